@@ -334,8 +334,9 @@ void InspectorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect
     }
 }
 
-// What the window shows, for a run under a test's X server: the event, the tab, the Data tab's
-// zoom and row scroll and the centre of its content; logged again only when it changed.
+// What the window shows, for a run under a test's X server: the event, whether the Data tab's
+// view is shown, its zoom and row scroll, and the centre of the content; logged again only when
+// it changed.
 void InspectorWindow::log_shown() {
     constexpr std::string_view kUiLog = "velmar_client::ui";
     if (!log::enabled(log::Level::kDebug, kUiLog)) return;
@@ -398,10 +399,11 @@ void InspectorWindow::press(float x, float y, bool) {
     const ui_frames::WindowHit hit = frame_.hit_test(frame, {x, y});
     using Hit = ui_frames::WindowHit::Kind;
     if (hit.kind == Hit::Title || hit.kind == Hit::Edge) {
-        if (windowed_ && host_.is_open()) {
-            os_drag_ = hit.kind == Hit::Title ? WindowDrag{}
-                                              : WindowDrag{true, static_cast<std::int8_t>(hit.horizontal),
-                                                           static_cast<std::int8_t>(hit.vertical)};
+        if (windowed_) {
+            if (host_.is_open())
+                os_drag_ = hit.kind == Hit::Title ? WindowDrag{}
+                                                  : WindowDrag{true, static_cast<std::int8_t>(hit.horizontal),
+                                                               static_cast<std::int8_t>(hit.vertical)};
         } else {
             // Drawn inside a host: the frame itself moves or resizes.
             frame_.press(frame, {x, y});
