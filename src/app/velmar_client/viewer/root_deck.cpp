@@ -62,7 +62,7 @@ void RootViewer::step_deck(float width, float height, float scale) {
     const float rail = rail_width();
     deck_->place(ui_paint::Rect{rail, 0.0f, std::max(width - rail, 1.0f), std::max(height, 1.0f)}, scale, fonts);
     // The page's header tabs share the top bar: the clocks make way for them.
-    if (const float header_end = deck_->header_width(); std::abs(header_end - stage_.chrome().page_header_end) >= 0.5f) {
+    if (const float header_end = deck_->header_extent(); std::abs(header_end - stage_.chrome().page_header_end) >= 0.5f) {
         stage_.chrome().page_header_end = header_end;
         stage_.mark_chrome_dirty();
     }

@@ -70,6 +70,7 @@ TEST(SatelliteGolden, EventInspector) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
     InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_windowed();  // as the App runs it
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
     ASSERT_TRUE(event.take_show_request());
     expect_satellite_golden(event, 640, 480, "satellite_event.png");
@@ -134,6 +135,7 @@ TEST(SatelliteGolden, EventInspectorFollowsTheDarkTheme) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
     InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_windowed();  // as the App runs it
     event.set_palette_source([] {
         ui_paint::Palette palette;
         dashboard_view::theme_palette_into(palette, 1);
@@ -151,6 +153,7 @@ TEST(SatelliteGolden, EventInspectorSelectsTextByDragging) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
     InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_windowed();  // as the App runs it
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
     ASSERT_TRUE(event.take_show_request());
     for (int frame = 0; frame < 30; ++frame) event.step({0, 0, 640, 480}, 1.0f / 30.0f, 1.0f);
@@ -166,6 +169,7 @@ TEST(SatelliteGolden, EventInspectorDataAndChanges) {
     using namespace inspect_fixtures;
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_windowed();  // as the App runs it
     hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
     ASSERT_TRUE(event.take_show_request());
     expect_satellite_golden(event, 900, 620, "satellite_event_data.png");
@@ -180,6 +184,7 @@ TEST(SatelliteGolden, EventInspectorDataActionsMenu) {
     using namespace inspect_fixtures;
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_windowed();  // as the App runs it
     hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
     ASSERT_TRUE(event.take_show_request());
     event.step({0, 0, 900, 620}, 1.0f / 30.0f, 1.0f);
