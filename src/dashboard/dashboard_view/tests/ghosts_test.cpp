@@ -142,6 +142,7 @@ TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFir
         stage.add_panel(fakes::fake_panel());
         stage.kits().back().ready = true;
         stage.kits().back().raster_cost_ms = 5.5f;
+        stage.kits().back().forced = true;  // served whichever way the ring turns it
     }
     stage.install_ghost(ghost(6));
     stage.set_browser_preview(BrowserPreview{6, 300.0f});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard_view/budget/budget_entries.hpp"
@@ -71,14 +72,36 @@ struct Budget : ::testing::Test {
     }
 };
 
-TEST_F(Budget, APanelAtTheEyeScoresAThousandAndEveryPanelFaces) {
+TEST_F(Budget, APanelAtTheEyeScoresAThousandAndFaces) {
     const dashboard::BudgetEntry at_eye = entry({{}, {0, 0, 5}});
     EXPECT_FLOAT_EQ(at_eye.score, 1000.0f);
-    EXPECT_TRUE(at_eye.facing);
+    EXPECT_TRUE(at_eye.facing);  // no direction to the eye: a zero dot product faces
     EXPECT_FLOAT_EQ(entry({{}, {0, 0, 1}}).score, 0.25f);
-    // Turned away (a half turn about y): still served, or the far side of the ring stays stale.
-    const dashboard::Pose away{{0, 1, 0, 0}, {0, 0, 1}};
-    EXPECT_TRUE(entry(away).facing);
+}
+
+TEST_F(Budget, FacingTakesTheFrontTheSelectionAndTheForcedFlag) {
+    const dashboard::Quat half_turn{0, 1, 0, 0};   // a half turn about y: the front points away
+    const dashboard::Quat steep{0, 0.64278761f, 0, 0.76604444f};  // 80 degrees about y: still towards the eye
+    struct Case {
+        const char* name;
+        dashboard::Quat rotation;
+        std::optional<std::size_t> selected;
+        bool forced;
+        bool facing;
+    } const cases[] = {
+        {"front to the eye", {}, std::nullopt, false, true},
+        {"turned steeply", steep, std::nullopt, false, true},
+        {"turned away", half_turn, std::nullopt, false, false},
+        {"turned away, another panel selected", half_turn, 3u, false, false},
+        {"turned away but selected", half_turn, 0u, false, true},
+        {"turned away but forced", half_turn, std::nullopt, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inputs.selected = c.selected;
+        state.forced = c.forced;
+        EXPECT_EQ(entry({c.rotation, {0, 0, 1}}).facing, c.facing);
+    }
 }
 
 TEST_F(Budget, CostScalesTheLastRasterToTheNextSize) {

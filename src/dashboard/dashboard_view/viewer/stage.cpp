@@ -119,6 +119,8 @@ std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::
                         .now_ms = now,
                         .gpu_ms_per_megatexel = settings_.gpu_ms_per_mtexel,
                         .hide_all = mode == dashboard::kModeDocked || viewer_.paused};
+    const std::uint32_t settled = mode & ~static_cast<std::uint32_t>(dashboard::kModeSwitching);
+    if (settled == dashboard::kModeZoomingIn || settled == dashboard::kModeDocked) budget.selected = viewer_.selected;
     return budget_entries(inputs, budget);
 }
 
