@@ -93,7 +93,7 @@ SceneSignature scene_signature(const Scene& scene) {
     sig.motion = scene.motion;
     sig.panels.reserve(scene.panels.size());
     for (const ScenePanel& p : scene.panels) {
-        sig.panels.push_back(PanelSignature{p.extent, p.presence, p.id, p.pill_a, p.pill_b, p.label_width, p.look, p.closing});
+        sig.panels.push_back(PanelSignature{p.extent, p.presence, p.id, p.pill_a, p.pill_b, p.label_width, p.look, p.closing, p.plain});
     }
     sig.bounds = scene.bounds;
     sig.items.reserve(scene.item_rasters.size());
