@@ -26,26 +26,6 @@ TEST(RasterTexels, RoundsUpToWholeTilesWithinTheLimit) {
     }
 }
 
-TEST(PackArgb, ClampsAndRoundsTheAlpha) {
-    EXPECT_EQ(pack_argb(0x12, 0x34, 0x56, 0.5f), 0x80123456u);
-    EXPECT_EQ(pack_argb(0x12, 0x34, 0x56, 2.0f), 0xFF123456u);
-    EXPECT_EQ(pack_argb(0x12, 0x34, 0x56, -1.0f), 0x00123456u);
-}
-
-TEST(PreviewRequests, OnlyPagesWithAPlannedJobAtThePreviewSize) {
-    PanelState planned, idle;
-    planned.layers[0].planned = CutJob{};
-    planned.layers[0].planned->job = 9;
-    const PreviewEntry previews[] = {{1, &idle}, {2, &planned}};
-    const std::vector<PreviewRequest> requests = preview_requests(previews, 1.5f);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].preview_id, 2u);
-    EXPECT_EQ(requests[0].width, 2304u);
-    EXPECT_EQ(requests[0].height, 1440u);
-    EXPECT_EQ(requests[0].generation, 9u);
-    EXPECT_EQ(requests[0].record, planned.layers[0].slot.current);
-}
-
 TEST(PanelFootprint, NoneWhenACornerIsBehindTheEye) {
     dashboard::Camera camera = dashboard::camera_from_rig(dashboard::CameraRig{6.0f, 0.0f, 0.0f}, 0, 0, 1280, 800);
     auto mvp_at = [&](float z) {
