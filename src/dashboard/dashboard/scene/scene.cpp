@@ -101,7 +101,7 @@ SceneSignature scene_signature(const Scene& scene) {
         sig.items.push_back(ItemSignature{item.dashboard_id, item.width, item.height, item.job});
     }
     if (scene.deck) {
-        DeckSignature deck{.flight = scene.deck->flight, .value = scene.deck->value};
+        DeckSignature deck{.flight = scene.deck->flight, .card_radius = scene.deck->card_radius};
         for (const DeckCard& card : scene.deck->cards) deck.cards.push_back(DeckCardSignature{card.values, card.card_id});
         sig.deck = std::move(deck);
     }

@@ -77,7 +77,7 @@ struct DeckCard {
 struct Deck {
     std::vector<DeckCard> cards;
     std::optional<Flight> flight;
-    float value = 0.0f;
+    float card_radius = 0.0f;  // the pages' corner radius, logical px
 };
 
 struct Ghost {
@@ -185,7 +185,7 @@ struct DeckCardSignature {
 struct DeckSignature {
     std::vector<DeckCardSignature> cards;
     std::optional<Flight> flight;
-    float value = 0.0f;
+    float card_radius = 0.0f;
     bool operator==(const DeckSignature&) const = default;
 };
 struct GhostSignature {
