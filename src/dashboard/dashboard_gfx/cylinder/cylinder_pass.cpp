@@ -660,13 +660,16 @@ bool CylinderPass::raster_ghost(const dashboard::Scene& scene, StageRenderer& st
     const std::array<float, 4> base =
         plate[3] > 0.0f ? plate : std::array<float, 4>{colours.card[0], colours.card[1], colours.card[2], 1.0f};
     const GhostLook look{base, colours.halo, content.w, content.h, scale};
-    if (!ghost_->stale() && look == ghost_look_) return true;
+    // Drawn again when its texture was made anew, its look changed or the scene's ghost moved on.
+    const std::uint64_t generation = scene.ghost ? scene.ghost->generation : 0;
+    if (!ghost_->stale() && look == ghost_look_ && generation == ghost_generation_) return true;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float density = raster_scale(ghost_->width(), ghost_->height(), content.w, content.h, scale);
     ghost_->raster(stage.mipgen(), base, colours.halo, content.w, content.h, density);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     ghost_look_ = look;
+    ghost_generation_ = generation;
     return true;
 }
 

@@ -171,6 +171,7 @@ private:
         bool operator==(const GhostLook&) const = default;
     };
     GhostLook ghost_look_;  // what the ghost was last rastered with
+    std::uint64_t ghost_generation_ = 0;  // the scene ghost's generation the texture was drawn for
     std::shared_ptr<Retained> overlay_;  // the page's overlay lists as a record of their own
     const void* overlay_source_ = nullptr;
 };
