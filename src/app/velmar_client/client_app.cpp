@@ -40,6 +40,7 @@
 #include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/startup.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
+#include "dashboard/dashboard_gfx/exec/start.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/viewer/window_factory.hpp"
@@ -112,12 +113,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     } else if (*golden) {
         golden_ = std::make_unique<GoldenDriver>(*app_, std::move(**golden));
         constexpr double kGoldenStepMs = 16.66666753590107;
-        if (auto fixed = dashboard::clock_set_fixed(kGoldenStepMs); !fixed)
-            say(fmt::format("[render] clock: FIXED REFUSED -- {}; the wall clock serves", fixed.error()));
-        else
-            say(fmt::format("[render] clock: FIXED {:.2f} ms (one process clock on a frame-count grid, stepped once per "
-                            "root frame and read by the renderer; the wall clock otherwise)",
-                            kGoldenStepMs));
+        dashboard_gfx::fix_process_clock(kGoldenStepMs);
         golden_->run().grid_step = [] { return dashboard::clock_frame_count(); };
         const bool running = golden_->run().scene == GoldenScene::kSpin || golden_->run().scene == GoldenScene::kSegue ||
                              golden_->run().scene == GoldenScene::kFlip;

@@ -85,7 +85,7 @@ void RootViewer::publish_deck(dashboard::Scene& scene) {
     deck.flight = frame->motion;
     // Retained lists the deck had to allocate afresh count among the frame's pending items.
     scene.stats.allocations += deck_->take_fresh_allocations();
-    deck.value = frame->corner_radius;
+    deck.card_radius = frame->corner_radius;
     for (const DeckCard& card : frame->cards) {
         dashboard::DeckCard out;
         out.values = {card.rect.x, card.rect.y, card.rect.width, card.rect.height};

@@ -867,10 +867,8 @@ std::uint64_t RootViewer::panels_held_work() const { return PersistHost::queued_
 
 bool RootViewer::busy() const {
     const dashboard_view::Stage& stage = stage_;
-    if (stage.wants_frame() || stage.cuts_in_flight() > 0 || deck_busy() || settings_popover_.moving()) return true;
-    for (const dashboard_view::Panel& panel : stage.panels())
-        if (panel.dirty) return true;
-    return false;
+    return stage.wants_frame() || stage.cuts_in_flight() > 0 || deck_busy() || settings_popover_.moving() ||
+           stage.owes_record();
 }
 
 std::optional<double> RootViewer::settle_end(double clock_ms) const {

@@ -153,7 +153,13 @@ bool StageRender::work_pending(shell::WindowId window) const {
 }
 
 void StageRender::mark_target(shell::WindowId window, shell::TargetState state) {
-    if (auto found = parked_.find(window); found != parked_.end()) found->second = state == shell::TargetState::kParked;
+    auto found = parked_.find(window);
+    if (found == parked_.end()) return;
+    const bool parked = state == shell::TargetState::kParked;
+    // A window minimised or covered draws nothing: the renderer withdraws its target until it
+    // shows again, and then draws it at once.
+    if (found->second != parked) handle_->set_occluded(target(window), parked);
+    found->second = parked;
 }
 
 bool StageRender::target_flag(shell::WindowId window, bool animating) {
