@@ -140,11 +140,12 @@ std::vector<BrowserRow> gallery_sample_rows() {
     return rows;
 }
 
-std::vector<dashboard_persist::VersionInfo> gallery_sample_versions() {
-    std::vector<dashboard_persist::VersionInfo> versions;
+std::vector<dashboard_view::VersionRow> gallery_sample_versions() {
+    std::vector<dashboard_view::VersionRow> versions;
     for (std::uint32_t n = 1; n <= kSampleVersions; ++n) {
         PersonSampleRow row = gallery_sample_row(n);
-        versions.push_back({std::move(row.display_name), august_2026_ms(n, n, 15), row.n});
+        versions.push_back({.number = row.n, .author = std::move(row.display_name), .saved_at = std::move(row.time_text),
+                            .avatar = row.avatar});
     }
     return versions;
 }
@@ -180,14 +181,13 @@ void Gallery::toggle(App& app, std::size_t window, dashboard_browser::Browser* b
         // The persistence host is not told: no listing is fetched for the sample drawer.
         browser->set_open(true);
         browser->set_rows(gallery_sample_rows());
-        const std::vector<dashboard_persist::VersionInfo> versions = gallery_sample_versions();
         browser->select_id("g-1");
         browser->set_versions_open(true);
-        browser->deliver_versions("g-1", versions);
+        browser->deliver_history("g-1", gallery_sample_versions());
         browser->select_id("g-6");
-        browser->deliver_versions("g-6", {});
+        browser->deliver_history("g-6", {});
         browser->select_id("g-1");
-        browser->deliver_versions("g-1", versions);
+        browser->deliver_history("g-1", gallery_sample_versions());
     }
     prompt.open_dialog(gallery_prompt_spec());
     say_line(app, "[gallery] ON: sample dialog over the sample drawer -- [T] cycles themes; actions are inert; [Y]/Esc exits");

@@ -14,6 +14,7 @@
 
 #include "dashboard/dashboard_browser/browser_row.hpp"
 #include "dashboard/dashboard_persist/store_reply.hpp"
+#include "dashboard/dashboard_view/browser/versions.hpp"
 #include "ui/ui_frames/prompt.hpp"
 
 namespace velmar::dashboard_browser {
@@ -62,9 +63,10 @@ SampleRow gallery_sample_row(std::string_view id, std::string title, std::string
 dashboard_browser::BrowserRow browser_row_of(const SampleRow& sample);
 
 // The sample content, in the order the drawer is handed it. The versions are the person rows 1
-// to 8, oldest first.
+// to 8, oldest first, each with its author's name, time text and avatar key (the history's rows
+// carry no alternate flag: the version table shades its own rows).
 std::vector<dashboard_browser::BrowserRow> gallery_sample_rows();
-std::vector<dashboard_persist::VersionInfo> gallery_sample_versions();
+std::vector<dashboard_view::VersionRow> gallery_sample_versions();
 ui_frames::PromptSpec gallery_prompt_spec();
 
 class Gallery {

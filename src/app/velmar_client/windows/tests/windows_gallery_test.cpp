@@ -38,12 +38,12 @@ TEST(GalleryPersonRows, TheSampleVersionsAreRowsOneToEightAtTheirTimes) {
     ASSERT_EQ(versions.size(), 8u);
     for (std::uint32_t n = 1; n <= 8; ++n) {
         SCOPED_TRACE(n);
-        const dashboard_persist::VersionInfo& version = versions[n - 1];
+        const dashboard_view::VersionRow& version = versions[n - 1];
+        const PersonSampleRow person = gallery_sample_row(n);
         EXPECT_EQ(version.number, n);
-        EXPECT_EQ(version.created_by, gallery_sample_row(n).display_name);
-        // 1 August 2026 00:00 UTC, then n - 1 days and n hours 15 minutes on.
-        constexpr std::uint64_t kAugustFirst = 1785542400000;
-        EXPECT_EQ(version.created, kAugustFirst + (n - 1) * 86'400'000ull + n * 3'600'000ull + 15 * 60'000ull);
+        EXPECT_EQ(version.author, person.display_name);
+        EXPECT_EQ(version.saved_at, person.time_text);
+        EXPECT_EQ(version.avatar, person.avatar) << "keyed by the person, not by the name shown";
     }
     EXPECT_EQ(gallery_sample_rows().front().version, 8u) << "the listed row's latest version";
 }
