@@ -179,10 +179,9 @@ void EditorWindow::release(float x, float y, std::uint64_t) {
 
 bool EditorWindow::wheel(float x, float y, float lines, bool, bool shift) {
     if (!editor_.is_open()) return false;
-    // 40 pixels a line; up the wheel is up the text. With Shift the text scrolls wherever the
-    // pointer is, over the preview too.
+    // 40 pixels a line; up the wheel is up the text. Shift scrolls sideways wherever the pointer is.
     const float amount = lines * -40.0f;
-    if (shift) editor_.scroll_text(amount);
+    if (shift) editor_.scroll_horizontal(amount);
     else editor_.scroll(host_, metrics_, x, y, amount);
     dirty_ = true;
     return true;

@@ -121,12 +121,12 @@ TEST(EditorWindowInput, TheWheelScrollsFortyPixelsALine) {
     // Pixel deltas count 48 to a line at scale 1.
     f.send(wheel(-48, false));
     EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 80.0f);
-    // Shift: the text itself, wherever the pointer is, and never sideways.
+    // Shift: the long lines sideways, wherever the pointer is.
     f.app.root_driver->modifiers = 0x4;
     f.send(moved(2, 2));
-    f.send(wheel(1, true));
-    EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 40.0f);
-    EXPECT_FLOAT_EQ(f.editor->editor().horizontal_offset(), 0.0f);
+    f.send(wheel(-1, true));
+    EXPECT_FLOAT_EQ(f.editor->editor().horizontal_offset(), 40.0f);
+    EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 80.0f);
 }
 
 TEST(EditorWindowInput, NotWindowedTheEditorStandsCentredAndTakesEveryPress) {
