@@ -47,6 +47,8 @@ std::size_t Stage::add_panel(Panel panel) {
     SurfaceLook look = panel.surface->look();
     look.dock = dock_look(chrome_.palette(), viewer_.metrics, popout_icon);
     panel.surface->apply_look(look);
+    // It starts without a pointer over it, whatever its surface remembered before it came here.
+    panel.surface->pointer_left(fonts_);
     preview_labels_.insert(panels_.size(), panel.status ? title(*panel.status, panel.caption) : panel.caption,
                            viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
     panels_.push_back(std::move(panel));
@@ -58,7 +60,9 @@ std::size_t Stage::add_panel(Panel panel) {
     kits_.back().presence = viewer_.panel_presence.back();
     closing_.push_back(false);
     close_reported_.push_back(false);
+    if (panel_extents_.size() + 1 == panels_.size()) panel_extents_.push_back(dashboard::ExtentRequest{1, 256, 256, 1.0f});
     if (ring_count() > 1) rescale_distance(old_fit);
+    chrome_dirty_ = true;
     return panels_.size() - 1;
 }
 

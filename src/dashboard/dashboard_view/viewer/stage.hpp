@@ -148,8 +148,18 @@ public:
     bool escape_selected();
     // With nothing selected, selects again the panel last stepped out of, while it is still there.
     bool reenter_escaped();
+    // Docks panel `index` at once, without the zoom (an opened, restored or landed dashboard).
+    void focus_panel(std::size_t index);
+    // Switches the docked view to panel `index` with the 250 ms transfer; false when the view is
+    // not flat, the index is out of range or already selected.
+    bool transfer_to_panel(std::size_t index);
+    // The neighbouring panel by `step` (-1 or +1), wrapping; nothing with fewer than two panels.
     bool step_flat(int step);
     bool is_flat() const { return viewer_.is_flat(viewer_.now_ms()); }
+    // Docked flat with no switch running.
+    bool is_docked() const {
+        return viewer_.view_mode(viewer_.now_ms()) == dashboard::kModeDocked;
+    }
     // Labels each pane of the dashboard shown flat with its path in the layout ("a" the first
     // child of a split, "b" the second), over the page.
     void set_path_overlay(bool shown);
@@ -481,6 +491,7 @@ private:
     // holds, in order, the panels that stood before the appends.
     bool repose_appending_ = false;
     void drag_to(float x, float y);
+    void dock_settled(std::size_t index);
     dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }
 
 public:

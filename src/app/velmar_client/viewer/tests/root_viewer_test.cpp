@@ -112,7 +112,7 @@ TEST_F(RootViewerOverTheSeed, SpotlightsCycleThroughTheSelectedLayout) {
 TEST_F(RootViewerOverTheSeed, ThePhaseLoopTogglesTheDockedFirstPaneOnceItsZoomEnds) {
     viewer_.advance(0.016f, 1280.0f, 720.0f);
     EXPECT_FALSE(viewer_.phase_loop_step()) << "nothing docked";
-    viewer_.dock_at_once(0);
+    viewer_.focus_panel(0);
     ASSERT_TRUE(viewer_.stage().viewer().docked);
     dashboard_view::DashSurface& surface = *viewer_.stage().panels()[0].surface;
     ASSERT_FALSE(surface.pane_ids().empty());
@@ -134,7 +134,7 @@ TEST_F(RootViewerOverTheSeed, TransferFlipsADockedFlatViewAndSelectsOnTheRing) {
     EXPECT_EQ(viewer_.selected_index(), 1u);
     EXPECT_FALSE(viewer_.stage().viewer().transfer().present()) << "from the ring there is nothing to flip from";
 
-    viewer_.dock_at_once(0);
+    viewer_.focus_panel(0);
     viewer_.advance(0.016f, 1280.0f, 720.0f);
     ASSERT_TRUE(viewer_.stage().is_flat());
     const std::size_t made = viewer_.new_dashboard();
