@@ -116,7 +116,7 @@ void paint_dialog(ui_paint::PaintSink& sink, ui_frames::Prompt& prompt, DialogTe
     paint_soft_shadow(sink, window, r, alpha);
     sink.fill_rounded_rect_uniform(grown(window, 1.0f), r + 1.0f, faded(colours.border, alpha));
     const bool light_stage = dashboard_view::relative_luminance(colours.stage) >= 0.5f;
-    sink.fill_rounded_rect_uniform(window, r, light_stage ? Rgba{1, 1, 1, alpha} : faded(colours.panel_alt, alpha));
+    sink.fill_rounded_rect_uniform(window, r, light_stage ? Rgba{255, 255, 255, alpha} : faded(colours.panel_alt, alpha));
 
     sink.text(texts.title, placed.title.x, placed.title.y, window, faded_word(colours.text_highlight, alpha));
     const float body_line = prompt.metrics.message_line;

@@ -82,7 +82,7 @@ TEST(PaintDialog, WindowIsWhiteOnALightStageAndPanelAltOnADarkOne) {
         EXPECT_EQ(frame->colour, ui_paint::from_linear(colours.border));
         const PaintOp* face = op_over(painted, window);
         ASSERT_NE(face, nullptr);
-        const ui_paint::Rgba expected = light_stage ? ui_paint::Rgba{1, 1, 1, 1} : ui_paint::from_linear(colours.panel_alt);
+        const ui_paint::Rgba expected = light_stage ? ui_paint::Rgba{255, 255, 255, 1.0f} : ui_paint::from_linear(colours.panel_alt);
         EXPECT_EQ(face->colour, expected);
 
         const std::vector<std::string> texts = painted.sink.texts();
