@@ -395,6 +395,8 @@ public:
     // The top bar's slot the application lays its own strip in: height, inset, title size, title
     // line height and the room from 16 pixels left of the bar's content limit to the stage's end.
     std::array<float, 5> top_bar_slot() const;
+    // Whether the top bar shows the clock strip: clocks are set and its layout keeps them.
+    bool clocks_shown() const { return chrome_.clocks_shown(chrome_view(1.0f)); }
     // The top bar's caption button `index`, for what it opens to anchor at; none past the last.
     std::optional<SurfaceRect> caption_button_rect(std::size_t index) const;
     // Hands every docked surface (panels and previews) the look of the palette and sizes; all
