@@ -107,6 +107,7 @@ public:
     void set_grid_layout() override;
     void set_layout_mode(bool grid, std::uint32_t two_rows_at, std::uint32_t three_rows_at) override;
     bool set_clocks(std::span<const ClockRow> rows) override;
+    bool clocks_shown() const override { return stage_.clocks_shown(); }
     bool set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) override;
     void set_identity(std::string_view user_id, std::string_view name) override;
     bool set_visiting(const std::optional<VisitBanner>& visit) override;

@@ -64,9 +64,9 @@ std::unique_ptr<DashboardPayload> RootViewer::take_panel(std::size_t index) {
             cargo = std::make_unique<PanelCargo>(std::move(title), std::move(pane), carried->second);
     }
     if (carried != carried_.end()) carried_.erase(carried);
-    if (!cargo) cargo = std::make_unique<PanelCargo>(std::move(panel), fonts_.get());
-    // The stage carries the selection along with the panel it names.
-    stage_.remove_panel(index);
+    // The stage carries the selection along with the panel it names, and hands the panel back.
+    std::optional<dashboard_view::Panel> removed = stage_.remove_panel(index);
+    if (!cargo) cargo = std::make_unique<PanelCargo>(std::move(*removed), fonts_.get());
     ++revision_;
     return cargo;
 }

@@ -1,4 +1,5 @@
-// Docking at once and switching the docked view between dashboards, on a framed ring of fake panels.
+// Docking at once, switching the docked view between dashboards and handing a removed panel
+// back, on a framed ring of fake panels.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -104,6 +105,18 @@ TEST_F(StageSwitchTest, AClickOnTheRailBesideItsEntriesKeepsTheDockedViewAndOneO
     EXPECT_TRUE(stage.viewer().docked) << "the rail column is not the stage around the page";
     click(640.0f, 20.0f);
     EXPECT_FALSE(stage.viewer().docked);
+}
+
+TEST_F(StageSwitchTest, RemovingAPanelHandsItBackAndAnIndexPastTheRingChangesNothing) {
+    make_ring(3);
+    const std::uint64_t second = stage.panels()[1].id;
+    EXPECT_FALSE(stage.remove_panel(3));
+    EXPECT_EQ(stage.panels().size(), 3u);
+    const std::optional<Panel> removed = stage.remove_panel(1);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->id, second);
+    EXPECT_EQ(removed->surface.get(), surfaces[1]) << "its surface goes with it, ready for another viewer";
+    EXPECT_EQ(stage.panels().size(), 2u);
 }
 
 }  // namespace stage_switch_cases

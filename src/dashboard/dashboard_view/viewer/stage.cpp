@@ -66,8 +66,8 @@ std::size_t Stage::add_panel(Panel panel) {
     return panels_.size() - 1;
 }
 
-void Stage::remove_panel(std::size_t index) {
-    VELMAR_ASSERT(index < panels_.size(), "a removed panel is one of the stage's panels");
+std::optional<Panel> Stage::remove_panel(std::size_t index) {
+    if (index >= panels_.size()) return std::nullopt;
     // Taken before anything goes, so the others glide into the gap from where they stand.
     const std::size_t count = panels_.size();
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
@@ -88,6 +88,7 @@ void Stage::remove_panel(std::size_t index) {
     if (index < preview_labels_.size()) preview_labels_.erase(index);
     if (label_press_ == id) label_press_.reset();
     if (index < record_handles_.size()) record_handles_.erase(record_handles_.begin() + at);
+    Panel removed = std::move(panels_[index]);
     panels_.erase(panels_.begin() + at);
     viewer_.panel_presence.erase(viewer_.panel_presence.begin() + at);
     closing_.erase(closing_.begin() + at);
@@ -106,6 +107,7 @@ void Stage::remove_panel(std::size_t index) {
     hovered_panel.reset();
     if (ring_count() > 0) rescale_distance(old_fit);
     chrome_dirty_ = true;
+    return removed;
 }
 
 std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::Camera& camera) const {

@@ -132,7 +132,9 @@ public:
           std::span<const std::string> captions, const docking::PanelFactory& factory);
 
     std::size_t add_panel(Panel panel);
-    void remove_panel(std::size_t index);
+    // The removed panel, handed back to the caller (another window may take it); none for an
+    // index past the last panel.
+    std::optional<Panel> remove_panel(std::size_t index);
 
     // Once a frame, after `advance`: `window` in logical pixels, `scale` physical pixels per logical
     // one; diagnostics go to `lines` (standard error in the application).
