@@ -374,6 +374,9 @@ private:
     std::vector<dashboard_persist::DashboardSummary> listing_rows_;
     bool rows_stale_ = false;
     std::optional<StoredDocId> pending_selection_;
+    // The restored opens, each with whether the workspace record had it selected: a pinned open
+    // is selected on landing by this flag alone.
+    std::map<StoredDocId, bool> pinned_selects_;
     std::optional<std::pair<StoredDocId, std::string>> share_target_;
     std::vector<std::pair<StoredDocId, std::string>> created_;  // asked who may see each
     std::optional<std::pair<std::string, std::string>> visit_request_;

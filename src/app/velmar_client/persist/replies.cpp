@@ -118,6 +118,14 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     const bool asked = browser_opens_.erase(reload.id) > 0;
     const bool awaited = awaited_ == reload.id;
     if (awaited) awaited_.reset();
+    bool remembered = false;
+    if (const auto at = pinned_selects_.find(reload.id); at != pinned_selects_.end()) {
+        remembered = at->second;
+        pinned_selects_.erase(at);
+    }
+    // A pinned open is selected as the workspace record had it; one at the latest version also
+    // when it was awaited or asked for.
+    const bool select = reload.version.is_latest() ? awaited || asked || remembered : remembered;
     if (!result) {
         const bool recorded = reload.from_record || upstream_reloads_.erase(reload.id) > 0;
         if (recorded) {
@@ -167,7 +175,7 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
         ring_order_.insert({asked->second, panel});
     if (reload.satellite) satellite_frames_[panel] = placed_away_[panel] = *reload.satellite;
     if (!reload.from_record) rebind_open_ref(panel, std::nullopt, reload.id);
-    if (awaited || asked) landed_selection_ = panel;
+    if (select) landed_selection_ = panel;
     if (copy) ask_name(panel, fmt::format("{} ({})", loaded.summary.name, current_user()));
     stamp_document(panel);
 }

@@ -282,6 +282,30 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
     out.flat_rects = flat_rounded_rects(lit);
 }
 
+namespace {
+
+CensusEntry::Counts census_counts(const Retained& record) {
+    // Rects are six vertices each; quads are what the direct pass instances: ops and glyphs.
+    return {record.glyphs.size(), record.over_rects.size() / 6, record.opaque_rects.size() / 6,
+            record.ops.size() + record.late_ops.size() + record.glyphs.size()};
+}
+
+}  // namespace
+
+std::vector<CensusEntry> Stage::record_census() const {
+    std::vector<CensusEntry> census;
+    for (std::size_t index = 0; index < panels_.size() && index < kits_.size(); ++index) {
+        CensusEntry entry{panels_[index].caption, std::nullopt};
+        const auto& record = kits_[index].layers[0].slot.current;
+        if (record && record->generation != 0) entry.counts = census_counts(*record);
+        census.push_back(std::move(entry));
+    }
+    CensusEntry flat{"<flat>", std::nullopt};
+    if (flat_record_ && flat_slot_.current) flat.counts = census_counts(*flat_slot_.current);
+    census.push_back(std::move(flat));
+    return census;
+}
+
 void Stage::add_render_figures(const dashboard::RenderFigures& figures) {
     dashboard::RenderFigures& sum = render_figures_;
     sum.lod_rasters += figures.lod_rasters;

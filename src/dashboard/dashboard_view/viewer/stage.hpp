@@ -83,6 +83,16 @@ struct BrowserPreview {
     float width = 0.0f;
 };
 
+// One line of the record census: a panel's caption (or "<flat>" for the flat record) and the
+// lengths of its recorded lists, none while nothing was recorded.
+struct CensusEntry {
+    std::string name;
+    struct Counts {
+        std::size_t glyphs = 0, rects = 0, opaque = 0, quads = 0;
+    };
+    std::optional<Counts> counts;
+};
+
 // A pane taken out of a docked dashboard to open in a window of its own.
 struct PoppedPane {
     std::uint64_t panel_id = 0;  // the panel it came from
@@ -426,6 +436,8 @@ public:
     std::vector<Panel>& panels() { return panels_; }
     const std::vector<Panel>& panels() const { return panels_; }
     std::vector<PanelState>& kits() { return kits_; }
+    // Each panel's recorded content in panel order, then the flat record as "<flat>".
+    std::vector<CensusEntry> record_census() const;
     const ViewerSettings& settings() const { return settings_; }
     const CutCounters& cut_counters() const { return cut_counters_; }
     std::uint32_t misses() const { return misses_; }

@@ -207,8 +207,9 @@ TEST_F(RootViewerOverTheSeed, AFrameRecordsThePanelsWithTheirText) {
     EXPECT_EQ(frame->scene->look.render_host, 7u);
     EXPECT_NE(frame->scene->motion.radius_to, 0.0f) << "the ring has its radius";
     const std::vector<std::string> records = viewer_.record_lines();
-    ASSERT_EQ(records.size(), 4u);
+    ASSERT_EQ(records.size(), 5u) << "one a panel, then the flat record";
     EXPECT_TRUE(records[0].starts_with("[golden]   record 'Risk': ")) << records[0];
+    EXPECT_EQ(records[4], "[golden]   record '<flat>': none") << "nothing is docked flat on the ring";
     EXPECT_EQ(records[0].find(": 0 glyphs"), std::string::npos) << "the tables' text reaches the record: " << records[0];
     // Once the panes have settled, a still stage sends nothing unless forced.
     int sent = 0;
