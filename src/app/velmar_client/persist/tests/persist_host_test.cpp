@@ -651,6 +651,7 @@ TEST_F(PersistHostTest, TheRestoredSelectionIsSelectedOnLandingPinnedOrLatest) {
         dp::DashboardUserState record;
         record.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::pin(1)}};
         record.selected = c.selected;
+        host_.reset();  // the last case's host writes its own record as it goes
         write_workspace("desk.head", record);
         stage_.clear();
         boot();
