@@ -116,6 +116,8 @@ public:
     virtual void set_grid_layout() = 0;
     // Each true when what the viewer shows changed.
     virtual bool set_clocks(std::span<const ClockRow> rows) = 0;
+    // Whether the top bar shows the clock strip (the pump's minute timer runs only then).
+    virtual bool clocks_shown() const { return false; }
     virtual bool set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) = 0;
 
     // --- panels, selection and the room (the window side of the App) -----------------------

@@ -216,9 +216,14 @@ void AppFrame::pulse_fired() {
             window.redraw.emplace_back("caret");
 }
 
+std::optional<std::uint64_t> AppFrame::clocks_minute() {
+    const bool shown = !windows_of(app_).empty() && windows_of(app_).front().viewer &&
+                       windows_of(app_).front().viewer->clocks_shown();
+    return shown ? pump_.minute_memo() : std::nullopt;
+}
+
 bool AppFrame::set_clocks(std::span<const ClockRow> rows) {
     if (windows_of(app_).empty() || !windows_of(app_).front().viewer) return false;
-    clocks_shown_ = true;
     // The dashboard windows of their own show the same clocks in their top bars.
     for (std::size_t index = 1; index < windows_of(app_).size(); ++index)
         if (DashboardWindow& window = windows_of(app_)[index]; window.viewer && window.viewer->set_clocks(rows))

@@ -71,7 +71,7 @@ private:
     void pulse_fired() override;
     // The agent slot's mock step and the offline feed's next publication; the hub keeps no timer.
     std::optional<std::int64_t> unix_due(UnixTimer timer) override;
-    std::optional<std::uint64_t> clocks_minute() override { return clocks_shown_ ? pump_.minute_memo() : std::nullopt; }
+    std::optional<std::uint64_t> clocks_minute() override;
     // Only the live agent service keeps a deadline of its own (a socket command's time-out).
     std::optional<std::int64_t> job_due(ServiceJob job) override;
     void schedule_job(ServiceJob job) override;
@@ -165,7 +165,6 @@ private:
     AppRpcPorts rpc_ports_;
 
     std::optional<std::string> undeclared_;  // the last routed batch's warning, until reported
-    bool clocks_shown_ = false;
     bool pump_wanted_ = false;
     bool agent_on_studio_ = false;  // the deck rests on the Studio: the mock agents step only then
 };

@@ -104,16 +104,15 @@ MockRows mock_rows_from(std::optional<std::string_view> text) {
 DemoToday demo_today_from(std::optional<std::string_view> text, std::string_view clock_digits) {
     if (!text) return {std::string(clock_digits), {}};
     if (ui_dates::parse_date_digits(*text)) return {std::string(*text), {}};
-    return {std::string(clock_digits),
-            fmt::format("[app] DASH_TODAY={:?} names no calendar date (YYYYMMDD) -- today is the clock's {}", *text,
-                        clock_digits)};
+    // Eight digits that name no calendar day are refused too: start-up reads the text as a date.
+    return {std::string(clock_digits), fmt::format("[persist] DASH_TODAY={} ignored: YYYYMMDD expected", *text)};
 }
 
 std::string clock_date_digits() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    return fmt::format("{:04}{:02}{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return fmt::format("{:04}{:02}{:02}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
 }
 
 }  // namespace velmar::velmar_client

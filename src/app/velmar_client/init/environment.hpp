@@ -81,6 +81,6 @@ struct DemoToday {
     std::string line;
 };
 DemoToday demo_today_from(std::optional<std::string_view> text, std::string_view clock_digits);
-std::string clock_date_digits();  // the local date, "YYYYMMDD"
+std::string clock_date_digits();  // the UTC date, "YYYYMMDD"
 
 }  // namespace velmar::velmar_client

@@ -24,9 +24,9 @@ void PersistHost::answer_dialog(std::size_t button, std::optional<std::string> t
     answer(open->ask, open->buttons[button], std::move(typed));
 }
 
-void PersistHost::mismatched(DialogAnswer answer) {
+void PersistHost::mismatched(const ButtonMeaning& meaning) {
     say(fmt::format("[persist] choice {} arrived for a mismatched ask -- ignored (degrade, never panic)",
-                    answer_name(answer)));
+                    meaning.debug()));
 }
 
 void PersistHost::ask_name(PanelId panel, std::string_view suggested) {
@@ -112,7 +112,7 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
     switch (meaning.answer) {
         case A::kRetry: {
             const auto* failed = std::get_if<LoadFailed>(&ask);
-            if (!failed) return mismatched(meaning.answer);
+            if (!failed) return mismatched(meaning);
             if (failed->doc_id) {
                 retrying_.insert(*failed->doc_id);
                 const dp::JobId job = arm_->load(*failed->doc_id, failed->version);
@@ -124,7 +124,7 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
         }
         case A::kSaveVersion: {
             const auto* unsaved = std::get_if<UnsavedAsk>(&ask);
-            if (!unsaved) return mismatched(meaning.answer);
+            if (!unsaved) return mismatched(meaning);
             if (!records_.contains(unsaved->panel)) {
                 say(fmt::format("[persist] '{}' left before its save -- nothing to do", unsaved->name));
             } else {
@@ -151,7 +151,7 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
         }
         case A::kDiscard: {
             const auto* unsaved = std::get_if<UnsavedAsk>(&ask);
-            if (!unsaved) return mismatched(meaning.answer);
+            if (!unsaved) return mismatched(meaning);
             say(fmt::format("[persist] discarding changes to '{}' (the flow's teardown re-resolves it)", unsaved->name));
             return;
         }
@@ -168,12 +168,12 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
             return;
         }
         case A::kProceedClose:
-            if (!std::holds_alternative<CloseAllConfirm>(ask)) mismatched(meaning.answer);
+            if (!std::holds_alternative<CloseAllConfirm>(ask)) mismatched(meaning);
             return;
         case A::kAcknowledge: return;
         case A::kCommitName: {
             const auto* name_ask = std::get_if<NameAsk>(&ask);
-            if (!name_ask) return mismatched(meaning.answer);
+            if (!name_ask) return mismatched(meaning);
             const std::string name = typed_or(name_ask->proposed);
             std::pair<dp::DefinitionDoc, dp::DashboardViewState> built;
             dp::DefinitionDoc current;
@@ -190,7 +190,7 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
                     record.baseline = current;
                     record.current = current;
                     record.token = next_token_++;
-                    records_[name_ask->panel] = std::move(record);
+                    put_record(name_ask->panel, std::move(record));
                     stamp_document(name_ask->panel);
                     scratch_records_.erase(at);
                 } else {
@@ -220,14 +220,14 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
         }
         case A::kReload: {
             const auto* conflict = std::get_if<ConflictAsk>(&ask);
-            if (!conflict) return mismatched(meaning.answer);
+            if (!conflict) return mismatched(meaning);
             if (!reload_latest(conflict->panel))
                 say(fmt::format("[persist] '{}' has no record to reload from", conflict->name));
             return;
         }
         case A::kReplace: {
             const auto* taken = std::get_if<NameTaken>(&ask);
-            if (!taken) return mismatched(meaning.answer);
+            if (!taken) return mismatched(meaning);
             say(fmt::format("[persist] replacing '{}' (existing {}, base v{})", taken->chosen, taken->existing_id,
                             taken->latest));
             std::pair<dp::DefinitionDoc, dp::DashboardViewState> built;
@@ -240,13 +240,13 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
         }
         case A::kRename: {
             const auto* taken = std::get_if<NameTaken>(&ask);
-            if (!taken) return mismatched(meaning.answer);
+            if (!taken) return mismatched(meaning);
             dialogs_.push_front(NameAsk{taken->chosen, taken->panel, taken->flow});
             return;
         }
         case A::kCommitMeta: {
             const auto* meta = std::get_if<MetaEdit>(&ask);
-            if (!meta) return mismatched(meaning.answer);
+            if (!meta) return mismatched(meaning);
             using Change = PendingJob::Meta::Change;
             if (meta->describe) {
                 // An empty description is a choice: it clears the description.
@@ -260,28 +260,28 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
         }
         case A::kConfirmDelete: {
             const auto* del = std::get_if<DeleteConfirm>(&ask);
-            if (!del) return mismatched(meaning.answer);
+            if (!del) return mismatched(meaning);
             say(fmt::format("[persist] deleting '{}' (confirmed)", del->name));
             pending_.push_back({arm_->delete_doc(del->doc_id), PendingJob::Meta{del->doc_id, PendingJob::Meta::Change::kDelete, {}}});
             return;
         }
         case A::kConfirmRestore: {
             const auto* restore = std::get_if<RestoreConfirm>(&ask);
-            if (!restore) return mismatched(meaning.answer);
+            if (!restore) return mismatched(meaning);
             const dp::JobId job = arm_->load(restore->doc_id, dp::VersionRef::pin(restore->version));
             pending_.push_back({job, PendingJob::Restore{restore->doc_id, restore->name, restore->becomes}});
             return;
         }
         case A::kGateUndo: {
             const auto* gate = std::get_if<ForkGate>(&ask);
-            if (!gate) return mismatched(meaning.answer);
+            if (!gate) return mismatched(meaning);
             held_panels_.erase(gate->panel);
             if (!reload_latest(gate->panel)) say(fmt::format("[persist] '{}' has no record to undo to", gate->name));
             return;
         }
         case A::kConfirmView: {
             const auto* view = std::get_if<ViewConfirm>(&ask);
-            if (!view) return mismatched(meaning.answer);
+            if (!view) return mismatched(meaning);
             visit_request_ = std::pair{view->user_id, view->name};
             return;
         }

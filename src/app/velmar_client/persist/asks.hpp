@@ -28,16 +28,18 @@ struct ExitIntent {
 
     // A close covers only its panels; every other flow covers all of them.
     bool covers(PanelId panel) const;
-    // "Switch(\"bob\")", "Quit", "Close([3, 4])", "View(\"bob\", \"Bob\")", "Home".
+    // "Switch(\"bob\")", "Quit", "Close([3, 4])", "View(UserId(\"bob\"), \"Bob\")", "Home".
     std::string debug() const;
 };
 
 enum class NameFlow : std::uint8_t { kFork, kScratchCreate, kSaveAs };
 std::string_view name_flow_name(NameFlow flow);
 
+// One byte a button; a name prompt's byte is its flow's (0 .. 2), and 5 is never used.
 enum class DialogAnswer : std::uint8_t {
-    kRetry, kSaveVersion, kNamePrompt, kDiscard, kCancelFlow, kProceedClose, kAcknowledge, kCommitName, kReload,
-    kReplace, kRename, kCommitMeta, kConfirmDelete, kConfirmRestore, kGateUndo, kConfirmView,
+    kNamePrompt = 0, kRetry = 3, kSaveVersion = 4, kDiscard = 6, kCancelFlow = 7, kProceedClose = 8,
+    kAcknowledge = 9, kCommitName = 10, kReload = 11, kReplace = 12, kRename = 13, kCommitMeta = 14,
+    kConfirmDelete = 15, kConfirmRestore = 16, kGateUndo = 17, kConfirmView = 18,
 };
 std::string_view answer_name(DialogAnswer answer);
 
@@ -46,6 +48,8 @@ struct ButtonMeaning {
     DialogAnswer answer = DialogAnswer::kAcknowledge;
     NameFlow flow = NameFlow::kSaveAs;
     friend bool operator==(const ButtonMeaning&, const ButtonMeaning&) = default;
+    // The variant name; a name prompt's is followed by its flow: "NamePrompt(Fork)".
+    std::string debug() const;
 };
 
 // Which listing a failed listing was, so that a retry asks for the same kind.

@@ -10,7 +10,7 @@ bool DialogScreen::sync(const PersistHost& host, ui_paint::FontSystem& fonts) {
     const std::optional<OpenDialog>& open = host.open_dialog();
     if (open && !prompt_.is_open()) {
         prompt_.open(open->prompt, fonts);
-        texts_ = ui_frames::PromptTexts::shape(open->prompt, fonts);
+        texts_ = DialogTexts::shape(open->prompt, prompt_.metrics, fonts);
         return true;
     }
     if (!open && prompt_.is_open()) {
@@ -31,12 +31,8 @@ bool DialogScreen::deliver(PersistHost& host) {
 
 void DialogScreen::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& stage, const ui_paint::Theme& theme,
                          ui_paint::FontSystem& fonts) {
-    const float shown = prompt_.window.progress;
-    if (shown <= 0.0f || !prompt_.spec() || !texts_) return;
-    sink.fill_rect(stage, ui_paint::Rgba{0, 0, 0, kBackdropAlpha * shown});
-    const ui_frames::PromptLayout placed = prompt_.layout(stage);
-    prompt_.prepare_input(placed, fonts);
-    ui_frames::paint_prompt(sink, prompt_, placed, *texts_, theme, fonts);
+    if (!texts_) return;
+    paint_dialog(sink, prompt_, *texts_, stage, theme, fonts);
 }
 
 }  // namespace velmar::velmar_client

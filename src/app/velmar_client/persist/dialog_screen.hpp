@@ -10,7 +10,7 @@
 
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
-#include "ui/ui_frames/frame_paint.hpp"
+#include "app/velmar_client/persist/dialog_paint.hpp"
 #include "ui/ui_frames/prompt.hpp"
 
 namespace velmar::velmar_client {
@@ -31,12 +31,12 @@ public:
     ui_frames::Prompt& prompt() { return prompt_; }
     const ui_frames::Prompt& prompt() const { return prompt_; }
 
-    static constexpr float kBackdropAlpha = 0.45f;
+    static constexpr float kBackdropAlpha = kDialogBackdropAlpha;
 
 private:
     ui_frames::Prompt prompt_;
     // Shaped when the prompt opens; kept through the closing fade, which still paints them.
-    std::optional<ui_frames::PromptTexts> texts_;
+    std::optional<DialogTexts> texts_;
 };
 
 }  // namespace velmar::velmar_client

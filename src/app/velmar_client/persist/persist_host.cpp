@@ -190,6 +190,7 @@ void PersistHost::load_workspace() {
 
 void PersistHost::restore_workspace() {
     pending_selection_.reset();
+    pinned_selects_.clear();
     if (capture_run_) {
         say(fmt::format("[persist] capture run: opening EVERY readable dashboard (the record read and written under {} "
                         "-- the real workspace record is untouched)",
@@ -206,7 +207,10 @@ void PersistHost::restore_workspace() {
             pending_selection_ = workspace_.selected;
         }
     }
-    for (const dp::OpenRef& ref : workspace_.open) send_load(ref.id, ref.pin, std::nullopt, true);
+    for (const dp::OpenRef& ref : workspace_.open) {
+        pinned_selects_[ref.id] = workspace_.selected == ref.id;
+        send_load(ref.id, ref.pin, std::nullopt, true);
+    }
     for (const dp::SatelliteRef& sat : workspace_.satellites)
         send_load(sat.open.id, sat.open.pin, WindowFrame{sat.x, sat.y, sat.w, sat.h}, true);
 }

@@ -337,7 +337,7 @@ private:
     void land_deleted(const StoredDocId& id);
     PanelRecord* record_by_token(std::uint64_t token, PanelId* panel_out);
     void answer(const Ask& ask, ButtonMeaning meaning, std::optional<std::string> typed);
-    void mismatched(DialogAnswer answer);
+    void mismatched(const ButtonMeaning& meaning);
 
     PersistServices services_;
     std::unique_ptr<StoreArm> arm_;
@@ -374,6 +374,9 @@ private:
     std::vector<dashboard_persist::DashboardSummary> listing_rows_;
     bool rows_stale_ = false;
     std::optional<StoredDocId> pending_selection_;
+    // The restored opens, each with whether the workspace record had it selected: a pinned open
+    // is selected on landing by this flag alone.
+    std::map<StoredDocId, bool> pinned_selects_;
     std::optional<std::pair<StoredDocId, std::string>> share_target_;
     std::vector<std::pair<StoredDocId, std::string>> created_;  // asked who may see each
     std::optional<std::pair<std::string, std::string>> visit_request_;
@@ -392,6 +395,13 @@ private:
     // The document stamps: one panel's moves when its document may have changed, all of them
     // (through the epoch) where a change is not tied to one panel.
     void stamp_document(PanelId panel) { document_stamps_[panel] = ++stamp_counter_; }
+    // Stores the panel's record in place of any older one; the next reconcile pass walks the
+    // panel again and the records generation moves on.
+    void put_record(PanelId panel, PanelRecord record) {
+        records_[panel] = std::move(record);
+        walked_revisions_.erase(panel);
+        ++generation_;
+    }
     // Whether the record differs from its baseline, kept by the document's stamp (which moves
     // with either): every panel's mark is asked each pump, and comparing costs the documents.
     bool record_dirty(PanelId panel, const PanelRecord& record) const;

@@ -44,6 +44,9 @@ void PersistHost::on_reply(dp::StoreReply reply) {
             const std::pair key{preview->id, preview->version};
             if (!loaded->result || !loaded->result->doc.root) {
                 failed_previews_.insert(key);
+                if (!loaded->result && (loaded->result.error().kind == Kind::kFormatError ||
+                                        loaded->result.error().kind == Kind::kUnsupportedLayout))
+                    note_unreadable(preview->id, loaded->result.error().kind == Kind::kFormatError);
             } else {
                 const LayoutShape shape = LayoutShape::of(*loaded->result->doc.root);
                 // A "latest" preview may land a newer version than the listing knew: keep both keys.
@@ -115,6 +118,14 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     const bool asked = browser_opens_.erase(reload.id) > 0;
     const bool awaited = awaited_ == reload.id;
     if (awaited) awaited_.reset();
+    bool remembered = false;
+    if (const auto at = pinned_selects_.find(reload.id); at != pinned_selects_.end()) {
+        remembered = at->second;
+        pinned_selects_.erase(at);
+    }
+    // A pinned open is selected as the workspace record had it; one at the latest version also
+    // when it was awaited or asked for.
+    const bool select = reload.version.is_latest() ? awaited || asked || remembered : remembered;
     if (!result) {
         const bool recorded = reload.from_record || upstream_reloads_.erase(reload.id) > 0;
         if (recorded) {
@@ -159,14 +170,13 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     record.current = std::move(loaded.doc);
     record.version = loaded.version;
     record.token = next_token_++;
-    records_[panel] = std::move(record);
+    put_record(panel, std::move(record));
     if (const auto asked = asked_position_.find(reload.id); asked != asked_position_.end())
         ring_order_.insert({asked->second, panel});
     if (reload.satellite) satellite_frames_[panel] = placed_away_[panel] = *reload.satellite;
     if (!reload.from_record) rebind_open_ref(panel, std::nullopt, reload.id);
-    if (awaited || asked) landed_selection_ = panel;
+    if (select) landed_selection_ = panel;
     if (copy) ask_name(panel, fmt::format("{} ({})", loaded.summary.name, current_user()));
-    ++generation_;
     stamp_document(panel);
 }
 
@@ -235,6 +245,7 @@ void PersistHost::follow_upstream(const StoredDocId& id) {
     std::erase_if(built_previews_, [&](const auto& key) { return key.first == id; });
     if (unreadable_.erase(id) > 0) rows_stale_ = true;
     if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
+    if (preview_to_build_ && preview_to_build_->first.first == id) preview_to_build_.reset();
     request_listing();
 }
 
@@ -315,17 +326,19 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
         say(fmt::format("[persist] created '{}' (id {}) at v1", summary.name, summary.id));
         return;
     }
-    PanelRecord& record = at->second;
-    const std::optional<StoredDocId> old_id = record.doc_id;
+    PanelRecord created = std::move(at->second);
+    const std::optional<StoredDocId> old_id = created.doc_id;
     // Edits made while the create flew stay unsaved against what was created.
-    const bool edited = dp::DefinitionDoc::differs(record.current, create.current_at_send);
-    record.doc_id = summary.id;
-    record.owner = summary.owner;
-    record.owner_name = summary.owner_name;
-    record.name = summary.name;
-    record.version = summary.latest;
-    record.baseline = edited ? create.current_at_send : record.current;
-    record.token = next_token_++;
+    const bool edited = dp::DefinitionDoc::differs(created.current, create.current_at_send);
+    created.doc_id = summary.id;
+    created.owner = summary.owner;
+    created.owner_name = summary.owner_name;
+    created.name = summary.name;
+    created.version = summary.latest;
+    created.baseline = edited ? create.current_at_send : created.current;
+    created.token = next_token_++;
+    put_record(create.panel, std::move(created));
+    PanelRecord& record = records_.at(create.panel);
     scratch_records_.erase(create.panel);
     if (!create.view.empty()) {
         workspace_.overlays[summary.id] = std::move(create.view);
@@ -338,7 +351,6 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     say(fmt::format("[persist] created '{}' (id {}) at v1", summary.name, summary.id));
     if (!flow_) created_.emplace_back(summary.id, summary.name);
     record_dirty_ = true;
-    ++generation_;
     stamp_all_documents();
     if (std::exchange(record.save_after_create, false) && record.dirty()) {
         say(fmt::format("[persist] saving '{}' as a new version (its create landed)", record.name));
@@ -420,8 +432,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     record.current = replace.saved;
     record.token = next_token_++;
     record.save_after_create = false;
-    records_[panel] = std::move(record);
-    walked_revisions_.erase(panel);
+    put_record(panel, std::move(record));
     if (!replace.view.empty()) {
         workspace_.overlays[replace.taken.existing_id] = replace.view;
         forget_owner(live_cache_, live_owner_key(replace.taken.existing_id));
@@ -432,7 +443,6 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), replace.taken.existing_id) == visit_->kept.end())
         visit_->kept.push_back(replace.taken.existing_id);
     say(fmt::format("[persist] replaced '{}' -- now its v{}", replace.taken.chosen, result->number));
-    ++generation_;
     stamp_all_documents();
 }
 

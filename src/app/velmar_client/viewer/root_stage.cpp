@@ -76,17 +76,12 @@ void RootStage::set_path_overlay(bool on) { viewer_.set_path_overlay(on); }
 void RootStage::set_deep_zoom(bool on) { viewer_.stage().set_deep_zoom(on); }
 
 void RootPrompt::open_dialog(ui_frames::PromptSpec spec) {
-    texts_ = ui_frames::PromptTexts::shape(spec, *fonts_);
+    texts_ = DialogTexts::shape(spec, prompt_.metrics, *fonts_);
     prompt_.open(std::move(spec), *fonts_);
 }
 
 void RootPrompt::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& stage, const ui_paint::Theme& theme) {
-    const float shown = prompt_.window.progress;
-    if (shown <= 0.0f || !prompt_.spec() || !texts_) return;
-    sink.fill_rect(stage, ui_paint::Rgba{0, 0, 0, kBackdropAlpha * shown});
-    const ui_frames::PromptLayout placed = prompt_.layout(stage);
-    prompt_.prepare_input(placed, *fonts_);
-    ui_frames::paint_prompt(sink, prompt_, placed, *texts_, theme, *fonts_);
+    if (texts_) paint_dialog(sink, prompt_, *texts_, stage, theme, *fonts_);
 }
 
 bool RootPrompt::press(const ui_paint::Rect& stage, float x, float y) {

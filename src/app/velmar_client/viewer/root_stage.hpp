@@ -9,7 +9,7 @@
 #include "app/velmar_client/viewer/stage_keys.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
-#include "ui/ui_frames/frame_paint.hpp"
+#include "app/velmar_client/persist/dialog_paint.hpp"
 #include "ui/ui_frames/prompt.hpp"
 
 namespace velmar::velmar_client {
@@ -105,12 +105,11 @@ public:
     std::optional<std::string> copy() override { return PromptEditor(prompt_, *fonts_).copy(); }
     std::optional<std::string> cut() override { return PromptEditor(prompt_, *fonts_).cut(); }
 
-    static constexpr float kBackdropAlpha = 0.45f;
 
 private:
     std::shared_ptr<ui_paint::FontSystem> fonts_;
     ui_frames::Prompt prompt_;
-    std::optional<ui_frames::PromptTexts> texts_;  // kept through the closing fade
+    std::optional<DialogTexts> texts_;  // kept through the closing fade
 };
 
 }  // namespace velmar::velmar_client

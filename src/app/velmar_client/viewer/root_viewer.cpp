@@ -521,18 +521,14 @@ void RootViewer::set_path_overlay(bool shown) {
 
 std::vector<std::string> RootViewer::record_lines() {
     std::vector<std::string> lines;
-    auto& panels = stage_.panels();
-    for (std::size_t index = 0; index < panels.size(); ++index) {
-        const dashboard::Retained& record = *stage_.kits()[index].layers[0].slot.current;
-        if (record.generation == 0) {
-            lines.push_back(fmt::format("[golden]   record '{}': none", panels[index].caption));
+    for (const dashboard_view::CensusEntry& entry : stage_.record_census()) {
+        if (!entry.counts) {
+            lines.push_back(fmt::format("[golden]   record '{}': none", entry.name));
             continue;
         }
-        // Rects are six vertices each; quads are what the direct pass instances: ops and glyphs.
-        lines.push_back(fmt::format("[golden]   record '{}': {} glyphs, {} rects, {} opaque, {} quads",
-                                    panels[index].caption, record.glyphs.size(), record.over_rects.size() / 6,
-                                    record.opaque_rects.size() / 6,
-                                    record.ops.size() + record.late_ops.size() + record.glyphs.size()));
+        lines.push_back(fmt::format("[golden]   record '{}': {} glyphs, {} rects, {} opaque, {} quads", entry.name,
+                                    entry.counts->glyphs, entry.counts->rects, entry.counts->opaque,
+                                    entry.counts->quads));
     }
     return lines;
 }

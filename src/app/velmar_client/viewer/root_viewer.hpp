@@ -107,6 +107,7 @@ public:
     void set_grid_layout() override;
     void set_layout_mode(bool grid, std::uint32_t two_rows_at, std::uint32_t three_rows_at) override;
     bool set_clocks(std::span<const ClockRow> rows) override;
+    bool clocks_shown() const override { return stage_.clocks_shown(); }
     bool set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) override;
     void set_identity(std::string_view user_id, std::string_view name) override;
     bool set_visiting(const std::optional<VisitBanner>& visit) override;
@@ -166,7 +167,7 @@ public:
     void move_panel(std::size_t from, std::size_t to) override { stage_.move_panel(from, to); }
     // Docks the panel flat (a panel past the last is ignored).
     void focus_panel(std::size_t index) override;
-    void select_panel(std::size_t index) override { focus_panel(index); }
+    void select_panel(std::size_t index) override { stage_.select_panel(index); }
     // A docked flat view flips to the panel; otherwise the ring zooms into it.
     void transfer_or_select(std::size_t index);
     // A pane whose pop-out button was pressed, taken out of its dashboard.
@@ -194,8 +195,6 @@ public:
     // This viewer stands in a dashboard window of its own: no deck, a rail of one entry, the
     // panes' pop-out button reads "house" (it sends a pane back to the main window).
     void become_dashboard_window();
-    // Docks the panel flat at once, without the zoom (a window opening around it).
-    void dock_at_once(std::size_t index);
 
     // ---- the frame
     // Steps motion and the panels' surfaces; true while the stage moves by itself.

@@ -64,9 +64,9 @@ std::unique_ptr<DashboardPayload> RootViewer::take_panel(std::size_t index) {
             cargo = std::make_unique<PanelCargo>(std::move(title), std::move(pane), carried->second);
     }
     if (carried != carried_.end()) carried_.erase(carried);
-    if (!cargo) cargo = std::make_unique<PanelCargo>(std::move(panel), fonts_.get());
-    // The stage carries the selection along with the panel it names.
-    stage_.remove_panel(index);
+    // The stage carries the selection along with the panel it names, and hands the panel back.
+    std::optional<dashboard_view::Panel> removed = stage_.remove_panel(index);
+    if (!cargo) cargo = std::make_unique<PanelCargo>(std::move(*removed), fonts_.get());
     ++revision_;
     return cargo;
 }
@@ -98,24 +98,16 @@ std::size_t RootViewer::add_panel(const Fonts&, std::unique_ptr<DashboardPayload
     return stage_.add_panel(std::move(panel));
 }
 
-void RootViewer::focus_panel(std::size_t index) {
-    if (index < stage_.panels().size()) stage_.select_panel(index);
-}
+void RootViewer::focus_panel(std::size_t index) { stage_.focus_panel(index); }
 
 void RootViewer::transfer_or_select(std::size_t index) {
     if (index >= stage_.panels().size()) return;
     const std::optional<std::size_t> selected = stage_.viewer().selected;
     if (stage_.is_flat() && selected) {
-        if (*selected != index) stage_.step_flat(static_cast<int>(index) - static_cast<int>(*selected));
+        stage_.transfer_to_panel(index);
         return;
     }
     stage_.select_panel(index);
-}
-
-void RootViewer::dock_at_once(std::size_t index) {
-    if (index >= stage_.panels().size()) return;
-    stage_.select_panel(index);
-    stage_.viewer().zoom().blend = dashboard::Blend::at_rest(1.0f);
 }
 
 std::optional<ViewerPort::LeavingPanel> RootViewer::take_leaving_panel() {

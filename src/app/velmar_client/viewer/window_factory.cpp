@@ -14,7 +14,7 @@ DashboardWindow ViewerWindowFactory::window_around(std::unique_ptr<RootViewer> v
     viewer->become_dashboard_window();
     if (content) {
         const std::size_t index = viewer->add_panel(fonts_, std::move(content));
-        viewer->dock_at_once(index);
+        viewer->focus_panel(index);
     }
     // A window of its own fades in over its first quarter second.
     viewer->stage().start_fade_in();

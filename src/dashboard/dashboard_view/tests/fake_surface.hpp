@@ -27,6 +27,7 @@ public:
     int presses = 0, releases = 0;
     bool holds_input = false;  // a gesture of its own under way, until finish_input
     int finished = 0;
+    int lefts = 0;  // times the pointer was said to have left
     std::vector<float> wheels;
 
     docking::Size set_rect(SurfaceRect rect) override {
@@ -50,7 +51,7 @@ public:
     bool pointer_moved(float, float, ui_paint::FontSystem&) override { return false; }
     bool pointer_pressed(float, float, ui_paint::FontSystem&) override { return ++presses, false; }
     std::optional<bool> release(ui_paint::FontSystem&) override { return ++releases, std::nullopt; }
-    bool pointer_left(ui_paint::FontSystem&) override { return false; }
+    bool pointer_left(ui_paint::FontSystem&) override { return ++lefts, false; }
     std::optional<bool> wheel(float, float, float delta, bool) override {
         wheels.push_back(delta);
         return std::nullopt;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "base/panic.hpp"
@@ -103,20 +105,47 @@ bool Stage::reenter_escaped() {
     return false;
 }
 
-bool Stage::step_flat(int step) {
-    if (!is_flat() || panels_.empty()) return false;
-    const std::size_t count = panels_.size();
+void Stage::focus_panel(std::size_t index) {
+    if (index >= panels_.size()) return;
+    if (viewer_.selected && *viewer_.selected < panels_.size()) {
+        Panel& left = panels_[*viewer_.selected];
+        if (left.surface->pointer_left(fonts_)) left.dirty = true;
+    }
+    dock_settled(index);
+    chrome_.footer.forget_pointer();
+}
+
+void Stage::dock_settled(std::size_t index) {
+    viewer_.selected = index;
+    viewer_.docked = true;
+    dashboard::SelMotion& zoom = viewer_.zoom();
+    zoom.sel_panel = index;
+    zoom.blend = dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = 1.0f, .to = 1.0f, .easing = 0};
+}
+
+bool Stage::transfer_to_panel(std::size_t index) {
+    if (!is_flat() || index >= panels_.size() || !viewer_.selected || *viewer_.selected == index) return false;
     const std::size_t from = *viewer_.selected;
-    const auto to = static_cast<std::size_t>(((static_cast<std::ptrdiff_t>(from) + step) % static_cast<std::ptrdiff_t>(count) +
-                                              static_cast<std::ptrdiff_t>(count)) %
-                                             static_cast<std::ptrdiff_t>(count));
+    Panel& left = panels_[from];
+    // A pane drag or pending drop of the dashboard left ends first, where it would end on a cancel.
+    if (left.surface->wants_events()) left.surface->finish_input(fonts_);
+    left.dirty = true;
+    panels_[index].dirty = true;
     const double now = viewer_.now_ms();
-    viewer_.transfer() = dashboard::FlipMotion{panels_[from].id, panels_[to].id,
+    viewer_.transfer() = dashboard::FlipMotion{left.id, panels_[index].id,
                                                dashboard::Blend{.start_ms = now, .duration_ms = kFlipMs, .from = 0.0f, .to = 1.0f}};
-    viewer_.selected = to;
-    viewer_.zoom().sel_panel = to;
+    left.surface->pointer_left(fonts_);
+    dock_settled(index);
     flat_record_.reset();
     return true;
+}
+
+bool Stage::step_flat(int step) {
+    if (panels_.size() < 2 || !viewer_.selected || !is_flat()) return false;
+    const auto count = static_cast<std::int64_t>(panels_.size());
+    // Signed 32-bit sum, as the index and the step are; taken into 0 .. count - 1.
+    const std::int64_t sum = static_cast<std::int64_t>(static_cast<std::int32_t>(*viewer_.selected)) + step;
+    return transfer_to_panel(static_cast<std::size_t>(((sum % count) + count) % count));
 }
 
 std::optional<std::string_view> Stage::live_channel(double now) const {

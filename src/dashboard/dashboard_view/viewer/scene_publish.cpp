@@ -22,7 +22,7 @@ dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) cons
     const float width = std::max(stage.width, 1.0f), height = std::max(stage.height, 1.0f);
     metrics.aspect = width / height;
     // A panel shows the whole stage page, so it keeps the stage's proportions.
-    metrics.panel_height = dashboard::kPanelWidth * height / width;
+    metrics.panel_height = std::max(dashboard::kPanelWidth * height / width, 0.05f);
     // Room kept free above and beside the ring, and a caption band under each panel.
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     metrics.top_fraction = m.reserve_top;

@@ -47,6 +47,8 @@ std::size_t Stage::add_panel(Panel panel) {
     SurfaceLook look = panel.surface->look();
     look.dock = dock_look(chrome_.palette(), viewer_.metrics, popout_icon);
     panel.surface->apply_look(look);
+    // It starts without a pointer over it, whatever its surface remembered before it came here.
+    panel.surface->pointer_left(fonts_);
     preview_labels_.insert(panels_.size(), panel.status ? title(*panel.status, panel.caption) : panel.caption,
                            viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
     panels_.push_back(std::move(panel));
@@ -58,12 +60,14 @@ std::size_t Stage::add_panel(Panel panel) {
     kits_.back().presence = viewer_.panel_presence.back();
     closing_.push_back(false);
     close_reported_.push_back(false);
+    if (panel_extents_.size() + 1 == panels_.size()) panel_extents_.push_back(dashboard::ExtentRequest{1, 256, 256, 1.0f});
     if (ring_count() > 1) rescale_distance(old_fit);
+    chrome_dirty_ = true;
     return panels_.size() - 1;
 }
 
-void Stage::remove_panel(std::size_t index) {
-    VELMAR_ASSERT(index < panels_.size(), "a removed panel is one of the stage's panels");
+std::optional<Panel> Stage::remove_panel(std::size_t index) {
+    if (index >= panels_.size()) return std::nullopt;
     // Taken before anything goes, so the others glide into the gap from where they stand.
     const std::size_t count = panels_.size();
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
@@ -84,6 +88,7 @@ void Stage::remove_panel(std::size_t index) {
     if (index < preview_labels_.size()) preview_labels_.erase(index);
     if (label_press_ == id) label_press_.reset();
     if (index < record_handles_.size()) record_handles_.erase(record_handles_.begin() + at);
+    Panel removed = std::move(panels_[index]);
     panels_.erase(panels_.begin() + at);
     viewer_.panel_presence.erase(viewer_.panel_presence.begin() + at);
     closing_.erase(closing_.begin() + at);
@@ -102,6 +107,7 @@ void Stage::remove_panel(std::size_t index) {
     hovered_panel.reset();
     if (ring_count() > 0) rescale_distance(old_fit);
     chrome_dirty_ = true;
+    return removed;
 }
 
 std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::Camera& camera) const {
@@ -294,6 +300,30 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
     out.flat = flat_slot_.current;
     const std::vector<Highlight> lit = panel.surface->highlights();
     out.flat_rects = flat_rounded_rects(lit);
+}
+
+namespace {
+
+CensusEntry::Counts census_counts(const Retained& record) {
+    // Rects are six vertices each; quads are what the direct pass instances: ops and glyphs.
+    return {record.glyphs.size(), record.over_rects.size() / 6, record.opaque_rects.size() / 6,
+            record.ops.size() + record.late_ops.size() + record.glyphs.size()};
+}
+
+}  // namespace
+
+std::vector<CensusEntry> Stage::record_census() const {
+    std::vector<CensusEntry> census;
+    for (std::size_t index = 0; index < panels_.size() && index < kits_.size(); ++index) {
+        CensusEntry entry{panels_[index].caption, std::nullopt};
+        const auto& record = kits_[index].layers[0].slot.current;
+        if (record && record->generation != 0) entry.counts = census_counts(*record);
+        census.push_back(std::move(entry));
+    }
+    CensusEntry flat{"<flat>", std::nullopt};
+    if (flat_record_ && flat_slot_.current) flat.counts = census_counts(*flat_slot_.current);
+    census.push_back(std::move(flat));
+    return census;
 }
 
 void Stage::add_render_figures(const dashboard::RenderFigures& figures) {

@@ -83,6 +83,16 @@ struct BrowserPreview {
     float width = 0.0f;
 };
 
+// One line of the record census: a panel's caption (or "<flat>" for the flat record) and the
+// lengths of its recorded lists, none while nothing was recorded.
+struct CensusEntry {
+    std::string name;
+    struct Counts {
+        std::size_t glyphs = 0, rects = 0, opaque = 0, quads = 0;
+    };
+    std::optional<Counts> counts;
+};
+
 // A pane taken out of a docked dashboard to open in a window of its own.
 struct PoppedPane {
     std::uint64_t panel_id = 0;  // the panel it came from
@@ -132,7 +142,9 @@ public:
           std::span<const std::string> captions, const docking::PanelFactory& factory);
 
     std::size_t add_panel(Panel panel);
-    void remove_panel(std::size_t index);
+    // The removed panel, handed back to the caller (another window may take it); none for an
+    // index past the last panel.
+    std::optional<Panel> remove_panel(std::size_t index);
 
     // Once a frame, after `advance`: `window` in logical pixels, `scale` physical pixels per logical
     // one; diagnostics go to `lines` (standard error in the application).
@@ -148,8 +160,18 @@ public:
     bool escape_selected();
     // With nothing selected, selects again the panel last stepped out of, while it is still there.
     bool reenter_escaped();
+    // Docks panel `index` at once, without the zoom (an opened, restored or landed dashboard).
+    void focus_panel(std::size_t index);
+    // Switches the docked view to panel `index` with the 250 ms transfer; false when the view is
+    // not flat, the index is out of range or already selected.
+    bool transfer_to_panel(std::size_t index);
+    // The neighbouring panel by `step` (-1 or +1), wrapping; nothing with fewer than two panels.
     bool step_flat(int step);
     bool is_flat() const { return viewer_.is_flat(viewer_.now_ms()); }
+    // Docked flat with no switch running.
+    bool is_docked() const {
+        return viewer_.view_mode(viewer_.now_ms()) == dashboard::kModeDocked;
+    }
     // Labels each pane of the dashboard shown flat with its path in the layout ("a" the first
     // child of a split, "b" the second), over the page.
     void set_path_overlay(bool shown);
@@ -389,6 +411,8 @@ public:
     // The top bar's slot the application lays its own strip in: height, inset, title size, title
     // line height and the room from 16 pixels left of the bar's content limit to the stage's end.
     std::array<float, 5> top_bar_slot() const;
+    // Whether the top bar shows the clock strip: clocks are set and its layout keeps them.
+    bool clocks_shown() const { return chrome_.clocks_shown(chrome_view(1.0f)); }
     // The top bar's caption button `index`, for what it opens to anchor at; none past the last.
     std::optional<SurfaceRect> caption_button_rect(std::size_t index) const;
     // Hands every docked surface (panels and previews) the look of the palette and sizes; all
@@ -416,6 +440,8 @@ public:
     std::vector<Panel>& panels() { return panels_; }
     const std::vector<Panel>& panels() const { return panels_; }
     std::vector<PanelState>& kits() { return kits_; }
+    // Each panel's recorded content in panel order, then the flat record as "<flat>".
+    std::vector<CensusEntry> record_census() const;
     const ViewerSettings& settings() const { return settings_; }
     const CutCounters& cut_counters() const { return cut_counters_; }
     std::uint32_t misses() const { return misses_; }
@@ -485,6 +511,7 @@ private:
     // holds, in order, the panels that stood before the appends.
     bool repose_appending_ = false;
     void drag_to(float x, float y);
+    void dock_settled(std::size_t index);
     dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }
 
 public:

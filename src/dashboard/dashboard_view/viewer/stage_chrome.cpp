@@ -218,7 +218,8 @@ std::optional<std::uint8_t> Stage::surface_chrome_cursor(float x, float y) const
 }
 
 std::optional<std::uint8_t> Stage::content_cursor(float x, float y) const {
-    if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return std::nullopt;
+    if (!is_flat() || prompt_open() || overlay_open() || on_sheet(x, y)) return std::nullopt;
+    if (!viewer_.selected || *viewer_.selected >= panels_.size()) return std::nullopt;
     if (!(x >= ring_view_.x && x <= ring_view_.x + ring_view_.width && y >= ring_view_.y &&
           y <= ring_view_.y + ring_view_.height))
         return std::nullopt;

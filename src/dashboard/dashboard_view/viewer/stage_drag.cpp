@@ -111,6 +111,10 @@ void Stage::begin_repose(bool appending) {
     motion.orbit.distance = viewer_.distance;
     motion.orbit.pitch = viewer_.pitch;
     const dashboard::CameraRig camera = dashboard::camera_rig_at(motion, now);
+    // Nothing to glide: no panel stands anywhere and the camera already is where it aims.
+    if (from.empty() && std::fabs(camera.distance - viewer_.distance) < 1e-4f &&
+        std::fabs(camera.yaw - motion.orbit.angle) < 1e-4f && std::fabs(camera.pitch - viewer_.pitch) < 1e-4f)
+        return;
     motion.radius_from = dashboard::cylinder_radius_at(motion, now);
     motion.curve_scale_from = dashboard::curve_scale_at(motion, now);
     motion.distance_from = camera.distance;
@@ -132,7 +136,10 @@ void Stage::move_panel(std::size_t from, std::size_t to) {
     move_entry(close_reported_, from, to);
     move_entry(record_handles_, from, to);
     preview_labels_.move_label(from, to);
+    if (panel_extents_.size() == panels_.size()) move_entry(panel_extents_, from, to);
+    if (extent_requests_.size() == panels_.size()) move_entry(extent_requests_, from, to);
     if (viewer_.selected) viewer_.selected = carried(*viewer_.selected, from, to);
+    viewer_.zoom().sel_panel = carried(static_cast<std::size_t>(viewer_.zoom().sel_panel), from, to);
     if (hovered_panel) hovered_panel = carried(*hovered_panel, from, to);
     if (press_index_) press_index_ = carried(*press_index_, from, to);
     chrome_dirty_ = true;

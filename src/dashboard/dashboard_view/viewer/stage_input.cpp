@@ -284,8 +284,11 @@ void Stage::release() {
             }
             return;
         }
-        // A click around the docked page (the top bar, the margins) steps back to the ring.
-        if (!moved && !inside(ring_view_, x, y)) escape_selected();
+        // A click around the docked page (the top bar, the margins) steps back to the ring; one on
+        // the rail, between its entries, stays.
+        const bool on_rail = x >= window_.x && x <= window_.x + viewer_.metrics.rail_width && y >= window_.y &&
+                             y <= window_.y + window_.height;
+        if (!moved && !inside(ring_view_, x, y) && !on_rail) escape_selected();
         return;
     }
     if (moved) return;

@@ -149,5 +149,5 @@ TEST(DemoToday, OnlyARealCalendarDateOverridesTheClock) {
         EXPECT_EQ(!today.line.empty(), announced);
     }
     EXPECT_EQ(demo_today_from("20230229", "20261217").line,
-              "[app] DASH_TODAY=\"20230229\" names no calendar date (YYYYMMDD) -- today is the clock's 20261217");
+              "[persist] DASH_TODAY=20230229 ignored: YYYYMMDD expected");
 }

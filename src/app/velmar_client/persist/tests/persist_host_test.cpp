@@ -641,6 +641,25 @@ TEST_F(PersistHostTest, ALoadedDashboardsRecordHoldsTheConfigsItsTabsEncode) {
     EXPECT_FALSE(record.dirty());
 }
 
+TEST_F(PersistHostTest, TheRestoredSelectionIsSelectedOnLandingPinnedOrLatest) {
+    const struct {
+        const char* selected;
+        const char* lands_selected;
+    } kCases[] = {{"d-2", "d-2"}, {"d-1", "d-1"}};  // d-2 is pinned at v1, d-1 follows the latest
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.selected);
+        dp::DashboardUserState record;
+        record.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::pin(1)}};
+        record.selected = c.selected;
+        host_.reset();  // the last case's host writes its own record as it goes
+        write_workspace("desk.head", record);
+        stage_.clear();
+        boot();
+        pump();
+        EXPECT_EQ(host_->take_landed_selection(), panel_of(c.lands_selected));
+    }
+}
+
 TEST_F(PersistHostTest, AVisitToSomeoneWithNothingVisibleSaysSo) {
     boot();
     ASSERT_TRUE(host_->visit_user("nobody", "No Body", stage_.stage()));

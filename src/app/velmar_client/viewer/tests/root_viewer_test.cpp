@@ -113,7 +113,7 @@ TEST_F(RootViewerOverTheSeed, SpotlightsCycleThroughTheSelectedLayout) {
 TEST_F(RootViewerOverTheSeed, ThePhaseLoopTogglesTheDockedFirstPaneOnceItsZoomEnds) {
     viewer_.advance(0.016f, 1280.0f, 720.0f);
     EXPECT_FALSE(viewer_.phase_loop_step()) << "nothing docked";
-    viewer_.dock_at_once(0);
+    viewer_.focus_panel(0);
     ASSERT_TRUE(viewer_.stage().viewer().docked);
     dashboard_view::DashSurface& surface = *viewer_.stage().panels()[0].surface;
     ASSERT_FALSE(surface.pane_ids().empty());
@@ -135,7 +135,7 @@ TEST_F(RootViewerOverTheSeed, TransferFlipsADockedFlatViewAndSelectsOnTheRing) {
     EXPECT_EQ(viewer_.selected_index(), 1u);
     EXPECT_FALSE(viewer_.stage().viewer().transfer().present()) << "from the ring there is nothing to flip from";
 
-    viewer_.dock_at_once(0);
+    viewer_.focus_panel(0);
     viewer_.advance(0.016f, 1280.0f, 720.0f);
     ASSERT_TRUE(viewer_.stage().is_flat());
     const std::size_t made = viewer_.new_dashboard();
@@ -208,8 +208,9 @@ TEST_F(RootViewerOverTheSeed, AFrameRecordsThePanelsWithTheirText) {
     EXPECT_EQ(frame->scene->look.render_host, 7u);
     EXPECT_NE(frame->scene->motion.radius_to, 0.0f) << "the ring has its radius";
     const std::vector<std::string> records = viewer_.record_lines();
-    ASSERT_EQ(records.size(), 4u);
+    ASSERT_EQ(records.size(), 5u) << "one a panel, then the flat record";
     EXPECT_TRUE(records[0].starts_with("[golden]   record 'Risk': ")) << records[0];
+    EXPECT_EQ(records[4], "[golden]   record '<flat>': none") << "nothing is docked flat on the ring";
     EXPECT_EQ(records[0].find(": 0 glyphs"), std::string::npos) << "the tables' text reaches the record: " << records[0];
     // Once the panes have settled, a still stage sends nothing unless forced.
     int sent = 0;
@@ -250,7 +251,9 @@ TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
     EXPECT_FALSE(viewer.busy());
     EXPECT_EQ(viewer.stage().cuts_in_flight(), 0u);
     EXPECT_GT(wakes.load(), 0) << "each finished cut wakes the frame thread";
-    for (const std::string& line : viewer.record_lines()) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
+    // Every panel has landed its record; the ring shows no flat record.
+    for (const std::string& line : viewer.record_lines())
+        if (line.find("'<flat>'") == std::string::npos) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
 }
 
 // A golden run's frame waits for the cuts it handed out: the first frame already shows every

@@ -55,7 +55,7 @@ TEST_F(ViewerCargo, APanelMovesWholeAndTheSelectionStaysOnItsPanel) {
     EXPECT_EQ(root_.selected_index(), 2u) << "the selected panel moved down one place";
 
     const std::size_t at = window_.add_panel(nullptr, std::move(cargo));
-    window_.dock_at_once(at);
+    window_.focus_panel(at);
     EXPECT_EQ(ids(window_), std::vector<std::uint64_t>{before[1]});
     EXPECT_EQ(window_.selected_index(), 0u);
     EXPECT_EQ(window_.panel_pane_count(0), 1u);
@@ -105,7 +105,7 @@ TEST_F(ViewerCargo, ACarriedPaneIsPreviewedOnlyByADockedDashboardAndGoesHomeOnly
     EXPECT_FALSE(pane->empty());
 
     // Docked, FX Desk previews the pane and gives it back on request, whole.
-    root_.dock_at_once(1);
+    root_.focus_panel(1);
     ASSERT_TRUE(root_.offer_carry(600, 400, *pane));
     EXPECT_TRUE(pane->empty());
     EXPECT_TRUE(root_.dragging_pane());

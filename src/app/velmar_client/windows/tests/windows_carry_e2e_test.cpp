@@ -181,7 +181,7 @@ private:
             RootViewer* own = viewer_of(app, 1);
             if (!own || windows_of(app)[1].window_id == 0 || frames_by_window_[windows_of(app)[1].window_id] < 3) return;
             if (!root->selected_index()) {
-                root->dock_at_once(0);
+                root->focus_panel(0);
                 docked_at_ = ticks_;
             }
             // Both pages laid out by a few frames of their own before the pointer comes.
