@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/ease.hpp"
 #include "hub/hub_pane/pane_helpers.hpp"
@@ -26,6 +27,7 @@ ui_paint::TextBuffer dialog_label(std::string_view text, ui_paint::FontSystem& f
 }
 
 render_core::RectF as_rectf(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+Rect as_rect(const render_core::RectF& r) { return {r.x, r.y, r.width, r.height}; }
 
 Rgba scaled(Rgba colour, float factor) {
     colour.a *= factor;
@@ -144,6 +146,8 @@ DialogAction HubDialogs::pointer_pressed(Point at, const Rect& more, const Rect&
     }
     if (name_dialog_open()) {
         const ui_edit::InputOutcome outcome = input_->press(as_rectf(more), as_rectf(host), at.x, at.y, fonts);
+        input_selecting_ = outcome.kind == ui_edit::InputOutcome::Kind::Consumed && name_dialog_open() &&
+                           inside(as_rect(input_->geometry(as_rectf(more), as_rectf(host)).field), at);
         if (outcome.kind != ui_edit::InputOutcome::Kind::Submitted) return dialog_action::Handled{};
         if (name_kind_ == NameDialogKind::kSection) return dialog_action::AddSection{outcome.text};
         return dialog_action::CreateChannel{outcome.text};
@@ -171,6 +175,7 @@ DialogAction HubDialogs::pointer_pressed(Point at, const Rect& more, const Rect&
 }
 
 DialogAction HubDialogs::pointer_released(const Rect& host) {
+    input_selecting_ = false;
     if (prompt_.is_open()) {
         prompt_.release(host, pointer_);
         return prompt_outcome();
@@ -190,6 +195,33 @@ DialogAction HubDialogs::pointer_released(const Rect& host) {
     }
     if (!menu_.open) menu_target_.reset();
     return action;
+}
+
+bool HubDialogs::pointer_dragged(Point at, const Rect& more, const Rect& host, ui_paint::FontSystem& fonts) {
+    pointer_ = at;
+    if (prompt_.is_open() || pending_delete_) {
+        if (prompt_.is_open()) prompt_.drag(host, at, fonts);
+        return true;
+    }
+    if (menu_.open) {
+        (void)menu_.hover(at, menu_metrics(), host);
+        return true;
+    }
+    if (input_selecting_ && name_dialog_open()) {
+        input_->drag_to(as_rectf(more), as_rectf(host), at.x, at.y, fonts);
+        return true;
+    }
+    return false;
+}
+
+void HubDialogs::cancel_pointer(const Rect& host) {
+    constexpr float kNowhere = std::numeric_limits<float>::quiet_NaN();
+    pointer_ = {kNowhere, kNowhere};
+    input_selecting_ = false;
+    menu_.pressed.reset();
+    menu_.hovered.reset();
+    // A release nowhere ends the prompt's press, drag and selection and chooses no button.
+    if (prompt_.is_open()) prompt_.release(host, pointer_);
 }
 
 bool HubDialogs::pointer_moved(Point at, bool reveal, const Rect& more, const Rect& host) {
@@ -247,15 +279,43 @@ bool HubDialogs::escape() {
 }
 
 bool HubDialogs::insert_text(std::string_view text, ui_paint::FontSystem& fonts) {
-    if (!name_dialog_open()) return false;
+    if (!input_focused()) return false;
     input_->input.insert_str(text, fonts);
     return true;
 }
 
 bool HubDialogs::backspace(ui_paint::FontSystem& fonts) {
-    if (!name_dialog_open()) return false;
+    if (!input_focused()) return false;
     input_->input.edit.backspace(fonts);
     return true;
+}
+
+bool HubDialogs::delete_forward(ui_paint::FontSystem& fonts) {
+    if (!input_focused()) return false;
+    input_->input.edit.delete_forward(fonts);
+    return true;
+}
+
+bool HubDialogs::select_all(ui_paint::FontSystem& fonts) {
+    if (!input_focused()) return false;
+    input_->input.edit.select_all(fonts);
+    return true;
+}
+
+bool HubDialogs::move_cursor(ui_edit::Motion motion, bool shift, ui_paint::FontSystem& fonts) {
+    if (!input_focused()) return false;
+    input_->input.edit.motion(motion, shift, fonts);
+    return true;
+}
+
+std::optional<std::string> HubDialogs::copy() const {
+    if (!input_focused()) return std::nullopt;
+    return input_->input.edit.copy_selection();
+}
+
+std::optional<std::string> HubDialogs::cut(ui_paint::FontSystem& fonts) {
+    if (!input_focused()) return std::nullopt;
+    return input_->input.edit.cut_selection(fonts);
 }
 
 void HubDialogs::prepare(ui_paint::FontSystem& fonts) {

@@ -368,31 +368,45 @@ void HubPane::backspace() {
 }
 
 void HubPane::delete_forward() {
-    if (dialogs_.any_open() || !has_composer_) return;
+    if (dialogs_.any_open()) {
+        if (fonts_ != nullptr) (void)dialogs_.delete_forward(*fonts_);
+        return;
+    }
+    if (!has_composer_) return;
     composer_.delete_forward();
     draft_changed();
 }
 
 void HubPane::select_all() {
-    if (dialogs_.any_open() || !has_composer_) return;
+    if (dialogs_.any_open()) {
+        if (fonts_ != nullptr) (void)dialogs_.select_all(*fonts_);
+        return;
+    }
+    if (!has_composer_) return;
     composer_.select_all();
     refresh_mentions();
 }
 
 std::optional<std::string> HubPane::copy() const {
-    if (dialogs_.any_open() || !has_composer_) return std::nullopt;
+    if (dialogs_.any_open()) return dialogs_.copy();
+    if (!has_composer_) return std::nullopt;
     return composer_.copy();
 }
 
 std::optional<std::string> HubPane::cut() {
-    if (dialogs_.any_open() || !has_composer_) return std::nullopt;
+    if (dialogs_.any_open()) return fonts_ != nullptr ? dialogs_.cut(*fonts_) : std::nullopt;
+    if (!has_composer_) return std::nullopt;
     std::optional<std::string> taken = composer_.cut();
     if (taken) draft_changed();
     return taken;
 }
 
 void HubPane::move_cursor(ui_edit::Motion motion, bool shift) {
-    if (dialogs_.any_open() || !has_composer_) return;
+    if (dialogs_.any_open()) {
+        if (fonts_ != nullptr) (void)dialogs_.move_cursor(motion, shift, *fonts_);
+        return;
+    }
+    if (!has_composer_) return;
     const bool vertical = motion == ui_edit::Motion::Up || motion == ui_edit::Motion::Down;
     const int step = motion == ui_edit::Motion::Up ? -1 : 1;
     if (!shift && vertical && mentions_.open()) {

@@ -54,6 +54,13 @@ struct HubViewState {
     friend bool operator==(const HubViewState&, const HubViewState&) = default;
 };
 
+// A press the transcript view took: whether the markdown view consumed it (a body, link, toggle
+// or selection), and the item its body asked to open at once.
+struct TranscriptPress {
+    bool consumed = false;
+    std::optional<std::uint64_t> opened;
+};
+
 // Who decides the shown channel: the rail, or the host pinning none or one channel.
 enum class PinKind : std::uint8_t { kRail = 0, kNone = 1, kChannel = 2 };
 
@@ -126,7 +133,8 @@ public:
     // Pointer input. A press starts a split or composer drag, or goes to the first part under
     // it; the release completes it (clicks count where they are released over the pressed part).
     bool pointer_moved(Point at);
-    void pointer_pressed(Point at);
+    // Present when the press reached the current transcript view: the view's answer to it.
+    std::optional<TranscriptPress> pointer_pressed(Point at);
     void pointer_dragged(Point at);
     // A click on a link in the transcript hands back its target, and opens no inspector.
     std::optional<std::string> pointer_released();
@@ -223,7 +231,8 @@ private:
         std::optional<float> start_user_height;
     };
     enum class Press : std::uint8_t {
-        kNone, kMentions, kDialogs, kRailSplit, kSideSplit, kComposer, kComposerText, kSend, kCard, kRail, kTranscript
+        kNone, kMentions, kDialogs, kRailSplit, kSideSplit, kComposer, kComposerText, kSend, kCard, kRail, kMembers,
+        kTranscript
     };
 
     const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;

@@ -20,7 +20,6 @@ constexpr std::array<std::array<float, 6>, 3> kSpacing = {{{2, 3, 5, 7, 11, 14},
 // Type pairs 6 and 7 of the size scale: (size, line height).
 constexpr std::array<std::array<float, 4>, 3> kTypePairs = {{{12.5f, 18, 11.5f, 16}, {14, 20, 13, 18}, {16, 23, 15, 21}}};
 constexpr ui_paint::Point kOffscreen{-10000.0f, -10000.0f};
-constexpr float kScrollStep = 40.0f / 3.0f;  // a third of a wheel notch, in pixels
 
 CoreOptions panel_options(AssistantRole role) {
     CoreOptions options;
@@ -254,7 +253,8 @@ void Assistant::pointer_released(ui_paint::Point at, std::int64_t now) {
 
 bool Assistant::scroll(ui_paint::Point at, float delta) {
     if (!open_ || !core_.pane().wanted_selection() || !hub_pane::within(body(), at)) return false;
-    core_.pane().scroll(at, delta * -3.0f * kScrollStep);
+    // A notch scrolls three rows; a positive delta moves the content up the page.
+    core_.pane().scroll(at, delta * -3.0f * core_.pane().metrics().table_style.row_height());
     core_.mark_dirty();
     return true;
 }
