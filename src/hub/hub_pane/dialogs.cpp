@@ -36,6 +36,17 @@ Rgba scaled(Rgba colour, float factor) {
 
 }  // namespace
 
+HubDialogs::HubDialogs(const hub::HubMetrics& metrics) : metrics_(metrics), row_height_(metrics.mention_row) {
+    restyle_pending_ = true;
+}
+
+void HubDialogs::set_metrics(const hub::HubMetrics& metrics) {
+    if (metrics == metrics_) return;
+    metrics_ = metrics;
+    row_height_ = metrics_.mention_row;
+    restyle_pending_ = true;
+}
+
 bool HubDialogs::any_open() const {
     return popup_open() || name_dialog_open() || menu_open() || pending_delete_.has_value() || prompt_.is_open();
 }
@@ -54,7 +65,10 @@ void HubDialogs::open_section_popup(std::span<const RemovableSection> removable,
 
 void HubDialogs::open_name_dialog(NameDialogKind kind, ui_paint::FontSystem& fonts) {
     name_kind_ = kind;
-    if (!input_) input_.emplace(13.5f, 20.0f, 8.0f, std::string(ui_paint::kSansSerif), fonts);
+    if (!input_) {
+        input_.emplace(metrics_.input_font, metrics_.input_line, metrics_.input_pad, std::string(ui_paint::kSansSerif),
+                       fonts);
+    }
     input_->button_label = kind == NameDialogKind::kSection ? "Add" : "Create";
     input_->note = kind == NameDialogKind::kSection ? "Section name" : "Channel name";
     input_->width = 340.0f;
@@ -318,7 +332,9 @@ std::optional<std::string> HubDialogs::cut(ui_paint::FontSystem& fonts) {
     return input_->input.edit.cut_selection(fonts);
 }
 
-void HubDialogs::prepare(ui_paint::FontSystem& fonts) {
+void HubDialogs::prepare(ui_paint::FontSystem& fonts, const Rect& more, const Rect& host) {
+    (void)more;
+    if (std::exchange(restyle_pending_, false)) reset(fonts);
     if (!pending_delete_) return;
     auto [channel, name] = *std::exchange(pending_delete_, std::nullopt);
     ui_frames::PromptSpec confirm;
@@ -330,6 +346,7 @@ void HubDialogs::prepare(ui_paint::FontSystem& fonts) {
     prompt_texts_ = ui_frames::PromptTexts::shape(confirm, fonts);
     prompt_.open(std::move(confirm), fonts);
     confirming_ = channel;
+    (void)prompt_.hover(host, pointer_);
 }
 
 namespace {
@@ -354,6 +371,20 @@ void HubDialogs::invalidate(ui_paint::FontSystem& fonts) {
         edit.set_layout_metrics(edit.font_size(), edit.line_height(), edit.padding(), fonts);
     }
     if (prompt_.is_open() && prompt_.spec()) prompt_texts_ = ui_frames::PromptTexts::shape(*prompt_.spec(), fonts);
+}
+
+void HubDialogs::reset(ui_paint::FontSystem& fonts) {
+    restyle_pending_ = false;
+    row_height_ = metrics_.mention_row;
+    prompt_.metrics.title_size = metrics_.text[4].size;
+    prompt_.metrics.title_line = metrics_.text[4].line;
+    prompt_.metrics.message_size = metrics_.small_font;
+    prompt_.metrics.message_line = metrics_.small_line;
+    prompt_.metrics.button_height = metrics_.small_line + 10.0f;
+    if (input_) {
+        input_->input.edit.set_layout_metrics(metrics_.input_font, metrics_.input_line, metrics_.input_pad, fonts);
+    }
+    invalidate(fonts);
 }
 
 bool HubDialogs::tick(float dt) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hub/hub/helpers.hpp"
+#include "hub/hub/metrics.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -80,7 +81,15 @@ public:
     static constexpr float kMenuMinWidth = 146.0f;
     static constexpr float kPopupMinWidth = 170.0f;
 
+    explicit HubDialogs(const hub::HubMetrics& metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium));
+
     void set_row_height(float row_height) { row_height_ = row_height; }
+    // New sizes: the next prepare restyles the dialogs with them (`reset`).
+    void set_metrics(const hub::HubMetrics& metrics);
+    // Takes the stored metrics: the menu and popup row height, the name dialog's input sizes, the
+    // prompt's title, body and button sizes, and labels shaped again. What is open stays open,
+    // with the text typed so far.
+    void reset(ui_paint::FontSystem& fonts);
 
     void open_section_popup(std::span<const RemovableSection> removable, ui_paint::FontSystem& fonts);
     void open_name_dialog(NameDialogKind kind, ui_paint::FontSystem& fonts);
@@ -113,8 +122,9 @@ public:
     std::optional<std::string> copy() const;
     std::optional<std::string> cut(ui_paint::FontSystem& fonts);
 
-    // A pending delete becomes the confirmation; the more button fades toward its target.
-    void prepare(ui_paint::FontSystem& fonts);
+    // Once a frame before painting: new metrics are applied, and a pending delete becomes the
+    // confirmation, hovered at the last pointer.
+    void prepare(ui_paint::FontSystem& fonts, const ui_paint::Rect& more, const ui_paint::Rect& host);
     bool tick(float dt);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& host,
                const ui_paint::Rect& more, ui_paint::FontSystem& fonts);
@@ -156,6 +166,8 @@ private:
     bool reveal_ = false, more_hovered_ = false;
     bool input_selecting_ = false;  // a press in the name dialog's field, until the release
     ui_paint::Point pointer_{-10000.0f, -10000.0f};
+    hub::HubMetrics metrics_;
+    bool restyle_pending_ = false;
     float row_height_ = 26.0f;
 };
 

@@ -81,6 +81,7 @@ HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
     side_split_.set_collapsed_now(!(has_side_panel_ && view_.side_open));
     rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
     member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
+    dialogs_.set_metrics(metrics_);
     if (pin_ == PinKind::kChannel) view_.selected = pin_channel_;
 }
 
@@ -103,14 +104,16 @@ void HubPane::set_metrics(const hub::HubMetrics& metrics) {
     composer_.set_metrics(metrics.composer_font, metrics.composer_line, metrics.composer_pad);
     rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
     member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
-    // Open dialogs stay open: they take the new row height and are placed again by the layout.
-    dialogs_.set_row_height(metrics_.mention_row);
+    // Open dialogs stay open: they take the new sizes at the next prepare.
+    dialogs_.set_metrics(metrics_);
+    drop_labels();
     card_.drop_prepared();
     if (fonts_ != nullptr) layout(rect_, *fonts_);
 }
 
 void HubPane::invalidate_layout(ui_paint::FontSystem& fonts) {
     composer_.reshape(fonts);
+    drop_labels();
     card_.drop_prepared();
     header_.drop_labels();
     rail_.drop_labels();
@@ -169,7 +172,8 @@ void HubPane::update(const hub::HubModel& model) {
     // Questions are answered and activity shown only where there is a composer.
     card_.set_request(model.has_selection && has_composer_ ? model.question : std::nullopt);
     agent_status_ = model.has_selection ? model.activity : 0;
-    if (agent_status_ != 1 || !has_composer_) dots_clock_ = 0.0f;
+    dots_shown_ = agent_status_ == 1 && has_composer_;
+    if (!dots_shown_) dots_clock_ = 0.0f;
     refresh_mentions();
     std::optional<std::pair<hub::ChannelKind, std::string>> title;
     section_path_.reset();
@@ -208,6 +212,7 @@ void HubPane::select(PinKind kind, std::uint64_t channel) {
     selection_changed_ = true;
     agent_status_ = 0;
     dots_clock_ = 0.0f;
+    dots_shown_ = false;
     card_.set_request(std::nullopt);
     view_changed();
 }
@@ -223,8 +228,10 @@ void HubPane::set_notice(std::optional<std::string> text) {
     if (text) {
         notice_text_ = std::move(*text);
         notice_target_ = 1.0f;
+        if (fonts_ != nullptr) prepare_notice(*fonts_);
     } else {
         notice_target_ = 0.0f;
+        notice_close_hover_ = false;
     }
 }
 

@@ -11,7 +11,6 @@
 //   pane.paint(sink);
 //   pane.paint_overlays(overlay_sink);   // a later pass, over every pane
 //   host.apply(pane.take_outputs());     // the rail's actions of the frame come with them
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +30,7 @@
 #include "hub/hub_pane/question_card.hpp"
 #include "hub/hub_pane/rail.hpp"
 #include "hub/hub_pane/transcript_view.hpp"
+#include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -124,8 +124,18 @@ public:
     std::vector<hub::HubPaneOutput> take_read_marks();
     // Advances the splits, the notice fade and the status dots; true while anything moves.
     bool tick(float dt);
+    // Lays the parts out in the pane rectangle, then prepares the frame.
     void layout(const Rect& rect, ui_paint::FontSystem& fonts);
+    // The frame's labels (shaped when missing, fitted to this frame's widths), the parts' text
+    // measurement and the splits' pixel scale. `layout` runs it; a host that changes only the
+    // scale may call it alone.
+    void prepare(ui_paint::FontSystem& fonts, float scale = 1.0f);
+    // Drops the pane's shaped labels; the next `prepare` shapes them again. A notice stays up.
+    void drop_labels();
     void paint(ui_paint::PaintSink& sink) const;
+    // The current channel's transcript; `paint` draws it first, under the header strip, since
+    // the bodies' coded glyphs take no clip.
+    void paint_transcript(ui_paint::PaintSink& sink) const;
     // The question card, the notice and the mention list float over the pane: the host paints
     // them in a pass after every pane's, so that no text below shows through them.
     void paint_overlays(ui_paint::PaintSink& sink) const;
@@ -218,6 +228,8 @@ public:
     const Rect& handle_rect() const { return handle_rect_; }
     const Rect& send_button_rect() const { return send_rect_; }
     std::optional<Rect> notice_rect() const;
+    // Where the mention popup opens: above the composer, at the caret.
+    Rect mention_rect() const;
     const std::string& notice_text() const noexcept { return notice_text_; }
     // The header strip's parts over the rail, the transcript column and the side panel.
     Rect rail_header_rect() const;
@@ -235,7 +247,6 @@ private:
         kTranscript
     };
 
-    const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;
     void push(hub::HubPaneOutput::Change change) { outputs_.push_back(hub::HubPaneOutput{std::move(change)}); }
     void push_change(hub::HubChange change);
     void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Refresh{}}); }
@@ -257,9 +268,9 @@ private:
     float composer_height();
     bool rail_shown() const { return has_rail_ && rail_split_.first_size() > 0.5f; }
     bool side_shown() const { return has_side_panel_ && side_split_.second_rect().width > 0.5f; }
-    Rect mention_rect() const;
+    void prepare_mentions(ui_paint::FontSystem& fonts);
+    void prepare_notice(ui_paint::FontSystem& fonts);
     void paint_rail(ui_paint::PaintSink& sink) const;
-    void paint_middle(ui_paint::PaintSink& sink) const;
     void paint_composer(ui_paint::PaintSink& sink) const;
     void paint_side(ui_paint::PaintSink& sink) const;
     void paint_mentions(ui_paint::PaintSink& sink) const;
@@ -316,8 +327,15 @@ private:
     Rect rect_{}, middle_{}, transcript_area_{}, transcript_rect_{}, status_rect_{}, handle_rect_{}, box_rect_{},
         footer_rect_{}, send_rect_{};
     ui_paint::FontSystem* fonts_ = nullptr;
-    // Shaped labels of this frame; a deque keeps them in place while the sink reads them.
-    mutable std::deque<ui_paint::TextBuffer> labels_;
+    // The pane's own labels, shaped once by `prepare` and kept until `drop_labels`.
+    struct PaneLabels {
+        std::optional<ui_paint::Label> send, message_hint, reply_hint, processing, waiting, close, notice;
+    };
+    PaneLabels labels_;
+    // The mention popup's rows ("@handle", name), shaped for the handles in `label_handles_`.
+    std::vector<std::pair<ui_paint::TextBuffer, ui_paint::TextBuffer>> mention_labels_;
+    std::vector<std::string> label_handles_;
+    bool dots_shown_ = false;  // the agent is busy and there is a composer to show it over
 };
 
 // The rail's sizes as the pane's metrics carry them for the table widget.
