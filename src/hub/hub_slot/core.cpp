@@ -88,9 +88,8 @@ HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pa
         kinds_ = shell.mock->item_kinds;
     }
     members_ = hub::seed::members();
-    VELMAR_ASSERT(!members_.empty(), "the corpus has a local user");
-    local_user_ = members_.front();
-    transcript_ = hub::seed::transcript(principals::Directory{});
+    local_user_ = offline_me();
+    transcript_ = hub::seed::transcript(offline_directory());
     channels_ = hub::seed::channels();
     state_ = hub::seed::state();
     pane_.set_metrics(hub::HubMetrics::preset(static_cast<hub::HubTextSize>(text_size_.index)));

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "access/principals/directory.hpp"
 #include "base/panic.hpp"
 #include "hub/hub/seed.hpp"
 #include "hub/hub_slot/fetches.hpp"
@@ -39,10 +40,23 @@ void HubShell::post_notes(std::vector<std::string> notes) {
     }
 }
 
+principals::Directory offline_directory() {
+    principals::Directory directory;
+    (void)directory.apply(principals::UsersAnswer{hub::seed::directory_people()});
+    return directory;
+}
+
+hub::HubMember offline_me() {
+    const std::vector<principals::User> people = hub::seed::directory_people();
+    VELMAR_ASSERT(!people.empty(), "the seed's directory has a local user");
+    const principals::User& me = people.front();
+    for (hub::HubMember& member : hub::seed::members())
+        if (member.key == me.principal) return std::move(member);
+    return hub::HubMember{me.principal, me.display, std::nullopt, true, me.photo == principals::PhotoState::kPresent};
+}
+
 HubSlot HubSlot::new_mock() {
-    std::vector<hub::HubMember> members = hub::seed::members();
-    VELMAR_ASSERT(!members.empty(), "the corpus has a local user");
-    auto core = std::make_unique<MockCore>(MockCore{std::move(members.front()), std::nullopt, hub::seed::item_kinds()});
+    auto core = std::make_unique<MockCore>(MockCore{offline_me(), std::nullopt, hub::seed::item_kinds()});
     auto shell = std::make_shared<HubShell>();
     shell->mock = std::move(core);
     return HubSlot(std::move(shell));
