@@ -89,9 +89,9 @@ void Assistant::launch(std::int64_t now, bool fresh, bool open) {
     core_.mark_dirty();
 }
 
-void Assistant::review(std::string path, std::string name, std::int64_t now) {
-    const bool fresh = !review_target_ || review_target_->path != path;
-    review_target_ = ReviewTarget{std::move(path), std::move(name)};
+void Assistant::review(std::string session_id, std::string name, std::int64_t now) {
+    const bool fresh = !review_target_ || review_target_->session_id != session_id;
+    review_target_ = ReviewTarget{std::move(session_id), std::move(name)};
     launch(now, fresh, true);
 }
 

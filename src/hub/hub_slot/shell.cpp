@@ -102,13 +102,14 @@ bool HubSlot::start_conversation(AssistantRole role, std::int64_t now, bool forc
         const bool orchestrator = role == AssistantRole::kOrchestrator;
         const velmar_hub::AssistantProfile& profile =
             orchestrator ? velmar_hub::hub_agent_profile() : velmar_hub::agent_creator_profile();
-        const std::optional<std::string_view> path =
-            review ? std::optional<std::string_view>(review->path) : std::nullopt;
+        // The reviewed agent's name greets only a review of a session.
+        const std::optional<std::string_view> target =
+            review && !review->session_id.empty() ? std::optional<std::string_view>(review->session_id) : std::nullopt;
         const std::optional<std::string_view> name =
-            review ? std::optional<std::string_view>(review->name) : std::nullopt;
+            target ? std::optional<std::string_view>(review->name) : std::nullopt;
         velmar_hub::LaunchContext context = orchestrator
                                                 ? velmar_hub::LaunchContext::own("")
-                                                : velmar_hub::LaunchContext::specialist("agent-creator", "REVIEW", path);
+                                                : velmar_hub::LaunchContext::specialist("agent-creator", "REVIEW", target);
         std::optional<std::string> greeting =
             orchestrator ? std::nullopt : std::optional<std::string>(velmar_hub::review_greeting(name));
         // A conversation that is not running starts again on a reopen too.

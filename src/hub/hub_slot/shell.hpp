@@ -134,8 +134,9 @@ std::optional<std::string> session_payload_text(const hub::HubSession* session, 
 bool hub_find_channel(FedShell& fed, const std::string& channel);
 
 // The agent under review: its asset path and display name.
+// What the agent creator reviews: the agent's session (empty when it has none) and its name.
 struct ReviewTarget {
-    std::string path, name;
+    std::string session_id, name;
 };
 
 class HubSlot {
