@@ -22,6 +22,7 @@ class EventCardBody final : public TranscriptBody {
 public:
     EventCardBody(std::string_view text, std::int64_t time, const hub::EventPayload* payload, StyleHandle style);
     void append_text(std::string_view) override {}
+    float min_height() const override { return 28.0f; }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
     // Pointer events relative to the card; kActivate opens the inspector on the entry.
@@ -59,6 +60,7 @@ class StatusLineBody final : public TranscriptBody {
 public:
     StatusLineBody(std::string_view text, std::int64_t time, const hub::EventPayload* payload, StyleHandle style);
     void append_text(std::string_view) override {}
+    float min_height() const override { return 28.0f; }
     void release_caches() override {
         line_shaped_.reset();
         time_shaped_.reset();

@@ -174,7 +174,8 @@ void HubPane::update(const hub::HubModel& model) {
     agent_status_ = model.has_selection ? model.activity : 0;
     dots_shown_ = agent_status_ == 1 && has_composer_;
     if (!dots_shown_) dots_clock_ = 0.0f;
-    refresh_mentions();
+    // New candidates for the same text: the caret has not moved, so the edit revision stays.
+    mentions_.update(composer_.has_selection() ? std::string() : composer_.text_before_cursor(), members_);
     std::optional<std::pair<hub::ChannelKind, std::string>> title;
     section_path_.reset();
     for (const hub::RailRow& row : model.rows) {
@@ -285,6 +286,7 @@ std::vector<RemovableSection> HubPane::removable_sections() const {
 
 void HubPane::apply(DialogAction action) {
     using hub::HubPaneOutput;
+    ++edit_revision_;
     if (auto* add = std::get_if<dialog_action::AddSection>(&action)) {
         push_change(hub::change::AddSection{std::move(add->name)});
     } else if (auto* remove = std::get_if<dialog_action::RemoveSection>(&action)) {
@@ -305,6 +307,7 @@ void HubPane::apply(DialogAction action) {
 // --- Composer -------------------------------------------------------------------------------
 
 void HubPane::refresh_mentions() {
+    ++edit_revision_;
     // A selection in the composer closes the list.
     mentions_.update(composer_.has_selection() ? std::string() : composer_.text_before_cursor(), members_);
 }
@@ -345,14 +348,12 @@ void HubPane::set_focus(bool window_focused, bool composer_focused) {
 
 std::optional<std::uint64_t> HubPane::caret_owner() const {
     if (!has_composer_ || !window_focused_ || !composer_focused_ || dialogs_.any_open()) return std::nullopt;
-    const std::size_t text = std::hash<std::string>{}(composer_.text());
-    const std::size_t cursor = composer_.text_before_cursor().size();
-    return (static_cast<std::uint64_t>(text) ^ (static_cast<std::uint64_t>(cursor) * 0x9e3779b97f4a7c15ull)) | 1u;
+    return edit_revision_;
 }
 
 void HubPane::insert_text(std::string_view text) {
     if (dialogs_.any_open()) {
-        if (fonts_ != nullptr) (void)dialogs_.insert_text(text, *fonts_);
+        if (fonts_ != nullptr && dialogs_.insert_text(text, *fonts_)) ++edit_revision_;
         return;
     }
     if (!has_composer_) return;
@@ -366,7 +367,7 @@ void HubPane::insert_text(std::string_view text) {
 
 void HubPane::backspace() {
     if (dialogs_.any_open()) {
-        if (fonts_ != nullptr) (void)dialogs_.backspace(*fonts_);
+        if (fonts_ != nullptr && dialogs_.backspace(*fonts_)) ++edit_revision_;
         return;
     }
     if (!has_composer_) return;
@@ -376,7 +377,7 @@ void HubPane::backspace() {
 
 void HubPane::delete_forward() {
     if (dialogs_.any_open()) {
-        if (fonts_ != nullptr) (void)dialogs_.delete_forward(*fonts_);
+        if (fonts_ != nullptr && dialogs_.delete_forward(*fonts_)) ++edit_revision_;
         return;
     }
     if (!has_composer_) return;
@@ -386,7 +387,7 @@ void HubPane::delete_forward() {
 
 void HubPane::select_all() {
     if (dialogs_.any_open()) {
-        if (fonts_ != nullptr) (void)dialogs_.select_all(*fonts_);
+        if (fonts_ != nullptr && dialogs_.select_all(*fonts_)) ++edit_revision_;
         return;
     }
     if (!has_composer_) return;
@@ -401,7 +402,11 @@ std::optional<std::string> HubPane::copy() const {
 }
 
 std::optional<std::string> HubPane::cut() {
-    if (dialogs_.any_open()) return fonts_ != nullptr ? dialogs_.cut(*fonts_) : std::nullopt;
+    if (dialogs_.any_open()) {
+        std::optional<std::string> taken = fonts_ != nullptr ? dialogs_.cut(*fonts_) : std::nullopt;
+        if (taken) ++edit_revision_;
+        return taken;
+    }
     if (!has_composer_) return std::nullopt;
     std::optional<std::string> taken = composer_.cut();
     if (taken) draft_changed();
@@ -410,7 +415,7 @@ std::optional<std::string> HubPane::cut() {
 
 void HubPane::move_cursor(ui_edit::Motion motion, bool shift) {
     if (dialogs_.any_open()) {
-        if (fonts_ != nullptr) (void)dialogs_.move_cursor(motion, shift, *fonts_);
+        if (fonts_ != nullptr && dialogs_.move_cursor(motion, shift, *fonts_)) ++edit_revision_;
         return;
     }
     if (!has_composer_) return;
@@ -438,6 +443,7 @@ bool HubPane::key_escape() {
         (void)mentions_.pick(std::nullopt);
         return true;
     }
+    ++edit_revision_;
     return dialogs_.escape();
 }
 

@@ -43,7 +43,7 @@ using ui_paint::Point;
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
-// What the host saves of the pane; it reads it again after a `Refresh`.
+// What the host saves of the pane; it reads it again after a `ViewStateChanged`.
 struct HubViewState {
     std::optional<std::uint64_t> selected;
     std::optional<float> composer_height;  // none: the composer sizes itself to its text
@@ -186,8 +186,10 @@ public:
     bool is_busy() const { return interaction_open() || !composer_.blank(); }
     // The host's focus: the caret shows only while both the window and the composer have it.
     void set_focus(bool window_focused, bool composer_focused);
+    // Bumped whenever the composer's or a dialog field's text or caret may have changed.
+    std::uint64_t edit_revision() const noexcept { return edit_revision_; }
     // The composer's caret as the host blinks it: a key that changes with every edit and caret
-    // move while the composer holds the focus and no dialog covers it; none otherwise.
+    // move (the edit revision) while the composer holds the focus and no dialog covers it.
     std::optional<std::uint64_t> caret_owner() const;
     // Typed text has a place to go: an open dialog's field, or the composer.
     bool takes_text() const { return dialogs_.any_open() || has_composer_; }
@@ -249,7 +251,7 @@ private:
 
     void push(hub::HubPaneOutput::Change change) { outputs_.push_back(hub::HubPaneOutput{std::move(change)}); }
     void push_change(hub::HubChange change);
-    void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Refresh{}}); }
+    void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::ViewStateChanged{}}); }
     void draft_changed();
     // At the head of every tick: saves the text of the channel left and shows the new one's draft.
     void follow_drafts();
@@ -311,6 +313,7 @@ private:
     bool window_focused_ = true, composer_focused_ = false;
     bool caret_lit_ = true;  // the host's blink phase
     bool composer_selecting_ = false;
+    std::uint64_t edit_revision_ = 0;
     hub::MentionList mentions_;
     std::uint8_t agent_status_ = 0;  // 0 idle, 1 processing, 2 waiting for the user
     float dots_clock_ = 0.0f;

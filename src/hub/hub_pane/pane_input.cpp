@@ -272,6 +272,7 @@ std::optional<RailChannelHit> HubPane::rail_row_at(Point at) {
 bool HubPane::open_context_menu(Point at) {
     if (dialogs_.any_open()) {
         dialogs_.close_all();
+        ++edit_revision_;
         return true;
     }
     const std::optional<Rect> rail = rail_rect();

@@ -432,7 +432,7 @@ bool HubCore::run_offline(std::vector<HubAction> actions) {
                         *entry, channel != channels_.end() ? channel->name : fmt::format("#{}", entry->channel)));
                 } else if constexpr (std::is_same_v<A, HubAction::Change>) {
                     changed |= state_.apply_change(std::move(a.change));
-                } else if constexpr (std::is_same_v<A, HubAction::Refresh>) {
+                } else if constexpr (std::is_same_v<A, HubAction::ViewStateChanged>) {
                     changed = true;
                 } else if constexpr (std::is_same_v<A, HubAction::Answer>) {
                     say("[hub] answer {}: {} {} -- no counterpart behind this corpus", a.question,

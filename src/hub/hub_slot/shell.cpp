@@ -177,7 +177,7 @@ bool HubSlot::publication_step() {
     bool changed = false;
     std::optional<std::optional<hub::FeedBuild>> taken = worker.mailbox->take();
     if (taken && !*taken) {
-        log::error(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
+        log::warn(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
     } else if (taken) {
         hub::FeedBuild kept = **taken;  // the snapshot and index go to the retirement thread, adopted or not
         std::shared_ptr<const hub::FeedIndex> displaced;
@@ -194,7 +194,7 @@ bool HubSlot::publication_step() {
     worker.submitted = session->stamp();
     worker.pool->submit(ui_shell::PoolJob{
         .lane = worker.name,
-        .label = "pairs",
+        .label = "hub.feed-index (off-thread)",
         .body =
             [mailbox = worker.mailbox, snapshot = session->events(), index = session->feed_index(),
              stamp = session->stamp()](const ui_shell::WakeHook& wake) {

@@ -96,7 +96,7 @@ TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     const auto* picked = std::get_if<hub::HubPaneOutput::Selected>(&outputs[0].value);
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->channel, 2u);  // "Channels" sorts first: general
-    EXPECT_TRUE(std::holds_alternative<hub::HubPaneOutput::Refresh>(outputs[1].value));
+    EXPECT_TRUE(std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(outputs[1].value));
 
     refresh(2);
     pane.insert_text("hi bo");
@@ -322,7 +322,7 @@ TEST_F(PaneFixture, TheWheelOverTheQuestionCardScrollsItsChoices) {
 
 std::size_t count_view_changes(const std::vector<hub::HubPaneOutput>& outputs) {
     return static_cast<std::size_t>(std::count_if(outputs.begin(), outputs.end(), [](const hub::HubPaneOutput& output) {
-        return std::holds_alternative<hub::HubPaneOutput::Refresh>(output.value);
+        return std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(output.value);
     }));
 }
 
