@@ -62,6 +62,7 @@ HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
       has_side_panel_(config.has_side_panel),
       compact_(config.compact),
       metrics_(metrics),
+      item_kinds_(config.item_kinds ? std::move(config.item_kinds) : std::make_shared<ItemRenderers>()),
       composer_(metrics.composer_font, metrics.composer_line, metrics.composer_pad) {
     for (ui_splits::Split* split : {&rail_split_, &side_split_}) {
         split->divider = 1.0f;
@@ -193,7 +194,7 @@ void HubPane::update(const hub::HubModel& model) {
     static const std::unordered_set<std::uint64_t> kNoneExpanded;
     TranscriptView& view = views_.try_emplace(*selected_, style_).first->second;
     expanded_ = model.expanded_items ? *model.expanded_items : kNoneExpanded;
-    view.sync(model.entries, renderers_, style_, expanded_);
+    view.sync(model.entries, *item_kinds_, style_, expanded_);
     if (!model.entries.empty()) {
         const hub::TranscriptEntry& last = *model.entries.back();
         push_change(hub::change::MarkRead{*selected_, last.time, last.id});

@@ -74,6 +74,9 @@ struct HubPaneConfig {
     // Small hosts with their own title bar: no header strips, and a taller footer with a text
     // "Send" button.
     bool compact = false;
+    // The registry that turns entries into item bodies; hosts of one hub may share one. None:
+    // the pane makes its own, filled through `renderers()`.
+    std::shared_ptr<ItemRenderers> item_kinds;
 };
 
 // The pane's colours, taken from the widget theme.
@@ -103,7 +106,7 @@ public:
     // After a change of fonts or look: the composer, the cards, the strip, the lists and the
     // dialogs shape their texts again and every transcript item is measured again.
     void invalidate_layout(ui_paint::FontSystem& fonts);
-    ItemRenderers& renderers() { return renderers_; }
+    ItemRenderers& renderers() { return *item_kinds_; }
     // The glyphs transcript bodies draw by code; the host installs them as its sink's delegate.
     TranscriptTheme& glyphs() { return glyphs_; }
     const HubTheme& hub_theme() const { return hub_theme_; }
@@ -146,8 +149,9 @@ public:
     // Present when the press reached the current transcript view: the view's answer to it.
     std::optional<TranscriptPress> pointer_pressed(Point at);
     void pointer_dragged(Point at);
-    // A click on a link in the transcript hands back its target, and opens no inspector.
-    std::optional<std::string> pointer_released();
+    // The transcript view's leftover event: none, the handled marker (kConsumed; a click on an
+    // item, which emits `Inspect`, gives it too), or a link's target, which opens no inspector.
+    markdown::ViewClick pointer_released();
     void cancel_pointer();
     void scroll(Point at, float delta);
     void toggle_rail();
@@ -291,7 +295,7 @@ private:
     std::shared_ptr<BodyInks> inks_ = std::make_shared<BodyInks>();
     HubTheme hub_theme_ = HubTheme::from_palette(ui_paint::Theme::light(), false, ui_paint::Theme::light().background);
     markdown::StyleHandle style_;
-    ItemRenderers renderers_;
+    std::shared_ptr<ItemRenderers> item_kinds_;
 
     std::vector<hub::MemberRow> members_;
     std::optional<std::uint64_t> selected_;

@@ -182,16 +182,16 @@ void HubPane::pointer_dragged(Point at) {
     }
 }
 
-std::optional<std::string> HubPane::pointer_released() {
+markdown::ViewClick HubPane::pointer_released() {
     const Point at = last_pointer_;
     const Press press = std::exchange(press_, Press::kNone);
     DialogAction dialog = dialogs_.pointer_released(rect_);
     if (!std::holds_alternative<dialog_action::NotHandled>(dialog)) {
         apply(std::move(dialog));
-        return std::nullopt;
+        return {};
     }
     end_drags();
-    std::optional<std::string> link;
+    markdown::ViewClick leftover;
     if (press == Press::kCard) {
         const QuestionCard::Release done = card_.release(at.x, at.y);
         if (done.closed) answer(std::nullopt, std::nullopt);
@@ -201,13 +201,13 @@ std::optional<std::string> HubPane::pointer_released() {
     } else if (press == Press::kTranscript) {
         if (TranscriptView* view = transcript_mut()) {
             view->drag(at);  // the view's release point is the last it heard of
-            const markdown::ViewClick click = view->release();
-            emit_item_states();
+            leftover = view->release();
             // A press the item's body answered (a run card's caret or header) opens no inspector;
             // nor does a click on a link, whose target goes back to the host.
-            if (click.kind == markdown::ViewClick::Kind::kLink) link = click.link;
-            if (click.kind == markdown::ViewClick::Kind::kItem)
-                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{click.item}});
+            if (leftover.kind == markdown::ViewClick::Kind::kItem) {
+                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{leftover.item}});
+                leftover = {markdown::ViewClick::Kind::kConsumed, {}, 0};
+            }
         }
     } else if (press == Press::kRail) {
         if (std::optional<RailAction> action = rail_.click(at.x, at.y)) {
@@ -215,7 +215,8 @@ std::optional<std::string> HubPane::pointer_released() {
         }
     }
     take_rail_actions();
-    return link;
+    emit_item_states();
+    return leftover;
 }
 
 void HubPane::end_drags() {

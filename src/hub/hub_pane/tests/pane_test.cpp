@@ -531,7 +531,13 @@ TEST_F(PaneFixture, AClickOnALinkHandsBackItsTargetAndInspectsNothing) {
         SCOPED_TRACE(testing::Message() << "pressed " << pressed << " released " << released);
         pane.pointer_pressed({view.x + pressed, y});
         pane.pointer_dragged({view.x + released, y});
-        const std::optional<std::string> link = pane.pointer_released();
+        const markdown::ViewClick click = pane.pointer_released();
+        const std::optional<std::string> link =
+            click.kind == markdown::ViewClick::Kind::kLink ? std::optional<std::string>(click.link) : std::nullopt;
+        // An inspected item hands back the view's handled marker.
+        if (got == Got::kInspect) {
+            EXPECT_EQ(click.kind, markdown::ViewClick::Kind::kConsumed);
+        }
         const std::vector<hub::HubPaneOutput> outputs = apply_changes();
         EXPECT_EQ(link, got == Got::kLink ? std::optional<std::string>{"https://desk.example/rates"} : std::nullopt);
         EXPECT_EQ(outputs.size(), got == Got::kInspect ? 1u : 0u);
