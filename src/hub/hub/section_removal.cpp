@@ -119,30 +119,4 @@ bool HubLayout::remove_section(std::string_view requested) {
     return changed;
 }
 
-bool HubLayout::rename_section(std::string_view from, std::string_view to) {
-    const std::string old_path = normalise_section_path(from);
-    const std::string new_path = normalise_section_path(to);
-    if (old_path.empty() || old_path == new_path) return false;
-    // A section cannot go inside itself: every path below it would name itself.
-    if (rewrite_section_path(new_path, old_path, "")) return false;
-    bool changed = rebase_filings(channel_sections, old_path, new_path);
-    changed |= rebase_set(sections, old_path, new_path);
-    changed |= rebase_set(collapsed_sections, old_path, new_path);
-    changed |= rebase_orders(section_order, old_path, new_path);
-    for (auto& [path, items] : section_order) {
-        for (LayoutItem& item : items) {
-            auto* section = std::get_if<SectionRef>(&item);
-            if (section == nullptr) continue;
-            if (std::optional<std::string> moved = rewrite_section_path(section->path, old_path, new_path)) {
-                section->path = std::move(*moved);
-                changed = true;
-            }
-        }
-        // Moved to the top level, the section's own entry names no section any more.
-        if (new_path.empty()) changed |= remove_path(items, "");
-        dedup_paths(items, changed);
-    }
-    return changed;
-}
-
 }  // namespace velmar::hub

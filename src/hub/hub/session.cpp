@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "hub/hub/seed.hpp"
 #include "net/protocol/commands/socket_commands.hpp"
 
 namespace velmar::hub {
@@ -18,11 +19,7 @@ HubMember own_member(const std::string& user_id) {
 }  // namespace
 
 principals::User directory_user_entry(std::string_view id, std::string_view name) {
-    principals::User user;
-    user.principal = PrincipalId::user(std::string(id));
-    user.name = std::string(name);
-    user.display = principals::pick_display_name(std::nullopt, name, id);
-    return user;
+    return directory_entry(PrincipalId::user(std::string(id)), name);
 }
 
 HubSession::HubSession(std::string user_id)

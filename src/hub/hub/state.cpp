@@ -41,7 +41,6 @@ struct Applier {
         return state.layout.sections.insert(std::move(path)).second;
     }
     bool operator()(change::RemoveSection& c) { return state.layout.remove_section(c.path); }
-    bool operator()(change::RenameSection& c) { return state.layout.rename_section(c.from, c.to); }
     bool operator()(change::SetChannelSection& c) {
         std::string path = normalise_section_path(c.path);
         auto& filings = state.layout.channel_sections;
