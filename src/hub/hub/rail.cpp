@@ -85,6 +85,13 @@ void HubSession::rebuild_members() {
     members_.insert(members_.end(), session_members_.begin(), session_members_.end());
 }
 
+HubModel HubSession::build_model(const HubState& state, std::optional<std::uint64_t> selection,
+                                 const KindTable& kinds) const {
+    const HubMember me{me_.principal, me_.display, std::nullopt, true, false};
+    const std::vector<ChannelActivity> activity = channel_activity();
+    return HubModel::build({transcript_, channels_, members_, me, state, selection, kinds, activity});
+}
+
 std::vector<ChannelActivity> HubSession::channel_activity() const {
     std::vector<ChannelActivity> activity;
     for (const SessionRow& row : sessions_) {

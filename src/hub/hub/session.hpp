@@ -73,6 +73,9 @@ public:
     EntryAuthor session_author(std::string_view session) const;
     std::optional<std::uint64_t> session_channel(std::string_view session);
     std::vector<ChannelActivity> channel_activity() const;
+    // The pane's model of this session: its transcript, channels, members and activity with the
+    // user's state, the selection and the kind table. The state and kinds must outlive it.
+    HubModel build_model(const HubState& state, std::optional<std::uint64_t> selection, const KindTable& kinds) const;
     std::optional<std::pair<InspectTarget, std::string>> inspect(std::uint64_t entry) const;
 
     std::optional<protocol::ServiceCommand> send_input_command(std::uint64_t channel, std::string_view text,

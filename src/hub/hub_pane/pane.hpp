@@ -213,7 +213,7 @@ public:
         return view_.selected;
     }
     std::string composer_text() const { return composer_.text(); }
-    const hub::MentionList& mentions() const noexcept { return mentions_; }
+    const hub::MentionPopup& mentions() const noexcept { return mentions_; }
     const TranscriptView* transcript() const;
     TranscriptView* transcript_mut();
     const HubRail& rail() const { return rail_; }
@@ -318,7 +318,7 @@ private:
     bool caret_lit_ = true;  // the host's blink phase
     bool composer_selecting_ = false;
     std::uint64_t edit_revision_ = 0;
-    hub::MentionList mentions_;
+    hub::MentionPopup mentions_;
     std::uint8_t agent_status_ = 0;  // 0 idle, 1 processing, 2 waiting for the user
     float dots_clock_ = 0.0f;
     std::string notice_text_;

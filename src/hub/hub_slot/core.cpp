@@ -231,12 +231,9 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     }
     // Between sign-ins the pane keeps what it shows: the session may be half replaced.
     if (!std::holds_alternative<velmar_hub::ConnectionState::SignedIn>(fed.session.connection().value)) return;
-    const hub::HubMember me{session->me().principal, session->me().display, std::nullopt, true, false};
-    const std::vector<hub::ChannelActivity> activity = session->channel_activity();
     // The user's sections, read marks and drafts are the live client's, shared by every hosting.
     const auto build = [&](std::optional<std::uint64_t> shown) {
-        return hub::HubModel::build({session->transcript(), session->channels(), session->members(), me,
-                                     fed.session.state(), shown, kinds_, activity});
+        return session->build_model(fed.session.state(), shown, kinds_);
     };
     hub::HubModel model = build(selection);
     // A rail with nothing chosen opens on its first channel.
