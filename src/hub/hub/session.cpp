@@ -83,7 +83,7 @@ void HubSession::set_greeting(std::string_view session, std::string channel, std
 void HubSession::set_conversation_states(ConversationStates states) { conversation_states_ = std::move(states); }
 
 std::optional<std::string_view> HubSession::channel_name(std::uint64_t channel) const {
-    return names_.entry(channel);
+    return channel_names_.entry(channel);
 }
 
 std::vector<std::pair<std::string, std::string>> HubSession::channel_labels() const {
@@ -131,7 +131,7 @@ EntryAuthor HubSession::session_author(std::string_view session) const {
 std::optional<std::uint64_t> HubSession::session_channel(std::string_view session) {
     const SessionRow* row = session_row(session);
     if (row == nullptr || !row->input_channel) return std::nullopt;
-    return names_.intern(*row->input_channel);
+    return channel_names_.intern(*row->input_channel);
 }
 
 std::optional<protocol::ServiceCommand> HubSession::send_input_command(std::uint64_t channel, std::string_view text,
