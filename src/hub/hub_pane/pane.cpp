@@ -36,20 +36,21 @@ RailMetrics rail_metrics(const hub::HubTableSizes& sizes) {
 HubPaneLook HubPaneLook::from_theme(const ui_paint::Theme& theme) {
     HubPaneLook look;
     look.canvas = solid(theme.background);
-    look.rail = solid(theme.panel);
+    look.rail_colour = solid(theme.panel);
     look.side = solid(theme.panel);
-    look.text = from_word(theme.text_word);
-    look.muted = from_word(theme.muted_text_word);
-    look.accent = solid(theme.accent);
-    look.divider = solid(theme.divider);
+    look.text_colour = from_word(theme.text_word);
+    look.label_colour = from_word(theme.muted_text_word);
+    look.accent_colour = solid(theme.accent);
+    look.divider_colour = solid(theme.divider);
+    look.send_off_colour = solid(theme.divider);
     look.hover = solid(theme.hover);
-    look.composer = solid(theme.surface);
-    look.composer_border = solid(theme.border);
-    look.badge_text = Rgba{255, 255, 255, 1.0f};
+    look.fill_colour = solid(theme.surface);
+    look.border_colour = solid(theme.border);
+    look.on_accent_colour = Rgba{255, 255, 255, 1.0f};
     look.needs_you = Rgba{214, 92, 40, 1.0f};
-    look.notice_text = from_word(theme.text_word);
-    look.notice_fill = solid(theme.accent_soft);
-    look.notice_border = solid(theme.accent);
+    look.notice_text_colour = from_word(theme.text_word);
+    look.notice_fill_colour = solid(theme.accent_soft);
+    look.notice_border_colour = solid(theme.accent);
     return look;
 }
 

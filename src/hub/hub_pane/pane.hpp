@@ -79,10 +79,12 @@ struct HubPaneConfig {
     std::shared_ptr<ItemRenderers> item_kinds;
 };
 
-// The pane's colours, taken from the widget theme.
+// The pane's colours, taken from the widget theme: the twelve its frame paints with, then the
+// canvas, the side panel, the hover fill and the needs-you mark.
 struct HubPaneLook {
-    Rgba canvas, rail, side, text, muted, accent, divider, hover, composer, composer_border, badge_text, needs_you;
-    Rgba notice_text, notice_fill, notice_border;
+    Rgba divider_colour, border_colour, fill_colour, send_off_colour, rail_colour, text_colour, label_colour,
+        accent_colour, on_accent_colour, notice_text_colour, notice_fill_colour, notice_border_colour;
+    Rgba canvas, side, hover, needs_you;
     static HubPaneLook from_theme(const ui_paint::Theme& theme);
 };
 

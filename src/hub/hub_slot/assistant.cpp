@@ -166,20 +166,20 @@ void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
         sink.text(*title_label_, frame_rect.x + window_.content_inset + 16 + spacing_[3],
                   frame_rect.y + (h - title_label_->line_height()) / 2, frame_rect, title_ink);
     if (new_label_) {
-        sink.fill_rounded_rect_uniform(new_rect_, 6, new_pressed_ && new_hover_ ? look.accent : (new_hover_ ? look.hover : look.canvas));
+        sink.fill_rounded_rect_uniform(new_rect_, 6, new_pressed_ && new_hover_ ? look.accent_colour : (new_hover_ ? look.hover : look.canvas));
         sink.text(*new_label_, new_rect_.x + (new_rect_.width - new_label_->first_line_width()) / 2,
-                  new_rect_.y + (new_rect_.height - new_label_->line_height()) / 2, new_rect_, look.text);
+                  new_rect_.y + (new_rect_.height - new_label_->line_height()) / 2, new_rect_, look.text_colour);
     }
     sink.icon("x", {frame_rect.x + frame_rect.width - h + (h - 14) / 2, frame_rect.y + (h - 14) / 2, 14, 14}, frame_rect,
               faint_ink);
-    sink.fill_rect({frame_rect.x, frame_rect.y + h - 1, frame_rect.width, 1}, look.divider);
+    sink.fill_rect({frame_rect.x, frame_rect.y + h - 1, frame_rect.width, 1}, look.divider_colour);
     if (status_label_) {
         // The lines stand as one block, centred by the wider of its lines (at most the wrap width).
         float widest = 0.0f;
         for (const ui_paint::LayoutLine& line : status_label_->lines()) widest = std::max(widest, line.width);
         const float width = std::min(widest, status_width_);
         sink.text(*status_label_, frame_rect.x + (frame_rect.width - width) / 2, frame_rect.y + h + spacing_[5] + spacing_[3],
-                  frame_rect, look.muted);
+                  frame_rect, look.label_colour);
     }
     if (!core_.pane().wanted_selection()) return;
     core_.pane().paint(sink);
