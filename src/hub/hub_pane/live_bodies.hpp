@@ -11,6 +11,7 @@
 
 #include "hub/hub/event_card.hpp"
 #include "hub/hub/live_message.hpp"
+#include "hub/hub_pane/plain_text.hpp"
 #include "hub/hub_pane/hub_theme.hpp"
 #include "hub/hub_pane/transcript_view.hpp"
 
@@ -51,7 +52,7 @@ private:
     hub::EventCardText content_;
     StyleHandle style_;
     hub::EventCardPointer pointer_;
-    std::optional<markdown::ShapedText> title_, time_, id_, body_;
+    std::optional<PlainTextBody> title_, time_, id_, body_;
     float width_ = 0.0f;
 };
 
@@ -76,7 +77,7 @@ public:
 private:
     std::string line_, time_text_;
     StyleHandle style_;
-    std::optional<markdown::ShapedText> line_shaped_, time_shaped_;
+    std::optional<PlainTextBody> line_shaped_, time_shaped_;
 };
 
 // A "msg" entry whose payload is a HubItem, the channel style: the author's disc (initials, a
@@ -123,7 +124,7 @@ private:
     BodyInkCell inks_;
     MarkdownItemBody text_;
     bool has_text_;
-    std::optional<markdown::ShapedText> name_, time_, initials_, footer_;
+    std::optional<PlainTextBody> name_, time_, initials_, footer_;
     float width_ = 0.0f, height_ = 0.0f;
 };
 

@@ -334,6 +334,7 @@ void HubPane::follow_drafts() {
 void HubPane::accept_mention(const std::string& handle) {
     // The query after the "@" gives way to the member's handle and a space; the "@" stays.
     const std::optional<std::string>& query = mentions_.query();
+    if (!query || mentions_.selected() >= mentions_.rows().size()) return;
     std::size_t characters = 0;
     if (query) {
         for (const char c : *query) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;

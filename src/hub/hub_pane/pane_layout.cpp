@@ -265,6 +265,7 @@ void HubPane::toggle_side_panel() {
     if (!has_side_panel_) return;
     view_.side_open = !view_.side_open;
     side_split_.collapsed = !view_.side_open;
+    header_.close_hovered = false;
     view_changed();
 }
 
