@@ -47,6 +47,8 @@ public:
     bool pointer_move(float x, float y) { return table_.pointer_move(x, y); }
     // The host lost the pointer: whatever the table held ends, and no row stays hovered.
     void cancel_press();
+    // The table's own motion (the pointer's fade-in, scroll); true while anything moves.
+    bool advance(float dt) { return table_.animate(dt); }
     void scroll(float delta);
 
     const table::Table& table() const { return table_; }

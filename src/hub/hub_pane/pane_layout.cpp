@@ -237,6 +237,7 @@ bool HubPane::tick(float dt) {
     if (rail_moving || side_moving || rail_split_.first_size() != rail_width) lay_out_parts();
     moved = rail_moving || side_moving;
     if (has_rail_) moved = rail_.advance(dt) || moved;
+    if (side_shown()) moved = member_list_.advance(dt) || moved;
     if (!notice_text_.empty()) {
         const float before = notice_shown_;
         const float step = dt / kNoticeFade;

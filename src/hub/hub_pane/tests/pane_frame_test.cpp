@@ -70,5 +70,20 @@ TEST_F(PaneFrame, ANoticeThatGoesLeavesNoHover) {
     EXPECT_FALSE(pane.pointer_moved({banner->x + 40, banner->y + 5}));
 }
 
+// The member list's rows light up under the pointer, as the table's rows do.
+TEST_F(PaneFrame, TheMemberRowUnderThePointerFollowsIt) {
+    HubPane pane = make(true);
+    show(pane, 1);
+    for (int step = 0; step < 40; ++step) pane.tick(0.05f);
+    const std::optional<Rect> side = pane.side_rect();
+    ASSERT_TRUE(side);
+    const float x = side->x + side->width * 0.5f, top = side->y + pane.metrics().header_height;
+    const float row = pane.metrics().table_style.row_height();
+    pane.pointer_moved({x, top + row * 0.5f});
+    for (int step = 0; step < 40; ++step) pane.tick(0.05f);
+    EXPECT_TRUE(pane.pointer_moved({x, top + row * 1.5f}));  // to the second member
+    EXPECT_FALSE(pane.pointer_moved({x, top + row * 1.5f}));
+}
+
 }  // namespace
 }  // namespace velmar::hub_pane
