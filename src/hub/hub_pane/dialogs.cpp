@@ -333,8 +333,9 @@ std::optional<std::string> HubDialogs::cut(ui_paint::FontSystem& fonts) {
 }
 
 void HubDialogs::prepare(ui_paint::FontSystem& fonts, const Rect& more, const Rect& host) {
-    (void)more;
     if (std::exchange(restyle_pending_, false)) reset(fonts);
+    // The name dialog's field wraps, scrolls and places its caret at the width it is shown at.
+    if (name_dialog_open()) input_->layout(input_->geometry(as_rectf(more), as_rectf(host)).field, fonts);
     if (!pending_delete_) return;
     auto [channel, name] = *std::exchange(pending_delete_, std::nullopt);
     ui_frames::PromptSpec confirm;
