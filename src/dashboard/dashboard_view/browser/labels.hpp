@@ -68,8 +68,5 @@ inline constexpr ListColumnDef kListColumns[] = {
 inline constexpr std::string_view kGroupMine = "Yours";
 inline constexpr std::string_view kGroupShared = "Shared with you";
 
-std::string list_cell(const DashboardRow& row, ListColumn column);
-// The rows whose ownership group is expanded in the list's table state, in order.
-std::vector<const DashboardRow*> visible_rows(std::span<const DashboardRow> rows, const table::TableState& state);
 
 }  // namespace velmar::dashboard_view
