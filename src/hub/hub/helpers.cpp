@@ -13,7 +13,6 @@ std::uint64_t largest_id(std::span<const std::uint64_t> pending, const Transcrip
     return largest;
 }
 
-std::string decimal_cell_text(std::uint64_t value) { return std::to_string(value); }
 
 std::size_t fence_for(std::string_view payload) {
     std::size_t longest = 0;

@@ -18,7 +18,6 @@ class Transcript;
 // takes the result plus one.
 std::uint64_t largest_id(std::span<const std::uint64_t> pending, const Transcript& transcript, std::uint64_t start);
 
-std::string decimal_cell_text(std::uint64_t value);
 
 // Backticks in the fence that wraps `payload` as a code block: one more than the longest run
 // that opens a line, and never fewer than three.

@@ -28,7 +28,7 @@ bool some_word_starts(std::string_view name, std::string_view query) {
 
 }  // namespace
 
-std::optional<std::string> detect_mention(std::string_view text) {
+std::optional<std::string> Mention::detect(std::string_view text) {
     const std::size_t at = text.rfind('@');
     if (at == std::string_view::npos) return std::nullopt;
     if (at > 0) {
@@ -49,8 +49,8 @@ bool member_matches(std::string_view query, const MemberRow& member) {
            starts_lowered(member.key.id, query);
 }
 
-void MentionList::update(std::string_view text, const std::vector<MemberRow>& members) {
-    std::optional<std::string> typed = detect_mention(text);
+void MentionPopup::update(std::string_view text, const std::vector<MemberRow>& members) {
+    std::optional<std::string> typed = Mention::detect(text);
     if (!typed) {
         dismissed_.reset();
         query_.reset();
@@ -83,7 +83,7 @@ void MentionList::update(std::string_view text, const std::vector<MemberRow>& me
     selected_ = std::min(selected_, rows_.size() - 1);
 }
 
-std::optional<std::string> MentionList::pick(std::optional<std::size_t> row) {
+std::optional<std::string> MentionPopup::pick(std::optional<std::size_t> row) {
     if (!row) {
         dismissed_ = std::move(query_);
         query_.reset();

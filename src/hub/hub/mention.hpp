@@ -1,6 +1,6 @@
 #pragma once
 // The "@" mention the user is typing and the members it offers. Display-free: the pane's popup
-// builds its labels over `MentionList` and feeds it the composer's text up to the cursor.
+// builds its labels over `MentionPopup` and feeds it the composer's text up to the cursor.
 //
 //   list.update(text_before_cursor, model.members);
 //   if (list.open()) { ... list.rows()[list.selected()].handle ... }
@@ -14,13 +14,17 @@
 
 namespace velmar::hub {
 
-// The query after the text's last "@" when that "@" starts a word and only name characters
-// follow it (possibly none); else none.
-std::optional<std::string> detect_mention(std::string_view text);
+// The mention being typed: its query, or none.
+struct Mention {
+    std::optional<std::string> query;
+    // The query after the text's last "@" when that "@" starts a word and only name characters
+    // follow it (possibly none); else none.
+    static std::optional<std::string> detect(std::string_view text);
+};
 // `query` is lower-cased already; handle, a word of the display name or the id must start with it.
 bool member_matches(std::string_view query, const MemberRow& member);
 
-class MentionList {
+class MentionPopup {
 public:
     static constexpr std::size_t kMaxRows = 6;
 

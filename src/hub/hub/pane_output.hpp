@@ -26,7 +26,7 @@ struct HubPaneOutput {
         std::uint64_t entry = 0;
     };
     // The pane's view state moved: the host rebuilds it (and saves the view state again).
-    struct Refresh {};
+    struct ViewStateChanged {};
     struct Answer {
         std::string question;
         std::optional<std::string> choice;
@@ -54,7 +54,7 @@ struct HubPaneOutput {
     // In the order the hosts number the kinds: 0 and 3 stay in the pane, 1 send, 2 inspect,
     // 4 change of the hub state, 5 refresh, 6 answer, 7 create and 8 delete a channel, 9 who has
     // access, 10 a host row.
-    std::variant<Selected, Send, Inspect, MemberPicked, Change, Refresh, Answer, CreateChannel, DeleteChannel,
+    std::variant<Selected, Send, Inspect, MemberPicked, Change, ViewStateChanged, Answer, CreateChannel, DeleteChannel,
                  ShowAccess, MenuCommand>
         value;
 };

@@ -59,7 +59,7 @@ void HubSession::rebuild_channels() {
         for (PrincipalId& member : extra)
             if (std::none_of(members.begin(), members.end(), [&](const PrincipalId& m) { return same_principal(m, member); }))
                 members.push_back(std::move(member));
-        channels.push_back(HubChannel{std::move(name), std::move(members), row.access, names_.intern(row.key),
+        channels.push_back(HubChannel{std::move(name), std::move(members), row.access, channel_names_.intern(row.key),
                                       protocol::grant_deletes_channel(grants_, row.key), kind});
     }
     channels_ = std::move(channels);
@@ -85,11 +85,18 @@ void HubSession::rebuild_members() {
     members_.insert(members_.end(), session_members_.begin(), session_members_.end());
 }
 
+HubModel HubSession::build_model(const HubState& state, std::optional<std::uint64_t> selection,
+                                 const KindTable& kinds) const {
+    const HubMember me{me_.principal, me_.display, std::nullopt, true, false};
+    const std::vector<ChannelActivity> activity = channel_activity();
+    return HubModel::build({transcript_, channels_, members_, me, state, selection, kinds, activity});
+}
+
 std::vector<ChannelActivity> HubSession::channel_activity() const {
     std::vector<ChannelActivity> activity;
     for (const SessionRow& row : sessions_) {
         if (!row.input_channel) continue;
-        const auto channel = names_.lookup(*row.input_channel);
+        const auto channel = channel_names_.lookup(*row.input_channel);
         if (!channel) continue;
         const auto state = conversation_states_.find(row.key);
         const int code = state != conversation_states_.end() ? state->second : -1;  // -1: no state known

@@ -97,11 +97,11 @@ void HubSession::render_events() {
 
     for (const std::shared_ptr<const TranscriptEvent>& shared : *events_) {
         const TranscriptEvent& event = *shared;
-        const std::uint64_t id = names_.intern(event.id);
+        const std::uint64_t id = entry_keys_.intern(event.id);
         seen.insert(id);
         const auto paired = pairs.find(event.channel);
         const std::string_view channel_key = paired != pairs.end() ? paired->second : std::string_view(event.channel);
-        const std::uint64_t channel = names_.intern(channel_key);
+        const std::uint64_t channel = channel_names_.intern(channel_key);
 
         auto [entry_kind, text] = kind_and_text(event);
         if (event.kind == static_cast<std::uint8_t>(TranscriptEventKind::kMessage) &&
@@ -129,8 +129,8 @@ void HubSession::render_live() {
     render_turns();
     render_questions();
     for (const auto& [session, greeting] : greetings_) {
-        const std::uint64_t channel = names_.intern(greeting.channel);
-        const std::uint64_t id = names_.intern_key("welcome:" + session);
+        const std::uint64_t channel = channel_names_.intern(greeting.channel);
+        const std::uint64_t id = entry_keys_.intern_key("welcome:" + session);
         upsert_turn_entry(TranscriptEntry::make(id, channel, greeting.time, kind::kMessage, greeting.text),
                           TurnPayload{session_author(session), std::nullopt});
     }
@@ -148,8 +148,8 @@ void HubSession::render_turns() {
             continue;
         }
         const std::uint64_t channel = session_channel(turn.session).value_or(0);
-        const std::uint64_t resolved = channel != 0 ? channel : names_.intern(turn.channel);
-        const std::uint64_t id = names_.intern_key("live-turn:" + turn.session);
+        const std::uint64_t resolved = channel != 0 ? channel : channel_names_.intern(turn.channel);
+        const std::uint64_t id = entry_keys_.intern_key("live-turn:" + turn.session);
         upsert_turn_entry(TranscriptEntry::make(id, resolved, turn.time, kind::kMessage, turn.text),
                           TurnPayload{session_author(turn.session), std::nullopt});
         turn_entries_.insert_or_assign(turn.session, id);
@@ -170,7 +170,7 @@ void HubSession::render_questions() {
         const auto channel = session_channel(row.session);
         if (!channel) continue;
         seen_questions.insert(row.session);
-        const std::uint64_t id = names_.intern_key("question:" + row.session);
+        const std::uint64_t id = entry_keys_.intern_key("question:" + row.session);
         std::string text = row.text;
         if (row.approval) {
             const ApprovalText approval = approval_text(*row.approval);
@@ -190,7 +190,7 @@ void HubSession::render_questions() {
     }
     // Questions of sessions without a channel have no entry but stay answerable by id.
     for (const UserChoiceRow& row : questions_) {
-        const std::uint64_t id = names_.intern_key("question:" + row.session);
+        const std::uint64_t id = entry_keys_.intern_key("question:" + row.session);
         open_questions_.insert_or_assign(
             row.session, StoredQuestion{id, pending_question(row), row.approval, row.request, row.time, row.expiry});
     }

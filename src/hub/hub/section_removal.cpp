@@ -22,7 +22,7 @@ bool is_section(const LayoutItem& item, std::string_view path) {
 bool rebase_set(std::set<std::string>& set, std::string_view from, std::string_view to) {
     std::vector<std::pair<std::string, std::string>> moves;
     for (const std::string& path : set) {
-        if (std::optional<std::string> moved = rewrite_section_path(path, from, to)) moves.emplace_back(path, std::move(*moved));
+        if (std::optional<std::string> moved = rebase_path(from, to, path)) moves.emplace_back(path, std::move(*moved));
     }
     for (auto& [old_path, new_path] : moves) {
         set.erase(old_path);
@@ -36,7 +36,7 @@ bool rebase_set(std::set<std::string>& set, std::string_view from, std::string_v
 bool rebase_filings(std::unordered_map<std::uint64_t, std::string>& filings, std::string_view from, std::string_view to) {
     std::vector<std::pair<std::uint64_t, std::string>> refiled;
     for (const auto& [channel, path] : filings) {
-        if (std::optional<std::string> moved = rewrite_section_path(path, from, to)) refiled.emplace_back(channel, std::move(*moved));
+        if (std::optional<std::string> moved = rebase_path(from, to, path)) refiled.emplace_back(channel, std::move(*moved));
     }
     for (auto& [channel, path] : refiled) {
         if (path.empty()) {
@@ -53,7 +53,7 @@ bool rebase_orders(std::unordered_map<std::string, std::vector<LayoutItem>>& ord
                    std::string_view to) {
     std::vector<std::pair<std::string, std::string>> moved_orders;
     for (const auto& [path, items] : orders) {
-        if (std::optional<std::string> moved = rewrite_section_path(path, from, to)) moved_orders.emplace_back(path, std::move(*moved));
+        if (std::optional<std::string> moved = rebase_path(from, to, path)) moved_orders.emplace_back(path, std::move(*moved));
     }
     for (auto& [old_path, new_path] : moved_orders) {
         std::vector<LayoutItem> items = std::move(orders[old_path]);
@@ -67,7 +67,7 @@ bool rebase_orders(std::unordered_map<std::string, std::vector<LayoutItem>>& ord
 }  // namespace
 
 bool HubLayout::remove_section(std::string_view requested) {
-    const std::string removed = normalise_section_path(requested);
+    const std::string removed = normalize_section_path(requested);
     // The top level is no section: dissolving it would drop the user's top-level order.
     if (removed.empty()) return false;
     const std::string parent = parent_of(removed);
@@ -105,7 +105,7 @@ bool HubLayout::remove_section(std::string_view requested) {
         for (LayoutItem& item : items) {
             auto* section = std::get_if<SectionRef>(&item);
             if (section == nullptr || section->path == removed) continue;
-            if (std::optional<std::string> moved = rewrite_section_path(section->path, removed, parent)) {
+            if (std::optional<std::string> moved = rebase_path(removed, parent, section->path)) {
                 section->path = std::move(*moved);
                 changed = true;
             }
@@ -116,32 +116,6 @@ bool HubLayout::remove_section(std::string_view requested) {
 
     changed |= collapsed_sections.erase(removed) > 0;
     changed |= rebase_set(collapsed_sections, removed, parent);
-    return changed;
-}
-
-bool HubLayout::rename_section(std::string_view from, std::string_view to) {
-    const std::string old_path = normalise_section_path(from);
-    const std::string new_path = normalise_section_path(to);
-    if (old_path.empty() || old_path == new_path) return false;
-    // A section cannot go inside itself: every path below it would name itself.
-    if (rewrite_section_path(new_path, old_path, "")) return false;
-    bool changed = rebase_filings(channel_sections, old_path, new_path);
-    changed |= rebase_set(sections, old_path, new_path);
-    changed |= rebase_set(collapsed_sections, old_path, new_path);
-    changed |= rebase_orders(section_order, old_path, new_path);
-    for (auto& [path, items] : section_order) {
-        for (LayoutItem& item : items) {
-            auto* section = std::get_if<SectionRef>(&item);
-            if (section == nullptr) continue;
-            if (std::optional<std::string> moved = rewrite_section_path(section->path, old_path, new_path)) {
-                section->path = std::move(*moved);
-                changed = true;
-            }
-        }
-        // Moved to the top level, the section's own entry names no section any more.
-        if (new_path.empty()) changed |= remove_path(items, "");
-        dedup_paths(items, changed);
-    }
     return changed;
 }
 

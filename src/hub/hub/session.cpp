@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "hub/hub/seed.hpp"
 #include "net/protocol/commands/socket_commands.hpp"
 
 namespace velmar::hub {
@@ -18,11 +19,7 @@ HubMember own_member(const std::string& user_id) {
 }  // namespace
 
 principals::User directory_user_entry(std::string_view id, std::string_view name) {
-    principals::User user;
-    user.principal = PrincipalId::user(std::string(id));
-    user.name = std::string(name);
-    user.display = principals::pick_display_name(std::nullopt, name, id);
-    return user;
+    return directory_entry(PrincipalId::user(std::string(id)), name);
 }
 
 HubSession::HubSession(std::string user_id)
@@ -86,7 +83,7 @@ void HubSession::set_greeting(std::string_view session, std::string channel, std
 void HubSession::set_conversation_states(ConversationStates states) { conversation_states_ = std::move(states); }
 
 std::optional<std::string_view> HubSession::channel_name(std::uint64_t channel) const {
-    return names_.entry(channel);
+    return channel_names_.entry(channel);
 }
 
 std::vector<std::pair<std::string, std::string>> HubSession::channel_labels() const {
@@ -134,7 +131,7 @@ EntryAuthor HubSession::session_author(std::string_view session) const {
 std::optional<std::uint64_t> HubSession::session_channel(std::string_view session) {
     const SessionRow* row = session_row(session);
     if (row == nullptr || !row->input_channel) return std::nullopt;
-    return names_.intern(*row->input_channel);
+    return channel_names_.intern(*row->input_channel);
 }
 
 std::optional<protocol::ServiceCommand> HubSession::send_input_command(std::uint64_t channel, std::string_view text,

@@ -73,6 +73,9 @@ public:
     EntryAuthor session_author(std::string_view session) const;
     std::optional<std::uint64_t> session_channel(std::string_view session);
     std::vector<ChannelActivity> channel_activity() const;
+    // The pane's model of this session: its transcript, channels, members and activity with the
+    // user's state, the selection and the kind table. The state and kinds must outlive it.
+    HubModel build_model(const HubState& state, std::optional<std::uint64_t> selection, const KindTable& kinds) const;
     std::optional<std::pair<InspectTarget, std::string>> inspect(std::uint64_t entry) const;
 
     std::optional<protocol::ServiceCommand> send_input_command(std::uint64_t channel, std::string_view text,
@@ -104,8 +107,8 @@ public:
     const std::shared_ptr<const FeedIndex>& feed_index() const noexcept { return feed_index_; }
     const std::unordered_map<std::string, StoredQuestion>& open_questions() const noexcept { return open_questions_; }
     // The session's one name table; channels are looked up in it by their channel id.
-    event_store::NameTable& channel_names() noexcept { return names_; }
-    const event_store::NameTable& channel_names() const noexcept { return names_; }
+    event_store::NameTable& channel_names() noexcept { return channel_names_; }
+    const event_store::NameTable& channel_names() const noexcept { return channel_names_; }
     std::uint64_t epoch() const noexcept { return epoch_; }
     std::uint64_t events_revision() const noexcept { return events_revision_; }
     std::uint64_t index_changes() const noexcept { return index_changes_; }
@@ -126,9 +129,10 @@ private:
 
     std::optional<IndexStamp> index_stamp_;
     principals::User me_;
-    // Channels (by channel id), transcript entries (by event id) and derived item keys
-    // ("question:<session>", ...): one table, so every number the pane holds is of one sequence.
-    event_store::NameTable names_;
+    // Transcript entries: event ids as names, derived item keys ("question:<session>", ...) as
+    // keys. Channels have their own table, so an entry's id never reads back as a channel key.
+    event_store::NameTable entry_keys_;
+    event_store::NameTable channel_names_;
     std::vector<HubChannel> channels_;
     std::vector<ChannelRow> channel_rows_;
     std::vector<SessionRow> sessions_;

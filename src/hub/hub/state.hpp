@@ -44,9 +44,6 @@ struct HubLayout {
     // Dissolves the section into its parent: its channels, sub-sections, order lists and
     // collapsed flags move up one level. True when anything changed.
     bool remove_section(std::string_view path);
-    // Moves the section and everything under it to `to` (empty: the top level), wherever a path
-    // names it: filings, order lists and their entries, declared and collapsed sections.
-    bool rename_section(std::string_view from, std::string_view to);
 };
 
 namespace change {
@@ -63,10 +60,6 @@ struct AddSection {
 };
 struct RemoveSection {
     std::string path;
-};
-struct RenameSection {
-    std::string from;
-    std::string to;
 };
 struct SetChannelSection {
     std::string path;  // empty after normalising: back to the kind's default section
@@ -91,7 +84,7 @@ struct SetDraft {
 }  // namespace change
 
 using HubChange = std::variant<change::MarkRead, change::SetHideMuted, change::AddSection, change::RemoveSection,
-                               change::RenameSection, change::SetChannelSection, change::SetSectionOrder,
+                               change::SetChannelSection, change::SetSectionOrder,
                                change::SetSectionCollapsed, change::SetItemExpanded, change::SetDraft>;
 
 struct HubState {
@@ -107,9 +100,9 @@ struct HubState {
 
 // Segments trimmed of white space, control characters dropped, empty segments skipped, joined
 // by "/". Possibly empty: the top level.
-std::string normalise_section_path(std::string_view text);
+std::string normalize_section_path(std::string_view text);
 // `path` moved from under `prefix` to under `replacement`; none when it does not lie there.
-std::optional<std::string> rewrite_section_path(std::string_view path, std::string_view prefix, std::string_view replacement);
+std::optional<std::string> rebase_path(std::string_view prefix, std::string_view replacement, std::string_view path);
 void rebase_items(std::vector<LayoutItem>& items, std::string_view prefix, std::string_view replacement);
 
 }  // namespace velmar::hub

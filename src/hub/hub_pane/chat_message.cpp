@@ -30,7 +30,7 @@ ChatMessageBody::ChatMessageBody(const hub::TranscriptEntry& entry, StyleHandle 
 float ChatMessageBody::layout(float width, const markdown::FontSystem& fonts) {
     const float a = scale();
     if (item_.attachment && !footer_) {
-        footer_ = shaped_line(*item_.attachment, 11.5f * a, 16.0f * a, 400, fonts, "sans-serif", true);
+        footer_ = PlainTextBody(fonts, *item_.attachment, 11.5f * a, 16.0f * a, 400, false, true);
     }
     width_ = std::max(width, 0.0f);
     indent_ = own_ ? 0.2f * width_ : 0.0f;

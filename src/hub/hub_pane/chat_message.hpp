@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "hub/hub/live_message.hpp"
+#include "hub/hub_pane/plain_text.hpp"
 #include "hub/hub_pane/transcript_body.hpp"
 #include "ui/markdown/shaped_text.hpp"
 
@@ -49,7 +50,7 @@ private:
     StyleHandle style_;
     MarkdownItemBody text_;
     bool own_;
-    std::optional<markdown::ShapedText> footer_;
+    std::optional<PlainTextBody> footer_;
     float indent_ = 0.0f, padding_ = 0.0f;
     float width_ = 0.0f, height_ = 0.0f;
 };

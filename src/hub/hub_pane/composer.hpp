@@ -57,6 +57,8 @@ public:
                bool focused) const;
 
     float padding() const { return padding_; }
+    // The caret's x inside the text (padding excluded) as of the last prepare; 0 without one.
+    float caret_x() const { return field_ && field_->edit.cursor_visible() ? field_->edit.cursor_x() : 0.0f; }
 
 private:
     float font_size_, line_height_, padding_;

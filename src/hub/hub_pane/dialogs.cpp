@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/ease.hpp"
 #include "hub/hub_pane/pane_helpers.hpp"
@@ -26,6 +27,7 @@ ui_paint::TextBuffer dialog_label(std::string_view text, ui_paint::FontSystem& f
 }
 
 render_core::RectF as_rectf(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+Rect as_rect(const render_core::RectF& r) { return {r.x, r.y, r.width, r.height}; }
 
 Rgba scaled(Rgba colour, float factor) {
     colour.a *= factor;
@@ -33,6 +35,17 @@ Rgba scaled(Rgba colour, float factor) {
 }
 
 }  // namespace
+
+HubDialogs::HubDialogs(const hub::HubMetrics& metrics) : metrics_(metrics), row_height_(metrics.mention_row) {
+    restyle_pending_ = true;
+}
+
+void HubDialogs::set_metrics(const hub::HubMetrics& metrics) {
+    if (metrics == metrics_) return;
+    metrics_ = metrics;
+    row_height_ = metrics_.mention_row;
+    restyle_pending_ = true;
+}
 
 bool HubDialogs::any_open() const {
     return popup_open() || name_dialog_open() || menu_open() || pending_delete_.has_value() || prompt_.is_open();
@@ -52,7 +65,10 @@ void HubDialogs::open_section_popup(std::span<const RemovableSection> removable,
 
 void HubDialogs::open_name_dialog(NameDialogKind kind, ui_paint::FontSystem& fonts) {
     name_kind_ = kind;
-    if (!input_) input_.emplace(13.5f, 20.0f, 8.0f, std::string(ui_paint::kSansSerif), fonts);
+    if (!input_) {
+        input_.emplace(metrics_.input_font, metrics_.input_line, metrics_.input_pad, std::string(ui_paint::kSansSerif),
+                       fonts);
+    }
     input_->button_label = kind == NameDialogKind::kSection ? "Add" : "Create";
     input_->note = kind == NameDialogKind::kSection ? "Section name" : "Channel name";
     input_->width = 340.0f;
@@ -144,6 +160,8 @@ DialogAction HubDialogs::pointer_pressed(Point at, const Rect& more, const Rect&
     }
     if (name_dialog_open()) {
         const ui_edit::InputOutcome outcome = input_->press(as_rectf(more), as_rectf(host), at.x, at.y, fonts);
+        input_selecting_ = outcome.kind == ui_edit::InputOutcome::Kind::Consumed && name_dialog_open() &&
+                           inside(as_rect(input_->geometry(as_rectf(more), as_rectf(host)).field), at);
         if (outcome.kind != ui_edit::InputOutcome::Kind::Submitted) return dialog_action::Handled{};
         if (name_kind_ == NameDialogKind::kSection) return dialog_action::AddSection{outcome.text};
         return dialog_action::CreateChannel{outcome.text};
@@ -171,6 +189,7 @@ DialogAction HubDialogs::pointer_pressed(Point at, const Rect& more, const Rect&
 }
 
 DialogAction HubDialogs::pointer_released(const Rect& host) {
+    input_selecting_ = false;
     if (prompt_.is_open()) {
         prompt_.release(host, pointer_);
         return prompt_outcome();
@@ -190,6 +209,33 @@ DialogAction HubDialogs::pointer_released(const Rect& host) {
     }
     if (!menu_.open) menu_target_.reset();
     return action;
+}
+
+bool HubDialogs::pointer_dragged(Point at, const Rect& more, const Rect& host, ui_paint::FontSystem& fonts) {
+    pointer_ = at;
+    if (prompt_.is_open() || pending_delete_) {
+        if (prompt_.is_open()) prompt_.drag(host, at, fonts);
+        return true;
+    }
+    if (menu_.open) {
+        (void)menu_.hover(at, menu_metrics(), host);
+        return true;
+    }
+    if (input_selecting_ && name_dialog_open()) {
+        input_->drag_to(as_rectf(more), as_rectf(host), at.x, at.y, fonts);
+        return true;
+    }
+    return false;
+}
+
+void HubDialogs::cancel_pointer(const Rect& host) {
+    constexpr float kNowhere = std::numeric_limits<float>::quiet_NaN();
+    pointer_ = {kNowhere, kNowhere};
+    input_selecting_ = false;
+    menu_.pressed.reset();
+    menu_.hovered.reset();
+    // A release nowhere ends the prompt's press, drag and selection and chooses no button.
+    if (prompt_.is_open()) prompt_.release(host, pointer_);
 }
 
 bool HubDialogs::pointer_moved(Point at, bool reveal, const Rect& more, const Rect& host) {
@@ -247,18 +293,49 @@ bool HubDialogs::escape() {
 }
 
 bool HubDialogs::insert_text(std::string_view text, ui_paint::FontSystem& fonts) {
-    if (!name_dialog_open()) return false;
+    if (!input_focused()) return false;
     input_->input.insert_str(text, fonts);
     return true;
 }
 
 bool HubDialogs::backspace(ui_paint::FontSystem& fonts) {
-    if (!name_dialog_open()) return false;
+    if (!input_focused()) return false;
     input_->input.edit.backspace(fonts);
     return true;
 }
 
-void HubDialogs::prepare(ui_paint::FontSystem& fonts) {
+bool HubDialogs::delete_forward(ui_paint::FontSystem& fonts) {
+    if (!input_focused()) return false;
+    input_->input.edit.delete_forward(fonts);
+    return true;
+}
+
+bool HubDialogs::select_all(ui_paint::FontSystem& fonts) {
+    if (!input_focused()) return false;
+    input_->input.edit.select_all(fonts);
+    return true;
+}
+
+bool HubDialogs::move_cursor(ui_edit::Motion motion, bool shift, ui_paint::FontSystem& fonts) {
+    if (!input_focused()) return false;
+    input_->input.edit.motion(motion, shift, fonts);
+    return true;
+}
+
+std::optional<std::string> HubDialogs::copy() const {
+    if (!input_focused()) return std::nullopt;
+    return input_->input.edit.copy_selection();
+}
+
+std::optional<std::string> HubDialogs::cut(ui_paint::FontSystem& fonts) {
+    if (!input_focused()) return std::nullopt;
+    return input_->input.edit.cut_selection(fonts);
+}
+
+void HubDialogs::prepare(ui_paint::FontSystem& fonts, const Rect& more, const Rect& host) {
+    if (std::exchange(restyle_pending_, false)) reset(fonts);
+    // The name dialog's field wraps, scrolls and places its caret at the width it is shown at.
+    if (name_dialog_open()) input_->layout(input_->geometry(as_rectf(more), as_rectf(host)).field, fonts);
     if (!pending_delete_) return;
     auto [channel, name] = *std::exchange(pending_delete_, std::nullopt);
     ui_frames::PromptSpec confirm;
@@ -270,6 +347,7 @@ void HubDialogs::prepare(ui_paint::FontSystem& fonts) {
     prompt_texts_ = ui_frames::PromptTexts::shape(confirm, fonts);
     prompt_.open(std::move(confirm), fonts);
     confirming_ = channel;
+    (void)prompt_.hover(host, pointer_);
 }
 
 namespace {
@@ -294,6 +372,20 @@ void HubDialogs::invalidate(ui_paint::FontSystem& fonts) {
         edit.set_layout_metrics(edit.font_size(), edit.line_height(), edit.padding(), fonts);
     }
     if (prompt_.is_open() && prompt_.spec()) prompt_texts_ = ui_frames::PromptTexts::shape(*prompt_.spec(), fonts);
+}
+
+void HubDialogs::reset(ui_paint::FontSystem& fonts) {
+    restyle_pending_ = false;
+    row_height_ = metrics_.mention_row;
+    prompt_.metrics.title_size = metrics_.text[4].size;
+    prompt_.metrics.title_line = metrics_.text[4].line;
+    prompt_.metrics.message_size = metrics_.small_font;
+    prompt_.metrics.message_line = metrics_.small_line;
+    prompt_.metrics.button_height = metrics_.small_line + 10.0f;
+    if (input_) {
+        input_->input.edit.set_layout_metrics(metrics_.input_font, metrics_.input_line, metrics_.input_pad, fonts);
+    }
+    invalidate(fonts);
 }
 
 bool HubDialogs::tick(float dt) {

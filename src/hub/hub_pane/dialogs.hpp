@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hub/hub/helpers.hpp"
+#include "hub/hub/metrics.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -80,7 +81,15 @@ public:
     static constexpr float kMenuMinWidth = 146.0f;
     static constexpr float kPopupMinWidth = 170.0f;
 
+    explicit HubDialogs(const hub::HubMetrics& metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium));
+
     void set_row_height(float row_height) { row_height_ = row_height; }
+    // New sizes: the next prepare restyles the dialogs with them (`reset`).
+    void set_metrics(const hub::HubMetrics& metrics);
+    // Takes the stored metrics: the menu and popup row height, the name dialog's input sizes, the
+    // prompt's title, body and button sizes, and labels shaped again. What is open stays open,
+    // with the text typed so far.
+    void reset(ui_paint::FontSystem& fonts);
 
     void open_section_popup(std::span<const RemovableSection> removable, ui_paint::FontSystem& fonts);
     void open_name_dialog(NameDialogKind kind, ui_paint::FontSystem& fonts);
@@ -94,15 +103,28 @@ public:
     DialogAction pointer_pressed(ui_paint::Point at, const ui_paint::Rect& more, const ui_paint::Rect& host,
                                  std::span<const RemovableSection> removable, ui_paint::FontSystem& fonts);
     DialogAction pointer_released(const ui_paint::Rect& host);
+    // A move with the button held: the prompt, an open menu's hover or the name dialog's text
+    // selection follows it. True when one of them took it.
+    bool pointer_dragged(ui_paint::Point at, const ui_paint::Rect& more, const ui_paint::Rect& host,
+                         ui_paint::FontSystem& fonts);
+    // The host lost the pointer: presses, drags and menu hover end without acting.
+    void cancel_pointer(const ui_paint::Rect& host);
     bool pointer_moved(ui_paint::Point at, bool reveal, const ui_paint::Rect& more, const ui_paint::Rect& host);
     DialogAction enter(ui_paint::FontSystem& fonts);
     bool escape();  // true when something closed
-    // Typed keys while the name dialog is open; false when it is not.
+    // Keys while the name dialog is open and its input has the focus; false (nothing done)
+    // otherwise. Copy and cut hand back the selected text for the clipboard.
     bool insert_text(std::string_view text, ui_paint::FontSystem& fonts);
     bool backspace(ui_paint::FontSystem& fonts);
+    bool delete_forward(ui_paint::FontSystem& fonts);
+    bool select_all(ui_paint::FontSystem& fonts);
+    bool move_cursor(ui_edit::Motion motion, bool shift, ui_paint::FontSystem& fonts);
+    std::optional<std::string> copy() const;
+    std::optional<std::string> cut(ui_paint::FontSystem& fonts);
 
-    // A pending delete becomes the confirmation; the more button fades toward its target.
-    void prepare(ui_paint::FontSystem& fonts);
+    // Once a frame before painting: new metrics are applied, and a pending delete becomes the
+    // confirmation, hovered at the last pointer.
+    void prepare(ui_paint::FontSystem& fonts, const ui_paint::Rect& more, const ui_paint::Rect& host);
     bool tick(float dt);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& host,
                const ui_paint::Rect& more, ui_paint::FontSystem& fonts);
@@ -111,6 +133,7 @@ public:
     bool any_open() const;
     bool popup_open() const { return popup_.has_value(); }
     bool name_dialog_open() const { return input_ && input_->open; }
+    bool input_focused() const { return name_dialog_open() && input_->input.focused; }
     bool menu_open() const { return menu_.open; }
     bool confirming() const { return confirming_.has_value(); }
     const ui_core::Menu& menu() const { return menu_; }
@@ -141,7 +164,10 @@ private:
     ui_edit::EditPaint edit_paint_;
     float more_fade_ = 0.0f;
     bool reveal_ = false, more_hovered_ = false;
+    bool input_selecting_ = false;  // a press in the name dialog's field, until the release
     ui_paint::Point pointer_{-10000.0f, -10000.0f};
+    hub::HubMetrics metrics_;
+    bool restyle_pending_ = false;
     float row_height_ = 26.0f;
 };
 

@@ -31,10 +31,10 @@ EventCardBody::EventCardBody(std::string_view text, std::int64_t time, const hub
 float EventCardBody::layout(float width, const markdown::FontSystem& fonts) {
     width_ = width;
     const float a = scale();
-    if (!title_) title_ = shaped_line(content_.title, 13.5f * a, 34.0f * a, 600, fonts);
-    if (!time_) time_ = shaped_line(content_.time, 11.0f * a, 34.0f * a, 400, fonts);
-    if (!id_ && !content_.id_line.empty()) id_ = shaped_line(content_.id_line, 11.0f * a, 34.0f * a, 400, fonts, "monospace");
-    if (!body_) body_ = shaped_line(content_.body, 13.0f * a, 20.0f * a, 400, fonts);
+    if (!title_) title_ = PlainTextBody(fonts, content_.title, 13.5f * a, 34.0f * a, 600);
+    if (!time_) time_ = PlainTextBody(fonts, content_.time, 11.0f * a, 34.0f * a, 400);
+    if (!id_ && !content_.id_line.empty()) id_ = PlainTextBody(fonts, content_.id_line, 11.0f * a, 34.0f * a, 400, true);
+    if (!body_) body_ = PlainTextBody(fonts, content_.body, 13.0f * a, 20.0f * a, 400);
     return hub::event_card_height(style_->body_size);
 }
 
@@ -80,8 +80,8 @@ StatusLineBody::StatusLineBody(std::string_view text, std::int64_t time, const h
 
 float StatusLineBody::layout(float, const markdown::FontSystem& fonts) {
     const float a = style_->body_size / 14.0f;
-    if (!line_shaped_) line_shaped_ = shaped_line(line_, 11.5f * a, 20.0f * a, 400, fonts);
-    if (!time_shaped_) time_shaped_ = shaped_line(time_text_, 11.5f * a, 20.0f * a, 400, fonts);
+    if (!line_shaped_) line_shaped_ = PlainTextBody(fonts, line_, 11.5f * a, 20.0f * a, 400);
+    if (!time_shaped_) time_shaped_ = PlainTextBody(fonts, time_text_, 11.5f * a, 20.0f * a, 400);
     return hub::status_line_height(style_->body_size);
 }
 
@@ -121,11 +121,11 @@ MessageBody::MessageBody(const hub::TranscriptEntry& entry, StyleHandle style, B
 
 float MessageBody::layout(float width, const markdown::FontSystem& fonts) {
     const float a = scale();
-    if (!name_) name_ = shaped_line(item_.name, 13.5f * a, kHeader * a, 600, fonts);
-    if (!time_) time_ = shaped_line(time_text_, 11.0f * a, kHeader * a, 400, fonts);
-    if (!initials_ && !initials_text_.empty()) initials_ = shaped_line(initials_text_, 12.0f * a, 16.0f * a, 600, fonts);
+    if (!name_) name_ = PlainTextBody(fonts, item_.name, 13.5f * a, kHeader * a, 600);
+    if (!time_) time_ = PlainTextBody(fonts, time_text_, 11.0f * a, kHeader * a, 400);
+    if (!initials_ && !initials_text_.empty()) initials_ = PlainTextBody(fonts, initials_text_, 12.0f * a, 16.0f * a, 600);
     if (!footer_ && item_.attachment) {
-        footer_ = shaped_line(*item_.attachment, 11.5f * a, 16.0f * a, 400, fonts, "sans-serif", true);
+        footer_ = PlainTextBody(fonts, *item_.attachment, 11.5f * a, 16.0f * a, 400, false, true);
     }
     width_ = width;
     // A file row is its header (and its chip) alone.

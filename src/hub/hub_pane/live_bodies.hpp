@@ -11,6 +11,7 @@
 
 #include "hub/hub/event_card.hpp"
 #include "hub/hub/live_message.hpp"
+#include "hub/hub_pane/plain_text.hpp"
 #include "hub/hub_pane/hub_theme.hpp"
 #include "hub/hub_pane/transcript_view.hpp"
 
@@ -22,6 +23,7 @@ class EventCardBody final : public TranscriptBody {
 public:
     EventCardBody(std::string_view text, std::int64_t time, const hub::EventPayload* payload, StyleHandle style);
     void append_text(std::string_view) override {}
+    float min_height() const override { return 28.0f; }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
     // Pointer events relative to the card; kActivate opens the inspector on the entry.
@@ -51,7 +53,7 @@ private:
     hub::EventCardText content_;
     StyleHandle style_;
     hub::EventCardPointer pointer_;
-    std::optional<markdown::ShapedText> title_, time_, id_, body_;
+    std::optional<PlainTextBody> title_, time_, id_, body_;
     float width_ = 0.0f;
 };
 
@@ -60,6 +62,7 @@ class StatusLineBody final : public TranscriptBody {
 public:
     StatusLineBody(std::string_view text, std::int64_t time, const hub::EventPayload* payload, StyleHandle style);
     void append_text(std::string_view) override {}
+    float min_height() const override { return 28.0f; }
     void release_caches() override {
         line_shaped_.reset();
         time_shaped_.reset();
@@ -75,7 +78,7 @@ public:
 private:
     std::string line_, time_text_;
     StyleHandle style_;
-    std::optional<markdown::ShapedText> line_shaped_, time_shaped_;
+    std::optional<PlainTextBody> line_shaped_, time_shaped_;
 };
 
 // A "msg" entry whose payload is a HubItem, the channel style: the author's disc (initials, a
@@ -122,7 +125,7 @@ private:
     BodyInkCell inks_;
     MarkdownItemBody text_;
     bool has_text_;
-    std::optional<markdown::ShapedText> name_, time_, initials_, footer_;
+    std::optional<PlainTextBody> name_, time_, initials_, footer_;
     float width_ = 0.0f, height_ = 0.0f;
 };
 

@@ -73,6 +73,11 @@ std::optional<principals::PrincipalId> MemberList::pointer_pressed(float x, floa
     return rows_[*visible].key;
 }
 
+void MemberList::cancel_press() {
+    (void)table_.pointer_move(-10000.0, -10000.0);
+    (void)table_.release();
+}
+
 void MemberList::scroll(float delta) {
     table_.layout();
     table_.scroll_by(delta);

@@ -43,6 +43,12 @@ public:
     void prepare(ui_paint::FontSystem& fonts, const table::TablePalette& palette);
     void paint(ui_paint::PaintSink& sink) const { table_.replay_ops(sink); }
     std::optional<principals::PrincipalId> pointer_pressed(float x, float y);
+    // Hover and drags: the table's row highlight follows the pointer. True: repaint.
+    bool pointer_move(float x, float y) { return table_.pointer_move(x, y); }
+    // The host lost the pointer: whatever the table held ends, and no row stays hovered.
+    void cancel_press();
+    // The table's own motion (the pointer's fade-in, scroll); true while anything moves.
+    bool advance(float dt) { return table_.animate(dt); }
     void scroll(float delta);
 
     const table::Table& table() const { return table_; }

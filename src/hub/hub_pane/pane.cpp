@@ -36,20 +36,21 @@ RailMetrics rail_metrics(const hub::HubTableSizes& sizes) {
 HubPaneLook HubPaneLook::from_theme(const ui_paint::Theme& theme) {
     HubPaneLook look;
     look.canvas = solid(theme.background);
-    look.rail = solid(theme.panel);
+    look.rail_colour = solid(theme.panel);
     look.side = solid(theme.panel);
-    look.text = from_word(theme.text_word);
-    look.muted = from_word(theme.muted_text_word);
-    look.accent = solid(theme.accent);
-    look.divider = solid(theme.divider);
+    look.text_colour = from_word(theme.text_word);
+    look.label_colour = from_word(theme.muted_text_word);
+    look.accent_colour = solid(theme.accent);
+    look.divider_colour = solid(theme.divider);
+    look.send_off_colour = solid(theme.divider);
     look.hover = solid(theme.hover);
-    look.composer = solid(theme.surface);
-    look.composer_border = solid(theme.border);
-    look.badge_text = Rgba{255, 255, 255, 1.0f};
+    look.fill_colour = solid(theme.surface);
+    look.border_colour = solid(theme.border);
+    look.on_accent_colour = Rgba{255, 255, 255, 1.0f};
     look.needs_you = Rgba{214, 92, 40, 1.0f};
-    look.notice_text = from_word(theme.text_word);
-    look.notice_fill = solid(theme.accent_soft);
-    look.notice_border = solid(theme.accent);
+    look.notice_text_colour = from_word(theme.text_word);
+    look.notice_fill_colour = solid(theme.accent_soft);
+    look.notice_border_colour = solid(theme.accent);
     return look;
 }
 
@@ -62,6 +63,7 @@ HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
       has_side_panel_(config.has_side_panel),
       compact_(config.compact),
       metrics_(metrics),
+      item_kinds_(config.item_kinds ? std::move(config.item_kinds) : std::make_shared<ItemRenderers>()),
       composer_(metrics.composer_font, metrics.composer_line, metrics.composer_pad) {
     for (ui_splits::Split* split : {&rail_split_, &side_split_}) {
         split->divider = 1.0f;
@@ -81,6 +83,7 @@ HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
     side_split_.set_collapsed_now(!(has_side_panel_ && view_.side_open));
     rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
     member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
+    dialogs_.set_metrics(metrics_);
     if (pin_ == PinKind::kChannel) view_.selected = pin_channel_;
 }
 
@@ -103,14 +106,16 @@ void HubPane::set_metrics(const hub::HubMetrics& metrics) {
     composer_.set_metrics(metrics.composer_font, metrics.composer_line, metrics.composer_pad);
     rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
     member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
-    // Open dialogs stay open: they take the new row height and are placed again by the layout.
-    dialogs_.set_row_height(metrics_.mention_row);
+    // Open dialogs stay open: they take the new sizes at the next prepare.
+    dialogs_.set_metrics(metrics_);
+    drop_labels();
     card_.drop_prepared();
     if (fonts_ != nullptr) layout(rect_, *fonts_);
 }
 
 void HubPane::invalidate_layout(ui_paint::FontSystem& fonts) {
     composer_.reshape(fonts);
+    drop_labels();
     card_.drop_prepared();
     header_.drop_labels();
     rail_.drop_labels();
@@ -169,8 +174,10 @@ void HubPane::update(const hub::HubModel& model) {
     // Questions are answered and activity shown only where there is a composer.
     card_.set_request(model.has_selection && has_composer_ ? model.question : std::nullopt);
     agent_status_ = model.has_selection ? model.activity : 0;
-    if (agent_status_ != 1 || !has_composer_) dots_clock_ = 0.0f;
-    refresh_mentions();
+    dots_shown_ = agent_status_ == 1 && has_composer_;
+    if (!dots_shown_) dots_clock_ = 0.0f;
+    // New candidates for the same text: the caret has not moved, so the edit revision stays.
+    mentions_.update(composer_.has_selection() ? std::string() : composer_.text_before_cursor(), members_);
     std::optional<std::pair<hub::ChannelKind, std::string>> title;
     section_path_.reset();
     for (const hub::RailRow& row : model.rows) {
@@ -188,7 +195,7 @@ void HubPane::update(const hub::HubModel& model) {
     static const std::unordered_set<std::uint64_t> kNoneExpanded;
     TranscriptView& view = views_.try_emplace(*selected_, style_).first->second;
     expanded_ = model.expanded_items ? *model.expanded_items : kNoneExpanded;
-    view.sync(model.entries, renderers_, style_, expanded_);
+    view.sync(model.entries, *item_kinds_, style_, expanded_);
     if (!model.entries.empty()) {
         const hub::TranscriptEntry& last = *model.entries.back();
         push_change(hub::change::MarkRead{*selected_, last.time, last.id});
@@ -208,6 +215,7 @@ void HubPane::select(PinKind kind, std::uint64_t channel) {
     selection_changed_ = true;
     agent_status_ = 0;
     dots_clock_ = 0.0f;
+    dots_shown_ = false;
     card_.set_request(std::nullopt);
     view_changed();
 }
@@ -223,8 +231,10 @@ void HubPane::set_notice(std::optional<std::string> text) {
     if (text) {
         notice_text_ = std::move(*text);
         notice_target_ = 1.0f;
+        if (fonts_ != nullptr) prepare_notice(*fonts_);
     } else {
         notice_target_ = 0.0f;
+        notice_close_hover_ = false;
     }
 }
 
@@ -278,6 +288,7 @@ std::vector<RemovableSection> HubPane::removable_sections() const {
 
 void HubPane::apply(DialogAction action) {
     using hub::HubPaneOutput;
+    ++edit_revision_;
     if (auto* add = std::get_if<dialog_action::AddSection>(&action)) {
         push_change(hub::change::AddSection{std::move(add->name)});
     } else if (auto* remove = std::get_if<dialog_action::RemoveSection>(&action)) {
@@ -298,6 +309,7 @@ void HubPane::apply(DialogAction action) {
 // --- Composer -------------------------------------------------------------------------------
 
 void HubPane::refresh_mentions() {
+    ++edit_revision_;
     // A selection in the composer closes the list.
     mentions_.update(composer_.has_selection() ? std::string() : composer_.text_before_cursor(), members_);
 }
@@ -322,6 +334,7 @@ void HubPane::follow_drafts() {
 void HubPane::accept_mention(const std::string& handle) {
     // The query after the "@" gives way to the member's handle and a space; the "@" stays.
     const std::optional<std::string>& query = mentions_.query();
+    if (!query || mentions_.selected() >= mentions_.rows().size()) return;
     std::size_t characters = 0;
     if (query) {
         for (const char c : *query) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
@@ -338,14 +351,12 @@ void HubPane::set_focus(bool window_focused, bool composer_focused) {
 
 std::optional<std::uint64_t> HubPane::caret_owner() const {
     if (!has_composer_ || !window_focused_ || !composer_focused_ || dialogs_.any_open()) return std::nullopt;
-    const std::size_t text = std::hash<std::string>{}(composer_.text());
-    const std::size_t cursor = composer_.text_before_cursor().size();
-    return (static_cast<std::uint64_t>(text) ^ (static_cast<std::uint64_t>(cursor) * 0x9e3779b97f4a7c15ull)) | 1u;
+    return edit_revision_;
 }
 
 void HubPane::insert_text(std::string_view text) {
     if (dialogs_.any_open()) {
-        if (fonts_ != nullptr) (void)dialogs_.insert_text(text, *fonts_);
+        if (fonts_ != nullptr && dialogs_.insert_text(text, *fonts_)) ++edit_revision_;
         return;
     }
     if (!has_composer_) return;
@@ -359,7 +370,7 @@ void HubPane::insert_text(std::string_view text) {
 
 void HubPane::backspace() {
     if (dialogs_.any_open()) {
-        if (fonts_ != nullptr) (void)dialogs_.backspace(*fonts_);
+        if (fonts_ != nullptr && dialogs_.backspace(*fonts_)) ++edit_revision_;
         return;
     }
     if (!has_composer_) return;
@@ -368,31 +379,49 @@ void HubPane::backspace() {
 }
 
 void HubPane::delete_forward() {
-    if (dialogs_.any_open() || !has_composer_) return;
+    if (dialogs_.any_open()) {
+        if (fonts_ != nullptr && dialogs_.delete_forward(*fonts_)) ++edit_revision_;
+        return;
+    }
+    if (!has_composer_) return;
     composer_.delete_forward();
     draft_changed();
 }
 
 void HubPane::select_all() {
-    if (dialogs_.any_open() || !has_composer_) return;
+    if (dialogs_.any_open()) {
+        if (fonts_ != nullptr && dialogs_.select_all(*fonts_)) ++edit_revision_;
+        return;
+    }
+    if (!has_composer_) return;
     composer_.select_all();
     refresh_mentions();
 }
 
 std::optional<std::string> HubPane::copy() const {
-    if (dialogs_.any_open() || !has_composer_) return std::nullopt;
+    if (dialogs_.any_open()) return dialogs_.copy();
+    if (!has_composer_) return std::nullopt;
     return composer_.copy();
 }
 
 std::optional<std::string> HubPane::cut() {
-    if (dialogs_.any_open() || !has_composer_) return std::nullopt;
+    if (dialogs_.any_open()) {
+        std::optional<std::string> taken = fonts_ != nullptr ? dialogs_.cut(*fonts_) : std::nullopt;
+        if (taken) ++edit_revision_;
+        return taken;
+    }
+    if (!has_composer_) return std::nullopt;
     std::optional<std::string> taken = composer_.cut();
     if (taken) draft_changed();
     return taken;
 }
 
 void HubPane::move_cursor(ui_edit::Motion motion, bool shift) {
-    if (dialogs_.any_open() || !has_composer_) return;
+    if (dialogs_.any_open()) {
+        if (fonts_ != nullptr && dialogs_.move_cursor(motion, shift, *fonts_)) ++edit_revision_;
+        return;
+    }
+    if (!has_composer_) return;
     const bool vertical = motion == ui_edit::Motion::Up || motion == ui_edit::Motion::Down;
     const int step = motion == ui_edit::Motion::Up ? -1 : 1;
     if (!shift && vertical && mentions_.open()) {
@@ -417,6 +446,7 @@ bool HubPane::key_escape() {
         (void)mentions_.pick(std::nullopt);
         return true;
     }
+    ++edit_revision_;
     return dialogs_.escape();
 }
 

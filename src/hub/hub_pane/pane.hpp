@@ -11,7 +11,6 @@
 //   pane.paint(sink);
 //   pane.paint_overlays(overlay_sink);   // a later pass, over every pane
 //   host.apply(pane.take_outputs());     // the rail's actions of the frame come with them
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +30,7 @@
 #include "hub/hub_pane/question_card.hpp"
 #include "hub/hub_pane/rail.hpp"
 #include "hub/hub_pane/transcript_view.hpp"
+#include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -43,7 +43,7 @@ using ui_paint::Point;
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
-// What the host saves of the pane; it reads it again after a `Refresh`.
+// What the host saves of the pane; it reads it again after a `ViewStateChanged`.
 struct HubViewState {
     std::optional<std::uint64_t> selected;
     std::optional<float> composer_height;  // none: the composer sizes itself to its text
@@ -52,6 +52,13 @@ struct HubViewState {
     bool side_open = true;
     bool rail_open = true;
     friend bool operator==(const HubViewState&, const HubViewState&) = default;
+};
+
+// A press the transcript view took: whether the markdown view consumed it (a body, link, toggle
+// or selection), and the item its body asked to open at once.
+struct TranscriptPress {
+    bool consumed = false;
+    std::optional<std::uint64_t> opened;
 };
 
 // Who decides the shown channel: the rail, or the host pinning none or one channel.
@@ -67,12 +74,17 @@ struct HubPaneConfig {
     // Small hosts with their own title bar: no header strips, and a taller footer with a text
     // "Send" button.
     bool compact = false;
+    // The registry that turns entries into item bodies; hosts of one hub may share one. None:
+    // the pane makes its own, filled through `renderers()`.
+    std::shared_ptr<ItemRenderers> item_kinds;
 };
 
-// The pane's colours, taken from the widget theme.
+// The pane's colours, taken from the widget theme: the twelve its frame paints with, then the
+// canvas, the side panel, the hover fill and the needs-you mark.
 struct HubPaneLook {
-    Rgba canvas, rail, side, text, muted, accent, divider, hover, composer, composer_border, badge_text, needs_you;
-    Rgba notice_text, notice_fill, notice_border;
+    Rgba divider_colour, border_colour, fill_colour, send_off_colour, rail_colour, text_colour, label_colour,
+        accent_colour, on_accent_colour, notice_text_colour, notice_fill_colour, notice_border_colour;
+    Rgba canvas, side, hover, needs_you;
     static HubPaneLook from_theme(const ui_paint::Theme& theme);
 };
 
@@ -96,7 +108,7 @@ public:
     // After a change of fonts or look: the composer, the cards, the strip, the lists and the
     // dialogs shape their texts again and every transcript item is measured again.
     void invalidate_layout(ui_paint::FontSystem& fonts);
-    ItemRenderers& renderers() { return renderers_; }
+    ItemRenderers& renderers() { return *item_kinds_; }
     // The glyphs transcript bodies draw by code; the host installs them as its sink's delegate.
     TranscriptTheme& glyphs() { return glyphs_; }
     const HubTheme& hub_theme() const { return hub_theme_; }
@@ -117,8 +129,18 @@ public:
     std::vector<hub::HubPaneOutput> take_read_marks();
     // Advances the splits, the notice fade and the status dots; true while anything moves.
     bool tick(float dt);
+    // Lays the parts out in the pane rectangle, then prepares the frame.
     void layout(const Rect& rect, ui_paint::FontSystem& fonts);
+    // The frame's labels (shaped when missing, fitted to this frame's widths), the parts' text
+    // measurement and the splits' pixel scale. `layout` runs it; a host that changes only the
+    // scale may call it alone.
+    void prepare(ui_paint::FontSystem& fonts, float scale = 1.0f);
+    // Drops the pane's shaped labels; the next `prepare` shapes them again. A notice stays up.
+    void drop_labels();
     void paint(ui_paint::PaintSink& sink) const;
+    // The current channel's transcript; `paint` draws it first, under the header strip, since
+    // the bodies' coded glyphs take no clip.
+    void paint_transcript(ui_paint::PaintSink& sink) const;
     // The question card, the notice and the mention list float over the pane: the host paints
     // them in a pass after every pane's, so that no text below shows through them.
     void paint_overlays(ui_paint::PaintSink& sink) const;
@@ -126,10 +148,12 @@ public:
     // Pointer input. A press starts a split or composer drag, or goes to the first part under
     // it; the release completes it (clicks count where they are released over the pressed part).
     bool pointer_moved(Point at);
-    void pointer_pressed(Point at);
+    // Present when the press reached the current transcript view: the view's answer to it.
+    std::optional<TranscriptPress> pointer_pressed(Point at);
     void pointer_dragged(Point at);
-    // A click on a link in the transcript hands back its target, and opens no inspector.
-    std::optional<std::string> pointer_released();
+    // The transcript view's leftover event: none, the handled marker (kConsumed; a click on an
+    // item, which emits `Inspect`, gives it too), or a link's target, which opens no inspector.
+    markdown::ViewClick pointer_released();
     void cancel_pointer();
     void scroll(Point at, float delta);
     void toggle_rail();
@@ -168,8 +192,10 @@ public:
     bool is_busy() const { return interaction_open() || !composer_.blank(); }
     // The host's focus: the caret shows only while both the window and the composer have it.
     void set_focus(bool window_focused, bool composer_focused);
+    // Bumped whenever the composer's or a dialog field's text or caret may have changed.
+    std::uint64_t edit_revision() const noexcept { return edit_revision_; }
     // The composer's caret as the host blinks it: a key that changes with every edit and caret
-    // move while the composer holds the focus and no dialog covers it; none otherwise.
+    // move (the edit revision) while the composer holds the focus and no dialog covers it.
     std::optional<std::uint64_t> caret_owner() const;
     // Typed text has a place to go: an open dialog's field, or the composer.
     bool takes_text() const { return dialogs_.any_open() || has_composer_; }
@@ -189,7 +215,7 @@ public:
         return view_.selected;
     }
     std::string composer_text() const { return composer_.text(); }
-    const hub::MentionList& mentions() const noexcept { return mentions_; }
+    const hub::MentionPopup& mentions() const noexcept { return mentions_; }
     const TranscriptView* transcript() const;
     TranscriptView* transcript_mut();
     const HubRail& rail() const { return rail_; }
@@ -210,6 +236,8 @@ public:
     const Rect& handle_rect() const { return handle_rect_; }
     const Rect& send_button_rect() const { return send_rect_; }
     std::optional<Rect> notice_rect() const;
+    // Where the mention popup opens: above the composer, at the caret.
+    Rect mention_rect() const;
     const std::string& notice_text() const noexcept { return notice_text_; }
     // The header strip's parts over the rail, the transcript column and the side panel.
     Rect rail_header_rect() const;
@@ -223,13 +251,13 @@ private:
         std::optional<float> start_user_height;
     };
     enum class Press : std::uint8_t {
-        kNone, kMentions, kDialogs, kRailSplit, kSideSplit, kComposer, kComposerText, kSend, kCard, kRail, kTranscript
+        kNone, kMentions, kDialogs, kRailSplit, kSideSplit, kComposer, kComposerText, kSend, kCard, kRail, kMembers,
+        kTranscript
     };
 
-    const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;
     void push(hub::HubPaneOutput::Change change) { outputs_.push_back(hub::HubPaneOutput{std::move(change)}); }
     void push_change(hub::HubChange change);
-    void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Refresh{}}); }
+    void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::ViewStateChanged{}}); }
     void draft_changed();
     // At the head of every tick: saves the text of the channel left and shows the new one's draft.
     void follow_drafts();
@@ -248,9 +276,9 @@ private:
     float composer_height();
     bool rail_shown() const { return has_rail_ && rail_split_.first_size() > 0.5f; }
     bool side_shown() const { return has_side_panel_ && side_split_.second_rect().width > 0.5f; }
-    Rect mention_rect() const;
+    void prepare_mentions(ui_paint::FontSystem& fonts);
+    void prepare_notice(ui_paint::FontSystem& fonts);
     void paint_rail(ui_paint::PaintSink& sink) const;
-    void paint_middle(ui_paint::PaintSink& sink) const;
     void paint_composer(ui_paint::PaintSink& sink) const;
     void paint_side(ui_paint::PaintSink& sink) const;
     void paint_mentions(ui_paint::PaintSink& sink) const;
@@ -269,7 +297,7 @@ private:
     std::shared_ptr<BodyInks> inks_ = std::make_shared<BodyInks>();
     HubTheme hub_theme_ = HubTheme::from_palette(ui_paint::Theme::light(), false, ui_paint::Theme::light().background);
     markdown::StyleHandle style_;
-    ItemRenderers renderers_;
+    std::shared_ptr<ItemRenderers> item_kinds_;
 
     std::vector<hub::MemberRow> members_;
     std::optional<std::uint64_t> selected_;
@@ -291,7 +319,8 @@ private:
     bool window_focused_ = true, composer_focused_ = false;
     bool caret_lit_ = true;  // the host's blink phase
     bool composer_selecting_ = false;
-    hub::MentionList mentions_;
+    std::uint64_t edit_revision_ = 0;
+    hub::MentionPopup mentions_;
     std::uint8_t agent_status_ = 0;  // 0 idle, 1 processing, 2 waiting for the user
     float dots_clock_ = 0.0f;
     std::string notice_text_;
@@ -307,8 +336,15 @@ private:
     Rect rect_{}, middle_{}, transcript_area_{}, transcript_rect_{}, status_rect_{}, handle_rect_{}, box_rect_{},
         footer_rect_{}, send_rect_{};
     ui_paint::FontSystem* fonts_ = nullptr;
-    // Shaped labels of this frame; a deque keeps them in place while the sink reads them.
-    mutable std::deque<ui_paint::TextBuffer> labels_;
+    // The pane's own labels, shaped once by `prepare` and kept until `drop_labels`.
+    struct PaneLabels {
+        std::optional<ui_paint::Label> send, message_hint, reply_hint, processing, waiting, close, notice;
+    };
+    PaneLabels labels_;
+    // The mention popup's rows ("@handle", name), shaped for the handles in `label_handles_`.
+    std::vector<std::pair<ui_paint::TextBuffer, ui_paint::TextBuffer>> mention_labels_;
+    std::vector<std::string> label_handles_;
+    bool dots_shown_ = false;  // the agent is busy and there is a composer to show it over
 };
 
 // The rail's sizes as the pane's metrics carry them for the table widget.

@@ -30,6 +30,7 @@ bool HubPane::pointer_moved(Point at) {
     const std::optional<Rect> notice = notice_rect();
     if (dialogs_.any_open()) {
         rail_.pointer_move(-10000.0f, -10000.0f);
+        (void)member_list_.pointer_move(-10000.0f, -10000.0f);
         if (TranscriptView* view = transcript_mut()) view->hover({-10000.0f, -10000.0f});
         notice_close_hover_ = false;
         header_.close_hovered = false;
@@ -38,17 +39,18 @@ bool HubPane::pointer_moved(Point at) {
     notice_close_hover_ = notice && notice_target_ == 1.0f && over(*notice, at);
     rail_.pointer_move(at.x, at.y);
     const bool card = card_.pointer_moved(at.x, at.y);
+    const bool members = member_list_.pointer_move(at.x, at.y);
     // The question card and the notice float over the transcript: under them no item is hovered.
     bool item = false;
     if (TranscriptView* view = transcript_mut()) {
         const bool covered = (card_.showing() && over(card_.rect(), at)) || (notice && over(*notice, at));
         item = view->hover(covered ? Point{-10000.0f, -10000.0f} : at);
     }
-    return dialogs || card || item || popup || title_before != header_.title_hovered ||
+    return dialogs || card || members || item || popup || title_before != header_.title_hovered ||
            close_before != header_.close_hovered || notice_before != notice_close_hover_;
 }
 
-void HubPane::pointer_pressed(Point at) {
+std::optional<TranscriptPress> HubPane::pointer_pressed(Point at) {
     last_pointer_ = at;
     press_ = Press::kNone;
     if (mentions_.open()) {
@@ -60,49 +62,49 @@ void HubPane::pointer_pressed(Point at) {
         }
         if (std::optional<std::string> handle = mentions_.pick(row)) accept_mention(*handle);
         press_ = Press::kMentions;
-        return;
+        return std::nullopt;
     }
     if (fonts_ != nullptr) {
         DialogAction action = dialogs_.pointer_pressed(at, more_button_rect(), rect_, removable_sections(), *fonts_);
         if (!std::holds_alternative<dialog_action::NotHandled>(action)) {
             apply(std::move(action));
             press_ = Press::kDialogs;
-            return;
+            return std::nullopt;
         }
     }
     if (rail_shown() && rail_split_.press(at)) {
         press_ = Press::kRailSplit;
-        return;
+        return std::nullopt;
     }
     if (side_shown() && side_split_.press(at)) {
         press_ = Press::kSideSplit;
-        return;
+        return std::nullopt;
     }
     if (const auto people = header_.people_rect(middle_header_rect()); has_side_panel_ && people && over(*people, at)) {
         toggle_side_panel();
-        return;
+        return std::nullopt;
     }
     if (const auto side = side_header_rect(); side && over(*side, at)) {
         toggle_side_panel();
-        return;
+        return std::nullopt;
     }
     if (const auto title = header_.title_rect(middle_header_rect(), rail_shown()); has_rail_ && title && over(*title, at)) {
         toggle_rail();
-        return;
+        return std::nullopt;
     }
     if (const auto rail = rail_rect(); rail && over(*rail, at)) {
         rail_.press(at.x, at.y);
         press_ = Press::kRail;
-        return;
+        return std::nullopt;
     }
     if (has_composer_ && over(handle_rect_, at)) {
         composer_drag_ = ComposerDrag{at.y, box_rect_.height, view_.composer_height};
         press_ = Press::kComposer;
-        return;
+        return std::nullopt;
     }
     if (has_composer_ && over(send_rect_, at)) {
         press_ = Press::kSend;
-        return;
+        return std::nullopt;
     }
     if (has_composer_ && over(inner_box(), at)) {
         const Rect inner = inner_box();
@@ -110,35 +112,40 @@ void HubPane::pointer_pressed(Point at) {
         composer_selecting_ = true;
         press_ = Press::kComposerText;
         refresh_mentions();
-        return;
+        return std::nullopt;
     }
     if (card_.showing() && over(card_.rect(), at)) {
         card_.press(at.x, at.y);
         press_ = Press::kCard;
-        return;
+        return std::nullopt;
     }
     if (const auto notice = notice_rect(); notice && notice_target_ > 0.0f && over(*notice, at)) {
         notice_target_ = 0.0f;
         notice_close_hover_ = false;
-        return;
+        return std::nullopt;
     }
     if (const auto side = side_rect(); side && over(*side, at)) {
+        press_ = Press::kMembers;
         if (std::optional<principals::PrincipalId> key = member_list_.pointer_pressed(at.x, at.y)) {
             outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::MemberPicked{std::move(*key)}});
         }
-        return;
+        return std::nullopt;
     }
-    if (TranscriptView* view = transcript_mut()) {
-        press_ = Press::kTranscript;
-        // An event card's id or time is a link: it opens the inspector at once.
-        if (const std::optional<std::uint64_t> item = view->press(at))
-            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*item}});
-        emit_item_states();
-    }
+    TranscriptView* view = transcript_mut();
+    if (view == nullptr) return std::nullopt;
+    press_ = Press::kTranscript;
+    // An event card's id or time is a link: it opens the inspector at once.
+    const std::optional<std::uint64_t> opened = view->press(at);
+    if (opened) outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*opened}});
+    emit_item_states();
+    return TranscriptPress{view->press_consumed(), opened};
 }
 
 void HubPane::pointer_dragged(Point at) {
     last_pointer_ = at;
+    // The prompt, an open menu and a selection in the name dialog's field follow the drag first.
+    if (fonts_ != nullptr && dialogs_.pointer_dragged(at, more_button_rect(), rect_, *fonts_)) return;
+    if (dialogs_.menu_open()) return;
     switch (press_) {
         case Press::kRailSplit:
             rail_split_.drag_to(at);
@@ -164,6 +171,9 @@ void HubPane::pointer_dragged(Point at) {
         case Press::kRail:
             rail_.pointer_move(at.x, at.y);
             break;
+        case Press::kMembers:
+            (void)member_list_.pointer_move(at.x, at.y);
+            break;
         case Press::kTranscript:
             if (TranscriptView* view = transcript_mut()) view->drag(at);
             break;
@@ -172,16 +182,16 @@ void HubPane::pointer_dragged(Point at) {
     }
 }
 
-std::optional<std::string> HubPane::pointer_released() {
+markdown::ViewClick HubPane::pointer_released() {
     const Point at = last_pointer_;
     const Press press = std::exchange(press_, Press::kNone);
     DialogAction dialog = dialogs_.pointer_released(rect_);
     if (!std::holds_alternative<dialog_action::NotHandled>(dialog)) {
         apply(std::move(dialog));
-        return std::nullopt;
+        return {};
     }
     end_drags();
-    std::optional<std::string> link;
+    markdown::ViewClick leftover;
     if (press == Press::kCard) {
         const QuestionCard::Release done = card_.release(at.x, at.y);
         if (done.closed) answer(std::nullopt, std::nullopt);
@@ -191,13 +201,13 @@ std::optional<std::string> HubPane::pointer_released() {
     } else if (press == Press::kTranscript) {
         if (TranscriptView* view = transcript_mut()) {
             view->drag(at);  // the view's release point is the last it heard of
-            const markdown::ViewClick click = view->release();
-            emit_item_states();
+            leftover = view->release();
             // A press the item's body answered (a run card's caret or header) opens no inspector;
             // nor does a click on a link, whose target goes back to the host.
-            if (click.kind == markdown::ViewClick::Kind::kLink) link = click.link;
-            if (click.kind == markdown::ViewClick::Kind::kItem)
-                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{click.item}});
+            if (leftover.kind == markdown::ViewClick::Kind::kItem) {
+                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{leftover.item}});
+                leftover = {markdown::ViewClick::Kind::kConsumed, {}, 0};
+            }
         }
     } else if (press == Press::kRail) {
         if (std::optional<RailAction> action = rail_.click(at.x, at.y)) {
@@ -205,7 +215,8 @@ std::optional<std::string> HubPane::pointer_released() {
         }
     }
     take_rail_actions();
-    return link;
+    emit_item_states();
+    return leftover;
 }
 
 void HubPane::end_drags() {
@@ -234,8 +245,10 @@ void HubPane::end_drags() {
 }
 
 void HubPane::cancel_pointer() {
+    dialogs_.cancel_pointer(rect_);
     if (press_ == Press::kCard) card_.cancel_press();
     if (press_ == Press::kRail) (void)rail_.click(-10000.0f, -10000.0f);
+    member_list_.cancel_press();
     if (press_ == Press::kTranscript) {
         if (TranscriptView* view = transcript_mut()) view->cancel_pointer();
     }
@@ -260,6 +273,7 @@ std::optional<RailChannelHit> HubPane::rail_row_at(Point at) {
 bool HubPane::open_context_menu(Point at) {
     if (dialogs_.any_open()) {
         dialogs_.close_all();
+        ++edit_revision_;
         return true;
     }
     const std::optional<Rect> rail = rail_rect();

@@ -19,21 +19,13 @@ Rgba faded(Rgba colour, float factor) {
 
 }  // namespace
 
-const ui_paint::TextBuffer& HubPane::label(std::string_view text, float size, float line, std::uint16_t weight) const {
-    labels_.emplace_back(size, line);
-    ui_paint::TextAttrs attrs;
-    attrs.weight = weight;
-    labels_.back().set_text(text, attrs);
-    if (fonts_ != nullptr) labels_.back().shape(*fonts_);
-    return labels_.back();
-}
-
 void HubPane::paint(ui_paint::PaintSink& sink) const {
     sink.fill_rect(rect_, look_.canvas);
-    if (rail_shown()) sink.fill_rect(rail_split_.first_rect(), look_.rail);
+    if (rail_shown()) sink.fill_rect(rail_split_.first_rect(), look_.rail_colour);
     // The transcript goes first: its coded glyphs take no clip, and the header covers a tile
     // scrolled half out of view.
-    paint_middle(sink);
+    paint_transcript(sink);
+    if (has_composer_) paint_composer(sink);
     if (!compact_) header_.paint(sink, rail_header_rect(), middle_header_rect(), side_header_rect());
     if (rail_shown()) paint_rail(sink);
     if (side_shown()) paint_side(sink);
@@ -41,56 +33,53 @@ void HubPane::paint(ui_paint::PaintSink& sink) const {
 
 void HubPane::paint_rail(ui_paint::PaintSink& sink) const {
     const Rect rail = rail_split_.first_rect();
-    sink.fill_rect(rail_split_.divider_rect(), look_.divider);
+    sink.fill_rect(rail_split_.divider_rect(), look_.divider_colour);
     if (!compact_) {
         const float header = std::min(metrics_.header_height, rail.height);
-        sink.fill_rect({rail.x, rail.y + header - 1, rail.width, 1}, look_.divider);
+        sink.fill_rect({rail.x, rail.y + header - 1, rail.width, 1}, look_.divider_colour);
     }
     dialogs_.paint_more_button(sink, theme_, more_button_rect());
     rail_.paint(sink);
 }
 
-void HubPane::paint_middle(ui_paint::PaintSink& sink) const {
+void HubPane::paint_transcript(ui_paint::PaintSink& sink) const {
     if (const TranscriptView* view = transcript()) view->paint(sink);
-    if (has_composer_) paint_composer(sink);
 }
 
 void HubPane::paint_composer(ui_paint::PaintSink& sink) const {
     const Rect inner = inner_box();
     const bool focused = window_focused_ && composer_focused_;
-    sink.fill_rounded_rect_uniform(inner, 8, focused ? look_.accent : look_.composer_border);
-    sink.fill_rounded_rect_uniform({inner.x + 1, inner.y + 1, inner.width - 2, inner.height - 2}, 7, look_.composer);
-    if (composer_.blank()) {
+    sink.fill_rounded_rect_uniform(inner, 8, focused ? look_.accent_colour : look_.border_colour);
+    sink.fill_rounded_rect_uniform({inner.x + 1, inner.y + 1, inner.width - 2, inner.height - 2}, 7, look_.fill_colour);
+    if (composer_.blank() && labels_.message_hint) {
         const hub::PendingQuestion* question = card_.request();
-        const std::string_view hint = question != nullptr && question->free_text
-                                          ? "Reply…  (Enter answers)"
-                                          : "Message…  (Enter sends, Shift+Enter newline)";
-        sink.text(label(hint, metrics_.small_font, metrics_.label_line), inner.x + metrics_.composer_pad,
-                  inner.y + metrics_.composer_pad, inner, look_.muted);
+        const ui_paint::Label& hint =
+            question != nullptr && question->free_text ? *labels_.reply_hint : *labels_.message_hint;
+        sink.text(hint.buffer(), inner.x + metrics_.composer_pad, inner.y + metrics_.composer_pad, inner, look_.label_colour);
     }
     composer_.paint(sink, theme_, inner.x, inner.y, inner, focused && caret_lit_);
 
     const bool sendable = can_send();
-    sink.fill_rounded_rect_uniform(send_rect_, 6, sendable ? look_.accent : look_.divider);
-    const auto& send = label("Send", metrics_.small_font, metrics_.label_line, 600);
+    sink.fill_rounded_rect_uniform(send_rect_, 6, sendable ? look_.accent_colour : look_.send_off_colour);
+    if (!labels_.send || !labels_.processing) return;
+    const ui_paint::TextBuffer& send = labels_.send->buffer();
     sink.text(send, send_rect_.x + (send_rect_.width - send.first_line_width()) * 0.5f,
               send_rect_.y + (send_rect_.height - send.line_height()) * 0.5f, send_rect_,
-              sendable ? look_.badge_text : look_.muted);
+              sendable ? look_.on_accent_colour : look_.label_colour);
 
     if (agent_status_ == 1 || agent_status_ == 2) {
-        const auto& status = label(agent_status_ == 1 ? "processing" : "Waiting for you…", metrics_.small_font,
-                                   metrics_.small_font + 6);
+        const ui_paint::TextBuffer& status = (agent_status_ == 1 ? labels_.processing : labels_.waiting)->buffer();
         const float status_x = status_rect_.x + metrics_.side_pad + metrics_.composer_pad;
         sink.text(status, status_x, status_rect_.y + (status_rect_.height - status.line_height()) * 0.5f, status_rect_,
-                  look_.muted);
-        if (agent_status_ == 1) {
+                  look_.label_colour);
+        if (dots_shown_) {
             // Three dots pulsing one after another, a period of 1/1.2 s each.
             const auto squares =
                 ui_edit::typing_dots(status_rect_.y, status_rect_.height, status_x, status.first_line_width());
             for (int dot = 0; dot < 3; ++dot) {
                 const float phase = 2.0f * std::numbers::pi_v<float> * (1.2f * dots_clock_ - 0.18f * static_cast<float>(dot));
                 const float alpha = 0.25f + 0.75f * (0.5f + 0.5f * std::cos(phase));
-                sink.fill_rounded_rect_uniform(squares[static_cast<std::size_t>(dot)], 1.5f, faded(look_.accent, alpha));
+                sink.fill_rounded_rect_uniform(squares[static_cast<std::size_t>(dot)], 1.5f, faded(look_.accent_colour, alpha));
             }
         }
     }
@@ -101,7 +90,7 @@ void HubPane::paint_side(ui_paint::PaintSink& sink) const {
     const float header = header_height();
     sink.fill_rect({side.x, side.y + header, side.width, std::max(side.height - header, 0.0f)}, look_.side);
     const Rect divider = side_split_.divider_rect();
-    sink.fill_rect({divider.x, divider.y + header - 1, 1, std::max(divider.height - header + 1, 0.0f)}, look_.divider);
+    sink.fill_rect({divider.x, divider.y + header - 1, 1, std::max(divider.height - header + 1, 0.0f)}, look_.divider_colour);
     member_list_.paint(sink);
 }
 
@@ -114,35 +103,33 @@ void HubPane::paint_overlays(ui_paint::PaintSink& sink) const {
 
 void HubPane::paint_notice(ui_paint::PaintSink& sink) const {
     const std::optional<Rect> banner = notice_rect();
-    if (!banner) return;
+    if (!banner || !labels_.notice || !labels_.close) return;
     const float s = std::clamp(notice_shown_, 0.0f, 1.0f);
     const float f = smoothstep(s);
-    sink.fill_framed_rect(*banner, 1.0f, {0, 0, 0, 0}, faded(look_.notice_border, f), faded(look_.notice_fill, f));
-    if (notice_close_hover_) sink.fill_rect(*banner, faded(look_.notice_text, 0.1f * f));
-    const auto& text = label(notice_text_, metrics_.small_font, metrics_.label_line);
+    sink.fill_framed_rect(*banner, 1.0f, {0, 0, 0, 0}, faded(look_.notice_border_colour, f), faded(look_.notice_fill_colour, f));
+    if (notice_close_hover_) sink.fill_rect(*banner, faded(look_.notice_text_colour, 0.1f * f));
+    const ui_paint::TextBuffer& text = labels_.notice->buffer();
     sink.text(text, banner->x + metrics_.side_pad, banner->y + (banner->height - text.line_height()) * 0.5f, *banner,
-              faded(look_.notice_text, f));
-    const auto& close = label("×", metrics_.small_font, metrics_.label_line);
+              faded(look_.notice_text_colour, f));
+    const ui_paint::TextBuffer& close = labels_.close->buffer();
     sink.text(close, banner->x + banner->width - metrics_.side_pad - close.first_line_width(),
-              banner->y + (banner->height - close.line_height()) * 0.5f, *banner, faded(look_.notice_text, f));
+              banner->y + (banner->height - close.line_height()) * 0.5f, *banner, faded(look_.notice_text_colour, f));
 }
 
 void HubPane::paint_mentions(ui_paint::PaintSink& sink) const {
     if (!mentions_.open()) return;
     const Rect rect = mention_rect();
-    sink.fill_rounded_rect_uniform(rect, 8, look_.composer_border);
-    sink.fill_rounded_rect_uniform({rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2}, 7, look_.composer);
+    sink.fill_rounded_rect_uniform(rect, 8, look_.border_colour);
+    sink.fill_rounded_rect_uniform({rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2}, 7, look_.fill_colour);
     const float row_height = metrics_.mention_row, line = metrics_.small_font + 6;
-    for (std::size_t index = 0; index < mentions_.rows().size(); ++index) {
-        const hub::MemberRow& member = mentions_.rows()[index];
+    for (std::size_t index = 0; index < std::min(mentions_.rows().size(), mention_labels_.size()); ++index) {
         const Rect row{rect.x + 3, rect.y + 4 + static_cast<float>(index) * row_height, rect.width - 6, row_height};
-        if (index == mentions_.selected()) sink.fill_rounded_rect_uniform(row, 5, faded(look_.accent, 0.18f));
+        if (index == mentions_.selected()) sink.fill_rounded_rect_uniform(row, 5, faded(look_.accent_colour, 0.18f));
         else if (within(row, last_pointer_)) sink.fill_rounded_rect_uniform(row, 5, look_.hover);
-        const auto& handle = label("@" + member.handle, metrics_.small_font, line, 600);
+        const auto& [handle, name] = mention_labels_[index];
         const float y = row.y + (row_height - line) * 0.5f;
-        sink.text(handle, row.x + 8, y, row, look_.text);
-        const auto& name = label(member.name, metrics_.small_font, line);
-        sink.text(name, row.x + 8 + handle.first_line_width() + 10, y, row, look_.muted);
+        sink.text(handle, row.x + 8, y, row, look_.text_colour);
+        sink.text(name, row.x + 8 + handle.first_line_width() + 10, y, row, look_.label_colour);
     }
 }
 

@@ -39,10 +39,10 @@ std::uint32_t RunCardBody::frame_glyph() const {
 float RunCardBody::layout(float width, const markdown::FontSystem& fonts) {
     const float a = scale();
     width_ = width;
-    if (!title_text_) title_text_ = shaped_with_size(label_, 12.5f * a, 600, fonts);
-    if (!badge_text_ && badge_) badge_text_ = shaped_with_size(badge_->first, 11.0f * a, 600, fonts);
-    if (!detail_text_) detail_text_ = shaped_with_size(detail_, 11.0f * a, 400, fonts);
-    if (!code_text_) code_text_ = shaped_with_size(code_, 11.0f * a, 400, fonts, true);
+    if (!title_text_) title_text_ = PlainTextBody::with_size(fonts, label_, 12.5f * a, 600);
+    if (!badge_text_ && badge_) badge_text_ = PlainTextBody::with_size(fonts, badge_->first, 11.0f * a, 600);
+    if (!detail_text_) detail_text_ = PlainTextBody::with_size(fonts, detail_, 11.0f * a, 400);
+    if (!code_text_) code_text_ = PlainTextBody::with_size(fonts, code_, 11.0f * a, 400, true);
     height_ = body_.layout(std::max(width - 66.0f * a, 1.0f), fonts) + 46.0f * a;
     return height_;
 }

@@ -10,6 +10,7 @@
 
 #include "hub/hub/event_card.hpp"
 #include "hub/hub/offline.hpp"
+#include "hub/hub_pane/plain_text.hpp"
 #include "hub/hub_pane/transcript_view.hpp"
 
 namespace velmar::hub_pane {
@@ -58,7 +59,7 @@ private:
     ui_paint::Rect button(float width) const;
 
     markdown::MarkdownBody body_;
-    std::optional<markdown::ShapedText> title_text_, badge_text_, detail_text_, code_text_;
+    std::optional<PlainTextBody> title_text_, badge_text_, detail_text_, code_text_;
     std::string label_, detail_, code_;
     std::optional<std::pair<std::string, hub::RunStatus>> badge_;
     StyleHandle style_;

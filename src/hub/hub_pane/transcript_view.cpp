@@ -122,7 +122,7 @@ std::optional<std::uint64_t> TranscriptView::item_at(const ui_paint::Rect& rect,
 
 std::optional<std::uint64_t> TranscriptView::press(ui_paint::Point at) {
     const std::optional<std::uint64_t> under = item_at(view_.rect(), at.x, at.y);
-    (void)view_.pointer_pressed(at.x, at.y);
+    press_consumed_ = view_.pointer_pressed(at.x, at.y);
     const std::optional<std::size_t> index = under ? view_.index_of(*under) : std::nullopt;
     if (!index) return std::nullopt;
     auto& item = static_cast<HubItemBody&>(*view_.items()[*index].body);

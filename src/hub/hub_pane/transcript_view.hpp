@@ -117,6 +117,8 @@ public:
     // the pane then reports the change. `press` returns the item whose body asked to be opened
     // at once (an event card's id or time).
     std::optional<std::uint64_t> press(ui_paint::Point at);
+    // Whether the markdown view took the last press (a body, a link, a toggle or a selection).
+    bool press_consumed() const noexcept { return press_consumed_; }
     void drag(ui_paint::Point at) { (void)view_.pointer_dragged(at.x, at.y); }
     markdown::ViewClick release() { return view_.pointer_released(); }
     void cancel_pointer() { view_.cancel_pointer(); }
@@ -124,6 +126,7 @@ public:
     bool hover(ui_paint::Point at) { return view_.hover(at.x, at.y); }
 
 private:
+    bool press_consumed_ = false;
     void insert_entry(std::size_t index, const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
                       const StyleHandle& style, bool expanded);
     float item_top(const ui_paint::Rect& rect, std::size_t index) const;

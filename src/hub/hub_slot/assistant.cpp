@@ -20,7 +20,6 @@ constexpr std::array<std::array<float, 6>, 3> kSpacing = {{{2, 3, 5, 7, 11, 14},
 // Type pairs 6 and 7 of the size scale: (size, line height).
 constexpr std::array<std::array<float, 4>, 3> kTypePairs = {{{12.5f, 18, 11.5f, 16}, {14, 20, 13, 18}, {16, 23, 15, 21}}};
 constexpr ui_paint::Point kOffscreen{-10000.0f, -10000.0f};
-constexpr float kScrollStep = 40.0f / 3.0f;  // a third of a wheel notch, in pixels
 
 CoreOptions panel_options(AssistantRole role) {
     CoreOptions options;
@@ -90,9 +89,9 @@ void Assistant::launch(std::int64_t now, bool fresh, bool open) {
     core_.mark_dirty();
 }
 
-void Assistant::review(std::string path, std::string name, std::int64_t now) {
-    const bool fresh = !review_target_ || review_target_->path != path;
-    review_target_ = ReviewTarget{std::move(path), std::move(name)};
+void Assistant::review(std::string session_id, std::string name, std::int64_t now) {
+    const bool fresh = !review_target_ || review_target_->session_id != session_id;
+    review_target_ = ReviewTarget{std::move(session_id), std::move(name)};
     launch(now, fresh, true);
 }
 
@@ -167,20 +166,20 @@ void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
         sink.text(*title_label_, frame_rect.x + window_.content_inset + 16 + spacing_[3],
                   frame_rect.y + (h - title_label_->line_height()) / 2, frame_rect, title_ink);
     if (new_label_) {
-        sink.fill_rounded_rect_uniform(new_rect_, 6, new_pressed_ && new_hover_ ? look.accent : (new_hover_ ? look.hover : look.canvas));
+        sink.fill_rounded_rect_uniform(new_rect_, 6, new_pressed_ && new_hover_ ? look.accent_colour : (new_hover_ ? look.hover : look.canvas));
         sink.text(*new_label_, new_rect_.x + (new_rect_.width - new_label_->first_line_width()) / 2,
-                  new_rect_.y + (new_rect_.height - new_label_->line_height()) / 2, new_rect_, look.text);
+                  new_rect_.y + (new_rect_.height - new_label_->line_height()) / 2, new_rect_, look.text_colour);
     }
     sink.icon("x", {frame_rect.x + frame_rect.width - h + (h - 14) / 2, frame_rect.y + (h - 14) / 2, 14, 14}, frame_rect,
               faint_ink);
-    sink.fill_rect({frame_rect.x, frame_rect.y + h - 1, frame_rect.width, 1}, look.divider);
+    sink.fill_rect({frame_rect.x, frame_rect.y + h - 1, frame_rect.width, 1}, look.divider_colour);
     if (status_label_) {
         // The lines stand as one block, centred by the wider of its lines (at most the wrap width).
         float widest = 0.0f;
         for (const ui_paint::LayoutLine& line : status_label_->lines()) widest = std::max(widest, line.width);
         const float width = std::min(widest, status_width_);
         sink.text(*status_label_, frame_rect.x + (frame_rect.width - width) / 2, frame_rect.y + h + spacing_[5] + spacing_[3],
-                  frame_rect, look.muted);
+                  frame_rect, look.label_colour);
     }
     if (!core_.pane().wanted_selection()) return;
     core_.pane().paint(sink);
@@ -254,7 +253,8 @@ void Assistant::pointer_released(ui_paint::Point at, std::int64_t now) {
 
 bool Assistant::scroll(ui_paint::Point at, float delta) {
     if (!open_ || !core_.pane().wanted_selection() || !hub_pane::within(body(), at)) return false;
-    core_.pane().scroll(at, delta * -3.0f * kScrollStep);
+    // A notch scrolls three rows; a positive delta moves the content up the page.
+    core_.pane().scroll(at, delta * -3.0f * core_.pane().metrics().table_style.row_height());
     core_.mark_dirty();
     return true;
 }

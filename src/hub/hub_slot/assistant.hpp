@@ -32,7 +32,7 @@ public:
     // Starts or resumes the conversation; fresh replaces a running one.
     void launch(std::int64_t now, bool fresh, bool open);
     // The agent under review; a different one starts afresh.
-    void review(std::string path, std::string name, std::int64_t now);
+    void review(std::string session_id, std::string name, std::int64_t now);
     void close();
     // In a window of its own: the frame fills the window and opens and closes at once; a press
     // on its title bar or edges asks the host to move or resize the system window (`take_grab`).

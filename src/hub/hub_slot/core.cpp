@@ -103,9 +103,8 @@ HubCore::HubCore(HubSlot slot, CoreOptions options)
         kinds_ = shell.mock->item_kinds;
     }
     members_ = hub::seed::members();
-    VELMAR_ASSERT(!members_.empty(), "the corpus has a local user");
-    local_user_ = members_.front();
-    transcript_ = hub::seed::transcript(principals::Directory{});
+    local_user_ = offline_me();
+    transcript_ = hub::seed::transcript(offline_directory());
     channels_ = hub::seed::channels();
     state_ = hub::seed::state();
     pane_.set_metrics(hub::HubMetrics::preset(static_cast<hub::HubTextSize>(text_size_.index)));
@@ -247,12 +246,9 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     }
     // Between sign-ins the pane keeps what it shows: the session may be half replaced.
     if (!std::holds_alternative<velmar_hub::ConnectionState::SignedIn>(fed.session.connection().value)) return;
-    const hub::HubMember me{session->me().principal, session->me().display, std::nullopt, true, false};
-    const std::vector<hub::ChannelActivity> activity = session->channel_activity();
     // The user's sections, read marks and drafts are the live client's, shared by every hosting.
     const auto build = [&](std::optional<std::uint64_t> shown) {
-        return hub::HubModel::build({session->transcript(), session->channels(), session->members(), me,
-                                     fed.session.state(), shown, kinds_, activity});
+        return session->build_model(fed.session.state(), shown, kinds_);
     };
     hub::HubModel model = build(selection);
     // A rail with nothing chosen opens on its first channel.
@@ -448,7 +444,7 @@ bool HubCore::run_offline(std::vector<HubAction> actions) {
                         *entry, channel != channels_.end() ? channel->name : fmt::format("#{}", entry->channel)));
                 } else if constexpr (std::is_same_v<A, HubAction::Change>) {
                     changed |= state_.apply_change(std::move(a.change));
-                } else if constexpr (std::is_same_v<A, HubAction::Refresh>) {
+                } else if constexpr (std::is_same_v<A, HubAction::ViewStateChanged>) {
                     changed = true;
                 } else if constexpr (std::is_same_v<A, HubAction::Answer>) {
                     say("[hub] answer {}: {} {} -- no counterpart behind this corpus", a.question,

@@ -26,7 +26,6 @@ std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
         default: return std::nullopt;
     }
 }
-constexpr float kWheelNotch = 40.0f;  // a wheel notch, in pixels
 // The caret's blink: on and off for 530 ms each. The frame loop's pulse has the same period, so a
 // flip is taken a little early rather than a whole pulse late.
 constexpr std::chrono::milliseconds kCaretPeriod{530}, kCaretSlack{50};
@@ -137,7 +136,10 @@ void HubTab::replay() {
                 pane.pointer_released();
                 pressed_ = false;
                 break;
-            case HubInput::Kind::kWheel: pane.scroll(input.at, input.delta * -3.0f * kWheelNotch / 3.0f); break;
+            // A notch scrolls three rows; a positive delta moves the content up the page.
+            case HubInput::Kind::kWheel:
+                pane.scroll(input.at, input.delta * -3.0f * pane.metrics().table_style.row_height());
+                break;
             case HubInput::Kind::kKey: apply_key(input.key); break;
         }
         core_.run_actions();

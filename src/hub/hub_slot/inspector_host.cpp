@@ -25,7 +25,6 @@ void InspectorHost::open(const InspectorTarget& target) {
     open_ = true;
 }
 
-void InspectorHost::show_text(std::string_view text) { show_prepared(hub_pane::inspect::prepare_payload(text)); }
 
 void InspectorHost::show_prepared(hub_pane::inspect::PreparedPayload prepared) {
     const std::string text = prepared.payload ? *prepared.payload : std::string();

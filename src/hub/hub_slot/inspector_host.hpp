@@ -33,10 +33,8 @@ public:
     // asked again counts); true then.
     bool follow_shell();
     void open(const InspectorTarget& target);
-    // The event stays; what it shows becomes `text` (a comparison's summary), in the same
-    // generation, and the shell's target carries it.
-    void show_text(std::string_view text);
-    // The same with the text prepared already (off the frame thread).
+    // The event stays; what it shows becomes the prepared text (a comparison's summary, prepared
+    // off the frame thread), in the same generation, and the shell's target carries it.
     void show_prepared(hub_pane::inspect::PreparedPayload prepared);
     void close();
     // Adopts a prepared result and submits the next request; true when something was adopted.

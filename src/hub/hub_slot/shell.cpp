@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "access/principals/directory.hpp"
 #include "base/panic.hpp"
 #include "hub/hub/seed.hpp"
 #include "hub/hub_slot/fetches.hpp"
@@ -39,10 +40,23 @@ void HubShell::post_notes(std::vector<std::string> notes) {
     }
 }
 
+principals::Directory offline_directory() {
+    principals::Directory directory;
+    (void)directory.apply(principals::UsersAnswer{hub::seed::directory_people()});
+    return directory;
+}
+
+hub::HubMember offline_me() {
+    const std::vector<principals::User> people = hub::seed::directory_people();
+    VELMAR_ASSERT(!people.empty(), "the seed's directory has a local user");
+    const principals::User& me = people.front();
+    for (hub::HubMember& member : hub::seed::members())
+        if (member.key == me.principal) return std::move(member);
+    return hub::HubMember{me.principal, me.display, std::nullopt, true, me.photo == principals::PhotoState::kPresent};
+}
+
 HubSlot HubSlot::new_mock() {
-    std::vector<hub::HubMember> members = hub::seed::members();
-    VELMAR_ASSERT(!members.empty(), "the corpus has a local user");
-    auto core = std::make_unique<MockCore>(MockCore{std::move(members.front()), std::nullopt, hub::seed::item_kinds()});
+    auto core = std::make_unique<MockCore>(MockCore{offline_me(), std::nullopt, hub::seed::item_kinds()});
     auto shell = std::make_shared<HubShell>();
     shell->mock = std::move(core);
     return HubSlot(std::move(shell));
@@ -88,13 +102,14 @@ bool HubSlot::start_conversation(AssistantRole role, std::int64_t now, bool forc
         const bool orchestrator = role == AssistantRole::kOrchestrator;
         const velmar_hub::AssistantProfile& profile =
             orchestrator ? velmar_hub::hub_agent_profile() : velmar_hub::agent_creator_profile();
-        const std::optional<std::string_view> path =
-            review ? std::optional<std::string_view>(review->path) : std::nullopt;
+        // The reviewed agent's name greets only a review of a session.
+        const std::optional<std::string_view> target =
+            review && !review->session_id.empty() ? std::optional<std::string_view>(review->session_id) : std::nullopt;
         const std::optional<std::string_view> name =
-            review ? std::optional<std::string_view>(review->name) : std::nullopt;
+            target ? std::optional<std::string_view>(review->name) : std::nullopt;
         velmar_hub::LaunchContext context = orchestrator
                                                 ? velmar_hub::LaunchContext::own("")
-                                                : velmar_hub::LaunchContext::specialist("agent-creator", "REVIEW", path);
+                                                : velmar_hub::LaunchContext::specialist("agent-creator", "REVIEW", target);
         std::optional<std::string> greeting =
             orchestrator ? std::nullopt : std::optional<std::string>(velmar_hub::review_greeting(name));
         // A conversation that is not running starts again on a reopen too.
@@ -162,7 +177,7 @@ bool HubSlot::publication_step() {
     bool changed = false;
     std::optional<std::optional<hub::FeedBuild>> taken = worker.mailbox->take();
     if (taken && !*taken) {
-        log::error(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
+        log::warn(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
     } else if (taken) {
         hub::FeedBuild kept = **taken;  // the snapshot and index go to the retirement thread, adopted or not
         std::shared_ptr<const hub::FeedIndex> displaced;
@@ -179,7 +194,7 @@ bool HubSlot::publication_step() {
     worker.submitted = session->stamp();
     worker.pool->submit(ui_shell::PoolJob{
         .lane = worker.name,
-        .label = "pairs",
+        .label = "hub.feed-index (off-thread)",
         .body =
             [mailbox = worker.mailbox, snapshot = session->events(), index = session->feed_index(),
              stamp = session->stamp()](const ui_shell::WakeHook& wake) {

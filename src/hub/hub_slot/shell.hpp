@@ -52,8 +52,13 @@ struct HubOutcome {
     std::optional<std::string> second;
 };
 
+// The offline hub's people: the seed's directory people, and the first of them, "me", as a
+// member (the seed's member record of that key, else one made from the entry).
+principals::Directory offline_directory();
+hub::HubMember offline_me();
+
 struct MockCore {
-    hub::HubMember local_user;  // the seed's first member
+    hub::HubMember local_user;  // the seed directory's first person
     std::optional<hub::Counterpart> counterpart;
     hub::KindTable item_kinds;
 };
@@ -129,8 +134,9 @@ std::optional<std::string> session_payload_text(const hub::HubSession* session, 
 bool hub_find_channel(FedShell& fed, const std::string& channel);
 
 // The agent under review: its asset path and display name.
+// What the agent creator reviews: the agent's session (empty when it has none) and its name.
 struct ReviewTarget {
-    std::string path, name;
+    std::string session_id, name;
 };
 
 class HubSlot {

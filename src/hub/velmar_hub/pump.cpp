@@ -214,7 +214,7 @@ bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::i
                         log::warn(kPumpLog, "[velmar-hub] inspect asked for unknown event #{}; dropped", record.entry);
                 } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::Change>) {
                     changed |= state_.apply_change(std::move(record.change));
-                } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::Refresh>) {
+                } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::ViewStateChanged>) {
                     changed = true;
                 } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::Answer>) {
                     const std::optional<std::string_view> choice = record.choice;

@@ -121,10 +121,10 @@ bool AppAskPorts::has_agent_creator_window() { return satellites_of(app_)[kAgent
 bool AppAskPorts::has_agent_creator_pane() { return tool_panes_of(app_)[kAgentCreator] != nullptr; }
 bool AppAskPorts::agent_live() { return slot_arms_of(app_)[static_cast<std::size_t>(SlotKind::kAgent)] == FeedArm::kLive; }
 
-void AppAskPorts::review_channel(std::string_view channel, std::string_view title) {
+void AppAskPorts::review_session(std::string_view session_id, std::string_view title) {
     // The Agent Creator opens on what is reviewed; its window follows the panel.
     if (auto* panel = dynamic_cast<AssistantWindow*>(tool_panes_of(app_)[kAgentCreator].get())) {
-        panel->review(std::string(channel), std::string(title), wall_millis());
+        panel->review(std::string(session_id), std::string(title), wall_millis());
         return;
     }
     if (auto& creator = satellites_of(app_)[kAgentCreator]) creator->shown = true;

@@ -64,7 +64,7 @@ public:
     bool has_agent_creator_window() override;
     bool has_agent_creator_pane() override;
     bool agent_live() override;
-    void review_channel(std::string_view channel, std::string_view title) override;
+    void review_session(std::string_view session_id, std::string_view title) override;
     void share(const ShareTarget& target) override;
     void open_in_define(std::string_view asset_id) override;
     bool has_root() override;

@@ -73,13 +73,13 @@ void AskDrains::first(AskQueue& asks, AskPorts& ports) {
             if (!ports.has_agent_creator_window()) {
                 ports.say(fmt::format("[agent] Review with AI on {} ({}): this session has no agent creator window "
                                       "(refused at boot)",
-                                      velmar::quoted(review->title), review->channel));
+                                      velmar::quoted(review->title), review->session_id));
                 return true;
             }
             if (!ports.has_agent_creator_pane()) return true;
-            ports.review_channel(review->channel, review->title);
+            ports.review_session(review->session_id, review->title);
             ports.say(fmt::format("[agent] Review with AI on {} ({}, the {} agent arm)", velmar::quoted(review->title),
-                                  review->channel, ports.agent_live() ? "live" : "mock"));
+                                  review->session_id, ports.agent_live() ? "live" : "mock"));
             ports.redraw(RedrawTarget::kAssistant, "damage");
             ports.redraw(RedrawTarget::kAgentCreator, "damage");
             ports.redraw(RedrawTarget::kRoot, "sweep");

@@ -31,7 +31,7 @@ class WorkerPool;
 namespace velmar::velmar_client {
 
 struct ReviewWithAi {
-    std::string channel, title;
+    std::string session_id, title;  // the reviewed agent's session
 };
 struct ShareAgent {
     std::string id, name;
@@ -76,7 +76,7 @@ public:
     virtual bool has_agent_creator_pane() = 0;
     virtual bool agent_live() = 0;
     // Selects the channel in the Agent Creator pane and shows its window.
-    virtual void review_channel(std::string_view channel, std::string_view title) = 0;
+    virtual void review_session(std::string_view session_id, std::string_view title) = 0;
     // Builds the audience choices and opens the Share room for them.
     virtual void share(const ShareTarget& target) = 0;
     // Queues the Studio's command opening the asset in Define and turns the deck to the Studio.

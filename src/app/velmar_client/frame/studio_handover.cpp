@@ -16,7 +16,6 @@ namespace velmar::velmar_client {
 namespace {
 
 PaneAsk ask_of(studio_request::ReviewWithAi request) {
-    // The agent's own channel is its session id.
     return ReviewWithAi{std::move(request.agent_id), std::move(request.agent_name)};
 }
 PaneAsk ask_of(studio_request::ShareAgent request) {

@@ -28,8 +28,8 @@ AssistantWindow::AssistantWindow(hub_slot::HubSlot hub, hub_slot::AssistantRole 
     panel_.set_windowed();
 }
 
-void AssistantWindow::review(std::string path, std::string name, std::uint64_t now_ms) {
-    panel_.review(std::move(path), std::move(name), static_cast<std::int64_t>(now_ms));
+void AssistantWindow::review(std::string session_id, std::string name, std::uint64_t now_ms) {
+    panel_.review(std::move(session_id), std::move(name), static_cast<std::int64_t>(now_ms));
 }
 
 void AssistantWindow::open_panel(std::uint64_t now_ms) {

@@ -25,7 +25,7 @@ public:
 
     hub_slot::Assistant& panel() { return panel_; }
     // The agent under review: opens the Agent Creator on it.
-    void review(std::string path, std::string name, std::uint64_t now_ms);
+    void review(std::string session_id, std::string name, std::uint64_t now_ms);
     // The composer's caret as the frame loop blinks it: none while the panel is closed or the
     // window lost the keyboard.
     std::optional<std::uint64_t> caret_owner();

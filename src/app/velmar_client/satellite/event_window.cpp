@@ -62,7 +62,7 @@ hub_pane::HubPaneLook event_inspector_look(const ui_paint::Theme& theme) {
     const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
     const double text = srgb_luminance(faint);
     const double ratio = (std::max(text, body) + 0.05) / (std::min(text, body) + 0.05);
-    look.muted = ratio >= 4.5 ? faint : ui_paint::from_word(theme.secondary_text_word);
+    look.label_colour = ratio >= 4.5 ? faint : ui_paint::from_word(theme.secondary_text_word);
     return look;
 }
 

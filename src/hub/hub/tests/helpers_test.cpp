@@ -29,7 +29,7 @@ TEST(SectionMove, RewritesThePathAndWhatLiesBelowIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.path << " from " << c.old_path << " to " << c.new_path);
-        EXPECT_EQ(rewrite_section_path(c.path, c.old_path, c.new_path), c.want);
+        EXPECT_EQ(rebase_path(c.old_path, c.new_path, c.path), c.want);
     }
 }
 
@@ -72,8 +72,6 @@ TEST(HubHelpers, LargestIdAndCellTextAndMenuExtras) {
     EXPECT_EQ(largest_id(pending, transcript, 1), 15u);
     EXPECT_EQ(largest_id({}, transcript, 1), 12u);
 
-    EXPECT_EQ(decimal_cell_text(0), "0");
-    EXPECT_EQ(decimal_cell_text(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615");
 
     const MenuExtra extras[] = {{"pin", "Pin", true}, {"export", "Export…", false}};
     EXPECT_EQ(channel_menu_extras(extras),

@@ -137,22 +137,28 @@ TEST(EntryKeys, AreByteExactAndNeverCollideWithEventIds) {
     EXPECT_EQ(session.transcript().size(), 3u);
 }
 
-// Channels, entries and derived keys are numbered from one sequence: no channel shares its
-// number with an entry, and an entry names its channel by the channel's own number.
-TEST(EntryKeys, ShareOneSequenceWithTheChannels) {
+// Channels and entries are numbered by tables of their own: channels 1, 2 … in the order they
+// are first seen, and an entry names its channel by the channel's number. An entry's number
+// never reads back as a channel key, even where the two numbers are equal.
+TEST(EntryKeys, ChannelsAndEntriesHaveTablesOfTheirOwn) {
     HubSession session("ann@example.org");
     session.set_channels({channel("c-ops", "ops"), channel("c-desk", "desk")});
     session.set_events({message("e1", "c-desk", "ann", "hi"), message("e2", "c-ops", "ann", "ho")});
     session.set_live_turns({{"s1", "typing", "c-ops", 1}});
+    EXPECT_EQ(session.channel_names().lookup("c-ops"), std::optional<std::uint64_t>(1));
+    EXPECT_EQ(session.channel_names().lookup("c-desk"), std::optional<std::uint64_t>(2));
     std::set<std::uint64_t> channels;
     for (const HubChannel& listed : session.channels()) channels.insert(listed.id);
     ASSERT_EQ(channels.size(), 2u);
-    std::set<std::uint64_t> numbers = channels;
+    std::set<std::uint64_t> entries;
     for (const auto& [id, entry] : session.transcript()) {
-        EXPECT_TRUE(numbers.insert(id).second) << "entry " << id << " reuses a number";
+        entries.insert(id);
         EXPECT_TRUE(channels.contains(entry.channel)) << "entry " << id << " names channel " << entry.channel;
+        if (const auto key = session.channel_name(id)) {
+            EXPECT_NE(*key, "e1") << "entry " << id;
+        }
     }
-    EXPECT_EQ(numbers.size(), 5u);
+    EXPECT_EQ(entries, (std::set<std::uint64_t>{1, 2, 3}));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(MentionDetect, LastAtStartingAWordWithNameCharacters) {
         {"no mention", std::nullopt},
     };
     for (auto [text, query] : kTexts) {
-        const std::optional<std::string> got = detect_mention(text);
+        const std::optional<std::string> got = Mention::detect(text);
         EXPECT_EQ(got.has_value(), query.has_value()) << text;
         if (got && query) EXPECT_EQ(*got, *query) << text;
     }
@@ -35,12 +35,12 @@ TEST(MentionDetect, MatchesHandleNameWordOrIdPrefix) {
     for (std::string_view query : {"desk", "nd", "x"}) EXPECT_FALSE(member_matches(query, member)) << query;
 }
 
-TEST(MentionList, OffersSixFiltersAndStaysClosedOnceDismissed) {
+TEST(MentionPopup, OffersSixFiltersAndStaysClosedOnceDismissed) {
     std::vector<MemberRow> members;
     for (char c = 'a'; c <= 'g'; ++c) members.push_back(mention_member(std::string(1, c) + "@x.io", "Member", std::string(1, c) + "x"));
     members.push_back(mention_member("bb@x.io", "Bea", "bb"));
 
-    MentionList list;
+    MentionPopup list;
     list.update("@", members);
     ASSERT_TRUE(list.open());
     EXPECT_EQ(list.rows().size(), 6u);

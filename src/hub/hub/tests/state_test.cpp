@@ -72,12 +72,12 @@ TEST(SectionPath, NormalisesSegmentsAndRebases) {
         {"a\x01 b\x7f/\xc2\x85" "c", "a b/c"},  // controls go; U+0085 is white space and is trimmed
         {"x \x01/y", "x /y"},                // removed after trimming: the shielded space stays
     };
-    for (auto [text, normal] : kPaths) EXPECT_EQ(normalise_section_path(text), normal) << text;
+    for (auto [text, normal] : kPaths) EXPECT_EQ(normalize_section_path(text), normal) << text;
 
-    EXPECT_EQ(rewrite_section_path("a/b/c", "a/b", "a"), "a/c");
-    EXPECT_EQ(rewrite_section_path("a/c", "a", ""), "c");
-    EXPECT_EQ(rewrite_section_path("a", "a", ""), "");
-    EXPECT_EQ(rewrite_section_path("ab", "a", ""), std::nullopt);
+    EXPECT_EQ(rebase_path("a/b", "a", "a/b/c"), "a/c");
+    EXPECT_EQ(rebase_path("a", "", "a/c"), "c");
+    EXPECT_EQ(rebase_path("a", "", "a"), "");
+    EXPECT_EQ(rebase_path("a", "", "ab"), std::nullopt);
 }
 
 struct RemovalFixture : ::testing::Test {
@@ -89,38 +89,6 @@ struct RemovalFixture : ::testing::Test {
 
 // A section moved elsewhere takes its filings, order lists, entries and flags along; a path that
 // only shares its first letters stays.
-TEST_F(RemovalFixture, RenameMovesEveryPathAtOrUnderTheSection) {
-    file(1, "A");
-    file(2, "A/x/y");
-    file(3, "AB");
-    order("") = {section_item("A"), section_item("AB"), LayoutItem{9u}};
-    order("A") = {section_item("A/x"), LayoutItem{1u}};
-    order("C/D") = {LayoutItem{1u}};
-    state.layout.sections = {"A/x", "C"};
-    state.layout.collapsed_sections = {"A"};
-    EXPECT_TRUE(state.apply_change(RenameSection{" A ", "C/D"}));
-    EXPECT_EQ(state.layout.channel_sections.at(1), "C/D");
-    EXPECT_EQ(state.layout.channel_sections.at(2), "C/D/x/y");
-    EXPECT_EQ(state.layout.channel_sections.at(3), "AB");
-    EXPECT_EQ(order(""), (std::vector<LayoutItem>{section_item("C/D"), section_item("AB"), LayoutItem{9u}}));
-    // The moved list joins the one kept at its new key, without duplicates.
-    EXPECT_EQ(order("C/D"), (std::vector<LayoutItem>{LayoutItem{1u}, section_item("C/D/x")}));
-    EXPECT_FALSE(state.layout.section_order.contains("A"));
-    EXPECT_EQ(state.layout.sections, (std::set<std::string>{"C", "C/D/x"}));
-    EXPECT_EQ(state.layout.collapsed_sections, (std::set<std::string>{"C/D"}));
-
-    // To the top level: the section's own entry goes, the ones below move up.
-    EXPECT_TRUE(state.apply_change(RenameSection{"C/D", ""}));
-    EXPECT_EQ(state.layout.channel_sections.count(1), 0u);  // back to its kind's section
-    EXPECT_EQ(state.layout.channel_sections.at(2), "x/y");
-    EXPECT_EQ(order(""), (std::vector<LayoutItem>{section_item("AB"), LayoutItem{9u}, LayoutItem{1u}, section_item("x")}));
-    EXPECT_TRUE(state.layout.collapsed_sections.empty());
-
-    for (const auto& [from, to] : {std::pair{"x", "x"}, {"x", "x/inner"}, {" / ", "y"}, {"none", "y"}}) {
-        EXPECT_FALSE(state.apply_change(RenameSection{from, to})) << from << " to " << to;
-    }
-}
-
 TEST_F(RemovalFixture, ChannelsAndSubSectionsMoveUpOneLevel) {
     file(1, "Ops/Equity");
     file(2, "Ops/Equity/EU");

@@ -55,7 +55,8 @@ float Inspector::needed_width() const {
 }
 
 bool Inspector::content_ready() const {
-    return !off_thread_ || (!failed_ && adopted_ == Stamp{generation_, needed_width()});
+    // A view already shown stays usable while a resize's result for the new width is on its way.
+    return !off_thread_ || view_.has_value() || (!failed_ && adopted_ == Stamp{generation_, needed_width()});
 }
 
 std::optional<std::string_view> Inspector::status() const {
@@ -309,24 +310,24 @@ bool Inspector::advance(float dt) { return tree_ready() && tree_table_.animate(d
 void Inspector::paint(ui_paint::PaintSink& sink) const {
     const float header = std::min(metrics_.header_height, rect_.height);
     sink.fill_rect({rect_.x, rect_.y, rect_.width, header}, look_.side);
-    sink.fill_rect({rect_.x, rect_.y + header - 1, rect_.width, 1}, look_.divider);
+    sink.fill_rect({rect_.x, rect_.y + header - 1, rect_.width, 1}, look_.divider_colour);
     if (header_label_)
-        sink.text(*header_label_, rect_.x + metrics_.region_pad, rect_.y + (header - header_label_->line_height()) / 2, rect_, look_.text);
+        sink.text(*header_label_, rect_.x + metrics_.region_pad, rect_.y + (header - header_label_->line_height()) / 2, rect_, look_.text_colour);
     for (std::size_t index = 0; index < tab_labels_.size(); ++index) {
         const Rect tab = tab_rect(index);
         const auto mode = static_cast<InspectorMode>(index);
         const bool selected = mode == mode_, enabled = tab_enabled(mode);
-        if (selected) sink.fill_rounded_rect_uniform(tab, 6, look_.accent);
+        if (selected) sink.fill_rounded_rect_uniform(tab, 6, look_.accent_colour);
         else if (enabled && tab_hover_ == index) sink.fill_rounded_rect_uniform(tab, 6, look_.hover);
         const ui_paint::TextBuffer& text = tab_labels_[index];
         sink.text(text, tab.x + (tab.width - text.first_line_width()) / 2, tab.y + (tab.height - text.line_height()) / 2,
-                  tab, selected ? look_.badge_text : (enabled ? look_.text : look_.muted));
+                  tab, selected ? look_.on_accent_colour : (enabled ? look_.text_colour : look_.label_colour));
     }
     const Rect body = body_rect();
     if (const auto text = status(); text && status_label_) {
         sink.fill_rect(body, look_.hover);
         sink.text(*status_label_, body.x + (body.width - status_label_->first_line_width()) / 2,
-                  body.y + (body.height - status_label_->line_height()) / 2, body, look_.muted);
+                  body.y + (body.height - status_label_->line_height()) / 2, body, look_.label_colour);
         return;
     }
     if (view_ && mode_ != InspectorMode::kTree && mode_ != InspectorMode::kData) view_->paint(sink);

@@ -96,7 +96,7 @@ TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     const auto* picked = std::get_if<hub::HubPaneOutput::Selected>(&outputs[0].value);
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->channel, 2u);  // "Channels" sorts first: general
-    EXPECT_TRUE(std::holds_alternative<hub::HubPaneOutput::Refresh>(outputs[1].value));
+    EXPECT_TRUE(std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(outputs[1].value));
 
     refresh(2);
     pane.insert_text("hi bo");
@@ -322,7 +322,7 @@ TEST_F(PaneFixture, TheWheelOverTheQuestionCardScrollsItsChoices) {
 
 std::size_t count_view_changes(const std::vector<hub::HubPaneOutput>& outputs) {
     return static_cast<std::size_t>(std::count_if(outputs.begin(), outputs.end(), [](const hub::HubPaneOutput& output) {
-        return std::holds_alternative<hub::HubPaneOutput::Refresh>(output.value);
+        return std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(output.value);
     }));
 }
 
@@ -531,7 +531,13 @@ TEST_F(PaneFixture, AClickOnALinkHandsBackItsTargetAndInspectsNothing) {
         SCOPED_TRACE(testing::Message() << "pressed " << pressed << " released " << released);
         pane.pointer_pressed({view.x + pressed, y});
         pane.pointer_dragged({view.x + released, y});
-        const std::optional<std::string> link = pane.pointer_released();
+        const markdown::ViewClick click = pane.pointer_released();
+        const std::optional<std::string> link =
+            click.kind == markdown::ViewClick::Kind::kLink ? std::optional<std::string>(click.link) : std::nullopt;
+        // An inspected item hands back the view's handled marker.
+        if (got == Got::kInspect) {
+            EXPECT_EQ(click.kind, markdown::ViewClick::Kind::kConsumed);
+        }
         const std::vector<hub::HubPaneOutput> outputs = apply_changes();
         EXPECT_EQ(link, got == Got::kLink ? std::optional<std::string>{"https://desk.example/rates"} : std::nullopt);
         EXPECT_EQ(outputs.size(), got == Got::kInspect ? 1u : 0u);

@@ -58,7 +58,7 @@ TEST_F(LiveFeed, ARailWithNothingChosenOpensOnItsFirstChannel) {
     EXPECT_TRUE(shows(core, "desk"));
     const std::vector<hub::HubPaneOutput> outputs = core.pane().take_outputs();
     EXPECT_TRUE(std::any_of(outputs.begin(), outputs.end(), [](const hub::HubPaneOutput& output) {
-        return std::holds_alternative<hub::HubPaneOutput::Refresh>(output.value);
+        return std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(output.value);
     }));  // the choice is the user's view state from now on
 }
 

@@ -111,6 +111,17 @@ TEST_F(LiveFetches, AReviewLaunchAsksTheSpecialistPromptForTheAgentsPath) {
     EXPECT_EQ(seen(std::string(kFetchPrompt) + "&targetSessionId=Desk%2FFX-Watcher"), 1u);
 }
 
+// An agent without a session is reviewed without a target: the query has its two pairs only.
+TEST_F(LiveFetches, AReviewOfAnAgentWithoutASessionAsksWithoutATarget) {
+    sign_in();
+    ASSERT_TRUE(pump_until("[hub] grants: 1 rows"));
+    const ReviewTarget target{"", "FX Watcher"};
+    ASSERT_TRUE(slot.start_conversation(AssistantRole::kAgentCreator, 1000, false, &target));
+    ASSERT_TRUE(pump_until_true([&] { return requested(AssistantRole::kAgentCreator); }));
+    EXPECT_EQ(seen(std::string(kFetchPrompt)), 1u);
+    EXPECT_EQ(seen(std::string(kFetchPrompt) + "&targetSessionId="), 0u);
+}
+
 TEST_F(LiveFetches, FailedRepliesEndTheLaunchWithTheirText) {
     struct Case {
         AssistantRole role;

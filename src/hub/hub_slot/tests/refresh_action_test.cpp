@@ -12,7 +12,7 @@ TEST(HubCoreActions, ARefreshRebuildsTheOfflineHosting) {
     HubSlot slot = HubSlot::new_mock();
     HubCore core(slot);
     core.clear_dirty();
-    core.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Refresh{}}});
+    core.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::ViewStateChanged{}}});
     EXPECT_TRUE(core.dirty());
     core.clear_dirty();
     core.run_actions();

@@ -51,7 +51,7 @@ struct AskJournal final : AskPorts {
     bool has_agent_creator_window() override { return creator_window; }
     bool has_agent_creator_pane() override { return creator_pane; }
     bool agent_live() override { return live; }
-    void review_channel(std::string_view channel, std::string_view) override { journal.push_back(fmt::format("review {}", channel)); }
+    void review_session(std::string_view session_id, std::string_view) override { journal.push_back(fmt::format("review {}", session_id)); }
     void share(const ShareTarget& target) override {
         journal.push_back(fmt::format("share {} {} {}", static_cast<int>(target.kind), target.key, target.name));
     }

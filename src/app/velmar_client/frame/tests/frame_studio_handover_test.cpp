@@ -40,7 +40,7 @@ TEST(StudioHandover, EveryRequestBecomesItsAskInOrder) {
     EXPECT_EQ(std::get<DropSchema>(asks[0]).schema, "waiting") << "asks already queued stay first";
 
     const auto& review = std::get<ReviewWithAi>(asks[1]);
-    EXPECT_EQ(std::pair(review.channel, review.title), std::pair(std::string("s-1"), std::string("Pricer")));
+    EXPECT_EQ(std::pair(review.session_id, review.title), std::pair(std::string("s-1"), std::string("Pricer")));
     const auto& agent = std::get<ShareAgent>(asks[2]);
     EXPECT_EQ(std::pair(agent.id, agent.name), std::pair(std::string("s-2"), std::string("Risk bot")));
     const auto& view = std::get<ShareView>(asks[3]);

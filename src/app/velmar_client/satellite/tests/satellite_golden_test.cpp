@@ -125,8 +125,8 @@ TEST(SatelliteGolden, EventInspectorFaintTextFallsBackToTheSecondaryTextOnLowCon
         app.slots[40] = c.tertiary;
         const ui_paint::Theme theme = ui_paint::Theme::derive(event_window_palette(app));
         const hub_pane::HubPaneLook look = event_inspector_look(theme);
-        EXPECT_EQ(look.muted, c.kept ? c.tertiary : ui_paint::from_word(theme.secondary_text_word));
-        EXPECT_EQ(look.text, hub_pane::HubPaneLook::from_theme(theme).text);
+        EXPECT_EQ(look.label_colour, c.kept ? c.tertiary : ui_paint::from_word(theme.secondary_text_word));
+        EXPECT_EQ(look.text_colour, hub_pane::HubPaneLook::from_theme(theme).text_colour);
     }
 }
 
