@@ -81,22 +81,48 @@ std::uint64_t wall_millis() {
     return millis < 0 ? 0 : static_cast<std::uint64_t>(millis);
 }
 
+namespace {
+
+DvHost* root_card_host(App& app) {
+    return windows_of(app).empty() ? nullptr : dynamic_cast<DvHost*>(windows_of(app).front().hosted.get());
+}
+
+}  // namespace
+
 bool open_share_room(App& app, access_pane::ShareItem item) {
     if (!root_driver_of(app) || windows_of(app).empty()) return false;
-    if (!share_room_of(app) || !share_room_of(app)->open(item)) {
-        say_app(app, share_busy_line(item.name));
-        return false;
-    }
+    // The main window's card host holds the one-modal test: a share never opens over its menu,
+    // configure dialog or settings pop-over. It says the refusal's line itself.
+    if (DvHost* host = root_card_host(app)) return host->open_share_room(std::move(item));
+    say_app(app, share_busy_line(item.name));
+    return false;
+}
+
+bool show_share_room(App& app, access_pane::ShareItem item) {
+    if (!share_room_of(app) || !share_room_of(app)->open(std::move(item))) return false;
     redraw_app(app, RedrawTarget::kRoot, "damage");
     return true;
 }
 
 bool ask_share_audience(App& app, access_pane::ShareItem request) {
-    if (!root_driver_of(app) || windows_of(app).empty() || !share_room_of(app)) return false;
+    if (!root_driver_of(app) || windows_of(app).empty()) return false;
+    DvHost* host = root_card_host(app);
+    return host && host->open_audience_picker(std::move(request));
+}
+
+bool show_audience_picker(App& app, access_pane::ShareItem request) {
+    if (!share_room_of(app)) return false;
     const bool opened = team_of(app) ? share_room_of(app)->ask_audience(std::move(request), team_of(app)->handle()->read("audience")->access)
                                  : share_room_of(app)->ask_audience(std::move(request), access::AccessPane{});
     if (opened) redraw_app(app, RedrawTarget::kRoot, "damage");
     return opened;
+}
+
+RoomRoutes share_routes(App& app) {
+    return RoomRoutes{.share = [&app](access_pane::ShareItem item) { return show_share_room(app, std::move(item)); },
+                      .audience = [&app](access_pane::ShareItem item) { return show_audience_picker(app, std::move(item)); },
+                      .share_open = [&app] { return share_room_of(app) && share_room_of(app)->is_open(); },
+                      .say = [&app](std::string_view line) { say_app(app, line); }};
 }
 
 access_pane::ShareItem share_item_of(const ShareTarget& target) {
@@ -628,15 +654,15 @@ std::vector<VisibilityChange> AppAccessPorts::take_visibility_changes() {
 ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
     if (!root_driver_of(app_) || windows_of(app_).empty()) return ShareOffer::kNotReady;
     if (!share_room_of(app_)) return ShareOffer::kNoHost;
-    // One modal a window: the ask waits at the front until the room closes.
-    if (share_room_of(app_)->is_open()) return ShareOffer::kBusy;
+    // One modal a window: the ask waits at the front until every room of the main window closes.
+    const DvHost* host = root_card_host(app_);
+    if (share_room_of(app_)->is_open() || (host && host->has_room())) return ShareOffer::kBusy;
     if (ask.aim == ShareAim::kAudience) {
         // An item just created asks who may see it; the answer becomes its initial access.
         if (!ask_share_audience(app_, share_item_of(ask))) return ShareOffer::kBusy;
         return ShareOffer::kTaken;
     }
-    share_room_of(app_)->open(share_item_of(ask));
-    redraw_app(app_, RedrawTarget::kRoot, "damage");
+    if (!open_share_room(app_, share_item_of(ask))) return ShareOffer::kBusy;
     return ShareOffer::kTaken;
 }
 

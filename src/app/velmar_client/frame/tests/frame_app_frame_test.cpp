@@ -27,6 +27,9 @@ struct AppFrameTest : testing::Test {
     AppFrameTest() {
         app.root_driver.emplace();
         app.windows.emplace_back().window_id = kRoot;
+        auto host = std::make_unique<DvHost>(nullptr, 1);
+        host->route_rooms(share_routes(app));
+        app.windows.front().hosted = std::move(host);
     }
     App app{platform::Waker{}, nullptr, nullptr};
     ManualClock clock;
