@@ -253,7 +253,7 @@ bool DvHost::open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVe
     bool taken = false;
     visit_panel_dvtab(panels, verb.panel_id, verb.tab_id, [&](DvTab& tab) {
         tab.use_sheet_room(sheet_room_);
-        taken = tab.open_configure();
+        taken = tab.open_configure(verb.follow);
     });
     return taken;
 }
