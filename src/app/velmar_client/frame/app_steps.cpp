@@ -418,7 +418,8 @@ std::vector<PublishPick> AppWirePorts::take_publish_picks() {
     for (DashboardWindow& window : windows_of(app_))
         if (auto* cards = dynamic_cast<DvHost*>(window.hosted.get()))
             if (std::optional<PendingPublish> publish = cards->take_publish())
-                picks.push_back({publish->panel_id, std::move(publish->card_title), std::move(publish->spec)});
+                picks.push_back({publish->panel_id, std::move(publish->card_title), std::move(publish->spec),
+                                 std::move(publish->tab_id)});
     return picks;
 }
 
@@ -430,7 +431,7 @@ std::vector<dataview::FeedAddress> AppWirePorts::take_open_picks() {
     return picks;
 }
 
-bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view card_title,
+bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view tab_id,
                                 const dataview::FeedAddress& address) {
     bool found = false;
     for (DashboardWindow& window : windows_of(app_)) {
@@ -438,7 +439,7 @@ bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view car
         if (!viewer) continue;
         for (dashboard_view::Panel& panel : viewer->stage().panels()) {
             if (panel.id != dashboard_id || !panel.surface) continue;
-            if (follow_feed_in_tab(*panel.surface, card_title, address)) found = true;
+            if (follow_feed_in_tab(*panel.surface, tab_id, address)) found = true;
             // One flag for the whole walk: once a card was re-pointed, every later panel of the
             // dashboard is drawn again too.
             if (found) panel.dirty = true;

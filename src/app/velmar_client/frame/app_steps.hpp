@@ -134,7 +134,7 @@ public:
     std::vector<PublishPick> take_publish_picks() override;
     std::vector<dataview::FeedAddress> take_open_picks() override;
     // Every tab titled `card` on the dashboard's panels of the windows' viewers follows the feed.
-    bool repoint_card(std::uint64_t dashboard_id, std::string_view card_title, const dataview::FeedAddress& address) override;
+    bool repoint_card(std::uint64_t dashboard_id, std::string_view tab_id, const dataview::FeedAddress& address) override;
     bool root_ready() override;
     bool root_prompt_showing() override;
     // The hub row menu's Publish now: the root prompt asks "Publish now?" with the feed's topic
