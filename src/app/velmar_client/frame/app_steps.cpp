@@ -127,16 +127,16 @@ RoomRoutes share_routes(App& app) {
 
 access_pane::ShareItem share_item_of(const ShareTarget& target) {
     switch (target.kind) {
-        case ShareTarget::Kind::kAgent: return access_pane::agent_share_item(target.key, target.name);
-        case ShareTarget::Kind::kSchema: return access_pane::schema_share_item(target.key, target.name);
+        case ShareTarget::Kind::kAgent: return access_pane::agent_audience_choices(target.key, target.name);
+        case ShareTarget::Kind::kSchema: return access_pane::schema_audience_choices(target.key, target.name);
         case ShareTarget::Kind::kView: break;
     }
-    return access_pane::view_share_item(target.tag, target.key, target.name, target.kind_label, target.icon);
+    return access_pane::view_audience_choices(target.tag, target.key, target.name, target.kind_label, target.icon);
 }
 
 access_pane::ShareItem share_item_of(const ShareAsk& ask) {
-    if (ask.kind == ShareKind::kHubChannel) return access_pane::channel_share_item(ask.key.value_or(""), ask.name);
-    return access_pane::dashboard_share_item(ask.key.value_or(""), ask.name);
+    if (ask.kind == ShareKind::kHubChannel) return access_pane::channel_audience_choices(ask.key.value_or(""), ask.name);
+    return access_pane::dashboard_audience_choices(ask.key.value_or(""), ask.name);
 }
 
 // --- asks ----------------------------------------------------------------------------------

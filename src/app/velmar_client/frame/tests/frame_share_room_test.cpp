@@ -134,7 +134,7 @@ TEST_F(AppShareRoom, OpensOnAsksOneRoomAtATime) {
 }
 
 TEST_F(AppShareRoom, TheCardHostsOwnRoomsKeepTheShareRoomAndThePickerClosed) {
-    const access_pane::ShareItem board = access_pane::dashboard_share_item("1001", "Rates desk");
+    const access_pane::ShareItem board = access_pane::dashboard_audience_choices("1001", "Rates desk");
     const ShareAsk ask{ShareKind::kDashboard, "1001", "Rates desk"};
     start();
     auto& host = dynamic_cast<DvHost&>(*app.windows.front().hosted);
@@ -204,7 +204,7 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
 
 TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
     using Kind = access_pane::Audience::Kind;
-    const access_pane::ShareItem board = access_pane::dashboard_share_item("1001", "Rates desk");
+    const access_pane::ShareItem board = access_pane::dashboard_audience_choices("1001", "Rates desk");
     EXPECT_FALSE(ask_share_audience(app, board)) << "before init";
     start();
     pump_passes();
@@ -385,7 +385,7 @@ TEST_F(AppShareRoom, ARefusalFromTheBackendIsTheDialogsFooter) {
     // the first removes the person's own grant, the second is refused as coming from the team.
     start();
     pump_passes();
-    ASSERT_TRUE(open_share_room(app, access_pane::channel_share_item("42", "general")));
+    ASSERT_TRUE(open_share_room(app, access_pane::channel_audience_choices("42", "general")));
     room().tick(1.0f);
     pump_passes();
     const access::Principal viewer = access::Principal::user(velmar_access::AccessMock::seed_directory()[3].principal);
