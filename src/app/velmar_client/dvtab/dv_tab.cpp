@@ -605,7 +605,7 @@ tabpane::SavedHalf DvTab::personal_half() const {
     return personal_texts_.answer();
 }
 
-void DvTab::refresh_personal() {
+void DvTab::rebuild_personal() {
     const std::uint64_t signature = pane_.view_state_signature();
     if (personal_texts_.holds(signature)) return;
     perf_timed("dvtab.personal.rebuild", [&] {

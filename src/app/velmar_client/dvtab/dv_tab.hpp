@@ -202,7 +202,7 @@ public:
     void restore_personal(tabpane::SavedHalf personal) override;
     // Writes the personal text inline when the cache does not hold the pane's current one: a
     // forced save must not write what a capture still in flight would have replaced.
-    void refresh_personal();
+    void rebuild_personal();
     void adopt_foreign(tabpane::SavedHalf personal, std::uint64_t extra) override;
     tabpane::Component* as_any() override { return this; }
     std::uint64_t held_work() const override { return queued_work(); }
