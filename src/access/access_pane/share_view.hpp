@@ -43,6 +43,7 @@ struct ShareItem {
     std::string icon;
     std::vector<access::AccessLevel> levels;  // offered, in order
     std::vector<GeneralOption> options;
+    std::string kind_label;                   // what kind of item it is: "Agent", "Channel"
     std::optional<std::string> editor_label;  // the item's own word for Editor
     std::optional<std::string> description;
 };

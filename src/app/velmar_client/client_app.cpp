@@ -282,9 +282,10 @@ void ClientApp::open_root_viewer() {
     // The card hosts' share and audience rooms open in the App's Share room, which the root
     // window paints, rather than as sheets of their own nobody would paint.
     const auto routes = [this](std::function<bool(std::uint64_t, std::uint64_t, std::uint64_t, bool)> settings) {
-        return RoomRoutes{.settings = std::move(settings),
-                          .share = [this](access_pane::ShareItem item) { return open_share_room(*app_, std::move(item)); },
-                          .say = [](std::string_view line) { say(std::string(line)); }};
+        RoomRoutes rooms = share_routes(*app_);
+        rooms.settings = std::move(settings);
+        rooms.say = [](std::string_view line) { say(std::string(line)); };
+        return rooms;
     };
     // Dashboards opened in windows of their own get viewers made like this one, each with a card
     // host of its own; such a window's rail gear opens the host's own settings pop-over, which the

@@ -54,10 +54,15 @@ bool DialogHost::route_action(const dataview_pane::PaneAction& action, const dat
 }
 
 void DialogHost::open_on(const dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter) {
+    open_on(pane, adapter, source_record_of(adapter));
+}
+
+void DialogHost::open_on(const dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
+                         configure_model::SourceRecord source) {
     const std::optional<dataview::DataViewSpec> spec = adapter.effective_spec();
     dialog_.incoming_table_options = pane.table_options();
     dialog_.set_table_columns(column_names(spec));
-    dialog_.set_source_record(source_record_of(adapter));
+    dialog_.set_source_record(std::move(source));
     std::vector<dataview::FieldSpec> feed_fields;
     if (const auto* feed_spec = adapter.feed_spec(); feed_spec && *feed_spec) {
         for (const auto* list : {&(*feed_spec)->row_groupings, &(*feed_spec)->columns})

@@ -46,6 +46,10 @@ public:
     bool route_action(const dataview_pane::PaneAction& action, const dataview_pane::DataViewPane& pane,
                       dataview_feed::FeedAdapter& adapter);
     void open_on(const dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter);
+    // As above with what the host knows of the view's feed (its card's feed notice and whether
+    // the card menu's "Follow a feed…" asked for the dialog) in place of the adapter's own record.
+    void open_on(const dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
+                 configure_model::SourceRecord source);
     // Once a frame while the dialog has a target: preview results, the request and reply
     // exchange until both sides are quiet, the pending preview, and retirement when idle.
     void pump(dataview_feed::FeedAdapter& adapter);

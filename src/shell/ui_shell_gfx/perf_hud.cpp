@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "base/log_line.hpp"
+#include "shell/ui_shell_gfx/report_texts.hpp"
 
 namespace velmar::ui_shell_gfx {
 
@@ -18,14 +19,24 @@ float effective_period(float period) { return period <= 1.0f ? 16.666666f : peri
 
 double ms(std::chrono::nanoseconds span) { return std::chrono::duration<double, std::milli>(span).count(); }
 
+// The counter table of one tally in the report's fixed name order; a counted name the order does
+// not list goes to "other".
 std::string named_counts(const std::map<std::string, std::uint64_t>& tallies, std::initializer_list<const char*> names) {
-    std::string out;
+    NamedCounters counters;
     for (const char* name : names) {
         const auto found = tallies.find(name);
-        if (!out.empty()) out += ' ';
-        out += fmt::format("{}={}", name, found == tallies.end() ? 0 : found->second);
+        counters.names.emplace_back(name, found == tallies.end() ? 0 : found->second);
     }
-    return out;
+    for (const auto& [name, count] : tallies)
+        if (std::find(names.begin(), names.end(), std::string_view(name)) == names.end()) counters.other += count;
+    return perf_counter_line(counters);
+}
+
+std::string frame_marks(std::span<const ui_shell::PerfMark> marks) {
+    std::vector<std::pair<std::string_view, std::uint64_t>> pairs;
+    pairs.reserve(marks.size());
+    for (const ui_shell::PerfMark& mark : marks) pairs.emplace_back(mark.name, mark.total);
+    return marks_line(pairs);
 }
 
 std::string optional_ms(const std::optional<float>& value) { return value ? fmt::format("{:.2f}", *value) : "-"; }
@@ -93,8 +104,7 @@ PerfHud::PerfHud(bool threaded, LoopTallies* tallies, Sink sink, Now now)
 std::string PerfHud::history_part(const History& history) const {
     if (!history.record) return "between 0.00 cpu 0.00 acquire 0.00 gpu - - | marks: ";
     const FrameTimingRecord& r = *history.record;
-    std::string marks;
-    for (const ui_shell::PerfMark& mark : history.marks) marks += fmt::format("{}{}={}", marks.empty() ? "" : " ", mark.name, mark.total);
+    const std::string marks = frame_marks(history.marks);
     return fmt::format("between {:.2f} cpu {:.2f} acquire {:.2f} gpu {} | marks: {}", r.between, r.prepare + r.raster + r.present,
                        r.acquire, gpu_text(r.gpu), marks);
 }
@@ -145,8 +155,7 @@ void PerfHud::end_frame(const FrameTimingRecord& incoming, bool flat, std::uint6
     if (kind != FrameClass::kOnTime && tallies_) idle_account = idle_text(*tallies_, guard_refused_total_, record.between);
 
     if (kind != FrameClass::kOnTime) {
-        std::string this_marks;
-        for (const ui_shell::PerfMark& mark : marks) this_marks += fmt::format("{}{}={}", this_marks.empty() ? "" : " ", mark.name, mark.total);
+        const std::string this_marks = frame_marks(marks);
         print(fmt::format("[perf] {} frame: interval {:.1f} ms | this frame: between {:.2f} cpu {:.2f} (prepare {:.2f} raster {:.2f} "
                           "present {:.2f}) acquire {:.2f} gpu {} | marks: {} | previous: {} | two back: {} | idle: {}",
                           kind == FrameClass::kHeld ? "HOLD" : "LATE", record.interval, record.between,

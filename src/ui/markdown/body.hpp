@@ -75,9 +75,9 @@ public:
     void finish() override;
     // Replaces the whole document and finishes it.
     void set_text(std::string_view text);
-    // Both take the handle over; the next layout reshapes everything.
+    // Takes the handle over (a moved-in handle adds no reference); the next layout reshapes
+    // everything.
     void set_theme(StyleHandle style) override;
-    void adopt_theme(StyleHandle&& style) { set_theme(std::move(style)); }
     void set_colour_override(std::optional<Rgba> colour);
 
     // Lays out for a width; returns the height.

@@ -19,6 +19,7 @@ ShareItem rates_desk() {
             {access::AccessLevel::kViewer, access::AccessLevel::kEditor, access::AccessLevel::kOwner},
             {{access::GeneralAccess::kPrivate, "lock", "Private", "Only people with access can open it"},
              {access::GeneralAccess::kOrganisation, "globe", "Organisation", "Anyone signed in can find it"}},
+            "Dashboard",
             std::nullopt,
             std::nullopt};
 }
@@ -111,7 +112,7 @@ TEST_F(ShareScene, GeneralAccessRowsOfABuiltItemMatchTheGolden) {
     scene::OfflineWorld world;
     ShareView view;
     view.apply_look(ui_edit::fonts());
-    view.set_item(view_share_item("DASHBOARD", "1001", "Rates desk", "Dashboard", "squares-four"));
+    view.set_item(view_audience_choices("DASHBOARD", "1001", "Rates desk", "Dashboard", "squares-four"));
     view.animate(1.0f);  // the sheet has faded in
     for (int pass = 0; pass < 4; ++pass) drain_pump_sync(view, world);
     const ui_paint::Theme theme = ui_paint::Theme::light();

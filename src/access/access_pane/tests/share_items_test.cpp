@@ -18,28 +18,29 @@ TEST(ShareItems, EachKindOffersItsLevelsWordsAndNote) {
     struct Case {
         ShareItem item;
         ResourceKind kind;
-        std::string name, icon;
+        std::string name, kind_label, icon;
         std::vector<AccessLevel> levels;
         std::optional<std::string> editor_label, note;
     };
     const std::vector<AccessLevel> all{AccessLevel::kViewer, AccessLevel::kEditor, AccessLevel::kOwner};
     const Case cases[] = {
-        {channel_share_item("c-7", "desk"), ResourceKind::channel(), "#desk", "hash", all, "Member", std::nullopt},
-        {dashboard_share_item("1001", "Rates"), ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned),
-         "Rates", "squares-four", {AccessLevel::kViewer}, std::nullopt, "To change a dashboard, save it as your own."},
-        {agent_share_item("s-1", "Watcher"), ResourceKind::session(), "Watcher", "robot", all, "Operator",
+        {channel_audience_choices("c-7", "desk"), ResourceKind::channel(), "#desk", "Channel", "hash", all, "Member", std::nullopt},
+        {dashboard_audience_choices("1001", "Rates"), ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned),
+         "Rates", "Dashboard", "squares-four", {AccessLevel::kViewer}, std::nullopt, "To change a dashboard, save it as your own."},
+        {agent_audience_choices("s-1", "Watcher"), ResourceKind::session(), "Watcher", "Agent", "robot", all, "Operator",
          "Stopping an agent stays with its owners."},
-        {view_share_item("SKILL", "a-9", "Pricing", "Skill", "sparkle"),
-         ResourceKind::asset("SKILL", access::AssetBody::kVersioned), "Pricing", "sparkle", all, std::nullopt,
+        {view_audience_choices("SKILL", "a-9", "Pricing", "Skill", "sparkle"),
+         ResourceKind::asset("SKILL", access::AssetBody::kVersioned), "Pricing", "Skill", "sparkle", all, std::nullopt,
          std::nullopt},
         // Only a schema's key carries its body, so its data channel goes with it.
-        {schema_share_item("sales", "Sales"), ResourceKind::asset("DATA_SCHEMA", access::AssetBody::kWritable),
-         "Sales", "database", all, std::nullopt, "Sharing the schema shares its data channel too."},
+        {schema_audience_choices("sales", "Sales"), ResourceKind::asset("DATA_SCHEMA", access::AssetBody::kWritable),
+         "Sales", "Data schema", "database", all, std::nullopt, "Sharing the schema shares its data channel too."},
     };
     for (const Case& want : cases) {
         SCOPED_TRACE(want.name);
         EXPECT_EQ(want.item.key.kind, want.kind);
         EXPECT_EQ(want.item.name, want.name);
+        EXPECT_EQ(want.item.kind_label, want.kind_label);
         EXPECT_EQ(want.item.icon, want.icon);
         EXPECT_EQ(want.item.levels, want.levels);
         EXPECT_EQ(want.item.editor_label, want.editor_label);
@@ -49,8 +50,8 @@ TEST(ShareItems, EachKindOffersItsLevelsWordsAndNote) {
         EXPECT_EQ(want.item.options[0].code, access::GeneralAccess::kPrivate);
         EXPECT_EQ(want.item.options[1].code, access::GeneralAccess::kOrganisation);
     }
-    EXPECT_EQ(channel_share_item("c-7", "desk").key.id, "c-7");
-    EXPECT_EQ(view_share_item("SKILL", "a", "n", "Skill", "x").options[1].title,
+    EXPECT_EQ(channel_audience_choices("c-7", "desk").key.id, "c-7");
+    EXPECT_EQ(view_audience_choices("SKILL", "a", "n", "Skill", "x").options[1].title,
               "Everyone in the organisation can view \xC2\xB7 editing stays with those added here");
 }
 
@@ -72,7 +73,7 @@ float share_backdrop_alpha(ShareView& view) {
 TEST(ShareSheet, FadesInOnOpenAndOutOnClose) {
     ShareView view;
     EXPECT_FALSE(view.sheet_visible());
-    view.set_item(dashboard_share_item("1001", "Rates"));
+    view.set_item(dashboard_audience_choices("1001", "Rates"));
     EXPECT_EQ(share_backdrop_alpha(view), 0.0f);  // nothing has moved yet
     ShareView::Motion motion = view.animate(0.075f);  // half of the opening
     EXPECT_TRUE(motion.animating);

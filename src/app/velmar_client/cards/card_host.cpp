@@ -44,7 +44,7 @@ DvHost::~DvHost() = default;
 // --- Rooms -------------------------------------------------------------------------------------
 
 bool DvHost::other_room_open() const {
-    return dialog_open_ || settings_->is_open();
+    return dialog_open_ || settings_->is_open() || share_room_open();
 }
 
 bool DvHost::has_room() const { return menu_.open || other_room_open(); }
@@ -119,6 +119,11 @@ bool DvHost::open_share_room(access_pane::ShareItem item) {
         return false;
     }
     return routes_.share(std::move(item));
+}
+
+bool DvHost::open_audience_picker(access_pane::ShareItem request) {
+    if (has_room() || !routes_.audience) return false;
+    return routes_.audience(std::move(request));
 }
 
 void DvHost::close_menu() {
@@ -248,7 +253,7 @@ bool DvHost::open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVe
     bool taken = false;
     visit_panel_dvtab(panels, verb.panel_id, verb.tab_id, [&](DvTab& tab) {
         tab.use_sheet_room(sheet_room_);
-        taken = tab.open_configure();
+        taken = tab.open_configure(verb.follow);
     });
     return taken;
 }

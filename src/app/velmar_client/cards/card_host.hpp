@@ -76,6 +76,10 @@ struct PendingPublish {
 struct RoomRoutes {
     std::function<bool(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion)> settings;
     std::function<bool(access_pane::ShareItem item)> share;
+    // The audience picker on an item a save or publish waits on; false when it did not open.
+    std::function<bool(access_pane::ShareItem request)> audience;
+    // Whether the share dialog or the audience picker is open: they count among the window's rooms.
+    std::function<bool()> share_open;
     std::function<void(std::string_view line)> say;  // the refusals' lines
 };
 
@@ -122,10 +126,13 @@ public:
     // The sharing dialog on `item`, handed to the window's Share room; false (and the item dropped,
     // with its line) while a room is open, without a share route or when the room refuses.
     bool open_share_room(access_pane::ShareItem item);
+    // The audience picker asking who may see `request`; false (the request dropped) while a room
+    // is open or without an audience route.
+    bool open_audience_picker(access_pane::ShareItem request);
+    // The host's own rooms (menu, configure dialog, settings), without the routed share rooms.
+    bool has_own_room() const { return menu_.open || dialog_open_ || settings_->is_open(); }
     void close_menu();
     bool menu_contains(ui_core::Point at, const ui_core::Rect& area) const;
-    // Whether a card's configure sheet is open in this window; `reconcile_tabs` keeps it.
-    void set_dialog_open(bool open) { dialog_open_ = open; }
 
     // --- Verbs and presses ---------------------------------------------------------------------
     // Polls every tab pane's header command; "dataview:configure" opens the card menu and
@@ -179,6 +186,7 @@ public:
 
 private:
     bool other_room_open() const;  // every room but the menu
+    bool share_room_open() const { return routes_.share_open && routes_.share_open(); }
     void forget_menu();            // rows, purpose and marks of a menu that closed
     void open_menu(std::span<const std::vector<ui_core::MenuItem>> sections, MenuPurpose purpose, ui_core::Point at);
     void file_pick(const std::string& id, MenuPurpose purpose);

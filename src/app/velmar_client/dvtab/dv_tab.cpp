@@ -80,6 +80,12 @@ DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices service
       fonts_(&fonts) {
     if (!services_.theme) services_.theme = [] { return ui_paint::Theme::light(); };
     sheet_.set_paste_probe(services_.clipboard_has_config);
+    sheet_.set_source_reader([this](bool follow) { return source_record(follow); });
+    // A Submit that keeps the card on its own data replaces the tab's specification.
+    sheet_.set_spec_applier([this](dataview::DataViewSpec spec) {
+        const SubmitClass applied = apply_spec(std::move(spec));
+        log::info(kDvTabLog, "[dvhost] '{}': submit classified {}", instance_id_, submit_class_word(applied));
+    });
     sheet_.set_feed_catalogue(services_.feed_catalogue);
 }
 
@@ -354,9 +360,21 @@ std::uint8_t DvTab::cursor_at(tabpane::Point at) {
     return docking::kDefaultCursor;
 }
 
-bool DvTab::open_configure() {
-    sheet_.open_configure(pane_, adapter_, *fonts_);
+bool DvTab::open_configure(bool follow) {
+    sheet_.open_configure(pane_, adapter_, *fonts_, follow);
     return sheet_.open();
+}
+
+configure_model::SourceRecord DvTab::source_record(bool follow) const {
+    FeedCardInfo info = feed_card_info();
+    configure_model::SourceRecord record;
+    record.address = std::move(info.address);
+    record.feed_spec = std::move(info.feed_spec);
+    record.feed_notice = std::move(info.problem);
+    record.expand_to = info.expand_to;
+    record.show_changes = info.show_changes.value_or(false) ? 1 : 0;
+    if (follow && !record.address) record.unpicked |= 1u;
+    return record;
 }
 
 FeedCardInfo DvTab::feed_card_info() const {
@@ -488,7 +506,9 @@ tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
 bool DvTab::press(tabpane::Point at, std::uint32_t buttons_and_modifiers) {
     sync_clock();
     const bool secondary = (buttons_and_modifiers & kSecondaryPress) != 0;
-    return sheet_.press(pane_, to_target(at), secondary, (buttons_and_modifiers & 1u) != 0, *fonts_);
+    // The pane's answer is consumed here: a press on the tab is always the tab's.
+    sheet_.press(pane_, to_target(at), secondary, (buttons_and_modifiers & 1u) != 0, *fonts_);
+    return true;
 }
 
 bool DvTab::release() {
@@ -518,7 +538,14 @@ bool DvTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
 
 bool DvTab::takes_text() const { return sheet_.open() ? sheet_.dialog()->wants_text() : pane_.wants_keyboard(); }
 
-void DvTab::set_key_focus(bool on) { pane_.pane_active = on; }
+void DvTab::set_key_focus(bool on) {
+    if (pane_.pane_active == on) return;
+    pane_.pane_active = on;
+    if (on) return;
+    // A pane that lost the keyboard lets go of what the pointer armed or hovered in it.
+    sheet_.leave(pane_);
+    pane_.hover_status({-10000.0f, -10000.0f});
+}
 
 bool DvTab::tick(double dt) {
     // The tick reads the clock (the pulse, the tooltip delay): it is set before, not at the frame.
@@ -578,7 +605,7 @@ tabpane::SavedHalf DvTab::personal_half() const {
     return personal_texts_.answer();
 }
 
-void DvTab::refresh_personal() {
+void DvTab::rebuild_personal() {
     const std::uint64_t signature = pane_.view_state_signature();
     if (personal_texts_.holds(signature)) return;
     perf_timed("dvtab.personal.rebuild", [&] {

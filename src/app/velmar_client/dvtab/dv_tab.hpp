@@ -141,8 +141,13 @@ public:
     FeedCardInfo feed_card_info() const;
     // Replaces the tab's own specification; a tab that stored none counts as a structural change.
     SubmitClass apply_spec(dataview::DataViewSpec spec);
-    // Opens the configure sheet (the card menu's Configure…); true when it is open.
-    bool open_configure();
+    // What the configure dialog is told of the tab's feed as it opens: its feed card information,
+    // and with `follow` (the card menu's "Follow a feed…") a card that follows none opens on
+    // "A feed" with none picked.
+    configure_model::SourceRecord source_record(bool follow) const;
+    // Opens the configure sheet (the card menu's Configure…, or Follow a feed… with `follow`);
+    // true when it is open.
+    bool open_configure(bool follow = false);
     // The configure dialog of the window the tab shows in (its host hands it over each pump).
     void use_sheet_room(std::shared_ptr<SheetRoom> room) { sheet_.use_room(std::move(room)); }
     // Lays the sheet out over `area`, the host window's area in the coordinates its input comes
@@ -197,7 +202,7 @@ public:
     void restore_personal(tabpane::SavedHalf personal) override;
     // Writes the personal text inline when the cache does not hold the pane's current one: a
     // forced save must not write what a capture still in flight would have replaced.
-    void refresh_personal();
+    void rebuild_personal();
     void adopt_foreign(tabpane::SavedHalf personal, std::uint64_t extra) override;
     tabpane::Component* as_any() override { return this; }
     std::uint64_t held_work() const override { return queued_work(); }

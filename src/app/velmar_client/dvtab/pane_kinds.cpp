@@ -74,9 +74,9 @@ TabVisitor apply_config_visitor(dataview_pane::DvtabConfig config, std::optional
 }
 
 TabVisitor repoint_tab_visitor(std::string wanted, dataview::FeedAddress address, bool& done) {
-    return [wanted = std::move(wanted), address = std::move(address), &done](std::string_view title,
+    return [wanted = std::move(wanted), address = std::move(address), &done](std::string_view instance_id,
                                                                              tabpane::Component& component) {
-        if (title != wanted) return;
+        if (instance_id != wanted) return;
         DvTab* tab = as_dv_tab(component);
         if (!tab) return;
         tab->apply_config(dataview_pane::DvtabConfig{dataview_pane::FeedSource{address, {}}});

@@ -49,8 +49,8 @@ using TabVisitor = std::function<void(std::string_view key, tabpane::Component& 
 // Applies the configuration to the first data-view tab met and names it in `taken`; later tabs are
 // left alone. `taken` stays empty when the walk meets no data-view tab.
 TabVisitor apply_config_visitor(dataview_pane::DvtabConfig config, std::optional<std::string>& taken);
-// Points the data-view tabs titled `wanted` (a titled walk) at the feed, shown as the feed presents
-// itself; `done` says one was found.
+// Points the data-view tab whose instance id is `wanted` (byte for byte) at the feed, shown as the
+// feed presents itself; `done` says it was found.
 TabVisitor repoint_tab_visitor(std::string wanted, dataview::FeedAddress address, bool& done);
 // On: every data-view tab builds on `pool` (inline when none); off: every one goes inline.
 TabVisitor pool_switch_visitor(bool on, std::shared_ptr<ui_shell::WorkerPool> pool);

@@ -229,12 +229,7 @@ void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::Da
     using Kind = dataview_pane::PaneAction::Kind;
     log::debug(kPaneSheetLog, "[dvtab] '{}': {}", label_, dataview_pane::debug_text(action));
     switch (action.kind) {
-        case Kind::kConfigure:
-            if (configure::DialogHost* dialog = bind(fonts, adapter)) {
-                offer_feeds();
-                dialog->route_action(action, pane, adapter);
-            }
-            return;
+        case Kind::kConfigure: open_configure(pane, adapter, fonts); return;
         case Kind::kShowChanges: adapter.set_show_changes(action.show_changes); return;
         // The pane asked its table for the fit already.
         case Kind::kFitColumns: return;
@@ -243,11 +238,17 @@ void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::Da
 }
 
 void PaneSheet::open_configure(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
-                               ui_paint::FontSystem& fonts) {
+                               ui_paint::FontSystem& fonts, bool follow) {
     configure::DialogHost* dialog = bind(fonts, adapter);
     if (!dialog) return;
     offer_feeds();
-    dialog->open_on(pane, adapter);
+    if (source_of_) {
+        dialog->open_on(pane, adapter, source_of_(follow));
+        return;
+    }
+    configure_model::SourceRecord source = configure::source_record_of(adapter);
+    if (follow && !source.address) source.unpicked |= 1u;
+    dialog->open_on(pane, adapter, std::move(source));
 }
 
 PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_pane::DataViewPane& pane,
@@ -255,7 +256,13 @@ PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_p
     Outcome out;
     // Cancel and Revert end inside the sheet: only Submit, Publish and Open feed come out.
     if (done.empty()) return out;
-    out.submitted = std::holds_alternative<configure_model::Outcome::Submit>(done.outcome.form);
+    auto* submit = std::get_if<configure_model::Outcome::Submit>(&done.outcome.form);
+    out.submitted = submit != nullptr;
+    if (submit && apply_spec_ && !submit->address && !adapter.following()) {
+        if (done.table_options) pane.set_table_options(*done.table_options);
+        apply_spec_(std::move(submit->spec));
+        return out;
+    }
     out.request = host()->apply(std::move(done), pane, adapter);
     return out;
 }

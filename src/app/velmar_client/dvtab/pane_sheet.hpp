@@ -91,9 +91,18 @@ public:
     Outcome key(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
                 const docking::KeyEvent& event);
 
-    // Opens the sheet on the pane's view as the pane's Configure does (a card menu's pick).
+    // Opens the sheet on the pane's view: the pane's Configure, or a card menu's pick, whose
+    // "Follow a feed…" (`follow`) opens the Source on "A feed" for a card that follows none.
     void open_configure(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
-                        ui_paint::FontSystem& fonts);
+                        ui_paint::FontSystem& fonts, bool follow = false);
+    // What the host knows of the view's feed as the sheet opens (its card's feed information);
+    // none: the adapter's own record.
+    using SourceReader = std::function<configure_model::SourceRecord(bool follow)>;
+    void set_source_reader(SourceReader reader) { source_of_ = std::move(reader); }
+    // Who applies a Submit's specification to a view that neither follows nor takes a feed (the
+    // tab, which classifies and logs it); none: the dialog's host applies it to the adapter.
+    using SpecApplier = std::function<void(dataview::DataViewSpec spec)>;
+    void set_spec_applier(SpecApplier applier) { apply_spec_ = std::move(applier); }
 
     // --- Frame --------------------------------------------------------------------------------
     bool tick(float dt);
@@ -134,6 +143,8 @@ private:
     std::string label_;
     std::shared_ptr<ui_shell::WorkerPool> pool_;
     std::function<bool()> paste_probe_;
+    SourceReader source_of_;
+    SpecApplier apply_spec_;
     std::optional<ui_paint::Point> pointer_;
     // What tells one theme from another: its clear colour and text ink, as last painted.
     using PaintedTheme = std::pair<std::array<double, 4>, std::uint32_t>;

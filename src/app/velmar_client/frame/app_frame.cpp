@@ -372,8 +372,14 @@ void AppFrame::schedule_job(ServiceJob job) {
 void AppFrame::watch_agent_channels(std::string_view place) {
     if (!live_services_of(app_)) return;
     const AgentLaneMoves moves = follow_agent_channels(*live_services_of(app_));
-    for (const std::string& channel : moves.followed)
-        say_line(app_, fmt::format("[agent] watching {} -- the router's agent lane grows ({})", channel, place));
+    for (const std::optional<std::string>& channel : moves.updates) {
+        if (!channel) {
+            say_line(app_, fmt::format("[agent] the watch ended -- the old channel stays allowed (no disallow; declared) ({})",
+                                       place));
+            continue;
+        }
+        say_line(app_, fmt::format("[agent] watching {} -- the router's agent lane grows ({})", *channel, place));
+    }
 }
 
 bool AppFrame::has_session() { return live_services_of(app_) && live_services_of(app_)->session; }

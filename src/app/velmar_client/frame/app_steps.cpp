@@ -81,36 +81,62 @@ std::uint64_t wall_millis() {
     return millis < 0 ? 0 : static_cast<std::uint64_t>(millis);
 }
 
+namespace {
+
+DvHost* root_card_host(App& app) {
+    return windows_of(app).empty() ? nullptr : dynamic_cast<DvHost*>(windows_of(app).front().hosted.get());
+}
+
+}  // namespace
+
 bool open_share_room(App& app, access_pane::ShareItem item) {
     if (!root_driver_of(app) || windows_of(app).empty()) return false;
-    if (!share_room_of(app) || !share_room_of(app)->open(item)) {
-        say_app(app, share_busy_line(item.name));
-        return false;
-    }
+    // The main window's card host holds the one-modal test: a share never opens over its menu,
+    // configure dialog or settings pop-over. It says the refusal's line itself.
+    if (DvHost* host = root_card_host(app)) return host->open_share_room(std::move(item));
+    say_app(app, share_busy_line(item.name));
+    return false;
+}
+
+bool show_share_room(App& app, access_pane::ShareItem item) {
+    if (!share_room_of(app) || !share_room_of(app)->open(std::move(item))) return false;
     redraw_app(app, RedrawTarget::kRoot, "damage");
     return true;
 }
 
 bool ask_share_audience(App& app, access_pane::ShareItem request) {
-    if (!root_driver_of(app) || windows_of(app).empty() || !share_room_of(app)) return false;
+    if (!root_driver_of(app) || windows_of(app).empty()) return false;
+    DvHost* host = root_card_host(app);
+    return host && host->open_audience_picker(std::move(request));
+}
+
+bool show_audience_picker(App& app, access_pane::ShareItem request) {
+    if (!share_room_of(app)) return false;
     const bool opened = team_of(app) ? share_room_of(app)->ask_audience(std::move(request), team_of(app)->handle()->read("audience")->access)
                                  : share_room_of(app)->ask_audience(std::move(request), access::AccessPane{});
     if (opened) redraw_app(app, RedrawTarget::kRoot, "damage");
     return opened;
 }
 
+RoomRoutes share_routes(App& app) {
+    return RoomRoutes{.share = [&app](access_pane::ShareItem item) { return show_share_room(app, std::move(item)); },
+                      .audience = [&app](access_pane::ShareItem item) { return show_audience_picker(app, std::move(item)); },
+                      .share_open = [&app] { return share_room_of(app) && share_room_of(app)->is_open(); },
+                      .say = [&app](std::string_view line) { say_app(app, line); }};
+}
+
 access_pane::ShareItem share_item_of(const ShareTarget& target) {
     switch (target.kind) {
-        case ShareTarget::Kind::kAgent: return access_pane::agent_share_item(target.key, target.name);
-        case ShareTarget::Kind::kSchema: return access_pane::schema_share_item(target.key, target.name);
+        case ShareTarget::Kind::kAgent: return access_pane::agent_audience_choices(target.key, target.name);
+        case ShareTarget::Kind::kSchema: return access_pane::schema_audience_choices(target.key, target.name);
         case ShareTarget::Kind::kView: break;
     }
-    return access_pane::view_share_item(target.tag, target.key, target.name, target.kind_label, target.icon);
+    return access_pane::view_audience_choices(target.tag, target.key, target.name, target.kind_label, target.icon);
 }
 
 access_pane::ShareItem share_item_of(const ShareAsk& ask) {
-    if (ask.kind == ShareKind::kHubChannel) return access_pane::channel_share_item(ask.key.value_or(""), ask.name);
-    return access_pane::dashboard_share_item(ask.key.value_or(""), ask.name);
+    if (ask.kind == ShareKind::kHubChannel) return access_pane::channel_audience_choices(ask.key.value_or(""), ask.name);
+    return access_pane::dashboard_audience_choices(ask.key.value_or(""), ask.name);
 }
 
 // --- asks ----------------------------------------------------------------------------------
@@ -392,7 +418,8 @@ std::vector<PublishPick> AppWirePorts::take_publish_picks() {
     for (DashboardWindow& window : windows_of(app_))
         if (auto* cards = dynamic_cast<DvHost*>(window.hosted.get()))
             if (std::optional<PendingPublish> publish = cards->take_publish())
-                picks.push_back({publish->panel_id, std::move(publish->card_title), std::move(publish->spec)});
+                picks.push_back({publish->panel_id, std::move(publish->card_title), std::move(publish->spec),
+                                 std::move(publish->tab_id)});
     return picks;
 }
 
@@ -404,7 +431,7 @@ std::vector<dataview::FeedAddress> AppWirePorts::take_open_picks() {
     return picks;
 }
 
-bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view card_title,
+bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view tab_id,
                                 const dataview::FeedAddress& address) {
     bool found = false;
     for (DashboardWindow& window : windows_of(app_)) {
@@ -412,7 +439,7 @@ bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view car
         if (!viewer) continue;
         for (dashboard_view::Panel& panel : viewer->stage().panels()) {
             if (panel.id != dashboard_id || !panel.surface) continue;
-            if (follow_feed_in_tab(*panel.surface, card_title, address)) found = true;
+            if (follow_feed_in_tab(*panel.surface, tab_id, address)) found = true;
             // One flag for the whole walk: once a card was re-pointed, every later panel of the
             // dashboard is drawn again too.
             if (found) panel.dirty = true;
@@ -628,15 +655,15 @@ std::vector<VisibilityChange> AppAccessPorts::take_visibility_changes() {
 ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
     if (!root_driver_of(app_) || windows_of(app_).empty()) return ShareOffer::kNotReady;
     if (!share_room_of(app_)) return ShareOffer::kNoHost;
-    // One modal a window: the ask waits at the front until the room closes.
-    if (share_room_of(app_)->is_open()) return ShareOffer::kBusy;
+    // One modal a window: the ask waits at the front until every room of the main window closes.
+    const DvHost* host = root_card_host(app_);
+    if (share_room_of(app_)->is_open() || (host && host->has_room())) return ShareOffer::kBusy;
     if (ask.aim == ShareAim::kAudience) {
         // An item just created asks who may see it; the answer becomes its initial access.
         if (!ask_share_audience(app_, share_item_of(ask))) return ShareOffer::kBusy;
         return ShareOffer::kTaken;
     }
-    share_room_of(app_)->open(share_item_of(ask));
-    redraw_app(app_, RedrawTarget::kRoot, "damage");
+    if (!open_share_room(app_, share_item_of(ask))) return ShareOffer::kBusy;
     return ShareOffer::kTaken;
 }
 

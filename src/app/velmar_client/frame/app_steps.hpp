@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "access/access/pane.hpp"
+#include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/slots/access_step.hpp"
 #include "app/velmar_client/frame/asks.hpp"
 #include "app/velmar_client/frame/idle_wire_ports.hpp"
@@ -33,13 +34,22 @@ class RootPrompt;
 // A reason on the root window or on a shown satellite.
 void redraw_app(App& app, RedrawTarget target, std::string_view reason);
 void say_app(App& app, std::string_view line);
-// Opens the root window's Share room on the item: dropped before init, refused with its line while
-// a room is open; true when it opened.
+// Opens the root window's Share room on the item through the main window's card host, which
+// refuses it with its line while any of its rooms is open (one modal per window): dropped before
+// init, refused without a card host; true when it opened.
 bool open_share_room(App& app, access_pane::ShareItem item);
-// Opens the audience picker over the root window for a save or publish of the item, its teams from
-// the team slot: dropped before init or while the room shows a sheet; true when it opened. The
-// answer waits in `ShareRoom::take_audience`.
+// The card host's share route: the Share room itself opens on the item ("damage" repaints the
+// root window); false while the room shows a sheet.
+bool show_share_room(App& app, access_pane::ShareItem item);
+// Opens the audience picker over the root window for a save or publish of the item through the
+// main window's card host: dropped before init, without a card host or while a room is open; true
+// when it opened. The answer waits in `ShareRoom::take_audience`.
 bool ask_share_audience(App& app, access_pane::ShareItem request);
+// The card host's audience route: the picker itself, its teams from the team slot.
+bool show_audience_picker(App& app, access_pane::ShareItem request);
+// A card host's share routes into the App's Share room: the dialog, the picker, whether either is
+// open (they count among the host's rooms) and the refusals' lines.
+RoomRoutes share_routes(App& app);
 // What the dialog shows for a pane's Share… ask.
 access_pane::ShareItem share_item_of(const ShareTarget& target);
 access_pane::ShareItem share_item_of(const ShareAsk& ask);
@@ -124,7 +134,7 @@ public:
     std::vector<PublishPick> take_publish_picks() override;
     std::vector<dataview::FeedAddress> take_open_picks() override;
     // Every tab titled `card` on the dashboard's panels of the windows' viewers follows the feed.
-    bool repoint_card(std::uint64_t dashboard_id, std::string_view card_title, const dataview::FeedAddress& address) override;
+    bool repoint_card(std::uint64_t dashboard_id, std::string_view tab_id, const dataview::FeedAddress& address) override;
     bool root_ready() override;
     bool root_prompt_showing() override;
     // The hub row menu's Publish now: the root prompt asks "Publish now?" with the feed's topic

@@ -116,7 +116,7 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
     // The golden step goes first, so the redraws it asks for leave with this tick.
     if (p.golden && p.root) p.golden->tick(now, golden_pieces_());
     // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
-    if (p.input) p.input->pump(app_, CardHosting::root(app_) && CardHosting::root(app_)->has_room());
+    if (p.input) p.input->pump(app_, CardHosting::root(app_) && CardHosting::root(app_)->has_own_room());
     // What the Studio shows while the deck holds it still, for the runs that read the "[ui]" lines.
     studio_shown_.log(app_);
     if (p.drive) {

@@ -8,12 +8,12 @@
 
 namespace velmar::velmar_client {
 
-bool follow_feed_in_tab(dashboard_view::DashSurface& surface, std::string_view card_title,
+bool follow_feed_in_tab(dashboard_view::DashSurface& surface, std::string_view tab_id,
                         const dataview::FeedAddress& address) {
     bool done = false;
     for (const docking::PanelId id : surface.pane_ids())
         if (auto* pane = dynamic_cast<tabpane::TabPane*>(surface.content_of(id)))
-            pane->visit_titled_components(repoint_tab_visitor(std::string(card_title), address, done));
+            pane->visit_components(repoint_tab_visitor(std::string(tab_id), address, done));
     return done;
 }
 

@@ -12,9 +12,9 @@ struct FeedAddress;
 
 namespace velmar::velmar_client {
 
-// True when a data-view tab titled exactly `card_title` stands on the surface and now follows the
-// feed (every such tab does); a tab of another kind under that title is left alone.
-bool follow_feed_in_tab(dashboard_view::DashSurface& surface, std::string_view card_title,
+// True when the data-view tab with instance id `tab_id` stands on the surface and now follows the
+// feed; a tab of another kind under that id is left alone.
+bool follow_feed_in_tab(dashboard_view::DashSurface& surface, std::string_view tab_id,
                         const dataview::FeedAddress& address);
 
 }  // namespace velmar::velmar_client

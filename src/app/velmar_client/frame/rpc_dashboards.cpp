@@ -67,10 +67,12 @@ public:
     bool adopt_spec(std::string_view view_id, const dataview::DataViewSpec& spec) override {
         dashboard_view::Panel* panel = panel_of(viewer_, panel_id_);
         if (!panel) return false;
-        dashboard_view::DashSurface* surfaces[] = {panel->surface.get()};
+        OpenDashboards open{.listed = {id_}, .surfaces = {panel->surface.get()}, .surface_changed = {false}};
         const auto [found, index] =
-            find_view_tab(surfaces, view_id, [&spec](DataViewTab& tab) { adopt_spec_in_tab(spec, tab); });
-        if (found) panel->dirty = true;
+            find_view_tab(open.surfaces, view_id, [&spec](DataViewTab& tab) { adopt_spec_in_tab(spec, tab); });
+        if (found) mark_dashboard_changed(open, index);
+        // The panel's dirty flag is this dashboard's changed flag: the persistence host saves it.
+        if (open.surface_changed.front()) panel->dirty = true;
         return found;
     }
 

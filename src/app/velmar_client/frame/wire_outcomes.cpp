@@ -63,7 +63,7 @@ void WireOutcomes::complete_promotion(WireOutcomePorts& ports) {
     const std::optional<dataview::FeedAddress> address = ports.take_created_subscription();
     if (!address || !pending_) return;
     const PendingPromotion promotion = std::move(*std::exchange(pending_, std::nullopt));
-    if (ports.repoint_card(promotion.dashboard_id, promotion.card_title, *address)) {
+    if (ports.repoint_card(promotion.dashboard_id, promotion.tab_id, *address)) {
         ports.say(fmt::format("[wire] promotion: '{}' now follows {} · {} -- the subscription it published",
                               promotion.card_title, address->channel, address->topic));
         ports.redraw(RedrawTarget::kRoot, "damage");
@@ -121,7 +121,7 @@ void WireOutcomes::hand_off_picks(WireOutcomePorts& ports) {
         ports.say(fmt::format("[wire] publish as feed: '{}' on {} -> the Wire section's New Subscription, seeded",
                               pick.card_title, dashboard));
         commands.emplace_back(SubscriptionSeed{dashboard, std::move(name), std::move(pick.spec), false});
-        candidate = PendingPromotion{pick.dashboard_id, std::move(pick.card_title)};
+        candidate = PendingPromotion{pick.dashboard_id, std::move(pick.card_title), std::move(pick.tab_id)};
     }
     // The Studio holds one New Subscription form: the last seed is the one it shows.
     if (candidate) pending_ = std::move(candidate);

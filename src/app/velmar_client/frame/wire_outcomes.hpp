@@ -28,6 +28,7 @@ struct PublishPick {
     std::uint64_t dashboard_id = 0;
     std::string card_title;
     dataview::DataViewSpec spec;
+    std::string tab_id;  // the card's tab instance id: how the promotion finds it again
 };
 // What seeds the Studio's New Subscription form; also a publishable view of the feeds pane.
 struct SubscriptionSeed {
@@ -40,10 +41,12 @@ using PublishableView = SubscriptionSeed;
 // A command for the Studio's Wire section: seed the form, or open it at a feed.
 using StudioCommand = std::variant<SubscriptionSeed, dataview::FeedAddress>;
 
-// The card waiting for the subscription it was published as, found again by its title.
+// The card waiting for the subscription it was published as, found again by its tab's instance
+// id (its title names it in the lines).
 struct PendingPromotion {
     std::uint64_t dashboard_id = 0;
     std::string card_title;
+    std::string tab_id;
     friend bool operator==(const PendingPromotion&, const PendingPromotion&) = default;
 };
 
@@ -61,9 +64,9 @@ public:
     virtual bool take_promotion_seen() { return false; }
     // The oldest subscription the user created in the feeds pane, taken.
     virtual std::optional<dataview::FeedAddress> take_created_subscription() = 0;
-    // Points the data-view tabs titled `card_title` on the dashboard's panels, in every window, at
-    // the feed and marks their panels dirty; true when one was found.
-    virtual bool repoint_card(std::uint64_t dashboard_id, std::string_view card_title,
+    // Points the data-view tab with instance id `tab_id` on the dashboard's panels, in every
+    // window, at the feed and marks their panels dirty; true when one was found.
+    virtual bool repoint_card(std::uint64_t dashboard_id, std::string_view tab_id,
                               const dataview::FeedAddress& address) = 0;
     virtual bool has_router() = 0;
     // The live feed's newly followed channels, taken; none on the mock arm.

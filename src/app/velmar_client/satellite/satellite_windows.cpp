@@ -109,8 +109,10 @@ bool drain_asset_editor_asks(App& app) {
     auto* editor = dynamic_cast<EditorWindow*>(tool_panes_of(app)[kEditorSlot].get());
     std::vector<EditorAsk> asks = asset_of(app)->take_editor_asks();
     if (!editor) {
-        if (!asks.empty())
+        if (!asks.empty()) {
             say_line(app, fmt::format("[asset] {} editor ask(s) with no editor window this session; dropped", asks.size()));
+            asset_of(app)->clear_under_edit();
+        }
         return false;
     }
     const std::string asset = asset_of(app)->handle()->read("asset editor asks")->under_edit.value_or(std::string());
@@ -124,6 +126,9 @@ bool drain_asset_editor_asks(App& app) {
         asset_of(app)->submit_commit(std::nullopt);
         answered = true;
     }
+    // An editor that closed without saying so leaves nothing under edit.
+    if (!editor->editor().is_open() && asset_of(app)->handle()->read("asset editor open")->under_edit)
+        asset_of(app)->clear_under_edit();
     const bool changed = !asks.empty() || answered;
     // The OS window is named for what it edits; a shown one comes forward with its new document.
     if (auto& record = satellites_of(app)[kEditorSlot]; record && record->window && !asks.empty()) {

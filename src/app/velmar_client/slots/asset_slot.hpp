@@ -197,6 +197,8 @@ public:
     void open_viewer(const std::string& asset, std::uint64_t version, bool payload);
     // None: the editor was closed. A body: commit it for the asset under edit.
     void submit_commit(std::optional<std::string> body);
+    // The asset under edit is forgotten: no editor holds it any more (or none could take it).
+    void clear_under_edit() { cell_->write("asset under edit")->under_edit.reset(); }
     std::optional<std::string> lookup(std::string_view name);
     void set_editor_available(bool available);
     // Every request in flight is lost with the connection: none will be answered.

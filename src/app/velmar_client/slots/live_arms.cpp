@@ -424,6 +424,9 @@ AgentLaneMoves apply_agent_lane_changes(Router& router, std::size_t lane, std::s
             router.add_channel(lane, change.channel);
             ++moves.declared;
             moves.followed.push_back(change.channel);
+            moves.updates.emplace_back(change.channel);
+        } else {
+            moves.updates.emplace_back(std::nullopt);
         }
     }
     return moves;

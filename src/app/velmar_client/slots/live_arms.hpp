@@ -85,6 +85,9 @@ std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_a
 struct AgentLaneMoves {
     std::size_t declared = 0;
     std::vector<std::string> followed;  // in order, as declared
+    // Every change in order: the channel a watch follows, or none where a watch ended (its
+    // channel stays declared).
+    std::vector<std::optional<std::string>> updates;
 };
 // Applies the agent service's lane changes in order: a followed channel joins the lane for good.
 // An ended watch leaves its channel there; the agent service ignores events it no longer wants.

@@ -58,6 +58,13 @@ bool ShareRoom::sync(access::AccessPane& pane) {
         }
         pane.submit(action);
     }
+    // What the first pass queued (closing the row menu may) goes to the model alone: a second
+    // "Open team" is dropped and a general-access choice is not recorded twice.
+    for (access::AccessAction& action : view_.take_outbox()) {
+        queued = true;
+        if (std::holds_alternative<access::action::OpenTeam>(action)) continue;
+        pane.submit(action);
+    }
     if (view_.sheet_visible()) view_.sync(pane, directory_);
     if (picker_.is_open()) picker_.sync(pane);
     repaint_ = repaint_ || queued;

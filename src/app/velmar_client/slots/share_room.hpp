@@ -6,7 +6,7 @@
 // first while it shows, the picker before the dialog. One sheet at a time: an ask while either is
 // open is refused. Frame thread only.
 //
-//   if (!room.open(agent_share_item(id, name))) say(share_busy_line(name));
+//   if (!room.open(agent_audience_choices(id, name))) say(share_busy_line(name));
 //   room.sync(team_access);                      // each pump, while it shows
 //   if (auto team = room.take_team_to_open()) ...;
 //   room.ask_audience(item, team_access);  ...  if (auto answer = room.take_audience()) complete(*answer);

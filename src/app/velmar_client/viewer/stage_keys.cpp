@@ -129,8 +129,13 @@ void named_shortcut(StageKeyContext& context, const KeyEvent& key, std::string_v
     case NamedKey::kSpace:
         if (!toggles.grid) stage.set_auto_rotate(!toggles.auto_rotate);
         return;
-    case NamedKey::kArrowDown: stage.step_vertical(-1); return;
-    case NamedKey::kArrowUp: stage.step_vertical(1); return;
+    case NamedKey::kArrowDown:
+    case NamedKey::kArrowUp: {
+        const int step = key.is(NamedKey::kArrowDown) ? -1 : 1;
+        if (context.step_vertical) context.step_vertical(step);
+        else stage.step_vertical(step);
+        return;
+    }
     case NamedKey::kArrowLeft:
     case NamedKey::kArrowRight: {
         const int step = key.is(NamedKey::kArrowLeft) ? -1 : 1;

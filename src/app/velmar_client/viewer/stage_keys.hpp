@@ -114,6 +114,9 @@ struct StageKeyContext {
     std::function<void(std::size_t window)> toggle_gallery, toggle_browser;
     std::function<void()> start_tour;
     std::function<void(bool shown)> show_deck;  // F12: the main window's deck drawn or left out
+    // ArrowUp/ArrowDown: the window a carried pane hovers steps in its place (and repaints);
+    // none: this window's stage steps.
+    std::function<void(int step)> step_vertical;
     bool gallery_on = false;  // Y then leaves it from under its own dialog and drawer
 };
 

@@ -11,7 +11,9 @@
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/viewer/root_stage.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/windows/carry.hpp"
 #include "base/log.hpp"
 #include "paint/ui_paint/theme.hpp"
 
@@ -250,6 +252,14 @@ StageKeyContext RootInput::key_context(App& app, std::size_t index, StageControl
     context.start_tour = [&app] { control_of(app)->host.start_tour(); };
     // A hidden deck is detached from the viewer: neither drawn nor in the way of the pointer.
     context.show_deck = [this, &app](bool shown) { viewer_.attach_deck(shown ? root_deck(app) : nullptr); };
+    context.step_vertical = [&app, index](int step) {
+        const std::size_t target = carry_target_window(app, index);
+        if (target >= windows_of(app).size()) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app)[target].viewer.get());
+        if (!viewer) return;
+        RootStage(*viewer).step_vertical(step);
+        windows_of(app)[target].redraw.emplace_back("input");
+    };
     return context;
 }
 

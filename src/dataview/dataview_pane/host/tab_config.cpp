@@ -122,16 +122,6 @@ ViewSpecs dashboard_view_specs(std::span<const TabRef> tabs, const ConfigLookup&
     return out;
 }
 
-std::optional<std::pair<std::string, dataview::DataViewSpec>> first_dashboard_view_spec(
-    std::span<const TabRef> tabs, const ConfigLookup& config_for) {
-    std::optional<std::pair<std::string, dataview::DataViewSpec>> first;
-    walk_view_specs(tabs, config_for, [&](std::string_view id, dataview::DataViewSpec spec) {
-        first.emplace(std::string(id), std::move(spec));
-        return false;
-    });
-    return first;
-}
-
 DvtabConfig TabConfigText::open(std::optional<std::string> text) {
     DvtabConfig config = decode_config(text);
     kept_.reset();

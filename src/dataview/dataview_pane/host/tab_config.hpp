@@ -69,8 +69,6 @@ using ViewSpecs = std::vector<std::pair<std::string, dataview::DataViewSpec>>;
 // The stored specifications of a dashboard's data-view tabs, in layout order, for the service's
 // questions about open dashboards; tabs that follow a feed or store nothing are left out.
 ViewSpecs dashboard_view_specs(std::span<const TabRef> tabs, const ConfigLookup& config_for);
-std::optional<std::pair<std::string, dataview::DataViewSpec>> first_dashboard_view_spec(
-    std::span<const TabRef> tabs, const ConfigLookup& config_for);
 
 using SharedText = std::shared_ptr<const std::string>;
 

@@ -215,11 +215,6 @@ TEST(DashboardViewSpecs, OnlyDataViewTabsWithAStoredSpecInLayoutOrder) {
     EXPECT_EQ(specs[1].first, "a");
     EXPECT_EQ(specs[1].second, testing_pane::sales_spec());
     EXPECT_TRUE(log.contains("[dvtab] config's dataViewSpec did not decode ("));
-
-    const auto first = first_dashboard_view_spec(tabs, lookup);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->first, "b");
-    EXPECT_FALSE(first_dashboard_view_spec(std::span(tabs, 4), lookup));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
+#include "shell/ui_shell_gfx/report_texts.hpp"
 
 using namespace velmar::ui_shell_gfx;
 
@@ -102,4 +103,18 @@ TEST(PerfReport, ScarceFramesReportAfterTwoSecondsOfNotices) {
     now += 2s;
     hud.frame();
     EXPECT_EQ(reports(), 2);
+}
+
+TEST(ReportTexts, FrameReportCountersAndMarks) {
+    EXPECT_EQ(perf_counter_line({}), "");
+    EXPECT_EQ(perf_counter_line({{{"input.key", 3}, {"input.wheel", 0}}, 5}), "key 3 wheel 0 other 5");
+    EXPECT_EQ(perf_counter_line({{{"resize", 2}}, 0}), "resize 2");
+    NamedCounters many;
+    for (int index = 0; index < 13; ++index) many.names.push_back({"n" + std::to_string(index), 1});
+    EXPECT_EQ(perf_counter_line(many), "n0 1 n1 1 n2 1 n3 1 n4 1 n5 1 n6 1 n7 1 n8 1 n9 1 n10 1 n11 1");
+
+    using Marks = std::vector<std::pair<std::string_view, std::uint64_t>>;
+    EXPECT_EQ(marks_line(Marks{}), "(nothing marked)");
+    EXPECT_EQ(marks_line(Marks{{"frame.paint", 2}}), "frame.paint=2");
+    EXPECT_EQ(marks_line(Marks{{"frame.paint", 2}, {"wire.ask", 1}}), "frame.paint=2, wire.ask=1");
 }

@@ -351,7 +351,7 @@ TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
     window_fakes::WindowsFixture f;
     f.root->hold({7});
     DvHost host(nullptr, 1);
-    host.set_dialog_open(true);
+    ASSERT_TRUE(host.open_settings_room(0, 1, 0, false));
     std::vector<std::string> said;
     EXPECT_FALSE(open_window_workspace_menu(f.app, 0, host, nullptr, {10, 10},
                                             [&](std::string_view line) { said.emplace_back(line); }));

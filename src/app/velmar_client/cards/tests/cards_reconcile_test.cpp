@@ -75,6 +75,26 @@ TEST_F(CardHostReconcile, OnlyTheNewestVerbOfAPumpOpensItsSheet) {
     EXPECT_FALSE(host_->open_card_menu("t-a", panel_id(), "dataview.v1", {20, 20}));
 }
 
+TEST_F(CardHostReconcile, FollowAFeedOpensTheSheetOnTheFeedChoiceAndConfigureOnTheCardsOwnData) {
+    const std::pair<const char*, bool> kCases[] = {{"configure", true}, {"follow", false}};
+    for (const auto& [row, own_data] : kCases) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(host_->open_card_menu("t-b", panel_id(), "dataview.v1", {20, 20}));
+        pick(row);
+        ASSERT_TRUE(reconcile());
+        const configure::ConfigureDialog* dialog = nullptr;
+        visit_panel_dvtab(panels(), panel_id(), "t-b", [&](DvTab& tab) { dialog = tab.sheet().dialog(); });
+        ASSERT_TRUE(dialog && dialog->is_open());
+        EXPECT_EQ(dialog->data_page_shown(), own_data);
+        visit_panel_dvtab(panels(), panel_id(), "t-b", [&](DvTab& tab) {
+            const std::optional<docking::KeyEvent> escape = dock_key_from_name("Escape", 0);
+            for (int step = 0; step < 8 && escape && tab.sheet().open(); ++step) tab.key(*escape, ui_paint::testing_fonts::fonts());
+        });
+        reconcile();
+        ASSERT_FALSE(host_->has_room());
+    }
+}
+
 TEST_F(CardHostReconcile, AVerbWhoseCardWentIsLoggedAndToldToTheUser) {
     test_support::LogCapture log;
     ASSERT_TRUE(host_->open_card_menu("t-gone", panel_id(), "dataview.v1", {20, 20}));

@@ -204,7 +204,7 @@ TEST(DvTab, OnAPoolThePersonalTextIsWrittenByAWorkerAndAForcedSaveWritesItInline
 
     // A forced walk does not wait for a worker.
     served.tab->restore_personal(std::make_shared<const std::string>(R"({"mode":"chart","scale":1.5})"));
-    served.tab->refresh_personal();
+    served.tab->rebuild_personal();
     const tabpane::SavedHalf forced = served.tab->personal_half();
     ASSERT_TRUE(forced);
     EXPECT_NE(forced->find(R"("scale":1.5)"), std::string::npos) << *forced;

@@ -27,6 +27,9 @@ struct AppFrameTest : testing::Test {
     AppFrameTest() {
         app.root_driver.emplace();
         app.windows.emplace_back().window_id = kRoot;
+        auto host = std::make_unique<DvHost>(nullptr, 1);
+        host->route_rooms(share_routes(app));
+        app.windows.front().hosted = std::move(host);
     }
     App app{platform::Waker{}, nullptr, nullptr};
     ManualClock clock;
@@ -112,7 +115,7 @@ TEST_F(AppFrameTest, AClientsFieldBlinksAndThenRests) {
 TEST_F(AppFrameTest, AShareRoomOpenedOnAnIdleAppWakesThePumpForItsRows) {
     settle();
     ASSERT_FALSE(frame.next_wake()) << "an idle App sleeps";
-    ASSERT_TRUE(open_share_room(app, access_pane::dashboard_share_item("1001", "Rates desk")));
+    ASSERT_TRUE(open_share_room(app, access_pane::dashboard_audience_choices("1001", "Rates desk")));
     ShareRoom& room = *app.share_room;
     room.tick(1.0f);  // the window's frames fade the sheet in; they wake nothing else
     const Instant opened = clock.now();

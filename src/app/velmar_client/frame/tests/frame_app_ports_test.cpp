@@ -68,7 +68,7 @@ TEST(AppPorts, TheCardHostsPicksReachTheStudioHandOff) {
     WireOutcomes outcomes;
     outcomes.run(ports);
 
-    EXPECT_EQ(outcomes.pending(), (PendingPromotion{7, "Positions"}));
+    EXPECT_EQ(outcomes.pending(), (PendingPromotion{7, "Positions", "t-pos"}));
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "[wire] publish as feed: 'Positions' on Dashboard -> the Wire section's New Subscription, seeded"),
               lines.end());

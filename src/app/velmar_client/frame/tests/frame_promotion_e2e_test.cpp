@@ -110,7 +110,7 @@ TEST(PromotionOnTheMockArm, APublishedCardFollowsTheSubscriptionItWasPublishedAs
     ASSERT_GT(own_rows, 0u);
 
     // The card's Publish, as its host hands it over.
-    app.picks.push_back(PublishPick{MockArmApp::kDashboard, "Positions", *own});
+    app.picks.push_back(PublishPick{MockArmApp::kDashboard, "Positions", *own, "t-1"});
     for (int step = 0; step < 12 && !(card.fed() && card.pane().row_count() > 0 && !card.adapter().has_pending()); ++step)
         frame();
 

@@ -50,7 +50,7 @@ TEST(RepointCard, EveryPanelOfTheDashboardAfterTheCardIsDrawnAgain) {
     }
 
     AppWirePorts ports(app);
-    EXPECT_TRUE(ports.repoint_card(kDashboard, "Positions", dataview::FeedAddress::make("desk", "fills")));
+    EXPECT_TRUE(ports.repoint_card(kDashboard, "t-Positions", dataview::FeedAddress::make("desk", "fills")));
     for (std::size_t window = 0; window < viewers.size(); ++window) {
         SCOPED_TRACE(window);
         EXPECT_EQ(viewers[window]->stage().panels().back().dirty, shown[window].dirty);

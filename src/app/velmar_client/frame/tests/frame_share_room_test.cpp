@@ -12,6 +12,7 @@
 #include "access/access_pane/share_items.hpp"
 #include "access/velmar_access/access_mock.hpp"
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
@@ -60,6 +61,9 @@ protected:
     void start() {
         app.root_driver.emplace();
         app.windows.emplace_back();
+        auto host = std::make_unique<DvHost>(nullptr, 1);
+        host->route_rooms(share_routes(app));
+        app.windows.front().hosted = std::move(host);
     }
     // The access step's team pump, a few times: the mock answers over several passes.
     void pump_passes(int passes = 4) {
@@ -129,6 +133,40 @@ TEST_F(AppShareRoom, OpensOnAsksOneRoomAtATime) {
     EXPECT_EQ(room().view().item()->levels, std::vector<access::AccessLevel>{access::AccessLevel::kViewer});
 }
 
+TEST_F(AppShareRoom, TheCardHostsOwnRoomsKeepTheShareRoomAndThePickerClosed) {
+    const access_pane::ShareItem board = access_pane::dashboard_audience_choices("1001", "Rates desk");
+    const ShareAsk ask{ShareKind::kDashboard, "1001", "Rates desk"};
+    start();
+    auto& host = dynamic_cast<DvHost&>(*app.windows.front().hosted);
+    AppAccessPorts access(app);
+    struct Case {
+        const char* room;
+        std::function<bool()> open;
+    };
+    const Case kCases[] = {
+        {"card menu", [&] { return host.open_card_menu("t-1", 1, "dataview.v1", {10, 10}); }},
+        {"settings", [&] { return host.open_settings_room(0, 1, 0, false); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.room);
+        lines.clear();
+        ASSERT_TRUE(c.open());
+        EXPECT_FALSE(open_share_room(app, board));
+        EXPECT_EQ(lines, std::vector<std::string>{share_busy_line("Rates desk")});
+        EXPECT_FALSE(ask_share_audience(app, board));
+        EXPECT_EQ(access.offer_share(ask), ShareOffer::kBusy) << "a queued ask waits for the room to close";
+        EXPECT_FALSE(room().is_open());
+        EXPECT_TRUE(host.has_room()) << "the refusal leaves the host's room open";
+        host.close_menu();
+        host.settings().close();
+    }
+    // Once they are closed the share room opens, and counts as the host's room in turn.
+    ASSERT_EQ(access.offer_share(ask), ShareOffer::kTaken);
+    EXPECT_TRUE(host.has_room());
+    EXPECT_FALSE(host.open_card_menu("t-1", 1, "dataview.v1", {10, 10}));
+    EXPECT_FALSE(host.open_workspace_menu({}, {}, {10, 10}));
+}
+
 TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     start();
     AppAccessPorts access(app);
@@ -166,7 +204,7 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
 
 TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
     using Kind = access_pane::Audience::Kind;
-    const access_pane::ShareItem board = access_pane::dashboard_share_item("1001", "Rates desk");
+    const access_pane::ShareItem board = access_pane::dashboard_audience_choices("1001", "Rates desk");
     EXPECT_FALSE(ask_share_audience(app, board)) << "before init";
     start();
     pump_passes();
@@ -347,7 +385,7 @@ TEST_F(AppShareRoom, ARefusalFromTheBackendIsTheDialogsFooter) {
     // the first removes the person's own grant, the second is refused as coming from the team.
     start();
     pump_passes();
-    ASSERT_TRUE(open_share_room(app, access_pane::channel_share_item("42", "general")));
+    ASSERT_TRUE(open_share_room(app, access_pane::channel_audience_choices("42", "general")));
     room().tick(1.0f);
     pump_passes();
     const access::Principal viewer = access::Principal::user(velmar_access::AccessMock::seed_directory()[3].principal);

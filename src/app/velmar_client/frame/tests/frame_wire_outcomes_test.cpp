@@ -103,13 +103,13 @@ TEST(WirePromotion, TheLastPickWaitsAndOneSubscriptionLandsAPump) {
     WireJournal ports;
     ports.titles = {{7, "Risk"}, {9, "Desk"}};
     ports.cards = {{7, {"Exposure"}}, {9, {"Orders"}}};
-    ports.publish = {{7, "Exposure", named("  ")}, {9, "Orders", named(" orders feed ")}};
+    ports.publish = {{7, "Exposure", named("  "), "Exposure"}, {9, "Orders", named(" orders feed "), "Orders"}};
     outcomes.run(ports);
     ASSERT_EQ(ports.studio.size(), 2u);  // both seeds, in window order
     EXPECT_EQ(std::get<SubscriptionSeed>(ports.studio[0]), (SubscriptionSeed{"Risk", "Exposure", named("  "), false}));
     EXPECT_EQ(std::get<SubscriptionSeed>(ports.studio[1]).name, " orders feed ");
     EXPECT_EQ(ports.journal, (std::vector<std::string>{"studio", "0 damage"}));
-    EXPECT_EQ(outcomes.pending(), (PendingPromotion{9, "Orders"}));
+    EXPECT_EQ(outcomes.pending(), (PendingPromotion{9, "Orders", "Orders"}));
 
     ports.journal.clear();
     ports.lines.clear();
@@ -130,7 +130,7 @@ TEST(WirePromotion, ARenamedCardIsReportedGone) {
     WireOutcomes outcomes;
     WireJournal ports;
     ports.cards = {{7, {"Exposure (EUR)"}}};
-    ports.publish = {{7, "Exposure", named("")}};
+    ports.publish = {{7, "Exposure", named(""), "Exposure"}};
     outcomes.run(ports);
     ports.created = {FeedAddress::make("risk", "exposure")};
     outcomes.run(ports);
@@ -141,7 +141,7 @@ TEST(WirePromotion, ARenamedCardIsReportedGone) {
 TEST(WirePromotion, ClosedFormsLeftStudiosGoneCardsAndStraySubscriptions) {
     WireOutcomes outcomes;
     WireJournal ports;
-    ports.publish = {{3, "Gone", named("")}};
+    ports.publish = {{3, "Gone", named(""), "Gone"}};
     outcomes.run(ports);
     EXPECT_EQ(ports.lines.back(),
               "[wire] publish as feed: 'Gone' on Dashboard -> the Wire section's New Subscription, seeded");
@@ -151,7 +151,7 @@ TEST(WirePromotion, ClosedFormsLeftStudiosGoneCardsAndStraySubscriptions) {
     EXPECT_EQ(ports.lines.back(), "[wire] promotion: the originating card 'Gone' is gone; the subscription stands on its own");
     const std::size_t said = ports.lines.size();
 
-    ports.publish = {{3, "Card", named("")}};
+    ports.publish = {{3, "Card", named(""), "Card"}};
     outcomes.run(ports);
     ports.form_closed = true;
     outcomes.run(ports);
@@ -161,7 +161,7 @@ TEST(WirePromotion, ClosedFormsLeftStudiosGoneCardsAndStraySubscriptions) {
     outcomes.run(ports);
     EXPECT_EQ(ports.lines.size(), said + 2);
 
-    ports.publish = {{3, "Card", named("")}};
+    ports.publish = {{3, "Card", named(""), "Card"}};
     outcomes.run(ports);
     outcomes.studio_left(ports);
     outcomes.studio_left(ports);
@@ -170,7 +170,7 @@ TEST(WirePromotion, ClosedFormsLeftStudiosGoneCardsAndStraySubscriptions) {
     EXPECT_EQ(ports.lines.size(), said + 4);
 
     // Pumps alone keep the promotion waiting on its form; leaving the Studio forgets it once.
-    ports.publish = {{3, "Card", named("")}};
+    ports.publish = {{3, "Card", named(""), "Card"}};
     outcomes.run(ports);
     outcomes.run(ports);
     EXPECT_TRUE(outcomes.pending());

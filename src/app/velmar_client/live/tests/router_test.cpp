@@ -157,6 +157,8 @@ TEST(AgentLane, FollowedChannelsStayOnTheLane) {
                                                              {"agent", false}});
     EXPECT_EQ(moves.declared, 1u);
     EXPECT_EQ(moves.followed, (std::vector<std::string>{"out-2"}));
+    // Ends are reported where they came, each its own line.
+    EXPECT_EQ(moves.updates, (std::vector<std::optional<std::string>>{std::nullopt, "out-2", std::nullopt, std::nullopt}));
     EXPECT_TRUE(agent_lanes("out-1"));
     EXPECT_TRUE(agent_lanes("out-2"));
     EXPECT_TRUE(agent_lanes("agent"));

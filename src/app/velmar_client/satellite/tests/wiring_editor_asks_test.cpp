@@ -128,4 +128,5 @@ TEST(EditorAsksWiring, WithoutAnEditorTheAsksAreDroppedWithOneLine) {
     EXPECT_FALSE(drain_asset_editor_asks(f.app));
     EXPECT_FALSE(drain_asset_editor_asks(f.app));  // taken once
     EXPECT_EQ(f.said("[asset] 1 editor ask(s) with no editor window this session; dropped"), 1);
+    EXPECT_FALSE(f.app.asset->handle()->read("test")->under_edit) << "nothing holds the asset any more";
 }

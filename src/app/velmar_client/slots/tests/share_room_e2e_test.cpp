@@ -63,7 +63,7 @@ private:
             if (const auto* ring = dynamic_cast<const RootViewer*>(windows_of(app).front().viewer.get()); ring && ring->busy())
                 return;
             root_ = static_cast<shell::WindowId>(windows_of(app).front().window_id);
-            seen_.opened = open_share_room(app, access_pane::dashboard_share_item("1001", "Rates desk"));
+            seen_.opened = open_share_room(app, access_pane::dashboard_audience_choices("1001", "Rates desk"));
             mark_ = root_sent_;
             step_ = Step::kFadeIn;
             return;
@@ -282,7 +282,7 @@ private:
             if (const auto* ring = dynamic_cast<const RootViewer*>(windows_of(app).front().viewer.get()); ring && ring->busy())
                 return;
             root_ = static_cast<shell::WindowId>(windows_of(app).front().window_id);
-            if (!open_share_room(app, access_pane::dashboard_share_item("1001", "Rates desk"))) return;
+            if (!open_share_room(app, access_pane::dashboard_audience_choices("1001", "Rates desk"))) return;
             step_ = Step::kWaitRows;
             return;
         case Step::kWaitRows: {

@@ -26,7 +26,7 @@ TEST(ShareRoomPhotos, AFoundPersonsReadyPhotoReplacesTheInitialsOnceTheRendererH
     room.set_device_scale(2.0f);
     access::AccessPane pane;
     velmar_access::AccessMock mock;
-    ASSERT_TRUE(room.open(access_pane::dashboard_share_item("1001", "Rates desk")));
+    ASSERT_TRUE(room.open(access_pane::dashboard_audience_choices("1001", "Rates desk")));
     room.tick(1.0f);
     const auto settle = [&] {
         for (int pass = 0; pass < 4; ++pass) {

@@ -1,4 +1,4 @@
-#include "app/velmar_client/studio/report_texts.hpp"
+#include "shell/ui_shell_gfx/report_texts.hpp"
 
 #include <fmt/core.h>
 
@@ -6,7 +6,7 @@
 
 #include "base/unicode.hpp"
 
-namespace velmar::velmar_client {
+namespace velmar::ui_shell_gfx {
 
 std::string perf_counter_line(const NamedCounters& counters) {
     std::string line;
@@ -31,4 +31,4 @@ std::string marks_line(std::span<const std::pair<std::string_view, std::uint64_t
     return line;
 }
 
-}  // namespace velmar::velmar_client
+}  // namespace velmar::ui_shell_gfx

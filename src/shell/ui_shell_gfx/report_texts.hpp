@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace velmar::velmar_client {
+namespace velmar::ui_shell_gfx {
 
 // Up to kMaxNames names with their counts; names beyond those count as "other".
 struct NamedCounters {
@@ -22,4 +22,4 @@ struct NamedCounters {
 std::string perf_counter_line(const NamedCounters& counters);
 std::string marks_line(std::span<const std::pair<std::string_view, std::uint64_t>> marks);
 
-}  // namespace velmar::velmar_client
+}  // namespace velmar::ui_shell_gfx
