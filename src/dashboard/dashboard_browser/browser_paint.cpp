@@ -329,8 +329,10 @@ void Browser::record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& t
             const Rect& p = *preview_area_;
             const Rect c = preview_panel_ ? *preview_panel_ : p;
             const float x = std::max(p.x, c.x), y = std::max(p.y, c.y);
-            const float width = std::max(std::min(p.x + p.width, c.x + c.width) - x, 0.0f);
-            const float height = std::max(std::min(p.y + p.height, c.y + c.height) - y, 0.0f);
+            // A NaN edge takes P's; a NaN or negative extent is no extent.
+            const auto extent = [](float d) { return d > 0.0f ? d : 0.0f; };
+            const float width = extent(std::min(p.x + p.width, c.x + c.width) - x);
+            const float height = extent(std::min(p.y + p.height, c.y + c.height) - y);
             if (width > 0.0f && height > 0.0f)
                 sink.image(ready->key, p, {x, y, width, height}, theme.corner_radius, s);
         }
