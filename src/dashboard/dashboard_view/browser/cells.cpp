@@ -15,11 +15,6 @@ table::Rect inset(const table::Rect& rect) {
     return {rect.x + kCellInset, rect.y, std::max(rect.width - 2.0f * kCellInset, 0.0f), rect.height};
 }
 
-std::uint8_t alignment(const table::CellPaint& cell) {
-    if (cell.align != 0) return cell.align;
-    return static_cast<std::uint8_t>(cell.value.is_number() ? table::TextAlign::kRight : table::TextAlign::kLeft);
-}
-
 class VersionNumberCell final : public table::CellRenderer {
 public:
     explicit VersionNumberCell(const VersionTable& versions) : versions_(versions) {}
@@ -38,39 +33,6 @@ private:
     const VersionTable& versions_;
 };
 
-class ListTextCell final : public table::CellRenderer {
-public:
-    explicit ListTextCell(CellMark mark) : mark_(std::move(mark)) {}
-    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
-        std::string text = table::cell_number_text(cell.value, cell.format);
-        const std::optional<std::string> mark = mark_ ? mark_(cell) : std::nullopt;
-        if (text.empty() && !mark) return;
-        if (mark) text = *mark + text;
-        ops.push_text_high_flags(0, std::move(text), inset(rect), alignment(cell), cell.palette.text);
-    }
-
-private:
-    CellMark mark_;
-};
-
-class ListWrappedCell final : public table::CellRenderer {
-public:
-    explicit ListWrappedCell(std::int32_t detail) : detail_(detail) {}
-    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
-        std::string text = table::cell_number_text(cell.value, cell.format);
-        if (text.empty()) return;
-        ops.push_text_wrapped(0, std::move(text), inset(rect), alignment(cell), cell.palette.text, 0);
-    }
-    table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
-        const bool inside = x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
-        if (!inside || table::cell_number_text(cell.value, cell.format).empty()) return {};
-        return {1, detail_};
-    }
-
-private:
-    std::int32_t detail_;
-};
-
 }  // namespace
 
 table::HeaderTree version_header() {
@@ -85,11 +47,6 @@ const VersionRow* version_row_of(const table::CellPaint& cell) {
     const auto* tree = dynamic_cast<const table::TreeRows<VersionRow>*>(&cell.tree);
     if (tree == nullptr || tree->is_group(cell.node)) return nullptr;
     return &tree->row(cell.node);
-}
-
-void add_list_renderers(table::CellRenderers& renderers, CellMark mark, std::int32_t wrapped_detail) {
-    renderers[kListTextKind] = std::make_shared<ListTextCell>(std::move(mark));
-    renderers[kListWrappedKind] = std::make_shared<ListWrappedCell>(wrapped_detail);
 }
 
 void add_version_renderers(table::CellRenderers& renderers, const VersionTable& versions) {

@@ -1,10 +1,8 @@
 #pragma once
-// The browser's own cell renderers, registered in its tables beside the table's defaults:
-// the version number of the version table (the latest in the accent colour) and the dashboard
-// list's text and wrapped-text cells.
+// The version table's own cell renderer, registered beside the table's defaults: the version
+// number (the latest in the accent colour).
 //
 //   table::CellRenderers renderers = table::default_cell_renderers();
-//   add_list_renderers(renderers, mark);            // kinds 17 and 18
 //   add_version_renderers(renderers, versions);     // kind 1
 //   table.set_view(version_view(versions.rows()));
 #include <functional>
@@ -24,14 +22,8 @@ struct VersionRow;
 // The version number is the version table's tree column: the table's tree-cell kind.
 inline constexpr std::uint16_t kVersionNumberKind = table::kTreeCellKind;
 inline constexpr std::uint16_t kVersionAuthorKind = 16;
-inline constexpr std::uint16_t kListTextKind = 17;
-inline constexpr std::uint16_t kListWrappedKind = 18;
 inline constexpr float kCellInset = 8.0f;
 
-// A mark shown before a list cell's text (a status dot), or none.
-using CellMark = std::function<std::optional<std::string>(const table::CellPaint& cell)>;
-
-void add_list_renderers(table::CellRenderers& renderers, CellMark mark, std::int32_t wrapped_detail = 0);
 // The renderer reads the rows of `versions`, which must outlive the table that paints them.
 void add_version_renderers(table::CellRenderers& renderers, const VersionTable& versions);
 

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
-#include "ui/table_model/table_state.hpp"
 
 namespace velmar::dashboard_view {
 namespace {
@@ -75,27 +74,6 @@ std::string title(const VersionState& state, std::string_view name) {
     }
     std::string out = fmt::format("{}{}{}{}", mark, name, kDot, owner_label(state));
     if (state.pinned) out += fmt::format(" v{}", *state.pinned);
-    return out;
-}
-
-std::string list_cell(const DashboardRow& row, ListColumn column) {
-    switch (column) {
-        case ListColumn::kName: return std::string(row.mine ? kGroupMine : kGroupShared);
-        case ListColumn::kId: return row.id;
-        case ListColumn::kOwner: return row.mine ? "you" : row.owner_name;
-        case ListColumn::kModified: return row.modified;
-        case ListColumn::kSharing:
-            return row.organisation_visible ? "Organisation" : row.mine ? "Private" : std::string(kGroupShared);
-        case ListColumn::kVersion: return fmt::format("v{}", row.version);
-    }
-    return {};
-}
-
-std::vector<const DashboardRow*> visible_rows(std::span<const DashboardRow> rows, const table::TableState& state) {
-    std::vector<const DashboardRow*> out;
-    for (const DashboardRow& row : rows) {
-        if (state.is_expanded(row.mine ? kGroupMine : kGroupShared)) out.push_back(&row);
-    }
     return out;
 }
 

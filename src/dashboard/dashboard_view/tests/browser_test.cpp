@@ -37,27 +37,6 @@ TEST(Labels, NameADashboardByOwnerVersionAndStatus) {
     EXPECT_FALSE(status_label({}));
 }
 
-TEST(Labels, ListCellsAndVisibleGroups) {
-    const DashboardRow rows[] = {{"d1", "Ann", "today", 4, false, true},
-                                 {"d2", "Bob", "May 2", 12, true, false},
-                                 {"d3", "Cy", "Jan 9", 1, false, false}};
-    EXPECT_EQ(list_cell(rows[0], ListColumn::kName), "Yours");
-    EXPECT_EQ(list_cell(rows[1], ListColumn::kName), "Shared with you");
-    EXPECT_EQ(list_cell(rows[0], ListColumn::kOwner), "you");
-    EXPECT_EQ(list_cell(rows[1], ListColumn::kOwner), "Bob");
-    EXPECT_EQ(list_cell(rows[0], ListColumn::kSharing), "Private");
-    EXPECT_EQ(list_cell(rows[1], ListColumn::kSharing), "Organisation");
-    EXPECT_EQ(list_cell(rows[2], ListColumn::kSharing), "Shared with you");
-    EXPECT_EQ(list_cell(rows[1], ListColumn::kVersion), "v12");
-
-    table::TableState state = table::TableState::empty();
-    EXPECT_EQ(visible_rows(rows, state).size(), 3u);
-    state.set_expanded("Shared with you", false);
-    const auto shown = visible_rows(rows, state);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]->id, "d1");
-}
-
 std::vector<VersionRow> versions(std::initializer_list<std::pair<std::uint32_t, const char*>> list) {
     std::vector<VersionRow> out;
     for (auto [number, author] : list) out.push_back(VersionRow{number, author, "", 0, false});

@@ -49,31 +49,5 @@ TEST_F(Cells, VersionNumbersMarkTheLatest) {
     EXPECT_EQ(painted[0].box.width, 104.0f);
 }
 
-TEST_F(Cells, ListTextTakesItsMarkAndAlignsByValue) {
-    add_list_renderers(renderers, [](const table::CellPaint& c) -> std::optional<std::string> {
-        if (c.row == 1) return "\u25cf ";
-        return std::nullopt;
-    });
-    table::PaintOps ops;
-    renderers.at(kListTextKind)->paint(cell(table::TableValue::text("Sales"), 1), rect, ops);
-    renderers.at(kListTextKind)->paint(cell(table::TableValue::integer(12), 0), rect, ops);
-    renderers.at(kListTextKind)->paint(cell({}, 0), rect, ops);  // neither text nor mark
-    const auto painted = texts(ops);
-    ASSERT_EQ(painted.size(), 2u);
-    EXPECT_EQ(painted[0].text, "\u25cf Sales");
-    EXPECT_EQ(painted[0].align, static_cast<std::uint8_t>(table::TextAlign::kLeft));
-    EXPECT_EQ(painted[1].align, static_cast<std::uint8_t>(table::TextAlign::kRight));
-}
-
-TEST_F(Cells, WrappedTextIsHitInsideItsCellOnly) {
-    add_list_renderers(renderers, {}, 42);
-    const table::CellRenderer& wrapped = *renderers.at(kListWrappedKind);
-    const table::CellPaint with_text = cell(table::TableValue::text("A long description"));
-    EXPECT_EQ(wrapped.hit(with_text, rect, 100, 20).code, 1);  // edges included
-    EXPECT_EQ(wrapped.hit(with_text, rect, 100, 20).detail, 42);
-    EXPECT_EQ(wrapped.hit(with_text, rect, 221, 30).code, 2);
-    EXPECT_EQ(wrapped.hit(cell({}), rect, 150, 30).code, 2);
-}
-
 }  // namespace
 }  // namespace velmar::dashboard_view
