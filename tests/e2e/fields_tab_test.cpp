@@ -1,8 +1,9 @@
 // The configure sheet's Fields tab under an X server of the test's own, played by a person
 // through XTEST: a docked table's sheet opened from its "more" button, the Fields tab picked, a
-// catalogue field dragged into the picked list lands there, and a picked field dragged back to
-// the catalogue leaves it. Where everything stands and which fields are picked are read from the
-// client's "[ui] sheet" debug line.
+// catalogue field dragged into the picked list lands there, a picked field dragged back to the
+// catalogue leaves it, and a click on a category folds its fields away and a second shows them.
+// Where everything stands and which fields are picked are read from the client's "[ui] sheet"
+// debug line.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -179,6 +180,27 @@ TEST_F(FieldsTab, AFieldDraggedInLandsAndOneDraggedOutLeaves) {
     }, 30s);
     ASSERT_TRUE(page) << "the field " << dropped << " dragged onto the catalogue stayed picked\n" << ui_trace(client.err(), mark);
     EXPECT_EQ(picks_of(*page).size(), before.size()) << *page;
+
+    // A click on the offered field's category folds its fields away; a second click shows them.
+    page = settled_sheet();
+    ASSERT_TRUE(page);
+    at = places(*page);
+    const std::string shown = field_of(*page, "offer");
+    ASSERT_TRUE(at.contains("offerhead") && !shown.empty()) << *page;
+    const auto heading = at.at("offerhead");
+    mark = client.err().size();
+    person.click(heading.first, heading.second);
+    page = wait_line(client, "[ui] sheet ", mark, [&](const std::string& l) {
+        return l.find(" page=1 ") != std::string::npos && field_of(l, "offer") != shown;
+    }, 30s);
+    ASSERT_TRUE(page) << "the category of " << shown << " never folded\n" << ui_trace(client.err(), mark);
+    page = settled_sheet();  // the rows below glide up under the heading
+    mark = client.err().size();
+    person.click(heading.first, heading.second);
+    page = wait_line(client, "[ui] sheet ", mark, [&](const std::string& l) {
+        return l.find(" page=1 ") != std::string::npos && field_of(l, "offer") == shown;
+    }, 30s);
+    ASSERT_TRUE(page) << "the category of " << shown << " never showed its fields again\n" << ui_trace(client.err(), mark);
 
     EXPECT_EQ(client.close(), 0);
 }

@@ -364,7 +364,7 @@ struct StudioShown {
     // The inspector's Edit or View button; the asset editor's window, its sideways scroll, its title.
     std::optional<std::pair<int, int>> first_asset, action;
     std::string asset_editor, editor_title;
-    int hoff = 0;
+    int hoff = 0, voff = 0;  // the text's sideways and downward scroll
     std::pair<int, int> caret{0, 0};  // the asset editor's line and column, from 1
     std::string pick;         // the explorer's selected node
     std::string first_label;  // the title of the navigator's first asset row in view
@@ -437,16 +437,17 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.cancel_item = place_of(match[6]);
         shown.confirm = match[7];
     }
-    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) title='((?:[^'\\]|\\.)*)' pick='((?:[^'\\]|\\.)*)' first='((?:[^'\\]|\\.)*)' caret=(\d+):(\d+))");
+    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) voff=(-?\d+) title='((?:[^'\\]|\\.)*)' pick='((?:[^'\\]|\\.)*)' first='((?:[^'\\]|\\.)*)' caret=(\d+):(\d+))");
     if (std::regex_search(line, match, editor)) {
         shown.first_asset = place_of(match[1]);
         shown.action = place_of(match[2]);
         shown.asset_editor = match[3];
         shown.hoff = std::stoi(match[4]);
-        shown.editor_title = match[5];
-        shown.pick = match[6];
-        shown.first_label = match[7];
-        shown.caret = {std::stoi(match[8]), std::stoi(match[9])};
+        shown.voff = std::stoi(match[5]);
+        shown.editor_title = match[6];
+        shown.pick = match[7];
+        shown.first_label = match[8];
+        shown.caret = {std::stoi(match[9]), std::stoi(match[10])};
     }
     static const std::regex row_menu(R"( rowmenu=(\S+) on='((?:[^'\\]|\\.)*)')");
     if (std::regex_search(line, match, row_menu)) {
@@ -1020,8 +1021,8 @@ TEST_F(FirstMinutes, ADoubleClickOnANavigatorRowOpensItsMenu) {
 }
 
 // An asset's editor window as a person meets it: the inspector's button opens it on the selected
-// asset, and the wheel with Shift held moves the text sideways, not down.
-TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
+// asset, and the wheel with Shift held scrolls the text itself, never sideways.
+TEST_F(FirstMinutes, AnAssetEditorScrollsItsTextUnderShiftAndTheWheel) {
     VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
     if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
     Person person(x_server.name());
@@ -1090,15 +1091,6 @@ TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
     while (!person.find_window(opened.editor_title) && Clock::now() < found_editor) std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(person.find_window(opened.editor_title)) << "no window titled '" << opened.editor_title << "'";
 
-    // Over the text, with Shift held: three notches down the wheel move the text to the left.
-    mark_ = client.err().size();
-    for (int notch = 0; notch < 3; ++notch) person.wheel(160, 140, true, {XK_Shift_L});
-    const StudioShown sideways = expect_define("Shift and the wheel", [](const StudioShown& shown) { return shown.hoff > 0; });
-    EXPECT_GT(sideways.hoff, 0);
-    mark_ = client.err().size();
-    for (int notch = 0; notch < 3; ++notch) person.wheel(160, 140, false, {XK_Shift_L});
-    expect_define("Shift and the wheel back", [](const StudioShown& shown) { return shown.hoff == 0; });
-
     // The caret stands where the text opened. Control with an arrow is no editing key of the
     // editor: the caret stays, so the plain Down after it lands at the start of the next line.
     expect_define("the caret at the start", [](const StudioShown& shown) { return shown.caret == std::pair{1, 1}; });
@@ -1112,6 +1104,18 @@ TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
     mark_ = client.err().size();
     person.key(XK_Up);
     expect_define("Up", [](const StudioShown& shown) { return shown.caret == std::pair{1, 1}; });
+
+    // Shift and the wheel scroll the text itself, down and back, never sideways: forty new lines
+    // make it taller than the window.
+    for (int line = 0; line < 40; ++line) person.key(XK_Return);
+    expect_define("forty new lines", [](const StudioShown& shown) { return shown.caret.first == 41; });
+    mark_ = client.err().size();
+    for (int notch = 0; notch < 20; ++notch) person.wheel(160, 140, false, {XK_Shift_L});
+    expect_define("Shift and the wheel up to the top", [](const StudioShown& shown) { return shown.voff == 0; });
+    mark_ = client.err().size();
+    for (int notch = 0; notch < 3; ++notch) person.wheel(160, 140, true, {XK_Shift_L});
+    const StudioShown scrolled = expect_define("Shift and the wheel down", [](const StudioShown& shown) { return shown.voff > 0; });
+    EXPECT_EQ(scrolled.hoff, 0) << "Shift and the wheel moved the text sideways";
 }
 
 // A template's editor as a person meets it: the template's text beside its live chart; the mode

@@ -7,6 +7,8 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,8 +65,8 @@ struct CommandWorld {
     test_support::FaultScript faults{*world.socket, services.socket_script({.redirect_empty = false})};
 };
 
-// Where the person points, in a 1280x720 main window and the 900x620 Teams window.
-constexpr int kWireTabX = 643, kWireTabY = 24;
+// Where the person points, in a 1280x720 main window and the 900x620 Teams window. The Studio's
+// Wire tab is found on its "[ui] studio" line: the tabs sit where the page's title leaves room.
 constexpr int kFeedRowX = 110, kFeedRowY = 180;
 constexpr int kPublishNowX = 770, kPublishNowY = 690;
 constexpr int kConfirmX = 820, kConfirmY = 424;  // the confirmation's "Publish now"
@@ -117,6 +119,16 @@ protected:
         const std::string line = err.substr(at, err.find('\n', at) - at);
         return line.find(" | wire ") == std::string::npos ? std::string() : line;
     }
+    // The centre of the Studio's tab `label` on the last "[ui] studio" line after `from`.
+    std::optional<std::pair<int, int>> studio_tab(std::size_t from, const std::string& label) const {
+        const std::string err = client->err();
+        const std::size_t at = err.rfind("[ui] studio");
+        if (at == std::string::npos || at < from) return std::nullopt;
+        const std::string line = err.substr(at, err.find('\n', at) - at);
+        std::smatch match;
+        if (!std::regex_search(line, match, std::regex(" " + label + "@(\\d+),(\\d+)"))) return std::nullopt;
+        return std::pair{std::stoi(match[1]), std::stoi(match[2])};
+    }
     // Waits until the Wire section's line after `from` holds `part`; says what it last showed.
     void expect_wire(std::size_t from, const std::string& step, const std::string& part) {
         EXPECT_TRUE(test_support::wait_until([&] { return wire_line(from).find(part) != std::string::npos; }, 60s))
@@ -128,7 +140,11 @@ protected:
         // The deck says " switching" after the section until it has slid in.
         ASSERT_TRUE(client->wait_for("[ui] section=Studio docked=", 60s)) << client->err();
         std::size_t mark = client->err().size();
-        person.click(kWireTabX, kWireTabY);
+        std::optional<std::pair<int, int>> wire_tab;
+        ASSERT_TRUE(test_support::wait_until([&] { return (wire_tab = studio_tab(mark, "Wire")).has_value(); }, 60s))
+            << "no Studio line placed the Wire tab: " << client->err();
+        mark = client->err().size();
+        person.click(wire_tab->first, wire_tab->second);
         ASSERT_NO_FATAL_FAILURE(expect_wire(mark, "the Wire tab", " first@"));
         mark = client->err().size();
         person.click(kFeedRowX, kFeedRowY);

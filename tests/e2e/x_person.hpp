@@ -158,6 +158,44 @@ public:
         XTestFakeButtonEvent(display_, button, False, 0);
         settle();
     }
+    // The test's X server runs no window manager, so a window's own title bar or edge asking
+    // for a move or resize (_NET_WM_MOVERESIZE, sent to the root window) reaches no one; once
+    // watching, the person reads those asks instead: the direction of each, in order (8 a move,
+    // 0 to 7 the corners and edges clockwise from the top left).
+    void watch_window_asks() {
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    std::vector<long> take_window_asks() {
+        const Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
+        std::vector<long> asks;
+        XSync(display_, False);
+        while (XPending(display_) > 0) {
+            XEvent event{};
+            XNextEvent(display_, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == moveresize)
+                asks.push_back(event.xclient.data.l[2]);
+        }
+        return asks;
+    }
+    // The window found last, as a window manager would place or size it; and its size now.
+    void move_window(int x, int y) {
+        if (!window_) return;
+        XMoveWindow(display_, window_, x, y);
+        settle();
+        ::Window child = 0;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &origin_x_, &origin_y_, &child);
+    }
+    void resize_window(int width, int height) {
+        if (!window_) return;
+        XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        settle();
+    }
+    std::pair<int, int> window_size() {
+        XWindowAttributes attributes{};
+        if (!window_ || !XGetWindowAttributes(display_, window_, &attributes)) return {0, 0};
+        return {attributes.width, attributes.height};
+    }
     // What the window found last shows in a box of its logical pixels, as packed 0xRRGGBB
     // values row by row; empty when the box cannot be read.
     std::vector<std::uint32_t> grab(int x, int y, int width, int height) {

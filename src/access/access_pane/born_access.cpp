@@ -7,14 +7,17 @@ std::vector<access::AccessLevel> team_rungs(BornItem::Kind kind) {
     return {access::AccessLevel::kViewer, access::AccessLevel::kEditor, access::AccessLevel::kOwner};
 }
 
-BornAccess born_access_intent(const BornItem& item, const Audience& audience, bool mock_arm) {
+BornAccess born_access_intent(const BornItem& item, const Audience& audience, const PayloadText& payload_text,
+                              bool mock_arm) {
     BornAccess born;
     born.name = item.name;
-    if (!item.id) return born;  // kNoIdYet
+    std::optional<std::string> id = item.id;
+    if (!id && item.kind == BornItem::Kind::kChannel && item.payload && payload_text) id = payload_text(*item.payload);
+    if (!id || id->empty()) return born;  // kNoIdYet
     const access::ResourceKey resource{item.kind == BornItem::Kind::kDashboard
                                            ? access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned)
                                            : access::ResourceKind::channel(),
-                                       *item.id};
+                                       *id};
     switch (audience.kind) {
         case Audience::Kind::kJustMe:
         case Audience::Kind::kCancelled:
@@ -34,7 +37,7 @@ BornAccess born_access_intent(const BornItem& item, const Audience& audience, bo
         case Audience::Kind::kEveryone:
             born.kind = BornAccess::Kind::kRequest;
             born.request = access::action::SetVisibility{resource, access::GeneralAccess::kOrganisation};
-            if (mock_arm && item.kind == BornItem::Kind::kDashboard) born.offline_dashboard = *item.id;
+            if (mock_arm && item.kind == BornItem::Kind::kDashboard) born.offline_dashboard = *id;
             return born;
     }
     return born;

@@ -8,6 +8,11 @@
 #include <optional>
 #include <string>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "access/access/pane.hpp"
 #include "access/access_pane/audience_picker.hpp"
 
@@ -19,7 +24,12 @@ struct BornItem {
     // The id the create reply carried; a channel's may not be known yet.
     std::optional<std::string> id;
     std::string name;
+    // A channel's: the reference of the transcript payload that created it, whose text stands for
+    // the id while the reply has not named it.
+    std::optional<std::string> payload;
 };
+// The hub's text of a transcript payload by its reference; none when it has none.
+using PayloadText = std::function<std::optional<std::string>(std::string_view reference)>;
 
 struct BornAccess {
     enum class Kind : std::uint8_t { kNoIdYet, kStaysPrivate, kNoTeamRung, kRequest };
@@ -35,7 +45,9 @@ struct BornAccess {
 std::vector<access::AccessLevel> team_rungs(BornItem::Kind kind);
 
 // A team gets the item's second rung when it has two or more (a channel's team may post), else its
-// only one. A channel whose id is unknown waits (kNoIdYet) until its caller finds the id.
-BornAccess born_access_intent(const BornItem& item, const Audience& audience, bool mock_arm);
+// only one. A channel whose id is unknown takes its creating payload's text for it (`payload_text`,
+// the hub's), else waits (kNoIdYet) and its caller asks again.
+BornAccess born_access_intent(const BornItem& item, const Audience& audience, const PayloadText& payload_text,
+                              bool mock_arm);
 
 }  // namespace velmar::access_pane

@@ -34,15 +34,29 @@ inline bool admin_hit(const ui_paint::Rect& rect, ui_paint::Point at) {
            at.y < rect.y + rect.height;
 }
 
+// The window's three size presets, S, M and L: 47 numbers each in the order of the look record
+// (the eighth a font weight). The view's painter reads the band, the section, body and small text
+// pairs, the spacing steps, the list rows and the avatars, buttons and fields of them.
+using TeamAdminPreset = std::array<float, 47>;
+inline constexpr TeamAdminPreset kTeamAdminSmall{24, 11, 14, 8, 11, 18, 4, 600, 12, 16, 10, 13, 2, 3, 5, 7, 11, 14, 20.5, 26, 18.5, 24, 16.5, 21, 14.5, 19, 13.5, 19, 12.5, 17, 12.5, 18, 11.5, 16, 11, 15, 34, 26, 22, 32, 240, 26, 9, 3, 2, 460, 12};
+inline constexpr TeamAdminPreset kTeamAdminMedium{28, 12, 16, 10, 12, 20, 5, 600, 13, 18, 11, 14, 2, 4, 6, 8, 12, 16, 22, 28, 20, 26, 18, 24, 16, 21, 15, 21, 14, 19, 14, 20, 13, 18, 12, 17, 40, 30, 26, 36, 280, 28, 9, 3, 2, 520, 14};
+inline constexpr TeamAdminPreset kTeamAdminLarge{32, 13, 18, 12, 13, 22, 6, 600, 14, 20, 12, 16, 2, 5, 7, 9, 14, 18, 24, 30, 22, 28, 20, 26, 18, 23, 17, 23, 16, 21, 16, 23, 15, 21, 13.5, 19, 46, 34, 30, 40, 320, 30, 10, 4, 2, 580, 16};
+
 // The sizes the window passes by the user's text size.
 struct TeamAdminLook {
     float section_size, section_line, body_size, body_line, small_size, small_line;
     float gap, side_padding, block_padding, band_height, row_height, detail_avatar, list_width, button_height;
     float field_height;
     float candidate_avatar, remove_icon, error_gap;  // error_gap: between the prompt's input and its error text
-    static TeamAdminLook small() { return {11, 14, 12, 16, 10, 13, 7, 11, 14, 24, 34, 32, 240, 26, 26, 26, 12, 3}; }
-    static TeamAdminLook medium() { return {12, 16, 13, 18, 11, 14, 8, 12, 16, 28, 40, 36, 280, 28, 28, 30, 14, 4}; }
-    static TeamAdminLook large() { return {13, 18, 14, 20, 12, 16, 9, 14, 18, 32, 46, 40, 320, 30, 30, 34, 16, 5}; }
+    // The fields this look holds, taken from their places in a preset (counted from 1 there).
+    static constexpr TeamAdminLook from_preset(const TeamAdminPreset& p) {
+        const auto at = [&p](std::size_t place) { return p[place - 1]; };
+        return {at(2), at(3), at(9), at(10), at(11), at(12), at(16), at(17), at(18), at(1), at(37), at(40), at(41),
+                at(42), at(42), at(38), at(47), at(14)};
+    }
+    static constexpr TeamAdminLook small() { return from_preset(kTeamAdminSmall); }
+    static constexpr TeamAdminLook medium() { return from_preset(kTeamAdminMedium); }
+    static constexpr TeamAdminLook large() { return from_preset(kTeamAdminLarge); }
     friend bool operator==(const TeamAdminLook&, const TeamAdminLook&) = default;
 };
 

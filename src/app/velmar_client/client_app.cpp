@@ -1,5 +1,7 @@
 #include "app/velmar_client/client_app.hpp"
 
+#include "base/panic.hpp"
+
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
@@ -38,6 +40,7 @@
 #include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/startup.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
+#include "dashboard/dashboard_gfx/exec/start.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/viewer/window_factory.hpp"
@@ -110,12 +113,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     } else if (*golden) {
         golden_ = std::make_unique<GoldenDriver>(*app_, std::move(**golden));
         constexpr double kGoldenStepMs = 16.66666753590107;
-        if (auto fixed = dashboard::clock_set_fixed(kGoldenStepMs); !fixed)
-            say(fmt::format("[render] clock: FIXED REFUSED -- {}; the wall clock serves", fixed.error()));
-        else
-            say(fmt::format("[render] clock: FIXED {:.2f} ms (one process clock on a frame-count grid, stepped once per "
-                            "root frame and read by the renderer; the wall clock otherwise)",
-                            kGoldenStepMs));
+        dashboard_gfx::fix_process_clock(kGoldenStepMs);
         golden_->run().grid_step = [] { return dashboard::clock_frame_count(); };
         const bool running = golden_->run().scene == GoldenScene::kSpin || golden_->run().scene == GoldenScene::kSegue ||
                              golden_->run().scene == GoldenScene::kFlip;
@@ -163,10 +161,13 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
         install_satellite_contents(app, font_system_, icons);
         // The Teams window reads the same team slot as the Share room and the pump.
-        if (auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app)[kTeamsWindowSlot].get()); teams && team_of(app))
+        if (auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app)[kTeamsWindowSlot].get())) {
+            VELMAR_ASSERT(team_of(app) != nullptr, "the Teams pane was built over a feed that is not the app's (the live "
+                                                   "swap must precede every hosting)");
             teams->use_team_slot(team_of(app)->handle(), [&app] {
                 if (waker_of(app)) waker_of(app).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             });
+        }
         install_assistant_windows(app, font_system_, icons);
         const DataViewKindServices data_views{.tab = {.theme = palette_source(app),
                                                       .icons = icons,

@@ -217,9 +217,15 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                     swapped = true;
                 }
             }
-            if (slot == FedSlot::kTeam) swapped = static_cast<bool>(team_of(app) = live_team_slot(arms, say_slot));
-            if (slot == FedSlot::kData) swapped = static_cast<bool>(data_of(app) = live_data_slot(arms, say_slot));
-            if (slot == FedSlot::kWire) swapped = static_cast<bool>(wire_of(app) = live_wire_slot(arms, say_slot));
+            // A live slot replaces the mock only when it started; otherwise the mock stays.
+            const auto swap_in = [&swapped](auto& held, auto live) {
+                if (!live) return;
+                held = std::move(live);
+                swapped = true;
+            };
+            if (slot == FedSlot::kTeam) swap_in(team_of(app), live_team_slot(arms, say_slot));
+            if (slot == FedSlot::kData) swap_in(data_of(app), live_data_slot(arms, say_slot));
+            if (slot == FedSlot::kWire) swap_in(wire_of(app), live_wire_slot(arms, say_slot));
             // A slot whose live service did not start keeps its mock and is not reported live.
             if (swapped) slot_arms_of(app)[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
             else say(stayed_on_mock_line(slot));

@@ -175,9 +175,7 @@ void Browser::deliver_versions(std::string_view id, std::span<const dashboard_pe
     std::vector<dashboard_view::VersionRow> list;
     list.reserve(versions.size());
     for (const dashboard_persist::VersionInfo& info : versions)
-        list.push_back({.number = info.number, .author = info.created_by, .saved_at = {}});
-    for (std::size_t slot = 0; slot < versions.size(); ++slot)
-        if (versions[slot].created != 0) list[slot].saved_at = utc_minute_text(versions[slot].created);
+        list.push_back({.number = info.number, .author = info.created_by, .saved_at = saved_time_text(info.created)});
     deliver_history(id, std::move(list));
 }
 

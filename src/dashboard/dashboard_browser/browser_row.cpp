@@ -45,4 +45,6 @@ std::string utc_minute_text(std::uint64_t ms) {
                        minute_of_day % 60);
 }
 
+std::string saved_time_text(std::uint64_t ms) { return ms == 0 ? std::string{} : utc_minute_text(ms); }
+
 }  // namespace velmar::dashboard_browser

@@ -1,5 +1,4 @@
 #include <cassert>
-#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 
@@ -15,14 +14,9 @@ using json::Value;
 
 constexpr std::string_view kFund = "QEN Diversified Core";
 
-// The demo dashboards' fixed save times, days of March 2026 (UTC), in milliseconds since 1970: a
-// listing shows when each was saved, never the clock's zero.
-std::uint64_t march_2026_ms(unsigned day, unsigned hour, unsigned minute) {
-    using namespace std::chrono;
-    const sys_days date = year{2026} / March / day;
-    return static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(date.time_since_epoch() + hours{hour} + minutes{minute}).count());
-}
+// Seeding runs before the store's clock has ever been read: every seeded time is the clock's zero,
+// which the browser shows as no date at all.
+constexpr std::uint64_t kSeedClock = 0;
 
 Value fund_ids() { return Object{{"values", Array{Value(kFund)}}}; }
 
@@ -113,30 +107,30 @@ MockStore seed_corpus() {
     seed_user(mock.store(), "pm", "Portfolio Manager");
     seed_user(mock.store(), "trader", "Flow Trader");
 
-    insert(mock, march_2026_ms(2, 9, 30), "desk.head", "Risk", "House risk overview", Visibility::kOrganisation,
+    insert(mock, kSeedClock, "desk.head", "Risk", "House risk overview", Visibility::kOrganisation,
            document(split(SplitAxis::kH, 0.62f, panel({tab("Exposure", "i-1"), tab("Limits", "i-2")}),
                           panel({tab("Alerts", "i-3")})),
                     {{"i-1", position_view("Exposure by strategy")},
                      {"i-2", position_view("Limits")},
                      {"i-3", pnl_view("Alerts \u2014 P&L")}}));
-    insert(mock, march_2026_ms(4, 14, 5), "desk.head", "FX Desk", "Private scratchpad", Visibility::kPrivate,
+    insert(mock, kSeedClock, "desk.head", "FX Desk", "Private scratchpad", Visibility::kPrivate,
            document(panel({tab("Majors", "i-1")}), {{"i-1", position_view("Majors")}}));
     const DashboardDocId overview =
-        insert(mock, march_2026_ms(5, 8, 45), "pm", "PM Overview", "Desk P&L, shared", Visibility::kOrganisation,
+        insert(mock, kSeedClock, "pm", "PM Overview", "Desk P&L, shared", Visibility::kOrganisation,
                document(split(SplitAxis::kV, 0.5f, panel({tab("PnL", "i-1")}), panel({tab("Positions", "i-2")})),
                         {{"i-1", pnl_view("Desk P&L")}, {"i-2", position_view("Positions")}}));
-    add_version(mock, march_2026_ms(9, 17, 20), overview, "pm",
+    add_version(mock, kSeedClock, overview, "pm",
                 document(split(SplitAxis::kV, 0.38f, panel({tab("PnL", "i-1"), tab("Attribution", "i-3")}),
                                panel({tab("Positions", "i-2")})),
                          {{"i-1", pnl_view("Desk P&L")},
                           {"i-3", pnl_view("Attribution")},
                           {"i-2", position_view("Positions")}}));
-    insert(mock, march_2026_ms(10, 11, 10), "pm", "Draft ideas", "", Visibility::kPrivate,
+    insert(mock, kSeedClock, "pm", "Draft ideas", "", Visibility::kPrivate,
            document(panel({tab("Scratch", "i-1")}), {{"i-1", position_view("Scratch")}}));
     DefinitionDoc flows = document(panel({tab("Flows", "i-1"), TabDef{"Heat", "heatmap.v2", "i-2", {}}}),
                                    {{"i-1", pnl_view("Flows")}});
     flows.config.insert_or_assign("i-2", Object{{"palette", "inferno"}, {"rows", 40}});
-    insert(mock, march_2026_ms(11, 7, 55), "trader", "Flow Monitor", "Cross-desk flows", Visibility::kOrganisation, std::move(flows));
+    insert(mock, kSeedClock, "trader", "Flow Monitor", "Cross-desk flows", Visibility::kOrganisation, std::move(flows));
 
     // Settle the seeding's own change notice so that the host's first pump sees nothing.
     for (std::uint64_t clock = 0; clock < 4; ++clock) {

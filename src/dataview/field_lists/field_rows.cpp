@@ -13,12 +13,6 @@ using ui_paint::Label;
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
-// A label centred in the height of its box, cut to the box.
-void text_in(ui_paint::PaintSink& sink, const Label& label, const Rect& box, Rgba colour) {
-    if (box.width <= 0.0f) return;
-    sink.text(label.buffer(), box.x, box.y + (box.height - label.line_height()) / 2.0f, box, colour);
-}
-
 std::uint8_t mixed(std::uint8_t base, std::uint8_t tint, float t) {
     const float value = std::round(static_cast<float>(base) * (1.0f - t) + static_cast<float>(tint) * t);
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
@@ -64,9 +58,7 @@ std::vector<ChipMeasure> measure_chips(std::span<const ChipEntry> entries, float
 
 RowChip FieldRowRenderer::make_chip(std::string_view text, std::uint32_t code, ui_paint::FontSystem& fonts) const {
     const ChipEntry entry{text, static_cast<std::uint8_t>(code)};
-    const ChipMeasure measure = std::move(measure_chips({&entry, 1}, chip_text_size, chip_height, fonts).front());
-    return RowChip{fitted_label(measure.text, chip_text_size, chip_height, 600, chip_text_max, fonts), measure.width,
-                   measure.code, measure.flag};
+    return std::move(measure_chips({&entry, 1}, chip_text_size, chip_height, fonts).front());
 }
 
 std::vector<Rect> FieldRowRenderer::layout_chips(std::span<const RowChip> chips, const Rect& cell) const {
@@ -80,8 +72,7 @@ std::vector<Rect> FieldRowRenderer::layout_chips(std::span<const RowChip> chips,
     return rects;
 }
 
-void FieldRowRenderer::paint_chip(ui_paint::PaintSink& sink, const RowChip& chip, const Rect& rect,
-                                  const RowPalette& palette) const {
+void FieldRowRenderer::paint_chip(table::PaintOps& ops, const RowChip& chip, const Rect& rect, std::uint8_t order) const {
     Rgba fill = palette.warning_fill, border = palette.warning_border, text = palette.warning_text;
     if (!chip.flag) {
         const float t = palette.chip_tint.a;
@@ -93,57 +84,69 @@ void FieldRowRenderer::paint_chip(ui_paint::PaintSink& sink, const RowChip& chip
         text = palette.secondary;
     }
     const float radius = std::min(palette.radius, rect.height * 0.5f);
-    sink.fill_framed_rect(rect, 1.0f, all_corners(radius), border, fill);
-    text_in(sink, chip.label, {rect.x + chip_padding, rect.y, std::max(rect.width - 2.0f * chip_padding, 0.0f), rect.height},
-            text);
+    ops.push_stroke_rect(rect, 1.0f, all_corners(radius), border, fill);
+    ops.push(table::TextOp{chip.text,
+                           {rect.x + chip_padding, rect.y, std::max(rect.width - 2.0f * chip_padding, 0.0f), rect.height},
+                           text,
+                           std::pair{chip_text_size, chip_height},
+                           true,
+                           false,
+                           order});
 }
 
-void FieldRowRenderer::paint_grouping(ui_paint::PaintSink& sink, const Label& text, const Rect& cell,
-                                      const RowPalette& palette) const {
-    const Rect& c = cell;
-    text_in(sink, text, {c.x + 8.0f, c.y, std::max(c.width - 16.0f, 0.0f), c.height}, palette.secondary);
-    if (const auto found = decorations.find(text.text()); found != decorations.end()) {
-        const RowDecoration& decoration = found->second;
-        if (decoration.label && !decoration.label->text().empty())
-            text_in(sink, *decoration.label,
-                    {c.x + 8.0f + decoration.label_x + 8.0f, c.y, decoration.label->shown_width() + 4.0f, c.height},
-                    palette.secondary);
-        const std::vector<Rect> chips = layout_chips(decoration.chips, c);
-        for (std::size_t index = 0; index < chips.size(); ++index) paint_chip(sink, decoration.chips[index], chips[index], palette);
-        // In a narrow column the note would run over the heading: it is fitted to the room when
-        // the rows are built, and left out when even that does not fit this cell.
-        if (decoration.note && decoration.note->shown_width() <= note_room(text.shown_width(), decoration, c)) {
-            const float width = decoration.note->shown_width();
-            const float right = chips.empty() ? c.x + c.width - 36.0f : chips.front().x - chip_gap;
-            sink.icon("lock", {right - width - 4.0f - text_size, c.y + (c.height - text_size) * 0.5f, text_size, text_size}, c,
-                      palette.note);
-            text_in(sink, *decoration.note, {right - width, c.y, width + 4.0f, c.height}, palette.note);
+void FieldRowRenderer::paint(const table::CellPaint& cell, const Rect& c, table::PaintOps& ops) const {
+    const table::TreeArena& tree = cell.tree;
+    const auto text = [&](std::string value, Rect box, Rgba colour, float size, float line, bool strong, bool second,
+                          std::uint8_t slot) {
+        if (box.width <= 0.0f) return;
+        ops.push(table::TextOp{std::move(value), box, colour, std::pair{size, line}, strong, second, slot});
+    };
+    if (tree.is_group(cell.node)) {
+        const std::string heading = table::table_value_text(tree.group_key(cell.node));
+        const auto found = decorations.find(heading);
+        const RowDecoration* decoration = found == decorations.end() ? nullptr : &found->second;
+        text(decoration && !decoration->title.empty() ? decoration->title : heading,
+             {c.x + 8.0f, c.y, std::max(c.width - 16.0f, 0.0f), c.height}, palette.secondary, detail_size, detail_line, true,
+             false, 0);
+        if (decoration) {
+            if (!decoration->label.empty())
+                text(decoration->label, {c.x + 8.0f + decoration->label_x + 8.0f, c.y, decoration->label_width + 4.0f, c.height},
+                     palette.secondary, detail_size, detail_line, false, false, 1);
+            const std::vector<Rect> chips = layout_chips(decoration->chips, c);
+            for (std::size_t index = 0; index < chips.size(); ++index)
+                paint_chip(ops, decoration->chips[index], chips[index], static_cast<std::uint8_t>(index + 2));
+            // In a narrow column the note would run over the heading: it is fitted to the room when
+            // the rows are built, and left out when even that does not fit this cell.
+            if (decoration->note && decoration->note_width <= note_room(decoration->label_x, *decoration, c)) {
+                const float width = decoration->note_width;
+                const float right = chips.empty() ? c.x + c.width - 36.0f : chips.front().x - chip_gap;
+                ops.push_static_text("lock", {right - width - 4.0f - text_size, c.y + (c.height - text_size) * 0.5f, text_size, text_size},
+                                     palette.note);
+                text(*decoration->note, {right - width, c.y, width + 4.0f, c.height}, palette.note, detail_size, detail_line,
+                     false, false, static_cast<std::uint8_t>(decoration->chips.size() + 2));
+            }
         }
+        ops.push_fill({c.x, c.y + c.height - 1.0f, c.width, 1.0f}, palette.separator);
+        return;
     }
-    sink.fill_rect({c.x, c.y + c.height - 1.0f, c.width, 1.0f}, palette.separator);
-}
-
-void FieldRowRenderer::paint_field(ui_paint::PaintSink& sink, const FieldRowCell& row, const Rect& cell,
-                                   const RowPalette& palette) const {
-    const Rect& c = cell;
-    if (row.glyph) text_in(sink, *row.glyph, {c.x + 8.0f, c.y, 22.0f, c.height}, palette.secondary);
-    const float name_width = row.name ? row.name->shown_width() : 0.0f;
-    if (row.name)
-        text_in(sink, *row.name, {c.x + 30.0f, c.y, name_width + 4.0f, c.height}, row.hidden ? palette.secondary : palette.primary);
-    float x = c.x + 30.0f + name_width + 8.0f;
-    if (row.detail && !row.detail->text().empty()) {
-        text_in(sink, *row.detail, {x, c.y, row.detail->shown_width() + 4.0f, c.height}, palette.secondary);
-        x += row.detail->shown_width() + 8.0f;
+    const SelectedEntry& row = static_cast<const SelectedTree&>(tree).row(cell.node);
+    text(row.glyph, {c.x + 8.0f, c.y, 22.0f, c.height}, palette.secondary, name_size, name_line, false, false, 0);
+    text(row.name, {c.x + 30.0f, c.y, row.name_width + 4.0f, c.height}, row.hidden ? palette.secondary : palette.primary,
+         name_size, name_line, false, true, 1);
+    float x = c.x + 30.0f + row.name_width + 8.0f;
+    if (!row.detail.empty()) {
+        text(row.detail, {x, c.y, row.detail_width + 4.0f, c.height}, palette.secondary, detail_size, detail_line, false, false, 2);
+        x += row.detail_width + 8.0f;
     }
-    if (row.badge && !row.badge->text().empty()) text_in(sink, *row.badge, {x, c.y, 40.0f, c.height}, palette.link);
+    if (!row.badge.empty()) text(row.badge, {x, c.y, 40.0f, c.height}, palette.link, detail_size, detail_line, false, false, 3);
     const std::vector<Rect> chips = layout_chips(row.chips, c);
-    for (std::size_t index = 0; index < chips.size(); ++index) paint_chip(sink, row.chips[index], chips[index], palette);
+    for (std::size_t index = 0; index < chips.size(); ++index)
+        paint_chip(ops, row.chips[index], chips[index], static_cast<std::uint8_t>(index + 4));
 }
 
 float FieldRowRenderer::note_room(float heading_width, const RowDecoration& decoration, const Rect& cell) const {
     float heading_end = cell.x + 8.0f + heading_width;
-    if (decoration.label && !decoration.label->text().empty())
-        heading_end = cell.x + 8.0f + decoration.label_x + 8.0f + decoration.label->shown_width();
+    if (!decoration.label.empty()) heading_end = cell.x + 8.0f + decoration.label_x + 8.0f + decoration.label_width;
     const std::vector<Rect> chips = layout_chips(decoration.chips, cell);
     const float right = chips.empty() ? cell.x + cell.width - 36.0f : chips.front().x - chip_gap;
     return right - heading_end - 8.0f - 4.0f - text_size;
@@ -158,15 +161,31 @@ std::optional<std::uint32_t> FieldRowRenderer::hit_test(std::string_view groupin
     return std::nullopt;
 }
 
-void PlainRowRenderer::paint_group(ui_paint::PaintSink& sink, const Label& label, const Rect& cell,
-                                   const RowPalette& palette) const {
-    text_in(sink, label, {cell.x + 18.0f, cell.y, std::max(cell.width - 18.0f, 0.0f), cell.height},
-            muted_groups ? palette.secondary : palette.primary);
+table::CellHitCode FieldRowRenderer::hit(const table::CellPaint& cell, const Rect& rect, float x, float) const {
+    if (!cell.tree.is_group(cell.node)) return {};
+    const std::optional<std::uint32_t> code = hit_test(table::table_value_text(cell.tree.group_key(cell.node)), rect, x);
+    if (!code) return {};
+    return {table::kChipHitCode, static_cast<std::int32_t>(*code)};
 }
 
-void PlainRowRenderer::paint_value(ui_paint::PaintSink& sink, const Label& text, const Rect& cell,
-                                   const RowPalette& palette) const {
-    text_in(sink, text, {cell.x + 8.0f, cell.y, std::max(cell.width - 16.0f, 0.0f), cell.height}, palette.secondary);
+void PlainRowRenderer::paint(const table::CellPaint& cell, const Rect& rect, table::PaintOps& ops) const {
+    const table::TreeArena& tree = cell.tree;
+    if (tree.is_group(cell.node)) {
+        table::TextOp label{table::table_value_text(tree.group_key(cell.node)),
+                            {rect.x + indent, rect.y, std::max(rect.width - indent, 0.0f), rect.height},
+                            muted_groups ? palette.secondary : palette.primary,
+                            std::pair{group_text_size, group_line_height},
+                            true};
+        ops.push(std::move(label));
+        return;
+    }
+    // One tree level in per depth below the top.
+    const float x = rect.x + indent * static_cast<float>(std::max<int>(cell.depth - 1, 0));
+    const float width = rect.x + rect.width - x;
+    const auto& rows = static_cast<const AvailableTree&>(tree);
+    table::TextOp value{rows.row(cell.node).label, {x + 8.0f, rect.y, std::max(width - 16.0f, 0.0f), rect.height},
+                        palette.secondary, std::pair{text_size, line_height}};
+    ops.push(std::move(value));
 }
 
 }  // namespace velmar::configure

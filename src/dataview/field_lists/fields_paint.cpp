@@ -60,31 +60,23 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
     // Selected fields, section by section.
     const RowPalette palette = RowPalette::from(colours);
     {
+        // The table paints its rows: the selected field on the accent wash, the hovered entry
+        // (while no field is carried) on the overlay.
+        row_painter_->palette = palette.faded(alpha);
+        table::TablePalette ink = table::table_palette_for_theme(theme);
+        ink.tone_3 = faded(colours.accent_wash, alpha);
+        ink.text_wash = faded(colours.overlay, alpha);
+        ink.corner_radius = colours.radius;
+        selected_table_.pointer = hovered_row_ && !drag_ ? pointer_ : std::nullopt;
+        selected_table_.paint(fonts_, ink, scale_);
         ClipSink clip(sink, selected_rect_);
-        for (std::size_t index = 0; index < rows_.size(); ++index) {
-            const SelectedRow& row = rows_[index];
-            const std::optional<Rect> slot = selected_rows_.row_slot_rect(row.key);
-            if (!slot) continue;
-            const Rect r = *slot;
-            const float row_alpha = alpha * selected_rows_.row_alpha(row.key);
-            const RowPalette ink = palette.faded(row_alpha);
-            if (!row.entry) {
-                row_painter_.paint_grouping(clip, *row.heading, r, ink);
-                continue;
-            }
-            if (model_.selected() && row.entry && configure_model::field_id_of_path(row.key) == *model_.selected()) {
-                clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.accent_wash, row_alpha));
-            } else if (hovered_row_ == index) {
-                clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, row_alpha));
-            }
-            row_painter_.paint_field(clip, row.cell, r, ink);
-        }
+        selected_table_.replay_ops(clip);
         // The focused row's box fades out over the last 0.48 s of its 1.2 s, and with its row.
         if (const auto flashing = flash()) {
             const auto& [r, remaining] = *flashing;
             const auto row = std::ranges::find_if(
                 rows_, [&](const SelectedRow& r) { return r.list == flash_->list && r.entry == flash_->entry; });
-            const float row_alpha = row != rows_.end() ? selected_rows_.row_alpha(row->key) : 1.0f;
+            const float row_alpha = row != rows_.end() ? selected_table_.row_alpha(row->key) : 1.0f;
             const ui_paint::Rgba ink = faded(colours.accent, row_alpha * std::min(remaining / 0.48f, 1.0f) * alpha);
             clip.fill_rect({r.x, r.y, r.width, 2.0f}, ink);
             clip.fill_rect({r.x, r.y + r.height - 2.0f, r.width, 2.0f}, ink);
@@ -93,7 +85,7 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
         }
         if (remove_rect_.width > 0.0f && hovered_row_ && !drag_) {
             const Rect k = remove_rect_;
-            const float button_alpha = alpha * selected_rows_.row_alpha(rows_[*hovered_row_].key);
+            const float button_alpha = alpha * selected_table_.row_alpha(rows_[*hovered_row_].key);
             if (remove_hovered_)
                 clip.fill_rounded_rect(k, all_corners(std::min(colours.radius, k.height / 2.0f)),
                                        faded(remove_pressed_ ? colours.overlay : colours.accent_wash, button_alpha));
@@ -110,20 +102,15 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
     } else if (!model_.loaded()) {
         if (loading_label_) draw_label(sink, *loading_label_, b.x + 8.0f, b.y + list_top() + 16.0f, available_rect_, secondary);
     } else {
+        // The table paints its rows: the hovered one (while no field is carried) on the overlay.
+        plain_painter_->palette = palette.faded(alpha);
+        table::TablePalette ink = table::table_palette_for_theme(theme);
+        ink.text_wash = drag_ ? ui_paint::Rgba{} : faded(colours.overlay, alpha);
+        ink.tone_3 = {};
+        ink.corner_radius = colours.radius;
+        available_table_.paint(fonts_, ink, scale_);
         ClipSink clip(sink, available_rect_);
-        for (const std::size_t index : available_shown_) {
-            if (index >= available_labels_.size()) break;
-            const Rect r = available_row_rect(index);
-            if (r.height <= 0.0f) continue;
-            const RowPalette ink = palette.faded(alpha * available_rows_.row_alpha(available_paths_[index]));
-            if (available_hovered_ == index && !drag_)
-                clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, alpha));
-            if (model_.available()[index].category) {
-                plain_painter_.paint_group(clip, available_labels_[index], r, ink);
-            } else {  // one tree level in
-                plain_painter_.paint_value(clip, available_labels_[index], {r.x + 18.0f, r.y, r.width - 18.0f, r.height}, ink);
-            }
-        }
+        available_table_.replay_ops(clip);
     }
     // The lists' scrollbar thumbs, while the pointer is over a list whose rows overflow it.
     for (const bool selected : {false, true}) {

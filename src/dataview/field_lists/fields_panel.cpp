@@ -41,6 +41,31 @@ FieldsPanel::FieldsPanel(FontSystem& fonts)
     : fonts_(fonts),
       search_(std::string(configure_model::kSearchPlaceholder), "", ui_edit::printable_char, DensityMetrics::normal(), fonts) {
     switch_.set_selected(1);
+    available_table_.set_cell_renderer(table::kTreeCellKind, plain_painter_);
+    selected_table_.set_cell_renderer(table::kTreeCellKind, row_painter_);
+    style_tables();
+}
+
+void FieldsPanel::style_tables() {
+    const ConfigMetrics& l = look_;
+    for (table::Table* list : {&available_table_, &selected_table_}) {
+        table::TableSettings& s = list->settings;
+        s.header_row_height = 0.0f;
+        s.text_size = l.body_font;
+        s.line_height = l.body_line;
+        s.row_height = l.row_height;
+        s.horizontal_scroll = false;
+        s.header_rule = false;
+        s.expand_animation = table::ExpandAnimation::kOff;
+        s.row_drag_mode = table::RowDragMode::kOff;
+        s.strong_weight = 600;
+        s.second_weight = 500;
+        s.tree_column_width = 110.0f;
+    }
+    plain_painter_->text_size = l.body_font;
+    plain_painter_->line_height = l.body_line;
+    plain_painter_->group_text_size = l.small_font;
+    plain_painter_->group_line_height = l.small_line;
 }
 
 void FieldsPanel::set_look(const ConfigMetrics& next) {
@@ -50,6 +75,9 @@ void FieldsPanel::set_look(const ConfigMetrics& next) {
 }
 
 void FieldsPanel::remeasure() {
+    style_tables();
+    available_table_.clear_text_cache();
+    selected_table_.clear_text_cache();
     search_.restyle(fonts_);
     search_label_.reset();
     placeholder_label_.reset();
@@ -100,7 +128,7 @@ void FieldsPanel::apply_sections() {
 bool FieldsPanel::animate(float dt) {
     // Arriving sections wait for the rows that still glide into their new places.
     const bool fading_out = model_.fade().kind == configure_model::SectionTransition::Kind::kFadingOut;
-    const bool fading = model_.animate(dt, selected_rows_.gliding());
+    const bool fading = model_.animate(dt, selected_moving());
     // A fade-out that ended shows the new sections.
     if (fading_out && model_.fade().kind != configure_model::SectionTransition::Kind::kFadingOut) apply_sections();
     bool ghosts = false;
@@ -118,7 +146,7 @@ bool FieldsPanel::animate(float dt) {
         if (flash_->remaining <= 0.0f) flash_.reset();
         ghosts = true;
     }
-    const bool gliding = selected_rows_.tick(dt) | available_rows_.tick(dt);
+    const bool gliding = selected_table_.animate(dt) | available_table_.animate(dt);
     bool bars = false;
     for (ui_lists::Scrollbar* bar : {&available_bar_, &selected_bar_}) {
         const float target = bar->fade_target || bar->is_dragging() ? 1.0f : 0.0f;
@@ -132,23 +160,13 @@ bool FieldsPanel::animate(float dt) {
 std::optional<std::string> FieldsPanel::select_entry(configure_model::SectionKind list, std::size_t index) {
     std::optional<std::string> id = model_.select_entry(list, index);
     if (!id) return id;
-    // A folded section opens to show its entry.
-    const auto section = std::ranges::find(model_.sections(), list, &dataview::DraftSection::list);
-    if (section != model_.sections().end() && !section_open(section->title)) {
-        std::erase(closed_sections_, section->title);
-        selected_dirty_ = true;
-    }
     if (selected_dirty_) rebuild_selected(fonts_);
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].list != list || rows_[row].entry != index) continue;
-        // Scrolled just far enough to show the whole row.
-        const float top = static_cast<float>(row) * row_height();
-        const float most = std::max(static_cast<float>(rows_.size()) * row_height() - selected_rect_.height, 0.0f);
-        if (top < selected_scroll_) selected_scroll_ = top;
-        else if (top + row_height() > selected_scroll_ + selected_rect_.height)
-            selected_scroll_ = top + row_height() - selected_rect_.height;
-        selected_scroll_ = std::clamp(selected_scroll_, 0.0f, most);
-        break;
+    // The entry's section opens and the row is scrolled into view; the table selects it.
+    const auto section = std::ranges::find(model_.sections(), list, &dataview::DraftSection::list);
+    if (section != model_.sections().end()) {
+        const std::string path = row_path(section->title, *id);
+        selected_table_.reveal_path(path);
+        selected_table_.state().set_selection(path);
     }
     flash_ = Flash{list, index, 1.2f};
     return id;
@@ -183,47 +201,82 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     selected_dirty_ = false;
     shaped_width_ = selected_rect_.width;
     const ConfigMetrics& l = look_;
+    // Rows that were not there before fade in; the first rows simply stand.
+    const bool had_rows = selected_table_.rows() != nullptr;
+    const std::unordered_map<std::string, std::size_t> before = std::exchange(selected_index_, {});
     rows_.clear();
     const float width = std::max(selected_rect_.width, 1.0f);
     set_selected_style(section_headers(fonts, width));
-    std::vector<std::string> keys;
+    // A group row a section, by its title, its entries under it in list order; a field's key is its id.
+    auto tree = std::make_shared<SelectedTree>(
+        std::vector<table::Grouping<SelectedEntry>>{
+            {"Fields", [](const SelectedEntry& row) { return table::TableValue::text(row.section); }}},
+        std::vector<table::TableColumn<SelectedEntry>>{
+            {"id", [](const SelectedEntry& row) { return std::optional{table::TableValue::text(row.id)}; }}});
+    const auto shown_width = [&](std::string_view text, float size, float line, std::uint16_t weight, float most) {
+        return fitted_label(text, size, line, weight, most, fonts).shown_width();
+    };
     for (const dataview::DraftSection& section : model_.sections()) {
-        SelectedRow heading;
-        heading.list = section.list;
-        heading.heading = fitted_label(unicode::ascii_upper(section.title), l.small_font, l.small_line, 600, width, fonts);
-        heading.key = section.title;
-        keys.push_back(heading.key);
-        rows_.push_back(std::move(heading));
-        if (!section_open(section.title)) continue;
+        const table::NodeId group = tree->append_group(table::kRootNode, table::TableValue::text(section.title));
+        selected_index_.emplace(section.title, rows_.size());
+        rows_.push_back(SelectedRow{section.list, std::nullopt, section.title});
         for (std::size_t index = 0; index < section.entries.size(); ++index) {
             const dataview::SectionEntry& entry = section.entries[index];
-            SelectedRow row;
-            row.list = section.list;
-            row.entry = index;
-            row.key = row_path(section.title, entry.id);
-            FieldRowCell& cell = row.cell;
-            cell.hidden = entry.hidden;
-            cell.glyph = fitted_label(placement_glyph(section.list), l.body_font, l.body_line, 400, 22, fonts);
-            cell.name = fitted_label(entry.label, l.body_font, l.body_line, 500, width / 2.0f, fonts);
+            SelectedEntry row;
+            row.section = section.title;
+            row.id = entry.id;
+            row.hidden = entry.hidden;
+            row.glyph = std::string(placement_glyph(section.list));
+            row.name = entry.label;
+            row.name_width = shown_width(entry.label, l.body_font, l.body_line, 500, width / 2.0f);
             const std::string format = entry.format.value_or("");
-            const std::string detail = !entry.aggregation.empty() && !format.empty() ? entry.aggregation + "  " + format
-                                       : !entry.aggregation.empty()                  ? entry.aggregation
-                                                                                     : format;
-            if (!detail.empty()) cell.detail = fitted_label(detail, l.small_font, l.small_line, 400, width / 3.0f, fonts);
-            if (!entry.sort_marker.empty()) cell.badge = fitted_label(entry.sort_marker, l.small_font, l.small_line, 400, 36, fonts);
+            row.detail = !entry.aggregation.empty() && !format.empty() ? entry.aggregation + "  " + format
+                         : !entry.aggregation.empty()                  ? entry.aggregation
+                                                                       : format;
+            if (!row.detail.empty()) row.detail_width = shown_width(row.detail, l.small_font, l.small_line, 400, width / 3.0f);
+            row.badge = entry.sort_marker;
             for (const dataview::FilterChip& chip : entry.chips)
-                cell.chips.push_back(row_painter_.make_chip(chip.text, chip.kind == dataview::ChipKind::kLimit ? 1 : 0, fonts));
-            if (entry.hidden) cell.chips.push_back(row_painter_.make_chip("hidden", 2, fonts));
-            keys.push_back(row.key);
-            rows_.push_back(std::move(row));
+                row.chips.push_back(row_painter_->make_chip(chip.text, chip.kind == dataview::ChipKind::kLimit ? 1 : 0, fonts));
+            if (entry.hidden) row.chips.push_back(row_painter_->make_chip("hidden", 2, fonts));
+            const std::string key = row_path(section.title, entry.id);
+            selected_index_.emplace(key, rows_.size());
+            rows_.push_back(SelectedRow{section.list, index, key});
+            tree->push_row(group, std::move(row));
         }
     }
-    selected_rows_.set_keys(std::move(keys));
+    table::TableColumns columns;
+    columns.groupings = {"Fields"};
+    table::ColumnInfo id = table::ColumnInfo::keyed("id");
+    id.width = 110.0f;
+    id.hidden = true;
+    columns.columns = {std::move(id)};
+    selected_table_.set_view(table::TableView{std::move(tree), std::move(columns)});
+    if (!had_rows) return;
+    for (const SelectedRow& row : rows_) {
+        if (before.contains(row.key)) continue;
+        if (const auto node = selected_table_.rows()->row_by_path(row.key)) selected_table_.row_fades()[*node] = 0.0f;
+    }
+}
+
+bool FieldsPanel::selected_moving() const {
+    return !selected_table_.row_offsets().empty() || selected_table_.pending_glide().has_value();
+}
+
+float FieldsPanel::selected_glide(std::string_view path) const {
+    const table::TreeArena* tree = selected_table_.rows();
+    const std::optional<table::NodeId> node = tree ? tree->row_by_path(path) : std::nullopt;
+    if (!node) return 0.0f;
+    const auto found = selected_table_.row_offsets().find(*node);
+    return found == selected_table_.row_offsets().end() ? 0.0f : found->second;
 }
 
 FieldRowRenderer FieldsPanel::selected_style() const {
     const ConfigMetrics& l = look_;
     FieldRowRenderer style;
+    style.name_size = l.body_font;
+    style.name_line = l.body_line;
+    style.detail_size = l.small_font;
+    style.detail_line = l.small_line;
     style.text_size = l.small_font;
     style.line_height = l.row_height;
     style.chip_height = l.chip_line;
@@ -235,77 +288,93 @@ FieldRowRenderer FieldsPanel::selected_style() const {
 }
 
 void FieldsPanel::set_selected_style(std::unordered_map<std::string, RowDecoration> headers) {
-    row_painter_ = selected_style();
-    row_painter_.decorations = std::move(headers);
+    *row_painter_ = selected_style();
+    row_painter_->decorations = std::move(headers);
 }
 
-void FieldsPanel::set_available_style() { plain_painter_.muted_groups = model_.feed_mode(); }
+void FieldsPanel::set_available_style() { plain_painter_->muted_groups = model_.feed_mode(); }
 
 std::unordered_map<std::string, RowDecoration> FieldsPanel::section_headers(FontSystem& fonts, float width) const {
     const ConfigMetrics& l = look_;
     const FieldRowRenderer style = selected_style();  // the chips are measured as the rows will draw them
     std::unordered_map<std::string, RowDecoration> headers;
     for (const dataview::DraftSection& section : model_.sections()) {
-        const ui_paint::Label title =
-            fitted_label(unicode::ascii_upper(section.title), l.small_font, l.small_line, 600, width, fonts);
         RowDecoration decoration;
-        decoration.label_x = title.shown_width();
-        decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
+        decoration.title = unicode::ascii_upper(section.title);
+        decoration.label_x = fitted_label(decoration.title, l.small_font, l.small_line, 600, width, fonts).shown_width();
+        decoration.label = fmt::format("({})", section.entries.size());
+        decoration.label_width = fitted_label(decoration.label, l.small_font, l.small_line, 400, 60, fonts).shown_width();
         for (const configure_model::HeaderChip& chip : configure_model::header_chips(section.list, model_.summaries()))
             decoration.chips.push_back(style.make_chip(chip.text, chip.kind, fonts));
         if (model_.feed_mode()) {
             const float room = style.note_room(decoration.label_x, decoration, {0.0f, 0.0f, width, l.small_line});
-            ui_paint::Label note =
+            const ui_paint::Label note =
                 fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, std::max(room, 0.0f), fonts);
             // A note cut down to its ellipsis says nothing; the field list's own hint explains.
-            if (note.shown_width() > note.ellipsis_width() + 0.5f && note.shown_width() <= room) decoration.note = std::move(note);
+            if (note.shown_width() > note.ellipsis_width() + 0.5f && note.shown_width() <= room) {
+                decoration.note = std::string(configure_model::feed_note(section.list));
+                decoration.note_width = note.shown_width();
+            }
         }
-        headers.insert_or_assign(title.text(), std::move(decoration));
+        headers.insert_or_assign(section.title, std::move(decoration));
     }
     return headers;
 }
 
-void FieldsPanel::rebuild_available(FontSystem& fonts) {
+void FieldsPanel::rebuild_available() {
     available_dirty_ = false;
-    const ConfigMetrics& l = look_;
     set_available_style();
     available_hovered_.reset();
-    available_labels_.clear();
     available_paths_.clear();
-    available_shown_.clear();
-    std::vector<std::string> shown;
+    available_index_.clear();
+    // Groups by category in the order the catalogue first names them; a field's key is its id.
+    auto rows = std::make_shared<AvailableTree>(
+        std::vector<table::Grouping<AvailableEntry>>{
+            {"Available fields", [](const AvailableEntry& row) { return table::TableValue::text(row.category); }}},
+        std::vector<table::TableColumn<AvailableEntry>>{
+            {"id", [](const AvailableEntry& row) { return std::optional{table::TableValue::text(row.id)}; }}});
     std::string_view category;
-    bool open = true;
     for (std::size_t index = 0; index < model_.available().size(); ++index) {
         const configure_model::AvailableRow& row = model_.available()[index];
-        available_labels_.push_back(row.category ? fitted_label(row.label, l.small_font, l.small_line, 600, available_width() - 26, fonts)
-                                                 : fitted_label(row.label, l.body_font, l.body_line, 400, available_width() - 34, fonts));
-        if (row.category) {
-            category = row.id;
-            open = std::ranges::find(closed_categories_, row.id) == closed_categories_.end();
-        }
+        if (row.category) category = row.id;
+        else rows->insert_row(AvailableEntry{std::string(category), row.id, row.label});
         available_paths_.push_back(row.category ? row.id : row_path(category, row.id));
-        if (!row.category && !open) continue;
-        available_shown_.push_back(index);
-        shown.push_back(available_paths_.back());
+        available_index_.emplace(available_paths_.back(), index);
     }
-    available_rows_.set_keys(std::move(shown));
+    table::TableColumns columns;
+    columns.groupings = {"Available fields"};
+    table::ColumnInfo id = table::ColumnInfo::keyed("id");
+    id.width = 110.0f;
+    id.hidden = true;
+    columns.columns = {std::move(id)};
+    available_tree_ = rows;
+    available_table_.set_view(table::TableView{std::move(rows), std::move(columns)});
 }
 
 void FieldsPanel::place_rows() {
-    selected_rows_.set_geometry(selected_rect_, 0.0f, row_height(), selected_scroll_);
-    available_rows_.set_geometry(available_rect_, 0.0f, row_height(), available_scroll_);
+    selected_table_.rect = selected_rect_;
+    selected_table_.settings.tree_column_width = std::max(selected_rect_.width, 1.0f);
+    available_table_.rect = available_rect_;
+    available_table_.settings.tree_column_width = std::max(available_rect_.width, 1.0f);
     std::vector<std::pair<std::string, float>> opacity;
     for (const SelectedRow& row : rows_) {
         const float factor = model_.section_alpha(row.list);
         if (factor < 1.0f) opacity.emplace_back(row.key, factor);
     }
-    selected_rows_.set_row_opacity(opacity);
-    for (const auto& [key, top] : std::exchange(drop_tops_, {})) selected_rows_.place_row(key, selected_rect_.x, top);
+    selected_table_.set_row_opacity(opacity);
     if (pending_place_) {
         const auto [id, at] = *std::exchange(pending_place_, std::nullopt);
-        selected_rows_.place_row(id, at.x, at.y);
+        selected_table_.place_row(id, at.x, at.y);
     }
+    // The table's selected row is the field the inspector shows.
+    std::optional<std::string> selected;
+    if (model_.selected())
+        for (const SelectedRow& row : rows_)
+            if (row.entry && field_id_of_path(row.key) == *model_.selected()) {
+                selected = row.key;
+                break;
+            }
+    if (selected_table_.state().selected() != selected) selected_table_.state().set_selection(selected);
 }
 
 void FieldsPanel::layout(FontSystem& fonts, float scale) {
@@ -331,7 +400,7 @@ void FieldsPanel::layout(FontSystem& fonts, float scale) {
         loading_label_ = fitted_label(configure_model::kLoadingFields, l.body_font, l.body_line, 400, l.list_width, fonts);
     }
     if (model_.set_search(search_.text())) {
-        available_scroll_ = 0.0f;
+        available_table_.vertical.offset = 0.0f;
         available_dirty_ = true;
     }
     search_rect_ = {b.x, b.y, aw, l.header_height - l.gap_xs};
@@ -351,7 +420,7 @@ void FieldsPanel::layout(FontSystem& fonts, float scale) {
     const float note_h = note_lines_.empty() ? 0.0f : static_cast<float>(note_lines_.size()) * l.small_line + l.pad;
     available_rect_ = {b.x, b.y + top, aw, std::max(b.height - top - note_h, 1.0f)};
     if (selected_dirty_ || selected_rect_.width != shaped_width_) rebuild_selected(fonts);
-    if (available_dirty_) rebuild_available(fonts);
+    if (available_dirty_) rebuild_available();
     place_rows();
     if (drag_ && drag_->lifted && !ghost_label_)
         ghost_label_ = fitted_label(drag_->label, l.body_font, l.body_line, 500, l.list_width, fonts);
@@ -360,7 +429,7 @@ void FieldsPanel::layout(FontSystem& fonts, float scale) {
     // The remove button sits at the right end of the hovered entry while it is in view. Rows that
     // glide take no hover; once they stand, the entry under a resting pointer takes it.
     remove_rect_ = {};
-    if (model_.feed_mode() || selected_rows_.gliding()) {
+    if (model_.feed_mode() || selected_moving()) {
         hovered_row_.reset();
         remove_hovered_ = remove_pressed_ = false;
         pending_remove_.reset();
@@ -391,45 +460,40 @@ std::optional<Rect> FieldsPanel::remove_button_of(const SelectedRow& row) const 
 
 Rect FieldsPanel::available_row_rect(std::size_t row) const {
     if (row >= available_paths_.size()) return {};
-    return available_rows_.row_slot_rect(available_paths_[row]).value_or(Rect{});
+    return available_table_.row_slot_rect(available_paths_[row]).value_or(Rect{});
 }
 
 Rect FieldsPanel::selected_row_rect(FieldList list, std::optional<std::size_t> entry) const {
     for (const SelectedRow& row : rows_) {
         if (row.list != list || row.entry != entry) continue;
-        return selected_rows_.row_slot_rect(row.key).value_or(Rect{});
+        return selected_table_.row_slot_rect(row.key).value_or(Rect{});
     }
     return {};
 }
 
 std::optional<std::size_t> FieldsPanel::selected_row_at(Point at) const {
     if (!inside(selected_rect_, at)) return std::nullopt;
-    const auto row = static_cast<std::size_t>(std::floor((at.y - selected_rect_.y + selected_scroll_) / row_height()));
-    return row < rows_.size() ? std::optional(row) : std::nullopt;
+    const auto row = selected_table_.row_at(at.x, at.y);
+    if (!row) return std::nullopt;
+    const auto found = selected_index_.find(row->first);
+    return found == selected_index_.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::optional<std::size_t> FieldsPanel::available_row_at(Point at) const {
     if (!model_.loaded() || !inside(available_rect_, at)) return std::nullopt;
-    const auto row = static_cast<std::size_t>(std::floor((at.y - available_rect_.y + available_scroll_) / row_height()));
-    return row < available_shown_.size() ? std::optional(available_shown_[row]) : std::nullopt;
+    const auto row = available_table_.row_at(at.x, at.y);
+    if (!row) return std::nullopt;
+    const auto found = available_index_.find(row->first);
+    return found == available_index_.end() ? std::nullopt : std::optional(found->second);
 }
 
-std::optional<std::pair<FieldList, std::size_t>> FieldsPanel::drop_target(Point at) const {
-    if (rows_.empty()) return std::nullopt;
-    const std::optional<std::size_t> row = selected_row_at(at);
-    if (!row) {  // below the rows: the end of the last section
-        const FieldList last = rows_.back().list;
-        const auto section = std::ranges::find(model_.sections(), last, &dataview::DraftSection::list);
-        return std::pair{last, section->entries.size()};
-    }
-    // The section a row belongs to is named by the first part of its path.
-    const SelectedRow& hit = rows_[*row];
-    const std::optional<FieldList> kind = section_kind_of(path_head(hit.key));
+std::optional<std::pair<FieldList, std::size_t>> FieldsPanel::take_drop_target() {
+    const auto target = selected_table_.take_drop_target();
+    if (!target) return std::nullopt;
+    // The parent row of the place is a section, named by its title.
+    const std::optional<FieldList> kind = section_kind_of(path_head(target->first));
     if (!kind) return std::nullopt;
-    if (!hit.entry) return std::pair{*kind, std::size_t{0}};
-    const float row_top = selected_rect_.y + static_cast<float>(*row) * row_height() - selected_scroll_;
-    const bool lower_half = at.y - row_top >= row_height() / 2.0f;
-    return std::pair{*kind, *hit.entry + (lower_half ? 1 : 0)};
+    return std::pair{*kind, static_cast<std::size_t>(target->second)};
 }
 
 std::optional<FieldList> FieldsPanel::drag_origin_section() const {
@@ -440,6 +504,8 @@ std::optional<FieldList> FieldsPanel::drag_origin_section() const {
             return section.list;
     return std::nullopt;
 }
+
+void FieldsPanel::note_activated_row(std::string_view path) { model_.select(std::string(field_id_of_path(path))); }
 
 std::optional<FieldList> FieldsPanel::section_at(Point at, float grab_y) const {
     if (rows_.empty()) return std::nullopt;
@@ -463,23 +529,27 @@ std::optional<FieldsOutcome> FieldsPanel::drop_outcome(std::pair<FieldList, std:
 }
 
 void FieldsPanel::follow_drop(std::optional<Point> at) {
-    std::optional<std::size_t> gap;
     // In a feed mode the preview shows only while the ghost stays over its own section.
     if (at && model_.feed_mode() && drag_) {
         const std::optional<FieldList> origin = drag_origin_section();
         if (!origin || origin != section_at(*at, drag_->grab.y)) at.reset();
     }
-    const auto target = at && inside(selected_rect_, *at) ? drop_target(*at) : std::nullopt;
-    // The same places a release would take: a followed feed's field only within its section.
-    if (target && !(model_.feed_mode() && drag_ && drag_origin_section() != target->first)) {
-        const auto heading =
-            std::ranges::find_if(rows_, [&](const SelectedRow& row) { return row.list == target->first && !row.entry; });
-        const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
-        if (heading != rows_.end() && section != model_.sections().end())
-            gap = static_cast<std::size_t>(heading - rows_.begin()) + 1 +
-                  (section_open(section->title) ? std::min(target->second, section->entries.size()) : 0);
+    if (!at || !drag_) {
+        selected_table_.drag_over(-1'000'000.0f, -1'000'000.0f, 0.0f, std::nullopt);
+        return;
     }
-    selected_rows_.set_gap(gap, true);
+    // The dragged row in the selected list: its own, or the entry of an available field already there.
+    std::optional<std::string> dragged;
+    if (drag_->from_selected) {
+        dragged = drag_->path;
+    } else {
+        for (const dataview::DraftSection& section : model_.sections())
+            if (std::ranges::find(section.entries, drag_->id, &dataview::SectionEntry::id) != section.entries.end()) {
+                dragged = row_path(section.title, drag_->id);
+                break;
+            }
+    }
+    selected_table_.drag_over(at->x, at->y, drag_->grab.y, dragged ? std::optional<std::string_view>(*dragged) : std::nullopt);
 }
 
 FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
@@ -537,8 +607,8 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
         if (!pressed_chip_) pending_toggle_ = PendingToggle{true, hit.key};
         return {};
     }
+    note_activated_row(hit.key);
     const std::string id(field_id_of_path(hit.key));
-    model_.select(id);
     if (model_.mode() == FieldsMode::kFeedForm) return {};
     const auto section = std::ranges::find(model_.sections(), hit.list, &dataview::DraftSection::list);
     const dataview::SectionEntry& entry = section->entries[*hit.entry];
@@ -563,7 +633,7 @@ bool FieldsPanel::pointer_move(Point at) {
         ui_lists::Scroll scroll = list_scroll(selected);
         const Rect track = scroll_track(selected);
         bar.drag_to(scroll, {track.x, track.y, track.width, track.height}, at.y);
-        (selected ? selected_scroll_ : available_scroll_) = scroll.offset;
+        (selected ? selected_table_ : available_table_).vertical.offset = scroll.offset;
         return true;
     }
     if (drag_) {
@@ -576,8 +646,8 @@ bool FieldsPanel::pointer_move(Point at) {
             settle_.reset();
             // The ghost grows out of its row, unless that row is scrolled out of view.
             const Rect list = drag_->from_selected ? selected_rect_ : available_rect_;
-            const std::optional<Rect> source =
-                (drag_->from_selected ? selected_rows_ : available_rows_).row_slot_rect(drag_->path);
+            const std::optional<Rect> source = drag_->from_selected ? selected_table_.row_slot_rect(drag_->path)
+                                                                    : available_table_.row_slot_rect(drag_->path);
             if (source && source->y + source->height > list.y && source->y < list.y + list.height) {
                 drag_->source = *source;
                 drag_->lift_at = at;
@@ -590,7 +660,8 @@ bool FieldsPanel::pointer_move(Point at) {
     const std::optional<std::size_t> before = hovered_row_, available_before = available_hovered_;
     const bool remove_before = remove_hovered_;
     available_hovered_ = available_row_at(at);
-    if (model_.feed_mode() || selected_rows_.gliding()) {
+    available_table_.pointer = at;
+    if (model_.feed_mode() || selected_moving()) {
         hovered_row_.reset();
     } else if (const std::optional<std::size_t> row = selected_row_at(at); row && rows_[*row].entry) {
         hovered_row_ = row;
@@ -621,20 +692,11 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
             const std::optional<FieldList> origin = drag_origin_section();
             const bool own_section = !model_.feed_mode() || (origin && origin == section_at(at, drag_->grab.y));
             if (inside(selected_rect_, at) && own_section) {
-                const auto target = drop_target(at);
+                const auto target = take_drop_target();
                 const Ghost let_go = ghost();
                 if (const std::optional<FieldsOutcome> place =
                         target ? drop_outcome(*target, origin, let_go.rect, let_go.inset) : std::nullopt) {
-                    const std::string id = drag_->id;
-                    // The gap closes as the rows are rebuilt: the shown rows go on from where they stand.
-                    drop_tops_.clear();
-                    for (const std::string& key : selected_rows_.keys()) {
-                        const bool dropped = key.find(configure_model::kPathSeparator) != std::string::npos &&
-                                             field_id_of_path(key) == id;
-                        if (const auto shown = selected_rows_.row_slot_rect(key); shown && !dropped)
-                            drop_tops_.emplace_back(key, shown->y);
-                    }
-                    selected_rows_.set_gap(std::nullopt, false);
+                    // The gap closed with the target taken: the rows glide on from where they stood.
                     drag_.reset();
                     ghost_label_.reset();
                     return *place;
@@ -661,10 +723,13 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
         const bool same = (available && available_paths_[*available] == toggle->path) ||
                           (selected && !rows_[*selected].entry && rows_[*selected].key == toggle->path);
         if (same) {
-            std::vector<std::string>& closed = toggle->selected ? closed_sections_ : closed_categories_;
-            if (std::erase(closed, toggle->path) == 0) closed.push_back(toggle->path);
-            (toggle->selected ? selected_dirty_ : available_dirty_) = true;
-            if (toggle->selected) hovered_row_.reset();
+            if (toggle->selected) {
+                selected_table_.apply_toggle(toggle->path);
+                hovered_row_.reset();
+            } else {
+                available_table_.apply_toggle(toggle->path);
+                available_hovered_.reset();
+            }
         }
         return {};
     }
@@ -695,20 +760,13 @@ bool FieldsPanel::is_double_click(std::string_view path, double now_seconds,
     return previous && previous->path == path && now_seconds - previous->at < configure_model::kDoubleClick;
 }
 
-bool FieldsPanel::wheel(Point at, float delta) {
-    const auto scroll = [&](float& offset, float content, float view) {
-        const float next = std::clamp(offset + delta, 0.0f, std::max(content - view, 0.0f));
-        const bool moved = next != offset;
-        offset = next;
-        return moved;
-    };
+bool FieldsPanel::wheel(Point at, float delta, bool horizontal) {
     hovered_row_.reset();
     pointer_ = at;
-    if (model_.loaded() && inside(available_rect_, at))
-        return scroll(available_scroll_, static_cast<float>(available_shown_.size()) * row_height(),
-                      available_rect_.height);
+    // Sideways only where a table scrolls sideways; neither list does today.
+    if (model_.loaded() && inside(available_rect_, at)) return available_table_.scroll(delta, horizontal);
     if (inside(selected_rect_, at)) {
-        const bool moved = scroll(selected_scroll_, static_cast<float>(rows_.size()) * row_height(), selected_rect_.height);
+        const bool moved = selected_table_.scroll(delta, horizontal);
         if (moved && drag_ && drag_->lifted) follow_drop(drag_->pointer);
         return moved;
     }
@@ -719,6 +777,7 @@ bool FieldsPanel::pointer_left() {
     const bool changed = cancel_drag() || hovered_row_ || available_hovered_ || remove_hovered_ || remove_pressed_;
     hovered_row_.reset();
     available_hovered_.reset();
+    available_table_.pointer.reset();
     remove_hovered_ = remove_pressed_ = false;
     pending_remove_.reset();
     pressed_chip_.reset();
@@ -734,13 +793,14 @@ bool FieldsPanel::pointer_left() {
 
 bool FieldsPanel::cancel_drag() {
     const bool lifted = drag_ && drag_->lifted;
-    if (lifted) selected_rows_.set_gap(std::nullopt, true);
+    if (lifted) selected_table_.end_interaction();
     // A lifted ghost slides back into its row where that row stands now, when it is in view;
     // a row scrolled out since the lift takes no ghost back.
     if (lifted) {
-        std::optional<Rect> target = (drag_->from_selected ? selected_rows_ : available_rows_).row_slot_rect(drag_->path);
+        std::optional<Rect> target = drag_->from_selected ? selected_table_.row_slot_rect(drag_->path)
+                                                          : available_table_.row_slot_rect(drag_->path);
         if (target && target->height > 0.0f) {
-            target->y -= (drag_->from_selected ? selected_rows_ : available_rows_).vertical_offset(drag_->path);  // its slot
+            if (drag_->from_selected) target->y -= selected_glide(drag_->path);  // its slot
             const Ghost now = ghost();
             settle_ = Settle{now.rect, *target, !drag_->from_selected, now.inset, drag_->from_selected ? 30.0f : 18.0f,
                              now.box_alpha, 0.0f, true, std::move(ghost_label_)};
@@ -767,7 +827,7 @@ FieldsPanel::Ghost FieldsPanel::ghost() const {
 }
 
 void FieldsPanel::fade_ghost() {
-    selected_rows_.set_gap(std::nullopt, true);
+    selected_table_.end_interaction();
     const Ghost now = ghost();
     settle_ = Settle{now.rect, now.rect, false, now.inset, now.inset, now.box_alpha, 0.0f, false, std::move(ghost_label_)};
     drag_.reset();
@@ -775,19 +835,23 @@ void FieldsPanel::fade_ghost() {
 }
 
 std::optional<FieldsPanel::PressedChip> FieldsPanel::heading_chip_at(const SelectedRow& heading, Point at) const {
-    if (heading.entry || !heading.heading) return std::nullopt;
+    if (heading.entry) return std::nullopt;
     const std::optional<FieldList> kind = section_kind_of(path_head(heading.key));
     if (!kind) return std::nullopt;
-    const std::optional<std::uint32_t> code =
-        row_painter_.hit_test(heading.heading->text(), selected_row_rect(heading.list, std::nullopt), at.x);
-    if (!code || *code >= 3) return std::nullopt;
-    return PressedChip{*kind, static_cast<std::uint8_t>(*code)};
+    const auto chip = selected_table_.chip_at(at.x, at.y);
+    if (!chip || chip->first != heading.key || chip->second >= 3) return std::nullopt;
+    return PressedChip{*kind, static_cast<std::uint8_t>(chip->second)};
 }
 
 ui_lists::Scroll FieldsPanel::list_scroll(bool selected) const {
-    const std::size_t rows = selected ? rows_.size() : available_shown_.size();
-    return {selected ? selected_scroll_ : available_scroll_, (selected ? selected_rect_ : available_rect_).height,
-            static_cast<float>(rows) * row_height()};
+    if (!selected) {
+        available_table_.layout();
+        const ui_lists::Scroll& rows = available_table_.vertical;
+        return {rows.offset, rows.view, rows.content};
+    }
+    selected_table_.layout();
+    const ui_lists::Scroll& rows = selected_table_.vertical;
+    return {rows.offset, rows.view, rows.content};
 }
 
 Rect FieldsPanel::scroll_track(bool selected) const {

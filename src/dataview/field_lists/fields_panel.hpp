@@ -15,10 +15,10 @@
 #include "dataview/field_lists/config_look.hpp"
 #include "dataview/field_lists/field_rows.hpp"
 #include "dataview/field_lists/labeled_input.hpp"
-#include "dataview/field_lists/row_placement.hpp"
 #include "dataview/configure_model/fields_model.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
+#include "ui/table/table.hpp"
 #include "ui/ui_edit/text_field.hpp"
 #include "ui/ui_lists/scroll.hpp"
 #include "ui/ui_splits/segmented.hpp"
@@ -71,7 +71,7 @@ public:
     FieldsOutcome pointer_down(Point at, double now_seconds);
     bool pointer_move(Point at);
     FieldsOutcome pointer_up(Point at);
-    bool wheel(Point at, float delta);
+    bool wheel(Point at, float delta, bool horizontal = false);
     bool pointer_left();
     // Ends a drag in progress; true when one was lifted.
     bool cancel_drag();
@@ -113,9 +113,7 @@ private:
     struct SelectedRow {
         dataview::FieldList list = dataview::FieldList::kColumns;
         std::optional<std::size_t> entry;
-        std::string key;                // the row's path: the section's title, then for an entry its id
-        std::optional<Label> heading;   // its decoration is the painter's, by this text
-        FieldRowCell cell;
+        std::string key;  // the row's path: the section's title, then for an entry its id
     };
     struct FieldsDrag {
         std::string id;
@@ -162,7 +160,9 @@ private:
     FieldRowRenderer selected_style() const;
     void set_selected_style(std::unordered_map<std::string, RowDecoration> headers);
     void set_available_style();
-    void rebuild_available(FontSystem& fonts);
+    void rebuild_available();
+    // Both tables' row font, row height and header, from the look.
+    void style_tables();
     // The lists' geometry, the sections' fade as row opacity, and a pending placement, each frame.
     void place_rows();
     std::optional<std::size_t> selected_row_at(Point at) const;
@@ -174,14 +174,21 @@ private:
         friend bool operator==(const PressedChip&, const PressedChip&) = default;
     };
     std::optional<PressedChip> heading_chip_at(const SelectedRow& heading, Point at) const;
+    // A field row of the selected table was pressed: its field becomes the selected one.
+    void note_activated_row(std::string_view path);
     // Where an entry's remove button sits; none while the row is not wholly in view or in a feed mode.
     std::optional<Rect> remove_button_of(const SelectedRow& row) const;
     std::optional<std::size_t> available_row_at(Point at) const;
     // A release with the remove button pressed: remove {id} when it lands on the button of the
     // row it was pressed on; none otherwise.
     FieldsOutcome remove_outcome(Point at);
-    // The section and index a drop at `at` lands on.
-    std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
+    // The section and index the selected table's open preview would put a drop at; it closes
+    // the preview.
+    std::optional<std::pair<dataview::FieldList, std::size_t>> take_drop_target();
+    // Rows of the selected table still gliding into their slots.
+    bool selected_moving() const;
+    // A row's glide in the selected table, so its slot is its rectangle less this.
+    float selected_glide(std::string_view path) const;
     // The section a drag starts from: a selected row's own; for an available field, the first
     // section holding it; none otherwise.
     std::optional<dataview::FieldList> drag_origin_section() const;
@@ -215,26 +222,26 @@ private:
     std::optional<configure_model::RowPress> previous_press_;
 
     std::vector<SelectedRow> rows_;
-    std::vector<Label> available_labels_;
+    // The available fields as a table: a category row each, its fields under it. The table keeps
+    // which categories are folded and where it is scrolled.
+    mutable table::Table available_table_;
+    std::shared_ptr<AvailableTree> available_tree_;
     std::vector<std::string> available_paths_;  // one a row of the model's available list
-    std::vector<std::size_t> available_shown_;  // the model rows shown: none under a closed category
-    // Sections (by title) and categories whose rows are folded away; a click on the heading
-    // toggles it. A press on a heading waits for its release over the same row.
-    std::vector<std::string> closed_sections_, closed_categories_;
+    std::unordered_map<std::string, std::size_t> available_index_;  // a row path's model row
+    // The selected fields as a table: a row a section, its fields under it; the table keeps
+    // which sections are folded, where it is scrolled, the selected row and the rows' glides.
+    mutable table::Table selected_table_;
+    std::unordered_map<std::string, std::size_t> selected_index_;  // a row path's place in rows_
     struct PendingToggle {
         bool selected = false;  // a section of the selected list, else a category
         std::string path;
     };
     std::optional<PendingToggle> pending_toggle_;
     ui_lists::Scrollbar available_bar_, selected_bar_;
-    bool section_open(std::string_view title) const { return std::ranges::find(closed_sections_, title) == closed_sections_.end(); }
-    FieldRowRenderer row_painter_;
-    PlainRowRenderer plain_painter_;
-    RowPlacement selected_rows_, available_rows_;
+    std::shared_ptr<FieldRowRenderer> row_painter_ = std::make_shared<FieldRowRenderer>();
+    std::shared_ptr<PlainRowRenderer> plain_painter_ = std::make_shared<PlainRowRenderer>();
     // A dropped field's row path and where its ghost was let go: the row glides from there once rebuilt.
     std::optional<std::pair<std::string, Point>> pending_place_;
-    // Where the shown rows stood when a drop closed the gap: they glide from there once rebuilt.
-    std::vector<std::pair<std::string, float>> drop_tops_;
     std::vector<Label> switch_labels_, note_lines_;
     std::optional<Label> available_heading_, selected_heading_, loading_label_, search_label_, placeholder_label_,
         ghost_label_, remove_glyph_;
@@ -245,7 +252,6 @@ private:
     float scale_ = 1.0f;
 
     Rect search_rect_{}, available_rect_{}, selected_rect_{}, remove_rect_{};
-    float available_scroll_ = 0.0f, selected_scroll_ = 0.0f;
     std::optional<std::size_t> hovered_row_;  // an entry row of the selected list
     std::optional<std::size_t> available_hovered_;  // a field row of the available list
     std::optional<Point> pointer_;            // the last pointer over the panel; none once it left

@@ -691,6 +691,10 @@ void AssetEditor::scroll(const Rect& host, const ExplorerMetrics& m, float x, fl
     active().scroll_by(dy);
 }
 
+void AssetEditor::scroll_text(float dy) {
+    if (open_) active().scroll_by(dy);
+}
+
 std::optional<std::uint64_t> AssetEditor::caret_owner() const {
     if (!editable()) return std::nullopt;
     const text::TextPosition cursor = active().cursor();

@@ -117,6 +117,9 @@ public:
     // The wheel with Shift held: the text scrolls sideways by `dx` pixels (positive towards the
     // line ends) wherever the pointer is; an unwrapped document's long lines need it.
     void scroll_horizontal(float dx);
+    // The wheel with Shift held: the text scrolls by `dy` pixels wherever the pointer is, even
+    // over a preview.
+    void scroll_text(float dy);
     // After a change of fonts or look: labels are shaped again and the text and chart laid out anew.
     void restyle(ui_edit::FontSystem& fonts);
 

@@ -40,6 +40,13 @@ float EventCardBody::layout(float width, const markdown::FontSystem& fonts) {
 
 hub::CardWidths EventCardBody::widths() const { return {scale(), line_width(title_), line_width(time_), line_width(id_)}; }
 
+std::optional<Rect> EventCardBody::id_link(float width) const {
+    if (!id_ || content_.id_line.empty()) return std::nullopt;
+    // The id sits at the right end of the card's first line (the pointer's id area).
+    const hub::CardWidths w = widths();
+    return Rect{width - w.id - 6.0f, 0.0f, w.id + 6.0f, 34.0f * w.scale};
+}
+
 hub::CardOutcome EventCardBody::pointer(hub::PointerKind kind, float x, float y) {
     return pointer_.event(kind, x, y, width_, widths());
 }

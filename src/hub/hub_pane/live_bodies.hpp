@@ -42,6 +42,7 @@ public:
     }
     const hub::EventCardText& content() const { return content_; }
     bool id_hovered() const { return pointer_.id_hovered(); }
+    std::optional<ui_paint::Rect> id_link(float width) const override;
     float scale() const { return style_->body_size / 14.0f; }
 
 private:

@@ -97,6 +97,15 @@ void RunCardBody::paint_at(float x, float y, const Rect& clip, float expansion, 
     if (expansion > 0.0f) body_.paint(x + 54.0f * a, y + 36.0f * a, ui_paint::intersect(clip, frame), sink);
 }
 
+std::optional<Rect> RunCardBody::id_link(float width) const {
+    if (code_.empty() || !code_text_) return std::nullopt;
+    // The run's code, left of the caret button in the header, as the press finds it.
+    const float a = scale();
+    const float code_right = button(width).x - 4.0f * a;
+    const float code_left = code_right - line_width(code_text_) - 4.0f * a;
+    return Rect{code_left, 0.0f, code_right - code_left, 36.0f * a};
+}
+
 RunCardBody::Outcome RunCardBody::pointer(hub::PointerKind kind, float x, float y, float width) {
     const float a = scale();
     const Rect local = button(width);

@@ -42,6 +42,7 @@ public:
     // Pointer events relative to the card, `width` wide: the caret toggles on release over it, a
     // press on the header toggles at once, a press on the code activates.
     Outcome pointer(hub::PointerKind kind, float x, float y, float width);
+    std::optional<ui_paint::Rect> id_link(float width) const override;
     Outcome pointer(std::uint8_t kind, float x, float y, float width) override {
         return pointer(static_cast<hub::PointerKind>(kind), x, y, width);
     }

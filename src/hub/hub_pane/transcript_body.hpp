@@ -35,6 +35,9 @@ public:
     virtual Outcome pointer(std::uint8_t, float, float, float) { return Outcome::kNone; }
     // The link target under a point relative to the item, if any.
     virtual std::optional<std::string> link_at(float, float) const { return std::nullopt; }
+    // Where a press opens the inspector on the item (an event's id), relative to the item laid
+    // out `width` wide; none for a body without one or before its first layout.
+    virtual std::optional<ui_paint::Rect> id_link(float /*width*/) const { return std::nullopt; }
     // The fonts changed: whatever the body shaped is shaped again at its next layout.
     virtual void release_caches() {}
     // A new look: the body keeps its text and state, takes the style and shapes again at its

@@ -93,6 +93,21 @@ float TranscriptView::item_top(const ui_paint::Rect& rect, std::size_t index) co
     return rect.y + view_.tops()[index] - view_.scroll().offset;
 }
 
+std::vector<std::pair<std::uint64_t, ui_paint::Rect>> TranscriptView::id_links() const {
+    std::vector<std::pair<std::uint64_t, ui_paint::Rect>> links;
+    const ui_paint::Rect& rect = view_.rect();
+    const std::vector<markdown::MarkdownItem>& items = view_.items();
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const auto& body = static_cast<const HubItemBody&>(*items[index].body).body();
+        const std::optional<ui_paint::Rect> link = body.id_link(view_.content_width());
+        if (!link) continue;
+        const ui_paint::Rect placed{rect.x + link->x, item_top(rect, index) + link->y, link->width, link->height};
+        if (items[index].id && placed.y >= rect.y && placed.y + placed.height <= rect.y + rect.height)
+            links.emplace_back(*items[index].id, placed);
+    }
+    return links;
+}
+
 std::optional<std::uint64_t> TranscriptView::item_at(const ui_paint::Rect& rect, float x, float y) const {
     const float content_right = rect.x + std::max(rect.width - markdown::MarkdownView::kScrollbarWidth, 1.0f);
     if (x < rect.x || x > content_right || y < rect.y || y > rect.y + rect.height) return std::nullopt;

@@ -107,6 +107,9 @@ public:
         return static_cast<const HubItemBody&>(*item.body).body();
     }
     static bool expanded(const markdown::MarkdownItem& item) { return (item.extra & 1u) != 0; }
+    // The items that show a link to the inspector wholly inside the view, in order, each with
+    // the link's rectangle in the pane's coordinates.
+    std::vector<std::pair<std::uint64_t, ui_paint::Rect>> id_links() const;
     // The item painted under a point of `rect` at the current scroll; none in a gap.
     std::optional<std::uint64_t> item_at(const ui_paint::Rect& rect, float x, float y) const;
     std::optional<std::size_t> index_of(std::uint64_t id) const { return view_.index_of(id); }

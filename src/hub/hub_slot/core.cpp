@@ -62,6 +62,20 @@ InspectorTarget target_of(const hub::TranscriptEntry& entry, std::string channel
                            entry.text};
 }
 
+// Every hosting opens on the same view: a narrow rail and the member panel closed, and offline
+// the seed's direct conversation selected. A live server numbers its own channels, so there the
+// rail's first channel is chosen instead. The host's own choices (pin, parts left out, compact)
+// stay.
+hub_pane::HubPaneConfig with_opening_view(hub_pane::HubPaneConfig config, bool live) {
+    config.view.selected = live ? std::nullopt : std::optional<std::uint64_t>(202);
+    config.view.composer_height.reset();
+    config.view.rail_fraction = 0.2f;
+    config.view.side_fraction = 0.22f;
+    config.view.side_open = false;
+    config.view.rail_open = true;
+    return config;
+}
+
 }  // namespace
 
 std::string describe_optional(const std::optional<std::string>& text) {
@@ -78,7 +92,8 @@ ui_paint::Linear pane_base_colour(const ui_paint::Theme& theme, bool tab) {
     return ui_paint::luminance(theme.surface) > ui_paint::luminance(theme.background) ? theme.surface : theme.panel;
 }
 
-HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pane_(options.pane), tab_(options.tab) {
+HubCore::HubCore(HubSlot slot, CoreOptions options)
+    : slot_(std::move(slot)), pane_(with_opening_view(options.pane, slot_.shell().live)), tab_(options.tab) {
     HubShell& shell = slot_.shell();
     if (shell.live) {
         hub_pane::register_live_bodies(pane_.renderers(), options.chat_style, pane_.inks());

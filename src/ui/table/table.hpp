@@ -329,6 +329,37 @@ public:
     // Opens the groups above the path and scrolls its row into view; its row, when visible.
     std::optional<std::uint64_t> reveal_path(std::string_view path);
 
+    // --- Rows a host places, dims and previews ---------------------------------------------
+    // Rows are named by their paths. A row made to appear with its top-left at (x, y) glides
+    // from there into its slot, opaque at once; nothing for a row not shown.
+    void place_row(std::string_view path, float x, float y);
+    // Per-row opacity factors (clamped to 0..1) for painting; rows not listed are opaque.
+    void set_row_opacity(const std::vector<std::pair<std::string, float>>& pairs);
+    // The row's opacity factor times its fade-in; 1 for a path with no row.
+    float row_alpha(std::string_view path) const;
+    // Where the row is drawn (its slot moved by its running glide) while any of it shows in the
+    // rows area; none otherwise.
+    std::optional<RectF> row_slot_rect(std::string_view path);
+    // The preview of a drag that did not start in the table: a row held `grab_y` below its top
+    // at (x, y) would land in the gap this opens among the rows, the rows it passes gliding.
+    // A point outside the table closes the preview. True when the gap moved.
+    bool drag_over(float x, float y, float grab_y, std::optional<std::string_view> dragged);
+    // Where the open preview would put the row: the parent row's path (empty at the top level)
+    // and the index among its children; none without a preview. It closes the preview.
+    std::optional<std::pair<std::string, std::uint64_t>> take_drop_target();
+    // Ends a pending row press, a row drag and an outside preview.
+    void end_interaction();
+    // The chip under the point on a group row, as the row's path and the chip's code, as the
+    // renderer of the group row's cell answers its hit test with kChipHitCode.
+    std::optional<std::pair<std::string, std::uint32_t>> chip_at(float x, float y);
+    // Scrolls vertically, or horizontally where horizontal scrolling is on; the offset is
+    // clamped to the content. True when it moved.
+    bool scroll(float delta, bool horizontal_axis);
+    // The row whose horizontal glide runs, and that glide's offset.
+    std::optional<std::pair<NodeId, float>> pending_glide() const {
+        return pending_node_ ? std::optional(std::pair{*pending_node_, pending_x_}) : std::nullopt;
+    }
+
     // --- Motion ----------------------------------------------------------------------------
     // Advances the slides, fades and the carried row's autoscroll by dt seconds; true while
     // anything still moves, so the host keeps asking for frames.
@@ -491,6 +522,12 @@ private:
     bool row_drag_active_ = false;
     std::shared_ptr<TreeArena> owned_rows_;  // the same tree as the view's rows, when the host gave it
     std::optional<NodeId> followed_row_;     // the row just dropped, followed while it slides
+    std::optional<NodeId> pending_node_;     // a placed row still gliding sideways, by pending_x_
+    float pending_x_ = 0.0f;
+    std::unordered_map<NodeId, float> row_opacity_;  // the host's per-row factors
+    std::optional<std::uint64_t> outside_gap_;       // an outside drag's open slot
+    // The preview's gap moved from one slot to another (none: closed); the rows it passes glide.
+    void move_outside_gap(std::optional<std::uint64_t> next);
     bool cell_drag_select_ = false;
     bool hovered_ = false;
     ui_lists::Scrollbar vertical_thumb_{};

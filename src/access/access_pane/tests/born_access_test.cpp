@@ -31,7 +31,7 @@ TEST(BornAccessIntent, TurnsTheAudienceIntoOneRequest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const BornAccess born = born_access_intent(c.item, c.audience, c.mock);
+        const BornAccess born = born_access_intent(c.item, c.audience, {}, c.mock);
         EXPECT_EQ(born.kind, c.kind);
         EXPECT_EQ(born.name, c.item.name);
         EXPECT_EQ(born.offline_dashboard, c.offline);
@@ -46,14 +46,31 @@ TEST(BornAccessIntent, TurnsTheAudienceIntoOneRequest) {
     }
 }
 
-TEST(BornAccessIntent, AChannelWithoutItsIdWaits) {
-    // Whatever else is known about the channel, no id from the reply means no request yet.
+TEST(BornAccessIntent, AChannelWithoutItsIdWaitsForItsPayloadsText) {
+    // Whatever else is known about the channel, no id from the reply and no text for its creating
+    // payload means no request yet.
+    const PayloadText none = [](std::string_view) { return std::optional<std::string>(); };
+    const PayloadText known = [](std::string_view reference) {
+        return reference == "p-1" ? std::optional<std::string>("c-12") : std::nullopt;
+    };
     for (const Audience audience : {Audience{Audience::Kind::kTeam, 3}, Audience{Audience::Kind::kEveryone},
                                     Audience{Audience::Kind::kJustMe}}) {
-        const BornAccess born = born_access_intent({BornItem::Kind::kChannel, std::nullopt, "rates-chat"}, audience, true);
-        EXPECT_EQ(born.kind, Kind::kNoIdYet);
-        EXPECT_FALSE(born.request.has_value());
+        for (const auto& [payload, lookup] : {std::pair<std::optional<std::string>, PayloadText>{std::nullopt, known},
+                                              {"p-1", none}, {"p-1", {}}, {"p-2", known}}) {
+            const BornAccess born =
+                born_access_intent({BornItem::Kind::kChannel, std::nullopt, "rates-chat", payload}, audience, lookup, true);
+            EXPECT_EQ(born.kind, Kind::kNoIdYet);
+            EXPECT_FALSE(born.request.has_value());
+        }
     }
+    // The payload's text stands for the id.
+    const BornAccess born = born_access_intent({BornItem::Kind::kChannel, std::nullopt, "rates-chat", "p-1"},
+                                               {Audience::Kind::kTeam, 3}, known, false);
+    ASSERT_EQ(born.kind, Kind::kRequest);
+    const auto* grant = std::get_if<access::action::SetLevel>(&*born.request);
+    ASSERT_NE(grant, nullptr);
+    EXPECT_EQ(grant->resource.id, "c-12");
+    EXPECT_EQ(grant->level, AccessLevel::kEditor);
 }
 
 }  // namespace velmar::access_pane::born_access_tests

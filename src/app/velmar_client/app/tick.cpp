@@ -57,8 +57,11 @@ OptionalInstant FrameTicker::tick(Instant now, bool animating, TickPorts& ports)
         ports.pump();
         fold = next_deadline(now, ports);
     }
+    // A later deadline armed before must not hide an earlier one asked for since (a command's
+    // time-out must not hold back a deferred walk); a source asking for the next frame every tick
+    // is not pushed forward either, as the one armed before is the earlier.
     if (!fold) pump_due_.reset();
-    else if (!pump_due_ || *pump_due_ <= now) pump_due_ = fold;
+    else if (!pump_due_ || *pump_due_ <= now || *fold < *pump_due_) pump_due_ = fold;
 
     const OptionalInstant preview = ports.preview_pending() ? OptionalInstant(now + period) : std::nullopt;
     if (preview_due_ && *preview_due_ <= now && preview) {

@@ -44,12 +44,4 @@ void run_control_step(App& app, std::chrono::steady_clock::time_point now) {
 
 bool control_busy(const App& app) { return persist_host_of(app) && control_of(app)->host.is_busy(); }
 
-bool control_key(App& app, std::string_view key_text, std::uint32_t modifiers) {
-    // The platform reports no system key, so Ctrl alone keeps the key from the tour.
-    if ((key_text != "P" && key_text != "p") || (modifiers & platform::kModControl) || !persist_host_of(app)) return false;
-    control_of(app)->host.start_tour();
-    if (!windows_of(app).empty()) windows_of(app).front().redraw.emplace_back("input");
-    return true;
-}
-
 }  // namespace velmar::velmar_client

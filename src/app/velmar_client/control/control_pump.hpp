@@ -38,7 +38,5 @@ ControlContext control_context(App& app);
 void run_control_step(App& app, std::chrono::steady_clock::time_point now);
 // A busy host wants the pump again one frame period ahead.
 bool control_busy(const App& app);
-// The P key (either case) without Ctrl starts the tour; true when it did.
-bool control_key(App& app, std::string_view key_text, std::uint32_t modifiers);
 
 }  // namespace velmar::velmar_client

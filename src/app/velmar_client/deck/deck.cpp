@@ -114,9 +114,9 @@ void Deck::set_header(const HeaderMetrics& header, FontSystem& fonts) {
     dirty_ = true;
 }
 
-float Deck::header_width() const {
+float Deck::header_extent() const {
     const auto extent_of = [this](std::uint64_t page) {
-        return page >= 1 && page <= pages_.size() ? pages_[page - 1]->header_width() : 0.0f;
+        return page >= 1 && page <= pages_.size() ? pages_[page - 1]->header_extent() : 0.0f;
     };
     float extent = 0.0f;
     if (!motion_) {

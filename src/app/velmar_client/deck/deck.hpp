@@ -7,7 +7,7 @@
 // of it, at most kSnapshotWaitMs.
 //
 // The main window's frame, in this order:
-//   deck.place(area, scale, fonts);  viewer.set_reserved(deck.header_width());
+//   deck.place(area, scale, fonts);  viewer.set_reserved(deck.header_extent());
 //   deck.set_header(viewer_header, fonts);  deck.tick(dt);  ...viewer step...
 //   auto frame = deck.frame(fonts);  if (deck.take_snapshot_request()) renderer.ask_snapshot();
 // The renderer's report: deck.snapshot_reported(width, height).
@@ -85,7 +85,7 @@ public:
     DeckPage& page(std::uint64_t index) const;
 
     void place(const ui_paint::Rect& rect, float scale, FontSystem& fonts);
-    float header_width() const;
+    float header_extent() const;
     // The viewer's header measures; a change lays the visible pages out again.
     void set_header(const HeaderMetrics& header, FontSystem& fonts);
     void layout_cards(FontSystem& fonts);

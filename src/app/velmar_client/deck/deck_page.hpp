@@ -33,7 +33,7 @@ public:
     virtual ~DeckPage() = default;
     virtual bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) = 0;
     virtual bool header_hit(ui_paint::Point) const { return false; }
-    virtual float header_width() const { return 0.0f; }
+    virtual float header_extent() const { return 0.0f; }
     // Body, overlay and pop-up layers, each drawn over the one before (a layer's text over its own
     // fills); `content` is (0, 0, width, height) in logical pixels.
     virtual void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) = 0;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr float kTextSize = 13.0f, kTextLine = 18.0f;
 constexpr float kButtonWidth = 76.0f, kMargin = 16.0f;
+constexpr std::string_view kCloseGlyphFamily = "JetBrains Mono";
 
 bool within(const Rect& rect, Point at) {
     return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
@@ -91,6 +92,12 @@ void Settings::make_labels(FontSystem& fonts) {
     title_ = fitted(frame_.title, kWidth, fonts, 15.0f, 20.0f);
     title_->set_weight(600, fonts);
     title_->fit(fonts);
+    // The close glyph comes from the embedded code face: the body faces (and Geist Mono) lack U+2715.
+    close_.emplace("\xE2\x9C\x95", kTextSize, kTextLine, fonts);
+    close_->family = std::string(kCloseGlyphFamily);
+    close_->touch();
+    close_->max_width = 20.0f;
+    close_->fit(fonts);
     done_.label = fitted(done_.text, kButtonWidth, fonts);
     people_ = fitted("People", 72.0f, fonts);
     teams_.label = fitted(teams_.text, 300.0f, fonts);
@@ -164,13 +171,9 @@ void Settings::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, co
         const ui_paint::ButtonLook look = ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, state);
         sink.fill_rounded_rect_uniform(close, std::min(r, bar / 2.0f), faded(look.fill, e));
     }
-    // The close mark is stroked: none of the embedded families carries the multiplication X glyph.
-    const Point mid = {close.x + close.width / 2.0f, close.y + close.height / 2.0f};
-    constexpr float kArm = 4.5f;
-    const Point falling[] = {{mid.x - kArm, mid.y - kArm}, {mid.x + kArm, mid.y + kArm}};
-    const Point rising[] = {{mid.x - kArm, mid.y + kArm}, {mid.x + kArm, mid.y - kArm}};
-    sink.polyline(falling, 1.5f, close, faded_word(theme.secondary_text_word, e));
-    sink.polyline(rising, 1.5f, close, faded_word(theme.secondary_text_word, e));
+    constexpr float kGlyphBox = 13.0f;  // the label's box, centred in the square
+    sink.text(close_->buffer(), close.x + (close.width - kGlyphBox) / 2.0f, close.y + (close.height - kTextLine) / 2.0f,
+              close, faded_word(theme.secondary_text_word, e));
 
     const Rgba secondary = faded_word(theme.secondary_text_word, e);
     for (const Row& row : rows) {

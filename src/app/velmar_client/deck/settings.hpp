@@ -101,7 +101,7 @@ private:
     ui_frames::FrameRects rects(const ui_paint::Rect& host) const { return frame_.frame_rect(host); }
 
     ui_frames::FloatWindow frame_;
-    std::optional<ui_paint::Label> title_, people_;
+    std::optional<ui_paint::Label> title_, close_, people_;
     Button teams_{"Teams & people\xE2\x80\xA6"};
     Button done_{"Done"};
     bool open_ = false;

@@ -159,7 +159,7 @@ std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
     if (field == CaretField::kShare && share_room_of(app_)) return share_room_of(app_)->caret_owner();
     if (field == CaretField::kEditor) {
         const auto& window = satellites_of(app_)[static_cast<std::size_t>(SatelliteKind::kEditor)];
-        auto* editor = dynamic_cast<ViewEditorWindow*>(tool_panes_of(app_)[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
+        auto* editor = dynamic_cast<EditorWindow*>(tool_panes_of(app_)[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
         if (window && window->shown && editor) return editor->editor().caret_owner();
     }
     if (field == CaretField::kTeams) {
@@ -181,7 +181,7 @@ void AppFrame::show_caret(CaretField field, bool visible) {
     if (field == CaretField::kShare && share_room_of(app_)) share_room_of(app_)->show_caret(visible);
     if (field == CaretField::kEditor)
         if (auto* editor =
-                dynamic_cast<ViewEditorWindow*>(tool_panes_of(app_)[static_cast<std::size_t>(SatelliteKind::kEditor)].get()))
+                dynamic_cast<EditorWindow*>(tool_panes_of(app_)[static_cast<std::size_t>(SatelliteKind::kEditor)].get()))
             editor->editor().show_caret(visible);
     if (field != CaretField::kTeams) return;
     if (auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app_)[static_cast<std::size_t>(SatelliteKind::kTeams)].get()))

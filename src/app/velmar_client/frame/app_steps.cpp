@@ -225,11 +225,11 @@ std::pair<std::uint64_t, std::uint64_t> AppWirePorts::listing_revisions() {
 }
 
 void AppWirePorts::refresh_catalogue() {
-    const wire::WireModel* feeds = wire_of(app_) ? slot_feeds(*wire_of(app_)) : nullptr;
-    if (!feeds || !feed_catalogue_of(app_)) return;
+    if (!wire_of(app_) || !feed_catalogue_of(app_)) return;
+    auto [labels, entries] = wire_of(app_)->landed_view();
     CatalogueLists lists;
-    lists.labels = feeds->channel_labels;
-    for (const wire::FeedEntry& entry : feeds->entries) {
+    lists.labels = std::move(labels);
+    for (const wire::FeedEntry& entry : entries) {
         const std::string label = entry.spec && !entry.spec->name.empty() ? entry.spec->name : entry.address.topic;
         // A signal describes itself; a subscription is described by the view it publishes.
         lists.entries.push_back(CatalogueEntry{entry.address.channel, entry.address.topic, label,
@@ -237,8 +237,8 @@ void AppWirePorts::refresh_catalogue() {
     }
     // The wire model keeps no exclusions or ends: every listed view is offered as it stands.
     std::vector<FeedListRecord> records;
-    records.reserve(feeds->entries.size());
-    for (const wire::FeedEntry& entry : feeds->entries) records.push_back(FeedListRecord{.entry = entry});
+    records.reserve(entries.size());
+    for (wire::FeedEntry& entry : entries) records.push_back(FeedListRecord{.entry = std::move(entry)});
     const principals::Directory no_people;
     const std::vector<FeedListRow> rows =
         feed_list_rows(records, users_of(app_) ? users_of(app_)->directory : no_people);
@@ -670,14 +670,17 @@ BirthDecision AppAccessPorts::decide_birth(const Birth& birth) {
     decided_.reset();
     const bool channel = birth.kind == ShareKind::kHubChannel;
     std::optional<std::string> id = birth.key.empty() ? std::nullopt : std::optional<std::string>(birth.key);
-    // A create reply that did not name the channel leaves its id to the channel listing that
-    // follows it; without this the grant would wait out its deadline and the channel stay private.
-    if (!id && channel && hub_of(app_) && !birth.name.empty()) id = hub_of(app_)->payload_text(birth.name);
-    const access_pane::BornItem item{
-        channel ? access_pane::BornItem::Kind::kChannel : access_pane::BornItem::Kind::kDashboard, std::move(id),
-        birth.name};
+    // A create reply that did not name the channel leaves its id to the hub's text for the payload
+    // that created it (the channel listing that follows the reply); without it the grant would
+    // wait out its deadline and the channel stay private.
+    access_pane::BornItem item{channel ? access_pane::BornItem::Kind::kChannel : access_pane::BornItem::Kind::kDashboard,
+                               std::move(id), birth.name};
+    if (channel && !birth.name.empty()) item.payload = birth.name;
+    access_pane::PayloadText payload_text;
+    if (hub_of(app_))
+        payload_text = [this](std::string_view reference) { return hub_of(app_)->payload_text(reference); };
     const access_pane::Audience audience{static_cast<access_pane::Audience::Kind>(birth.audience), birth.team};
-    access_pane::BornAccess born = access_pane::born_access_intent(item, audience, team_mock());
+    access_pane::BornAccess born = access_pane::born_access_intent(item, audience, payload_text, team_mock());
     BirthDecision decision;
     switch (born.kind) {
         case Kind::kNoIdYet: decision.kind = BirthDecision::Kind::kPending; break;

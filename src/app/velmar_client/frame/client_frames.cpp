@@ -487,6 +487,10 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
     shell::FrameAnswer answer;
     FrameServices services;
     services.tool.clock_ms = [] { return dashboard::clock_now_ms(); };
+    services.tool.target_size = [&p](std::uint64_t id) {
+        const dashboard_gfx::PixelSize size = p.renderer->target_size(static_cast<WindowId>(id));
+        return std::pair<std::uint32_t, std::uint32_t>{size.width, size.height};
+    };
     const ClearColour stage = background_clear();
     services.tool.background = {static_cast<float>(stage.red), static_cast<float>(stage.green),
                                 static_cast<float>(stage.blue)};

@@ -7,12 +7,15 @@
 #include "agentdata/sql_pane/pane.hpp"
 #include "app/velmar_client/app/app_parts.hpp"
 #include "base/log.hpp"
+#include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
 #include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "feeds/wire_pane/wire_pane.hpp"
+#include "hub/hub_pane/pane.hpp"
+#include "hub/hub_pane/transcript_view.hpp"
 #include "explorer/explorer_view/explorer.hpp"
 
 namespace velmar::velmar_client {
@@ -49,7 +52,7 @@ std::string shown_centre(const ui_paint::Rect& rect, ui_paint::Point origin) {
 
 // A template's editor: the switch's mode and its buttons, the chart's nodes, a point on the text's
 // first line and the status line's parse error, in the editor window's coordinates.
-std::string template_shown(ViewEditorWindow& window) {
+std::string template_shown(EditorWindow& window) {
     asset_editor::AssetEditor& editor = window.editor();
     const editor_panes::AgentDocView* view = editor.template_view();
     if (view == nullptr) return " template=none";
@@ -108,17 +111,18 @@ std::string studio_shown_line(App& app) {
         line += fmt::format(" | define filter@{} width={} focus={} text='{}' selected={}-{}",
                             shown_centre(navigator.filter_rect(), origin), static_cast<int>(navigator.filter_rect().width),
                             navigator.filter_focused() ? "filter" : "none", shown_field(navigator.filter()), from, to);
-        // The inspector's Edit or View button, and the asset editor's window with its sideways scroll.
+        // The inspector's Edit or View button, and the asset editor's window with its sideways and downward scroll.
         const explorer_view::Explorer& explorer = studio.define().explorer();
         const auto action = explorer.inspector().action_button_rect(explorer.metrics());
-        auto* window = dynamic_cast<ViewEditorWindow*>(tool_panes_of(app)[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
+        auto* window = dynamic_cast<EditorWindow*>(tool_panes_of(app)[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
         const bool editing = window != nullptr && window->editor().is_open();
         const auto [caret_line, caret_column] =
             editing ? window->editor().body().cursor_line_column() : std::pair<std::uint64_t, std::uint64_t>{0, 0};
-        line += fmt::format(" asset@{} action@{} editor={} hoff={} title='{}' pick='{}' first='{}' caret={}:{}",
+        line += fmt::format(" asset@{} action@{} editor={} hoff={} voff={} title='{}' pick='{}' first='{}' caret={}:{}",
                             shown_centre(navigator.first_asset_rect().value_or(ui_paint::Rect{}), origin),
                             shown_centre(action.value_or(ui_paint::Rect{}), origin),
                             editing ? "open" : "none", editing ? static_cast<int>(window->editor().horizontal_offset()) : 0,
+                            editing ? static_cast<int>(window->editor().scroll_offset()) : 0,
                             editing ? shown_field(window->editor().title()) : std::string(),
                             shown_field(explorer.selection().value_or(std::string())),
                             shown_field(navigator.first_asset_label()), caret_line, caret_column);
@@ -182,13 +186,31 @@ std::string studio_shown_line(App& app) {
     return line;
 }
 
+std::string hub_shown_line(App& app) {
+    Deck* deck = root_deck(app);
+    if (!deck || deck->switching() || deck->current() == 0 || deck->current() > deck->page_count()) return {};
+    auto* hub = dynamic_cast<HubHost*>(&deck->page(deck->current()));
+    if (!hub) return {};
+    const hub_pane::TranscriptView* transcript = hub->pane().transcript();
+    if (!transcript) return {};
+    // The events whose id shows in full: a press there opens the Event window.
+    const ui_paint::Point origin = deck->page_origin();
+    std::string line = "[ui] hub ids";
+    for (const auto& [item, rect] : transcript->id_links()) line += fmt::format(" {}@{}", item, shown_centre(rect, origin));
+    return line;
+}
+
 void StudioShownLog::log(App& app) {
     constexpr std::string_view kUiLog = "velmar_client::ui";
     if (!log::enabled(log::Level::kDebug, kUiLog)) return;
-    std::string line = studio_shown_line(app);
-    if (line.empty() || line == last_) return;
-    log::debug(kUiLog, "{}", line);
-    last_ = std::move(line);
+    if (std::string line = studio_shown_line(app); !line.empty() && line != last_) {
+        log::debug(kUiLog, "{}", line);
+        last_ = std::move(line);
+    }
+    if (std::string line = hub_shown_line(app); !line.empty() && line != last_hub_) {
+        log::debug(kUiLog, "{}", line);
+        last_hub_ = std::move(line);
+    }
 }
 
 }  // namespace velmar::velmar_client

@@ -12,15 +12,18 @@ namespace velmar::velmar_client {
 class App;
 
 std::string studio_shown_line(App& app);
+// With the Hub shown still: each event of the transcript whose id link shows whole, as
+// "<item>@x,y" at the link's centre.
+std::string hub_shown_line(App& app);
 
-// Logs the line at debug level under "velmar_client::ui" when it changed since the last one
+// Logs the lines at debug level under "velmar_client::ui" when one changed since it was last
 // logged; nothing while that level is off.
 class StudioShownLog {
 public:
     void log(App& app);
 
 private:
-    std::string last_;
+    std::string last_, last_hub_;
 };
 
 }  // namespace velmar::velmar_client

@@ -37,6 +37,7 @@ using dashboard_browser::PreviewNotLoaded;
 using dashboard_browser::PreviewReady;
 using dashboard_browser::PreviewShape;
 using dashboard_browser::PreviewState;
+using dashboard_browser::saved_time_text;
 using dashboard_browser::utc_minute_text;
 
 // A dashboard version, as previews are keyed.

@@ -7,17 +7,18 @@
 
 namespace velmar::velmar_client {
 
-std::vector<DockedLine> docked_browser_lines(const std::vector<std::pair<std::string, std::string>>& rows,
-                                             std::uint32_t colour) {
+DockedBrowserText DockedBrowser::show(const std::vector<std::pair<std::string, std::string>>& rows,
+                                      std::uint32_t colour) {
     const std::uint32_t secondary = (colour & 0x00FFFFFFu) | 0xAA000000u;
-    std::vector<DockedLine> lines;
+    DockedBrowserText text;
+    std::vector<DockedLine>& lines = text.labels;
     lines.push_back({"Docked browser (prototype -- the drawer [B] is the live surface)", 11.0f, 18.0f, secondary});
     if (rows.empty()) lines.push_back({"no listing yet: open the drawer [B] once, then spawn again", 11.0f, 18.0f, secondary});
     for (const auto& [name, detail] : rows) {
         lines.push_back({name, 13.0f, 18.0f, colour});
         lines.push_back({detail, 11.0f, 18.0f, secondary});
     }
-    return lines;
+    return text;
 }
 
 std::vector<std::pair<std::string, std::string>> visibility_rows(
@@ -29,7 +30,7 @@ std::vector<std::pair<std::string, std::string>> visibility_rows(
         const bool shared = summary.visibility != dashboard_persist::Visibility::kPrivate;
         rows.emplace_back(summary.name, fmt::format("{} \u2014 v{} \u2014 {} \u2014 {}", owner, summary.latest,
                                                     shared ? "public" : "private",
-                                                    dashboard_browser::utc_minute_text(summary.updated)));
+                                                    dashboard_browser::saved_time_text(summary.updated)));
     }
     return rows;
 }

@@ -3,7 +3,7 @@
 // prototype beside the browser drawer. The persistence host builds its lines; the viewer shows
 // them as one tab.
 //
-//   const auto lines = docked_browser_lines(visibility_rows(listing), text_colour);
+//   DockedBrowserText text = DockedBrowser::show(visibility_rows(listing), text_colour);
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,10 +23,18 @@ struct DockedLine {
     std::uint32_t colour = 0;  // 0xAARRGGBB
 };
 
-// A heading, a hint while there is no listing, then each row's dashboard name and detail line.
-// Secondary lines take the colour with alpha 0xAA.
-std::vector<DockedLine> docked_browser_lines(const std::vector<std::pair<std::string, std::string>>& rows,
-                                             std::uint32_t colour);
+// What the docked browser shows: its lines, each with its own size and colour, and the height of
+// every line.
+struct DockedBrowserText {
+    std::vector<DockedLine> labels;
+    float line_height = 18.0f;
+};
+
+struct DockedBrowser {
+    // A heading, a hint while there is no listing, then each row's dashboard name and detail line.
+    // Secondary lines take the colour with alpha 0xAA.
+    static DockedBrowserText show(const std::vector<std::pair<std::string, std::string>>& rows, std::uint32_t colour);
+};
 
 // Each listed dashboard as (name, "owner — vN — public|private — YYYY-MM-DD hh:mm"), in listing
 // order; the owner's id stands in for an empty display name.

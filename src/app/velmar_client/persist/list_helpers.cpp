@@ -44,7 +44,7 @@ std::vector<HistoryRow> history_rows(std::vector<dp::VersionInfo> versions, cons
     for (dp::VersionInfo& version : versions) {
         const principals::User* author = directory.user(version.created_by);
         rows.push_back({principals::AvatarKey::hash(principals::PrincipalKind::kUser, version.created_by),
-                        author ? author->display : std::move(version.created_by), utc_minute_text(version.created),
+                        author ? author->display : std::move(version.created_by), saved_time_text(version.created),
                         version.number, author && author->photo == principals::PhotoState::kPresent});
     }
     return rows;

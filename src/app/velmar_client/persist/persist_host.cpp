@@ -524,7 +524,9 @@ std::optional<std::uint64_t> PersistHost::docked_browser_panel() {
     TextPlacement browser;
     browser.caption = "Browser (docked)";
     browser.tab_title = "Browser";
-    browser.lines = docked_browser_lines(visibility_rows(listing_rows_), services_.stage->text_colour());
+    DockedBrowserText text = DockedBrowser::show(visibility_rows(listing_rows_), services_.stage->text_colour());
+    browser.line_height = text.line_height;
+    browser.lines = std::move(text.labels);
     // A surface that refuses the lines leaves the panel empty; the panel stands all the same.
     return services_.stage->place_text(browser).first;
 }

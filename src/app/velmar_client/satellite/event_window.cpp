@@ -11,6 +11,7 @@
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/shared/pipeline_jobs.hpp"
+#include "base/log.hpp"
 #include "base/log_line.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dataview/dataview_pane/pane.hpp"
@@ -73,8 +74,16 @@ InspectorWindow::InspectorWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint
       host_(std::move(hub),
             std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(satellite_theme(), false)),
             markdown_fonts_) {
-    frame_.animate = false;  // it fills its own window
+    frame_.min_size = {360.0f, 240.0f};
+    frame_.animate = false;  // the open and close motions jump to their end
     frame_.open();
+}
+
+void InspectorWindow::set_windowed() {
+    windowed_ = true;
+    frame_.placement = ui_frames::Placement{ui_frames::Placement::Kind::Fill};
+    frame_.custom_position.reset();
+    frame_.custom_size.reset();
 }
 
 InspectorWindow::~InspectorWindow() = default;
@@ -300,6 +309,7 @@ void InspectorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect
     // Titled "Event" until an event is chosen.
     paint_window_frame(sink, frame_, host, title_, host_.is_open() ? host_.inspector().title() : frame_.title, fonts(),
                        theme_);
+    log_shown();
     if (!host_.is_open()) return;
     host_.inspector().paint(sink);
     if (!data_shown()) return;
@@ -324,6 +334,30 @@ void InspectorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect
     }
 }
 
+// What the window shows, for a run under a test's X server: the event, whether the Data tab's
+// view is shown, its zoom and row scroll, and the centre of the content; logged again only when
+// it changed.
+void InspectorWindow::log_shown() {
+    constexpr std::string_view kUiLog = "velmar_client::ui";
+    if (!log::enabled(log::Level::kDebug, kUiLog)) return;
+    std::string line = "[ui] event closed";
+    if (host_.is_open()) {
+        const bool data = data_shown();
+        const table::Table* table = !data ? nullptr
+                                    : pane_->active_table() == dataview_pane::ActiveTable::kTree  ? &pane_->tree_table()
+                                    : pane_->active_table() == dataview_pane::ActiveTable::kPivot ? &pane_->pivot_table()
+                                                                                                   : nullptr;
+        const ui_paint::Rect body = pane_area();
+        line = fmt::format("[ui] event title='{}' data={} zoom={:.2f} rows_scrolled={} body@{},{}", window_title(),
+                           data ? "shown" : "none", data ? pane_->zoom() : 0.0f,
+                           table ? static_cast<int>(table->vertical.offset) : 0,
+                           static_cast<int>(body.x + body.width / 2), static_cast<int>(body.y + body.height / 2));
+    }
+    if (line == shown_line_) return;
+    log::debug(kUiLog, "{}", line);
+    shown_line_ = std::move(line);
+}
+
 void InspectorWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
     // The pane's tooltip, zoom pop-over and actions menu lie over the table's texts, so they go on
     // the window's upper layer.
@@ -334,6 +368,11 @@ void InspectorWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::R
 }
 
 bool InspectorWindow::pointer_moved(float x, float y) {
+    if (frame_.drag.kind == ui_frames::DragState::Kind::Moving || frame_.drag.kind == ui_frames::DragState::Kind::Resizing) {
+        if (!frame_.drag_to(area_.x, area_.y, x, y)) return false;
+        host_.inspector().set_rect(window_content_rect(frame_, area_));
+        return true;
+    }
     bool changed = host_.inspector().hover({x, y});
     // A press held in the text drags its selection.
     if (text_pressed_) changed = host_.inspector().drag({x, y}) || changed;
@@ -358,20 +397,24 @@ std::optional<std::uint8_t> InspectorWindow::cursor_kind(float x, float y) {
 void InspectorWindow::press(float x, float y, bool) {
     const ui_paint::Rect frame = frame_.frame_rect(area_).frame;
     const ui_frames::WindowHit hit = frame_.hit_test(frame, {x, y});
-    if (windowed_ && host_.is_open()) {
-        if (hit.kind == ui_frames::WindowHit::Kind::Title) {
-            os_drag_ = WindowDrag{};
-            return;
+    using Hit = ui_frames::WindowHit::Kind;
+    if (hit.kind == Hit::Title || hit.kind == Hit::Edge) {
+        if (windowed_) {
+            if (host_.is_open())
+                os_drag_ = hit.kind == Hit::Title ? WindowDrag{}
+                                                  : WindowDrag{true, static_cast<std::int8_t>(hit.horizontal),
+                                                               static_cast<std::int8_t>(hit.vertical)};
+        } else {
+            // Drawn inside a host: the frame itself moves or resizes.
+            frame_.press(frame, {x, y});
         }
-        if (hit.kind == ui_frames::WindowHit::Kind::Edge) {
-            os_drag_ = WindowDrag{true, static_cast<std::int8_t>(hit.horizontal), static_cast<std::int8_t>(hit.vertical)};
-            return;
-        }
+        return;
     }
-    if (hit.kind == ui_frames::WindowHit::Kind::Close) {
+    if (hit.kind == Hit::Close) {
         frame_.press(frame, {x, y});
         return;
     }
+    if (hit.kind == Hit::Outside) return;
     host_.inspector().pointer_pressed({x, y});
     host_.set_body_pressed(true);
     text_pressed_ = !data_shown();
@@ -436,7 +479,7 @@ void InspectorWindow::release(float x, float y, std::uint64_t) {
         if (released.action) route(*released.action);
         return;
     }
-    if (frame_.drag.kind != ui_frames::DragState::Kind::ClosePressed) return;
+    if (frame_.drag.kind == ui_frames::DragState::Kind::None) return;
     if (frame_.release({x, y})) close();
 }
 

@@ -83,10 +83,12 @@ public:
     // The frame's edges (0 to 3), the pane's column divider (4) and drawer divider (5).
     std::optional<std::uint8_t> cursor_kind(float x, float y) override;
     // In its own window the title bar and the edges move and resize that window through the
-    // windowing system (`take_drag`); nothing else sees such a press.
+    // windowing system (`take_drag`); nothing else sees such a press. Drawn inside a host, they
+    // move and resize the frame itself.
     void press(float x, float y, bool shift) override;
     std::optional<WindowDrag> take_drag() override { return std::exchange(os_drag_, std::nullopt); }
-    void set_windowed() override { windowed_ = true; }
+    // In its own window the frame fills that window, close square, title bar and edges kept.
+    void set_windowed() override;
     // On the Data tab's pane: opens the pane's actions menu at the point.
     bool secondary_press(float x, float y) override;
     // A pick of the pane's menu or toolbar is carried out here: the copies are left for the App's
@@ -108,6 +110,8 @@ private:
 
     // A new event on the shell: its payload is read for data.
     void follow();
+    // The "[ui] event" line of what the window shows, when it changed.
+    void log_shown();
     // The shell's inspected payload read as data again, as the current ask.
     void read_payload();
     // Derives the theme again when the client's colours changed; true then.
@@ -127,7 +131,7 @@ private:
     hub_slot::HubSlot hub_;
     std::shared_ptr<const markdown::ShapingFonts> markdown_fonts_;
     hub_slot::InspectorHost host_;
-    ui_frames::FloatWindow frame_ = ui_frames::FloatWindow::new_fill_closable("Event");
+    ui_frames::FloatWindow frame_ = ui_frames::FloatWindow::new_centered("Event", 560.0f, 460.0f);
     ui_paint::TextBuffer title_{15.0f, 20.0f};
     ui_paint::Rect area_{};
     std::unique_ptr<dataview_pane::DataViewPane> pane_;
@@ -145,6 +149,7 @@ private:
     std::optional<ui_paint::Palette> palette_seen_;  // what `theme_` was derived from
     ui_paint::Theme theme_ = satellite_theme();
     bool dark_ = false;  // the body colour is dark
+    std::string shown_line_;  // the last "[ui] event" line
     bool windowed_ = false;  // it runs in a satellite window of its own
     bool pane_pressed_ = false;
     bool text_pressed_ = false;  // a press in the Raw or Rendered text, whose release ends its selection

@@ -40,7 +40,7 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
         event->set_palette_source(app_palette);
         tool_panes_of(app)[kEventSlot] = std::move(event);
     }
-    auto editor = std::make_unique<ViewEditorWindow>(fonts, icons);
+    auto editor = std::make_unique<EditorWindow>(fonts, icons);
     editor->set_look_source(app_palette, look_of(app));
     tool_panes_of(app)[kEditorSlot] = std::move(editor);
     auto teams = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
@@ -80,10 +80,10 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
             continue;
         }
         if (record->window_id == 0) continue;  // its redraws wait for the window
-        // A result with data asks the inspector's window for room for its table, even after the
-        // user resized it.
+        // A result with data asks the inspector's window for room for its table again, even after
+        // the user resized it; the window only ever grows to it.
         if (auto* event = dynamic_cast<InspectorWindow*>(content); event && record->window)
-            if (const auto size = event->take_size_request()) record->window->request_logical_size((*size)[0], (*size)[1]);
+            if (const auto size = event->take_size_request()) grow_window_to(*record->window, (*size)[0], (*size)[1]);
         for (std::string& reason : record->redraw) redraws.emplace_back(record->window_id, std::move(reason));
         record->redraw.clear();
     }
@@ -102,55 +102,19 @@ bool close_satellite_window(App& app, std::size_t slot) {
 
 namespace {
 
-// The editor's body follows the asset's node kind; a body of another shape is shown as it reads.
-asset_editor::DocumentKind document_kind(std::uint64_t node_kind, std::string_view body) {
-    using asset_editor::DocumentKind;
-    if (node_kind == velmar_explorer::kTemplateKind) return DocumentKind::kTreeData;
-    if (node_kind == velmar_explorer::kPromptKind) return DocumentKind::kMarkdown;
-    const auto first = body.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && (body[first] == '{' || body[first] == '[')) return DocumentKind::kJson;
-    if (node_kind == velmar_explorer::kRecordSpecKind || node_kind == velmar_explorer::kConfigurationKind ||
-        node_kind == velmar_explorer::kDataSchemaKind)
-        return DocumentKind::kYaml;
-    return DocumentKind::kPlainText;
-}
-
-void apply_editor_ask(ViewEditorWindow& editor, const AssetEditorAsk& ask, const std::string& asset,
-                      std::uint64_t latest) {
-    if (const auto* edit = std::get_if<EditAsk>(&ask)) {
-        editor.open_document(
-            {asset, edit->heading, edit->subtitle, edit->body, edit->version, document_kind(edit->kind, edit->body)});
-    } else if (const auto* view = std::get_if<ViewAsk>(&ask)) {
-        editor.open_document({asset, view->heading, view->subtitle, view->body, 0, document_kind(view->kind, view->body)},
-                             true);
-    } else if (std::holds_alternative<CommittedAsk>(ask)) {
-        editor.commit_landed();
-    } else if (const auto* failed = std::get_if<CommitFailedAsk>(&ask)) {
-        editor.commit_refused(failed->message);
-    } else if (const auto* conflict = std::get_if<AssetConflictAsk>(&ask)) {
-        editor.commit_conflicted(conflict->message, latest, conflict->subtitle);
-    }
-}
-
 }  // namespace
 
 bool drain_asset_editor_asks(App& app) {
     if (!asset_of(app)) return false;
-    auto* editor = dynamic_cast<ViewEditorWindow*>(tool_panes_of(app)[kEditorSlot].get());
-    std::vector<AssetEditorAsk> asks = asset_of(app)->take_editor_asks();
+    auto* editor = dynamic_cast<EditorWindow*>(tool_panes_of(app)[kEditorSlot].get());
+    std::vector<EditorAsk> asks = asset_of(app)->take_editor_asks();
     if (!editor) {
         if (!asks.empty())
             say_line(app, fmt::format("[asset] {} editor ask(s) with no editor window this session; dropped", asks.size()));
         return false;
     }
-    std::string asset;
-    std::uint64_t latest = 0;
-    {
-        const auto record = asset_of(app)->handle()->read("asset editor asks");
-        asset = record->under_edit.value_or(std::string());
-        latest = record->edit_version;
-    }
-    for (const AssetEditorAsk& ask : asks) apply_editor_ask(*editor, ask, asset, latest);
+    const std::string asset = asset_of(app)->handle()->read("asset editor asks")->under_edit.value_or(std::string());
+    for (const EditorAsk& ask : asks) editor->apply_ask(ask, asset);
     bool answered = false;
     const asset_editor::EditorOutcome outcome = editor->take_outcome();
     if (const auto* commit = std::get_if<asset_editor::CommitOutcome>(&outcome)) {

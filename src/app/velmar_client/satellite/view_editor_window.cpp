@@ -13,9 +13,22 @@ namespace {
 // Where no button of the editor can be: a release or hover there touches nothing.
 constexpr float kNowhere = -10000.0f;
 
+// The editor's body follows the asset's node kind; a body of another shape is shown as it reads.
+asset_editor::DocumentKind document_kind(std::uint64_t node_kind, std::string_view body) {
+    using asset_editor::DocumentKind;
+    if (node_kind == velmar_explorer::kTemplateKind) return DocumentKind::kTreeData;
+    if (node_kind == velmar_explorer::kPromptKind) return DocumentKind::kMarkdown;
+    const auto first = body.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && (body[first] == '{' || body[first] == '[')) return DocumentKind::kJson;
+    if (node_kind == velmar_explorer::kRecordSpecKind || node_kind == velmar_explorer::kConfigurationKind ||
+        node_kind == velmar_explorer::kDataSchemaKind)
+        return DocumentKind::kYaml;
+    return DocumentKind::kPlainText;
+}
+
 }  // namespace
 
-ViewEditorWindow::ViewEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts,
+EditorWindow::EditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts,
                                    std::shared_ptr<const ui_paint::IconSource> icons)
     : SatelliteContent(std::move(fonts), std::move(icons)) {
     // Behaviour-tree templates preview with their node types coloured and labelled.
@@ -23,13 +36,13 @@ ViewEditorWindow::ViewEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts,
     follow_look();
 }
 
-void ViewEditorWindow::set_look_source(std::function<ui_paint::Palette()> palette, std::shared_ptr<const LookCell> look) {
+void EditorWindow::set_look_source(std::function<ui_paint::Palette()> palette, std::shared_ptr<const LookCell> look) {
     palette_ = std::move(palette);
     look_ = std::move(look);
     look_stamp_.reset();  // the next frame builds the metrics and the style from the new source
 }
 
-bool ViewEditorWindow::follow_look() {
+bool EditorWindow::follow_look() {
     const ui_paint::Palette palette = palette_ ? palette_() : ui_paint::Theme::light_palette();
     const bool dark = palette_is_dark(palette);
     const std::uint64_t changes = look_ ? look_->changes : 0;
@@ -52,7 +65,7 @@ bool ViewEditorWindow::follow_look() {
     return true;
 }
 
-void ViewEditorWindow::open_document(asset_editor::EditorDocument document, bool view_only) {
+void EditorWindow::open_document(asset_editor::EditorDocument document, bool view_only) {
     if (view_only) editor_.open_view(std::move(document), metrics_, fonts());
     else editor_.load(std::move(document), metrics_, fonts());
     shown_ = true;
@@ -61,7 +74,7 @@ void ViewEditorWindow::open_document(asset_editor::EditorDocument document, bool
     dirty_ = true;
 }
 
-bool ViewEditorWindow::step(FrameRect area, float dt, float) {
+bool EditorWindow::step(FrameRect area, float dt, float) {
     const ui_paint::Rect host{area.x, area.y, area.width, area.height};
     if (host.x != host_.x || host.y != host_.y || host.width != host_.width || host.height != host_.height) dirty_ = true;
     host_ = host;
@@ -75,7 +88,7 @@ bool ViewEditorWindow::step(FrameRect area, float dt, float) {
     return moving;
 }
 
-void ViewEditorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
+void EditorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     host_ = host;
     editor_.paint(sink, host, metrics_, theme_, fonts());
     if (const std::optional<ui_paint::Rect> square = editor_.close_rect(host_, metrics_)) {
@@ -87,11 +100,11 @@ void ViewEditorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rec
     dirty_ = false;
 }
 
-void ViewEditorWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
+void EditorWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     editor_.paint_overlay(sink, host, metrics_, theme_, fonts());
 }
 
-bool ViewEditorWindow::pointer_moved(float x, float y) {
+bool EditorWindow::pointer_moved(float x, float y) {
     const std::optional<ui_paint::Rect> square = editor_.close_rect(host_, metrics_);
     const bool over = square && ui_paint::contains(*square, ui_paint::Point{x, y});
     bool changed = std::exchange(close_.hovered, over) != over;
@@ -100,19 +113,19 @@ bool ViewEditorWindow::pointer_moved(float x, float y) {
     return changed;
 }
 
-std::optional<std::uint8_t> ViewEditorWindow::cursor_kind(float x, float y) {
+std::optional<std::uint8_t> EditorWindow::cursor_kind(float x, float y) {
     const auto cursor = editor_.cursor_at(host_, metrics_, x, y);
     if (!cursor) return std::nullopt;
     return static_cast<std::uint8_t>(*cursor);
 }
 
-void ViewEditorWindow::pointer_entered() {
+void EditorWindow::pointer_entered() {
     close_.hovered = false;
     editor_.pointer_entered();
     dirty_ = true;
 }
 
-void ViewEditorWindow::pointer_left() {
+void EditorWindow::pointer_left() {
     if (std::exchange(press_pending_, false)) {
         editor_.pointer_up(kNowhere, kNowhere);
         collect_outcome();
@@ -122,7 +135,7 @@ void ViewEditorWindow::pointer_left() {
     dirty_ = true;
 }
 
-void ViewEditorWindow::press(float x, float y, bool shift) {
+void EditorWindow::press(float x, float y, bool shift) {
     if (!editor_.is_open()) return;
     dirty_ = true;
     if (const std::optional<ui_paint::Rect> square = editor_.close_rect(host_, metrics_);
@@ -150,7 +163,7 @@ void ViewEditorWindow::press(float x, float y, bool shift) {
     collect_outcome();
 }
 
-void ViewEditorWindow::release(float x, float y, std::uint64_t) {
+void EditorWindow::release(float x, float y, std::uint64_t) {
     if (std::exchange(close_.pressed, false)) {
         // Closes as Escape does: changed text is asked about first.
         if (close_.contains({x, y}) && editor_.is_open()) editor_.dismiss();
@@ -164,17 +177,18 @@ void ViewEditorWindow::release(float x, float y, std::uint64_t) {
     collect_outcome();
 }
 
-bool ViewEditorWindow::wheel(float x, float y, float lines, bool, bool shift) {
+bool EditorWindow::wheel(float x, float y, float lines, bool, bool shift) {
     if (!editor_.is_open()) return false;
-    // 40 pixels a line; up the wheel is up the text. Shift scrolls sideways wherever the pointer is.
+    // 40 pixels a line; up the wheel is up the text. With Shift the text scrolls wherever the
+    // pointer is, over the preview too.
     const float amount = lines * -40.0f;
-    if (shift) editor_.scroll_horizontal(amount);
+    if (shift) editor_.scroll_text(amount);
     else editor_.scroll(host_, metrics_, x, y, amount);
     dirty_ = true;
     return true;
 }
 
-void ViewEditorWindow::editor_key(const EditorKey& key) {
+void EditorWindow::editor_key(const EditorKey& key) {
     using Kind = EditorKey::Kind;
     using text::Motion;
     ui_paint::FontSystem& f = fonts();
@@ -215,7 +229,7 @@ void ViewEditorWindow::editor_key(const EditorKey& key) {
     collect_outcome();
 }
 
-void ViewEditorWindow::collect_outcome() {
+void EditorWindow::collect_outcome() {
     auto outcome = editor_.take_outcome();
     if (const auto* commit = std::get_if<asset_editor::CommitOutcome>(&outcome)) {
         commit_asset_ = commit->asset;
@@ -224,26 +238,41 @@ void ViewEditorWindow::collect_outcome() {
     if (!std::holds_alternative<asset_editor::NoOutcome>(outcome)) outcome_ = std::move(outcome);
 }
 
-void ViewEditorWindow::commit_landed() {
+void EditorWindow::apply_ask(const EditorAsk& ask, const std::string& asset) {
+    if (const auto* load = std::get_if<editor_ask::Load>(&ask)) {
+        open_document(
+            {asset, load->heading, load->subtitle, load->body, load->version, document_kind(load->kind, load->body)});
+    } else if (const auto* with = std::get_if<editor_ask::OpenWith>(&ask)) {
+        open_document({asset, with->heading, with->subtitle, with->body, 0, document_kind(with->kind, with->body)}, true);
+    } else if (std::holds_alternative<editor_ask::Close>(ask)) {
+        commit_landed();
+    } else if (const auto* notice = std::get_if<editor_ask::Notice>(&ask)) {
+        commit_refused(notice->message);
+    } else if (const auto* open = std::get_if<editor_ask::Open>(&ask)) {
+        commit_conflicted(open->message, open->latest, open->subtitle);
+    }
+}
+
+void EditorWindow::commit_landed() {
     editor_.close(commit_asset_, commit_token_);
     ++revision_;
     dirty_ = true;
 }
 
-void ViewEditorWindow::commit_refused(std::string message) {
+void EditorWindow::commit_refused(std::string message) {
     editor_.commit_refused(commit_asset_, commit_token_, std::move(message));
     ++revision_;
     dirty_ = true;
 }
 
-void ViewEditorWindow::commit_conflicted(std::string message, std::uint64_t latest, std::string subtitle) {
+void EditorWindow::commit_conflicted(std::string message, std::uint64_t latest, std::string subtitle) {
     ++revision_;
     dirty_ = true;
     editor_.commit_refused(commit_asset_, commit_token_, std::move(message));
     editor_.rebase(commit_asset_, commit_token_, latest, std::move(subtitle));
 }
 
-bool ViewEditorWindow::close_window() {
+bool EditorWindow::close_window() {
     dirty_ = true;
     // Changed text is never dropped by closing the window: the editor asks first.
     if (editor_.is_open() && editor_.changed() && !editor_.read_only()) {
@@ -257,7 +286,7 @@ bool ViewEditorWindow::close_window() {
     return true;
 }
 
-bool ViewEditorWindow::take_hide_request() {
+bool EditorWindow::take_hide_request() {
     // The editor closed itself (Discard answered, Cancel, a commit landed): its window goes too.
     if (!shown_ || editor_.is_open()) return false;
     shown_ = false;

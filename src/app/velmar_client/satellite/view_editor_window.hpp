@@ -10,15 +10,16 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/satellite/satellite_frame.hpp"
+#include "app/velmar_client/slots/asset_slot.hpp"
 #include "explorer/asset_editor/asset_editor.hpp"
 #include "explorer/explorer/metrics.hpp"
 #include "ui/ui_core/button.hpp"
 
 namespace velmar::velmar_client {
 
-class ViewEditorWindow final : public SatelliteContent {
+class EditorWindow final : public SatelliteContent {
 public:
-    ViewEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
+    EditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
 
     // The palette of the App's theme, asked every frame, and the App's shared look; without them
     // the window keeps the light look at the middle size.
@@ -40,6 +41,8 @@ public:
     asset_editor::AssetEditor& editor() { return editor_; }
     // The editor's commit or close, taken once, for the host that opened it.
     asset_editor::EditorOutcome take_outcome() { return std::exchange(outcome_, asset_editor::NoOutcome{}); }
+    // One ask of the asset slot for `asset` (the asset under edit); each counts in the revision.
+    void apply_ask(const EditorAsk& ask, const std::string& asset);
     // The asset slot's answers to the last commit taken from the editor.
     void commit_landed();
     void commit_refused(std::string message);

@@ -269,11 +269,11 @@ bool AssetSlot::land(AssetSlotRecord& record, explorer::StoreAnswer& answer, std
                     if (edit) {
                         record.under_edit = asset;
                         record.edit_version = loaded->version;
-                        record.editor_asks.push_back(EditAsk{heading(record.model, "Edit", asset),
+                        record.editor_asks.push_back(editor_ask::Load{heading(record.model, "Edit", asset),
                                                              based_on(loaded->version), std::move(body), id,
                                                              loaded->version, kind});
                     } else {
-                        record.editor_asks.push_back(ViewAsk{heading(record.model, "View", asset),
+                        record.editor_asks.push_back(editor_ask::OpenWith{heading(record.model, "View", asset),
                                                              fmt::format("v{} — read-only (an earlier version)",
                                                                          loaded->version),
                                                              std::move(body), id, kind});
@@ -292,7 +292,7 @@ bool AssetSlot::land(AssetSlotRecord& record, explorer::StoreAnswer& answer, std
         record.under_edit.reset();
         record.dialog_open = false;
         record.deferred_change.reset();
-        record.editor_asks.push_back(CommittedAsk{});
+        record.editor_asks.push_back(editor_ask::Close{});
         record.host_asks.push_back(RefreshAsk{asset});
         committed.push_back(asset);
         return true;
@@ -300,13 +300,14 @@ bool AssetSlot::land(AssetSlotRecord& record, explorer::StoreAnswer& answer, std
     const auto& error = std::get<explorer::AssetStoreError>(saved.result);
     if (const auto* conflict = std::get_if<explorer::StoreConflict>(&error)) {
         record.edit_version = conflict->latest;  // "Commit again" saves over the newer version
-        record.editor_asks.push_back(AssetConflictAsk{
+        record.editor_asks.push_back(editor_ask::Open{
             based_on(conflict->latest),
-            fmt::format("Someone committed v{} while you edited — Commit again to save over it.", conflict->latest)});
+            fmt::format("Someone committed v{} while you edited — Commit again to save over it.", conflict->latest),
+            conflict->latest});
         return true;
     }
     const auto store_answer = record.arm == FeedArm::kLive ? record.backend->take_store_answer() : std::nullopt;
-    record.editor_asks.push_back(CommitFailedAsk{
+    record.editor_asks.push_back(editor_ask::Notice{
         store_answer ? fmt::format("The commit failed: {} — {}", failure_text(error), *store_answer)
                      : fmt::format("The commit failed: {}", failure_text(error))});
     return true;
@@ -314,7 +315,7 @@ bool AssetSlot::land(AssetSlotRecord& record, explorer::StoreAnswer& answer, std
 
 std::vector<AssetHostAsk> AssetSlot::take_host_asks() { return std::exchange(cell_->write("asset host asks")->host_asks, {}); }
 
-std::vector<AssetEditorAsk> AssetSlot::take_editor_asks() {
+std::vector<EditorAsk> AssetSlot::take_editor_asks() {
     return std::exchange(cell_->write("asset editor asks")->editor_asks, {});
 }
 

@@ -126,29 +126,37 @@ struct PreviewAsk {
 };
 using AssetHostAsk = std::variant<VersionsAsk, RefreshAsk, PreviewAsk>;
 
-// Asks for the editor window.
-struct EditAsk {
+// What the asset slot asks of the editor window, in the order it queued them.
+namespace editor_ask {
+// An asset's loaded text, to edit.
+struct Load {
     std::string heading, subtitle, body;
     std::uint64_t request = 0, version = 0, kind = 0;
-    friend bool operator==(const EditAsk&, const EditAsk&) = default;
+    friend bool operator==(const Load&, const Load&) = default;
 };
-struct ViewAsk {
+// An asset's text, shown read-only.
+struct OpenWith {
     std::string heading, subtitle, body;
     std::uint64_t request = 0, kind = 0;
-    friend bool operator==(const ViewAsk&, const ViewAsk&) = default;
+    friend bool operator==(const OpenWith&, const OpenWith&) = default;
 };
-struct CommittedAsk {
-    friend bool operator==(const CommittedAsk&, const CommittedAsk&) = default;
+// The commit landed: the editor closes.
+struct Close {
+    friend bool operator==(const Close&, const Close&) = default;
 };
-struct CommitFailedAsk {
+// The footer notice; it ends a commit in progress.
+struct Notice {
     std::string message;
-    friend bool operator==(const CommitFailedAsk&, const CommitFailedAsk&) = default;
+    friend bool operator==(const Notice&, const Notice&) = default;
 };
-struct AssetConflictAsk {
+// The commit met a newer version: the notice, then the edit rebased on that version.
+struct Open {
     std::string subtitle, message;
-    friend bool operator==(const AssetConflictAsk&, const AssetConflictAsk&) = default;
+    std::uint64_t latest = 0;
+    friend bool operator==(const Open&, const Open&) = default;
 };
-using AssetEditorAsk = std::variant<EditAsk, ViewAsk, CommittedAsk, CommitFailedAsk, AssetConflictAsk>;
+}  // namespace editor_ask
+using EditorAsk = std::variant<editor_ask::Load, editor_ask::OpenWith, editor_ask::Close, editor_ask::Notice, editor_ask::Open>;
 
 enum class AssetRequestKind : std::uint8_t { kOpen = 0, kVersions, kEdit, kView, kCommit };
 
@@ -164,7 +172,7 @@ struct AssetSlotRecord {
     std::unique_ptr<AssetArm> backend;
     ExplorerModel model;
     std::vector<AssetHostAsk> host_asks;
-    std::vector<AssetEditorAsk> editor_asks;
+    std::vector<EditorAsk> editor_asks;
     std::optional<std::string> under_edit;
     std::uint64_t edit_version = 0;  // the version the edit was based on
     std::optional<std::string> deferred_change;
@@ -214,7 +222,7 @@ public:
     bool pump(std::uint64_t now_ms);
 
     std::vector<AssetHostAsk> take_host_asks();
-    std::vector<AssetEditorAsk> take_editor_asks();
+    std::vector<EditorAsk> take_editor_asks();
     const RecordHandle<AssetSlotRecord>& handle() const { return cell_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_STATIC
@@ -12,6 +13,7 @@
 #include <stb/stb_image.h>
 
 #include "access/velmar_access/access_mock.hpp"
+#include "app/velmar_client/slots/demo_seed.hpp"
 #include "base/utf8.hpp"
 
 namespace velmar::velmar_client {
@@ -154,6 +156,15 @@ DemoUsers seed_demo_users() {
         if (person.avatar == AvatarFlag::kTile)
             demo.avatars.insert_or_assign(principals::AvatarKey::hash(user.principal),
                                           tile_of(240, person.colour));
+        put(users, std::move(user));
+    }
+    // The two people of the demo content (the seeded store's authors; the second is signed in to
+    // it): the first known by its handle, the second by its e-mail address.
+    for (const auto& [person, number] : {std::pair{kDemoFirst, 31u}, std::pair{kDemoSecond, 32u}}) {
+        principals::User user =
+            principals::make_directory_user(person.email.empty() ? person.handle : person.email, person.name);
+        user.id = number;
+        user.photo = principals::PhotoState::kAbsent;
         put(users, std::move(user));
     }
     for (const HubPerson& person : kHubPeople) {

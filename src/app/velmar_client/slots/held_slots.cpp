@@ -57,6 +57,13 @@ const sql_workspace::SqlWorkspace* slot_workspace(DataSlot& slot) {
     return adapter ? &adapter->workspace() : nullptr;
 }
 
+std::pair<NamePairs, std::vector<feed_service::FeedEntry>> WireSlot::landed_view() {
+    auto record = handle()->read("wire landed view");
+    std::pair<NamePairs, std::vector<feed_service::FeedEntry>> view{record->model->names(), {}};
+    if (const auto* model = dynamic_cast<const FeedsModel*>(record->model.get())) view.second = model->model().entries;
+    return view;
+}
+
 const wire::WireModel* slot_feeds(WireSlot& slot) {
     auto record = slot.handle()->read("wire feeds");
     const auto* model = dynamic_cast<const FeedsModel*>(record->model.get());

@@ -40,6 +40,9 @@ class RestPool;
 namespace velmar::velmar_wire {
 class WireService;
 }
+namespace velmar::feed_service {
+struct FeedEntry;
+}
 namespace velmar {
 class Clock;
 }
@@ -172,6 +175,10 @@ public:
     std::vector<dataview::FeedEvent> take_feed_fires();
 
     NamePairs rows();
+    // What the landing step refreshes the feed catalogue from, copied under one read borrow: the
+    // name pairs and the model's entries in model order (no entries over a model other than the
+    // feeds pane's).
+    std::pair<NamePairs, std::vector<feed_service::FeedEntry>> landed_view();
     // (channel, title) of the live entries publishing on the channel, one per title.
     std::vector<std::pair<std::string, std::string>> feeds_publishing(std::string_view channel);
     // The landed key, taken: the Wire section selects it in its pane.

@@ -240,7 +240,7 @@ void StudioHost::layout_header(FontSystem& fonts) {
     }
 }
 
-float StudioHost::header_width() const {
+float StudioHost::header_extent() const {
     // The strip is centred: what it takes of the bar reaches to its last tab's right edge.
     if (!tabs_.empty() && tabs_.back().button.rect.width > 0.0f)
         return nearest(tabs_.back().button.rect.x + tabs_.back().button.rect.width);

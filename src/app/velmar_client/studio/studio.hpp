@@ -87,7 +87,7 @@ public:
 
     bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
     bool header_hit(ui_paint::Point at) const override;
-    float header_width() const override;
+    float header_extent() const override;
     void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void paint_popups(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;

@@ -26,7 +26,7 @@ public:
         log_.layout_width = width;
         return true;
     }
-    float header_width() const override { return extent; }
+    float header_extent() const override { return extent; }
     bool header_hit(ui_paint::Point) const override { return true; }
     void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float, FontSystem&) override {
         ++log_.paints;

@@ -13,13 +13,6 @@
 
 namespace velmar::velmar_client {
 
-namespace {
-
-// The page's header sits in the top bar's row, in the bar's own text size.
-constexpr HeaderMetrics kDeckHeader{{dashboard_view::kTopBarHeight, 0.0f, 16.0f, 22.0f, 0.0f}};
-
-}  // namespace
-
 bool RootViewer::deck_covers() const { return deck_ && (deck_->current() != 0 || deck_->switching()); }
 
 bool RootViewer::deck_busy() const {
@@ -60,7 +53,7 @@ bool RootViewer::deck_key(const ui_shell_gfx::RunnerEvent& event) {
     return deck_->key(key, *fonts_);
 }
 
-void RootViewer::publish_deck(dashboard::Scene& scene, float width, float height, float scale) {
+void RootViewer::step_deck(float width, float height, float scale) {
     if (!deck_) {
         if (std::exchange(stage_.chrome().page_header_end, 0.0f) != 0.0f) stage_.mark_chrome_dirty();
         return;
@@ -69,14 +62,20 @@ void RootViewer::publish_deck(dashboard::Scene& scene, float width, float height
     const float rail = rail_width();
     deck_->place(ui_paint::Rect{rail, 0.0f, std::max(width - rail, 1.0f), std::max(height, 1.0f)}, scale, fonts);
     // The page's header tabs share the top bar: the clocks make way for them.
-    if (const float header_end = deck_->header_width(); std::abs(header_end - stage_.chrome().page_header_end) >= 0.5f) {
+    if (const float header_end = deck_->header_extent(); std::abs(header_end - stage_.chrome().page_header_end) >= 0.5f) {
         stage_.chrome().page_header_end = header_end;
         stage_.mark_chrome_dirty();
     }
-    deck_->set_header(kDeckHeader, fonts);
+    // The page's header sits in the top bar's row, beside the bar's own items.
+    deck_->set_header(HeaderMetrics{stage_.top_bar_slot()}, fonts);
     deck_->tick(std::exchange(deck_elapsed_, 0.0f));
     // The renderer keeps this frame's picture as the Dashboard's card; its report starts the slide.
     if (deck_->take_snapshot_request()) snapshot_ask_ = true;
+}
+
+void RootViewer::publish_deck(dashboard::Scene& scene) {
+    if (!deck_) return;
+    FontSystem& fonts = *fonts_;
     const std::optional<DeckFrame> frame = deck_->frame(fonts);
     if (!frame) {
         deck_handles_.clear();
@@ -86,7 +85,7 @@ void RootViewer::publish_deck(dashboard::Scene& scene, float width, float height
     deck.flight = frame->motion;
     // Retained lists the deck had to allocate afresh count among the frame's pending items.
     scene.stats.allocations += deck_->take_fresh_allocations();
-    deck.value = frame->corner_radius;
+    deck.card_radius = frame->corner_radius;
     for (const DeckCard& card : frame->cards) {
         dashboard::DeckCard out;
         out.values = {card.rect.x, card.rect.y, card.rect.width, card.rect.height};

@@ -28,7 +28,6 @@
 #include "app/velmar_client/viewer/wheel_turn.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
-#include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -647,8 +646,8 @@ void RootViewer::focus_pane_at(float x, float y) {
 namespace {
 
 // The Fields page as a person finds it: the fields picked, in their sections' order; the first
-// catalogue field in view that is not picked yet (offer), the end of the picked list (drop), the
-// last picked field (lastpick) and the catalogue list (shelf).
+// catalogue field in view that is not picked yet (offer) and its category's heading (offerhead),
+// the end of the picked list (drop), the last picked field (lastpick) and the catalogue list (shelf).
 std::string fields_page_places(const configure::ConfigureDialog& dialog) {
     const configure::FieldsPanel& panel = dialog.fields_panel();
     const auto centre = [](const ui_paint::Rect& rect) {
@@ -663,10 +662,14 @@ std::string fields_page_places(const configure::ConfigureDialog& dialog) {
         }
     std::string line = fmt::format(" picks='{}'", fmt::join(picked, ","));
     const std::vector<configure_model::AvailableRow>& rows = panel.model().available();
+    std::optional<std::size_t> heading;
     for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].category) heading = row;
         const ui_paint::Rect rect = panel.available_row_rect(row);
         if (rows[row].category || rect.height <= 0.0f || std::ranges::find(picked, rows[row].id) != picked.end()) continue;
         line += fmt::format(" offer='{}' offer@{}", rows[row].id, centre(rect));
+        if (heading && panel.available_row_rect(*heading).height > 0.0f)
+            line += fmt::format(" offerhead@{}", centre(panel.available_row_rect(*heading)));
         break;
     }
     const ui_paint::Rect list = panel.selected_rect();
@@ -864,10 +867,8 @@ std::uint64_t RootViewer::panels_held_work() const { return PersistHost::queued_
 
 bool RootViewer::busy() const {
     const dashboard_view::Stage& stage = stage_;
-    if (stage.wants_frame() || stage.cuts_in_flight() > 0 || deck_busy() || settings_popover_.moving()) return true;
-    for (const dashboard_view::Panel& panel : stage.panels())
-        if (panel.dirty) return true;
-    return false;
+    return stage.wants_frame() || stage.cuts_in_flight() > 0 || deck_busy() || settings_popover_.moving() ||
+           stage.owes_record();
 }
 
 std::optional<double> RootViewer::settle_end(double clock_ms) const {
@@ -900,6 +901,7 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     // Cuts finished on the pool land before the stage records, so this frame shows them.
     const bool pooled = !stage_.settings().cuts_inline;
     if (pooled && stage_.cut_waiting()) stage_.wake_cuts(lines_);
+    step_deck(area.width, area.height, s);
     dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
     if (pooled) {
         VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");
@@ -916,7 +918,7 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
         fitted_size_ = stage_size;
     }
     auto scene = std::make_shared<dashboard::Scene>(stage_.scene(out, window, {width, height}, s));
-    publish_deck(*scene, area.width, area.height, s);
+    publish_deck(*scene);
     const float rail = rail_width();
     settings_host_ = ui_paint::Rect{rail, dashboard_view::kTopBarHeight, std::max(area.width - rail, 1.0f),
                                     std::max(area.height - dashboard_view::kTopBarHeight, 1.0f)};
@@ -962,20 +964,6 @@ void RootViewer::land_awaited_cuts() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stage_.land_cuts(lines_);
     }
-}
-
-}  // namespace velmar::velmar_client
-
-namespace velmar::velmar_client {
-
-std::vector<DashboardPlacement> readable_dashboards(const dashboard_persist::MockStore& store) {
-    std::vector<DashboardPlacement> placements;
-    for (const dashboard_persist::StoredDoc& doc : store.store().docs) {
-        const bool readable = doc.owner == store.principal() || doc.visibility != dashboard_persist::Visibility::kPrivate;
-        if (!readable || doc.versions.empty()) continue;
-        placements.push_back(DashboardPlacement{doc.name, doc.versions.back().doc, {}, std::nullopt});
-    }
-    return placements;
 }
 
 }  // namespace velmar::velmar_client

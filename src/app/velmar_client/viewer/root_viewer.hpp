@@ -371,7 +371,9 @@ private:
     std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
                                                       const dashboard_persist::DefinitionDoc& doc);
     // Steps the deck for this frame and hands its cards to the scene.
-    void publish_deck(dashboard::Scene& scene, float width, float height, float scale);
+    // The deck's steps before the stage's own frame (place, header, tick), then its frame into the scene.
+    void step_deck(float width, float height, float scale);
+    void publish_deck(dashboard::Scene& scene);
     // The rail lights the deck's section.
     void follow_deck_on_rail();
     // Input over a covering deck; none when the event is not the deck's.
@@ -390,17 +392,5 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
 // Reads the render switches again (DASH_DIRECT_DRAW, DASH_FILL, DASH_CUTS, DASH_CUT_SLOW_MS) into
 // the settings of a viewer about to be made.
 void refresh_render_switches(dashboard_view::ViewerSettings& settings, const Lookup& lookup, bool has_worker_pool);
-
-}  // namespace velmar::velmar_client
-
-namespace velmar::dashboard_persist {
-class MockStore;
-}
-
-namespace velmar::velmar_client {
-
-// Every dashboard the store's user may read, in store order, at its latest version: what the
-// ring opens while no workspace record names the dashboards to restore.
-std::vector<DashboardPlacement> readable_dashboards(const dashboard_persist::MockStore& store);
 
 }  // namespace velmar::velmar_client

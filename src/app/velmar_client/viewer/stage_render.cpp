@@ -101,6 +101,11 @@ void StageRender::request_deck_snapshot() {
     handle_->post_stage_update(gfx::StageUpdate{gfx::kUpdateDeckSnapshot, 0, nullptr});
 }
 std::uint32_t StageRender::max_texture_side() { return handle_->status().max_texture_side; }
+gfx::PixelSize StageRender::target_size(shell::WindowId window) {
+    if (!parked_.contains(window)) return {};
+    handle_->refresh_target(target(window));
+    return handle_->target_size(target(window));
+}
 std::vector<gfx::RecordSummary> StageRender::target_records(shell::WindowId window) {
     return parked_.contains(window) ? handle_->target_records(target(window)) : std::vector<gfx::RecordSummary>{};
 }
@@ -148,7 +153,13 @@ bool StageRender::work_pending(shell::WindowId window) const {
 }
 
 void StageRender::mark_target(shell::WindowId window, shell::TargetState state) {
-    if (auto found = parked_.find(window); found != parked_.end()) found->second = state == shell::TargetState::kParked;
+    auto found = parked_.find(window);
+    if (found == parked_.end()) return;
+    const bool parked = state == shell::TargetState::kParked;
+    // A window minimised or covered draws nothing: the renderer withdraws its target until it
+    // shows again, and then draws it at once.
+    if (found->second != parked) handle_->set_occluded(target(window), parked);
+    found->second = parked;
 }
 
 bool StageRender::target_flag(shell::WindowId window, bool animating) {

@@ -71,6 +71,8 @@ public:
     std::string adapter_name();
     std::uint32_t max_texture_side();
     std::vector<dashboard_gfx::RecordSummary> target_records(ui_shell_gfx::WindowId window);
+    // The window's render target refreshed, then its size in pixels; (1, 1) without a target.
+    dashboard_gfx::PixelSize target_size(ui_shell_gfx::WindowId window);
     // Hands the viewer the renderer's account of the window's panel and preview rasters (sizes,
     // last raster cost, picture held, retarget pending), as the render loop left it after its
     // last frame, and the images its frames looked for and missed (the content requests). Nothing

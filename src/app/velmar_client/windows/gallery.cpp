@@ -9,6 +9,7 @@
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
+#include "app/velmar_client/slots/demo_seed.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
 #include "app/velmar_client/app/satellites.hpp"
@@ -28,6 +29,7 @@ using Node = LayoutShape::Node;
 // The two sample authors' fixed user keys; they only feed the avatar hashes.
 constexpr std::string_view kTamsorin = "gallery-tamsorin", kIlvarde = "gallery-ilvarde", kPrennock = "gallery-prennock";
 constexpr std::uint64_t kDayMs = 86'400'000;
+constexpr std::uint32_t kSampleVersions = 8;
 
 std::string_view owner_key(std::string_view owner) {
     if (owner == "Tamsorin") return kTamsorin;
@@ -68,6 +70,18 @@ void detach_panel_pools(App& app) {
 }
 
 }  // namespace
+
+PersonSampleRow gallery_sample_row(std::uint32_t n) {
+    const bool even = n % 2 == 0;
+    const DemoPerson& person = even ? kDemoFirst : kDemoSecond;
+    PersonSampleRow row;
+    row.avatar = principals::AvatarKey::hash(principals::PrincipalKind::kUser, even ? person.handle : person.email);
+    row.display_name = std::string(person.name);
+    row.time_text = fmt::format("2026-08-{:02} 0{}:15", n, n);
+    row.n = n;
+    row.alternate = even;
+    return row;
+}
 
 SampleRow gallery_sample_row(std::string_view id, std::string title, std::string owner, std::string note,
                              std::uint32_t day, std::uint8_t mine, bool shared, dashboard_browser::PreviewState sample) {
@@ -122,14 +136,16 @@ std::vector<BrowserRow> gallery_sample_rows() {
     };
     std::vector<BrowserRow> rows;
     for (const SampleRow& sample : samples) rows.push_back(browser_row_of(sample));
-    rows.front().version = 9;  // the sample history below
+    rows.front().version = kSampleVersions;  // the sample history below
     return rows;
 }
 
 std::vector<dashboard_persist::VersionInfo> gallery_sample_versions() {
     std::vector<dashboard_persist::VersionInfo> versions;
-    for (std::uint32_t number = 1; number <= 9; ++number)
-        versions.push_back({std::string(number % 2 == 0 ? "Ilvarde" : "Tamsorin"), august_2026_ms(number, number, 15), number});
+    for (std::uint32_t n = 1; n <= kSampleVersions; ++n) {
+        PersonSampleRow row = gallery_sample_row(n);
+        versions.push_back({std::move(row.display_name), august_2026_ms(n, n, 15), row.n});
+    }
     return versions;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The widget gallery: Y in the main window opens the dashboard browser over the stage with seven
-// sample dashboards and nine sample versions, and the prompt over it with a field and one button
+// sample dashboards and eight sample versions, and the prompt over it with a field and one button
 // of every kind. Nothing in it acts: the pump drops what the drawer asks for, the dialog's answer
 // reaches no action, and closing the drawer ends it. Frame thread only.
 //
@@ -44,12 +44,25 @@ struct SampleRow {
     bool seen = false;
 };
 
+// One sample row of a person of the demo content: row n is by the first demo person when n is
+// even, by the second when odd, saved on day n of August 2026 at n:15.
+struct PersonSampleRow {
+    bool present = true;
+    std::uint64_t avatar = 0;  // the person's avatar hash as a user key
+    std::string display_name;
+    std::string time_text;  // "2026-08-0N 0N:15"
+    std::uint32_t n = 0;
+    bool alternate = false;  // even rows
+};
+
+PersonSampleRow gallery_sample_row(std::uint32_t n);
 SampleRow gallery_sample_row(std::string_view id, std::string title, std::string owner, std::string note,
                              std::uint32_t day, std::uint8_t mine, bool shared, dashboard_browser::PreviewState sample);
 // The drawer's row for a sample.
 dashboard_browser::BrowserRow browser_row_of(const SampleRow& sample);
 
-// The sample content, in the order the drawer is handed it.
+// The sample content, in the order the drawer is handed it. The versions are the person rows 1
+// to 8, oldest first.
 std::vector<dashboard_browser::BrowserRow> gallery_sample_rows();
 std::vector<dashboard_persist::VersionInfo> gallery_sample_versions();
 ui_frames::PromptSpec gallery_prompt_spec();

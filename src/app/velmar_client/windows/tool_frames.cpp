@@ -1,5 +1,7 @@
 #include "app/velmar_client/windows/tool_frames.hpp"
 
+#include <algorithm>
+
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
@@ -41,7 +43,13 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
     VELMAR_ASSERT(browser || pane, "internal error: entered unreachable code: which named it");
 
     const float scale = record->window ? record->window->scale() : 1.0f;
-    const auto [width, height] = record->window ? record->window->inner_size() : std::pair<std::uint32_t, std::uint32_t>{1, 1};
+    // The frame is as large as the window's render target, not the window's own idea of its size.
+    // (A pass with no renderer behind it takes the window's inner size.)
+    auto [width, height] = services.target_size ? services.target_size(record->window_id)
+                           : record->window    ? record->window->inner_size()
+                                               : std::pair<std::uint32_t, std::uint32_t>{1, 1};
+    width = std::max(width, 1u);
+    height = std::max(height, 1u);
     const FrameRect area{0, 0, width / scale, height / scale};
 
     // Dark themes tint the tool windows; light ones leave them white.

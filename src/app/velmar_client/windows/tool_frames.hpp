@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,9 @@ struct ToolFrameServices {
     // The root viewer's background in linear light, for the tint of dark themes.
     std::array<float, 3> background{1, 1, 1};
     std::array<float, 3> dark_tint{0.85f, 0.87f, 0.9f};
+    // The size in pixels of a window's render target (refreshed first); (1, 1) without one. Unset
+    // (no renderer), the window's inner size stands in.
+    std::function<std::pair<std::uint32_t, std::uint32_t>(std::uint64_t window)> target_size;
 };
 
 // The frame of tool window `slot` of `satellites` (0 browser .. 5 teams).

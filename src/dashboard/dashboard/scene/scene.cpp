@@ -93,7 +93,7 @@ SceneSignature scene_signature(const Scene& scene) {
     sig.motion = scene.motion;
     sig.panels.reserve(scene.panels.size());
     for (const ScenePanel& p : scene.panels) {
-        sig.panels.push_back(PanelSignature{p.extent, p.presence, p.id, p.pill_a, p.pill_b, p.label_width, p.look, p.closing});
+        sig.panels.push_back(PanelSignature{p.extent, p.presence, p.id, p.pill_a, p.pill_b, p.label_width, p.look, p.closing, p.plain});
     }
     sig.bounds = scene.bounds;
     sig.items.reserve(scene.item_rasters.size());
@@ -101,7 +101,7 @@ SceneSignature scene_signature(const Scene& scene) {
         sig.items.push_back(ItemSignature{item.dashboard_id, item.width, item.height, item.job});
     }
     if (scene.deck) {
-        DeckSignature deck{.flight = scene.deck->flight, .value = scene.deck->value};
+        DeckSignature deck{.flight = scene.deck->flight, .card_radius = scene.deck->card_radius};
         for (const DeckCard& card : scene.deck->cards) deck.cards.push_back(DeckCardSignature{card.values, card.card_id});
         sig.deck = std::move(deck);
     }

@@ -49,6 +49,7 @@ struct ScenePanel {
     float label_width = 0.0f;
     std::array<std::uint8_t, 12> look{};
     bool closing = false;
+    std::array<float, 4> plain{};  // the panel's own ground (linear); alpha 0 when it has none
 };
 
 // A rounded rect over the flat page, in window px: x, y, w, h, linear r, g, b, alpha, then the
@@ -76,7 +77,7 @@ struct DeckCard {
 struct Deck {
     std::vector<DeckCard> cards;
     std::optional<Flight> flight;
-    float value = 0.0f;
+    float card_radius = 0.0f;  // the pages' corner radius, logical px
 };
 
 struct Ghost {
@@ -95,6 +96,7 @@ struct StageLook {
     std::uint32_t physical_width = 0, physical_height = 0;
     StageRect stage;  // logical pixels; the renderer adds the top bar to y
     std::array<std::array<float, 4>, 4> colours{};
+    std::array<float, 4> vignette_tint{};  // linear, the stage's edges; alpha 0 leaves the renderer's own
     std::array<float, 4> grain{};
     std::array<std::uint32_t, 2> packed_colours{};
     LabelMetrics panel_metrics;
@@ -166,6 +168,7 @@ struct PanelSignature {
     float label_width = 0.0f;
     std::array<std::uint8_t, 12> look{};
     bool closing = false;
+    std::array<float, 4> plain{};
     bool operator==(const PanelSignature&) const = default;
 };
 struct ItemSignature {
@@ -182,7 +185,7 @@ struct DeckCardSignature {
 struct DeckSignature {
     std::vector<DeckCardSignature> cards;
     std::optional<Flight> flight;
-    float value = 0.0f;
+    float card_radius = 0.0f;
     bool operator==(const DeckSignature&) const = default;
 };
 struct GhostSignature {

@@ -41,7 +41,7 @@ struct BoundTarget {
 
 // A quad of `rect` showing `uv` of a texture, cut to `clip` with its texture coordinates.
 void push_cut(render_core::QuadList& quads, render_core::RectF rect, render_core::RectF uv, render_core::RectF clip,
-              std::uint32_t texture, float opacity, float scale) {
+              std::uint32_t texture, float opacity, float scale, float radius) {
     const float x0 = std::max(rect.x, clip.x), x1 = std::min(rect.x + rect.width, clip.x + clip.width);
     const float y0 = std::max(rect.y, clip.y), y1 = std::min(rect.y + rect.height, clip.y + clip.height);
     if (!(x0 < x1) || !(y0 < y1) || rect.width <= 0.0f || rect.height <= 0.0f) return;
@@ -53,7 +53,16 @@ void push_cut(render_core::QuadList& quads, render_core::RectF rect, render_core
     // Moving the corners' uv the other way first leaves the texture on its pixels.
     const float ex = (part_uv.width - 1.0f) / (scale * part.width), ey = (part_uv.height - 1.0f) / (scale * part.height);
     part_uv = {part_uv.x - ex, part_uv.y - ey, part_uv.width + 2.0f * ex, part_uv.height + 2.0f * ey};
-    quads.push_uv(part, part_uv, {1.0f, 1.0f, 1.0f, std::clamp(opacity, 0.0f, 1.0f)}, texture);
+    if (radius <= 0.0f) {
+        quads.push_uv(part, part_uv, {1.0f, 1.0f, 1.0f, std::clamp(opacity, 0.0f, 1.0f)}, texture);
+        return;
+    }
+    // A rounded card keeps its corners where they are while the clip cuts it: the part's uv
+    // carried out to the whole card, whose shape the quad keeps.
+    const float su = part_uv.width / part.width, sv = part_uv.height / part.height;
+    const render_core::RectF whole_uv{part_uv.x - (x0 - rect.x) * su, part_uv.y - (y0 - rect.y) * sv, rect.width * su,
+                                      rect.height * sv};
+    quads.push_image_part(rect, whole_uv, radius, texture, opacity, clip);
 }
 
 }  // namespace
@@ -314,13 +323,13 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
             if (!e->binding || !e->drawn_generation) continue;  // not drawn yet: nothing to show
             // The card texture's first row is the page's bottom: read it upward.
             const render_core::RectF uv{0.0f, 1.0f, 1.0f, -1.0f};
-            push_cut(quads_->list(), rect, uv, clip, *e->binding, placed.opacity, scale);
+            push_cut(quads_->list(), rect, uv, clip, *e->binding, placed.opacity, scale, deck.card_radius);
         } else if (snapshot && snapshot->binding()) {
             // The Dashboard's card shows its own part of the snapshot, bottom row first as well.
             const float sw = std::max(static_cast<float>(snapshot->width()) / scale, 1.0f);
             const float sh = std::max(static_cast<float>(snapshot->height()) / scale, 1.0f);
             const render_core::RectF uv{x / sw, 1.0f - y / sh, w / sw, -h / sh};
-            push_cut(snapshot->quads().list(), rect, uv, clip, *snapshot->binding(), placed.opacity, scale);
+            push_cut(snapshot->quads().list(), rect, uv, clip, *snapshot->binding(), placed.opacity, scale, 0.0f);
         }
     }
     if (snapshot) {

@@ -140,6 +140,20 @@ void copy_whole(GLuint from, GLuint to, PixelSize size) {
 
 }  // namespace
 
+CylinderColours cylinder_colours(const std::array<float, 3>& clear, const dashboard::StageLook& look) {
+    CylinderColours colours;
+    colours.stage = clear;
+    colours.dock_ground = clear;
+    // A panel's back and its band take the ring bar's tone of the viewer's look.
+    if (const auto& bar = look.colours[0]; bar[3] > 0.0f) colours.card = {bar[0], bar[1], bar[2]};
+    if (const auto& accent = look.colours[3]; accent[3] > 0.0f) colours.halo = {accent[0], accent[1], accent[2]};
+    if (const auto& tint = look.vignette_tint; tint[3] > 0.0f)
+        colours.vignette_tint = {tint[0], tint[1], tint[2]};
+    else
+        colours.vignette_tint = {clear[0] * 0.35f, clear[1] * 0.35f, clear[2] * 0.35f};
+    return colours;
+}
+
 float CylinderPass::backdrop_strength(const dashboard::Scene& scene, double t_ms) {
     // The backdrop gives way as a zoom brings a panel in to fill the view.
     const dashboard::SelMotion& zoom = scene.motion.sel;
@@ -147,7 +161,7 @@ float CylinderPass::backdrop_strength(const dashboard::Scene& scene, double t_ms
 }
 
 std::array<float, 8> CylinderPass::backdrop_tone(const CylinderColours& colours, float strength) {
-    return {strength, colours.stage[0] * 0.35f, colours.stage[1] * 0.35f, colours.stage[2] * 0.35f, colours.stage[0],
+    return {strength, colours.vignette_tint[0], colours.vignette_tint[1], colours.vignette_tint[2], colours.stage[0],
             colours.stage[1], colours.stage[2], 0.0f};
 }
 
@@ -342,6 +356,11 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         flight_scale[index] = flight.scale;
     }
     const bool light = light_stage(colours.stage);
+    // Behind every panel the stage: from the dock ground toward the stage tone as a zoom recedes.
+    std::array<float, 3> stage_colour;
+    for (std::size_t channel = 0; channel < 3; ++channel)
+        stage_colour[channel] = colours.dock_ground[channel] +
+                                (colours.stage[channel] - colours.dock_ground[channel]) * (1.0f - focus);
 
     StageAtlas glyphs(stage);
     DirectAtlas& atlas = glyphs.atlas;
@@ -387,11 +406,15 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         panel_look.presence = presence_at(panel.presence, t_ms) * (leaving == index ? 1.0f - handing : 1.0f);
         panel_look.dim = flying ? 0.0f : gpu->facing ? focus : std::max(focus, 0.35f);
         panel_look.decoration = leaving == index ? 0.0f : focused == index ? 1.0f - focus : 1.0f;
-        panel_look.stage_colour = colours.stage;
+        panel_look.stage_colour = stage_colour;
         // A panel's back is the band's card tone: the ring's far side stays quiet behind the front.
-        panel_look.ground = gpu->record ? gpu->record->background : colours.card;
+        // A front without its record yet shows the panel's own ground.
+        panel_look.ground = gpu->record              ? gpu->record->background
+                            : !gpu->facing           ? colours.card
+                            : panel.plain[3] > 0.0f ? std::array<float, 3>{panel.plain[0], panel.plain[1], panel.plain[2]}
+                                                     : colours.card;
         panel_look.card = colours.card;
-        panel_look.dock_ground = panel_look.ground;
+        panel_look.dock_ground = colours.dock_ground;
         gpu->opaque = panel_look.presence >= 1.0f && !(leaving && (leaving == index || focused == index));
         dashboard::Mat4 model = pose_model(poses[index]);
         for (std::size_t cell = 0; cell < 12; ++cell) model.m[cell] *= flight_scale[index];
@@ -570,7 +593,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         ghost_look.radius = radius;
         ghost_look.curve = curve;
         ghost_look.presence = shown;
-        ghost_look.stage_colour = colours.stage;
+        ghost_look.stage_colour = stage_colour;
         const float density = raster_scale(ghost_->width(), ghost_->height(), content.w, content.h, scale);
         const RasterSampling sampling{density, std::min(content.w * density / static_cast<float>(ghost_->width()), 1.0f),
                                       std::min(content.h * density / static_cast<float>(ghost_->height()), 1.0f)};
@@ -637,13 +660,16 @@ bool CylinderPass::raster_ghost(const dashboard::Scene& scene, StageRenderer& st
     const std::array<float, 4> base =
         plate[3] > 0.0f ? plate : std::array<float, 4>{colours.card[0], colours.card[1], colours.card[2], 1.0f};
     const GhostLook look{base, colours.halo, content.w, content.h, scale};
-    if (!ghost_->stale() && look == ghost_look_) return true;
+    // Drawn again when its texture was made anew, its look changed or the scene's ghost moved on.
+    const std::uint64_t generation = scene.ghost ? scene.ghost->generation : 0;
+    if (!ghost_->stale() && look == ghost_look_ && generation == ghost_generation_) return true;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float density = raster_scale(ghost_->width(), ghost_->height(), content.w, content.h, scale);
     ghost_->raster(stage.mipgen(), base, colours.halo, content.w, content.h, density);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     ghost_look_ = look;
+    ghost_generation_ = generation;
     return true;
 }
 

@@ -50,8 +50,13 @@ struct CylinderColours {
     std::array<float, 3> card{0.030f, 0.034f, 0.044f};    // the band's bar
     std::array<float, 3> border{0.090f, 0.100f, 0.125f};  // the panel's outline
     std::array<float, 3> halo{0.231f, 0.510f, 0.965f};    // the ring round a hovered panel
+    std::array<float, 3> dock_ground{0.009f, 0.010f, 0.014f};  // the target's clear colour; the band's skirt
+    std::array<float, 3> vignette_tint{0.00315f, 0.0035f, 0.0049f};  // the stage's edges
 };
 
+// The ring's colours of a stage frame: the window's clear colour is the stage tone and the dock
+// ground; the card, halo and vignette tint come from the scene's look where it gives them.
+CylinderColours cylinder_colours(const std::array<float, 3>& clear, const dashboard::StageLook& look);
 
 // The scene's overlay kinds: 0 under the panels, 1 the deck, 2 the flat page, 3 to 9 over them.
 inline constexpr std::uint8_t kOverlayKinds = 10;
@@ -166,6 +171,7 @@ private:
         bool operator==(const GhostLook&) const = default;
     };
     GhostLook ghost_look_;  // what the ghost was last rastered with
+    std::uint64_t ghost_generation_ = 0;  // the scene ghost's generation the texture was drawn for
     std::shared_ptr<Retained> overlay_;  // the page's overlay lists as a record of their own
     const void* overlay_source_ = nullptr;
 };

@@ -56,6 +56,9 @@ struct FrameResult {
     bool pending_work = false;  // presented, but something still has to be drawn again
     bool deferred_work = false;
     float encode_ms = 0.0f, present_ms = 0.0f;
+    // The time the frame waited for its drawable. A GL swap acquires nothing ahead of the frame,
+    // so the GL host reports 0; the loop takes it off the frame's CPU cost.
+    float acquire_ms = 0.0f;
     RecycleCounts recycled;
     // The primary window's GPU clock (DASH_PERF=1): a reading a frame or two old, and its
     // cumulative counters.

@@ -479,12 +479,14 @@ private:
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
         const Instant after_draw = std::chrono::steady_clock::now();
         if (result) note_live_channel(*result, frame, pose_time);
-        // The root frame's CPU cost, from the cycle's wake to its submission, waits for the GPU
-        // time of the same submission; submissions 16 or more behind it have had theirs.
+        // The root frame's CPU cost, from the cycle's wake to its submission less the time the
+        // frame waited for its drawable, waits for the GPU time of the same submission;
+        // submissions 16 or more behind it have had theirs.
         if (result && result->submission && is_root(window)) {
             const Instant submitted = result->present_span ? result->present_span->first : after_draw;
             const std::uint64_t number = *result->submission;
-            predictor_.cpu_costs[number] = static_cast<float>(std::max(ms(submitted - wake_at_), 0.0));
+            predictor_.cpu_costs[number] =
+                static_cast<float>(std::max(ms(submitted - wake_at_) - static_cast<double>(result->acquire_ms), 0.0));
             std::erase_if(predictor_.cpu_costs, [number](const auto& entry) { return entry.first + kCpuCostsKept <= number; });
         }
         if (trace_.armed() && is_root(window))

@@ -18,22 +18,25 @@ RenderOptions render_options_from_env() {
     return options;
 }
 
+bool fix_process_clock(double step_ms) {
+    if (auto fixed = dashboard::clock_set_fixed(step_ms); !fixed) {
+        log::line("dashboard_gfx", fmt::format("[render] clock: FIXED REFUSED -- {}; the wall clock serves", fixed.error()));
+        return false;
+    }
+    log::line("dashboard_gfx",
+              fmt::format("[render] clock: FIXED {:.2f} ms (M5 S2 commit 1 + the fix's R-3 -- the ONE process clock "
+                          "on a frame-count grid, stepped once per ROOT FRAME by the golden driver and READ by the "
+                          "render side; every UI stamp and every descriptor epoch reads the same grid; DASH_GOLDEN's; "
+                          "the wall clock otherwise)",
+                          step_ms));
+    return true;
+}
+
 RenderHandle start_renderer(std::unique_ptr<RenderHost> host,
                             std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>> windows,
                             const RenderOptions& options, WakeCallback wake) {
     const bool inline_arm = env_flag("DASH_RENDER_INLINE");
-    if (options.fixed_step_ms) {
-        if (auto fixed = dashboard::clock_set_fixed(*options.fixed_step_ms); !fixed) {
-            log::line("dashboard_gfx", fmt::format("[render] clock: FIXED REFUSED -- {}; the wall clock serves", fixed.error()));
-        } else {
-            log::line("dashboard_gfx",
-                      fmt::format("[render] clock: FIXED {:.2f} ms (M5 S2 commit 1 + the fix's R-3 -- the ONE process clock "
-                                  "on a frame-count grid, stepped once per ROOT FRAME by the golden driver and READ by the "
-                                  "render side; every UI stamp and every descriptor epoch reads the same grid; DASH_GOLDEN's; "
-                                  "the wall clock otherwise)",
-                                  *options.fixed_step_ms));
-        }
-    }
+    if (options.fixed_step_ms) fix_process_clock(*options.fixed_step_ms);
     if (inline_arm) {
         log::line("dashboard_gfx", "[render] executor: INLINE (DASH_RENDER_INLINE=1 -- the loop body runs inside publish on "
                                    "the UI thread; unset it for the render thread)");

@@ -15,6 +15,10 @@ struct RenderOptions {
 };
 RenderOptions render_options_from_env();
 
+// Puts the process clock on a fixed grid of `step_ms` and says so; on refusal the wall clock
+// stays. Called before anything reads the clock (a golden run's set-up, or start_renderer).
+bool fix_process_clock(double step_ms);
+
 RenderHandle start_renderer(std::unique_ptr<RenderHost> host,
                             std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>> windows,
                             const RenderOptions& options, WakeCallback wake);

@@ -285,12 +285,9 @@ private:
         // The deck asked for the Dashboard's picture: the main window's stage, as the deck would
         // stand over it.
         target.ring->deck_snapshot_asked = root && stage_->snapshot_requested;
-        CylinderColours colours;
         const render_core::Colour background = linear_colour(frame.background);
-        colours.stage = {background[0], background[1], background[2]};
-        // A panel's back and its band take the ring bar's tone of the viewer's look.
-        if (const auto& bar = frame.scene->look.colours[0]; bar[3] > 0.0f) colours.card = {bar[0], bar[1], bar[2]};
-        if (const auto& accent = frame.scene->look.colours[3]; accent[3] > 0.0f) colours.halo = {accent[0], accent[1], accent[2]};
+        const CylinderColours colours =
+            cylinder_colours({background[0], background[1], background[2]}, frame.scene->look);
         // A still ring whose window layers alone changed draws only where they did.
         const DrawnTarget drawn{drawable.generation, drawable.width, drawable.height, stage_changes_};
         const std::optional<PixelRect> region = target.partial.region(frame, drawn, now_ms);

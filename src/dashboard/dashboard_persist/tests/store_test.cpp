@@ -340,13 +340,10 @@ TEST(SeedCorpus, DemoWorld) {
     EXPECT_EQ(latest.doc.root->split()->fraction, 0.38f);
     EXPECT_EQ(std::get<LoadedReply>(replies[2]).result->doc.tabs().size(), 2u);
 
-    // Fixed save times of March 2026, never the clock's zero: 2026-03-02 09:30 UTC for "Risk",
-    // and the second version of "PM Overview" after its first.
-    EXPECT_EQ(store.store().docs.front().created, 1772443800000u);
+    // Seeding reads no clock: every created time, of documents and of versions, is 0.
     for (const StoredDoc& doc : store.store().docs) {
-        EXPECT_GE(doc.created, 1772323200000u);  // 2026-03-01
-        EXPECT_EQ(doc.versions.front().created, doc.created);
-        EXPECT_LT(doc.versions.front().created, doc.versions.back().created + (doc.versions.size() == 1 ? 1 : 0));
+        EXPECT_EQ(doc.created, 0u) << doc.name;
+        for (const StoredVersion& version : doc.versions) EXPECT_EQ(version.created, 0u) << doc.name;
         for (const StoredVersion& version : doc.versions) {
             EXPECT_EQ(version.created_by, doc.owner);
             for (const TabDef* tab : version.doc.tabs()) {

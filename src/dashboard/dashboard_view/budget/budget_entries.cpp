@@ -18,6 +18,21 @@ float raster_cost(const PanelState& state, float gpu_ms_per_megatexel) {
     return std::fmax(scaled, gpu);  // a NaN on one side yields the other
 }
 
+// The selected panel always faces; else the panel's front (its rotation applied to +z) must not
+// point away from the eye; else only a forced panel counts. A panel at the eye has no direction
+// to it and faces (a zero dot product).
+bool facing(const BudgetPanel& panel, const PanelState& state, const dashboard::Vec3& to_eye, float distance,
+            std::size_t index, const BudgetInputs& inputs) {
+    if (inputs.selected == index) return true;
+    const float inverse = 1.0f / distance;
+    const dashboard::Vec3 u = std::isfinite(inverse) && inverse > 0.0f
+                                  ? dashboard::Vec3{to_eye.x * inverse, to_eye.y * inverse, to_eye.z * inverse}
+                                  : dashboard::Vec3{0.0f, 0.0f, 0.0f};
+    const dashboard::Vec3 normal = dashboard::rotate(panel.pose.rotation, dashboard::Vec3{0.0f, 0.0f, 1.0f});
+    if (normal.x * u.x + normal.y * u.y + normal.z * u.z >= 0.0f) return true;
+    return state.forced;
+}
+
 }  // namespace
 
 std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> panels, const BudgetInputs& inputs) {
@@ -37,10 +52,7 @@ std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> 
         entry.glass = !state.ready;
         entry.retarget = state.pending;
         entry.shown = !inputs.hide_all && dashboard::scene_blend_value(state.presence, inputs.now_ms) > 0.0f;
-        // Every stale panel is served in turn, the far side of the ring too: a panel left stale
-        // because it faced away would keep the viewer asking for frames, and would show old
-        // content the moment the ring turns it round.
-        entry.facing = true;
+        entry.facing = facing(panel, state, to_eye, distance, index, inputs);
         entries.push_back(entry);
     }
     return entries;

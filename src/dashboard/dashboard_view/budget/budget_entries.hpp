@@ -1,7 +1,7 @@
 #pragma once
 // One repaint-budget entry per panel, built from the panel's pose and its raster bookkeeping: how
 // near it is (score), what its last raster cost scaled to its next size (cost), and whether it is
-// stale, still glass, retargeting and shown; every panel counts as facing. The budget's orderings are the
+// stale, still glass, retargeting and shown, and whether its front faces the eye. The budget's orderings are the
 // landed `FrameBudget`'s.
 #include <optional>
 #include <span>
@@ -25,6 +25,7 @@ struct BudgetInputs {
     double now_ms = 0.0;
     float gpu_ms_per_megatexel = 0.0f;
     bool hide_all = false;  // a switch that takes every panel out of view
+    std::optional<std::size_t> selected;  // the selected panel, while the viewer is in a selected mode
 };
 
 std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> panels, const BudgetInputs& inputs);

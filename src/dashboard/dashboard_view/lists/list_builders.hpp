@@ -47,36 +47,15 @@ struct PoseSnapshot {
 std::vector<PoseSnapshot> pose_snapshot(std::span<const dashboard::Pose> poses, std::span<const std::uint64_t> ids,
                                         std::size_t lo, std::size_t hi);
 
-std::vector<std::size_t> indices_of_class(std::span<const std::uint8_t> classes, std::size_t lo, std::size_t hi,
-                                          std::uint8_t key);
-
-std::vector<float> label_widths(std::span<const std::string> texts, float size, float line_height,
-                                ui_paint::FontSystem& fonts);
-
 // A scene's record reference: the panel key (two words), the record and its generation. The
 // layers keep the records alive while the scene frame is in use.
 struct RecordKey {
     std::uint64_t first = 0, second = 0;
     bool operator==(const RecordKey&) const = default;
 };
-struct RecordKeyHash {
-    std::size_t operator()(const RecordKey& key) const noexcept;
-};
-struct SceneRecord {
-    RecordKey key;
-    const Retained* record = nullptr;
-    std::uint64_t generation = 0;
-};
-std::vector<SceneRecord> scene_records(std::span<const std::pair<RecordKey, SharedRecord>> panels);
-std::unordered_map<RecordKey, const Retained*, RecordKeyHash> scene_key_map(std::span<const SceneRecord> entries);
 
 // Depth first, "a" for a split's first child and "b" for its second; the root is "".
 std::vector<std::pair<std::string, docking::PanelId>> pane_paths(const std::optional<docking::DockNode>& tree);
 
-struct PaneComponent {
-    std::optional<std::string> type_id;
-    std::optional<std::string> title;
-};
-std::string pane_label(std::string_view path, const std::optional<PaneComponent>& component);
 
 }  // namespace velmar::dashboard_view

@@ -29,22 +29,6 @@ std::optional<std::array<float, 2>> panel_footprint(const std::array<float, 16>&
     return std::array<float, 2>{max_x - min_x, max_y - min_y};
 }
 
-std::vector<PreviewRequest> preview_requests(std::span<const PreviewEntry> previews, float scale) {
-    std::vector<PreviewRequest> out;
-    for (const PreviewEntry& preview : previews) {
-        const DirectLayer& layer = preview.state->layers[0];
-        if (!layer.planned) continue;
-        out.push_back(PreviewRequest{layer.slot.current, preview.id, saturate_u32(kPreviewWidth * scale),
-                                     saturate_u32(kPreviewHeight * scale), layer.planned->job});
-    }
-    return out;
-}
-
-std::uint32_t pack_argb(std::uint8_t r, std::uint8_t g, std::uint8_t b, float alpha) {
-    const auto a = static_cast<std::uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
-    return (a << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
-}
-
 std::uint8_t srgb_byte(float linear) {
     const float c = std::clamp(linear, 0.0f, 1.0f);
     const float encoded = c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;

@@ -64,8 +64,4 @@ bool commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float
     return true;
 }
 
-bool recommit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height) {
-    return commit(layer, fonts, width, height, layer.published->background);
-}
-
 }  // namespace velmar::dashboard_view

@@ -35,8 +35,6 @@ struct PaintedLayer {
 
 // True when a new record was published.
 bool commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height, std::array<float, 3> tint);
-// As commit, keeping the published tint.
-bool recommit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height);
 
 // Numeric equality, so a NaN never matches and 0 equals -0.
 bool rect_items_eq(std::span<const dashboard::RectVertex> a, std::span<const dashboard::RectVertex> b) noexcept;

@@ -101,9 +101,10 @@ struct DirectLayer {
 
 // A panel's records and the raster bookkeeping the repaint budget reads.
 struct PanelState {
-    // Layer 0 holds the content; 1 to 3 what the viewer's chrome records for the panel.
-    std::array<DirectLayer, 4> layers;
-    DirectLayer extra;
+    // The content's direct layer. What the viewer's chrome records for the panel (its band title
+    // and the pill's plate, title and close cell) are the stage's caption and pill records, kept
+    // by panel id and published with the panel (`Stage::scene`).
+    std::array<DirectLayer, 1> layers;
     ui_paint::Painter painter;
     std::string caption;
     float caption_width = 0.0f;

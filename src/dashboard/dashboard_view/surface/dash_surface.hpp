@@ -25,10 +25,11 @@ namespace velmar::dashboard_view {
 using docking::PanelId;
 using SurfaceRect = docking::Rect;
 
-// The surface's colours and sizes, copied whole by apply_look.
+// The surface's colours and sizes, copied whole by apply_look. Its first and second sizes are the
+// dock style's drop-indicator and transition durations: a change of the first resets the drop
+// indicators, a change of the second the drag preview's transition and the maximise blend, whose
+// span becomes 1.3 x the second (`Dock::set_style`).
 struct SurfaceLook {
-    float first_size = 8.0f;    // the drop indicator's size
-    float second_size = 10.0f;  // the drag preview's size; spacing derives from it
     float border_width = 1.0f;
     float flash_strength = 0.35f;
     std::array<float, 3> flash_colour{0.27f, 0.52f, 1.0f};

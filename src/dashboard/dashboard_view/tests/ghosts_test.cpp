@@ -142,6 +142,7 @@ TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFir
         stage.add_panel(fakes::fake_panel());
         stage.kits().back().ready = true;
         stage.kits().back().raster_cost_ms = 5.5f;
+        stage.kits().back().forced = true;  // served whichever way the ring turns it
     }
     stage.install_ghost(ghost(6));
     stage.set_browser_preview(BrowserPreview{6, 300.0f});
@@ -256,6 +257,26 @@ TEST(PeriodicLines, TheDirectLineCarriesTheRenderersFiguresOfItsInterval) {
     std::ostringstream quiet;
     for (int frame = 0; frame < 120; ++frame) stage.frame({0, 0, 800, 600}, 1.0f, quiet);
     EXPECT_EQ(quiet.str().find("[viewer] direct:"), std::string::npos) << quiet.str();
+}
+
+TEST(StaleWork, APanelTurnedAwayWaitsWithoutKeepingTheStageBusy) {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+    for (int count = 0; count < 2; ++count) {
+        stage.add_panel(fakes::fake_panel());
+        stage.kits().back().ready = true;  // past glass: served only while it faces the eye
+    }
+    std::ostringstream lines;
+    for (Panel& panel : stage.panels()) panel.dirty = true;
+    EXPECT_TRUE(stage.owes_record());
+    const ViewerFrame out = stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    // Two on the ring: the front one is recorded, the one behind it stays stale.
+    ASSERT_EQ(out.recorded, std::vector<std::size_t>{0});
+    EXPECT_TRUE(stage.panels()[1].dirty);
+    EXPECT_FALSE(stage.owes_record());
+    stage.kits()[1].forced = true;
+    EXPECT_TRUE(stage.owes_record());
+    EXPECT_EQ(stage.frame({0, 0, 800, 600}, 1.0f, lines).recorded, std::vector<std::size_t>{1});
+    EXPECT_FALSE(stage.owes_record());
 }
 
 }  // namespace velmar::dashboard_view

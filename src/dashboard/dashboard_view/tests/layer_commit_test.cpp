@@ -46,10 +46,6 @@ TEST(LayerCommit, PublishesOnlyWhatChanged) {
         EXPECT_TRUE(commit(layer, fonts(), change.width, 60, change.tint));
         EXPECT_EQ(layer.published->generation, ++generation);
     }
-    // A recommit keeps the tint.
-    paint(layer, 2);
-    EXPECT_TRUE(recommit(layer, fonts(), 201, 60));
-    EXPECT_EQ(layer.published->background, (std::array<float, 3>{0.5f, 0, 0}));
 }
 
 TEST(LayerCommit, ANanRectPublishesEveryTime) {

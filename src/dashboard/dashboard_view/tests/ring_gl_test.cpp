@@ -100,10 +100,7 @@ protected:
         for (const platform::FontFace& face : fonts.faces()) sources.push_back(face.bytes);
         const auto rasterizer = [sources] { return render_core::make_freetype_rasterizer(sources); };
         const std::array<float, 4> clear = stage_.clear_colour();
-        dashboard_gfx::CylinderColours colours;
-        colours.stage = {clear[0], clear[1], clear[2]};
-        colours.card = {scene_.look.colours[0][0], scene_.look.colours[0][1], scene_.look.colours[0][2]};
-        colours.halo = {scene_.look.colours[3][0], scene_.look.colours[3][1], scene_.look.colours[3][2]};
+        const dashboard_gfx::CylinderColours colours = dashboard_gfx::cylinder_colours({clear[0], clear[1], clear[2]}, scene_.look);
         bool pending = true;
         for (int attempt = 0; attempt < 50 && pending; ++attempt) {
             ASSERT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard_view/budget/budget_entries.hpp"
@@ -23,26 +24,6 @@ TEST(RasterTexels, RoundsUpToWholeTilesWithinTheLimit) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         EXPECT_EQ(raster_texels(width, height, scale, limit), (std::array<std::uint32_t, 2>{w, h}));
     }
-}
-
-TEST(PackArgb, ClampsAndRoundsTheAlpha) {
-    EXPECT_EQ(pack_argb(0x12, 0x34, 0x56, 0.5f), 0x80123456u);
-    EXPECT_EQ(pack_argb(0x12, 0x34, 0x56, 2.0f), 0xFF123456u);
-    EXPECT_EQ(pack_argb(0x12, 0x34, 0x56, -1.0f), 0x00123456u);
-}
-
-TEST(PreviewRequests, OnlyPagesWithAPlannedJobAtThePreviewSize) {
-    PanelState planned, idle;
-    planned.layers[0].planned = CutJob{};
-    planned.layers[0].planned->job = 9;
-    const PreviewEntry previews[] = {{1, &idle}, {2, &planned}};
-    const std::vector<PreviewRequest> requests = preview_requests(previews, 1.5f);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].preview_id, 2u);
-    EXPECT_EQ(requests[0].width, 2304u);
-    EXPECT_EQ(requests[0].height, 1440u);
-    EXPECT_EQ(requests[0].generation, 9u);
-    EXPECT_EQ(requests[0].record, planned.layers[0].slot.current);
 }
 
 TEST(PanelFootprint, NoneWhenACornerIsBehindTheEye) {
@@ -71,14 +52,36 @@ struct Budget : ::testing::Test {
     }
 };
 
-TEST_F(Budget, APanelAtTheEyeScoresAThousandAndEveryPanelFaces) {
+TEST_F(Budget, APanelAtTheEyeScoresAThousandAndFaces) {
     const dashboard::BudgetEntry at_eye = entry({{}, {0, 0, 5}});
     EXPECT_FLOAT_EQ(at_eye.score, 1000.0f);
-    EXPECT_TRUE(at_eye.facing);
+    EXPECT_TRUE(at_eye.facing);  // no direction to the eye: a zero dot product faces
     EXPECT_FLOAT_EQ(entry({{}, {0, 0, 1}}).score, 0.25f);
-    // Turned away (a half turn about y): still served, or the far side of the ring stays stale.
-    const dashboard::Pose away{{0, 1, 0, 0}, {0, 0, 1}};
-    EXPECT_TRUE(entry(away).facing);
+}
+
+TEST_F(Budget, FacingTakesTheFrontTheSelectionAndTheForcedFlag) {
+    const dashboard::Quat half_turn{0, 1, 0, 0};   // a half turn about y: the front points away
+    const dashboard::Quat steep{0, 0.64278761f, 0, 0.76604444f};  // 80 degrees about y: still towards the eye
+    struct Case {
+        const char* name;
+        dashboard::Quat rotation;
+        std::optional<std::size_t> selected;
+        bool forced;
+        bool facing;
+    } const cases[] = {
+        {"front to the eye", {}, std::nullopt, false, true},
+        {"turned steeply", steep, std::nullopt, false, true},
+        {"turned away", half_turn, std::nullopt, false, false},
+        {"turned away, another panel selected", half_turn, 3u, false, false},
+        {"turned away but selected", half_turn, 0u, false, true},
+        {"turned away but forced", half_turn, std::nullopt, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inputs.selected = c.selected;
+        state.forced = c.forced;
+        EXPECT_EQ(entry({c.rotation, {0, 0, 1}}).facing, c.facing);
+    }
 }
 
 TEST_F(Budget, CostScalesTheLastRasterToTheNextSize) {

@@ -78,20 +78,6 @@ TEST(PanePaths, WalkFirstChildFirst) {
     EXPECT_EQ(paths, (std::vector<std::pair<std::string, docking::PanelId>>{{"aa", 1}, {"ab", 2}, {"b", 3}}));
 }
 
-TEST(PaneLabel, NamesPaneComponentAndTitle) {
-    const std::tuple<const char*, std::optional<PaneComponent>, const char*> kCases[] = {
-        {"", PaneComponent{"chart", "Revenue"}, "pane:(root) · comp:chart · Revenue"},
-        {"ab", PaneComponent{"12345678", std::nullopt}, "pane:ab · comp:12345678"},
-        {"ab", PaneComponent{"123456789", std::nullopt}, "pane:ab · comp:12345678…"},
-        {"b", PaneComponent{std::nullopt, "T"}, "pane:b · comp:— · T"},
-        {"ba", std::nullopt, "pane:ba · —"},
-    };
-    for (const auto& [path, component, label] : kCases) {
-        SCOPED_TRACE(label);
-        EXPECT_EQ(pane_label(path, component), label);
-    }
-}
-
 TEST(FooterItems, GapsFollowTheGroups) {
     const Footer footer{.item_height = 28, .padding = 10, .tight_gap = 2, .gap = 8, .rect_height = 24};
     const FooterItem items[] = {{true, 0, 1}, {false, 40, 1}, {false, 30, std::nullopt}, {false, 20, 2}};
@@ -109,21 +95,6 @@ TEST(FooterItems, GapsFollowTheGroups) {
     std::vector<FooterLayoutItem> one;
     footer_items(footer, std::span(items, 1), 0, 1, one);
     EXPECT_EQ(one[0].gap_after, 0.0f);
-}
-
-TEST(SceneRecords, ReferTheLayersRecordsByKey) {
-    auto a = std::make_shared<Retained>();
-    a->generation = 3;
-    auto b = std::make_shared<Retained>();
-    const std::pair<RecordKey, SharedRecord> panels[] = {{{1, 0}, a}, {{2, 7}, b}};
-    const long held = a.use_count();
-    const std::vector<SceneRecord> records = scene_records(panels);
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].generation, 3u);
-    const auto map = scene_key_map(records);
-    EXPECT_EQ(map.at(RecordKey{2, 7}), b.get());
-    EXPECT_FALSE(map.contains(RecordKey{2, 0}));
-    EXPECT_EQ(a.use_count(), held);  // the scene keeps no reference of its own
 }
 
 }  // namespace

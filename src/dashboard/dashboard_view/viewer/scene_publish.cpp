@@ -11,6 +11,11 @@
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
 namespace velmar::dashboard_view {
+namespace {
+
+constexpr float kVignetteShade = 0.35f;  // the vignette tint's share of the stage tone
+
+}  // namespace
 
 dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) const {
     dashboard::ArrangementMetrics metrics;
@@ -109,6 +114,8 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             panel.pill_b = preview_labels_[index].selection;
         }
         panel.closing = closing_[index];
+        const std::array<float, 3>& ground = panels_[index].surface->look().background;
+        panel.plain = {ground[0], ground[1], ground[2], 1.0f};
         BandCaption& band = bands_[panels_[index].id];
         if (!band.record || band.caption != panels_[index].caption || band.width != frame.stage.width) {
             band.caption = panels_[index].caption;
@@ -173,6 +180,9 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
                           std::array<float, 4>{look.stage[0], look.stage[1], look.stage[2], look.stage[3]},
                           std::array<float, 4>{plate[0], plate[1], plate[2], plate[3]},
                           std::array<float, 4>{look.focus_ring[0], look.focus_ring[1], look.focus_ring[2], 1.0f}};
+    // The vignette deepens the stage's edges toward a darker shade of its tone.
+    scene.look.vignette_tint = {look.stage[0] * kVignetteShade, look.stage[1] * kVignetteShade,
+                                look.stage[2] * kVignetteShade, 1.0f};
     // The film grain suits the stage's brightness: a dark stage takes a far finer one.
     const float stage_luma = 0.2126f * look.stage[0] + 0.7152f * look.stage[1] + 0.0722f * look.stage[2];
     scene.look.grain = stage_luma < 0.2f ? std::array<float, 4>{0.00026154373f, 0.00026154373f, 0.00049250375f, 1.0f}

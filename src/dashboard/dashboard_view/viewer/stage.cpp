@@ -119,7 +119,27 @@ std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::
                         .now_ms = now,
                         .gpu_ms_per_megatexel = settings_.gpu_ms_per_mtexel,
                         .hide_all = mode == dashboard::kModeDocked || viewer_.paused};
+    const std::uint32_t settled = mode & ~static_cast<std::uint32_t>(dashboard::kModeSwitching);
+    if (settled == dashboard::kModeZoomingIn || settled == dashboard::kModeDocked) budget.selected = viewer_.selected;
     return budget_entries(inputs, budget);
+}
+
+bool Stage::owes_record() const {
+    if (std::ranges::none_of(panels_, [](const Panel& panel) { return panel.dirty; })) return false;
+    const double now = viewer_.now_ms();
+    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
+                                                                ring_view_.x, ring_view_.y, ring_view_.width,
+                                                                ring_view_.height);
+    const std::vector<dashboard::BudgetEntry> budget = entries(now, camera);
+    const bool docked = viewer_.view_mode(now) == dashboard::kModeDocked;
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        if (!panels_[index].dirty) continue;
+        // The docked panel's page is recorded by the flat draw; the ring's by the budget.
+        if (docked && viewer_.selected == index) return true;
+        const dashboard::BudgetEntry& entry = budget[index];
+        if (entry.shown && (entry.glass || entry.facing)) return true;
+    }
+    return false;
 }
 
 ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {

@@ -302,6 +302,10 @@ public:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> take_content_requests();
     // Whether the stage still moves without input.
     bool wants_frame() const;
+    // A changed panel whose record is owed now: the docked panel's page, or a shown panel the
+    // budget serves (still glass, or facing the eye). One the ring has turned away, or one out of
+    // view, waits until it faces the eye or shows again.
+    bool owes_record() const;
 
     // ---- the stage's own layers, asked before the ring and the chrome (stage_layers.cpp)
     // The prompt, the overlay and the browser sheet; each may be absent. They must outlive the stage.

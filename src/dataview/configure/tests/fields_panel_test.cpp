@@ -221,10 +221,12 @@ TEST(FieldsTab, AClickOnAHeadingFoldsItsRows) {
     panel.set_feed_mode(configure_model::FieldsMode::kOwn);
     panel.load_spec(dataview::ConfigDraft::from_spec(spec));
     panel.layout(fonts(), 1.0f);
+    // The rows a fold moves glide to their new places: each click waits for them to stand.
     const auto click = [&](const Rect& r, Point release) {
         panel.pointer_down({r.x + 30.0f, r.y + r.height / 2.0f}, 0.0);
         panel.pointer_up(release);
         panel.layout(fonts(), 1.0f);
+        for (int frame = 0; frame < 120 && panel.animate(1.0f / 60.0f); ++frame) panel.layout(fonts(), 1.0f);
     };
     const auto middle = [](const Rect& r) { return Point{r.x + 30.0f, r.y + r.height / 2.0f}; };
 

@@ -224,7 +224,7 @@ TEST_F(SheetScene, FollowedFeedFieldsMatchTheGolden) {
     const Rect delta = dialog.fields_panel().selected_row_rect(dataview::FieldList::kColumns, 1);
     dialog.press({delta.x + 40, delta.y + 12});
     dialog.pointer_move({delta.x + 44, delta.y + 4});
-    dialog.pointer_move({delta.x + 90, delta.y - 14});
+    dialog.pointer_move({delta.x + 90, delta.y - 22});  // the ghost's middle over the upper half of pnl
     settle();
     paint_and_compare("configure_sheet_feed_fields.png");
 }

@@ -1,5 +1,7 @@
 #include "dataview/dataview/spec/field_spec.hpp"
 
+#include <cassert>
+
 #include <fmt/format.h>
 
 #include "base/utf8.hpp"
@@ -185,7 +187,14 @@ json::Result<FieldSpec> FieldSpec::from_json(std::string_view text) {
 }
 
 json::Result<FieldSpec> FieldSpec::from_value(const json::Value& value) {
+    if (value.is_array()) return from_positional(value);
     return json::from_value<FieldSpec>(value, kSpecTree);
+}
+
+json::Result<FieldSpec> FieldSpec::from_positional(const json::Value& array) {
+    assert(array.is_array() && "the positional form of a field is an array");
+    // The record reader keeps the positional rules (defaults of the last positions, the lengths).
+    return json::from_value<FieldSpec>(array, kSpecTree);
 }
 
 std::string_view FieldSpec::display_name() const {

@@ -112,8 +112,10 @@ struct FieldSpec {
     // A field that names a column and says nothing else; written, it holds only its id.
     static FieldSpec from_id(std::string_view id) { return FieldSpec{.id = std::string(id)}; }
     static json::Result<FieldSpec> from_json(std::string_view text);
-    // An object, or a positional array of 15 to 17 values: the record reader takes either form.
+    // An object, or a positional array of 15 to 17 values (read by `from_positional`).
     static json::Result<FieldSpec> from_value(const json::Value& value);
+    // The positional form: an array of the 17 members in key order, the last two optional.
+    static json::Result<FieldSpec> from_positional(const json::Value& array);
 
     // The header label: the name when set and not empty, else the id.
     std::string_view display_name() const;

@@ -2,6 +2,23 @@
 
 namespace velmar::dataview {
 
+json::Result<std::vector<FieldSpec>> FieldListIn::read(json::Reader& in) {
+    return json::Form<std::vector<FieldSpec>>::read(in);
+}
+
+json::Result<std::vector<FieldSpec>> FieldListIn::read(const json::Value& value, const json::TreeOptions& options) {
+    const json::Array* items = value.as_array();
+    if (!items) return std::unexpected(json::Error{json::invalid_type_message(json::describe(value, options.found), "a sequence")});
+    std::vector<FieldSpec> out;
+    out.reserve(items->size());
+    for (const json::Value& item : *items) {
+        auto field = FieldSpec::from_value(item);
+        if (!field) return std::unexpected(std::move(field.error()));
+        out.push_back(std::move(*field));
+    }
+    return out;
+}
+
 json::Result<DataViewSpec> DataViewSpec::from_json(std::string_view text) {
     return json::read<DataViewSpec>(text);
 }

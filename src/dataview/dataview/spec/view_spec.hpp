@@ -22,6 +22,14 @@
 
 namespace velmar::dataview {
 
+// A list of fields. Read from text in one pass by the record reader; read from a parsed tree
+// one field at a time through `FieldSpec::from_value`, which takes an object or the positional
+// array.
+struct FieldListIn {
+    static json::Result<std::vector<FieldSpec>> read(json::Reader& in);
+    static json::Result<std::vector<FieldSpec>> read(const json::Value& value, const json::TreeOptions& options);
+};
+
 struct DataViewSpec {
     std::string name;
     std::optional<std::string> description;
@@ -62,9 +70,10 @@ constexpr auto json_fields(json::Tag<DataViewSpec>) {
         "DataViewSpec", json::field("name", &R::name),
         json::field("description", &R::description).required_in_array(),
         json::field("category", &R::category).required_in_array(),
-        json::field("dataSpec", &R::data_spec), json::field("rowGroupings", &R::row_groupings),
-        json::field("columnGroupings", &R::column_groupings), json::field("columns", &R::columns),
-        json::field("pivotColumns", &R::pivot_columns),
+        json::field("dataSpec", &R::data_spec), json::field<FieldListIn>("rowGroupings", &R::row_groupings),
+        json::field<FieldListIn>("columnGroupings", &R::column_groupings),
+        json::field<FieldListIn>("columns", &R::columns),
+        json::field<FieldListIn>("pivotColumns", &R::pivot_columns),
         json::field<OptionalOf<ChartCarryForm>>("chartSpec", &R::chart_spec).required_in_array(),
         json::field("includeLeaves", &R::include_leaves),
         json::field("showTotals", &R::show_totals));

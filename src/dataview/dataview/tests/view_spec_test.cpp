@@ -65,6 +65,29 @@ TEST(DataViewSpecRead, ExampleDocument) {
     EXPECT_FALSE(spec.include_leaves || spec.show_totals);
 }
 
+// A field of a list may be an object or the positional array, and a tree reads each the way
+// the text does; a bad element fails the whole spec with the field's own error.
+TEST(DataViewSpecRead, ListFieldsFromTextAndTreeAgree) {
+    const std::string_view text = R"({"name":"v","columns":[["Position.pnl","PnL",null,null,null,null,null,null,"SUM",null,null,false,null,null,null],
+                                                               {"id":"Position.qty"}]})";
+    const auto from_text = DataViewSpec::from_json(text);
+    const auto tree = json::parse(text);
+    ASSERT_TRUE(from_text.has_value()) << from_text.error().text();
+    ASSERT_TRUE(tree.has_value());
+    const auto from_tree = DataViewSpec::from_value(*tree);
+    ASSERT_TRUE(from_tree.has_value()) << from_tree.error().text();
+    EXPECT_EQ(*from_text, *from_tree);
+    ASSERT_EQ(from_tree->columns.size(), 2u);
+    EXPECT_EQ(from_tree->columns[0].name, "PnL");
+    EXPECT_EQ(from_tree->columns[1].id, "Position.qty");
+
+    const auto bad = json::parse(R"({"name":"v","rowGroupings":[{"name":"no id"}]})");
+    ASSERT_TRUE(bad.has_value());
+    const auto refused = DataViewSpec::from_value(*bad);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_NE(refused.error().message.find("missing field `id`"), std::string::npos) << refused.error().text();
+}
+
 TEST(DataViewSpecRead, ErrorsFromTextAndTree) {
     constexpr std::string_view kNine = R"(["n",null,null,{"type":"T"},[],[],[],[],null)";
     struct Case {

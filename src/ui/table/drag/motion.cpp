@@ -50,6 +50,13 @@ bool Table::animate(float dt) {
         if (std::fabs(ghost.offset) <= kSettled) ghost.offset = 0.0f;
     }
     if (followed_row_ && !row_offsets_.contains(*followed_row_)) followed_row_.reset();
+    if (pending_node_) {
+        pending_x_ = std::copysign(settle_step(std::fabs(pending_x_), dt), pending_x_);
+        if (std::fabs(pending_x_) <= kSettled) {
+            pending_node_.reset();
+            pending_x_ = 0.0f;
+        }
+    }
 
     bool moving = false;
     if (dt > 0.0f) {
@@ -86,7 +93,7 @@ bool Table::animate(float dt) {
             }
         }
     }
-    return moving || !row_offsets_.empty() || !column_offsets_.empty() || !row_fades_.empty() || !sweeps_.empty() ||
+    return moving || pending_node_.has_value() || !row_offsets_.empty() || !column_offsets_.empty() || !row_fades_.empty() || !sweeps_.empty() ||
            !ghosts_.empty();
 }
 

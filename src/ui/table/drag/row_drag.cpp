@@ -24,7 +24,7 @@ bool Table::can_drag_row(NodeId node) const {
 }
 
 std::optional<std::uint64_t> Table::drop_gap() const {
-    if (!drag_row_ || !row_drag_active_) return std::nullopt;
+    if (!drag_row_ || !row_drag_active_) return outside_gap_;
     return drag_row_->slot;
 }
 

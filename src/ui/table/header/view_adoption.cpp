@@ -90,6 +90,8 @@ void Table::install_view(TableView view, std::optional<RowIndex> projection) {
     std::vector<std::pair<std::string, float>> fades;
     std::optional<std::pair<std::string, float>> anchor;
     std::optional<std::string> landed;  // the row a drop just put down, followed while it slides
+    std::optional<std::string> gliding;  // a placed row still gliding sideways
+    std::vector<std::pair<std::string, float>> opacities;
     const float row_height = settings.row_height;
     const float offset = vertical.offset;
     const float length = vertical.view;
@@ -126,8 +128,12 @@ void Table::install_view(TableView view, std::optional<RowIndex> projection) {
         for (const auto& [node, fade] : row_fades_) fades.emplace_back(old_rows->path_of(node), fade);
         if (selection_anchor_) anchor.emplace(old_rows->path_of(selection_anchor_->node), selection_anchor_->offset);
         if (followed_row_) landed = old_rows->path_of(*followed_row_);
+        if (pending_node_) gliding = old_rows->path_of(*pending_node_);
+        for (const auto& [node, factor] : row_opacity_) opacities.emplace_back(old_rows->path_of(node), factor);
     }
     followed_row_.reset();
+    pending_node_.reset();
+    row_opacity_.clear();
 
     // A view with pivot paths gets its measures under them; without, this is the flat header.
     header_ = view.columns.pivot_paths.empty() ? build_flat_header(view.columns) : pivot_column_tree(view.columns);
@@ -159,6 +165,11 @@ void Table::install_view(TableView view, std::optional<RowIndex> projection) {
         if (const auto node = new_rows->row_by_path(anchor->first)) selection_anchor_ = SelectionAnchor{*node, anchor->second};
     }
     if (landed) followed_row_ = new_rows->row_by_path(*landed);
+    if (gliding) pending_node_ = new_rows->row_by_path(*gliding);
+    if (!pending_node_) pending_x_ = 0.0f;
+    for (const auto& [path, factor] : opacities) {
+        if (const auto node = new_rows->row_by_path(path)) row_opacity_[*node] = factor;
+    }
 }
 
 }  // namespace velmar::table

@@ -55,6 +55,9 @@ struct CellHitCode {
     std::int32_t detail = 0;
 };
 
+// A renderer's answer for a chip drawn in its cell; the chip's own code is the detail.
+inline constexpr std::int32_t kChipHitCode = 5;
+
 class CellRenderer {
 public:
     virtual ~CellRenderer() = default;

@@ -61,7 +61,7 @@ void Table::FramePaint::paint_rows() {
         for (const Ghost& ghost : t_.ghosts_) {
             if (!ghost.anchored) {
                 const float y = snap(body_.y + ghost.base + ghost.offset - t_.vertical.offset);
-                RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), false, true, false};
+                RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), 0.0f, false, true, false};
                 record.kind = RowKind::kGhost;
                 if (y + row_height >= body_.y && y <= body_.y + body_.height) records.push_back(record);
                 continue;
@@ -71,7 +71,7 @@ void Table::FramePaint::paint_rows() {
             if (geometry == geometries_.end()) continue;
             const float parent_shift = geometry->first_row > 0 ? sweep_shift_at(geometries_, geometry->first_row - 1) : 0.0f;
             const float y = snap(body_.y + ghost.base + ghost.offset + geometry->trail - t_.vertical.offset);
-            RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), false, true, false};
+            RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), 0.0f, false, true, false};
             record.kind = RowKind::kGhost;
             // The band opens below the parent's bottom edge, wherever the parent's own slide puts it.
             const float band_top = screen_y(slot_of(geometry->first_row), parent_shift + slide_of(geometry->node));
@@ -100,19 +100,22 @@ void Table::FramePaint::paint_rows() {
                     break;
                 }
                 const auto fade = t_.row_fades_.find(at.node);
-                const float alpha = fade == t_.row_fades_.end() ? 1.0f : std::clamp(fade->second, 0.0f, 1.0f);
+                const auto factor = t_.row_opacity_.find(at.node);
+                const float alpha = (fade == t_.row_fades_.end() ? 1.0f : std::clamp(fade->second, 0.0f, 1.0f)) *
+                                    (factor == t_.row_opacity_.end() ? 1.0f : factor->second);
                 const bool parent = !tree->children(at.node).empty();
                 const bool emphasised = t_.view_->emphasised && t_.view_->emphasised(at.node);
                 const auto deferred = t_.deferred_states_.find(at.node);
                 const bool expanded =
                     deferred != t_.deferred_states_.end() ? deferred->second : !index->is_collapsed(at.node);
-                RowRecord record{row, at.node, at.depth, y, alpha, parent, expanded, emphasised};
+                RowRecord record{row, at.node, at.depth, y, alpha, 0.0f, parent, expanded, emphasised};
+                if (t_.pending_node_ == at.node) record.dx = t_.pending_x_;
                 record.band = band;
                 records.push_back(record);
             }
         }
         if (held_) {
-            RowRecord held{0, held_->node, held_->depth, held_->y, 1.0f, !tree->children(held_->node).empty(),
+            RowRecord held{0, held_->node, held_->depth, held_->y, 1.0f, 0.0f, !tree->children(held_->node).empty(),
                            t_.state_.is_expanded(tree->path_of(held_->node)), false};
             held.kind = RowKind::kHeld;
             records.push_back(held);
@@ -190,7 +193,7 @@ void Table::FramePaint::paint_row(const RowRecord& record) {
 
     for (const std::size_t position : order_) {
         const LeafSpan& span = spans_[position];
-        const float x = span.x + column_offset(span.leaf);
+        const float x = span.x + column_offset(span.leaf) + record.dx;
         const Rect cell{x, record.y, span.width, row_height};
         Rect clip = ui_paint::intersect(cell, bounds);
         if (position >= pinned_ && pinned_ > 0) clip = cut_left(clip, pinned_edge_);

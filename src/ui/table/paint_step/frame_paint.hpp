@@ -32,6 +32,7 @@ private:
         std::uint16_t depth = 0;
         float y = 0.0f;
         float alpha = 1.0f;
+        float dx = 0.0f;  // a placed row's sideways glide
         bool has_children = false;
         bool expanded = true;
         bool emphasised = false;

@@ -219,7 +219,7 @@ float Table::FramePaint::column_offset(HeaderNodeId leaf) const {
 void Table::FramePaint::row_drag_state() {
     held_.reset();
     gap_ = t_.drop_gap();
-    if (!gap_ || !t_.rows()) return;
+    if (!gap_ || !t_.rows() || !t_.drag_row_ || !t_.row_drag_active_) return;  // an outside preview holds no row
     const RowDrag& drag = *t_.drag_row_;
     const float row_height = t_.settings.row_height;
     Held held;

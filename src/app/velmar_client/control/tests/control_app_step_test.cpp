@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
@@ -46,39 +47,22 @@ struct AppStepFixture {
     RedrawReasons& root_redraw() { return app.windows.front().redraw; }
 };
 
+// What the stage's P key runs (the main window's key context hands the host's start step).
+void start_tour(App& app) { control_of(app)->host.start_tour(); }
+
 }  // namespace
 
 TEST(ControlAppStep, NothingWithoutAPersistenceHost) {
     AppStepFixture f(false);
-    EXPECT_FALSE(control_key(f.app, "p", 0));
     run_control_step(f.app, std::chrono::steady_clock::time_point{});
     EXPECT_FALSE(control_busy(f.app));
     EXPECT_TRUE(f.root_redraw().empty());
 }
 
-TEST(ControlAppStep, OnlyAPlainPStartsTheTour) {
-    const std::tuple<std::string_view, std::uint32_t, bool> kKeys[] = {
-        {"P", 0, true},
-        {"p", velmar::platform::kModShift | velmar::platform::kModAlt, true},
-        {"p", velmar::platform::kModControl, false},
-        {"O", 0, false},
-        {"Page Up", 0, false},
-    };
-    for (const auto& [key, modifiers, starts] : kKeys) {
-        SCOPED_TRACE(key);
-        AppStepFixture f(true);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(control_key(f.app, key, modifiers), starts);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(control_busy(f.app), starts);
-        EXPECT_EQ(f.root_redraw(), starts ? RedrawReasons{"input"} : RedrawReasons{});
-    }
-}
-
 TEST(ControlAppStep, TheTourLightsEachPaneOfTheAppsMainDashboard) {
     AppStepFixture f(true);
     testing::internal::CaptureStderr();
-    control_key(f.app, "p", 0);
+    start_tour(f.app);
     f.root_redraw().clear();
 
     const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
@@ -125,7 +109,7 @@ TEST(ControlAppStep, ABusyHostWakesTheLoopForItsPump) {
     EXPECT_FALSE(frame.next_wake());  // an idle host wants nothing
 
     testing::internal::CaptureStderr();
-    control_key(f.app, "p", 0);
+    start_tour(f.app);
     frame.tick(start, false);
     ASSERT_TRUE(frame.next_wake());
     const auto redraws = frame.tick(*frame.next_wake(), false);

@@ -90,7 +90,7 @@ TEST(Deck, OnTheDashboardItTakesNothingAndMakesNoFrame) {
     EXPECT_FALSE(rig.deck.wheel(300, 300, 1.0f, 0, fonts()));
     EXPECT_FALSE(rig.deck.key(key, fonts()));
     EXPECT_FALSE(rig.deck.pointer_move(300, 300, fonts()));
-    EXPECT_EQ(rig.deck.header_width(), 0.0f);
+    EXPECT_EQ(rig.deck.header_extent(), 0.0f);
     EXPECT_EQ(rig.hub_log.layouts, 0);  // pages out of view are not laid out
 }
 
@@ -212,7 +212,7 @@ TEST(Deck, ANewTargetHalfwayStartsFromWherePagesStand) {
     // Header room during a switch is the widest of the pages involved.
     rig.hub->extent = 120.0f;
     rig.studio->extent = 200.0f;
-    EXPECT_EQ(rig.deck.header_width(), 260.0f);
+    EXPECT_EQ(rig.deck.header_extent(), 260.0f);
 }
 
 TEST(Deck, AfterAResizeTheDashboardComesBackAtOnceAndTheNextLeaveWaitsAgain) {

@@ -142,8 +142,8 @@ TEST_F(AppFrameTest, AShareRoomOpenedOnAnIdleAppWakesThePumpForItsRows) {
 
 TEST_F(AppFrameTest, TheEditorsCaretBlinksInItsShownWindow) {
     constexpr auto kEditor = static_cast<std::size_t>(SatelliteKind::kEditor);
-    auto content = std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
-    ViewEditorWindow& editor = *content;
+    auto content = std::make_unique<EditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow& editor = *content;
     app.tool_panes[kEditor] = std::move(content);
     app.satellites[kEditor].emplace();
     app.satellites[kEditor]->window_id = 30;

@@ -93,7 +93,7 @@ TEST_F(BrowserSyncTest, CommandsBecomeHostRequestsAndHistoriesComeBack) {
     EXPECT_EQ(newest.author, "Pat Morgan");
     EXPECT_EQ(newest.avatar, principals::AvatarKey::hash(principals::PrincipalKind::kUser, "pm"));
     EXPECT_TRUE(newest.photo);
-    EXPECT_EQ(newest.saved_at, "2026-03-09 17:20");
+    EXPECT_EQ(newest.saved_at, "");  // a seeded version carries the clock's zero: no date drawn
 
     const struct {
         Command::Kind from;

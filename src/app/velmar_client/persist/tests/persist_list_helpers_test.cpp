@@ -56,7 +56,7 @@ TEST(PersistListHelpers, HistoryRowsNameTheAuthorAndTheUtcMinute) {
     };
     EXPECT_EQ(rows,
               (std::vector<HistoryRow>{
-                  {hash("ana"), "Ana Diaz", "1970-01-01 00:00", 1, true},
+                  {hash("ana"), "Ana Diaz", "", 1, true},  // a seeded version: no time shown
                   {hash("bo"), "Bo Lind", "2000-02-29 00:00", 2, false},
                   {hash("ghost@example.org"), "ghost@example.org", "2024-03-07 09:05", 3, false},  // unknown author
               }));

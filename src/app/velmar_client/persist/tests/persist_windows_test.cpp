@@ -140,12 +140,12 @@ TEST_F(PersistHostTest, TheDockedBrowserListsTheLastListingAndAsksForOneWhenTher
 }
 
 TEST(DockedBrowser, LinesAndListingRows) {
-    const std::vector<DockedLine> empty = docked_browser_lines({}, 0xFF102030u);
+    const std::vector<DockedLine> empty = DockedBrowser::show({}, 0xFF102030u).labels;
     ASSERT_EQ(empty.size(), 2u);
     EXPECT_EQ(empty[0].text, "Docked browser (prototype -- the drawer [B] is the live surface)");
     EXPECT_EQ(empty[0].colour, 0xAA102030u);
 
-    const std::vector<DockedLine> listed = docked_browser_lines({{"Rates", "3 panels"}}, 0xFF102030u);
+    const std::vector<DockedLine> listed = DockedBrowser::show({{"Rates", "3 panels"}}, 0xFF102030u).labels;
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[1].text, "Rates");
     EXPECT_FLOAT_EQ(listed[1].size, 13.0f);

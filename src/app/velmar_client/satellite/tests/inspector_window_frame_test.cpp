@@ -1,6 +1,6 @@
 // The "Event" window in a satellite window of its own: its title bar and edges move and resize
-// that window through the windowing system, its edges show resize cursors, and the wheel reaches
-// the views only below the title bar.
+// that window through the windowing system (drawn inside a host, the frame itself), its edges show
+// resize cursors, and the wheel reaches the views only below the title bar.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -23,8 +23,8 @@ struct InspectedWindow {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     InspectorWindow window{hub, satellite_fixtures::fonts(), satellite_fixtures::icons()};
 
-    explicit InspectedWindow(std::string payload) {
-        window.set_windowed();
+    explicit InspectedWindow(std::string payload, bool windowed = true) {
+        if (windowed) window.set_windowed();
         hub.shell().set_inspector_target({inspect_target_at(5001), std::move(payload)});
         window.take_show_request();
         window.step(kArea, 0.016f, 1.0f);
@@ -51,6 +51,32 @@ TEST(InspectorWindowFrame, TitleBarAndEdgesHandTheWindowToTheSystem) {
         rig.window.release(-100.0f, -100.0f, 0);
     }
     EXPECT_TRUE(rig.window.host().is_open()) << "no press here closed the window";
+}
+
+TEST(InspectorWindowFrame, DrawnInsideAHostItsOwnFrameMovesAndResizes) {
+    // Not in a window of its own, the frame is 560 x 460 centred in the host: its left edge at
+    // x = 170, its title bar from y = 80. Either drag takes that edge 100 to the right.
+    struct Case {
+        float from_x, from_y, to_x, to_y;
+        const char* what;
+    };
+    constexpr Case kCases[] = {
+        {171.0f, 300.0f, 271.0f, 300.0f, "the left edge"},
+        {300.0f, 90.0f, 400.0f, 90.0f, "the title bar"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        InspectedWindow rig(desk_answer(120.5, 179.5), false);
+        ASSERT_EQ(rig.window.cursor_kind(171.0f, 300.0f), std::uint8_t{0});
+        rig.window.press(c.from_x, c.from_y, false);
+        EXPECT_EQ(rig.window.take_drag(), std::nullopt) << "no window of its own to hand to the system";
+        EXPECT_TRUE(rig.window.pointer_moved(c.to_x, c.to_y));
+        rig.window.release(c.to_x, c.to_y, 0);
+        rig.window.step(kArea, 0.016f, 1.0f);
+        EXPECT_EQ(rig.window.cursor_kind(171.0f, 300.0f), std::nullopt) << "the left edge left x = 170";
+        EXPECT_EQ(rig.window.cursor_kind(271.0f, 300.0f), std::uint8_t{0}) << "it is now 100 further right";
+        EXPECT_TRUE(rig.window.host().is_open());
+    }
 }
 
 TEST(InspectorWindowFrame, EdgesShowResizeCursorsAndTheTitleNamesTheEvent) {

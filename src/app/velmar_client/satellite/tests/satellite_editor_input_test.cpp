@@ -27,14 +27,14 @@ constexpr float kWidth = 900, kHeight = 640;
 
 struct EditorWindowFixture : WindowsFixture {
     InputServices services;
-    ViewEditorWindow* editor = nullptr;
+    EditorWindow* editor = nullptr;
     std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(kEditorWindow);
     int drained = 0;
 
     explicit EditorWindowFixture(bool windowed = true) {
         services.now_ms = [] { return std::uint64_t{1'700'000'000'000}; };
         services.drain_asset_editor_asks = [this] { ++drained; };
-        auto content = std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
+        auto content = std::make_unique<EditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
         editor = content.get();
         // What the App does as the editor's OS window arrives.
         if (windowed) content->set_windowed();
@@ -121,12 +121,12 @@ TEST(EditorWindowInput, TheWheelScrollsFortyPixelsALine) {
     // Pixel deltas count 48 to a line at scale 1.
     f.send(wheel(-48, false));
     EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 80.0f);
-    // Shift: the long lines sideways, wherever the pointer is.
+    // Shift: the text itself, wherever the pointer is, and never sideways.
     f.app.root_driver->modifiers = 0x4;
     f.send(moved(2, 2));
-    f.send(wheel(-1, true));
-    EXPECT_FLOAT_EQ(f.editor->editor().horizontal_offset(), 40.0f);
-    EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 80.0f);
+    f.send(wheel(1, true));
+    EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 40.0f);
+    EXPECT_FLOAT_EQ(f.editor->editor().horizontal_offset(), 0.0f);
 }
 
 TEST(EditorWindowInput, NotWindowedTheEditorStandsCentredAndTakesEveryPress) {

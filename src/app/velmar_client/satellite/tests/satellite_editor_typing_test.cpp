@@ -22,8 +22,8 @@ TEST(EditorWindowTyping, EachCharacterAndBlankGoesInOnce) {
     WindowsFixture f;
     InputServices services;
     services.now_ms = [] { return std::uint64_t{1'700'000'000'000}; };
-    auto content = std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
-    ViewEditorWindow* editor = content.get();
+    auto content = std::make_unique<EditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow* editor = content.get();
     content->set_windowed();
     f.app.tool_panes[kEditor] = std::move(content);
     SatelliteWindow record;

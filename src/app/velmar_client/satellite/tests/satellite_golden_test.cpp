@@ -70,6 +70,7 @@ TEST(SatelliteGolden, EventInspector) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
     InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_windowed();  // as the App runs it
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
     ASSERT_TRUE(event.take_show_request());
     expect_satellite_golden(event, 640, 480, "satellite_event.png");
@@ -134,6 +135,7 @@ TEST(SatelliteGolden, EventInspectorFollowsTheDarkTheme) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
     InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_windowed();  // as the App runs it
     event.set_palette_source([] {
         ui_paint::Palette palette;
         dashboard_view::theme_palette_into(palette, 1);
@@ -151,6 +153,7 @@ TEST(SatelliteGolden, EventInspectorSelectsTextByDragging) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
     InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_windowed();  // as the App runs it
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
     ASSERT_TRUE(event.take_show_request());
     for (int frame = 0; frame < 30; ++frame) event.step({0, 0, 640, 480}, 1.0f / 30.0f, 1.0f);
@@ -166,6 +169,7 @@ TEST(SatelliteGolden, EventInspectorDataAndChanges) {
     using namespace inspect_fixtures;
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_windowed();  // as the App runs it
     hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
     ASSERT_TRUE(event.take_show_request());
     expect_satellite_golden(event, 900, 620, "satellite_event_data.png");
@@ -180,6 +184,7 @@ TEST(SatelliteGolden, EventInspectorDataActionsMenu) {
     using namespace inspect_fixtures;
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_windowed();  // as the App runs it
     hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
     ASSERT_TRUE(event.take_show_request());
     event.step({0, 0, 900, 620}, 1.0f / 30.0f, 1.0f);
@@ -189,7 +194,7 @@ TEST(SatelliteGolden, EventInspectorDataActionsMenu) {
 }
 
 TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
-    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.open_document({"spec/fx-blotter", "FX blotter \xE2\x80\x94 view specification", "Based on v2",
                           "{\n  \"dataSpec\": {\"type\": \"fx-trades\"},\n  \"rowGroupings\": [\"desk\"],\n"
                           "  \"columns\": [\"pair\", \"notional\", \"pnl\"]\n}\n",
@@ -203,7 +208,7 @@ TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
 
 // In its own OS window the editor fills it edge to edge: no dimmed surround, no floating frame.
 TEST(SatelliteGolden, ViewEditorFillsItsOwnWindow) {
-    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.set_windowed();
     editor.open_document({"spec/fx-blotter", "FX blotter \xE2\x80\x94 view specification", "Based on v2",
                           "{\n  \"dataSpec\": {\"type\": \"fx-trades\"},\n  \"rowGroupings\": [\"desk\"]\n}\n", 2,
@@ -213,7 +218,7 @@ TEST(SatelliteGolden, ViewEditorFillsItsOwnWindow) {
 
 // A template's body is tree data: beside its text the window draws the tree it describes.
 TEST(SatelliteGolden, ViewEditorDrawsATemplatesTree) {
-    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.open_document({"template/desk-loop", "Desk loop", "Based on v3",
                           "name: desk-loop\ntree:\n  type: Sequence\n  children:\n    - type: Condition\n"
                           "      when: market_open\n    - type: LLM\n      prompt: summarise the book\n",
@@ -223,7 +228,7 @@ TEST(SatelliteGolden, ViewEditorDrawsATemplatesTree) {
 
 // A template that stops reading keeps the chart it last read; the status line says why.
 TEST(SatelliteGolden, ViewEditorKeepsATemplatesLastChartWithItsError) {
-    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.open_document({"template/desk-loop", "Desk loop", "Based on v3",
                           "name: desk-loop\ntree:\n  type: Sequence\n  children:\n    - type: Condition\n"
                           "      when: market_open\n    - type: LLM\n      prompt: summarise the book\n",
@@ -247,7 +252,7 @@ TEST(SatelliteGolden, ViewEditorKeepsATemplatesLastChartWithItsError) {
 
 // Under the App's Dark theme the editor, its markdown preview included, takes the dark look.
 TEST(SatelliteGolden, ViewEditorFollowsTheDarkTheme) {
-    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.set_look_source(
         [] {
             ui_paint::Palette palette;

@@ -99,7 +99,7 @@ TEST(SatelliteFrames, TheHeldSheetCountsGenerationsAndANaNSizeIsAlwaysNew) {
 
 TEST(SatelliteWindows, ClosingTheEditorWithChangedTextAsksFirst) {
     SatelliteFixture f;
-    auto& editor = f.install(kEditorSlot, std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
+    auto& editor = f.install(kEditorSlot, std::make_unique<EditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
                              720, 560);
     editor.open_document(sample_view_document());
     editor.editor_key(EditorKey{EditorKey::Kind::kInsert, false, " "});
@@ -256,7 +256,7 @@ TEST(SatelliteWindows, DataViewTabsPaintWithTheAppsTheme) {
 
 TEST(SatelliteWindows, TheEditorFollowsTheAppsLook) {
     SatelliteFixture f;
-    auto& editor = f.install(kEditorSlot, std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
+    auto& editor = f.install(kEditorSlot, std::make_unique<EditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
                              720, 560);
     std::uint64_t theme = 0;
     auto look = std::make_shared<LookCell>();

@@ -29,7 +29,7 @@ struct EditorAsksFixture : WindowsFixture {
         store->seed_asset(kEditAsksAsset, "system", kEditAsksDay, "role body v1");
         app.asset = std::make_unique<AssetSlot>(
             AssetSlot::mock(std::move(owned), [this](std::string_view line) { lines.emplace_back(line); }));
-        auto content = std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
+        auto content = std::make_unique<EditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
         editor = content.get();
         app.tool_panes[kEditorSlot] = std::move(content);
         SatelliteWindow record;
@@ -55,7 +55,7 @@ struct EditorAsksFixture : WindowsFixture {
 
     ManualClock clock;
     explorer::ExplorerStore* store = nullptr;
-    ViewEditorWindow* editor = nullptr;
+    EditorWindow* editor = nullptr;
     std::uint64_t now = kEditAsksDay;
 };
 

@@ -46,7 +46,7 @@ TEST(AssetSlot, EditCommitAndConflictReachTheEditor) {
     f.pump();
     auto editor = f.slot->take_editor_asks();
     ASSERT_EQ(editor.size(), 1u);
-    const auto& edit = std::get<EditAsk>(editor[0]);
+    const auto& edit = std::get<editor_ask::Load>(editor[0]);
     EXPECT_EQ(edit.heading, "Edit Role — dataview-headless");
     EXPECT_EQ(edit.subtitle, "Based on v1 · commits as v2");
     EXPECT_EQ(edit.body, "role body v1");
@@ -62,16 +62,17 @@ TEST(AssetSlot, EditCommitAndConflictReachTheEditor) {
     f.pump();
     editor = f.slot->take_editor_asks();
     ASSERT_EQ(editor.size(), 1u);
-    EXPECT_EQ(editor[0], AssetEditorAsk(AssetConflictAsk{"Based on v2 · commits as v3",
+    EXPECT_EQ(editor[0], EditorAsk(editor_ask::Open{"Based on v2 · commits as v3",
                                                     "Someone committed v2 while you edited — Commit again to save over "
-                                                    "it."}));
+                                                    "it.",
+                                                    2}));
     EXPECT_TRUE(f.slot->take_host_asks().empty());
 
     // Committing again saves over v2; its own change notice adds no second refresh.
     f.slot->submit_commit("mine");
     f.pump();
     EXPECT_EQ(f.said.back(), "[asset] commit " + kRoleAsset + " → v3 by demo");
-    EXPECT_EQ(f.slot->take_editor_asks(), (std::vector<AssetEditorAsk>{CommittedAsk{}}));
+    EXPECT_EQ(f.slot->take_editor_asks(), (std::vector<EditorAsk>{editor_ask::Close{}}));
     EXPECT_EQ(f.slot->take_host_asks(), (std::vector<AssetHostAsk>{RefreshAsk{kRoleAsset}}));
 }
 

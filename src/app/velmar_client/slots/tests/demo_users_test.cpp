@@ -2,6 +2,7 @@
 
 #include "access/velmar_access/access_mock.hpp"
 #include "app/velmar_client/slots/avatar_cache.hpp"
+#include "app/velmar_client/slots/demo_seed.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 
 namespace velmar::velmar_client {
@@ -14,8 +15,15 @@ principals::AvatarKey demo_key(std::string_view email) {
 TEST(DemoUsers, EveryoneOnceTheHubsEntryFirstAndTheLocalUserSet) {
     const DemoUsers demo = seed_demo_users();
     const auto& entries = demo.directory.entries();
-    // Two fixed people, three of the hub's, and the access mock's seven less the one the hub has.
-    EXPECT_EQ(entries.size(), 2u + 3u + velmar_access::AccessMock::seed_directory().size() - 1u);
+    // Two fixed people, the demo content's two, three of the hub's, and the access mock's seven less
+    // the one the hub has.
+    EXPECT_EQ(entries.size(), 2u + 2u + 3u + velmar_access::AccessMock::seed_directory().size() - 1u);
+    // The seeded store's authors are people of the directory too, by the ids their rows use.
+    for (const auto& [id, name] : {std::pair{kDemoFirst.handle, kDemoFirst.name}, std::pair{kDemoSecond.email, kDemoSecond.name}}) {
+        const principals::User* person = demo.directory.user(id);
+        ASSERT_NE(person, nullptr) << id;
+        EXPECT_EQ(person->display, name);
+    }
     const principals::User* chiara = demo.directory.user("chiara.rossi@velmar.example");
     ASSERT_NE(chiara, nullptr);
     EXPECT_EQ(chiara->display, "Chiara Rossi (Rates)");

@@ -91,10 +91,10 @@ TEST(StudioHeader, TheStripIsCentredButNeverRunsOverTheTitle) {
     for (std::size_t index = 1; index < tabs.size(); ++index)
         EXPECT_FLOAT_EQ(tabs[index].button.rect.x, tabs[index - 1].button.rect.x + tabs[index - 1].button.rect.width + 20.0f);
     // The bar's clocks keep right of the strip, wherever it is centred.
-    EXPECT_FLOAT_EQ(wide.studio->header_width(), tabs.back().button.rect.x + tabs.back().button.rect.width);
+    EXPECT_FLOAT_EQ(wide.studio->header_extent(), tabs.back().button.rect.x + tabs.back().button.rect.width);
 
     StudioRig narrow(300.0f);
-    const float title_end = narrow.studio->header_width() - total;
+    const float title_end = narrow.studio->header_extent() - total;
     EXPECT_GT(title_end, 16.0f);
     EXPECT_FLOAT_EQ(narrow.studio->tabs().front().button.rect.x, title_end);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/viewer/tests/readable_dashboards.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"

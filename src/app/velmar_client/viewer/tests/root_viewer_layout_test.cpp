@@ -8,6 +8,7 @@
 
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/viewer/tests/readable_dashboards.hpp"
 #include "app/velmar_client/viewer/window_factory.hpp"
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/layout/arrangement.hpp"

@@ -11,6 +11,7 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/tests/deck_page_fake.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/viewer/tests/readable_dashboards.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
@@ -184,7 +185,7 @@ TEST_F(RootViewerOverTheSeed, APlacementWithAWindowFrameIsKeptForItsWindow) {
 
 TEST_F(RootViewerOverTheSeed, ATextPanelShowsItsLinesInOneTab) {
     TextPlacement browser{.caption = "Browser (docked)", .tab_title = "Browser"};
-    browser.lines = docked_browser_lines({{"Risk", "desk.head \u2014 v2"}}, 0xFFFFFFFFu);
+    browser.lines = DockedBrowser::show({{"Risk", "desk.head \u2014 v2"}}, 0xFFFFFFFFu).labels;
     const auto [id, taken] = viewer_.place_text(browser);
     EXPECT_TRUE(taken);
     ASSERT_EQ(viewer_.panel_count(), 5u);

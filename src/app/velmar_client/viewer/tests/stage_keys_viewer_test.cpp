@@ -7,6 +7,7 @@
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/viewer/tests/readable_dashboards.hpp"
 #include "app/velmar_client/viewer/stage_keys.hpp"
 #include "dashboard/dashboard/layout/arrangement.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
