@@ -306,6 +306,8 @@ void ClientApp::open_root_viewer() {
     windows_of(*app_).front().hosted = std::move(cards);
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
+    // The look was restored before this viewer existed: its text sizes reach the browser now.
+    if (look_of(*app_)) root_viewer_->set_text_scale(text_scale(look_of(*app_)->ui_size));
     windows_of(*app_).front().viewer = std::move(viewer);
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     root_viewer_->attach_prompt_test([this] {

@@ -107,6 +107,9 @@ Browser::Browser(const BrowserStyle& style, ui_paint::FontSystem& fonts)
     versions_pane_.set_collapsed(true);
     list_.settings.expand_animation = table::ExpandAnimation::kOff;
     list_.settings.tree_column_width = 320.0f;
+    // Column edges take resize drags; header labels take clicks (sorting) and never drag.
+    list_.settings.header_gestures = false;
+    list_.settings.resizable_columns = true;
     // The version number is the tree column; the declared widths are the columns' shares of the
     // pane (at those widths alone a save time is cut short).
     versions_list_.settings.expand_animation = table::ExpandAnimation::kOff;
@@ -371,7 +374,9 @@ void Browser::on_table_event(const table::TableEvent& event) {
         selected_ = *id;
         list_.state().set_selection(hit->row);
         if (hit->code == kVersionLinkAction) {
-            versions_pane_.set_collapsed(false);
+            // A settle of the divider still pending would fight the opening; both calls drop it.
+            if (versions_pane_.collapsed()) versions_pane_.set_collapsed_animated(false);
+            else versions_pane_.set_collapsed(false);
             refresh_versions();
         } else {
             queue(BrowserCommand::Kind::kVisit);

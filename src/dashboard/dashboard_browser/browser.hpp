@@ -76,6 +76,16 @@ inline constexpr float kListMin = 320.0f, kPreviewMin = 240.0f;
 inline constexpr float kCheckSide = 14.0f;
 inline constexpr float kBlinkPeriod = 1.06f, kBlinkOn = 0.53f;
 
+// The colours the browser paints with beyond the widget kit's: the secondary-text and hairline
+// picks (each with its fallback for looks where the first would not read on the sheet's face),
+// and the named fills of the check box, the preview and the layout schematic.
+struct BrowserInks {
+    ui_paint::Rgba secondary{}, title{}, success{};
+    ui_paint::Linear hairline{}, hairline_alt{}, panel{}, panel_alt{}, well{}, stage{}, border{};
+    std::uint32_t clock = 0;  // the clock colour: the close button's icon on dark sheets
+    static BrowserInks from(const ui_paint::Theme& theme);
+};
+
 enum class SortColumn : std::uint8_t { kName, kOwner, kModified, kSharing };
 enum class RowAction : std::uint8_t { kOpen, kMakeCopy, kRename, kDescribe, kShare, kDelete };
 inline constexpr std::array<std::string_view, 6> kActionLabels = {
@@ -248,10 +258,13 @@ private:
 
     // Painting helpers; shaped texts live until the next paint.
     const ui_paint::TextBuffer& shaped(std::string_view text, float size, float line, std::uint16_t weight);
-    void hairline(ui_paint::PaintSink& sink, const Rect& rect, const ui_paint::Theme& theme) const;
+    void hairline(ui_paint::PaintSink& sink, const Rect& rect, const BrowserInks& inks) const;
     void paint_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect, std::string_view label,
                       ui_paint::ButtonStyle style, bool hovered, bool pressed, bool enabled);
-    void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& panel);
+    void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
+                       const Rect& panel);
+    void paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
+                     const BrowserLayout& placed);
 
     ui_paint::FontSystem& fonts_;
     BrowserStyle style_;
@@ -314,7 +327,7 @@ private:
 };
 
 // A dashboard layout's tiles, one per panel with its tab marks, cut at `bottom`.
-void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const LayoutShape& shape,
-                            const Rect& rect, float bottom);
+void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
+                            const LayoutShape& shape, const Rect& rect, float bottom);
 
 }  // namespace velmar::dashboard_browser

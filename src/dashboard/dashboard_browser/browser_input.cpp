@@ -234,7 +234,16 @@ bool Browser::over_divider(float x, float y) const {
 
 bool Browser::over_resizer(const Rect& host, float x, float y) {
     if (!open_) return false;
-    if (divider_drag_ || list_.resizing_column() || versions_list_.resizing_column()) return true;
+    if (divider_drag_) return true;
+    refresh(host);
+    // A column edge counts while the pointer rests on it, not only once its drag has begun.
+    list_.rect = list_rect_;
+    if (list_.hand_cursor_at(x, y)) return true;
+    if (!versions_pane_.collapsed()) {
+        sync_versions_list();
+        versions_list_.rect = versions_area_;
+        if (versions_list_.hand_cursor_at(x, y)) return true;
+    }
     const BrowserLayout placed = layout(host);
     return placed.divider && inside(*placed.divider, x, y);
 }

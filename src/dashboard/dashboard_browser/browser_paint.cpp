@@ -8,11 +8,11 @@
 
 #include "base/ease.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
+#include "dashboard/dashboard_view/chrome/chrome_colours.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/table/paint/table_palette.hpp"
-#include "ui/ui_frames/frame_paint.hpp"
 #include "ui/ui_splits/split_paint.hpp"
 
 namespace velmar::dashboard_browser {
@@ -35,6 +35,26 @@ std::optional<std::pair<Rect, ui_paint::Radii>> cut_at(const Rect& rect, float r
 
 }  // namespace
 
+BrowserInks BrowserInks::from(const ui_paint::Theme& theme) {
+    const dashboard_view::ChromeColours c = dashboard_view::chrome_colours(theme);
+    BrowserInks inks;
+    // Both picks are measured against the alternative panel colour, the sheet's face in the dark
+    // looks, so a look whose clock colour or hairline would vanish there falls back.
+    const std::uint32_t secondary = dashboard_view::clock_label_pick(c, c.panel_alt);
+    inks.secondary = ink(secondary);
+    inks.hairline = dashboard_view::hairline_pick(c, c.panel_alt);
+    inks.hairline_alt = c.hairline_alt;
+    inks.panel = c.panel;
+    inks.panel_alt = c.panel_alt;
+    inks.stage = c.stage;
+    inks.border = c.border;
+    inks.clock = c.text_clock;
+    inks.well = c.well;
+    inks.title = ink(c.text_highlight);
+    inks.success = ink(c.success);
+    return inks;
+}
+
 const ui_paint::TextBuffer& Browser::shaped(std::string_view text, float size, float line, std::uint16_t weight) {
     labels_.emplace_back(size, line);
     ui_paint::TextAttrs attrs;
@@ -44,7 +64,7 @@ const ui_paint::TextBuffer& Browser::shaped(std::string_view text, float size, f
     return labels_.back();
 }
 
-void Browser::hairline(ui_paint::PaintSink& sink, const Rect& rect, const ui_paint::Theme& theme) const {
+void Browser::hairline(ui_paint::PaintSink& sink, const Rect& rect, const BrowserInks& inks) const {
     Rect line = rect;
     if (line.width >= line.height) {
         line.y = std::round(line.y * scale_) / scale_;
@@ -53,7 +73,7 @@ void Browser::hairline(ui_paint::PaintSink& sink, const Rect& rect, const ui_pai
         line.x = std::round(line.x * scale_) / scale_;
         line.width = std::max(std::round(line.width * scale_), 1.0f) / scale_;
     }
-    sink.fill_rect(line, fill(theme.divider));
+    sink.fill_rect(line, fill(inks.hairline));
 }
 
 void Browser::paint_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect,
@@ -75,13 +95,12 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
     refresh(host);
     const BrowserMetrics& m = metrics_;
     const BrowserLayout placed = layout(host);
-    const Rgba secondary = ink(theme.secondary_text_word);
+    const BrowserInks inks = BrowserInks::from(theme);
+    const Rgba secondary = inks.secondary;
     const float radius = theme.corner_radius;
 
     // 1. The sheet, its title and close button.
-    ui_frames::FrameRects rects{placed.frame, placed.close, placed.content};
-    const ui_paint::TextBuffer& title = shaped(sheet_.title, m.body_size + 2.0f, m.body_line + 2.0f, 600);
-    ui_frames::paint_float_window(sink, sheet_, rects, &title, theme);
+    paint_sheet(sink, theme, inks, placed);
 
     // 2. The search field; the caret blinks with the phase.
     search_.prepare(fonts_);
@@ -92,11 +111,11 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
     const float box_radius = std::min(radius, 4.2f);
     if (just_mine_.value) {
         sink.fill_rounded_rect(box, round(box_radius), fill(theme.accent));
-        sink.icon("check", {box.x + 2.0f, box.y + 2.0f, 10.0f, 10.0f}, box, ink(theme.primary_text_word));
+        sink.icon("check", {box.x + 2.0f, box.y + 2.0f, 10.0f, 10.0f}, box, inks.success);
     } else {
         sink.fill_rounded_rect({box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.0f},
-                               round(std::min(box_radius + 1.0f, 5.2f)), fill(theme.border));
-        sink.fill_rounded_rect(box, round(box_radius), fill(theme.surface));
+                               round(std::min(box_radius + 1.0f, 5.2f)), fill(inks.hairline_alt));
+        sink.fill_rounded_rect(box, round(box_radius), fill(inks.panel));
     }
     if (just_mine_.button.hovered) sink.fill_rounded_rect(box, round(box_radius), fill(theme.hover));
     const ui_paint::TextBuffer& mine_label = shaped("just show mine", m.small_size, m.body_line, 400);
@@ -104,12 +123,12 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
               placed.check_row, secondary);
 
     // 4. The hairline under the search row.
-    hairline(sink, {placed.frame.x, placed.rule_y, placed.frame.width, 1.0f}, theme);
+    hairline(sink, {placed.frame.x, placed.rule_y, placed.frame.width, 1.0f}, inks);
 
     // 5. The preview column.
     if (placed.divider && placed.preview) {
-        hairline(sink, {placed.divider->x, placed.divider->y, 1.0f, placed.divider->height}, theme);
-        paint_preview(sink, theme, *placed.preview);
+        hairline(sink, {placed.divider->x, placed.divider->y, 1.0f, placed.divider->height}, inks);
+        paint_preview(sink, theme, inks, *placed.preview);
     }
 
     // 6. The versions pane's header, with the selected dashboard's count after its title.
@@ -140,7 +159,7 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
     }
 
     // 8. The action bar.
-    hairline(sink, {placed.actions.x, placed.actions.y, placed.actions.width, 1.0f}, theme);
+    hairline(sink, {placed.actions.x, placed.actions.y, placed.actions.width, 1.0f}, inks);
     for (const auto& [action, rect] : action_buttons(placed)) {
         PressButton& button = action_buttons_[static_cast<std::size_t>(action)];
         button.rect = rect;
@@ -152,9 +171,44 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
     }
 }
 
-void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& panel) {
+void Browser::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
+                          const BrowserLayout& placed) {
+    const Rect& frame = placed.frame;
+    const float radius = theme.corner_radius;
+    // A light stage gets a white sheet; on dark looks the sheet takes the alternative panel colour.
+    const bool light = dashboard_view::relative_luminance(inks.stage) >= 0.5f;
+    const ui_paint::Linear face = light ? ui_paint::Linear{1.0f, 1.0f, 1.0f, 1.0f} : inks.panel_alt;
+    if (window_hosted) {
+        sink.fill_rect(frame, fill(face));
+    } else {
+        dashboard_view::paint_soft_shadow(sink, frame, radius);
+        sink.fill_rounded_rect({frame.x - 1.0f, frame.y - 1.0f, frame.width + 2.0f, frame.height + 2.0f},
+                               round(radius + 1.0f), fill(inks.border));
+        sink.fill_rounded_rect(frame, round(radius), fill(face));
+    }
+    const ui_paint::TextBuffer& title = shaped(sheet_.title, metrics_.body_size + 2.0f, metrics_.body_line + 2.0f, 600);
+    const Rect strip{frame.x + sheet_.content_inset, frame.y,
+                     std::max(placed.close.x - frame.x - sheet_.content_inset, 0.0f), sheet_.title_height};
+    sink.text(title, strip.x, strip.y + (strip.height - title.line_height()) * 0.5f, strip, inks.title);
+    if (!sheet_.has_close) return;
+    const float face_luminance = dashboard_view::relative_luminance(face);
+    const dashboard_view::ButtonTones tones = dashboard_view::button_tones(face_luminance, inks.clock);
+    const ui_core::Button& button = sheet_.close_button;
+    const std::size_t state = close_pressed_ && button.hovered ? 2 : button.paint_state();
+    const Rect& close = placed.close;
+    if (state != 0)
+        sink.fill_rounded_rect({close.x + 4.0f, close.y + 4.0f, std::max(close.width - 8.0f, 0.0f),
+                                std::max(close.height - 8.0f, 0.0f)},
+                               round(std::min(radius, 6.0f)), tones.fill[state]);
+    const float side = 14.0f;
+    const Rect icon{close.x + (close.width - side) * 0.5f, close.y + (close.height - side) * 0.5f, side, side};
+    sink.icon("x", icon, close, tones.icon[state]);
+}
+
+void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
+                            const Rect& panel) {
     const BrowserMetrics& m = metrics_;
-    const Rgba secondary = ink(theme.secondary_text_word);
+    const Rgba secondary = inks.secondary;
     const BrowserRow* row = selected_row();
     if (!row) {
         sink.text(shaped("Select a dashboard", m.body_size, m.body_line, 400), panel.x + m.pad,
@@ -168,7 +222,7 @@ void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& th
         switch (part.kind) {
             case BrowserPart::Kind::kTitle: {
                 const std::string& text = preview_texts_.id == row->id ? preview_texts_.title : row->name;
-                sink.text(shaped(text, m.body_size + 2.0f, m.body_line + 2.0f, 600), r.x, r.y, r, ink(theme.text_word));
+                sink.text(shaped(text, m.body_size + 2.0f, m.body_line + 2.0f, 600), r.x, r.y, r, inks.title);
                 break;
             }
             case BrowserPart::Kind::kDetail: {
@@ -181,8 +235,8 @@ void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& th
                 break;
             case BrowserPart::Kind::kArea: {
                 const Rect outline{r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f};
-                if (auto cut = cut_at(outline, radius + 1.0f, bottom)) sink.fill_rounded_rect(cut->first, cut->second, fill(theme.border));
-                if (auto cut = cut_at(r, radius, bottom)) sink.fill_rounded_rect(cut->first, cut->second, fill(theme.background));
+                if (auto cut = cut_at(outline, radius + 1.0f, bottom)) sink.fill_rounded_rect(cut->first, cut->second, fill(inks.hairline_alt));
+                if (auto cut = cut_at(r, radius, bottom)) sink.fill_rounded_rect(cut->first, cut->second, fill(inks.well));
                 std::string_view note;
                 if (std::holds_alternative<PreviewNotLoaded>(row->preview)) note = "Loading preview\u2026";
                 else if (std::holds_alternative<PreviewFailed>(row->preview)) note = "Preview unavailable";
@@ -192,7 +246,7 @@ void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& th
                 } else if (const LayoutShape* shape = preview_shape(row->preview)) {
                     const Rect inner{r.x + m.gap, r.y + m.gap, std::max(r.width - 2 * m.gap, 0.0f),
                                      std::max(r.height - 2 * m.gap, 0.0f)};
-                    paint_layout_schematic(sink, theme, *shape, inner, bottom);
+                    paint_layout_schematic(sink, theme, inks, *shape, inner, bottom);
                 }
                 break;
             }
@@ -201,8 +255,8 @@ void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     }
 }
 
-void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const LayoutShape& shape,
-                            const Rect& rect, float bottom) {
+void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
+                            const LayoutShape& shape, const Rect& rect, float bottom) {
     constexpr float kGap = 3.0f;
     std::size_t next = 0;
     const auto walk = [&](const auto& self, const Rect& area) -> void {
@@ -235,7 +289,7 @@ void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& th
             const float x = area.x + 4.0f + 13.0f * static_cast<float>(k);
             if (x + 10.0f > area.x + area.width - 4.0f) break;
             if (auto mark = cut_at({x, area.y + 4.0f, 10.0f, 3.0f}, 1.5f, bottom))
-                sink.fill_rounded_rect(mark->first, mark->second, fill(theme.surface));
+                sink.fill_rounded_rect(mark->first, mark->second, fill(inks.panel));
         }
     };
     walk(walk, rect);
@@ -275,8 +329,10 @@ void Browser::record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& t
             const Rect& p = *preview_area_;
             const Rect c = preview_panel_ ? *preview_panel_ : p;
             const float x = std::max(p.x, c.x), y = std::max(p.y, c.y);
-            const float width = std::max(std::min(p.x + p.width, c.x + c.width) - x, 0.0f);
-            const float height = std::max(std::min(p.y + p.height, c.y + c.height) - y, 0.0f);
+            // A NaN edge takes P's; a NaN or negative extent is no extent.
+            const auto extent = [](float d) { return d > 0.0f ? d : 0.0f; };
+            const float width = extent(std::min(p.x + p.width, c.x + c.width) - x);
+            const float height = extent(std::min(p.y + p.height, c.y + c.height) - y);
             if (width > 0.0f && height > 0.0f)
                 sink.image(ready->key, p, {x, y, width, height}, theme.corner_radius, s);
         }

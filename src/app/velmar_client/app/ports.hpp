@@ -70,6 +70,8 @@ public:
     virtual bool advance(float dt) { (void)dt; return false; }
     // The font changed: shaped texts and measured widths are stale.
     virtual void invalidate_text() {}
+    // The interface size changed: the look's text sizes and spacing steps.
+    virtual void set_text_scale(const TextScale& scale) { (void)scale; }
     virtual void paint(FrameRect area, float scale, std::vector<PaintedItem>& out) { (void)area, (void)scale, (void)out; }
 };
 

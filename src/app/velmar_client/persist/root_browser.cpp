@@ -38,6 +38,20 @@ std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::window_sheet(flo
     return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer, over);
 }
 
+dashboard_browser::BrowserStyle browser_style(const TextScale& scale) {
+    // The look's scale lists nine text sizes (size, line) from the largest down, then the six
+    // spacing steps; the browser reads the body pair, the small pair and the steps.
+    dashboard_browser::BrowserStyle style;
+    style.body_size = scale[14];
+    style.body_line = scale[15];
+    style.small_size = scale[16];
+    style.small_line = scale[17];
+    for (std::size_t step = 0; step < style.spacing.size(); ++step) style.spacing[step] = scale[18 + step];
+    return style;
+}
+
+void RootBrowser::set_text_scale(const TextScale& scale) { browser_.apply_style(browser_style(scale)); }
+
 const ui_paint::Theme& RootBrowser::palette() const {
     static const ui_paint::Theme light = ui_paint::Theme::light();
     return palette_ ? *palette_ : light;

@@ -24,6 +24,9 @@ class IconSource;
 
 namespace velmar::velmar_client {
 
+// The browser's spacing steps and text sizes for the look's text scale of an interface size.
+dashboard_browser::BrowserStyle browser_style(const TextScale& scale);
+
 class RootBrowser final : public BrowserPort {
 public:
     RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
@@ -63,6 +66,7 @@ public:
     void clear_hover() override { browser_.leave(); }
     void end_press() override { browser_.blur(); }
     void invalidate_text() override { browser_.invalidate_text(); }
+    void set_text_scale(const TextScale& scale) override;
     void press(float x, float y) override { browser_.press(host_, x, y); }
     void release(float x, float y) override { browser_.release(host_, x, y); }
     bool wheel(float x, float y, float delta) override { return browser_.wheel(host_, x, y, delta); }

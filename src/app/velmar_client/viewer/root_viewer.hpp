@@ -96,7 +96,9 @@ public:
 
     // ---- ViewerPort
     void set_metrics(const ViewerMetrics& metrics) override;
-    void set_text_scale(const TextScale&) override {}
+    void set_text_scale(const TextScale& scale) override {
+        if (browser_) browser_->set_text_scale(scale);
+    }
     void relayout_text(const Fonts& fonts) override;
     void mirror_look(std::uint64_t size, std::uint64_t font, bool reduced_motion, bool font_changed) override {
         settings_popover_.settings().mirror_look(size, font, reduced_motion, font_changed);

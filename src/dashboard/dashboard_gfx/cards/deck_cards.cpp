@@ -285,18 +285,18 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
         float offset, opacity;
     };
     std::vector<Placed> shown;
-    for (const dashboard::DeckCard& card : deck.cards) {
-        Placed placed{&card, 0.0f, 1.0f};
-        if (deck.flight) {
-            const std::optional<dashboard::FlightCard> at = dashboard::flight_offset(*deck.flight, card.card_id, t_ms);
-            if (!at) continue;
-            placed.offset = std::round(at->offset * scale) / scale;
-            placed.opacity = at->opacity;
+    if (deck.flight) {
+        // Mid-switch the flight says which cards show and where, in card order.
+        for (const dashboard::FlightCard& at : dashboard::flight_visible(*deck.flight, t_ms)) {
+            const auto card = std::find_if(deck.cards.begin(), deck.cards.end(),
+                                           [&](const dashboard::DeckCard& c) { return c.card_id == at.card_id; });
+            if (card == deck.cards.end()) continue;
+            shown.push_back(Placed{&*card, std::round(at.offset * scale) / scale, at.opacity});
         }
-        const bool has_record = dashboard::record_of(card.raster) != nullptr;
+    } else {
         // At rest the Dashboard's card is the live stage itself.
-        if (!has_record && !deck.flight) continue;
-        shown.push_back(placed);
+        for (const dashboard::DeckCard& card : deck.cards)
+            if (dashboard::record_of(card.raster) != nullptr) shown.push_back(Placed{&card, 0.0f, 1.0f});
     }
 
     const auto px = [scale](float logical) { return static_cast<GLint>(std::lround(logical * scale)); };

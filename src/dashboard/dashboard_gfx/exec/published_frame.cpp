@@ -20,6 +20,17 @@ Leftovers release_frame_records(PublishedFrame&& old_frame, const PublishedFrame
             ++out.released;
         }
     }
+    // The old scene's rasters go the same way: those the standing scene shares stay, those only
+    // the old scene held come back here (the handles' own sole-owner test), and the rest are
+    // references let go while the viewer still holds the raster.
+    if (old_frame.scene && old_frame.scene.use_count() == 1) {
+        dashboard::Scene outgoing = *old_frame.scene;
+        old_frame.scene.reset();
+        const dashboard::Scene* incoming = standing && standing->scene ? standing->scene.get() : nullptr;
+        const dashboard::ReleasedRasters rasters = dashboard::scene_release_rasters(std::move(outgoing), incoming);
+        out.rasters_freed = rasters.released.size();
+        out.rasters_kept = rasters.kept;
+    }
     return out;
 }
 

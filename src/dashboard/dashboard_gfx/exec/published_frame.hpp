@@ -56,9 +56,12 @@ struct PublishedFrame {
 struct Leftovers {
     std::vector<std::shared_ptr<Retained>> records;
     std::uint64_t released = 0;
+    // The old scene's rasters: freed because only it held them, and let go while others hold them.
+    std::uint64_t rasters_freed = 0, rasters_kept = 0;
 };
 // Walks `old_frame`'s records against `standing` (the frame that replaces it, if any): a record
-// the standing frame holds under the same panel id is kept as is.
+// the standing frame holds under the same panel id is kept as is; then releases the old scene's
+// rasters against the standing scene when nobody else holds the old scene.
 Leftovers release_frame_records(PublishedFrame&& old_frame, const PublishedFrame* standing);
 
 // Hands the leftovers to the pool: (kept, dropped), where dropped counts the released references.

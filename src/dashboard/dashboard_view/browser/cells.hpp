@@ -1,7 +1,6 @@
 #pragma once
-// The browser's own cell renderers, registered in its tables beside the table's defaults:
-// the version number of the version table (the latest in the accent colour). The dashboard
-// list's cells are the browser's own.
+// The version table's own cell renderer, registered beside the table's defaults: the version
+// number (the latest in the accent colour).
 //
 //   table::CellRenderers renderers = table::default_cell_renderers();
 //   add_version_renderers(renderers, versions);     // kind 1

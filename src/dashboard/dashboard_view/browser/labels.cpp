@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
-#include "ui/table_model/table_state.hpp"
 
 namespace velmar::dashboard_view {
 namespace {
@@ -77,6 +76,5 @@ std::string title(const VersionState& state, std::string_view name) {
     if (state.pinned) out += fmt::format(" v{}", *state.pinned);
     return out;
 }
-
 
 }  // namespace velmar::dashboard_view

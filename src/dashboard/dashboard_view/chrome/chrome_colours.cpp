@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dashboard/dashboard/layout/arrangement.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+
 namespace velmar::dashboard_view {
 namespace {
 
@@ -47,6 +50,12 @@ ChromeColours chrome_colours(const ui_paint::Theme& theme) {
     c.radius = theme.corner_radius;
     c.wordmark_mix = theme.factor_1;
     return c;
+}
+
+void paint_soft_shadow(ui_paint::PaintSink& sink, const ui_paint::Rect& rect, float radius) {
+    for (const dashboard::ShadowLayer& layer : dashboard::soft_shadow_layers(rect.x, rect.y, rect.width, rect.height, radius))
+        sink.fill_rounded_rect_uniform({layer.x, layer.y, layer.width, layer.height}, layer.corner_radius,
+                                       Rgba{0, 0, 0, layer.alpha});
 }
 
 Linear gamma_linear(std::uint32_t packed) {

@@ -10,6 +10,10 @@
 
 #include "paint/ui_paint/theme.hpp"
 
+namespace velmar::ui_paint {
+class PaintSink;
+}
+
 namespace velmar::dashboard_view {
 
 using ui_paint::Linear;
@@ -53,6 +57,10 @@ ButtonTones button_tones(float background_luminance, std::uint32_t icon);
 Linear tone_over(const Rgba& tone, const Linear& base, float factor = 1.0f);
 // The alpha byte times `factor`, clamped to 0..255 and truncated.
 std::uint32_t scale_alpha(std::uint32_t packed, float factor);
+
+// The soft shadow under a card: four black rounded rectangles, each k larger on every side
+// (k = 2, 5, 9, 14) and dropped a little lower, with radius r + k and falling alpha.
+void paint_soft_shadow(ui_paint::PaintSink& sink, const ui_paint::Rect& rect, float radius);
 
 // A linear mix of two colours, t clamped to 0..1; the alpha is always 1.
 std::array<float, 4> mix_colour(const std::array<float, 4>& a, const std::array<float, 4>& b, float t);

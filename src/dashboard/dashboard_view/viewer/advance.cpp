@@ -345,6 +345,18 @@ bool Stage::advance(float dt, SurfaceRect window) {
         panel.animating = animating;
         panes_live = panes_live || animating;
     }
+    // Ghost panels animate like live ones so their previews stay current; only the one the
+    // browser previews keeps the frames coming.
+    for (GhostPanel& ghost : ghosts_) {
+        if (!ghost.record || !ghost.record->surface) continue;
+        GhostRecord& record = *ghost.record;
+        const bool active = browser_preview_ && browser_preview_->dashboard == record.dashboard;
+        record.surface->update(dt);
+        const bool animating = record.surface->needs_frame();
+        if (animating || record.animating) record.dirty = true;
+        record.animating = animating;
+        panes_live = panes_live || (active && animating);
+    }
 
     // Each caption label shows while captions are on and lights up while its panel is hovered;
     // docked, every label fades out.

@@ -43,6 +43,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     dashboard::Scene scene;
     scene.stats.stamp_ms = dashboard::clock_now_ms();
     scene.stats.records = frame.recorded.size();
+    scene.stats.changed_layers = changed_layers_;
 
     // Poses: each panel stands at its slot, a dragged one under the pointer; while a re-pose runs
     // each glides from where it stood when the re-pose began.

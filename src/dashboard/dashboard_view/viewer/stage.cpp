@@ -189,8 +189,8 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     framed_ = true;
     repose_appending_ = false;  // this frame may show the panels where the glide has taken them
     chrome_scale_ = scale;
-    paint_chrome_layers(scale);
-    paint_label_layer(scale);
+    changed_layers_ = paint_chrome_layers(scale);
+    changed_layers_ += paint_label_layer(scale);
     choose_extents(now, scale, lines);
 
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),

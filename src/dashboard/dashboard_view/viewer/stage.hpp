@@ -537,6 +537,7 @@ private:
         std::uint64_t flat_ops = 0, flat_glyphs = 0;
     };
     RecordCounters record_counters_;
+    std::uint32_t changed_layers_ = 0;  // painted layers rebuilt this frame, for the scene's statistics
     dashboard::RenderFigures render_figures_;
     std::uint64_t misses_seen_ = 0;  // allocations already reported
     std::uint64_t live_kits_ = 0, pending_textures_ = 0;
@@ -618,9 +619,10 @@ private:
     bool retarget_owed_ = false;
 
     // The chrome and what it was last painted for.
-    void paint_chrome_layers(float scale);
+    // Both return how many of their layers published new records.
+    std::uint32_t paint_chrome_layers(float scale);
     // The docked dashboard's thumbnail over the page (layer 4).
-    void paint_label_layer(float scale);
+    std::uint32_t paint_label_layer(float scale);
     std::optional<std::uint64_t> label_press_;  // the close cell a press began on
     std::optional<std::uint64_t> close_hot_;    // the close cell under the pointer
     Chrome chrome_;

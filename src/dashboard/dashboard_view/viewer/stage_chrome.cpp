@@ -40,18 +40,20 @@ ChromeView Stage::chrome_view(float scale) const {
     return view;
 }
 
-void Stage::paint_chrome_layers(float scale) {
+std::uint32_t Stage::paint_chrome_layers(float scale) {
     const ChromeView view = chrome_view(scale);
     // What the chrome shows follows these; anything else that changes it marks it dirty.
     std::string key = fmt::format("{} {} {} {} {} {} {} {:.4f} {} {}", view.window.x, view.window.y, view.window.width,
                                   view.window.height, scale, view.paused, view.selected.value_or(~std::size_t{0}),
                                   view.ring_share, view.settled_flat, view.caption);
+    std::uint32_t rebuilt = 0;
     if (chrome_dirty_ || chrome_key_ != key) {
         chrome_dirty_ = false;
         chrome_key_ = std::move(key);
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
-        if (chrome_.paint(view, layers_[0], layers_[3], fonts_, footer_opacity) > 0) ui_shell::perf_mark("chrome.recorded", 1);
+        rebuilt = chrome_.paint(view, layers_[0], layers_[3], fonts_, footer_opacity);
+        if (rebuilt > 0) ui_shell::perf_mark("chrome.recorded", 1);
         // Each wanted photo is asked for once until the application takes the list.
         for (const auto& request : chrome_.take_content_requests())
             if (std::find(content_requests_.begin(), content_requests_.end(), request) == content_requests_.end())
@@ -63,7 +65,10 @@ void Stage::paint_chrome_layers(float scale) {
     tips.pushed.clear();
     tips.ops.clear();
     chrome_.paint_tooltip(view, tips, fonts_);
-    commit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height, tips.published->background);
+    if (commit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height,
+               tips.published->background))
+        ++rebuilt;
+    return rebuilt;
 }
 
 void Stage::set_theme(std::uint64_t index) {

@@ -82,7 +82,7 @@ void Stage::paint_fade_in_veil(PaintedLayer& layer) {
     layer.painter.rect(ui_paint::Rect{ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height}, veil);
 }
 
-void Stage::paint_label_layer(float scale) {
+std::uint32_t Stage::paint_label_layer(float scale) {
     PaintedLayer& layer = layers_[4];
     layer.painter.vertices.clear();
     layer.texts.begin_frame();
@@ -92,7 +92,7 @@ void Stage::paint_label_layer(float scale) {
     record_pills(scale);
     if (is_flat()) paint_minimap(layer);
     paint_fade_in_veil(layer);
-    commit(layer, fonts_, window_.x + window_.width, window_.y + window_.height, layer.published->background);
+    return commit(layer, fonts_, window_.x + window_.width, window_.y + window_.height, layer.published->background) ? 1 : 0;
 }
 
 }  // namespace velmar::dashboard_view

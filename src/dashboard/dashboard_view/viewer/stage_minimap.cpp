@@ -1,6 +1,7 @@
 // The docked dashboard's layout thumbnail beside the pointer while a pane is dragged over it, in
 // the docked overlay layer (4).
 #include <algorithm>
+#include <cmath>
 
 #include "dashboard/dashboard_view/chrome/chrome_colours.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
@@ -17,7 +18,9 @@ bool Stage::step_minimap(float dt) {
         wanted = panels_[*viewer_.selected].surface->minimap().has_value();
     const float target = wanted ? 1.0f : 0.0f;
     const float step = dt / kMinimapSeconds;
-    minimap_fade_ = minimap_fade_ < target ? std::min(minimap_fade_ + step, target) : std::max(minimap_fade_ - step, target);
+    const float next =
+        minimap_fade_ < target ? std::min(minimap_fade_ + step, target) : std::max(minimap_fade_ - step, target);
+    if (!std::isnan(next)) minimap_fade_ = next;  // a NaN step leaves the fade where it stands
     return minimap_fade_ != target;
 }
 

@@ -1,0 +1,31 @@
+// The scene's frame statistics count the painted layers a frame rebuilt: the first frame records
+// the chrome, a repeat of the same frame rebuilds nothing, and a chrome change rebuilds again.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+TEST(FrameStats, ChangedLayersCountWhatTheFrameRebuilt) {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    stage.add_panel(fakes::fake_panel("Rates"));
+    const SurfaceRect window{0, 0, 1280, 800};
+    std::ostringstream lines;
+    const auto changed = [&] {
+        const ViewerFrame out = stage.frame(window, 1.0f, lines);
+        return stage.scene(out, 1, {1280, 800}, 1.0f).stats.changed_layers;
+    };
+    EXPECT_GE(changed(), 2u) << "the chrome's base and overlay layers";
+    EXPECT_EQ(changed(), 0u) << "the same frame again";
+    stage.chrome().set_status(StatusLine{.text = "Reconnecting\u2026", .status = 1});
+    stage.mark_chrome_dirty();
+    EXPECT_GE(changed(), 1u) << "the status word in the top bar";
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,39 @@
+// Ghost panels animate in the advance like live panels, and only the one the browser previews
+// keeps the frames coming.
+#include <gtest/gtest.h>
+
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+using fakes::FakeSurface;
+
+TEST(GhostAdvance, OnlyThePreviewedGhostKeepsTheStageLive) {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    const SurfaceRect window{0, 0, 1280, 800};
+    for (std::uint64_t dashboard : {5, 8})
+        stage.install_ghost(GhostRecord{.dashboard = dashboard, .surface = std::make_unique<FakeSurface>()});
+    stage.set_browser_preview(BrowserPreview{5, 300.0f});
+    auto surface = [&](std::size_t slot) { return static_cast<FakeSurface*>(stage.ghosts()[slot].record->surface.get()); };
+    for (int settle = 0; settle < 100 && stage.advance(0.016f, window); ++settle) {
+    }
+    ASSERT_FALSE(stage.advance(0.016f, window)) << "a still stage";
+
+    struct Case {
+        bool previewed_animates, other_animates, live;
+    };
+    constexpr Case kCases[] = {{true, false, true}, {false, true, false}, {false, false, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.previewed_animates << c.other_animates);
+        surface(0)->animating = c.previewed_animates;
+        surface(1)->animating = c.other_animates;
+        EXPECT_EQ(stage.advance(0.016f, window), c.live);
+        EXPECT_EQ(stage.ghosts()[1].record->animating, c.other_animates) << "the other ghost is ticked too";
+    }
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view
