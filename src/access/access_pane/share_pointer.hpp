@@ -85,7 +85,7 @@ struct PickerHover {
 };
 
 // The same for the audience picker: a press outside the sheet or a click on its close button
-// cancels the pending action. Its sheet moves by its title band and resizes by its edges, like
+// answers "Just me". Its sheet moves by its title band and resizes by its edges, like
 // the dialog's.
 class PickerPointer {
 public:

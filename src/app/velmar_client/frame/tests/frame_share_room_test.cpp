@@ -208,7 +208,7 @@ TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
         else click(std::string_view(way) == "outside" ? ui_paint::Rect{2, 2, 2, 2} : room().picker_hits().close);
         answer = room().take_audience();
         ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->audience.kind, Kind::kCancelled);
+        EXPECT_EQ(answer->audience.kind, Kind::kJustMe);
         room().tick(1.0f);
     }
 
@@ -260,7 +260,7 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
         }));
     }
 
-    // Backing out of the picker shares nothing: no birth, one line.
+    // Backing out of the picker answers "Just me": the channel is born private, nothing is granted.
     room().tick(1.0f);
     ASSERT_EQ(ports.offer_share(ShareAsk{ShareKind::kHubChannel, std::string("ch-8"), "rates", ShareAim::kAudience}),
               ShareOffer::kTaken);
@@ -268,8 +268,7 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
     paint_room();
     click({2, 2, 2, 2});
     step.run(ports);
-    EXPECT_TRUE(step.births().empty());
-    EXPECT_EQ(lines.back(), "[access] #rates: the audience was not chosen -- nothing is shared");
+    EXPECT_TRUE(lines.back().starts_with("[access] #rates: stays private")) << lines.back();
 }
 
 // Saving a new dashboard asks who may see it in the picker and the answer becomes its access; the
@@ -296,7 +295,7 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
     EXPECT_EQ(persist.general, (std::vector<std::pair<std::string, std::uint8_t>>{{"d-9", 1}}))
         << "the mock store opens the dashboard to the organisation";
 
-    // A second new dashboard whose picker is dismissed stays private and shares nothing.
+    // A second new dashboard whose picker is dismissed answers "Just me": it stays private.
     room().tick(1.0f);
     persist.created = {{"d-10", "FX desk"}};
     step.run(ports);
@@ -308,7 +307,7 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
     escape.text = "Escape";
     ASSERT_TRUE(room().input(escape, kRoomHost));
     step.run(ports);
-    EXPECT_EQ(lines.back(), "[access] FX desk: the audience was not chosen -- nothing is shared");
+    EXPECT_TRUE(lines.back().starts_with("[access] FX desk: stays private")) << lines.back();
     EXPECT_EQ(persist.general.size(), 1u);
 
     struct Case {
