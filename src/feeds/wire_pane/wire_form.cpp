@@ -51,6 +51,7 @@ void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vec
                     std::span<const feed_service::FeedEntry> existing, ui_paint::FontSystem& fonts) {
     kind_ = kind;
     open_ = true;
+    ++generation_;
     open_progress_ = 0.0f;
     offset_ = {};
     move_grab_.reset();
@@ -70,6 +71,10 @@ void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vec
     list_ = OpenList::kNone;
     pressed_ = Pressed::kNone;
     create_hovered_ = cancel_hovered_ = false;
+    for (ui_splits::Segmented* segments : {&publish_, &presets_}) {
+        segments->hovered.reset();
+        segments->pressed.reset();
+    }
     revalidate();
 }
 
@@ -88,6 +93,7 @@ void WireForm::open_for_view(ViewChoice view, std::vector<ChannelChoice> channel
 
 void WireForm::close() {
     open_ = false;
+    ++generation_;
     list_ = OpenList::kNone;
     focus_ = Focus::kNone;
     pressed_ = Pressed::kNone;
@@ -198,6 +204,7 @@ ui_edit::TextField* WireForm::focused_field() {
 
 void WireForm::type(std::string_view text, ui_paint::FontSystem& fonts) {
     if (!open_ || list_ != OpenList::kNone) return;
+    ++generation_;
     ui_edit::TextField* field = focused_field();
     if (field == nullptr) return;
     field->insert_text(text, fonts);
@@ -206,6 +213,7 @@ void WireForm::type(std::string_view text, ui_paint::FontSystem& fonts) {
 
 void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
     if (!open_) return;
+    ++generation_;
     if (list_ != OpenList::kNone) {
         const std::size_t count = list_ == OpenList::kChannels ? channels_.size() : views_.size();
         if (key == FormKey::kEnter && list_hover_) {
