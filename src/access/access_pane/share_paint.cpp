@@ -315,7 +315,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         const float face_size = row.member ? kCellMemberAvatar : kCellRowAvatar;
         const float face_x = row.member ? rect.x + m.inset + kCellRowAvatar + m.gap : rect.x + m.inset + m.gap + kCellDirectIndent;
         const Rect face{face_x, rect.y + (rect.height - face_size) / 2.0f, face_size, face_size};
-        const AvatarSubject subject = row.principal.is_team() ? AvatarSubject::team(false)
+        const AvatarSubject subject = row.principal.is_team() ? AvatarSubject::team(row.admin_team)
                                                                : AvatarSubject::person(*row.principal.user_id(), row.name,
                                                                                        row.photo);
         badges_.paint_avatar(sink, theme, fonts, subject, face, photos, row.principal.is_team() ? 1.0f : alpha);
@@ -535,7 +535,7 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
         const Rect entry{hits_.menu.x + 4, hits_.menu.y + 4 + (index - menu_.first) * kEntry, kWidth - 8, kEntry};
         hits_.menu_entries.emplace_back(entry, index);
         const bool removal = level == access::AccessLevel::kNoLevel;
-        if (hover.is(SharePart::kMenuEntry, index))
+        if (hover.is(SharePart::kMenuEntry, index) || view.menu_selected() == index)
             sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.hover));
         if (!removal && current == level) {
             sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.accent_soft));

@@ -186,6 +186,7 @@ ShareRow ShareView::build_row(const access::AccessEntry& entry, std::optional<ac
         row.key = fmt::format("t:{}", *team_id);
         if (const access::Team* team = share_team(teams_, *team_id)) {
             row.name = team->name;
+            row.admin_team = team->admin;
             row.secondary = team_secondary(*team);
             if (!member_of) {
                 row.team = team->id;
@@ -284,6 +285,10 @@ void ShareView::open_level_menu(std::size_t row) {
     if (row >= rows_.size() || !rows_[row].level_cell || !item_) return;
     std::vector<std::pair<std::string, access::AccessLevel>> entries = level_labels(item_->levels, item_->editor_label);
     entries.emplace_back("Remove access", access::AccessLevel::kNoLevel);
+    // The keyboard starts on the row's own level, else on the first entry.
+    menu_selected_ = 0;
+    for (std::size_t index = 0; index + 1 < entries.size(); ++index)
+        if (entries[index].second == rows_[row].level) menu_selected_ = index;
     level_menu_ = std::move(entries);
     menu_target_ = rows_[row].principal;
 }
@@ -320,9 +325,17 @@ void ShareView::release_open_team() {
 bool ShareView::on_key(ShareKey key) {
     if (!open_) return false;
     if (level_menu_) {
-        if (key == ShareKey::kEscape) {
-            level_menu_.reset();
-            menu_target_.reset();
+        dirty_ = true;
+        const std::size_t count = level_menu_->size();
+        switch (key) {
+            case ShareKey::kEscape:
+                level_menu_.reset();
+                menu_target_.reset();
+                break;
+            case ShareKey::kUp: menu_selected_ = menu_selected_ > 0 ? menu_selected_ - 1 : 0; break;
+            case ShareKey::kDown: menu_selected_ = std::min(menu_selected_ + 1, count - 1); break;
+            case ShareKey::kEnter: apply_menu_choice(menu_selected_); break;  // closes the menu first
+            default: break;
         }
         return true;
     }

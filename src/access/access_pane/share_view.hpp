@@ -57,6 +57,7 @@ struct ShareRow {
     std::optional<access::TeamId> team;
     access::AccessLevel level = access::AccessLevel::kNoLevel;
     bool photo = false;
+    bool admin_team = false;  // the administrators' team: its avatar is the shield
     bool is_me = false;
     bool member = false;
     bool level_cell = false;
@@ -158,6 +159,8 @@ public:
         return level_menu_;
     }
     const std::optional<access::Principal>& menu_target() const { return menu_target_; }
+    // The level menu's entry that Up, Down and Enter work on.
+    std::size_t menu_selected() const { return menu_selected_; }
 
 private:
     ShareRow build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
@@ -187,6 +190,7 @@ private:
     bool search_focus_ = false;
     std::optional<std::vector<std::pair<std::string, access::AccessLevel>>> level_menu_;
     std::optional<access::Principal> menu_target_;
+    std::size_t menu_selected_ = 0;
     std::optional<std::string> notice_;
     access::TeamId notice_team_ = 0;
     std::vector<access::AccessAction> outbox_;

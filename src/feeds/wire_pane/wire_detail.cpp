@@ -172,13 +172,15 @@ ui_paint::Rgba line_ink(const ui_paint::Theme& theme) {
 
 }  // namespace
 
-void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
+float WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     const DetailMetrics& m = metrics_;
     bounds_ = bounds;
     if (!feed_id_) {
-        header_ = facts_rect_ = text_rect_ = publish_.rect = cancel_.rect = {};
+        // No row: nothing is placed, the request's lists included.
+        header_ = facts_rect_ = text_rect_ = publish_.rect = cancel_.rect = request_heading_ = request_rect_ = {};
+        if (request_fields_) request_fields_->bounds = {};
         divider_y_ = 0;
-        return;
+        return 0.0f;
     }
     const float x = bounds.x + m.button_gap, width = std::max(bounds.width - 2 * m.button_gap, 0.0f);
     header_ = {x, bounds.y + m.button_gap, width, m.header_height};
@@ -210,6 +212,7 @@ void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     publish_.rect = {x, top, (*button_widths_)[0], m.control_height};
     cancel_.rect = {publish_.rect.x + publish_.rect.width + m.row_gap, top, (*button_widths_)[1], m.control_height};
     divider_y_ = top - m.row_gap;
+    return request_shown_ ? request_rect_.y : 0.0f;
 }
 
 void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {

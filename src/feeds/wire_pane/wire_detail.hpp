@@ -78,7 +78,8 @@ public:
     void set_item(const feed_service::FeedEntry* entry, const std::string* next_run,
                   const principals::Directory* directory, const wire::ChannelLabels& labels, bool busy,
                   ui_paint::FontSystem& fonts);
-    void set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
+    // Lays the panel out in `bounds`; returns the top of the request's field panel, 0 when none.
+    float set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
     // The request section's overlay (its tooltips and a dragged field), over everything else.
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;

@@ -164,6 +164,33 @@ TEST_F(ShareDialog, LevelMenuChangesAndRemovesAndGeneralAccessSwitches) {
     EXPECT_EQ(row_words(), std::vector<std::string>{"u:avery.chen@velmar.example Owner"});
 }
 
+// With the level menu open, Up and Down move its selection (starting on the row's own level and
+// stopping at either end), Enter applies it and Escape closes the menu without a request.
+TEST_F(ShareDialog, TheLevelMenuWorksFromTheKeyboard) {
+    view.set_item(board);
+    host_passes();
+    view.open_level_menu(1);
+    ASSERT_TRUE(view.level_menu());
+    EXPECT_EQ(view.level_menu()->at(view.menu_selected()).first, view.rows()[1].level_text);
+    const std::size_t last = view.level_menu()->size() - 1;
+    for (int step = 0; step < 6; ++step) EXPECT_TRUE(view.on_key(ShareKey::kDown));
+    EXPECT_EQ(view.menu_selected(), last) << "Down stops at \"Remove access\"";
+    view.on_key(ShareKey::kUp);
+    EXPECT_EQ(view.level_menu()->at(view.menu_selected()).first, "Owner");
+    view.on_key(ShareKey::kEnter);
+    EXPECT_FALSE(view.level_menu());
+    host_passes();
+    EXPECT_EQ(view.rows()[1].level_text, "Owner");
+
+    view.open_level_menu(1);
+    for (int step = 0; step < 6; ++step) view.on_key(ShareKey::kUp);
+    EXPECT_EQ(view.menu_selected(), 0u) << "Up stops at the first entry";
+    view.on_key(ShareKey::kEscape);
+    EXPECT_FALSE(view.level_menu());
+    EXPECT_TRUE(view.take_outbox().empty());
+    EXPECT_TRUE(view.is_open()) << "Escape closes the menu, not the dialog";
+}
+
 TEST_F(ShareDialog, TheSearchEditsAtItsCaretAndAPressInItPlacesTheCaret) {
     view.set_item(board);
     host_passes();
