@@ -244,10 +244,17 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     const float notice_height =
         view.notice() ? notice_lines.size() * m.secondary_line + 28 + 3 * m.gap + m.gap : 0.0f;
     const float options_height = item.options.size() * m.row_height + 2;
+    // The item's description, wrapped to the sheet's body, under the general-access box.
+    std::vector<std::string> description_lines;
+    if (item.description && !item.description->empty())
+        description_lines = wrap_lines(*item.description, m.secondary_size, m.secondary_line,
+                                       std::max(m.sheet_width - 2 * m.padding - 2 * m.inset, 80.0f), fonts);
+    const float description_height =
+        description_lines.empty() ? 0.0f : description_lines.size() * m.secondary_line + m.gap;
     const float list_height = std::max<std::size_t>(view.rows().size(), 1) * m.row_height;
     const float height = m.header + m.padding + (view.search_shown() ? 28 + m.gap : 0) + m.heading_height +
                          list_height + m.gap + notice_height + m.secondary_line + m.gap + m.heading_height +
-                         options_height + m.gap + 28 + 2 * m.padding;
+                         options_height + m.gap + description_height + 28 + 2 * m.padding;
     const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share “" + item.name + "”",
                                      hits_.sheet, hits_.close, input != nullptr ? &input->sheet() : nullptr,
                                      hover.part == SharePart::kClose, hover.part == SharePart::kClose && hover.pressed,
@@ -413,6 +420,10 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     for (std::size_t index = 0; index < option_rects.size(); ++index)
         if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
     y += options_height + m.gap;
+    for (std::size_t line = 0; line < description_lines.size(); ++line)
+        sink.text(badges_.label(fonts, description_lines[line], m.secondary_size, m.secondary_line), content.x,
+                  y + line * m.secondary_line, hits_.sheet, look.faint);
+    y += description_height;
     if (view.footer())
         sink.text(badges_.label(fonts, *view.footer(), m.secondary_size, m.secondary_line), content.x, y + 7, content,
                   ui_paint::from_linear(theme.linear_51));

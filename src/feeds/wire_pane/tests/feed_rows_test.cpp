@@ -53,6 +53,32 @@ TEST(FeedListRows, TheFilterMatchesLowerCasedFieldsOfOneKind) {
     }
 }
 
+// A value wider than the room beside the caption column ends in "…" and fits; a wide panel shows
+// every fact whole; the room never falls under 120.
+TEST(FeedDetail, FactsAreFittedToThePanelWithAnEllipsis) {
+    const wire::WireModel model = feeds_scene::model();
+    const principals::Directory people = feeds_scene::directory();
+    WireDetail detail;
+    detail.set_item(model.find("s3"), nullptr, &people, model.channel_labels, false, ui_edit::fonts());
+    detail.set_bounds({0, 0, 800, 500}, ui_edit::fonts());
+    EXPECT_EQ(detail.shown_facts(), detail.facts());
+
+    detail.set_bounds({0, 0, 150, 500}, ui_edit::fonts());  // under the floor: 120 of room
+    ASSERT_EQ(detail.shown_facts().size(), detail.facts().size());
+    bool any_cut = false;
+    for (std::size_t index = 0; index < detail.facts().size(); ++index) {
+        const std::string& whole = detail.facts()[index].value;
+        const std::string& shown = detail.shown_facts()[index].value;
+        SCOPED_TRACE(whole);
+        EXPECT_LE(ui_paint::text_width(shown, 13, 18, ui_edit::fonts()), 120.0f);
+        if (shown == whole) continue;
+        any_cut = true;
+        ASSERT_TRUE(shown.ends_with("\u2026"));
+        EXPECT_TRUE(whole.starts_with(shown.substr(0, shown.size() - 3)));
+    }
+    EXPECT_TRUE(any_cut) << "\"Tree · Strategy · Exposure\" does not fit 120";
+}
+
 TEST(FeedDetail, FactsAndTextFollowTheEntry) {
     using Fact = WireDetail::Fact;
     using Tone = WireDetail::Tone;
