@@ -255,7 +255,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     const float height = m.header + m.padding + (view.search_shown() ? 28 + m.gap : 0) + m.heading_height +
                          list_height + m.gap + notice_height + m.secondary_line + m.gap + m.heading_height +
                          options_height + m.gap + description_height + 28 + 2 * m.padding;
-    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share “" + item.name + "”",
+    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share " + item.name,
                                      hits_.sheet, hits_.close, input != nullptr ? &input->sheet() : nullptr,
                                      hover.part == SharePart::kClose, hover.part == SharePart::kClose && hover.pressed,
                                      item.icon);

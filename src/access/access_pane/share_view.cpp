@@ -107,6 +107,7 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
                                           directory_fingerprint(directory), expansions_);
     if (seen_rows_ != counters) {
         seen_rows_ = counters;
+        dirty_ = true;  // the rows are built again: the picture follows
         rows_.clear();
         admins_hint_.reset();
         empty_text_.clear();
