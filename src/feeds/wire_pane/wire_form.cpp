@@ -75,6 +75,7 @@ void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vec
         segments->hovered.reset();
         segments->pressed.reset();
     }
+    relabel(fonts);
     revalidate();
 }
 
@@ -259,13 +260,18 @@ void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
 
 void WireForm::set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts) {
     metrics_ = metrics;
-    // Fonts or sizes changed: nothing shaped before may be painted again.
-    labels_.forget();
-    list_labels_.forget();
     topic_.set_style(field_style(metrics_, "sans-serif"), fonts);
     description_.set_style(field_style(metrics_, "sans-serif"), fonts);
     cron_.set_style(field_style(metrics_, "monospace"), fonts);
+    relabel(fonts);
+}
+
+void WireForm::relabel(ui_paint::FontSystem& fonts) {
+    // Fonts or sizes changed: nothing shaped before, the lists' rows included, is painted again.
+    labels_.forget();
+    list_labels_.forget();
     measure_texts(fonts);
+    ++generation_;
 }
 
 std::vector<WireForm::Row> WireForm::rows() const {

@@ -102,6 +102,8 @@ public:
     void key(FormKey key, ui_paint::FontSystem& fonts);
 
     void set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts);
+    // The texts are shaped afresh (a text reshape, or an opening): labels and the lists' rows.
+    void relabel(ui_paint::FontSystem& fonts);
     void layout(const Rect& host, ui_paint::FontSystem& fonts);
     bool hover(Point at);
     // A wheel turn of `delta` notches over the open channel or view list moves it three rows a
