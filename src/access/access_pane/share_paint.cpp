@@ -252,9 +252,28 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     const float description_height =
         description_lines.empty() ? 0.0f : description_lines.size() * m.secondary_line + m.gap;
     const float list_height = std::max<std::size_t>(view.rows().size(), 1) * m.row_height;
-    const float height = m.header + m.padding + (view.search_shown() ? 28 + m.gap : 0) + m.heading_height +
-                         list_height + m.gap + notice_height + m.secondary_line + m.gap + m.heading_height +
-                         options_height + m.gap + description_height + 28 + 2 * m.padding;
+    const float base_height = m.header + m.padding + (view.search_shown() ? 28 + m.gap : 0) + m.heading_height +
+                              list_height + m.gap + notice_height + m.secondary_line + m.gap + m.heading_height +
+                              options_height + m.gap + description_height + 28 + 2 * m.padding;
+    // The drop-down shows the rows the tallest sheet still has room for beside two list rows and
+    // its own frame and footer, at least one; while results show, the sheet grows by its height
+    // and the list moves below it.
+    ShareSearch* search = view.search_shown() ? view.search() : nullptr;
+    std::size_t result_rows = 1;
+    float dropdown = 0.0f;
+    if (search) {
+        const float tallest = std::max(200.0f, host.height - 48.0f);
+        const float dropdown_frame =
+            kShareSearchMetrics.gap + 2 * kShareSearchMetrics.padding + kShareSearchMetrics.footer_height;
+        const float room =
+            std::floor((tallest - (base_height - list_height) - 2 * m.row_height - dropdown_frame) / m.row_height);
+        result_rows = static_cast<std::size_t>(std::max(room, 1.0f));
+        if (search->results()) {
+            view.place_search(Rect{0, 0, 0, search->field.style.height}, result_rows);
+            dropdown = kShareSearchMetrics.gap + search->drop_area().height;
+        }
+    }
+    const float height = base_height + dropdown;
     const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share " + item.name,
                                      hits_.sheet, hits_.close, input != nullptr ? &input->sheet() : nullptr,
                                      hover.part == SharePart::kClose, hover.part == SharePart::kClose && hover.pressed,
@@ -267,19 +286,12 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     rows_.fit(row_count, std::max(static_cast<std::size_t>(std::max(list_room, 0.0f) / m.row_height),
                                   std::min<std::size_t>(row_count, 2)));
 
-    if (ShareSearch* search = view.search(); search && view.search_shown()) {
+    if (search) {
         hits_.search = Rect{content.x, y, content.width, search->field.style.height};
-        // The drop-down shows the rows the tallest sheet still has room for beside two list rows
-        // and its own frame and footer, at least one.
-        const float tallest = std::max(200.0f, host.height - 48.0f);
-        const float fixed = height - list_height;
-        const float dropdown_frame =
-            kShareSearchMetrics.gap + 2 * kShareSearchMetrics.padding + kShareSearchMetrics.footer_height;
-        const float room = std::floor((tallest - fixed - 2 * m.row_height - dropdown_frame) / m.row_height);
-        view.place_search(hits_.search, static_cast<std::size_t>(std::max(room, 1.0f)));
+        view.place_search(hits_.search, result_rows);
         search->field.prepare(fonts);
         field_paint_.paint_field(sink, theme, search->field, view.search_focus(), fonts, caret_visible_);
-        y += hits_.search.height + m.gap;
+        y += hits_.search.height + m.gap + dropdown;
     }
     // A section's heading, centred in its row by the heading line, in the muted ink.
     const auto heading = [&](std::string_view text) {
