@@ -111,10 +111,12 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
     const std::string channel = channel_label(labels, entry->address.channel);
     owner_.reset();
     owner_name_.clear();
+    owner_has_photo_ = false;
     if (entry->owner && directory != nullptr)
         if (const principals::User* user = directory->entry_by_id(*entry->owner)) {
             owner_ = user->principal;
             owner_name_ = user->display;
+            owner_has_photo_ = user->photo == principals::PhotoState::kPresent;
         }
     title_ = topic;
     subtitle_ = (entry->signal ? "Signal" : "Subscription") + std::string(" · ") + channel;
@@ -236,11 +238,18 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         const Rect tile{header_.x, header_.y, side, side};
         const ui_paint::Rgba tints[] = {{84, 130, 208, 1}, {46, 160, 120, 1}, {196, 120, 52, 1},
                                         {150, 96, 200, 1}, {200, 84, 110, 1}, {60, 150, 170, 1}};
-        sink.fill_rounded_rect_uniform(tile, side * 0.33333334f, tints[principals::AvatarKey::tint_index(*owner_, 6)]);
-        const float size = std::max(std::round(0.42f * side), 8.0f);
-        const ui_paint::TextBuffer& initials = labels_.shaped(render_core::initials(owner_name_), size, 1.2f * size, 600, fonts);
-        sink.text(initials, tile.x + (side - initials.first_line_width()) * 0.5f, tile.y + (side - 1.2f * size) * 0.5f,
-                  tile, ui_paint::Rgba{255, 255, 255, 1});
+        const float radius = side * 0.33333334f;
+        sink.fill_rounded_rect_uniform(tile, radius, tints[principals::AvatarKey::tint_index(*owner_, 6)]);
+        if (owner_has_photo_) {
+            // The owner's photo tile over the tint, which shows until the tile arrives.
+            sink.image(principals::AvatarKey::hash(*owner_), tile, tile, radius, 1.0f);
+        } else {
+            const float size = std::max(std::round(0.42f * side), 8.0f);
+            const ui_paint::TextBuffer& initials =
+                labels_.shaped(render_core::initials(owner_name_), size, 1.2f * size, 600, fonts);
+            sink.text(initials, tile.x + (side - initials.first_line_width()) * 0.5f, tile.y + (side - 1.2f * size) * 0.5f,
+                      tile, ui_paint::Rgba{255, 255, 255, 1});
+        }
         column += side + m.row_gap;
     }
     const Rect header_clip{column, header_.y, std::max(header_.x + header_.width - column, 0.0f), header_.height};

@@ -124,6 +124,7 @@ private:
     std::optional<std::string> feed_id_;
     std::optional<principals::PrincipalId> owner_;
     std::string owner_name_;
+    bool owner_has_photo_ = false;  // the directory holds the owner's photo: its tile, no initials
     std::string title_, subtitle_, text_heading_, text_;
     std::vector<Fact> facts_;
     std::vector<Fact> request_;
