@@ -343,17 +343,25 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         const Rect level_rect{rect.x + rect.width - m.inset - kCellLevelWidth, rect.y + (rect.height - kCellLevelHeight) / 2.0f,
                               kCellLevelWidth, kCellLevelHeight};
         if (row.level_cell) {
-            hover_fill(sink, theme, hover, SharePart::kLevelCell, index, level_rect);
+            // The cell is a button in its state: idle, hovered, or held down while pressed on it.
+            const ui_paint::LookState state = !hover.is(SharePart::kLevelCell, index) ? ui_paint::LookState::Rest
+                                              : hover.pressed                        ? ui_paint::LookState::Down
+                                                                                     : ui_paint::LookState::Hover;
+            ui_paint::paint_button(sink, level_rect, ui_paint::ButtonStyle::Plain, state, alpha, 1.0f, nullptr, m.title_line,
+                                   theme);
             // The label from the cell's left, the caret at its right, both in the cell's ink.
             constexpr float kPad = 6.0f, kCaretGap = 4.0f;
             const ui_paint::TextBuffer& level = badges_.label(fonts, row.level_text, m.title_size, m.title_line);
             const Rect label_clip{level_rect.x + kPad, level_rect.y,
                                   std::max(level_rect.width - 2 * kPad - kCellCheckSize - kCaretGap, 0.0f), level_rect.height};
-            sink.text(level, label_clip.x, centre_y - m.title_line / 2.0f, label_clip, ink);
+            // Label and caret in the ink of the cell's state, at the row's alpha.
+            Rgba cell_ink = ui_paint::from_word(ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, state).text);
+            cell_ink.a *= alpha;
+            sink.text(level, label_clip.x, centre_y - m.title_line / 2.0f, label_clip, cell_ink);
             sink.icon("caret-down",
                       {level_rect.x + level_rect.width - kPad - kCellCheckSize, centre_y - kCellCheckSize / 2.0f,
                        kCellCheckSize, kCellCheckSize},
-                      level_rect, ink);
+                      level_rect, cell_ink);
             hits_.level_cells.emplace_back(level_rect, index);
         } else if (row.custom) {
             chip("Custom", level_rect.x + level_rect.width, centre_y);
