@@ -194,7 +194,7 @@ TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
     EXPECT_FALSE(room().tick(1.0f));
     EXPECT_FALSE(room().visible());
 
-    // Every way of backing out answers kCancelled, so the waiting save is dropped, never published.
+    // Every way of backing out answers "Just me": the waiting save goes ahead and stays private.
     ui_shell_gfx::RunnerEvent escape;
     escape.kind = ui_shell_gfx::RunnerKind::kKey;
     escape.flag = true;
