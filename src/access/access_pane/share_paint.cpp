@@ -334,9 +334,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         const float face_size = row.member ? kCellMemberAvatar : kCellRowAvatar;
         const float face_x = row.member ? rect.x + m.inset + kCellRowAvatar + m.gap : rect.x + m.inset + m.gap + kCellDirectIndent;
         const Rect face{face_x, rect.y + (rect.height - face_size) / 2.0f, face_size, face_size};
-        const AvatarSubject subject = row.principal.is_team() ? AvatarSubject::team(row.admin_team)
-                                                               : AvatarSubject::person(*row.principal.user_id(), row.name,
-                                                                                       row.photo);
+        const AvatarSubject& subject = row.avatar;
         badges_.paint_avatar(sink, theme, fonts, subject, face, photos, row.principal.is_team() ? 1.0f : alpha);
         // The level area at the right, the remove square left of it, then the text column.
         const float centre_y = rect.y + rect.height / 2.0f;
@@ -513,10 +511,7 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         if (view.selected_result() == index) sink.fill_rounded_rect_uniform(row, row_radius, look.selection);
         else if (hover.is(SharePart::kResult, index)) sink.fill_rounded_rect_uniform(row, row_radius, look.hover);
         const Rect face{row.x + m.inset, row.y + (row.height - kCellRowAvatar) / 2.0f, kCellRowAvatar, kCellRowAvatar};
-        const AvatarSubject subject = result.principal.is_team()
-                                          ? AvatarSubject::team(false)
-                                          : AvatarSubject::person(*result.principal.user_id(), result.name,
-                                                                  result.photo);
+        const AvatarSubject& subject = result.avatar;
         badges_.paint_avatar(sink, theme, fonts, subject, face, photos, 1.0f);
         const float text_x = face.x + face.width + m.gap;
         const float top = row.y + (row.height - m.title_line - m.secondary_line) / 2.0f;

@@ -171,12 +171,23 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
         } else {
             result.name = directory.display_or_id(*found.user_id());
             result.secondary = found.user_id()->id;
-            const principals::User* user = directory.get(*found.user_id());
-            result.photo = user && user->photo == principals::PhotoState::kPresent;
         }
+        result.avatar = principal_avatar_source(found, teams_, directory);
         results_.push_back(std::move(result));
     }
     dirty_ = true;
+}
+
+AvatarSubject principal_avatar_source(const access::Principal& principal, std::span<const access::Team> teams,
+                                      const principals::Directory& directory) {
+    if (const auto team = principal.team_id()) {
+        const auto known = std::ranges::find(teams, *team, &access::Team::id);
+        return AvatarSubject::team(known != teams.end() && known->admin);
+    }
+    const access::PrincipalId& who = *principal.user_id();
+    const principals::User* user = directory.get(who);
+    return AvatarSubject::person(who, directory.display_or_id(who),
+                                 user != nullptr && user->photo == principals::PhotoState::kPresent);
 }
 
 ShareRow ShareView::build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
@@ -187,7 +198,6 @@ ShareRow ShareView::build_row(const access::AccessEntry& entry, std::optional<ac
         row.key = fmt::format("t:{}", *team_id);
         if (const access::Team* team = share_team(teams_, *team_id)) {
             row.name = team->name;
-            row.admin_team = team->admin;
             row.secondary = team_secondary(*team);
             if (!member_of) {
                 row.team = team->id;
@@ -203,9 +213,8 @@ ShareRow ShareView::build_row(const access::AccessEntry& entry, std::optional<ac
         row.is_me = directory.me_principal() == who;
         row.name = directory.display_or_id(who);
         row.secondary = who.id;
-        const principals::User* user = directory.get(who);
-        row.photo = user && user->photo == principals::PhotoState::kPresent;
     }
+    row.avatar = principal_avatar_source(entry.principal, teams_, directory);
     row.level_text = level_word(entry.level);
     row.custom = entry.level == access::AccessLevel::kNoLevel && !member_of;
     if (member_of) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "access/access/pane.hpp"
+#include "access/access_pane/admin_rows.hpp"
 #include "access/access_pane/sheet_fade.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_paint/text.hpp"
@@ -56,8 +57,7 @@ struct ShareRow {
     std::optional<std::string> via;  // member rows: "via <team>"
     std::optional<access::TeamId> team;
     access::AccessLevel level = access::AccessLevel::kNoLevel;
-    bool photo = false;
-    bool admin_team = false;  // the administrators' team: its avatar is the shield
+    AvatarSubject avatar = AvatarSubject::team(false);  // `principal_avatar_source` of the principal
     bool is_me = false;
     bool member = false;
     bool level_cell = false;
@@ -72,8 +72,13 @@ struct ShareResult {
     access::Principal principal;
     std::string name;
     std::string secondary;
-    bool photo = false;  // a person whose photo the directory holds
+    AvatarSubject avatar = AvatarSubject::team(false);  // `principal_avatar_source` of the principal
 };
+
+// What a principal's avatar shows: a team's badge (the shield for the administrators' team), or a
+// person's photo when the directory holds it, else their initials.
+AvatarSubject principal_avatar_source(const access::Principal& principal, std::span<const access::Team> teams,
+                                      const principals::Directory& directory);
 
 enum class ShareKey : std::uint8_t { kEnter, kEscape, kUp, kDown, kTab, kBackspace, kDelete, kLeft, kRight, kHome, kEnd };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "access/access/rows.hpp"
 #include "access/principals/directory.hpp"
 #include "access/access_pane/tests/access_scene.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -189,6 +190,27 @@ TEST_F(ShareDialog, TheLevelMenuWorksFromTheKeyboard) {
     EXPECT_FALSE(view.level_menu());
     EXPECT_TRUE(view.take_outbox().empty());
     EXPECT_TRUE(view.is_open()) << "Escape closes the menu, not the dialog";
+}
+
+// A team's avatar is its badge, the administrators' team the shield; a person's carries whether
+// the directory holds their photo.
+TEST_F(ShareDialog, AvatarSourceShieldsTheAdministratorsAndCarriesAHeldPhoto) {
+    view.set_item(board);
+    host_passes();
+    for (const access::Team& team : pane.teams) {
+        SCOPED_TRACE(team.name);
+        const AvatarSubject subject = principal_avatar_source(Principal::team(team.id), pane.teams, directory);
+        EXPECT_EQ(std::get<AvatarSubject::Team>(subject.who).administrators, team.admin);
+    }
+    ASSERT_TRUE(access::admin_team(pane.teams)) << "the offline world has an administrators' team";
+    ASSERT_TRUE(directory.me_principal());
+    for (const principals::User& user : directory.entries()) {
+        SCOPED_TRACE(user.principal.id);
+        const AvatarSubject subject = principal_avatar_source(Principal::user(user.principal), pane.teams, directory);
+        const auto& person = std::get<AvatarSubject::Person>(subject.who);
+        EXPECT_EQ(person.photo_ready, user.photo == principals::PhotoState::kPresent);
+        EXPECT_EQ(person.display, directory.display_or_id(user.principal));
+    }
 }
 
 TEST_F(ShareDialog, TheSearchEditsAtItsCaretAndAPressInItPlacesTheCaret) {
