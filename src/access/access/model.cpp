@@ -16,6 +16,10 @@ std::size_t ResourceKeyHash::operator()(const ResourceKey& key) const noexcept {
     return seed;
 }
 
+bool Grant::is_in(std::span<const Grant> grants) const {
+    return std::find(grants.begin(), grants.end(), *this) != grants.end();
+}
+
 bool grants_hold(std::span<const Grant> grants, std::string_view grant_type, std::string_view resource_type,
                  std::string_view resource_id) {
     return std::any_of(grants.begin(), grants.end(), [&](const Grant& grant) {
@@ -61,26 +65,15 @@ bool Team::has_manager(const PrincipalId& who) const {
     return std::find(managers.begin(), managers.end(), who) != managers.end();
 }
 
+std::weak_ordering Team::cmp(const Team& other) const {
+    if (admin != other.admin) return admin ? std::weak_ordering::less : std::weak_ordering::greater;
+    if (const int names = unicode::to_lower(name).compare(unicode::to_lower(other.name)); names != 0)
+        return names < 0 ? std::weak_ordering::less : std::weak_ordering::greater;
+    return id <=> other.id;
+}
+
 void sort_teams(std::vector<Team>& teams) {
-    struct Keyed {
-        bool admin;
-        std::string lowered;
-        TeamId id;
-        std::size_t at;
-    };
-    std::vector<Keyed> keys;
-    keys.reserve(teams.size());
-    for (std::size_t at = 0; at < teams.size(); ++at)
-        keys.push_back({teams[at].admin, unicode::to_lower(teams[at].name), teams[at].id, at});
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.admin != b.admin) return a.admin;
-        if (const int names = a.lowered.compare(b.lowered); names != 0) return names < 0;
-        return a.id < b.id;
-    });
-    std::vector<Team> sorted;
-    sorted.reserve(teams.size());
-    for (const Keyed& key : keys) sorted.push_back(std::move(teams[key.at]));
-    teams = std::move(sorted);
+    std::stable_sort(teams.begin(), teams.end(), [](const Team& a, const Team& b) { return a.cmp(b) < 0; });
 }
 
 }  // namespace velmar::access

@@ -78,6 +78,9 @@ struct Grant {
     std::optional<std::string> resource_type;
     std::optional<std::string> resource_id;
 
+    // Whether `grants` holds one equal to this grant.
+    bool is_in(std::span<const Grant> grants) const;
+
     friend bool operator==(const Grant&, const Grant&) = default;
 };
 
@@ -130,6 +133,8 @@ struct Team {
 
     bool has_member(const PrincipalId& who) const;
     bool has_manager(const PrincipalId& who) const;
+    // The team order: an admin team first, then lower-cased names, then ids.
+    std::weak_ordering cmp(const Team& other) const;
 
     friend bool operator==(const Team&, const Team&) = default;
 };

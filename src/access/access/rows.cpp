@@ -139,20 +139,18 @@ std::vector<AccessEntry> team_entries(const AccessEntry& team_entry, const Team&
     return entries;
 }
 
+bool access_row_order(const AccessEntry& a, const AccessEntry& b, const std::optional<PrincipalId>& me,
+                      std::span<const Team> teams, const principals::Directory& directory) {
+    if (const int order = row_order_before_names(a, b, me); order != 0) return order < 0;
+    return to_lower(principal_display_name(a.principal, teams, directory)) <
+           to_lower(principal_display_name(b.principal, teams, directory));
+}
+
 void sort_access_rows(std::vector<AccessEntry>& rows, const std::optional<PrincipalId>& me,
                       std::span<const Team> teams, const principals::Directory& directory) {
-    std::vector<Keyed<AccessEntry>> keyed;
-    keyed.reserve(rows.size());
-    for (AccessEntry& row : rows) {
-        std::string lowered = to_lower(principal_display_name(row.principal, teams, directory));
-        keyed.push_back({std::move(lowered), std::move(row)});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [&me](const Keyed<AccessEntry>& a, const Keyed<AccessEntry>& b) {
-        if (const int order = row_order_before_names(a.item, b.item, me); order != 0) return order < 0;
-        return a.lowered < b.lowered;
+    std::stable_sort(rows.begin(), rows.end(), [&](const AccessEntry& a, const AccessEntry& b) {
+        return access_row_order(a, b, me, teams, directory);
     });
-    rows.clear();
-    for (Keyed<AccessEntry>& entry : keyed) rows.push_back(std::move(entry.item));
 }
 
 std::vector<Principal> search_principals(std::string_view query, bool want_teams, bool want_people,

@@ -51,8 +51,11 @@ std::string principal_display_name(const Principal& principal, std::span<const T
 // The people behind a team's entry: one `ViaTeam` entry per member, at the team entry's level.
 std::vector<AccessEntry> team_entries(const AccessEntry& team_entry, const Team& team);
 
-// Stable sort of the who-has-access rows: the signed-in user first, then higher levels (no level
-// last), teams before people, then lower-cased names (lower-cased once per row).
+// The who-has-access order, true when `a` goes before `b`: the signed-in user first, then higher
+// levels (no level last), teams before people, then lower-cased names; equal names: neither.
+bool access_row_order(const AccessEntry& a, const AccessEntry& b, const std::optional<PrincipalId>& me,
+                      std::span<const Team> teams, const principals::Directory& directory);
+// Stable sort of the who-has-access rows in `access_row_order`.
 void sort_access_rows(std::vector<AccessEntry>& rows, const std::optional<PrincipalId>& me,
                       std::span<const Team> teams, const principals::Directory& directory);
 

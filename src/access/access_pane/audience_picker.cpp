@@ -71,7 +71,7 @@ void AudiencePicker::release_team(std::size_t row) {
 }
 
 void AudiencePicker::dismiss() {
-    if (open_) finish({Audience::Kind::kCancelled});
+    if (open_) finish({Audience::Kind::kJustMe});
 }
 
 void AudiencePicker::finish(Audience audience) {

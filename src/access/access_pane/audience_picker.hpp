@@ -19,8 +19,8 @@
 namespace velmar::access_pane {
 
 struct Audience {
-    enum class Kind : std::uint8_t { kJustMe = 0, kTeam = 1, kEveryone = 2, kCancelled = 3 };
-    Kind kind = Kind::kCancelled;
+    enum class Kind : std::uint8_t { kJustMe = 0, kTeam = 1, kEveryone = 2 };
+    Kind kind = Kind::kJustMe;
     access::TeamId team = 0;  // kTeam
     friend bool operator==(const Audience&, const Audience&) = default;
 };
@@ -50,7 +50,7 @@ public:
     void press_team(std::size_t row);
     void release_choice(std::size_t choice);
     void release_team(std::size_t row);
-    // Escape, the close button, or a press outside the sheet.
+    // Escape, the close button, or a press outside the sheet: the item stays "Just me".
     void dismiss();
     // The pointer left: a held press acts on nothing.
     void drop_press() { pressed_.reset(); }

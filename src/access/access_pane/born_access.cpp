@@ -20,7 +20,6 @@ BornAccess born_access_intent(const BornItem& item, const Audience& audience, co
                                        *id};
     switch (audience.kind) {
         case Audience::Kind::kJustMe:
-        case Audience::Kind::kCancelled:
             born.kind = BornAccess::Kind::kStaysPrivate;
             return born;
         case Audience::Kind::kTeam: {

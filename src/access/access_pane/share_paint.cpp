@@ -29,42 +29,92 @@ Inks inks_of(const ui_paint::Theme& theme) {
             ui_paint::from_linear(theme.divider)};
 }
 
+// Contrast ratio of two linear colours: (lighter + 0.05) / (darker + 0.05).
+float linear_contrast(const ui_paint::Linear& a, const ui_paint::Linear& b) {
+    const float la = ui_paint::luminance(a), lb = ui_paint::luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// The colours of a floating sheet, chosen for its fill: white on a light base, else the raised
+// surface; the faint ink, the divider and the option divider each give way to a stronger one
+// where they would not read against that fill.
+struct SheetLook {
+    Rgba fill, title, muted, faint, strong, accent, divider, option_divider, field_fill, field_border, raised,
+        base, hover, selection;
+    float radius = 0;  // the theme's corner radius
+};
+
+SheetLook sheet_look(const ui_paint::Theme& theme) {
+    const ui_paint::Linear white{1.0f, 1.0f, 1.0f, 1.0f};
+    const ui_paint::Linear fill = theme.is_light() ? white : theme.surface_alt;
+    SheetLook look;
+    look.fill = ui_paint::from_linear(fill);
+    look.title = ui_paint::from_word(theme.text_word);
+    look.muted = ui_paint::from_word(theme.secondary_text_word);
+    const Rgba faint = ui_paint::from_word(theme.muted_text_word);
+    look.faint = contrast_ratio(faint, look.fill) >= 4.5f ? faint : look.muted;
+    look.strong = ui_paint::from_word(theme.strong_ink);
+    look.accent = ui_paint::from_linear(theme.accent);
+    look.divider = ui_paint::from_linear(linear_contrast(theme.divider, fill) >= 1.15f ? theme.divider : theme.line_strong);
+    look.option_divider =
+        ui_paint::from_linear(linear_contrast(theme.divider, fill) >= 1.1f ? theme.divider : theme.button_fill);
+    look.field_fill = ui_paint::from_linear(theme.button_fill);
+    look.field_border = ui_paint::from_linear(theme.border);
+    look.raised = ui_paint::from_linear(theme.surface_alt);
+    look.base = ui_paint::from_linear(theme.background);
+    look.hover = ui_paint::from_linear(theme.hover);
+    look.selection = ui_paint::from_linear(theme.selection_fill);
+    look.radius = theme.corner_radius;
+    return look;
+}
+
+// A line one pixel high whose top sits on the pixel grid.
+void snapped_line(ui_paint::PaintSink& sink, float x, float top, float width, Rgba colour) {
+    sink.fill_rect({x, std::round(top), width, 1.0f}, colour);
+}
+
 // The backdrop, then a sheet centred in the host (or where the user moved or sized it) with its
-// title band; returns the content area. `sheet` and `close` receive where the sheet and its close
-// button went.
+// shadow and title band; returns the content area. `sheet` and `close` receive where the sheet and
+// its close button went.
 Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, AccessBadges& badges,
                  ui_paint::FontSystem& fonts, const ShareMetrics& m, Rect host, float height, std::string_view title,
                  Rect& sheet_out, Rect& close_out, const ui_frames::FloatWindow* placed = nullptr,
-                 bool close_hovered = false, std::string_view kind_icon = {}) {
+                 bool close_hovered = false, bool close_pressed = false, std::string_view kind_icon = {}) {
+    const SheetLook look = sheet_look(theme);
     sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});
     const float width = std::min(m.sheet_width, host.width - 16.0f);
     height = std::min(height, std::max(200.0f, host.height - 48.0f));
     Rect sheet{host.x + (host.width - width) / 2.0f, host.y + (host.height - height) / 2.0f, width, height};
     if (placed != nullptr && (placed->custom_position || placed->custom_size))
         sheet = placed->rect_for_size(host, width, height);
-    sink.fill_framed_rect(sheet, 1.0f, ui_paint::Radii{10, 10, 10, 10}, ui_paint::from_linear(theme.border),
-                          ui_paint::from_linear(theme.surface));
-    const Inks inks = inks_of(theme);
+    // A soft shadow a few pixels below lifts the sheet off the dimmed host.
+    constexpr float kRadius = 10;
+    sink.fill_rounded_rect_uniform({sheet.x - 2, sheet.y + 2, sheet.width + 4, sheet.height + 6}, kRadius + 2,
+                                   Rgba{0, 0, 0, 0.08f});
+    sink.fill_rounded_rect_uniform({sheet.x - 1, sheet.y + 1, sheet.width + 2, sheet.height + 3}, kRadius + 1,
+                                   Rgba{0, 0, 0, 0.12f});
+    sink.fill_framed_rect(sheet, 1.0f, ui_paint::Radii{kRadius, kRadius, kRadius, kRadius}, look.field_border, look.fill);
+    sheet_out = sheet;
+    close_out = {sheet.x + sheet.width - m.header, sheet.y, m.header, m.header};
     float title_x = sheet.x + m.padding;
     if (!kind_icon.empty()) {
         // The item's kind before its name; a name not in the icon set draws as a folder.
         const float icon = m.title_size - m.secondary_size + 14.0f;
-        sink.icon(share_icon_name(kind_icon), {title_x, sheet.y + (m.header - icon) / 2.0f, icon, icon}, sheet, inks.ink);
+        sink.icon(share_icon_name(kind_icon), {title_x, sheet.y + (m.header - icon) / 2.0f, icon, icon}, sheet, look.title);
         title_x += icon + m.gap;
     }
+    // A long title ends before the close button.
+    const Rect title_clip{title_x, sheet.y, std::max(close_out.x - m.gap - title_x, 0.0f), m.header};
     sink.text(badges.label(fonts, title, m.title_size + 2, m.title_line + 2, 600), title_x,
-              sheet.y + (m.header - m.title_line - 2) / 2.0f, sheet, inks.ink);
+              sheet.y + (m.header - m.title_line - 2) / 2.0f, title_clip, look.title);
     const float close = 14.0f;
-    sheet_out = sheet;
-    close_out = {sheet.x + sheet.width - m.header, sheet.y, m.header, m.header};
-    if (close_hovered)
-        sink.fill_rounded_rect({close_out.x + 8, close_out.y + 8, close_out.width - 16, close_out.height - 16},
-                               ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.hover));
+    const Rect chip{close_out.x + 8, close_out.y + 8, close_out.width - 16, close_out.height - 16};
+    if (close_hovered || close_pressed) sink.fill_rounded_rect(chip, ui_paint::Radii{6, 6, 6, 6}, look.hover);
+    if (close_pressed) sink.fill_rounded_rect(chip, ui_paint::Radii{6, 6, 6, 6}, look.hover);
     sink.icon("x", {sheet.x + sheet.width - m.header / 2.0f - close / 2.0f, sheet.y + (m.header - close) / 2.0f, close, close},
-              sheet, inks.secondary);
-    sink.fill_rect({sheet.x, sheet.y + m.header, sheet.width, 1.0f}, inks.line);
-    return {sheet.x + m.padding, sheet.y + m.header + 1.0f, sheet.width - 2 * m.padding,
-            sheet.height - m.header - 1.0f - m.padding};
+              sheet, close_hovered || close_pressed ? look.title : look.muted);
+    snapped_line(sink, sheet.x, sheet.y + m.header - 1.0f, sheet.width, look.divider);
+    return {sheet.x + m.padding, sheet.y + m.header, sheet.width - 2 * m.padding, sheet.height - m.header - m.padding};
 }
 
 // The soft fill under a hovered small part; a held press shows it twice as strong.
@@ -81,37 +131,46 @@ ui_paint::LookState look_of(const ShareHover& hover, SharePart part) {
     return hover.pressed ? ui_paint::LookState::Down : ui_paint::LookState::Hover;
 }
 
+// The radius of a bordered box: the theme's, never more than half the box's height.
+float box_radius(const SheetLook& look, float height) { return std::max(std::min(look.radius, height / 2.0f), 0.0f); }
+
 // A bordered box of a choice list's rows, their labels shaped already: icon, title over note, a
-// check on the chosen one; the row's icon is its metric's size. Returns each row's rectangle.
-std::vector<Rect> paint_choice_rows(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ShareMetrics& m,
-                                    Rect box, std::span<const ChoiceRow> rows) {
+// check on the chosen one; the row's icon is its metric's size. An unchosen row's icon takes
+// `icon_ink` (the dialog's strong ink, the picker's title ink). Returns each row's rectangle.
+std::vector<Rect> paint_choice_rows(ui_paint::PaintSink& sink, const SheetLook& look, const ShareMetrics& m,
+                                    Rect box, std::span<const ChoiceRow> rows, Rgba icon_ink) {
     std::vector<Rect> placed;
-    const Inks inks = inks_of(theme);
-    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
-                          ui_paint::from_linear(theme.button_fill));
+    const float radius = box_radius(look, box.height);
+    const float inner = std::max(radius - 1.0f, 0.0f);
+    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{radius, radius, radius, radius}, look.field_border, look.field_fill);
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const ChoiceRow& choice = rows[index];
         const Rect row{box.x + 1, box.y + 1 + index * m.row_height, box.width - 2, m.row_height};
         placed.push_back(row);
-        if (choice.chosen) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
-        else if (choice.hovered && choice.enabled) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
-        if (index > 0) sink.fill_rect({row.x, row.y, row.width, 1.0f}, inks.line);
+        // The first row's top corners and the last row's bottom ones follow the box's inner radius.
+        const float upper = index == 0 ? inner : 0.0f, lower = index + 1 == rows.size() ? inner : 0.0f;
+        const ui_paint::Radii corners{upper, upper, lower, lower};
+        if (choice.chosen) sink.fill_rounded_rect(row, corners, look.selection);
+        else if (choice.hovered && choice.enabled) sink.fill_rounded_rect(row, corners, look.hover);
+        if (index > 0) sink.fill_rect({row.x, row.y, row.width, 1.0f}, look.option_divider);
         const float alpha = choice.enabled ? 1.0f : 0.4f;
         auto faded = [alpha](Rgba colour) {
             colour.a *= alpha;
             return colour;
         };
-        const Rgba title_ink = faded(choice.chosen ? inks.accent : inks.ink);
-        const Rgba note_ink = faded(choice.chosen ? inks.accent : inks.muted);
+        const Rgba title_ink = faded(choice.chosen ? look.accent : look.title);
+        const Rgba note_ink = faded(choice.chosen ? look.accent : look.faint);
         const float icon = choice.icon_size;
-        sink.icon(choice.icon, {row.x + m.inset, row.y + (row.height - icon) / 2.0f, icon, icon}, row, title_ink);
+        const std::string_view icon_name = choice.icon == "shield" ? std::string_view("shieldcheck") : choice.icon;
+        sink.icon(icon_name, {row.x + m.inset, row.y + (row.height - icon) / 2.0f, icon, icon}, row,
+                  choice.chosen ? title_ink : faded(icon_ink));
         const float text_x = row.x + m.inset + icon + m.gap;
         const float top = row.y + (row.height - m.title_line - m.secondary_line) / 2.0f;
         sink.text(choice.title.buffer(), text_x, top, row, title_ink);
         sink.text(choice.note.buffer(), text_x, top + m.title_line, row, note_ink);
         if (choice.chosen)
             sink.icon("check", {row.x + row.width - m.inset - icon, row.y + (row.height - icon) / 2.0f, icon, icon}, row,
-                      inks.accent);
+                      look.accent);
     }
     return placed;
 }
@@ -166,17 +225,18 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
         return;
     }
     const float eased = smoothstep(view.sheet_progress());
-    if (eased >= 1.0f) return paint_body(sink, theme, fonts, view, host, photos, input);
+    if (eased >= 1.0f) return paint_body(sink, sink, theme, fonts, view, host, photos, input);
     ui_paint::FadeSink faded(sink, eased);
-    paint_body(faded, theme, fonts, view, host, photos, input);
+    paint_body(faded, sink, theme, fonts, view, host, photos, input);
 }
 
-void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-                                    ui_paint::FontSystem& fonts, ShareView& view, Rect host,
-                                    const PhotoLookup& photos, const SharePointer* input) {
+void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSink& unfaded,
+                                    const ui_paint::Theme& theme, ui_paint::FontSystem& fonts, ShareView& view,
+                                    Rect host, const PhotoLookup& photos, const SharePointer* input) {
     const ShareHover hover = input != nullptr ? input->hover() : ShareHover{};
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);
+    const SheetLook look = sheet_look(theme);
     const ShareItem& item = *view.item();
     std::vector<std::string> notice_lines;
     if (view.notice())
@@ -184,13 +244,40 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
     const float notice_height =
         view.notice() ? notice_lines.size() * m.secondary_line + 28 + 3 * m.gap + m.gap : 0.0f;
     const float options_height = item.options.size() * m.row_height + 2;
+    // The item's description, wrapped to the sheet's body, under the general-access box.
+    std::vector<std::string> description_lines;
+    if (item.description && !item.description->empty())
+        description_lines = wrap_lines(*item.description, m.secondary_size, m.secondary_line,
+                                       std::max(m.sheet_width - 2 * m.padding - 2 * m.inset, 80.0f), fonts);
+    const float description_height =
+        description_lines.empty() ? 0.0f : description_lines.size() * m.secondary_line + m.gap;
     const float list_height = std::max<std::size_t>(view.rows().size(), 1) * m.row_height;
-    const float height = m.header + m.padding + (view.search_shown() ? 28 + m.gap : 0) + m.title_line + m.gap +
-                         list_height + m.gap + notice_height + m.secondary_line + m.gap + m.title_line + m.gap +
-                         options_height + m.gap + 28 + 2 * m.padding;
-    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share “" + item.name + "”",
+    const float base_height = m.header + m.padding + (view.search_shown() ? 28 + m.gap : 0) + m.heading_height +
+                              list_height + m.gap + notice_height + m.secondary_line + m.gap + m.heading_height +
+                              options_height + m.gap + description_height + 28 + 2 * m.padding;
+    // The drop-down shows the rows the tallest sheet still has room for beside two list rows and
+    // its own frame and footer, at least one; while results show, the sheet grows by its height
+    // and the list moves below it.
+    ShareSearch* search = view.search_shown() ? view.search() : nullptr;
+    std::size_t result_rows = 1;
+    float dropdown = 0.0f;
+    if (search) {
+        const float tallest = std::max(200.0f, host.height - 48.0f);
+        const float dropdown_frame =
+            kShareSearchMetrics.gap + 2 * kShareSearchMetrics.padding + kShareSearchMetrics.footer_height;
+        const float room =
+            std::floor((tallest - (base_height - list_height) - 2 * m.row_height - dropdown_frame) / m.row_height);
+        result_rows = static_cast<std::size_t>(std::max(room, 1.0f));
+        if (search->results()) {
+            view.place_search(Rect{0, 0, 0, search->field.style.height}, result_rows);
+            dropdown = kShareSearchMetrics.gap + search->drop_area().height;
+        }
+    }
+    const float height = base_height + dropdown;
+    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share " + item.name,
                                      hits_.sheet, hits_.close, input != nullptr ? &input->sheet() : nullptr,
-                                     hover.part == SharePart::kClose, item.icon);
+                                     hover.part == SharePart::kClose, hover.part == SharePart::kClose && hover.pressed,
+                                     item.icon);
     float y = content.y + m.padding;
     // The rows get what the sheet has left once everything else is placed, at least two rows' worth,
     // and scroll by whole rows.
@@ -199,27 +286,32 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
     rows_.fit(row_count, std::max(static_cast<std::size_t>(std::max(list_room, 0.0f) / m.row_height),
                                   std::min<std::size_t>(row_count, 2)));
 
-    if (ShareSearch* search = view.search(); search && view.search_shown()) {
+    if (search) {
         hits_.search = Rect{content.x, y, content.width, search->field.style.height};
-        // The drop-down shows the rows the tallest sheet still has room for beside two list rows
-        // and its own frame and footer, at least one.
-        const float tallest = std::max(200.0f, host.height - 48.0f);
-        const float fixed = height - list_height;
-        const float dropdown_frame =
-            kShareSearchMetrics.gap + 2 * kShareSearchMetrics.padding + kShareSearchMetrics.footer_height;
-        const float room = std::floor((tallest - fixed - 2 * m.row_height - dropdown_frame) / m.row_height);
-        view.place_search(hits_.search, static_cast<std::size_t>(std::max(room, 1.0f)));
+        view.place_search(hits_.search, result_rows);
         search->field.prepare(fonts);
         field_paint_.paint_field(sink, theme, search->field, view.search_focus(), fonts, caret_visible_);
-        y += hits_.search.height + m.gap;
+        y += hits_.search.height + m.gap + dropdown;
     }
-    sink.text(badges_.label(fonts, "WHO HAS ACCESS", m.secondary_size, m.secondary_line, 600), content.x, y, content,
-              inks.secondary);
-    y += m.title_line + m.gap;
-    if (view.rows().empty() && !view.empty_text().empty())
-        sink.text(badges_.label(fonts, view.empty_text(), m.secondary_size, m.secondary_line), content.x, y, content,
-                  inks.secondary);
+    // A section's heading, centred in its row by the heading line, in the muted ink.
+    const auto heading = [&](std::string_view text) {
+        sink.text(badges_.label(fonts, text, m.heading_size, m.heading_line, 600), content.x,
+                  y + (m.heading_height - m.heading_line) / 2.0f, hits_.sheet, look.muted);
+        y += m.heading_height;
+    };
+    heading("WHO HAS ACCESS");
     hits_.list = {content.x, y, content.width, std::max<std::size_t>(rows_.end() - rows_.first, 1) * m.row_height};
+    snapped_line(sink, hits_.list.x, hits_.list.y - 1.0f, hits_.list.width, look.divider);
+    if (view.rows().empty() && !view.empty_text().empty()) {
+        // The empty wording wraps to the sheet's body, each line one secondary line below the last.
+        const float wrap = std::max(m.sheet_width - 2 * m.padding - 2 * m.inset, 80.0f);
+        float line_y = hits_.list.y + m.gap;
+        for (const std::string& line : wrap_lines(view.empty_text(), m.secondary_size, m.secondary_line, wrap, fonts)) {
+            sink.text(badges_.label(fonts, line, m.secondary_size, m.secondary_line), content.x, line_y, hits_.list,
+                      look.faint);
+            line_y += m.secondary_line;
+        }
+    }
     for (std::size_t index = rows_.first; index < rows_.end(); ++index) {
         const ShareRow& row = view.rows()[index];
         // A row's cell spans the content and one inset beyond it on each side, as the headings sit
@@ -242,26 +334,32 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
         const float face_size = row.member ? kCellMemberAvatar : kCellRowAvatar;
         const float face_x = row.member ? rect.x + m.inset + kCellRowAvatar + m.gap : rect.x + m.inset + m.gap + kCellDirectIndent;
         const Rect face{face_x, rect.y + (rect.height - face_size) / 2.0f, face_size, face_size};
-        const AvatarSubject subject = row.principal.is_team() ? AvatarSubject::team(false)
-                                                               : AvatarSubject::person(*row.principal.user_id(), row.name,
-                                                                                       row.photo);
+        const AvatarSubject& subject = row.avatar;
         badges_.paint_avatar(sink, theme, fonts, subject, face, photos, row.principal.is_team() ? 1.0f : alpha);
         // The level area at the right, the remove square left of it, then the text column.
         const float centre_y = rect.y + rect.height / 2.0f;
         const Rect level_rect{rect.x + rect.width - m.inset - kCellLevelWidth, rect.y + (rect.height - kCellLevelHeight) / 2.0f,
                               kCellLevelWidth, kCellLevelHeight};
         if (row.level_cell) {
-            hover_fill(sink, theme, hover, SharePart::kLevelCell, index, level_rect);
+            // The cell is a button in its state: idle, hovered, or held down while pressed on it.
+            const ui_paint::LookState state = !hover.is(SharePart::kLevelCell, index) ? ui_paint::LookState::Rest
+                                              : hover.pressed                        ? ui_paint::LookState::Down
+                                                                                     : ui_paint::LookState::Hover;
+            ui_paint::paint_button(sink, level_rect, ui_paint::ButtonStyle::Plain, state, alpha, 1.0f, nullptr, m.title_line,
+                                   theme);
             // The label from the cell's left, the caret at its right, both in the cell's ink.
             constexpr float kPad = 6.0f, kCaretGap = 4.0f;
             const ui_paint::TextBuffer& level = badges_.label(fonts, row.level_text, m.title_size, m.title_line);
             const Rect label_clip{level_rect.x + kPad, level_rect.y,
                                   std::max(level_rect.width - 2 * kPad - kCellCheckSize - kCaretGap, 0.0f), level_rect.height};
-            sink.text(level, label_clip.x, centre_y - m.title_line / 2.0f, label_clip, ink);
+            // Label and caret in the ink of the cell's state, at the row's alpha.
+            Rgba cell_ink = ui_paint::from_word(ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, state).text);
+            cell_ink.a *= alpha;
+            sink.text(level, label_clip.x, centre_y - m.title_line / 2.0f, label_clip, cell_ink);
             sink.icon("caret-down",
                       {level_rect.x + level_rect.width - kPad - kCellCheckSize, centre_y - kCellCheckSize / 2.0f,
                        kCellCheckSize, kCellCheckSize},
-                      level_rect, ink);
+                      level_rect, cell_ink);
             hits_.level_cells.emplace_back(level_rect, index);
         } else if (row.custom) {
             chip("Custom", level_rect.x + level_rect.width, centre_y);
@@ -304,12 +402,13 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
     if (view.notice()) {
         const Rect box{content.x, y, content.width, notice_height - m.gap};
         hits_.notice = box;
-        sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
-                              ui_paint::from_linear(theme.accent_soft));
-        float line_y = box.y + m.gap;
+        // The base surface with a bar of the notice colour down its left edge.
+        sink.fill_rect(box, look.base);
+        sink.fill_rect({box.x, box.y, 3.0f, box.height}, look.accent);
+        float line_y = box.y + m.row_padding;
         for (const std::string& line : notice_lines) {
-            sink.text(badges_.label(fonts, line, m.secondary_size, m.secondary_line), box.x + 2 * m.inset, line_y, box,
-                      inks.ink);
+            sink.text(badges_.label(fonts, line, m.secondary_size, m.secondary_line), box.x + m.inset, line_y, box,
+                      look.strong);
             line_y += m.secondary_line;
         }
         const ui_paint::TextBuffer& open = badges_.label(fonts, "Open team", m.title_size, m.title_line);
@@ -319,13 +418,12 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
                                1.0f, &open, m.title_line, theme);
         y += notice_height;
     }
-    if (view.admins_hint())
+    // The hint is left out where its line would reach below the sheet.
+    if (view.admins_hint() && y + m.secondary_line <= hits_.sheet.y + hits_.sheet.height)
         sink.text(badges_.label(fonts, *view.admins_hint(), m.secondary_size, m.secondary_line), content.x, y, content,
-                  inks.muted);
+                  look.faint);
     y += m.secondary_line + m.gap;
-    sink.text(badges_.label(fonts, "GENERAL ACCESS", m.secondary_size, m.secondary_line, 600), content.x, y, content,
-              inks.secondary);
-    y += m.title_line + m.gap;
+    heading("GENERAL ACCESS");
     refresh_option_rows(item, content.width, fonts);
     for (std::size_t index = 0; index < option_rows_.size(); ++index) {
         ChoiceRow& row = option_rows_[index];
@@ -336,10 +434,14 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
         row.pressed = row.hovered && hover.pressed;
     }
     const std::vector<Rect> option_rects =
-        paint_choice_rows(sink, theme, m, {content.x, y, content.width, options_height}, option_rows_);
+        paint_choice_rows(sink, look, m, {content.x, y, content.width, options_height}, option_rows_, look.strong);
     for (std::size_t index = 0; index < option_rects.size(); ++index)
         if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
     y += options_height + m.gap;
+    for (std::size_t line = 0; line < description_lines.size(); ++line)
+        sink.text(badges_.label(fonts, description_lines[line], m.secondary_size, m.secondary_line), content.x,
+                  y + line * m.secondary_line, hits_.sheet, look.faint);
+    y += description_height;
     if (view.footer())
         sink.text(badges_.label(fonts, *view.footer(), m.secondary_size, m.secondary_line), content.x, y + 7, content,
                   ui_paint::from_linear(theme.linear_51));
@@ -348,7 +450,8 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
     // "Done" keeps to the sheet's bottom when the sheet has more room than its content.
     const float done_y = std::max(y, hits_.sheet.y + hits_.sheet.height - 2 * m.padding - 28);
     hits_.done = {content.x + content.width - done_width, done_y, done_width, 28};
-    ui_paint::paint_button(sink, hits_.done, ui_paint::ButtonStyle::Primary, look_of(hover, SharePart::kDone), 1.0f, 1.0f,
+    // "Done" stays at full strength while the sheet fades.
+    ui_paint::paint_button(unfaded, hits_.done, ui_paint::ButtonStyle::Primary, look_of(hover, SharePart::kDone), 1.0f, 1.0f,
                            &done, m.title_line, theme);
 
 }
@@ -383,8 +486,11 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
     const std::size_t shown = std::min(search.shown(), view.results().size());
     const render_core::RectF area = search.drop_area();
     const Rect box{area.x, area.y, area.width, area.height};
-    const Rgba fill = ui_paint::from_linear(theme.surface);
-    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border), fill);
+    const SheetLook look = sheet_look(theme);
+    const Rgba fill = look.field_fill;
+    const float radius = box_radius(look, box.height);
+    const float inner = std::max(radius - 1.0f, 0.0f);
+    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{radius, radius, radius, radius}, look.raised, fill);
     // The faintest ink that still reads on the dropdown.
     const Rgba hint_ink = result_hint_ink(inks.muted, inks.secondary, fill);
     const auto hint = [&](std::string_view text, float band_top, float band_height) {
@@ -401,13 +507,11 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         const render_core::RectF place = *search.row_rect(index);
         const Rect row{place.x, place.y, place.width, place.height};
         hits_.results.emplace_back(row, index);
-        if (view.selected_result() == index) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
-        else if (hover.is(SharePart::kResult, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
-        const Rect face{row.x + m.inset, row.y + (row.height - 28) / 2.0f, 28, 28};
-        const AvatarSubject subject = result.principal.is_team()
-                                          ? AvatarSubject::team(false)
-                                          : AvatarSubject::person(*result.principal.user_id(), result.name,
-                                                                  result.photo);
+        const float row_radius = std::min(row.height / 2.0f, inner);
+        if (view.selected_result() == index) sink.fill_rounded_rect_uniform(row, row_radius, look.selection);
+        else if (hover.is(SharePart::kResult, index)) sink.fill_rounded_rect_uniform(row, row_radius, look.hover);
+        const Rect face{row.x + m.inset, row.y + (row.height - kCellRowAvatar) / 2.0f, kCellRowAvatar, kCellRowAvatar};
+        const AvatarSubject& subject = result.avatar;
         badges_.paint_avatar(sink, theme, fonts, subject, face, photos, 1.0f);
         const float text_x = face.x + face.width + m.gap;
         const float top = row.y + (row.height - m.title_line - m.secondary_line) / 2.0f;
@@ -444,8 +548,9 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
     float top = cell->y + cell->height + 2;
     if (top + height > host.y + host.height) top = std::max(cell->y - 2 - height, host.y);
     hits_.menu = {cell->x + cell->width - kWidth, top, kWidth, height};
-    sink.fill_framed_rect(hits_.menu, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
-                          ui_paint::from_linear(theme.surface));
+    const float menu_radius = std::max(theme.corner_radius, 0.0f);
+    sink.fill_framed_rect(hits_.menu, 1.0f, ui_paint::Radii{menu_radius, menu_radius, menu_radius, menu_radius},
+                          ui_paint::from_linear(theme.border), ui_paint::from_linear(theme.surface_alt));
     const std::optional<access::AccessLevel> current = [&]() -> std::optional<access::AccessLevel> {
         for (const ShareRow& row : view.rows())
             if (row.principal == *view.menu_target()) return row.level;
@@ -456,7 +561,7 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
         const Rect entry{hits_.menu.x + 4, hits_.menu.y + 4 + (index - menu_.first) * kEntry, kWidth - 8, kEntry};
         hits_.menu_entries.emplace_back(entry, index);
         const bool removal = level == access::AccessLevel::kNoLevel;
-        if (hover.is(SharePart::kMenuEntry, index))
+        if (hover.is(SharePart::kMenuEntry, index) || view.menu_selected() == index)
             sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.hover));
         if (!removal && current == level) {
             sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.accent_soft));
@@ -496,10 +601,13 @@ void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint
     const float height = m.header + m.inset + m.title_line + m.gap + choices_height + teams_height + m.inset + m.padding;
     const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, picker.title(), hits_.sheet,
                                      hits_.close, input != nullptr ? &input->sheet() : nullptr,
-                                     hover.is(Part::kClose));
+                                     hover.is(Part::kClose), hover.is(Part::kClose) && input->close_held());
+    const SheetLook look = sheet_look(theme);
+    // The boxes sit one inset inside the content; the item line starts where they do.
+    const float box_x = content.x + m.inset, box_width = std::max(content.width - 2 * m.inset, 0.0f);
     if (!picker.item_line().empty())
-        sink.text(badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500), content.x,
-                  content.y + m.inset, content, inks_of(theme).ink);
+        sink.text(badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500), box_x,
+                  content.y + m.inset, hits_.sheet, look.title);
     const float box_y = content.y + m.inset + m.title_line + m.gap;
     refresh_rows(picker, fonts);
     for (std::size_t index = 0; index < choice_rows_.size() && index < picker.choices().size(); ++index) {
@@ -508,12 +616,12 @@ void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint
         row.enabled = picker.choices()[index].enabled;
         row.hovered = hovered(Part::kChoice) == index;
     }
-    hits_.choices = paint_choice_rows(sink, theme, m, {content.x, box_y, content.width, choices_height}, choice_rows_);
+    hits_.choices = paint_choice_rows(sink, look, m, {box_x, box_y, box_width, choices_height}, choice_rows_, look.title);
     if (!picker.teams_shown() || team_rows_.empty()) return;
     for (std::size_t index = 0; index < team_rows_.size(); ++index) team_rows_[index].hovered = hovered(Part::kTeam) == index;
     hits_.teams = paint_choice_rows(
-        sink, theme, m, {content.x, box_y + choices_height + m.gap, content.width, team_rows_.size() * m.row_height + 2},
-        team_rows_);
+        sink, look, m, {box_x, box_y + choices_height + m.gap, box_width, team_rows_.size() * m.row_height + 2},
+        team_rows_, look.title);
 }
 
 void ShareDialogPainter::refresh_option_rows(const ShareItem& item, float content_width, ui_paint::FontSystem& fonts) {

@@ -26,6 +26,9 @@ ui_paint::Rgba result_hint_ink(ui_paint::Rgba faint, ui_paint::Rgba muted, ui_pa
 struct ShareMetrics {
     float title_size = 13, title_line = 18, secondary_size = 11, secondary_line = 14;
     float gap = 8, inset = 12, row_height = 40, sheet_width = 520, header = 44, padding = 16;
+    // A section heading's row and text ("WHO HAS ACCESS", "GENERAL ACCESS"), and the room inside a
+    // list row or a level cell before its text.
+    float heading_height = 28, heading_size = 12, heading_line = 16, row_padding = 6;
 };
 
 class ShareDialogPainter {
@@ -51,8 +54,10 @@ public:
     std::size_t first_row() const { return rows_.first; }
 
 private:
-    void paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                    ShareView& view, ui_paint::Rect host, const PhotoLookup& photos, const SharePointer* input);
+    // `sink` fades with the sheet; `unfaded` takes what stays at full strength ("Done").
+    void paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSink& unfaded, const ui_paint::Theme& theme,
+                    ui_paint::FontSystem& fonts, ShareView& view, ui_paint::Rect host, const PhotoLookup& photos,
+                    const SharePointer* input);
     void paint_results(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                        const ShareView& view, const PhotoLookup& photos, const ShareHover& hover);
     void paint_level_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,

@@ -196,7 +196,7 @@ bool PickerPointer::press(AudiencePicker& picker, const PickerHits& hits, ui_pai
         return true;
     }
     if (!inside(hits.sheet, at)) {
-        picker.dismiss();  // backing out cancels the pending save
+        picker.dismiss();  // backing out keeps the item to its owner
         hover_ = {};
         return true;
     }

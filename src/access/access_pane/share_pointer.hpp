@@ -85,7 +85,7 @@ struct PickerHover {
 };
 
 // The same for the audience picker: a press outside the sheet or a click on its close button
-// cancels the pending action. Its sheet moves by its title band and resizes by its edges, like
+// answers "Just me". Its sheet moves by its title band and resizes by its edges, like
 // the dialog's.
 class PickerPointer {
 public:
@@ -104,6 +104,8 @@ public:
                                                    ui_paint::Point at) const;
 
     const PickerHover& hover() const { return hover_; }
+    // True while a press on the close button is held.
+    bool close_held() const { return close_armed_; }
     // Where the user moved or sized the sheet; the painter centres it until then.
     const ui_frames::FloatWindow& sheet() const { return sheet_; }
 

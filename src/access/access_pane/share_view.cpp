@@ -107,6 +107,7 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
                                           directory_fingerprint(directory), expansions_);
     if (seen_rows_ != counters) {
         seen_rows_ = counters;
+        dirty_ = true;  // the rows are built again: the picture follows
         rows_.clear();
         admins_hint_.reset();
         empty_text_.clear();
@@ -170,12 +171,23 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
         } else {
             result.name = directory.display_or_id(*found.user_id());
             result.secondary = found.user_id()->id;
-            const principals::User* user = directory.get(*found.user_id());
-            result.photo = user && user->photo == principals::PhotoState::kPresent;
         }
+        result.avatar = principal_avatar_source(found, teams_, directory);
         results_.push_back(std::move(result));
     }
     dirty_ = true;
+}
+
+AvatarSubject principal_avatar_source(const access::Principal& principal, std::span<const access::Team> teams,
+                                      const principals::Directory& directory) {
+    if (const auto team = principal.team_id()) {
+        const auto known = std::ranges::find(teams, *team, &access::Team::id);
+        return AvatarSubject::team(known != teams.end() && known->admin);
+    }
+    const access::PrincipalId& who = *principal.user_id();
+    const principals::User* user = directory.get(who);
+    return AvatarSubject::person(who, directory.display_or_id(who),
+                                 user != nullptr && user->photo == principals::PhotoState::kPresent);
 }
 
 ShareRow ShareView::build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
@@ -201,9 +213,8 @@ ShareRow ShareView::build_row(const access::AccessEntry& entry, std::optional<ac
         row.is_me = directory.me_principal() == who;
         row.name = directory.display_or_id(who);
         row.secondary = who.id;
-        const principals::User* user = directory.get(who);
-        row.photo = user && user->photo == principals::PhotoState::kPresent;
     }
+    row.avatar = principal_avatar_source(entry.principal, teams_, directory);
     row.level_text = level_word(entry.level);
     row.custom = entry.level == access::AccessLevel::kNoLevel && !member_of;
     if (member_of) {
@@ -284,6 +295,10 @@ void ShareView::open_level_menu(std::size_t row) {
     if (row >= rows_.size() || !rows_[row].level_cell || !item_) return;
     std::vector<std::pair<std::string, access::AccessLevel>> entries = level_labels(item_->levels, item_->editor_label);
     entries.emplace_back("Remove access", access::AccessLevel::kNoLevel);
+    // The keyboard starts on the row's own level, else on the first entry.
+    menu_selected_ = 0;
+    for (std::size_t index = 0; index + 1 < entries.size(); ++index)
+        if (entries[index].second == rows_[row].level) menu_selected_ = index;
     level_menu_ = std::move(entries);
     menu_target_ = rows_[row].principal;
 }
@@ -320,9 +335,17 @@ void ShareView::release_open_team() {
 bool ShareView::on_key(ShareKey key) {
     if (!open_) return false;
     if (level_menu_) {
-        if (key == ShareKey::kEscape) {
-            level_menu_.reset();
-            menu_target_.reset();
+        dirty_ = true;
+        const std::size_t count = level_menu_->size();
+        switch (key) {
+            case ShareKey::kEscape:
+                level_menu_.reset();
+                menu_target_.reset();
+                break;
+            case ShareKey::kUp: menu_selected_ = menu_selected_ > 0 ? menu_selected_ - 1 : 0; break;
+            case ShareKey::kDown: menu_selected_ = std::min(menu_selected_ + 1, count - 1); break;
+            case ShareKey::kEnter: apply_menu_choice(menu_selected_); break;  // closes the menu first
+            default: break;
         }
         return true;
     }

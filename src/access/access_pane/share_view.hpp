@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "access/access/pane.hpp"
+#include "access/access_pane/admin_rows.hpp"
 #include "access/access_pane/sheet_fade.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_paint/text.hpp"
@@ -57,7 +58,7 @@ struct ShareRow {
     std::optional<std::string> via;  // member rows: "via <team>"
     std::optional<access::TeamId> team;
     access::AccessLevel level = access::AccessLevel::kNoLevel;
-    bool photo = false;
+    AvatarSubject avatar = AvatarSubject::team(false);  // `principal_avatar_source` of the principal
     bool is_me = false;
     bool member = false;
     bool level_cell = false;
@@ -72,8 +73,13 @@ struct ShareResult {
     access::Principal principal;
     std::string name;
     std::string secondary;
-    bool photo = false;  // a person whose photo the directory holds
+    AvatarSubject avatar = AvatarSubject::team(false);  // `principal_avatar_source` of the principal
 };
+
+// What a principal's avatar shows: a team's badge (the shield for the administrators' team), or a
+// person's photo when the directory holds it, else their initials.
+AvatarSubject principal_avatar_source(const access::Principal& principal, std::span<const access::Team> teams,
+                                      const principals::Directory& directory);
 
 enum class ShareKey : std::uint8_t { kEnter, kEscape, kUp, kDown, kTab, kBackspace, kDelete, kLeft, kRight, kHome, kEnd };
 
@@ -159,6 +165,8 @@ public:
         return level_menu_;
     }
     const std::optional<access::Principal>& menu_target() const { return menu_target_; }
+    // The level menu's entry that Up, Down and Enter work on.
+    std::size_t menu_selected() const { return menu_selected_; }
 
 private:
     ShareRow build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
@@ -188,6 +196,7 @@ private:
     bool search_focus_ = false;
     std::optional<std::vector<std::pair<std::string, access::AccessLevel>>> level_menu_;
     std::optional<access::Principal> menu_target_;
+    std::size_t menu_selected_ = 0;
     std::optional<std::string> notice_;
     access::TeamId notice_team_ = 0;
     std::vector<access::AccessAction> outbox_;

@@ -42,7 +42,7 @@ bool AvatarFeed::ingest(UserSource& source) {
                        [&](principals::UsersAnswer&) { refused_.clear(); },
                        [&](principals::TileAnswer& tile) {
                            const SizedKey stored{tile.key.value, tile.px};
-                           tiles_.put(stored, std::move(tile.image));
+                           tiles_.insert_or_assign(stored, std::move(tile.image));
                            no_photo_.erase(stored.key);
                            refused_.erase(stored.key);
                            std::erase_if(pending_, [&](const Pending& entry) { return entry.wanted == stored; });

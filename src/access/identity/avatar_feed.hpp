@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "access/identity/lru_cache.hpp"
 #include "access/identity/user_source.hpp"
 #include "access/principals/directory.hpp"
 
@@ -40,11 +40,8 @@ std::string describe(const principals::UserError& error);
 
 class AvatarFeed {
 public:
-    using TileCache = LruCache<SizedKey, principals::AvatarImage, SizedKeyHash>;
-    // Enough for every tile of a few full windows at two scales; older tiles are asked for again.
-    static constexpr std::size_t kTileCapacity = 512;
-
-    explicit AvatarFeed(std::size_t tile_capacity = kTileCapacity) : tiles_(tile_capacity) {}
+    // Tiles only grow or are replaced for the run: a face once shown is never fetched again.
+    using TileCache = std::unordered_map<SizedKey, principals::AvatarImage, SizedKeyHash>;
 
     // Drains the source and applies its answers in order; true when the directory or the tiles changed.
     bool ingest(UserSource& source);

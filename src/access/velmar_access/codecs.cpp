@@ -196,17 +196,24 @@ void grants_for_resource(std::span<const std::string_view> types, const access::
     for (std::string_view type : types) out.push_back(make_grant(type, word, key.id));
 }
 
+std::vector<Grant> role_grants_of(std::span<const Grant> grants, std::string_view role_id) {
+    std::vector<Grant> kept;
+    for (const Grant& grant : grants)
+        if (grant.resource_type == "ROLE" && grant.resource_id == role_id) kept.push_back(grant);
+    return kept;
+}
+
 std::vector<Grant> grants_not_in(std::span<const Grant> grants, std::span<const Grant> other) {
     std::vector<Grant> kept;
     for (const Grant& grant : grants)
-        if (std::find(other.begin(), other.end(), grant) == other.end()) kept.push_back(grant);
+        if (!grant.is_in(other)) kept.push_back(grant);
     return kept;
 }
 
 std::vector<Grant> grants_in(std::span<const Grant> grants, std::span<const Grant> other) {
     std::vector<Grant> kept;
     for (const Grant& grant : grants)
-        if (std::find(other.begin(), other.end(), grant) != other.end()) kept.push_back(grant);
+        if (grant.is_in(other)) kept.push_back(grant);
     return kept;
 }
 

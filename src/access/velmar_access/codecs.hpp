@@ -62,6 +62,8 @@ bool grant_applies_to(const Grant& grant, const access::ResourceKey& key);
 Grant make_grant(std::string_view grant_type, std::string_view resource_type, std::string_view resource_id);
 void grants_for_resource(std::span<const std::string_view> types, const access::ResourceKey& key,
                          std::vector<Grant>& out);
+// The grants on one team's role: resource type "ROLE" and resource id `role_id`.
+std::vector<Grant> role_grants_of(std::span<const Grant> grants, std::string_view role_id);
 std::vector<Grant> grants_not_in(std::span<const Grant> grants, std::span<const Grant> other);
 std::vector<Grant> grants_in(std::span<const Grant> grants, std::span<const Grant> other);
 // kNoLevel when the set of types matches no level of the kind.

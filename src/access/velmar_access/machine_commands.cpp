@@ -136,8 +136,9 @@ void AccessMachine::manager_command(RequestId request, TeamId team, const access
     if (!personal) return answer(request, AccessError::not_found());
     const AccessRole& holder = roles_.at(*personal);
     const std::vector<access::Grant> wanted = manager_grants(team);
-    const std::vector<access::Grant> held =
-        grants_in(wanted, holder.grants ? std::span<const access::Grant>(*holder.grants) : std::span<const access::Grant>());
+    const std::vector<access::Grant> on_team =
+        holder.grants ? role_grants_of(*holder.grants, i64_to_decimal(team)) : std::vector<access::Grant>{};
+    const std::vector<access::Grant> held = grants_in(wanted, on_team);
     const auto number = user_number(user);
     const bool me = me_ && number == me_;
     if (add) {

@@ -207,8 +207,8 @@ std::uint64_t UserService::request_photo(principals::AvatarKey key, std::uint32_
 }
 
 void UserService::serve(principals::AvatarKey key, std::uint32_t px, std::uint64_t ticket) {
-    if (const auto* photo = photos_.find(key.value)) {
-        resample_jobs_.emplace_back(*photo, SizedKey{key.value, px});
+    if (const auto photo = photos_.find(key.value); photo != photos_.end()) {
+        resample_jobs_.emplace_back(photo->second, SizedKey{key.value, px});
         return;
     }
     if (!in_flight_.contains(key.value)) start_photo_fetch(key, directory_ids_.at(key.value), ticket);
@@ -322,7 +322,7 @@ void UserService::apply_photo(principals::AvatarKey key, std::optional<principal
         return;
     }
     auto shared = std::make_shared<const principals::AvatarImage>(std::move(*image));
-    photos_.put(key.value, shared);
+    photos_.insert_or_assign(key.value, shared);
     std::erase_if(photo_waiters_, [&](const SizedKey& waiter) {
         if (waiter.first != key.value) return false;
         resample_jobs_.emplace_back(shared, waiter);

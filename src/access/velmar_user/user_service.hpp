@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "access/identity/lru_cache.hpp"
 #include "access/identity/user_source.hpp"
 #include "access/velmar_user/replies.hpp"
 #include "net/session/rest.hpp"
@@ -34,8 +33,6 @@ public:
     // Where the resample worker runs when not on the service's own thread (tests); false when no
     // thread could be had. Empty: the service starts, owns and joins its thread.
     using ThreadStarter = std::function<bool(std::function<void()> work)>;
-    // Decoded photos kept for resampling; a dropped one is fetched again when a new size is asked.
-    static constexpr std::size_t kPhotoCapacity = 256;
 
     static std::unique_ptr<UserService> start(std::shared_ptr<session::RestPool> rest, ThreadStarter starter = {});
     UserService(std::shared_ptr<session::RestPool> rest, ThreadStarter starter);  // use start()
@@ -86,7 +83,8 @@ private:
     std::vector<SizedKey> photo_waiters_;
     std::map<std::uint64_t, Job> jobs_;
     std::unordered_map<std::uint64_t, principals::UserId> directory_ids_;
-    identity::LruCache<std::uint64_t, std::shared_ptr<const principals::AvatarImage>> photos_{kPhotoCapacity};
+    // Decoded photos kept for resampling at any new size, for the run: none is ever dropped.
+    std::unordered_map<std::uint64_t, std::shared_ptr<const principals::AvatarImage>> photos_;
     std::unordered_set<std::uint64_t> absent_;
     std::set<SizedKey> requested_;
     std::unordered_set<std::uint64_t> in_flight_;

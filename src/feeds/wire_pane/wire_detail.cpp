@@ -9,6 +9,7 @@
 #include "feeds/wire_pane/feed_rows.hpp"
 #include "feeds/wire_pane/pane_shapes.hpp"
 #include "paint/render_core/layout_helpers.hpp"
+#include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::wire_pane {
@@ -110,10 +111,12 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
     const std::string channel = channel_label(labels, entry->address.channel);
     owner_.reset();
     owner_name_.clear();
+    owner_has_photo_ = false;
     if (entry->owner && directory != nullptr)
         if (const principals::User* user = directory->entry_by_id(*entry->owner)) {
             owner_ = user->principal;
             owner_name_ = user->display;
+            owner_has_photo_ = user->photo == principals::PhotoState::kPresent;
         }
     title_ = topic;
     subtitle_ = (entry->signal ? "Signal" : "Subscription") + std::string(" · ") + channel;
@@ -172,13 +175,15 @@ ui_paint::Rgba line_ink(const ui_paint::Theme& theme) {
 
 }  // namespace
 
-void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
+float WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     const DetailMetrics& m = metrics_;
     bounds_ = bounds;
     if (!feed_id_) {
-        header_ = facts_rect_ = text_rect_ = publish_.rect = cancel_.rect = {};
+        // No row: nothing is placed, the request's lists included.
+        header_ = facts_rect_ = text_rect_ = publish_.rect = cancel_.rect = request_heading_ = request_rect_ = {};
+        if (request_fields_) request_fields_->bounds = {};
         divider_y_ = 0;
-        return;
+        return 0.0f;
     }
     const float x = bounds.x + m.button_gap, width = std::max(bounds.width - 2 * m.button_gap, 0.0f);
     header_ = {x, bounds.y + m.button_gap, width, m.header_height};
@@ -186,6 +191,7 @@ void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
                    static_cast<float>(facts_.size()) * (m.status_gap + m.caption_line)};
     const float text_height =
         text_lines_.empty() ? 0.0f : static_cast<float>(text_lines_.size()) * m.caption_line + m.status_gap + m.hint_line;
+    fit_facts(std::max(bounds.width - 2 * m.button_gap - m.caption_width - m.row_gap, 120.0f), fonts);
     text_rect_ = {x, facts_rect_.y + facts_rect_.height + m.row_gap, width, text_height};
     const float top = bounds.y + bounds.height - m.button_gap - m.control_height;
     request_heading_ = request_rect_ = {};
@@ -210,6 +216,7 @@ void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     publish_.rect = {x, top, (*button_widths_)[0], m.control_height};
     cancel_.rect = {publish_.rect.x + publish_.rect.width + m.row_gap, top, (*button_widths_)[1], m.control_height};
     divider_y_ = top - m.row_gap;
+    return request_shown_ ? request_rect_.y : 0.0f;
 }
 
 void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
@@ -231,11 +238,18 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         const Rect tile{header_.x, header_.y, side, side};
         const ui_paint::Rgba tints[] = {{84, 130, 208, 1}, {46, 160, 120, 1}, {196, 120, 52, 1},
                                         {150, 96, 200, 1}, {200, 84, 110, 1}, {60, 150, 170, 1}};
-        sink.fill_rounded_rect_uniform(tile, side * 0.33333334f, tints[principals::AvatarKey::tint_index(*owner_, 6)]);
-        const float size = std::max(std::round(0.42f * side), 8.0f);
-        const ui_paint::TextBuffer& initials = labels_.shaped(render_core::initials(owner_name_), size, 1.2f * size, 600, fonts);
-        sink.text(initials, tile.x + (side - initials.first_line_width()) * 0.5f, tile.y + (side - 1.2f * size) * 0.5f,
-                  tile, ui_paint::Rgba{255, 255, 255, 1});
+        const float radius = side * 0.33333334f;
+        sink.fill_rounded_rect_uniform(tile, radius, tints[principals::AvatarKey::tint_index(*owner_, 6)]);
+        if (owner_has_photo_) {
+            // The owner's photo tile over the tint, which shows until the tile arrives.
+            sink.image(principals::AvatarKey::hash(*owner_), tile, tile, radius, 1.0f);
+        } else {
+            const float size = std::max(std::round(0.42f * side), 8.0f);
+            const ui_paint::TextBuffer& initials =
+                labels_.shaped(render_core::initials(owner_name_), size, 1.2f * size, 600, fonts);
+            sink.text(initials, tile.x + (side - initials.first_line_width()) * 0.5f, tile.y + (side - 1.2f * size) * 0.5f,
+                      tile, ui_paint::Rgba{255, 255, 255, 1});
+        }
         column += side + m.row_gap;
     }
     const Rect header_clip{column, header_.y, std::max(header_.x + header_.width - column, 0.0f), header_.height};
@@ -244,7 +258,7 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     sink.text(labels_.shaped(title_, m.caption_size + 2, title_line, 600, fonts), column, top, header_clip, ink);
     sink.text(labels_.shaped(subtitle_, m.hint_size, m.hint_line, 400, fonts), column, top + title_line, header_clip, faint);
 
-    paint_facts(sink, facts_, facts_rect_, theme, fonts);
+    paint_facts(sink, fitted_from_ == facts_ ? shown_facts_ : facts_, facts_rect_, theme, fonts);
     if (!text_lines_.empty()) {
         float y = text_rect_.y;
         sink.text(labels_.shaped(text_heading_, m.hint_size, m.hint_line, 400, fonts), text_rect_.x, y, text_rect_, secondary);
@@ -289,6 +303,38 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     if (busy_)
         sink.text(labels_.shaped("working…", m.hint_size, m.hint_line, 400, fonts), cancel_.rect.x + cancel_.rect.width + m.row_gap,
                   cancel_.rect.y + (m.control_height - m.hint_line) * 0.5f, bounds_, faint);
+}
+
+namespace {
+
+// `text` cut at a character boundary and ended with "…" so that it fits `width`; whole when it fits.
+std::string fit_with_ellipsis(const std::string& text, float width, float size, float line, ui_paint::FontSystem& fonts) {
+    if (ui_paint::text_width(text, size, line, fonts) <= width) return text;
+    std::vector<std::size_t> ends;  // the byte end of each whole character
+    for (std::size_t at = 1; at <= text.size(); ++at)
+        if (at == text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) ends.push_back(at);
+    std::size_t low = 0, high = ends.size();  // the longest prefix that fits, by bisection
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        const std::string tried = text.substr(0, ends[mid - 1]) + std::string(ui_paint::kEllipsis);
+        if (ui_paint::text_width(tried, size, line, fonts) <= width) low = mid;
+        else high = mid - 1;
+    }
+    return (low == 0 ? std::string() : text.substr(0, ends[low - 1])) + std::string(ui_paint::kEllipsis);
+}
+
+}  // namespace
+
+void WireDetail::fit_facts(float value_width, ui_paint::FontSystem& fonts) {
+    if (value_width == fitted_width_ && fitted_from_ == facts_) return;
+    const DetailMetrics& m = metrics_;
+    fitted_width_ = value_width;
+    fitted_from_ = facts_;
+    shown_facts_ = facts_;
+    for (Fact& fact : shown_facts_) {
+        fact.key = fit_with_ellipsis(fact.key, m.caption_width, m.caption_size, m.caption_line, fonts);
+        fact.value = fit_with_ellipsis(fact.value, value_width, m.caption_size, m.caption_line, fonts);
+    }
 }
 
 void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>& facts, const Rect& rect,

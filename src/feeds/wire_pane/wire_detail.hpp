@@ -74,11 +74,13 @@ public:
         button_widths_.reset();
         labels_.forget();          // fonts or sizes changed
         cached_request_.reset();   // the lists load again at the new sizes
+        fitted_width_ = -1.0f;     // the facts are fitted again at the new sizes
     }
     void set_item(const feed_service::FeedEntry* entry, const std::string* next_run,
                   const principals::Directory* directory, const wire::ChannelLabels& labels, bool busy,
                   ui_paint::FontSystem& fonts);
-    void set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
+    // Lays the panel out in `bounds`; returns the top of the request's field panel, 0 when none.
+    float set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
     // The request section's overlay (its tooltips and a dragged field), over everything else.
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
@@ -103,6 +105,8 @@ public:
 
     const std::optional<std::string>& feed_id() const noexcept { return feed_id_; }
     const std::vector<Fact>& facts() const noexcept { return facts_; }
+    // The facts as the last layout fitted them to the panel.
+    const std::vector<Fact>& shown_facts() const noexcept { return shown_facts_; }
     const std::string& title() const noexcept { return title_; }
     const std::string& subtitle() const noexcept { return subtitle_; }
     const std::string& text_heading() const noexcept { return text_heading_; }
@@ -120,6 +124,7 @@ private:
     std::optional<std::string> feed_id_;
     std::optional<principals::PrincipalId> owner_;
     std::string owner_name_;
+    bool owner_has_photo_ = false;  // the directory holds the owner's photo: its tile, no initials
     std::string title_, subtitle_, text_heading_, text_;
     std::vector<Fact> facts_;
     std::vector<Fact> request_;
@@ -138,6 +143,11 @@ private:
     void paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>& facts, const Rect& rect,
                      const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
 
+    // The facts as they show: each key fitted to the caption column, each value to the value
+    // width, with "…" where cut; fitted again when the facts or that width change.
+    void fit_facts(float value_width, ui_paint::FontSystem& fonts);
+    std::vector<Fact> shown_facts_, fitted_from_;
+    float fitted_width_ = -1.0f;
     Rect bounds_{}, header_{}, facts_rect_{}, text_rect_{}, request_heading_{}, request_rect_{};
     float divider_y_ = 0;
     float pixel_scale_ = 1.0f;

@@ -51,6 +51,7 @@ void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vec
                     std::span<const feed_service::FeedEntry> existing, ui_paint::FontSystem& fonts) {
     kind_ = kind;
     open_ = true;
+    ++generation_;
     open_progress_ = 0.0f;
     offset_ = {};
     move_grab_.reset();
@@ -70,6 +71,11 @@ void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vec
     list_ = OpenList::kNone;
     pressed_ = Pressed::kNone;
     create_hovered_ = cancel_hovered_ = false;
+    for (ui_splits::Segmented* segments : {&publish_, &presets_}) {
+        segments->hovered.reset();
+        segments->pressed.reset();
+    }
+    relabel(fonts);
     revalidate();
 }
 
@@ -88,6 +94,7 @@ void WireForm::open_for_view(ViewChoice view, std::vector<ChannelChoice> channel
 
 void WireForm::close() {
     open_ = false;
+    ++generation_;
     list_ = OpenList::kNone;
     focus_ = Focus::kNone;
     pressed_ = Pressed::kNone;
@@ -198,6 +205,7 @@ ui_edit::TextField* WireForm::focused_field() {
 
 void WireForm::type(std::string_view text, ui_paint::FontSystem& fonts) {
     if (!open_ || list_ != OpenList::kNone) return;
+    ++generation_;
     ui_edit::TextField* field = focused_field();
     if (field == nullptr) return;
     field->insert_text(text, fonts);
@@ -206,6 +214,7 @@ void WireForm::type(std::string_view text, ui_paint::FontSystem& fonts) {
 
 void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
     if (!open_) return;
+    ++generation_;
     if (list_ != OpenList::kNone) {
         const std::size_t count = list_ == OpenList::kChannels ? channels_.size() : views_.size();
         if (key == FormKey::kEnter && list_hover_) {
@@ -251,13 +260,18 @@ void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
 
 void WireForm::set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts) {
     metrics_ = metrics;
-    // Fonts or sizes changed: nothing shaped before may be painted again.
-    labels_.forget();
-    list_labels_.forget();
     topic_.set_style(field_style(metrics_, "sans-serif"), fonts);
     description_.set_style(field_style(metrics_, "sans-serif"), fonts);
     cron_.set_style(field_style(metrics_, "monospace"), fonts);
+    relabel(fonts);
+}
+
+void WireForm::relabel(ui_paint::FontSystem& fonts) {
+    // Fonts or sizes changed: nothing shaped before, the lists' rows included, is painted again.
+    labels_.forget();
+    list_labels_.forget();
     measure_texts(fonts);
+    ++generation_;
 }
 
 std::vector<WireForm::Row> WireForm::rows() const {

@@ -102,6 +102,8 @@ public:
     void key(FormKey key, ui_paint::FontSystem& fonts);
 
     void set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts);
+    // The texts are shaped afresh (a text reshape, or an opening): labels and the lists' rows.
+    void relabel(ui_paint::FontSystem& fonts);
     void layout(const Rect& host, ui_paint::FontSystem& fonts);
     bool hover(Point at);
     // A wheel turn of `delta` notches over the open channel or view list moves it three rows a
@@ -137,6 +139,8 @@ public:
     const Rect& open_list() const noexcept { return list_rect_; }  // empty while no list is open
     bool wants_keyboard() const noexcept { return open_ && focus_ != Focus::kNone; }
     // The text field that has the keyboard (1 topic, 2 description, 3 schedule); 0 with none.
+    // Moves on every opening, closing, press, release, key, typed text and hover change.
+    std::uint64_t generation() const noexcept { return generation_; }
     std::uint8_t focused_index() const noexcept { return wants_keyboard() ? static_cast<std::uint8_t>(focus_) : 0; }
     // The blink's phase for the focused field's caret, set by the host.
     void set_caret_visible(bool visible) noexcept { caret_visible_ = visible; }
@@ -195,7 +199,8 @@ private:
     Pressed pressed_ = Pressed::kNone;
     bool create_hovered_ = false, cancel_hovered_ = false;
     bool channel_hovered_ = false, view_hovered_ = false, close_hovered_ = false;
-    static constexpr float kOpenSeconds = 0.18f;
+    static constexpr float kOpenSeconds = 0.15f, kCloseSeconds = 0.1f;
+    std::uint64_t generation_ = 0;  // one more for every change of the form's state
     float open_progress_ = 0.0f;  // 0 closed, 1 open; moves both ways
     float pixel_scale_ = 1.0f;
     Point offset_{};                   // the user's move from the centred place

@@ -154,7 +154,7 @@ void WireForm::shift(float dx, float dy) {
 bool WireForm::advance(float dt) {
     const float target = open_ ? 1.0f : 0.0f;
     if (open_progress_ == target) return false;
-    const float step = dt / kOpenSeconds;
+    const float step = dt / (open_ ? kOpenSeconds : kCloseSeconds);
     open_progress_ = open_ ? std::min(1.0f, open_progress_ + step) : std::max(0.0f, open_progress_ - step);
     return true;
 }
@@ -187,11 +187,13 @@ bool WireForm::hover(Point at) {
     channel_hovered_ = over_channel;
     view_hovered_ = over_view;
     close_hovered_ = over_close;
+    if (changed) ++generation_;
     return changed;
 }
 
 bool WireForm::press(Point at, ui_paint::FontSystem& fonts) {
     if (!open_) return false;
+    ++generation_;
     if (list_ != OpenList::kNone) {
         if (inside(list_rect_, at)) {
             if (const std::optional<std::size_t> row = list_row_at(at)) {
@@ -203,9 +205,13 @@ bool WireForm::press(Point at, ui_paint::FontSystem& fonts) {
         }
         list_ = OpenList::kNone;
     }
+    // A press starts from no marks: the buttons' and segments' hover comes back with the next move.
     pressed_ = Pressed::kNone;
-    publish_.pressed.reset();
-    presets_.pressed.reset();
+    create_hovered_ = cancel_hovered_ = false;
+    for (ui_splits::Segmented* segments : {&publish_, &presets_}) {
+        segments->pressed.reset();
+        segments->hovered.reset();
+    }
     if (inside(close_, at)) {
         pressed_ = Pressed::kClose;
         return true;
@@ -233,6 +239,7 @@ bool WireForm::press(Point at, ui_paint::FontSystem& fonts) {
 
 bool WireForm::release(Point at, ui_paint::FontSystem& fonts) {
     if (!open_) return false;
+    ++generation_;
     const Pressed pressed = std::exchange(pressed_, Pressed::kNone);
     move_grab_.reset();
     if (pressed == Pressed::kClose && inside(close_, at)) {
@@ -358,20 +365,34 @@ void WireForm::paint(ui_paint::PaintSink& target, const ui_paint::Theme& theme, 
 
     sink.fill_rect(host_, ui_paint::Rgba{0, 0, 0, 0.45f});
     const float radius = theme.corner_radius * 2;
+    // The window's shadow, a few pixels below it, then its border and fill.
+    sink.fill_rounded_rect_uniform({window_.x - 2, window_.y + 2, window_.width + 4, window_.height + 6}, radius + 2,
+                                   ui_paint::Rgba{0, 0, 0, 0.08f});
+    sink.fill_rounded_rect_uniform({window_.x - 1, window_.y + 1, window_.width + 2, window_.height + 3}, radius + 1,
+                                   ui_paint::Rgba{0, 0, 0, 0.12f});
     sink.fill_framed_rect(window_, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
+    // The title's ink is the one that reads best on the window's fill.
+    const ui_paint::Linear fill = theme.surface;
+    const ui_paint::Rgba title_ink = contrast(ui_paint::to_linear(ink), fill) >= 4.5f ? ink
+                                     : ui_paint::luminance(fill) >= 0.5f    ? ui_paint::Rgba{0, 0, 0, 1.0f}
+                                                                            : ui_paint::Rgba{255, 255, 255, 1.0f};
     const ui_paint::TextBuffer& title = labels_.shaped(kind_ == FormKind::kSignal ? "New signal" : "New subscription",
                                               m.caption_size + 2, m.caption_line + 2, 600, fonts);
-    sink.text(title, window_.x + m.padding, window_.y + (m.title_height - m.caption_line - 2) * 0.5f, window_, ink);
+    sink.text(title, window_.x + m.padding, window_.y + (m.title_height - m.caption_line - 2) * 0.5f,
+              Rect{window_.x, window_.y, std::max(close_.x - window_.x - m.padding / 2, 0.0f), m.title_height}, title_ink);
+    // The close button lights under the pointer and doubles its fill while pressed.
+    const bool close_pressed = pressed_ == Pressed::kClose && close_hovered_;
     if (close_hovered_) sink.fill_rounded_rect_uniform(close_, theme.corner_radius, ui_paint::from_linear(theme.hover));
-    sink.icon("x", inset_rect(close_, 4, 4), window_, close_hovered_ ? ink : secondary);
+    if (close_pressed) sink.fill_rounded_rect_uniform(close_, theme.corner_radius, ui_paint::from_linear(theme.hover));
+    sink.icon("x", inset_rect(close_, 4, 4), window_, close_hovered_ ? title_ink : secondary);
     // One device pixel under the title bar, its lower edge on the pixel grid; a divider too faint
     // against the window's fill gives way to the stronger border line.
     const float scale = std::max(pixel_scale_, 0.01f);
     const float line = 1.0f / scale;
     const float bottom = std::round((window_.y + m.title_height) * scale) / scale;
     const ui_paint::Linear judged =
-        ui_paint::luminance(theme.surface) >= 0.5f ? ui_paint::Linear{1.0f, 1.0f, 1.0f, 1.0f} : theme.surface;
+        ui_paint::luminance(theme.surface) >= 0.5f ? ui_paint::Linear{1.0f, 1.0f, 1.0f, 1.0f} : theme.surface_alt;
     const ui_paint::Linear& divider = contrast(theme.divider, judged) >= 1.15f ? theme.divider : theme.border;
     sink.fill_rect({window_.x, bottom - line, window_.width, line}, ui_paint::from_linear(divider));
 

@@ -316,6 +316,8 @@ bool WirePane::animate(float dt) {
     // section's hover eases and the create form fades in.
     const bool moving =
         table_.animate(dt) | split_.tick(dt) | prompt_.tick(dt) | detail_.animate(dt) | form_.advance(dt);
+    // Any change of the create form's state since the last frame repaints it.
+    dirty_ |= std::exchange(form_generation_, form_.generation()) != form_.generation();
     animating_ = moving || std::exchange(dirty_, false);
     return animating_;
 }

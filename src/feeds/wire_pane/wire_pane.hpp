@@ -242,6 +242,7 @@ private:
     bool dirty_ = true;
     bool animating_ = false;
     float pixel_scale_ = 1.0f;
+    std::uint64_t form_generation_ = 0;   // the create form's generation at the last frame
     std::uint64_t input_generation_ = 0;  // one more for every handled press, release, secondary click and key
     ui_edit::EditPaint edit_paint_;
     FrameLabels labels_;

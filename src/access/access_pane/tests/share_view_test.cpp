@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "access/access/rows.hpp"
 #include "access/principals/directory.hpp"
 #include "access/access_pane/tests/access_scene.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -162,6 +163,54 @@ TEST_F(ShareDialog, LevelMenuChangesAndRemovesAndGeneralAccessSwitches) {
     view.apply_menu_choice(view.level_menu()->size() - 1);
     host_passes();
     EXPECT_EQ(row_words(), std::vector<std::string>{"u:avery.chen@velmar.example Owner"});
+}
+
+// With the level menu open, Up and Down move its selection (starting on the row's own level and
+// stopping at either end), Enter applies it and Escape closes the menu without a request.
+TEST_F(ShareDialog, TheLevelMenuWorksFromTheKeyboard) {
+    view.set_item(board);
+    host_passes();
+    view.open_level_menu(1);
+    ASSERT_TRUE(view.level_menu());
+    EXPECT_EQ(view.level_menu()->at(view.menu_selected()).first, view.rows()[1].level_text);
+    const std::size_t last = view.level_menu()->size() - 1;
+    for (int step = 0; step < 6; ++step) EXPECT_TRUE(view.on_key(ShareKey::kDown));
+    EXPECT_EQ(view.menu_selected(), last) << "Down stops at \"Remove access\"";
+    view.on_key(ShareKey::kUp);
+    EXPECT_EQ(view.level_menu()->at(view.menu_selected()).first, "Owner");
+    view.on_key(ShareKey::kEnter);
+    EXPECT_FALSE(view.level_menu());
+    host_passes();
+    EXPECT_EQ(view.rows()[1].level_text, "Owner");
+
+    view.open_level_menu(1);
+    for (int step = 0; step < 6; ++step) view.on_key(ShareKey::kUp);
+    EXPECT_EQ(view.menu_selected(), 0u) << "Up stops at the first entry";
+    view.on_key(ShareKey::kEscape);
+    EXPECT_FALSE(view.level_menu());
+    EXPECT_TRUE(view.take_outbox().empty());
+    EXPECT_TRUE(view.is_open()) << "Escape closes the menu, not the dialog";
+}
+
+// A team's avatar is its badge, the administrators' team the shield; a person's carries whether
+// the directory holds their photo.
+TEST_F(ShareDialog, AvatarSourceShieldsTheAdministratorsAndCarriesAHeldPhoto) {
+    view.set_item(board);
+    host_passes();
+    for (const access::Team& team : pane.teams) {
+        SCOPED_TRACE(team.name);
+        const AvatarSubject subject = principal_avatar_source(Principal::team(team.id), pane.teams, directory);
+        EXPECT_EQ(std::get<AvatarSubject::Team>(subject.who).administrators, team.admin);
+    }
+    ASSERT_TRUE(access::admin_team(pane.teams)) << "the offline world has an administrators' team";
+    ASSERT_TRUE(directory.me_principal());
+    for (const principals::User& user : directory.entries()) {
+        SCOPED_TRACE(user.principal.id);
+        const AvatarSubject subject = principal_avatar_source(Principal::user(user.principal), pane.teams, directory);
+        const auto& person = std::get<AvatarSubject::Person>(subject.who);
+        EXPECT_EQ(person.photo_ready, user.photo == principals::PhotoState::kPresent);
+        EXPECT_EQ(person.display, directory.display_or_id(user.principal));
+    }
 }
 
 TEST_F(ShareDialog, TheSearchEditsAtItsCaretAndAPressInItPlacesTheCaret) {

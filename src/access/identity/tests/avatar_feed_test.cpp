@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/support/log_capture.hpp"
@@ -116,15 +117,19 @@ TEST(AvatarFeed, AFailedPhotoIsRefusedUntilTheNextListing) {
     EXPECT_EQ(asked_keys(source), (std::vector<std::uint64_t>{kAdaKey.value, kBoKey.value}));
 }
 
-TEST(AvatarFeed, KeepsOnlyTheMostRecentTiles) {
-    AvatarFeed feed(2);
+TEST(AvatarFeed, KeepsEveryTileForTheRunAndReplacesOneAtTheSameSide) {
+    AvatarFeed feed;
     ScriptedSource source;
     for (std::uint32_t side : {10u, 20u, 30u})
         source.queued.push_back(principals::TileAnswer{principals::AvatarTile::make(side, 1), kAdaKey, side});
     feed.ingest(source);
+    source.queued.push_back(principals::TileAnswer{principals::AvatarTile::make(20, 2), kAdaKey, 20});
+    feed.ingest(source);
     std::vector<std::uint32_t> sides;
     for (const auto& [sized, image] : feed.tiles()) sides.push_back(sized.side);
-    EXPECT_EQ(sides, (std::vector<std::uint32_t>{30, 20}));
+    std::ranges::sort(sides);
+    EXPECT_EQ(sides, (std::vector<std::uint32_t>{10, 20, 30}));
+    EXPECT_EQ(feed.tiles().at({kAdaKey.value, 20}).rgba, principals::AvatarTile::make(20, 2).rgba);
 }
 
 }  // namespace velmar::identity::avatar_feed_tests

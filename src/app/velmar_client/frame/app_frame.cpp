@@ -250,7 +250,16 @@ void AppFrame::follow_access_changes() {
 
 void AppFrame::follow_identity() {
     const auto* connected = std::get_if<StatusConnected>(&session_.status());
-    if (!connected || identity_ == connected->user_email) return;
+    if (!connected) {
+        identity_reported_ = false;  // the next connection reports the identity again
+        return;
+    }
+    const bool again = !std::exchange(identity_reported_, true);
+    if (identity_ == connected->user_email) {
+        // A reconnection that reports the same user asks the directory afresh, keeping what it holds.
+        if (again && live_users_ && users_of(app_)) live_users_->change_identity(connected->user_email, *users_of(app_));
+        return;
+    }
     const std::optional<std::string> previous = std::exchange(identity_, connected->user_email);
     if (live_users_ && users_of(app_)) live_users_->change_identity(connected->user_email, *users_of(app_));
     if (!previous) return;

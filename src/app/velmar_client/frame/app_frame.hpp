@@ -153,6 +153,7 @@ private:
     Pump pump_;
     SessionDrain session_;
     std::optional<std::string> identity_;  // the signed-in user's e-mail as the session last reported it
+    bool identity_reported_ = false;       // the current connection has reported it (false between connections)
     std::unique_ptr<LiveUsers> live_users_;  // the live user directory, from the first live drain
     LiveStateLog live_states_;
     AskQueue asks_;

@@ -682,10 +682,6 @@ std::vector<Birth> AppAccessPorts::take_created_items() {
     std::string_view name = answer->request.name;
     if (channel && name.starts_with('#')) name.remove_prefix(1);
     Birth birth{channel ? ShareKind::kHubChannel : ShareKind::kDashboard, answer->request.key.id, std::string(name)};
-    if (answer->audience.kind == access_pane::Audience::Kind::kCancelled) {
-        say_app(app_, fmt::format("[access] {}: the audience was not chosen -- nothing is shared", birth.title()));
-        return born;
-    }
     birth.audience = static_cast<std::uint32_t>(answer->audience.kind);
     birth.team = static_cast<std::uint32_t>(answer->audience.team);
     born.push_back(std::move(birth));

@@ -55,7 +55,12 @@ bool LiveUsers::drain(bool signed_in, DemoUsers& people) {
 
 void LiveUsers::change_identity(std::string_view user, DemoUsers& people) {
     const bool first = !identity_;
-    if (identity_ == user) return;
+    if (identity_ == user) {
+        // The same user reported again (a reconnection): the listing is asked afresh, the people
+        // and photos held stay until it answers.
+        if (started_ && service_) service_->refresh();
+        return;
+    }
     identity_ = std::string(user);
     if (first || !service_) return;
     people.directory = principals::Directory{};

@@ -33,6 +33,7 @@ public:
     // True when the people changed.
     bool drain(bool signed_in, DemoUsers& people);
     // Another user signed in: the previous one's people and photos go, and the service asks again.
+    // The same user reported again (a reconnection): the service asks again, keeping what it has.
     void change_identity(std::string_view user, DemoUsers& people);
     bool busy() const;
     // Moves whenever the directory's people change.

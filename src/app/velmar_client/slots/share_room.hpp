@@ -36,8 +36,8 @@ std::string share_busy_line(std::string_view name);
 // The access mock's people with its first person signed in: who the offline rooms show.
 principals::Directory offline_access_directory();
 
-// The audience picked for the item a save or publish waits on; kCancelled when the user backed out,
-// which drops that action.
+// The audience picked for the item a save or publish waits on; backing out of the picker answers
+// "Just me", so the item stays with its owner.
 struct AudienceAnswer {
     access_pane::ShareItem request;
     access_pane::Audience audience;

@@ -4,6 +4,7 @@
 
 #include "feeds/wire_pane/tests/feeds_scene.hpp"
 #include "feeds/wire_pane/wire_detail.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
 namespace velmar::wire_pane {
@@ -50,6 +51,56 @@ TEST(FeedListRows, TheFilterMatchesLowerCasedFieldsOfOneKind) {
         std::vector<std::string> found;
         for (const FeedListRow& row : feed_list_rows(model, false, &people, query)) found.push_back(row.id);
         EXPECT_EQ(found, ids);
+    }
+}
+
+// A value wider than the room beside the caption column ends in "…" and fits; a wide panel shows
+// every fact whole; the room never falls under 120.
+TEST(FeedDetail, FactsAreFittedToThePanelWithAnEllipsis) {
+    const wire::WireModel model = feeds_scene::model();
+    const principals::Directory people = feeds_scene::directory();
+    WireDetail detail;
+    detail.set_item(model.find("s3"), nullptr, &people, model.channel_labels, false, ui_edit::fonts());
+    detail.set_bounds({0, 0, 800, 500}, ui_edit::fonts());
+    EXPECT_EQ(detail.shown_facts(), detail.facts());
+
+    detail.set_bounds({0, 0, 150, 500}, ui_edit::fonts());  // under the floor: 120 of room
+    ASSERT_EQ(detail.shown_facts().size(), detail.facts().size());
+    bool any_cut = false;
+    for (std::size_t index = 0; index < detail.facts().size(); ++index) {
+        const std::string& whole = detail.facts()[index].value;
+        const std::string& shown = detail.shown_facts()[index].value;
+        SCOPED_TRACE(whole);
+        EXPECT_LE(ui_paint::text_width(shown, 13, 18, ui_edit::fonts()), 120.0f);
+        if (shown == whole) continue;
+        any_cut = true;
+        ASSERT_TRUE(shown.ends_with("\u2026"));
+        EXPECT_TRUE(whole.starts_with(shown.substr(0, shown.size() - 3)));
+    }
+    EXPECT_TRUE(any_cut) << "\"Tree · Strategy · Exposure\" does not fit 120";
+}
+
+// The header's owner square: a photo tile (keyed by the owner) and no initials when the directory
+// holds the owner's photo; initials on the tint otherwise.
+TEST(FeedDetail, TheOwnersPhotoTakesThePlaceOfTheInitials) {
+    const wire::WireModel model = feeds_scene::model();
+    for (const bool photo : {true, false}) {
+        SCOPED_TRACE(photo);
+        principals::Directory people;
+        principals::User ana{principals::PrincipalId::user("ana@example.com"), "ana", 7, "Ana Lindqvist",
+                             photo ? principals::PhotoState::kPresent : principals::PhotoState::kAbsent};
+        people.apply(principals::UsersAnswer{{ana}});
+        WireDetail detail;
+        detail.set_item(model.find("s1"), nullptr, &people, model.channel_labels, false, ui_edit::fonts());
+        detail.set_bounds({0, 0, 380, 500}, ui_edit::fonts());
+        test_support::RecordingSink sink;
+        detail.paint(sink, ui_paint::Theme::light(), ui_edit::fonts());
+        const auto images = sink.of(test_support::PaintOp::Kind::kImage);
+        const auto texts = sink.of(test_support::PaintOp::Kind::kText);
+        const bool initials = std::ranges::any_of(texts, [](const auto* op) { return op->text == "AL"; });
+        EXPECT_EQ(initials, !photo);
+        ASSERT_EQ(images.size(), photo ? 1u : 0u);
+        if (photo) EXPECT_EQ(images[0]->texture, principals::AvatarKey::hash(ana.principal));
     }
 }
 

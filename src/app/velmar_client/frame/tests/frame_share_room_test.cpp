@@ -232,7 +232,7 @@ TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
     EXPECT_FALSE(room().tick(1.0f));
     EXPECT_FALSE(room().visible());
 
-    // Every way of backing out answers kCancelled, so the waiting save is dropped, never published.
+    // Every way of backing out answers "Just me": the waiting save goes ahead and stays private.
     ui_shell_gfx::RunnerEvent escape;
     escape.kind = ui_shell_gfx::RunnerKind::kKey;
     escape.flag = true;
@@ -246,7 +246,7 @@ TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
         else click(std::string_view(way) == "outside" ? ui_paint::Rect{2, 2, 2, 2} : room().picker_hits().close);
         answer = room().take_audience();
         ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->audience.kind, Kind::kCancelled);
+        EXPECT_EQ(answer->audience.kind, Kind::kJustMe);
         room().tick(1.0f);
     }
 
@@ -298,7 +298,7 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
         }));
     }
 
-    // Backing out of the picker shares nothing: no birth, one line.
+    // Backing out of the picker answers "Just me": the channel is born private, nothing is granted.
     room().tick(1.0f);
     ASSERT_EQ(ports.offer_share(ShareAsk{ShareKind::kHubChannel, std::string("ch-8"), "rates", ShareAim::kAudience}),
               ShareOffer::kTaken);
@@ -306,8 +306,7 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
     paint_room();
     click({2, 2, 2, 2});
     step.run(ports);
-    EXPECT_TRUE(step.births().empty());
-    EXPECT_EQ(lines.back(), "[access] #rates: the audience was not chosen -- nothing is shared");
+    EXPECT_TRUE(lines.back().starts_with("[access] #rates: stays private")) << lines.back();
 }
 
 // Saving a new dashboard asks who may see it in the picker and the answer becomes its access; the
@@ -334,7 +333,7 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
     EXPECT_EQ(persist.general, (std::vector<std::pair<std::string, std::uint8_t>>{{"d-9", 1}}))
         << "the mock store opens the dashboard to the organisation";
 
-    // A second new dashboard whose picker is dismissed stays private and shares nothing.
+    // A second new dashboard whose picker is dismissed answers "Just me": it stays private.
     room().tick(1.0f);
     persist.created = {{"d-10", "FX desk"}};
     step.run(ports);
@@ -346,7 +345,7 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
     escape.text = "Escape";
     ASSERT_TRUE(room().input(escape, kRoomHost));
     step.run(ports);
-    EXPECT_EQ(lines.back(), "[access] FX desk: the audience was not chosen -- nothing is shared");
+    EXPECT_TRUE(lines.back().starts_with("[access] FX desk: stays private")) << lines.back();
     EXPECT_EQ(persist.general.size(), 1u);
 
     struct Case {
