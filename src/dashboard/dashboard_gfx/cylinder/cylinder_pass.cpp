@@ -813,10 +813,8 @@ bool CylinderPass::draw_deck(const dashboard::Scene& scene, StageRenderer& stage
         deck_snapshot_asked = false;
         snapshot_taken_ = take_deck_snapshot(stage, target);
     }
-    if (!scene.deck || scene.deck->cards.empty()) {
-        cards_.reset();
-        return false;
-    }
+    // The card entries stay while the deck is closed: opening it again finds its textures made.
+    if (!scene.deck || scene.deck->cards.empty()) return false;
     if (!cards_) cards_ = std::make_unique<DeckCards>(static_cast<int>(stage.sample_count()));
     const bool pending = cards_->record(*scene.deck, stage, scale);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
