@@ -604,6 +604,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                                         colours.halo));
     }
     const auto draw_ghost = [&] {
+        if (!ghost_ || !ghost_body_ || !ghost_ring_) panic("ghost_draw implies residency");
         stage.draw_quad(stage.label_pipeline(), ghost_body_->id(), ghost_->texture());
         if (dashboard::scene_blend_value(scene.ghost->blend, t_ms) > 0.003f)
             stage.draw_quad(stage.label_pipeline(), ghost_ring_->id(), 0);

@@ -599,6 +599,7 @@ private:
     Chrome chrome_;
     PreviewLabels preview_labels_;
     bool chrome_dirty_ = true;
+    std::uint64_t chrome_records_ = 0;  // chrome recordings so far; the ghost pane's content generation
     bool chrome_press_ = false;
     SurfaceRect window_{};
     float chrome_scale_ = 0.0f;
