@@ -546,7 +546,9 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                             prepare(gpu->title, gpu->title_uni, uniforms.title, records[1]);
                 gpu->outline.write(uniforms.outline);
             }
-            if (uniforms.cell) gpu->cell_shown = prepare(gpu->cell, gpu->cell_uni, uniforms.cell_uni, records[2]);
+            // The hovered panel's label cell shows only while the viewer's name labels are on.
+            if (uniforms.cell && look.name_labels)
+                gpu->cell_shown = prepare(gpu->cell, gpu->cell_uni, uniforms.cell_uni, records[2]);
         }
     }
 

@@ -214,6 +214,11 @@ TEST_F(CylinderGl, APillStandsOverTheFrontPanelsCornerAndItsCloseCellWithTheHove
     const auto cell = pixel_at(screen_->read_pixels(), cell_x, cell_y);
     EXPECT_GT(cell[0], 200) << "the hovered panel's close cell over its plate";
     EXPECT_TRUE(green(plate_x, plate_y));
+    scene.look.name_labels = false;
+    draw(scene);
+    EXPECT_TRUE(green(cell_x, cell_y)) << "with name labels off the hovered panel shows no label cell";
+    EXPECT_TRUE(green(plate_x, plate_y)) << "the pill itself stays";
+    scene.look.name_labels = true;
     stage_->ab_skips.nopills = true;
     draw(scene);
     EXPECT_FALSE(green(plate_x, plate_y)) << "nopills leaves the pills out";

@@ -15,11 +15,6 @@ table::Rect inset(const table::Rect& rect) {
     return {rect.x + kCellInset, rect.y, std::max(rect.width - 2.0f * kCellInset, 0.0f), rect.height};
 }
 
-std::uint8_t alignment(const table::CellPaint& cell) {
-    if (cell.align != 0) return cell.align;
-    return static_cast<std::uint8_t>(cell.value.is_number() ? table::TextAlign::kRight : table::TextAlign::kLeft);
-}
-
 class VersionNumberCell final : public table::CellRenderer {
 public:
     explicit VersionNumberCell(const VersionTable& versions) : versions_(versions) {}

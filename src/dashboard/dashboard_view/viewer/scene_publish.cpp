@@ -194,6 +194,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.look.packed_colours = {swapped(caption_text), swapped(look.text)};
     scene.look.scale_factor = scale;
     scene.look.flags = {1, static_cast<std::uint8_t>(settings_.fill ? 1 : 0), static_cast<std::uint8_t>(viewer_.paused ? 1 : 0)};
+    scene.look.name_labels = name_labels;
     scene.look_time_ms = now;
     scene.needs_frame = cuts_in_flight() > 0 || wants_frame();
     return scene;
