@@ -566,8 +566,12 @@ private:
         sample.wake = wake_at_;
         sample.draw = draw_at;
         sample.after_draw = after_draw;
-        const TargetPacing& pacing = targets_[window].pacing;
+        TargetPacing& pacing = targets_[window].pacing;
         sample.anchor = pacing.last_acquire;
+        if (std::optional<JudgeValues> judged = std::exchange(pacing.judge, std::nullopt))
+            sample.judge = TraceJudge{judged->at,           judged->anchor_before, judged->anchor_after,
+                                      judged->pulse_before_ms, judged->pulse_after_ms, judged->blocked,
+                                      judged->grid_pulses};
         if (flying) sample.aim = pacing.aim;
         if (result && result->present_span) sample.present = TraceSpan{result->present_span->first, result->present_span->second};
         sample.reason = reason_name(reason);
