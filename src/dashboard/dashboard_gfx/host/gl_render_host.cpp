@@ -222,6 +222,8 @@ public:
             return std::nullopt;
         }
         target.state = Settled{};
+        // The stage and the sheet test against the window's depth; boot asks for it on every window.
+        if (drawable.depth == 0) panic("dashboard windows carry depth (gpu_spec_of)");
         timed_ = !order_.empty() && order_.front() == window && !clock_.off();
         if (timed_) clock_.begin_frame();
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
