@@ -106,6 +106,10 @@ gfx::PixelSize StageRender::target_size(shell::WindowId window) {
     handle_->refresh_target(target(window));
     return handle_->target_size(target(window));
 }
+std::optional<ui_shell_gfx::Instant> StageRender::target_frame_time(shell::WindowId window) {
+    if (!parked_.contains(window)) return std::nullopt;
+    return handle_->target_retry_at(target(window));
+}
 std::vector<gfx::RecordSummary> StageRender::target_records(shell::WindowId window) {
     return parked_.contains(window) ? handle_->target_records(target(window)) : std::vector<gfx::RecordSummary>{};
 }

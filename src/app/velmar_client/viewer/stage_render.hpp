@@ -98,7 +98,9 @@ public:
     void mark_target(ui_shell_gfx::WindowId window, ui_shell_gfx::TargetState state) override;
     bool target_flag(ui_shell_gfx::WindowId window, bool animating) override;
     void resize_target(ui_shell_gfx::WindowId window, std::uint32_t width, std::uint32_t height) override;
-    std::optional<ui_shell_gfx::Instant> target_frame_time(ui_shell_gfx::WindowId) override { return std::nullopt; }
+    // Inline, when a target could not draw: the instant its frame is tried again (the runner folds
+    // it into its wake). Threaded, the render thread retries on its own and this is empty.
+    std::optional<ui_shell_gfx::Instant> target_frame_time(ui_shell_gfx::WindowId window) override;
     std::vector<ui_shell_gfx::RenderNotice> take_notices() override;
     void publish(ui_shell_gfx::WindowId window, std::unique_ptr<ui_shell_gfx::RenderFrame> frame) override;
 

@@ -11,6 +11,8 @@ struct RenderFigures {
     float lod_ms = 0.0f;
     std::uint32_t thumbnails = 0;  // preview rasters
     std::uint32_t rebuilds = 0, deferred = 0;
+    std::uint32_t flat_builds = 0;  // flat pages built
+    float flat_build_ms = 0.0f;
     std::uint64_t rung_misses = 0, rungs_landed = 0;
     double raster_micros = 0.0;  // the ladder worker's, over the landed glyphs
     std::uint32_t mask_side = 0, colour_side = 0;  // the atlases' current sides

@@ -107,6 +107,7 @@ struct StageLook {
     float pill_alpha_floor = 1.0f;
     float scale_factor = 1.0f;
     std::array<std::uint8_t, 3> flags{};  // the third is `frozen`
+    bool name_labels = true;  // a hovered panel shows its label cell over the pill
     bool frozen() const { return flags[2] != 0; }
     bool operator==(const StageLook&) const = default;
 };

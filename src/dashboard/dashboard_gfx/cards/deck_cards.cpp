@@ -10,7 +10,9 @@
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/cards/deck_snapshot.hpp"
+#include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "paint/render_core/renderers.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -81,6 +83,10 @@ struct DeckCards::Entry {
     const void* drawn_record = nullptr;
     std::optional<std::uint64_t> drawn_generation;
     float drawn_scale = 0.0f;
+    // The glyph atlas and the image table the drawing was made against: a new atlas or newly
+    // landed images draw the card again.
+    std::uint64_t drawn_atlas = 0;
+    std::uint64_t drawn_images = 0;
     // The page's overlay and pop-up layers as records of their own, made again when the page
     // changes.
     struct Layer {
@@ -186,7 +192,10 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
             if (!bound) bound.emplace();
             e.make_texture(pixels, *quads_);
         }
-        if (e.drawn_record == content.get() && e.drawn_generation == content->generation && e.drawn_scale == scale)
+        const DirectSlot* slot = stage.direct_slot();
+        const std::uint64_t atlas_generation = slot && slot->atlas ? slot->atlas->atlas_generation() : 0;
+        if (e.drawn_record == content.get() && e.drawn_generation == content->generation && e.drawn_scale == scale &&
+            e.drawn_atlas == atlas_generation && e.drawn_images == stage.image_generation())
             continue;
         if (!bound) bound.emplace();
         const auto pw = static_cast<GLsizei>(pixels[0]), ph = static_cast<GLsizei>(pixels[1]);
@@ -254,6 +263,8 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
         e.drawn_record = content.get();
         e.drawn_generation = content->generation;
         e.drawn_scale = scale;
+        e.drawn_atlas = atlas_generation;
+        e.drawn_images = stage.image_generation();
     }
     bodies_->forget_others();
     if (overlay_bodies_) overlay_bodies_->forget_others();

@@ -546,7 +546,9 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                             prepare(gpu->title, gpu->title_uni, uniforms.title, records[1]);
                 gpu->outline.write(uniforms.outline);
             }
-            if (uniforms.cell) gpu->cell_shown = prepare(gpu->cell, gpu->cell_uni, uniforms.cell_uni, records[2]);
+            // The hovered panel's label cell shows only while the viewer's name labels are on.
+            if (uniforms.cell && look.name_labels)
+                gpu->cell_shown = prepare(gpu->cell, gpu->cell_uni, uniforms.cell_uni, records[2]);
         }
     }
 
@@ -604,6 +606,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                                         colours.halo));
     }
     const auto draw_ghost = [&] {
+        if (!ghost_ || !ghost_body_ || !ghost_ring_) panic("ghost_draw implies residency");
         stage.draw_quad(stage.label_pipeline(), ghost_body_->id(), ghost_->texture());
         if (dashboard::scene_blend_value(scene.ghost->blend, t_ms) > 0.003f)
             stage.draw_quad(stage.label_pipeline(), ghost_ring_->id(), 0);
@@ -813,10 +816,8 @@ bool CylinderPass::draw_deck(const dashboard::Scene& scene, StageRenderer& stage
         deck_snapshot_asked = false;
         snapshot_taken_ = take_deck_snapshot(stage, target);
     }
-    if (!scene.deck || scene.deck->cards.empty()) {
-        cards_.reset();
-        return false;
-    }
+    // The card entries stay while the deck is closed: opening it again finds its textures made.
+    if (!scene.deck || scene.deck->cards.empty()) return false;
     if (!cards_) cards_ = std::make_unique<DeckCards>(static_cast<int>(stage.sample_count()));
     const bool pending = cards_->record(*scene.deck, stage, scale);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));

@@ -14,13 +14,6 @@ PrepareOutcome PanelDirect::prepare(const Retained& record, DirectAtlas& atlas, 
                                     bool rebuild_allowed, const ImageMap& images, std::vector<ImageMiss>& misses,
                                     std::uint64_t image_generation) {
     direct_ = true;
-    // A new record waits for a frame with rebuilds to spare, the layer drawing the last one it
-    // encoded meanwhile; a layer that never encoded has nothing to keep and encodes at once.
-    if (!rebuild_allowed && rungs_ && encoded_generation_ != record.generation &&
-        encoded_atlas_ == atlas.atlas_generation()) {
-        for (std::uint32_t rung : *rungs_) atlas.note_rung(render_core::glyph_rung_size(static_cast<int>(rung)));
-        return PrepareOutcome::kDeferred;
-    }
     if (rect_generation_ != record.generation) {
         rect_generation_ = record.generation;
         opaque_count_ = static_cast<std::uint32_t>(record.opaque_rects.size());

@@ -26,8 +26,8 @@ enum class PrepareOutcome : std::uint8_t { kUnchanged = 0, kEncoded = 1, kDeferr
 class PanelDirect {
 public:
     // Needs the GL context current. `rebuild_allowed` is the caller's per-frame rebuild budget:
-    // without it a new record or a rung change is deferred, the last encoding drawn meanwhile
-    // (its rungs kept warm); a layer's first encoding never waits. An encode that missed
+    // without it a rung change is deferred, the last encoding drawn meanwhile
+    // (its rungs kept warm); a new record never waits. An encode that missed
     // images is made again once `image_generation` (the stage's image table's) has moved on.
     PrepareOutcome prepare(const Retained& record, DirectAtlas& atlas, const EncodeParams& params,
                            bool rebuild_allowed, const ImageMap& images, std::vector<ImageMiss>& misses,

@@ -3,6 +3,7 @@
 // overflowing, and the display's measured frame interval from blocked acquires.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "dashboard/dashboard_gfx/exec/lead_predictor.hpp"
@@ -31,8 +32,18 @@ private:
     SampleRing samples_{kSize};
 };
 
+// What the grid judge saw at a target's last next-drawable acquire, kept for the pacing trace.
+struct JudgeValues {
+    Instant at;
+    std::optional<Instant> anchor_before, anchor_after;
+    double pulse_before_ms = 0.0, pulse_after_ms = 0.0;
+    bool blocked = false;
+    std::optional<std::uint32_t> grid_pulses;  // whole periods since the anchor, when within the window
+};
+
 struct TargetPacing {
     std::optional<Instant> last_acquire;
+    std::optional<JudgeValues> judge;  // taken by the trace's next sample
     std::optional<Duration> measured_period;  // never above the loop's period
     IntervalRing intervals;
     std::optional<Instant> aim;  // set before a phase-held frame, taken by the next acquire
@@ -40,6 +51,7 @@ struct TargetPacing {
     void reset() {
         last_acquire.reset();
         measured_period.reset();
+        judge.reset();
         intervals.clear();
     }
 };

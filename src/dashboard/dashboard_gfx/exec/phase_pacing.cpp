@@ -32,21 +32,22 @@ LateMarks late_marks(std::optional<Duration> since_previous, bool previous_conti
     return marks;
 }
 
-void judge(LeadPredictor& predictor, float cost_ms, double t_ms, double period_ms) {
+std::optional<std::uint32_t> judge(LeadPredictor& predictor, float cost_ms, double t_ms, double period_ms) {
     const bool blocked = cost_ms >= kBlockedAcquireMs;
-    if (!blocked) return;
+    if (!blocked) return std::nullopt;
     if (predictor.anchored) {
         const double since = t_ms - predictor.anchor_ms;
         if (since >= 0.0 && since <= 3.0 * period_ms && period_ms > 0.0) {
             const double pulses = std::max(1.0, std::round(since / period_ms));
             predictor.phase_error_ms = static_cast<float>(since - pulses * period_ms);
             predictor.anchor_ms = t_ms;
-            return;
+            return static_cast<std::uint32_t>(pulses);
         }
     }
     predictor.anchored = true;
     predictor.anchor_ms = t_ms;
     predictor.phase_error_ms.reset();
+    return std::nullopt;
 }
 
 void note_next_acquire(TargetPacing& pacing, LeadPredictor& predictor, const NextAcquire& acquire,
@@ -79,7 +80,20 @@ void note_next_acquire(TargetPacing& pacing, LeadPredictor& predictor, const Nex
         context.pass_blocked = acquire.at;
     }
     pacing.aim.reset();
-    if (context.root && !context.clock_fixed) judge(predictor, acquire.cost_ms, acquire.clock_ms, q);
+    if (context.root && !context.clock_fixed) {
+        // The anchor lives on the process clock; the trace reads it as a monotonic instant.
+        const auto anchor = [&]() -> std::optional<Instant> {
+            if (!predictor.anchored) return std::nullopt;
+            return acquire.at - std::chrono::duration_cast<Duration>(
+                                    std::chrono::duration<double, std::milli>(acquire.clock_ms - predictor.anchor_ms));
+        };
+        JudgeValues values{.at = acquire.at, .anchor_before = anchor(), .pulse_before_ms = q};
+        values.blocked = acquire.cost_ms >= kBlockedAcquireMs;
+        values.grid_pulses = judge(predictor, acquire.cost_ms, acquire.clock_ms, q);
+        values.anchor_after = anchor();
+        values.pulse_after_ms = ms(target_period(pacing, context.loop_period));
+        pacing.judge = values;
+    }
 }
 
 std::optional<Duration> spin_margin(const SampleRing& timer_slop) {

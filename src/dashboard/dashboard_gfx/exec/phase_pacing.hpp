@@ -30,8 +30,8 @@ struct LateMarks {
 LateMarks late_marks(std::optional<Duration> since_previous, bool previous_continuous, Duration loop_period);
 
 // The grid judge: a blocked acquire at `t_ms` anchors it, and the next one within three periods
-// measures how far off the grid it came.
-void judge(LeadPredictor& predictor, float cost_ms, double t_ms, double period_ms);
+// measures how far off the grid it came. Answers the whole periods it counted, when it measured.
+std::optional<std::uint32_t> judge(LeadPredictor& predictor, float cost_ms, double t_ms, double period_ms);
 
 struct NextAcquire {
     Instant at;         // the monotonic clock right after the call

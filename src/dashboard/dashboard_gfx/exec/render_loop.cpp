@@ -1,6 +1,7 @@
 #include "dashboard/dashboard_gfx/exec/render_loop.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -194,16 +195,16 @@ private:
         publish_status();
         post_events();
         // The root's trace sample, with the acquire that followed its present.
-        if (pending_trace_) std::exchange(pending_trace_, nullptr)();
-        settle(taken_windows);
+        const RenderFigures figures = host_->take_figures();
+        if (pending_trace_) std::exchange(pending_trace_, nullptr)(figures);
+        settle(taken_windows, figures);
         return true;
     }
 
     // What the frame thread reads without asking this thread: the host's figures, the frames of
     // this cycle as done (after their events are in the ledger), and whether each window's frame
     // left work for another.
-    void settle(const std::vector<TargetId>& taken_windows) {
-        const RenderFigures figures = host_->take_figures();
+    void settle(const std::vector<TargetId>& taken_windows, const RenderFigures& figures) {
         {
             std::lock_guard guard(shared_->lock);
             add_figures(shared_->figures, figures);
@@ -220,6 +221,8 @@ private:
         into.thumbnails += more.thumbnails;
         into.rebuilds += more.rebuilds;
         into.deferred += more.deferred;
+        into.flat_builds += more.flat_builds;
+        into.flat_build_ms += more.flat_build_ms;
         into.rung_misses += more.rung_misses;
         into.rungs_landed += more.rungs_landed;
         into.raster_micros += more.raster_micros;
@@ -490,8 +493,9 @@ private:
             std::erase_if(predictor_.cpu_costs, [number](const auto& entry) { return entry.first + kCpuCostsKept <= number; });
         }
         if (trace_.armed() && is_root(window))
-            pending_trace_ = [this, window, &frame, result, reason, flying, draw_at, after_draw, pose_time] {
-                offer_trace(window, frame, result, reason, flying, draw_at, after_draw, pose_time);
+            pending_trace_ = [this, window, &frame, result, reason, flying, draw_at, after_draw,
+                              pose_time](const RenderFigures& figures) {
+                offer_trace(window, frame, result, figures, reason, flying, draw_at, after_draw, pose_time);
             };
         if (summary_ && result) summarise(*result, after_draw, marks);
         if (result && result->gpu && is_root(window)) gpu_reading_ = result->gpu;
@@ -558,16 +562,32 @@ private:
         return !order.empty() && order.front() == window;
     }
 
+    // `figures` are the host's work counters of the cycle that drew the frame.
     void offer_trace(TargetId window, const PublishedFrame& frame, const std::optional<FrameResult>& result,
-                     WakeReason reason, bool flying, Instant draw_at, Instant after_draw, double pose_time) {
+                     const RenderFigures& figures, WakeReason reason, bool flying, Instant draw_at, Instant after_draw,
+                     double pose_time) {
         TraceSample sample;
         sample.seq = result ? result->submission : std::nullopt;
-        if (result) sample.work = TraceWork{.encode_ms = result->encode_ms};
+        const auto count = [](std::uint64_t value) {
+            return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
+        };
+        if (result)
+            sample.work = TraceWork{.encode_ms = result->encode_ms,
+                                    .rebuilds = figures.rebuilds,
+                                    .deferred = figures.deferred,
+                                    .flat_builds = figures.flat_builds,
+                                    .lod_rasters = figures.lod_rasters,
+                                    .ladder_misses = count(figures.rung_misses),
+                                    .ladder_landed = count(figures.rungs_landed)};
         sample.wake = wake_at_;
         sample.draw = draw_at;
         sample.after_draw = after_draw;
-        const TargetPacing& pacing = targets_[window].pacing;
+        TargetPacing& pacing = targets_[window].pacing;
         sample.anchor = pacing.last_acquire;
+        if (std::optional<JudgeValues> judged = std::exchange(pacing.judge, std::nullopt))
+            sample.judge = TraceJudge{judged->at,           judged->anchor_before, judged->anchor_after,
+                                      judged->pulse_before_ms, judged->pulse_after_ms, judged->blocked,
+                                      judged->grid_pulses};
         if (flying) sample.aim = pacing.aim;
         if (result && result->present_span) sample.present = TraceSpan{result->present_span->first, result->present_span->second};
         sample.reason = reason_name(reason);
@@ -664,7 +684,7 @@ private:
     std::optional<Instant> previous_frame_at_;
     bool previous_continuous_ = false;
     std::optional<GpuReading> gpu_reading_;  // the root target's newest, for the frame thread
-    std::function<void()> pending_trace_;    // the root frame's trace sample, offered at the cycle's end
+    std::function<void(const RenderFigures&)> pending_trace_;    // the root frame's trace sample, offered at the cycle's end
     // The loop's counters since the last drawn frame, carried by that frame's packets.
     struct Counters {
         std::array<std::uint32_t, 4> taken{};  // frames published, stage updates, wakes, commands

@@ -1,15 +1,25 @@
 #include "dashboard/dashboard_gfx/exec/start.hpp"
 
 #include <cstdio>
+#include <string_view>
 
 #include <fmt/format.h>
 
-#include "base/log_line.hpp"
 #include "base/env.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 
 namespace velmar::dashboard_gfx {
+
+namespace {
+
+// Start-up lines are for the person at the terminal only: they go to standard error, not the log.
+void say(std::string_view text) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
+}
+
+}  // namespace
 
 RenderOptions render_options_from_env() {
     RenderOptions options;
@@ -20,11 +30,10 @@ RenderOptions render_options_from_env() {
 
 bool fix_process_clock(double step_ms) {
     if (auto fixed = dashboard::clock_set_fixed(step_ms); !fixed) {
-        log::line("dashboard_gfx", fmt::format("[render] clock: FIXED REFUSED -- {}; the wall clock serves", fixed.error()));
+        say(fmt::format("[render] clock: FIXED REFUSED -- {}; the wall clock serves", fixed.error()));
         return false;
     }
-    log::line("dashboard_gfx",
-              fmt::format("[render] clock: FIXED {:.2f} ms (M5 S2 commit 1 + the fix's R-3 -- the ONE process clock "
+    say(fmt::format("[render] clock: FIXED {:.2f} ms (M5 S2 commit 1 + the fix's R-3 -- the ONE process clock "
                           "on a frame-count grid, stepped once per ROOT FRAME by the golden driver and READ by the "
                           "render side; every UI stamp and every descriptor epoch reads the same grid; DASH_GOLDEN's; "
                           "the wall clock otherwise)",
@@ -38,13 +47,13 @@ RenderHandle start_renderer(std::unique_ptr<RenderHost> host,
     const bool inline_arm = env_flag("DASH_RENDER_INLINE");
     if (options.fixed_step_ms) fix_process_clock(*options.fixed_step_ms);
     if (inline_arm) {
-        log::line("dashboard_gfx", "[render] executor: INLINE (DASH_RENDER_INLINE=1 -- the loop body runs inside publish on "
+        say("[render] executor: INLINE (DASH_RENDER_INLINE=1 -- the loop body runs inside publish on "
                                    "the UI thread; unset it for the render thread)");
         auto executor = std::make_unique<InlineExecutor>(std::move(host), std::move(windows));
         executor->set_summary(options.summary);
         return RenderHandle(std::move(executor));
     }
-    log::line("dashboard_gfx", "[render] executor: THREADED (M4b S1b -- the host on the `dashboard-render` thread at normal "
+    say("[render] executor: THREADED (M4b S1b -- the host on the `dashboard-render` thread at normal "
                                "priority; DASH_RENDER_INLINE=1 reverts to the inline arm)");
     return RenderHandle(ThreadedExecutor::spawn(std::move(host), std::move(windows), std::move(wake), options.summary,
                                                  options.wait_for_draw));

@@ -97,6 +97,8 @@ public:
         figures.thumbnails = std::exchange(stage.preview_rasters, 0);
         figures.rebuilds = std::exchange(stage.rebuilds, 0);
         figures.deferred = std::exchange(stage.deferred, 0);
+        figures.flat_builds = std::exchange(stage.flat_builds, 0);
+        figures.flat_build_ms = std::exchange(stage.flat_build_ms, 0.0f);
         if (DirectSlot* slot = stage.direct_slot(); slot && slot->ladder) {
             const render_core::LadderStats ladder = slot->ladder->take_stats();
             figures.rung_misses = ladder.misses;
@@ -220,6 +222,8 @@ public:
             return std::nullopt;
         }
         target.state = Settled{};
+        // The stage and the sheet test against the window's depth; boot asks for it on every window.
+        if (drawable.depth == 0) panic("dashboard windows carry depth (gpu_spec_of)");
         timed_ = !order_.empty() && order_.front() == window && !clock_.off();
         if (timed_) clock_.begin_frame();
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
@@ -267,6 +271,7 @@ private:
                            std::chrono::steady_clock::time_point started) {
         target.records.clear();
         SheetReport report = sheet_layer(target).draw(sheet, *stage_, {drawable.width, drawable.height}, scale);
+        stage_->flat_builds += report.flat_builds;
         keep_misses(target, report.misses);
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.wants_frame;
@@ -343,6 +348,7 @@ private:
         if (frame.sheet) {
             SheetReport sheet = sheet_layer(target).draw(*frame.sheet, *stage_, {drawable.width, drawable.height}, scale);
             sheet_pending = sheet.wants_frame;
+            stage_->flat_builds += sheet.flat_builds;
             keep_misses(target, sheet.misses);
         }
         keep_misses(target, stage_->image_misses());

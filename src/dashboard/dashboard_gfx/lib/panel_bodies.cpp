@@ -1,6 +1,7 @@
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -13,6 +14,7 @@
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 #include "dashboard/dashboard_gfx/lib/no_glyphs.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -73,8 +75,16 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
         if (!body) body = std::make_unique<Body>();
         body->uniform.write(body_uni(panel, *panel.body, width, height, scale));
         body->layer.set_uniform(body->uniform.id());
-        body->layer.prepare(*panel.body, atlas, params, true, stage.images(), stage.image_misses(),
-                            stage.image_generation());
+        // Building a flat page's ops is timed and counted; a page that is unchanged costs nothing.
+        const auto started = std::chrono::steady_clock::now();
+        if (body->layer.prepare(*panel.body, atlas, params, true, stage.images(), stage.image_misses(),
+                                stage.image_generation()) == PrepareOutcome::kEncoded) {
+            const std::chrono::nanoseconds took = std::chrono::steady_clock::now() - started;
+            ui_shell::perf_span_accumulate("flat.ops.build (off-thread)", took);
+            ++stage.prepared;
+            ++stage.flat_builds;
+            stage.flat_build_ms += std::chrono::duration<float, std::milli>(took).count();
+        }
         pass_->draw_opaque_lanes(body->layer, pages);
         pass_->draw_main(body->layer, pages, {});
         pending_ = pending_ || body->layer.pending();

@@ -214,6 +214,11 @@ TEST_F(CylinderGl, APillStandsOverTheFrontPanelsCornerAndItsCloseCellWithTheHove
     const auto cell = pixel_at(screen_->read_pixels(), cell_x, cell_y);
     EXPECT_GT(cell[0], 200) << "the hovered panel's close cell over its plate";
     EXPECT_TRUE(green(plate_x, plate_y));
+    scene.look.name_labels = false;
+    draw(scene);
+    EXPECT_TRUE(green(cell_x, cell_y)) << "with name labels off the hovered panel shows no label cell";
+    EXPECT_TRUE(green(plate_x, plate_y)) << "the pill itself stays";
+    scene.look.name_labels = true;
     stage_->ab_skips.nopills = true;
     draw(scene);
     EXPECT_FALSE(green(plate_x, plate_y)) << "nopills leaves the pills out";
@@ -285,10 +290,8 @@ TEST_F(CylinderGl, DeckPagesSlideInCutToWhereTheyRest) {
     EXPECT_FALSE(green(pixel_at(pixels, kSceneWidth * 3 / 8, kSceneHeight / 2))) << "card 6 is not in the switch";
 }
 
-// Four facing panels whose records all change under a cap of two: the two nearest are encoded,
-// the other two keep drawing their last records until the next frame. A layer's first encoding
-// never waits.
-TEST_F(CylinderGl, TheRebuildCapDefersChangedRecordsToTheNextFrame) {
+// Four facing panels whose records all change under a rebuild cap of two.
+TEST_F(CylinderGl, TheRebuildCapNeverDefersChangedRecords) {
     dashboard::Scene scene = ring_scene();
     scene.panels.resize(4, scene.panels[0]);
     scene.motion.poses.clear();
@@ -315,19 +318,14 @@ TEST_F(CylinderGl, TheRebuildCapDefersChangedRecordsToTheNextFrame) {
     repaint(1);
     EXPECT_EQ(draw(scene).encoded, 4u);
 
+    // The cap holds back rung changes only: a changed record is encoded at once however many
+    // panels changed, so no panel shows its previous content.
     repaint(2);
     const std::uint32_t deferred = stage_->deferred;
-    const CylinderReport capped = draw(scene);
-    EXPECT_EQ(capped.encoded, 2u);
-    EXPECT_EQ(stage_->deferred - deferred, 2u);
-    EXPECT_TRUE(capped.pending) << "the deferred panels ask for another frame";
-    EXPECT_EQ(drawn_generations(capped), (std::vector<std::uint64_t>{1, 1, 2, 2}));
-    for (const RecordSummary& record : capped.records)
-        EXPECT_EQ(record.generation, record.panel_id == 2 || record.panel_id == 3 ? 2u : 1u)
-            << "the two nearest panels first: " << record.panel_id;
-    const CylinderReport next = draw(scene);
-    EXPECT_EQ(next.encoded, 2u);
-    EXPECT_EQ(drawn_generations(next), (std::vector<std::uint64_t>{2, 2, 2, 2}));
+    const CylinderReport changed = draw(scene);
+    EXPECT_EQ(changed.encoded, 4u);
+    EXPECT_EQ(stage_->deferred, deferred);
+    EXPECT_EQ(drawn_generations(changed), (std::vector<std::uint64_t>{2, 2, 2, 2}));
     EXPECT_EQ(draw(scene).encoded, 0u);
 }
 

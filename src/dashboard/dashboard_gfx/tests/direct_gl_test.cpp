@@ -107,15 +107,14 @@ TEST_F(DirectGl, PanelLayerUploadsAndEncodesOnlyWhatChanged) {
     EXPECT_EQ(layer.quad_count(), 3u);
     EXPECT_EQ(layer.prepare(record, atlas, rungs, true, images, misses), PrepareOutcome::kEncoded);
 
-    // A new record waits for an allowance, the layer keeping the last one's rects and quads.
+    // A new record never waits: spent rebuilds defer only a rung change, so a changed panel
+    // never shows its previous content.
     record.generation = 2;
     const std::uint64_t before = layer.upload_count();
-    EXPECT_EQ(layer.prepare(record, atlas, rungs, false, images, misses), PrepareOutcome::kDeferred);
-    EXPECT_EQ(layer.upload_count(), before);
-    EXPECT_EQ(layer.generation(), 1u);
-    EXPECT_EQ(layer.prepare(record, atlas, rungs, true, images, misses), PrepareOutcome::kEncoded);
+    EXPECT_EQ(layer.prepare(record, atlas, rungs, false, images, misses), PrepareOutcome::kEncoded);
     EXPECT_EQ(layer.upload_count(), before + 2);
     EXPECT_EQ(layer.generation(), 2u);
+    EXPECT_EQ(layer.prepare(record, atlas, rungs, true, images, misses), PrepareOutcome::kUnchanged);
 
     // In exact mode a new scale always encodes again.
     EncodeParams exact;

@@ -112,7 +112,7 @@ TEST(PhasePacing, JudgeAnchorsOnBlockedAcquiresAndMeasuresThePhaseError) {
     judge(predictor, 1.5f, 100.0, 16.0);
     EXPECT_TRUE(predictor.anchored);
     EXPECT_EQ(predictor.phase_error_ms, std::nullopt);
-    judge(predictor, 1.5f, 133.0, 16.0);  // two pulses and 1 ms
+    EXPECT_EQ(judge(predictor, 1.5f, 133.0, 16.0), 2u);  // two pulses and 1 ms
     EXPECT_NEAR(*predictor.phase_error_ms, 1.0f, 1e-5);
     EXPECT_EQ(predictor.anchor_ms, 133.0);
     judge(predictor, 1.5f, 233.0, 16.0);  // beyond three periods: anchored afresh
@@ -142,6 +142,19 @@ TEST(PhasePacing, NextAcquireLearnsFromBlockedAcquiresOnly) {
     ASSERT_TRUE(pacing.measured_period);
     EXPECT_EQ(*pacing.measured_period, loop_period);
     EXPECT_TRUE(predictor.anchored);
+    // The last judge is kept for the trace: one pulse on from the anchor a period before.
+    ASSERT_TRUE(pacing.judge);
+    EXPECT_EQ(pacing.judge->at, start + 9 * 16'700us);
+    EXPECT_TRUE(pacing.judge->blocked);
+    EXPECT_EQ(pacing.judge->grid_pulses, 1u);
+    ASSERT_TRUE(pacing.judge->anchor_before && pacing.judge->anchor_after);
+    EXPECT_NEAR(ms(pacing.judge->at - *pacing.judge->anchor_before), 16.7, 1e-3);
+    EXPECT_EQ(*pacing.judge->anchor_after, pacing.judge->at);
+    EXPECT_NEAR(pacing.judge->pulse_after_ms, ms(loop_period), 1e-9);
+    pacing.reset();
+    EXPECT_FALSE(pacing.judge) << "a pacing reset clears the judge values";
+    for (int pulse = 0; pulse < 10; ++pulse)
+        note_next_acquire(pacing, predictor, {start + pulse * 16'700us, 5.0f, pulse * 16.7}, context);
 
     // An acquire a period after its aim is a missed frame, and the root's stand-in cost is pushed.
     const Instant aim = start + 200ms;

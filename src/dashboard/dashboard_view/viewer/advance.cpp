@@ -160,7 +160,7 @@ std::optional<std::string_view> Stage::live_channel(double now) const {
         }
         motion_only.panels.push_back(std::move(panel));
     }
-    if (ghost_on_ring_) motion_only.ghost = dashboard::Ghost{.blend = highlight_};
+    if (ghost_on_ring_) motion_only.ghost = dashboard::Ghost{.generation = chrome_records_, .blend = highlight_};
     motion_only.look.flags[2] = viewer_.paused ? 1 : 0;
     return dashboard::scene_live_channel(motion_only, now);
 }

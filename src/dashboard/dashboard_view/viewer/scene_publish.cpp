@@ -92,7 +92,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
                                 : dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
     }
     // The renderer draws the ghost pane while it stands on the ring, its ring lit under the pointer.
-    if (ghost_on_ring_) scene.ghost = dashboard::Ghost{.blend = highlight_};
+    if (ghost_on_ring_) scene.ghost = dashboard::Ghost{.generation = chrome_records_, .blend = highlight_};
     viewer_.motion.orbit.pitch = viewer_.pitch;
     viewer_.motion.orbit.distance = viewer_.distance;
     if (viewer_.zoom().present() && viewer_.selected) viewer_.zoom().sel_panel = *viewer_.selected;
@@ -195,6 +195,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.look.packed_colours = {swapped(caption_text), swapped(look.text)};
     scene.look.scale_factor = scale;
     scene.look.flags = {1, static_cast<std::uint8_t>(settings_.fill ? 1 : 0), static_cast<std::uint8_t>(viewer_.paused ? 1 : 0)};
+    scene.look.name_labels = name_labels;
     scene.look_time_ms = now;
     scene.needs_frame = cuts_in_flight() > 0 || wants_frame();
     return scene;

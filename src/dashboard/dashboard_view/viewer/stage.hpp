@@ -264,7 +264,7 @@ public:
     bool pointer_down = false;
     std::uint64_t pointer_phase = 3;  // 0 turning the ring, 1 on a grid panel, 2 in the docked page, 3 released
     std::optional<std::size_t> hovered_panel;
-    bool name_labels = true;   // a hovered panel's caption label shows even with captions off
+    bool name_labels = true;   // a hovered panel shows its label cell; published with the scene
     bool captions_on = false;  // the ring's caption labels show under every panel, not only the hovered one
 
     // The primary pointer, in the window's logical pixels. A press and release less than five
@@ -628,6 +628,7 @@ private:
     Chrome chrome_;
     PreviewLabels preview_labels_;
     bool chrome_dirty_ = true;
+    std::uint64_t chrome_records_ = 0;  // chrome recordings so far; the ghost pane's content generation
     bool chrome_press_ = false;
     SurfaceRect window_{};
     float chrome_scale_ = 0.0f;

@@ -49,6 +49,7 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
     std::uint32_t rebuilt = 0;
     if (chrome_dirty_ || chrome_key_ != key) {
         chrome_dirty_ = false;
+        ++chrome_records_;
         chrome_key_ = std::move(key);
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
