@@ -323,6 +323,8 @@ private:
     DensityMetrics metrics_ = DensityMetrics::middle();
     float scale_ = 1.0f;
     bool dirty_ = true, relayout_ = true, input_seen_ = false;
+    // Room the subtitle, the latest notice and the chart placeholder were shortened to last frame.
+    std::array<float, 3> elided_widths_{-1.0f, -1.0f, -1.0f};
     bool repaint_ = true;  // decided by advance(), read by the host between frames
     std::uint64_t layout_generation_ = 0;  // bumped when fonts, scale or sizes change
 

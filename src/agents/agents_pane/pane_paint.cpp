@@ -130,23 +130,25 @@ void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
     }
     if (!labels_.overview_placeholder)
         labels_.overview_placeholder = fitted_label("Select an agent to see what it is doing.", body, unlimited, fonts);
-    // Elided labels follow their room: rebuilt whenever the geometry may have moved.
-    if (relayout_ || !labels_.subtitle)
-        labels_.subtitle = subtitle_.empty() ? std::nullopt
-                                             : std::optional(fitted_label(subtitle_, small,
-                                                                          std::max(list_side_.width - 2 * m[3], 20.0f), fonts));
-    if (relayout_ || !labels_.chart_placeholder)
+    // Elided labels follow their room: a resize or a split drag shortens them again.
+    const std::array<float, 3> widths{std::max(list_side_.width - 2 * m[3], 20.0f),
+                                      std::max(notice_.width - 2 * m[16] - m[18], 20.0f),
+                                      std::max(chart_rect_.width - m[17] - 2, 20.0f)};
+    const bool rebuild = relayout_ || widths != elided_widths_;
+    elided_widths_ = widths;
+    relayout_ = false;
+    if (rebuild || !labels_.subtitle)
+        labels_.subtitle =
+            subtitle_.empty() ? std::nullopt : std::optional(fitted_label(subtitle_, small, widths[0], fonts));
+    if (rebuild || !labels_.chart_placeholder)
         labels_.chart_placeholder =
-            placeholder_ ? std::optional(fitted_label(*placeholder_, body, std::max(chart_rect_.width - m[17] - 2, 20.0f), fonts))
-                         : std::nullopt;
-    if (relayout_ || !labels_.memory_caption)
+            placeholder_ ? std::optional(fitted_label(*placeholder_, body, widths[2], fonts)) : std::nullopt;
+    if (rebuild || !labels_.memory_caption)
         labels_.memory_caption =
             memory_caption_.empty() ? std::nullopt : std::optional(fitted_label(memory_caption_, small, unlimited, fonts));
-    if (relayout_ || !labels_.notice)
-        labels_.notice = notices_.empty() ? std::nullopt
-                                          : std::optional(fitted_label(notices_.back(), small,
-                                                                       std::max(notice_.width - 2 * m[16] - m[18], 20.0f), fonts));
-    relayout_ = false;
+    if (rebuild || !labels_.notice)
+        labels_.notice =
+            notices_.empty() ? std::nullopt : std::optional(fitted_label(notices_.back(), small, widths[1], fonts));
 
     if (prep_)
         view_prepared_text(fonts);

@@ -125,6 +125,34 @@ TEST(AgentsPaneConnection, SubtitleFollowsTheConnectionAndKeepsTheRows) {
     EXPECT_TRUE(pane.agent_rows()->row_by_path("ops\x1f" "s1").has_value());
 }
 
+TEST(AgentsPaneConnection, SubtitleIsShortenedAgainWhenThePaneResizes) {
+    ScriptedAgentBackend backend;
+    agent::AgentWorkspace workspace;
+    AgentsPane pane;
+    backend.queued = {{agent::AgentOutcome::Connection{agent::ConnectionState::kDown}}};
+    workspace.sync(backend, 1);
+    pane.sync(workspace, fonts());
+    const std::string full = "Connection lost — showing the last known agents";
+    const auto shown = [&](float width) {
+        pane.layout({0, 0, width, 640});
+        pane.view(fonts(), 1.0f);
+        test_support::RecordingSink sink;
+        pane.paint(sink, ui_paint::Theme::light());
+        const auto texts = sink.texts();
+        const auto it = std::find_if(texts.begin(), texts.end(),
+                                     [](const std::string& text) { return text.starts_with("Conn"); });
+        return it == texts.end() ? std::string() : *it;
+    };
+    // Each width in turn, with nothing else changing in between: widening, narrowing, widening.
+    for (const float width : {1600.0f, 420.0f, 1600.0f, 420.0f}) {
+        const std::string text = shown(width);
+        if (width > 1000.0f)
+            EXPECT_EQ(text, full) << width;
+        else
+            EXPECT_TRUE(text.ends_with("…") && text.size() < full.size()) << width << ": " << text;
+    }
+}
+
 TEST_F(AgentsPaneSync, PressesSelectAgentsButNotFolders) {
     step();
     frame();
