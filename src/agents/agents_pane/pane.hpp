@@ -166,7 +166,7 @@ public:
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     // The chart in its own coordinates: `sink` must scale by `chart_scale()`; see chart_offset().
     void paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
-    Rect chart_clip() const noexcept { return chart_rect_; }
+    Rect chart_clip() const noexcept { return ui_paint::snap_rect(chart_rect_, scale_); }
     float chart_scale() const noexcept { return chart_.scale(); }
     // A pane point in the chart's view coordinates.
     Point chart_point(Point at) const noexcept { return {at.x - chart_inner_.x, at.y - chart_inner_.y}; }

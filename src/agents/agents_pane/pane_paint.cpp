@@ -463,13 +463,13 @@ void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Them
 }
 
 void AgentsPane::paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
-    if (!template_ || chart_rect_.width <= 0.0f || chart_rect_.height <= 0.0f) return;
+    if (!template_ || chart_rect_.width <= 2.0f || chart_rect_.height <= 0.0f) return;
+    const Rect clip = chart_clip();
     // The sink scales by the chart's zoom, so the offset and clip are in zoomed units.
     const float zoom = std::max(chart_.scale(), 1e-3f);
     const diagram::Point pan = chart_.pan();
     OffsetClipPainter chart_sink(sink, {(chart_inner_.x + pan.x) / zoom, (chart_inner_.y + pan.y) / zoom},
-                                 {chart_rect_.x / zoom, chart_rect_.y / zoom, chart_rect_.width / zoom,
-                                  chart_rect_.height / zoom});
+                                 {clip.x / zoom, clip.y / zoom, clip.width / zoom, clip.height / zoom});
     chart_.paint(chart_sink, theme, !theme.is_light());
 }
 
