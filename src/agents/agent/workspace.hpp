@@ -25,9 +25,6 @@
 
 namespace velmar::agent {
 
-// Past this many the oldest notice goes: a failing backend must not grow the list without end.
-inline constexpr std::size_t kMaxNotices = 20;
-
 std::string describe_agent_error(const AgentFailure& failure);
 
 struct PauseOverride {

@@ -119,9 +119,10 @@ TEST_F(WorkspaceTest, FailedActionsLeaveNoticesUpToTheCap) {
     workspace.dismiss_notice(0);
     EXPECT_EQ(workspace.notices().size(), 2u);
 
-    // A backend that keeps failing does not grow the list without end.
-    for (std::size_t attempt = 0; attempt < kMaxNotices + 5; ++attempt) workspace.restart("session:3");
-    ASSERT_EQ(workspace.notices().size(), kMaxNotices);
+    // Every failed action keeps its notice until it is dismissed, however many there are.
+    for (std::size_t attempt = 0; attempt < 25; ++attempt) workspace.restart("session:3");
+    ASSERT_EQ(workspace.notices().size(), 27u);
+    EXPECT_EQ(workspace.notices().front(), "Failed to remove session 'ops/mail/Receipts': no longer there");
     EXPECT_EQ(workspace.notices().back(), "Cannot restart 'ops/Calendar Nudge': it records no source agent asset.");
 }
 
