@@ -374,6 +374,9 @@ void AppFrame::watch_agent_channels(std::string_view place) {
     const AgentLaneMoves moves = follow_agent_channels(*live_services_of(app_));
     for (const std::string& channel : moves.followed)
         say_line(app_, fmt::format("[agent] watching {} -- the router's agent lane grows ({})", channel, place));
+    for (std::size_t ended = 0; ended < moves.ended; ++ended)
+        say_line(app_, fmt::format("[agent] the watch ended -- the old channel stays allowed (no disallow; declared) ({})",
+                                   place));
 }
 
 bool AppFrame::has_session() { return live_services_of(app_) && live_services_of(app_)->session; }

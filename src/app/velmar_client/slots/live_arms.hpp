@@ -85,6 +85,7 @@ std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_a
 struct AgentLaneMoves {
     std::size_t declared = 0;
     std::vector<std::string> followed;  // in order, as declared
+    std::size_t ended = 0;              // watches that ended; their channels stay on the lane
 };
 // Applies the agent service's lane changes in order: a followed channel joins the lane for good.
 // An ended watch leaves its channel there; the agent service ignores events it no longer wants.
