@@ -295,7 +295,8 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
     const auto* ready = std::get_if<agent::MemoryState::Ready>(&workspace.memory_state().value);
     if (!ready) {
         if (!memory_->empty()) {
-            memory_ = std::make_shared<const std::vector<agent::MemoryEntry>>();
+            auto old = std::exchange(memory_, std::make_shared<const std::vector<agent::MemoryEntry>>());
+            if (prep_) prep_->retire(std::move(old));
             ++memory_generation_;
             memory_rows_ = memory_tree_model({});
             memory_table_.set_view(table::TableView{memory_rows_, {}});
