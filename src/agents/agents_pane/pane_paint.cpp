@@ -387,13 +387,19 @@ void AgentsPane::paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme
         draw_block(sink, *overview_->description, area.x, y, area, text);
         y += overview_->description->height() + m[15];
     }
-    for (const LaidOutSection& section : overview_->sections) {
-        if (y + section.height >= area.y && y <= area.y + area.height) {
-            sink.text(section.caption.buffer(), area.x, y, area, muted);
-            if (section.value) sink.text(section.value->buffer(), area.x, y + m[11], area, text);
-            if (section.block) draw_block(sink, *section.block, area.x, y + m[11], area, text);
-        }
-        y += section.height + m[15];
+    // The first section drawn is the last one starting at or above the area's top.
+    const std::vector<float>& offsets = overview_->offsets;
+    const auto first = std::upper_bound(offsets.begin(), offsets.end(), area.y - y);
+    const std::size_t from = first == offsets.begin() ? 0 : static_cast<std::size_t>(first - offsets.begin()) - 1;
+    const float sections_top = y;
+    for (std::size_t index = from; index < overview_->sections.size() && index < offsets.size(); ++index) {
+        const LaidOutSection& section = overview_->sections[index];
+        y = sections_top + offsets[index];
+        if (y > area.y + area.height) break;
+        if (y + section.height < area.y) continue;
+        sink.text(section.caption.buffer(), area.x, y, area, muted);
+        if (section.value) sink.text(section.value->buffer(), area.x, y + m[11], area, text);
+        if (section.block) draw_block(sink, *section.block, area.x, y + m[11], area, text);
     }
 }
 
