@@ -257,15 +257,19 @@ void AgentsPane::view_memory_text(ui_paint::FontSystem& fonts) {
     const DensityMetrics& m = metrics_;
     const float width = std::max(memory_text_rect_.width - m[31], 40.0f);
     const std::uint64_t palette = palette_hash(memory_palette_);
-    if (memory_text_for_ != memory_pick_ || std::abs(width - memory_text_width_) > 0.5f || memory_text_palette_ != palette) {
+    // A new pick, new sizes or new fonts measure the text again; a new width or palette only re-wraps it.
+    const bool new_text = memory_text_for_ != memory_pick_ || memory_text_width_ < 0.0f || !memory_paragraph_;
+    if (new_text || std::abs(width - memory_text_width_) > 0.5f || memory_text_palette_ != palette) {
         memory_text_palette_ = palette;
         memory_text_for_ = memory_pick_;
         memory_text_width_ = width;
-        if (memory_pick_ && *memory_pick_ < memory_->size())
-            memory_text_ = std::make_shared<const TextBlock>(
-                rich_text_block((*memory_)[*memory_pick_].value, {m[8], m[9]}, width, memory_palette_, fonts));
-        else
+        if (memory_pick_ && *memory_pick_ < memory_->size()) {
+            if (new_text) memory_paragraph_ = rich_text_paragraph((*memory_)[*memory_pick_].value, {m[8], m[9]}, fonts);
+            memory_text_ = std::make_shared<const TextBlock>(wrap_paragraph(*memory_paragraph_, width, memory_palette_, fonts));
+        } else {
             memory_text_.reset();
+            memory_paragraph_.reset();
+        }
     }
 }
 

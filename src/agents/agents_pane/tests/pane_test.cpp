@@ -93,6 +93,23 @@ TEST_F(AgentsPaneSync, MemoryPicksTheCurrentPromptAndTellsWhenItArrived) {
     EXPECT_EQ(pane.highlighted_names().front(), "Repeat");
 }
 
+TEST_F(AgentsPaneSync, MemoryTextWrapsAgainAtEachWidth) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    ASSERT_TRUE(pane.memory_pick().has_value());
+    const auto lines_at = [&](float width) {
+        pane.layout({0, 0, width, 640});
+        pane.view(fonts(), 1.0f);
+        return pane.memory_text() ? pane.memory_text()->line_count() : 0u;
+    };
+    const std::size_t wide = lines_at(1600), narrow = lines_at(900);
+    EXPECT_GT(narrow, wide);
+    EXPECT_EQ(lines_at(1600), wide);
+    EXPECT_EQ(lines_at(900), narrow);
+}
+
 TEST(AgentsPaneClock, TimeOfDayHasTwoDigitsEach) {
     EXPECT_EQ(time_of_day(5'999), "00:00:05");
     EXPECT_EQ(time_of_day(86'400'000 + 3'723'000), "01:02:03");
