@@ -176,9 +176,15 @@ TextPrepMetrics AgentsPane::text_prep_metrics() const noexcept {
 void AgentsPane::view_overview(ui_paint::FontSystem& fonts) {
     const DensityMetrics& m = metrics_;
     const float width = std::max(overview_content_rect_.width - m[31], 40.0f);
-    if (!overview_ || std::abs(width - overview_width_) > 0.5f) {
+    if (!overview_ || overview_width_ < 0.0f) {
         overview_ = std::make_shared<const PreparedOverview>(
             prepare_overview(*title_, *description_, *sources_, width, text_prep_metrics(), fonts));
+        overview_width_ = width;
+    } else if (std::abs(width - overview_width_) > 0.5f) {
+        // Only the width moved: what was laid out is fitted and wrapped again, not built anew.
+        PreparedOverview rewrapped = *overview_;
+        rewrap_overview(rewrapped, *description_, *sources_, width, text_prep_metrics(), fonts);
+        overview_ = std::make_shared<const PreparedOverview>(std::move(rewrapped));
         overview_width_ = width;
     }
     overview_content_ = overview_->total_height;
