@@ -387,6 +387,7 @@ private:
     std::optional<std::size_t> memory_text_for_;
     // The picked entry's lines and measured words: a new width re-breaks them without shaping anew.
     std::optional<TextParagraph> memory_paragraph_;
+    RowWindow memory_window_{};  // the rows of the inline memory text that are shaped
     float memory_text_width_ = -1.0f, memory_scroll_ = 0.0f;
     MemoryPalette memory_palette_ = ui_paint::Theme::light().words;
     std::uint64_t memory_text_palette_ = 0;

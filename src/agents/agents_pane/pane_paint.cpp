@@ -271,11 +271,35 @@ void AgentsPane::view_memory_text(ui_paint::FontSystem& fonts) {
         memory_text_width_ = width;
         if (memory_pick_ && *memory_pick_ < memory_->size()) {
             if (new_text) memory_paragraph_ = rich_text_paragraph((*memory_)[*memory_pick_].value, {m[8], m[9]}, fonts);
-            memory_text_ = std::make_shared<const TextBlock>(wrap_paragraph(*memory_paragraph_, width, memory_palette_, fonts));
+            memory_text_.reset();
         } else {
             memory_text_.reset();
             memory_paragraph_.reset();
+            return;
         }
+    }
+    if (!memory_paragraph_) return;
+    // Only the rows around the view are shaped: the view's height of rows above and below it, so
+    // a scroll within that much shapes nothing.
+    const float line = std::max(memory_paragraph_->font.line, 1.0f);
+    const float view = std::max(memory_text_rect_.height, 1.0f);
+    const auto wanted = [&](float scroll) {
+        const auto rows = static_cast<std::size_t>(std::ceil(view / line));
+        const auto top = static_cast<std::size_t>(std::max(std::floor(scroll / line), 0.0f));
+        return RowWindow{top > rows + 1 ? top - rows - 1 : 0, top + 2 * rows + 2};
+    };
+    const auto covers = [&](float scroll) {
+        const auto top = static_cast<std::size_t>(std::max(std::floor(scroll / line), 0.0f));
+        const auto bottom = static_cast<std::size_t>(std::max(std::ceil((scroll + view) / line), 0.0f));
+        return top >= memory_window_.first && bottom <= memory_window_.end;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const float scroll = std::clamp(memory_scroll_, 0.0f,
+                                        std::max((memory_text_ ? memory_text_->height() : 0.0f) - memory_text_rect_.height, 0.0f));
+        if (memory_text_ && covers(scroll)) break;
+        memory_window_ = wanted(scroll);
+        memory_text_ = std::make_shared<const TextBlock>(
+            wrap_paragraph(*memory_paragraph_, width, memory_palette_, fonts, memory_window_));
     }
 }
 
