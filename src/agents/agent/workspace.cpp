@@ -336,10 +336,4 @@ bool AgentWorkspace::apply_prep(PrepResult result) {
     return true;
 }
 
-bool AgentWorkspace::run_preps_inline() {
-    bool applied = false;
-    for (PrepJob& job : take_prep_jobs()) applied |= apply_prep(run_prep(std::move(job)));
-    return applied;
-}
-
 }  // namespace velmar::agent

@@ -108,7 +108,6 @@ public:
 
     std::vector<PrepJob> take_prep_jobs() { return std::exchange(prep_queue_, {}); }
     bool apply_prep(PrepResult result);  // false when no longer awaited
-    bool run_preps_inline();
 
     const std::vector<AgentSession>& rows() const noexcept { return rows_; }
     const std::vector<PauseOverride>& pause_overrides() const noexcept { return overrides_; }

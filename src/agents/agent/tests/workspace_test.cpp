@@ -4,6 +4,7 @@
 
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
+#include "agents/agent/tests/run_preps.hpp"
 
 namespace velmar::agent {
 namespace {
@@ -33,7 +34,7 @@ TEST_F(WorkspaceTest, SelectionLoadsTemplateAndMemoryAndDropsStaleWork) {
     workspace.select("session:1");
     EXPECT_TRUE(std::holds_alternative<TemplateState::Loading>(workspace.template_state().value));
     sync();
-    EXPECT_TRUE(workspace.run_preps_inline());
+    EXPECT_TRUE(agent::testing_preps::run_preps(workspace));
     const auto* ready = std::get_if<TemplateState::Ready>(&workspace.template_state().value);
     ASSERT_NE(ready, nullptr) << std::get<TemplateState::Failed>(workspace.template_state().value).text;
     const auto* memory = std::get_if<MemoryState::Ready>(&workspace.memory_state().value);

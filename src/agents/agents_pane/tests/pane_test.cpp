@@ -8,6 +8,7 @@
 
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
+#include "agents/agent/tests/run_preps.hpp"
 #include "agents/agents_pane/pane.hpp"
 #include "agents/agents_pane/tests/scripted_backend.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -25,7 +26,7 @@ protected:
     void step(std::uint64_t ms = 16) {
         now += ms;
         workspace.sync(mock, now);
-        workspace.run_preps_inline();
+        agent::testing_preps::run_preps(workspace);
         pane.sync(workspace, fonts());
     }
     void frame() {

@@ -9,6 +9,7 @@
 
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
+#include "agents/agent/tests/run_preps.hpp"
 #include "agents/agents_pane/pane.hpp"
 #include "agents/agents_pane/text_prepare.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -209,7 +210,7 @@ protected:
         for (int step = 0; step < 3; ++step) {
             now += 1500;
             workspace.sync(mock, now);
-            workspace.run_preps_inline();
+            agent::testing_preps::run_preps(workspace);
         }
         pane.sync(workspace, fonts());
     }
