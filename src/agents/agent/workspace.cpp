@@ -40,9 +40,8 @@ bool AgentWorkspace::shown_paused(const AgentSession& row) const {
 }
 
 void AgentWorkspace::add_notice(std::string text) {
+    // One per failed action the user took; each stays until dismissed.
     notices_.push_back(std::move(text));
-    if (notices_.size() > kMaxNotices)
-        notices_.erase(notices_.begin(), notices_.begin() + static_cast<std::ptrdiff_t>(notices_.size() - kMaxNotices));
     bump(counters_.notices);
 }
 
@@ -193,11 +192,7 @@ void AgentWorkspace::apply_done(JobId job_id, const AgentResult<Success>& result
                                    describe_agent_error(*failure)));
     } else if (auto* removal = std::get_if<PendingOp::Remove>(&op.value)) {
         // A relaunch waits for a removal the server confirmed: two copies of one agent would run.
-        if (failure != nullptr && std::holds_alternative<AgentFailure::NotConfirmed>(failure->value)) {
-            add_notice(fmt::format("Removing session '{}' is not confirmed: no reply from the server, and a removal "
-                                   "cannot be asked for{}",
-                                   removal->display_name, removal->redeploy ? "; it was not relaunched" : ""));
-        } else if (failure != nullptr) {
+        if (failure != nullptr) {
             add_notice(fmt::format("Failed to remove session '{}': {}", removal->display_name,
                                    describe_agent_error(*failure)));
         } else if (removal->redeploy) {
@@ -339,12 +334,6 @@ bool AgentWorkspace::apply_prep(PrepResult result) {
         bump(counters_.memory);
     }
     return true;
-}
-
-bool AgentWorkspace::run_preps_inline() {
-    bool applied = false;
-    for (PrepJob& job : take_prep_jobs()) applied |= apply_prep(run_prep(std::move(job)));
-    return applied;
 }
 
 }  // namespace velmar::agent

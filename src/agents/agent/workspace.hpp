@@ -25,9 +25,6 @@
 
 namespace velmar::agent {
 
-// Past this many the oldest notice goes: a failing backend must not grow the list without end.
-inline constexpr std::size_t kMaxNotices = 20;
-
 std::string describe_agent_error(const AgentFailure& failure);
 
 struct PauseOverride {
@@ -111,7 +108,6 @@ public:
 
     std::vector<PrepJob> take_prep_jobs() { return std::exchange(prep_queue_, {}); }
     bool apply_prep(PrepResult result);  // false when no longer awaited
-    bool run_preps_inline();
 
     const std::vector<AgentSession>& rows() const noexcept { return rows_; }
     const std::vector<PauseOverride>& pause_overrides() const noexcept { return overrides_; }

@@ -57,11 +57,12 @@ DensityMetrics DensityMetrics::for_size(std::uint64_t size) {
 }
 
 AgentsPane::AgentsPane(std::vector<treechart::NodeStyle> styles) : chart_(std::move(styles)) {
-    // Divider 1 wide, grabbed 11 wide; the first side starts at half the room.
+    // Divider 1 wide, grabbed 11 wide, folding in 0.28 s; the first side starts at half the room.
     constexpr std::array<std::pair<float, float>, 4> kMinimums{{{160, 320}, {180, 260}, {120, 120}, {100, 120}}};
     for (std::size_t split = 0; split < splits_.size(); ++split) {
         splits_[split].divider = 1.0f;
         splits_[split].grab_thickness = 11.0f;
+        splits_[split].collapse_duration = 0.28f;
         splits_[split].min_first = kMinimums[split].first;
         splits_[split].min_second = kMinimums[split].second;
     }
@@ -294,7 +295,8 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
     const auto* ready = std::get_if<agent::MemoryState::Ready>(&workspace.memory_state().value);
     if (!ready) {
         if (!memory_->empty()) {
-            memory_ = std::make_shared<const std::vector<agent::MemoryEntry>>();
+            auto old = std::exchange(memory_, std::make_shared<const std::vector<agent::MemoryEntry>>());
+            if (prep_) prep_->retire(std::move(old));
             ++memory_generation_;
             memory_rows_ = memory_tree_model({});
             memory_table_.set_view(table::TableView{memory_rows_, {}});

@@ -166,7 +166,7 @@ public:
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     // The chart in its own coordinates: `sink` must scale by `chart_scale()`; see chart_offset().
     void paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
-    Rect chart_clip() const noexcept { return chart_rect_; }
+    Rect chart_clip() const noexcept { return ui_paint::snap_rect(chart_rect_, scale_); }
     float chart_scale() const noexcept { return chart_.scale(); }
     // A pane point in the chart's view coordinates.
     Point chart_point(Point at) const noexcept { return {at.x - chart_inner_.x, at.y - chart_inner_.y}; }
@@ -323,6 +323,8 @@ private:
     DensityMetrics metrics_ = DensityMetrics::middle();
     float scale_ = 1.0f;
     bool dirty_ = true, relayout_ = true, input_seen_ = false;
+    // Room the subtitle, the latest notice and the chart placeholder were shortened to last frame.
+    std::array<float, 3> elided_widths_{-1.0f, -1.0f, -1.0f};
     bool repaint_ = true;  // decided by advance(), read by the host between frames
     std::uint64_t layout_generation_ = 0;  // bumped when fonts, scale or sizes change
 
@@ -383,6 +385,9 @@ private:
     std::optional<std::size_t> memory_pick_;
     std::shared_ptr<const TextBlock> memory_text_;
     std::optional<std::size_t> memory_text_for_;
+    // The picked entry's lines and measured words: a new width re-breaks them without shaping anew.
+    std::optional<TextParagraph> memory_paragraph_;
+    RowWindow memory_window_{};  // the rows of the inline memory text that are shaped
     float memory_text_width_ = -1.0f, memory_scroll_ = 0.0f;
     MemoryPalette memory_palette_ = ui_paint::Theme::light().words;
     std::uint64_t memory_text_palette_ = 0;

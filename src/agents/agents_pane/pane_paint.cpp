@@ -130,23 +130,25 @@ void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
     }
     if (!labels_.overview_placeholder)
         labels_.overview_placeholder = fitted_label("Select an agent to see what it is doing.", body, unlimited, fonts);
-    // Elided labels follow their room: rebuilt whenever the geometry may have moved.
-    if (relayout_ || !labels_.subtitle)
-        labels_.subtitle = subtitle_.empty() ? std::nullopt
-                                             : std::optional(fitted_label(subtitle_, small,
-                                                                          std::max(list_side_.width - 2 * m[3], 20.0f), fonts));
-    if (relayout_ || !labels_.chart_placeholder)
+    // Elided labels follow their room: a resize or a split drag shortens them again.
+    const std::array<float, 3> widths{std::max(list_side_.width - 2 * m[3], 20.0f),
+                                      std::max(notice_.width - 2 * m[16] - m[18], 20.0f),
+                                      std::max(chart_rect_.width - m[17] - 2, 20.0f)};
+    const bool rebuild = relayout_ || widths != elided_widths_;
+    elided_widths_ = widths;
+    relayout_ = false;
+    if (rebuild || !labels_.subtitle)
+        labels_.subtitle =
+            subtitle_.empty() ? std::nullopt : std::optional(fitted_label(subtitle_, small, widths[0], fonts));
+    if (rebuild || !labels_.chart_placeholder)
         labels_.chart_placeholder =
-            placeholder_ ? std::optional(fitted_label(*placeholder_, body, std::max(chart_rect_.width - m[17] - 2, 20.0f), fonts))
-                         : std::nullopt;
-    if (relayout_ || !labels_.memory_caption)
+            placeholder_ ? std::optional(fitted_label(*placeholder_, body, widths[2], fonts)) : std::nullopt;
+    if (rebuild || !labels_.memory_caption)
         labels_.memory_caption =
             memory_caption_.empty() ? std::nullopt : std::optional(fitted_label(memory_caption_, small, unlimited, fonts));
-    if (relayout_ || !labels_.notice)
-        labels_.notice = notices_.empty() ? std::nullopt
-                                          : std::optional(fitted_label(notices_.back(), small,
-                                                                       std::max(notice_.width - 2 * m[16] - m[18], 20.0f), fonts));
-    relayout_ = false;
+    if (rebuild || !labels_.notice)
+        labels_.notice =
+            notices_.empty() ? std::nullopt : std::optional(fitted_label(notices_.back(), small, widths[1], fonts));
 
     if (prep_)
         view_prepared_text(fonts);
@@ -174,9 +176,15 @@ TextPrepMetrics AgentsPane::text_prep_metrics() const noexcept {
 void AgentsPane::view_overview(ui_paint::FontSystem& fonts) {
     const DensityMetrics& m = metrics_;
     const float width = std::max(overview_content_rect_.width - m[31], 40.0f);
-    if (!overview_ || std::abs(width - overview_width_) > 0.5f) {
+    if (!overview_ || overview_width_ < 0.0f) {
         overview_ = std::make_shared<const PreparedOverview>(
             prepare_overview(*title_, *description_, *sources_, width, text_prep_metrics(), fonts));
+        overview_width_ = width;
+    } else if (std::abs(width - overview_width_) > 0.5f) {
+        // Only the width moved: what was laid out is fitted and wrapped again, not built anew.
+        PreparedOverview rewrapped = *overview_;
+        rewrap_overview(rewrapped, *description_, *sources_, width, text_prep_metrics(), fonts);
+        overview_ = std::make_shared<const PreparedOverview>(std::move(rewrapped));
         overview_width_ = width;
     }
     overview_content_ = overview_->total_height;
@@ -255,15 +263,43 @@ void AgentsPane::view_memory_text(ui_paint::FontSystem& fonts) {
     const DensityMetrics& m = metrics_;
     const float width = std::max(memory_text_rect_.width - m[31], 40.0f);
     const std::uint64_t palette = palette_hash(memory_palette_);
-    if (memory_text_for_ != memory_pick_ || std::abs(width - memory_text_width_) > 0.5f || memory_text_palette_ != palette) {
+    // A new pick, new sizes or new fonts measure the text again; a new width or palette only re-wraps it.
+    const bool new_text = memory_text_for_ != memory_pick_ || memory_text_width_ < 0.0f || !memory_paragraph_;
+    if (new_text || std::abs(width - memory_text_width_) > 0.5f || memory_text_palette_ != palette) {
         memory_text_palette_ = palette;
         memory_text_for_ = memory_pick_;
         memory_text_width_ = width;
-        if (memory_pick_ && *memory_pick_ < memory_->size())
-            memory_text_ = std::make_shared<const TextBlock>(
-                rich_text_block((*memory_)[*memory_pick_].value, {m[8], m[9]}, width, memory_palette_, fonts));
-        else
+        if (memory_pick_ && *memory_pick_ < memory_->size()) {
+            if (new_text) memory_paragraph_ = rich_text_paragraph((*memory_)[*memory_pick_].value, {m[8], m[9]}, fonts);
             memory_text_.reset();
+        } else {
+            memory_text_.reset();
+            memory_paragraph_.reset();
+            return;
+        }
+    }
+    if (!memory_paragraph_) return;
+    // Only the rows around the view are shaped: the view's height of rows above and below it, so
+    // a scroll within that much shapes nothing.
+    const float line = std::max(memory_paragraph_->font.line, 1.0f);
+    const float view = std::max(memory_text_rect_.height, 1.0f);
+    const auto wanted = [&](float scroll) {
+        const auto rows = static_cast<std::size_t>(std::ceil(view / line));
+        const auto top = static_cast<std::size_t>(std::max(std::floor(scroll / line), 0.0f));
+        return RowWindow{top > rows + 1 ? top - rows - 1 : 0, top + 2 * rows + 2};
+    };
+    const auto covers = [&](float scroll) {
+        const auto top = static_cast<std::size_t>(std::max(std::floor(scroll / line), 0.0f));
+        const auto bottom = static_cast<std::size_t>(std::max(std::ceil((scroll + view) / line), 0.0f));
+        return top >= memory_window_.first && bottom <= memory_window_.end;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const float scroll = std::clamp(memory_scroll_, 0.0f,
+                                        std::max((memory_text_ ? memory_text_->height() : 0.0f) - memory_text_rect_.height, 0.0f));
+        if (memory_text_ && covers(scroll)) break;
+        memory_window_ = wanted(scroll);
+        memory_text_ = std::make_shared<const TextBlock>(
+            wrap_paragraph(*memory_paragraph_, width, memory_palette_, fonts, memory_window_));
     }
 }
 
@@ -385,13 +421,19 @@ void AgentsPane::paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme
         draw_block(sink, *overview_->description, area.x, y, area, text);
         y += overview_->description->height() + m[15];
     }
-    for (const LaidOutSection& section : overview_->sections) {
-        if (y + section.height >= area.y && y <= area.y + area.height) {
-            sink.text(section.caption.buffer(), area.x, y, area, muted);
-            if (section.value) sink.text(section.value->buffer(), area.x, y + m[11], area, text);
-            if (section.block) draw_block(sink, *section.block, area.x, y + m[11], area, text);
-        }
-        y += section.height + m[15];
+    // The first section drawn is the last one starting at or above the area's top.
+    const std::vector<float>& offsets = overview_->offsets;
+    const auto first = std::upper_bound(offsets.begin(), offsets.end(), area.y - y);
+    const std::size_t from = first == offsets.begin() ? 0 : static_cast<std::size_t>(first - offsets.begin()) - 1;
+    const float sections_top = y;
+    for (std::size_t index = from; index < overview_->sections.size() && index < offsets.size(); ++index) {
+        const LaidOutSection& section = overview_->sections[index];
+        y = sections_top + offsets[index];
+        if (y > area.y + area.height) break;
+        if (y + section.height < area.y) continue;
+        sink.text(section.caption.buffer(), area.x, y, area, muted);
+        if (section.value) sink.text(section.value->buffer(), area.x, y + m[11], area, text);
+        if (section.block) draw_block(sink, *section.block, area.x, y + m[11], area, text);
     }
 }
 
@@ -461,13 +503,13 @@ void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Them
 }
 
 void AgentsPane::paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
-    if (!template_ || chart_rect_.width <= 0.0f || chart_rect_.height <= 0.0f) return;
+    if (!template_ || chart_rect_.width <= 2.0f || chart_rect_.height <= 0.0f) return;
+    const Rect clip = chart_clip();
     // The sink scales by the chart's zoom, so the offset and clip are in zoomed units.
     const float zoom = std::max(chart_.scale(), 1e-3f);
     const diagram::Point pan = chart_.pan();
     OffsetClipPainter chart_sink(sink, {(chart_inner_.x + pan.x) / zoom, (chart_inner_.y + pan.y) / zoom},
-                                 {chart_rect_.x / zoom, chart_rect_.y / zoom, chart_rect_.width / zoom,
-                                  chart_rect_.height / zoom});
+                                 {clip.x / zoom, clip.y / zoom, clip.width / zoom, clip.height / zoom});
     chart_.paint(chart_sink, theme, !theme.is_light());
 }
 

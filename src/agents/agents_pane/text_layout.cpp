@@ -140,7 +140,8 @@ TextParagraph rich_text_paragraph(std::string_view text, FontMetrics font, ui_pa
 }
 
 TextBlock wrap_paragraph(const TextParagraph& paragraph, float width, const MemoryPalette& palette,
-                         ui_paint::FontSystem& fonts) {
+                         ui_paint::FontSystem& fonts, RowWindow shaped) {
+    const auto outside = [&](std::size_t row) { return row < shaped.first || row >= shaped.end; };
     const FontMetrics font = paragraph.font;
     const float max_width = std::max(width, 0.0f);
     TextBlock block;
@@ -162,7 +163,10 @@ TextBlock wrap_paragraph(const TextParagraph& paragraph, float width, const Memo
         }
         rows.push_back(std::move(current));
         if (!paragraph.coloured) {
-            for (const std::string& row : rows) add_plain_row(block, row, font, fonts);
+            for (const std::string& row : rows) {
+                if (outside(block.lines.size())) block.lines.emplace_back(font.size, font.line);
+                else add_plain_row(block, row, font, fonts);
+            }
             continue;
         }
         spans.clear();
@@ -171,6 +175,12 @@ TextBlock wrap_paragraph(const TextParagraph& paragraph, float width, const Memo
         std::size_t cursor = 0;
         for (const std::string& row : rows) {
             const std::size_t found = row.empty() ? cursor : line.text.find(row, cursor);
+            if (outside(block.lines.size())) {
+                block.lines.emplace_back(font.size, font.line);
+                block.runs.emplace_back();
+                if (found != std::string::npos) cursor = found + row.size();
+                continue;
+            }
             add_plain_row(block, row, font, fonts);
             if (found == std::string::npos) {
                 block.runs.emplace_back();  // the row is not a piece of the line: drawn plain

@@ -71,9 +71,13 @@ struct TextParagraph {
     std::vector<Line> lines;
 };
 TextParagraph rich_text_paragraph(std::string_view text, FontMetrics font, ui_paint::FontSystem& fonts);
-// The rows at a width: words joined by one space while they fit, a wider word alone.
+// The rows at a width: words joined by one space while they fit, a wider word alone. Only the rows
+// in [first, end) are shaped; the others keep their place in the block and stay empty.
+struct RowWindow {
+    std::size_t first = 0, end = static_cast<std::size_t>(-1);
+};
 TextBlock wrap_paragraph(const TextParagraph& paragraph, float width, const MemoryPalette& palette,
-                         ui_paint::FontSystem& fonts);
+                         ui_paint::FontSystem& fonts, RowWindow shaped = {});
 
 // A one-line label cut with "…" at the width.
 ui_paint::Label fitted_label(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts,

@@ -108,6 +108,24 @@ TextPrepResult prepare(const TextPrepJob& job, ui_paint::FontSystem& fonts, std:
 
 }  // namespace
 
+namespace {
+
+// Each section's top from the first one and the whole height, from the parts as laid out.
+void measure_overview(PreparedOverview& overview, const TextPrepMetrics& metrics) {
+    float total = (overview.title ? metrics.body.line + metrics.title_gap : 0.0f) +
+                  (overview.description ? metrics.section_gap + overview.description_height : 0.0f);
+    float offset = 0.0f;
+    overview.offsets.clear();
+    for (const LaidOutSection& section : overview.sections) {
+        overview.offsets.push_back(offset);
+        offset += section.height + metrics.section_gap;
+        total += section.height + metrics.section_gap;
+    }
+    overview.total_height = total;
+}
+
+}  // namespace
+
 PreparedOverview prepare_overview(const std::string& title, const std::string& description,
                                   const std::vector<agent::SectionSource>& sections, float width,
                                   const TextPrepMetrics& metrics, ui_paint::FontSystem& fonts) {
@@ -118,16 +136,30 @@ PreparedOverview prepare_overview(const std::string& title, const std::string& d
         overview.description_height = overview.description->height();
     }
     overview.sections = layout_sections(sections, metrics.small, metrics.body, width, fonts);
-    float total = (overview.title ? metrics.body.line + metrics.title_gap : 0.0f) +
-                  (overview.description ? metrics.section_gap + overview.description_height : 0.0f);
-    float offset = 0.0f;
-    for (const LaidOutSection& section : overview.sections) {
-        overview.offsets.push_back(offset);
-        offset += section.height + metrics.section_gap;
-        total += section.height + metrics.section_gap;
-    }
-    overview.total_height = total;
+    measure_overview(overview, metrics);
     return overview;
+}
+
+void rewrap_overview(PreparedOverview& overview, const std::string& description,
+                     const std::vector<agent::SectionSource>& sections, float width, const TextPrepMetrics& metrics,
+                     ui_paint::FontSystem& fonts) {
+    const auto refit = [&](ui_paint::Label& label) {
+        label.max_width = width;
+        label.fit(fonts);
+    };
+    if (overview.title) refit(*overview.title);
+    if (overview.description) {
+        overview.description = plain_text_block(description, metrics.body, width, fonts);
+        overview.description_height = overview.description->height();
+    }
+    for (std::size_t index = 0; index < overview.sections.size() && index < sections.size(); ++index) {
+        LaidOutSection& section = overview.sections[index];
+        refit(section.caption);
+        if (section.value) refit(*section.value);
+        if (section.block) section.block = plain_text_block(sections[index].value, metrics.body, width, fonts);
+        section.height = (section.block ? section.block->height() : metrics.body.line) + metrics.small.line;
+    }
+    measure_overview(overview, metrics);
 }
 
 void run_text_prep_job(TextPrepJob job, const std::function<void()>& wake) {

@@ -65,6 +65,10 @@ struct PreparedOverview {
 PreparedOverview prepare_overview(const std::string& title, const std::string& description,
                                   const std::vector<agent::SectionSource>& sections, float width,
                                   const TextPrepMetrics& metrics, ui_paint::FontSystem& fonts);
+// The same parts at another width: labels fitted again, blocks wrapped again from their texts.
+void rewrap_overview(PreparedOverview& overview, const std::string& description,
+                     const std::vector<agent::SectionSource>& sections, float width, const TextPrepMetrics& metrics,
+                     ui_paint::FontSystem& fonts);
 
 struct MemoryView {
     std::shared_ptr<const TextBlock> text;  // absent: no entry picked, or the pick is past the list

@@ -57,11 +57,10 @@ struct ServiceRequest {
     std::variant<SetPaused, RemoveSession, Deploy, FetchMemory, FetchPayload, Watch> value;
 };
 
-// A change of the channels the agent lane must carry: the watched session's output channel is
-// followed while it is watched and let go when the watch moves on.
+// A change of the watch for the agent lane: the watched session's output channel, once known, or
+// none when the watch ended (a switch to another session brings only the new channel).
 struct LaneChange {
-    std::string channel;
-    bool follow = true;
+    std::optional<std::string> channel;
 
     friend bool operator==(const LaneChange&, const LaneChange&) = default;
 };
@@ -184,7 +183,6 @@ private:
     std::vector<agent::AgentOutcome> pending_outcomes_;
     std::optional<std::string> watched_;
     std::optional<std::string> watched_channel_;
-    std::optional<std::string> followed_channel_;  // what the agent lane carries for the watch
     std::optional<std::string> subscription_id_;
     std::optional<PublishedBt> published_bt_;
     TextSet deletable_;

@@ -30,8 +30,7 @@ void AgentMachine::set_watch(std::optional<std::string> session_id) {
     published_bt_.reset();
     watched_channel_.reset();
     if (subscription_id_) release(*std::exchange(subscription_id_, std::nullopt));
-    // The lane stops carrying the old session's channel, or its events would keep arriving.
-    if (followed_channel_) lane_changes_.push_back({*std::exchange(followed_channel_, std::nullopt), false});
+    if (!watched_) lane_changes_.push_back({std::nullopt});  // the watch ended, subscribed or not
     watch_pending_ = watched_.has_value();
     subscribe_watch();
 }
@@ -46,10 +45,7 @@ void AgentMachine::subscribe_watch() {
     if (record == nullptr || !record->output_channel_id) return;
     watch_pending_ = false;
     watched_channel_ = record->output_channel_id;
-    if (followed_channel_ && *followed_channel_ != *watched_channel_)
-        lane_changes_.push_back({*followed_channel_, false});
-    followed_channel_ = watched_channel_;
-    lane_changes_.push_back({*watched_channel_, true});
+    lane_changes_.push_back({watched_channel_});
     const std::uint64_t command = submit(protocol::subscribe_channel_types(*watched_channel_, {}, now_));
     socket_jobs_[command] = SocketJob{SocketJobKind::kWatchSubscribe, watch_generation_};
 }
@@ -98,12 +94,8 @@ void AgentMachine::on_socket_outcome(const SocketJob& job, const protocol::Reply
         }
         case SocketJobKind::kRemoveSession: {
             agent::AgentResult<agent::Success> result = agent::Success{};
-            // A removal that was sent and never answered may have been carried out, and no
-            // request tells whether it was; one never sent was not.
-            if (std::holds_alternative<protocol::TimedOut>(outcome)) {
-                log::warn(kWatchLog, "[velmar-agent] removal (job {}): not confirmed -- the reply never came", job.extra);
-                result = agent::AgentFailure{agent::AgentFailure::NotConfirmed{}};
-            } else if (std::holds_alternative<protocol::Unavailable>(outcome)) {
+            // No answer counts as out of reach; the session list shows whether it went after all.
+            if (std::holds_alternative<protocol::TimedOut>(outcome) || std::holds_alternative<protocol::Unavailable>(outcome)) {
                 result = agent::AgentFailure{agent::AgentFailure::Unreachable{}};
             } else if (const auto reply = protocol::parse_remove_session_reply(outcome)) {
                 if (!reply->accepted) result = agent::AgentFailure::message(reply->text);

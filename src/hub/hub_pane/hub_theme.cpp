@@ -92,12 +92,6 @@ HubTheme HubTheme::from_palette(const ui_paint::Theme& theme, bool dark, const L
     return look;
 }
 
-HubTheme HubTheme::from_palette_f64(const ui_paint::Theme& theme, bool dark, const std::array<double, 4>& background) {
-    return from_palette(theme, dark,
-                        {static_cast<float>(background[0]), static_cast<float>(background[1]),
-                         static_cast<float>(background[2]), static_cast<float>(background[3])});
-}
-
 markdown::MarkdownStyle hub_markdown_style(const ui_paint::Theme& theme, bool dark, std::span<const float> sizes) {
     markdown::MarkdownStyle style = markdown::MarkdownStyle::from_theme(theme, dark);
     for (std::size_t level = 0; level < style.heading_sizes.size(); ++level)

@@ -64,7 +64,6 @@ struct HubTheme {
     Rgba raised_separator;             // the same choice against the raised surface
 
     static HubTheme from_palette(const ui_paint::Theme& theme, bool dark, const Linear& background);
-    static HubTheme from_palette_f64(const ui_paint::Theme& theme, bool dark, const std::array<double, 4>& background);
 };
 
 // The transcript's markdown look: the theme's colours with the font sizes of one size set, whose

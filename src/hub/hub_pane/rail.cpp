@@ -134,33 +134,60 @@ void HubRail::layout(const ui_paint::Rect& rect) {
 }
 
 void HubRail::prepare(ui_paint::FontSystem& fonts, const table::TablePalette& palette) {
+    const auto strip_label = [&fonts](std::string_view text, float size, float line, std::uint16_t weight = 400) {
+        ui_paint::Label label(text, size, line, fonts);
+        if (weight != 400) label.set_weight(weight, fonts);
+        return label;
+    };
     if (labels_dirty_) {
         labels_dirty_ = false;
         needs_labels_.clear();
         for (const NeedsYouRow& row : needs_items_) {
-            StripLabels labels{shaped_label(row.name, metrics_.strip_name_font, metrics_.strip_name_line, fonts),
-                               shaped_label(row.text, metrics_.strip_text_font, metrics_.strip_text_line, fonts, 600),
+            StripLabels labels{strip_label(row.name, metrics_.strip_name_font, metrics_.strip_name_line),
+                               strip_label(row.text, metrics_.strip_text_font, metrics_.strip_text_line, 600),
                                std::nullopt};
             if (row.kind == hub::ChannelKind::kChannel || row.kind == hub::ChannelKind::kMailbox) {
-                labels.glyph = shaped_label(row.kind == hub::ChannelKind::kChannel ? "#" : "@", metrics_.strip_name_font,
-                                      metrics_.strip_name_line, fonts);
+                labels.glyph = strip_label(row.kind == hub::ChannelKind::kChannel ? "#" : "@", metrics_.strip_name_font,
+                                           metrics_.strip_name_line);
             }
             needs_labels_.push_back(std::move(labels));
         }
         needs_header_.reset();
         if (!needs_items_.empty()) {
-            needs_header_ = shaped_label("NEEDS YOU   " + std::to_string(needs_items_.size()), metrics_.strip_header_font,
-                                   metrics_.strip_header_line, fonts, 700);
+            needs_header_ = strip_label("NEEDS YOU   " + std::to_string(needs_items_.size()), metrics_.strip_header_font,
+                                        metrics_.strip_header_line, 700);
         }
         more_label_.reset();
     }
     if (strip_has_more()) {
         const std::uint64_t hidden = needs_items_.size() - shown_strip_rows();
         if (!more_label_ || more_count_ != hidden) {
-            more_label_ = shaped_label("+" + std::to_string(hidden) + " more", metrics_.strip_text_font,
-                                 metrics_.strip_text_line, fonts);
+            more_label_ = strip_label("+" + std::to_string(hidden) + " more", metrics_.strip_text_font,
+                                      metrics_.strip_text_line);
             more_count_ = hidden;
         }
+    }
+    // Each row's name takes the room its text leaves and ends in "…" when it does not fit.
+    const float width = rect_.width;
+    const std::size_t shown = std::min(shown_strip_rows(), needs_labels_.size());
+    for (std::size_t index = 0; index < shown; ++index) {
+        StripLabels& labels = needs_labels_[index];
+        labels.text.fit(fonts);
+        labels.name.max_width =
+            std::max(width - metrics_.strip_name_x - metrics_.left_pad - labels.text.shown_width() - metrics_.gap, 0.0f);
+        labels.name.fit(fonts);
+        if (labels.glyph) {
+            labels.glyph->max_width = metrics_.caret_cell;
+            labels.glyph->fit(fonts);
+        }
+    }
+    if (needs_header_) {
+        needs_header_->max_width = std::max(width - 2.0f * metrics_.left_pad, 0.0f);
+        needs_header_->fit(fonts);
+    }
+    if (more_label_) {
+        more_label_->max_width = std::max(width - metrics_.strip_name_x - metrics_.left_pad, 0.0f);
+        more_label_->fit(fonts);
     }
     palette_ = palette;
     text_colour_ = palette_.text;
@@ -173,7 +200,7 @@ void HubRail::paint(ui_paint::PaintSink& sink) const {
     const float x0 = rect_.x, y0 = rect_.y, width = rect_.width;
     const ui_paint::Rect strip{x0, y0, width, strip_height()};
     if (needs_header_) {
-        sink.text(*needs_header_, x0 + metrics_.left_pad,
+        sink.text(needs_header_->buffer(), x0 + metrics_.left_pad,
                   y0 + (metrics_.strip_header_height - needs_header_->line_height()) * 0.5f, strip, accent_colour_);
     }
     ui_paint::Rgba wash = accent_colour_;
@@ -187,27 +214,23 @@ void HubRail::paint(ui_paint::PaintSink& sink) const {
         sink.fill_rect({row.x, row.y, 2.0f, row.height}, accent_colour_);
         const float marker = x0 + metrics_.strip_marker_x;
         if (labels.glyph) {
-            const float glyph_width = labels.glyph->first_line_width();
-            sink.text(*labels.glyph, marker - glyph_width * 0.5f, row.y + (row_h - labels.glyph->line_height()) * 0.5f, row,
-                      accent_colour_);
+            sink.text(labels.glyph->buffer(), marker - labels.glyph->shown_width() * 0.5f,
+                      row.y + (row_h - labels.glyph->line_height()) * 0.5f, row, accent_colour_);
         } else {
             const float dot = metrics_.strip_dot_size;
             sink.fill_rounded_rect_uniform({marker - dot * 0.5f, row.y + (row_h - dot) * 0.5f, dot, dot}, dot * 0.5f,
                                            accent_colour_);
         }
-        const float text_width = labels.text.first_line_width();
-        const float name_width =
-            std::max(width - metrics_.strip_name_x - metrics_.left_pad - text_width - metrics_.gap, 0.0f);
-        const ui_paint::Rect name_clip{x0 + metrics_.strip_name_x, row.y, name_width, row_h};
-        sink.text(labels.name, name_clip.x, row.y + (row_h - labels.name.line_height()) * 0.5f, name_clip, text_colour_);
-        sink.text(labels.text, x0 + width - metrics_.left_pad - text_width,
+        sink.text(labels.name.buffer(), x0 + metrics_.strip_name_x, row.y + (row_h - labels.name.line_height()) * 0.5f,
+                  row, text_colour_);
+        sink.text(labels.text.buffer(), x0 + width - metrics_.left_pad - labels.text.shown_width(),
                   row.y + (row_h - labels.text.line_height()) * 0.5f, row, accent_colour_);
     }
     if (strip_has_more() && more_label_) {
         const ui_paint::Rect row{x0, y0 + metrics_.strip_header_height + static_cast<float>(shown) * row_h, width, row_h};
         sink.fill_rect(row, wash);
-        sink.text(*more_label_, x0 + metrics_.strip_name_x, row.y + (row_h - more_label_->line_height()) * 0.5f, row,
-                  accent_colour_);
+        sink.text(more_label_->buffer(), x0 + metrics_.strip_name_x, row.y + (row_h - more_label_->line_height()) * 0.5f,
+                  row, accent_colour_);
     }
     table_.replay_ops(sink);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hub/hub_pane/rail_rows.hpp"
+#include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -106,8 +107,8 @@ private:
         std::set<std::string> declared;
     };
     struct StripLabels {
-        ui_paint::TextBuffer name, text;
-        std::optional<ui_paint::TextBuffer> glyph;
+        ui_paint::Label name, text;
+        std::optional<ui_paint::Label> glyph;
     };
     std::size_t strip_capacity() const;
     void sync_expansion(const RailContent& content);
@@ -122,8 +123,8 @@ private:
     ui_paint::Rect rect_{};
     std::vector<NeedsYouRow> needs_items_;
     std::vector<StripLabels> needs_labels_;
-    std::optional<ui_paint::TextBuffer> needs_header_;
-    std::optional<ui_paint::TextBuffer> more_label_;
+    std::optional<ui_paint::Label> needs_header_;
+    std::optional<ui_paint::Label> more_label_;
     std::uint64_t more_count_ = 0;
     bool labels_dirty_ = false;
     std::vector<std::pair<std::uint64_t, std::string>> channel_sections_;

@@ -10,6 +10,7 @@
 #include "base/panic.hpp"
 #include "base/log_line.hpp"
 #include "base/unicode.hpp"
+#include "hub/hub/helpers.hpp"
 #include "hub/hub/live_message.hpp"
 #include "hub/hub/offline.hpp"
 #include "hub/hub/seed.hpp"
@@ -427,7 +428,9 @@ bool HubCore::run_offline(std::vector<HubAction> actions) {
                     item.author = local_user_.key;
                     item.name = local_user_.name;
                     item.has_photo = photo_ready(directory_, local_user_.key);
-                    transcript_.upsert(hub::TranscriptEntry::make(next_message_id_++, a.channel, mock_clock_,
+                    // One above every entry the transcript holds, fixtures included.
+                    const std::uint64_t id = hub::largest_id({}, transcript_, kFirstMessageId - 1) + 1;
+                    transcript_.upsert(hub::TranscriptEntry::make(id, a.channel, mock_clock_,
                                                                   hub::offline_kind::kMessage, std::move(a.text))
                                            .with_payload(std::make_shared<const hub::HubItem>(std::move(item))));
                     mock_clock_ += kMockClockStep;

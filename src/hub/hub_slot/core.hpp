@@ -134,7 +134,6 @@ private:
     const principals::Directory* directory_ = nullptr;
     std::uint64_t directory_revision_ = 0, seen_directory_revision_ = 0;
     std::uint64_t shell_directory_seen_ = 0;  // the shell's directory revision last taken
-    std::uint64_t next_message_id_ = kFirstMessageId;
     std::int64_t mock_clock_ = kMockClockStart;
     std::uint64_t seen_revision_ = 0;
     std::uint64_t seen_note_ = 0;

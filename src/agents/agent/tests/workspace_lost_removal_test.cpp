@@ -1,6 +1,5 @@
-// A removal whose reply was lost: the server may have removed the session, so the person reads
-// that it is not confirmed rather than that it failed, and a restart does not relaunch a second
-// copy of an agent that may still run.
+// A removal whose reply never came answers out of reach: the person reads that it failed, and a
+// restart does not relaunch a second copy of an agent that may still run.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -28,7 +27,7 @@ public:
         std::vector<AgentOutcome> outcomes = inner.take_outcomes();
         for (AgentOutcome& outcome : outcomes)
             if (auto* done = std::get_if<AgentOutcome::Done>(&outcome.value); done && lost_.contains(done->job))
-                done->result = AgentFailure{AgentFailure::NotConfirmed{}};
+                done->result = AgentFailure{AgentFailure::Unreachable{}};
         return outcomes;
     }
     bool is_busy() const override { return inner.is_busy(); }
@@ -40,7 +39,7 @@ private:
     std::set<JobId> lost_;
 };
 
-TEST(WorkspaceLostRemoval, IsNotConfirmedAndARestartDoesNotRelaunch) {
+TEST(WorkspaceLostRemoval, FailsOutOfReachAndARestartDoesNotRelaunch) {
     LostRemovals backend;
     AgentWorkspace workspace;
     std::uint64_t now = 1'000'000;
@@ -51,10 +50,8 @@ TEST(WorkspaceLostRemoval, IsNotConfirmedAndARestartDoesNotRelaunch) {
     for (int step = 0; step < 4; ++step) sync();
     EXPECT_EQ(workspace.notices(),
               (std::vector<std::string>{
-                  "Removing session 'ops/mail/Receipts' is not confirmed: no reply from the server, and a removal cannot "
-                  "be asked for",
-                  "Removing session 'ops/mail/Invoice Triage' is not confirmed: no reply from the server, and a removal "
-                  "cannot be asked for; it was not relaunched"}));
+                  "Failed to remove session 'ops/mail/Receipts': the server could not be reached",
+                  "Failed to remove session 'ops/mail/Invoice Triage': the server could not be reached"}));
     EXPECT_EQ(backend.deploys, 0);
 }
 

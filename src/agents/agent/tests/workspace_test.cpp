@@ -4,6 +4,7 @@
 
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
+#include "agents/agent/tests/run_preps.hpp"
 
 namespace velmar::agent {
 namespace {
@@ -33,7 +34,7 @@ TEST_F(WorkspaceTest, SelectionLoadsTemplateAndMemoryAndDropsStaleWork) {
     workspace.select("session:1");
     EXPECT_TRUE(std::holds_alternative<TemplateState::Loading>(workspace.template_state().value));
     sync();
-    EXPECT_TRUE(workspace.run_preps_inline());
+    EXPECT_TRUE(agent::testing_preps::run_preps(workspace));
     const auto* ready = std::get_if<TemplateState::Ready>(&workspace.template_state().value);
     ASSERT_NE(ready, nullptr) << std::get<TemplateState::Failed>(workspace.template_state().value).text;
     const auto* memory = std::get_if<MemoryState::Ready>(&workspace.memory_state().value);
@@ -119,9 +120,10 @@ TEST_F(WorkspaceTest, FailedActionsLeaveNoticesUpToTheCap) {
     workspace.dismiss_notice(0);
     EXPECT_EQ(workspace.notices().size(), 2u);
 
-    // A backend that keeps failing does not grow the list without end.
-    for (std::size_t attempt = 0; attempt < kMaxNotices + 5; ++attempt) workspace.restart("session:3");
-    ASSERT_EQ(workspace.notices().size(), kMaxNotices);
+    // Every failed action keeps its notice until it is dismissed, however many there are.
+    for (std::size_t attempt = 0; attempt < 25; ++attempt) workspace.restart("session:3");
+    ASSERT_EQ(workspace.notices().size(), 27u);
+    EXPECT_EQ(workspace.notices().front(), "Failed to remove session 'ops/mail/Receipts': no longer there");
     EXPECT_EQ(workspace.notices().back(), "Cannot restart 'ops/Calendar Nudge': it records no source agent asset.");
 }
 

@@ -6,6 +6,7 @@
 
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
+#include "agents/agent/tests/run_preps.hpp"
 #include "agents/agents_pane/pane.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
@@ -25,7 +26,7 @@ agent::AgentWorkspace run_workspace(agent::AgentMock& mock) {
     for (int step = 0; step < 4; ++step) {
         now += 1500;
         workspace.sync(mock, now);
-        workspace.run_preps_inline();
+        agent::testing_preps::run_preps(workspace);
     }
     return workspace;
 }
@@ -166,7 +167,7 @@ TEST(AgentsPaneGolden, AgentMenuAndDeleteQuestionMatchTheGoldens) {
     workspace.select(std::get<AgentsPaneAction::Select>(selected->value).session_id);
     for (int step = 0; step < 2; ++step) {
         workspace.sync(mock, 1'765'000'006'000 + step * 1500);
-        workspace.run_preps_inline();
+        agent::testing_preps::run_preps(workspace);
     }
     pane.sync(workspace, fonts);
     frame();

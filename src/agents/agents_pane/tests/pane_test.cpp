@@ -8,6 +8,7 @@
 
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
+#include "agents/agent/tests/run_preps.hpp"
 #include "agents/agents_pane/pane.hpp"
 #include "agents/agents_pane/tests/scripted_backend.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -25,7 +26,7 @@ protected:
     void step(std::uint64_t ms = 16) {
         now += ms;
         workspace.sync(mock, now);
-        workspace.run_preps_inline();
+        agent::testing_preps::run_preps(workspace);
         pane.sync(workspace, fonts());
     }
     void frame() {
@@ -93,6 +94,23 @@ TEST_F(AgentsPaneSync, MemoryPicksTheCurrentPromptAndTellsWhenItArrived) {
     EXPECT_EQ(pane.highlighted_names().front(), "Repeat");
 }
 
+TEST_F(AgentsPaneSync, MemoryTextWrapsAgainAtEachWidth) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    ASSERT_TRUE(pane.memory_pick().has_value());
+    const auto lines_at = [&](float width) {
+        pane.layout({0, 0, width, 640});
+        pane.view(fonts(), 1.0f);
+        return pane.memory_text() ? pane.memory_text()->line_count() : 0u;
+    };
+    const std::size_t wide = lines_at(1600), narrow = lines_at(900);
+    EXPECT_GT(narrow, wide);
+    EXPECT_EQ(lines_at(1600), wide);
+    EXPECT_EQ(lines_at(900), narrow);
+}
+
 TEST(AgentsPaneClock, TimeOfDayHasTwoDigitsEach) {
     EXPECT_EQ(time_of_day(5'999), "00:00:05");
     EXPECT_EQ(time_of_day(86'400'000 + 3'723'000), "01:02:03");
@@ -123,6 +141,34 @@ TEST(AgentsPaneConnection, SubtitleFollowsTheConnectionAndKeepsTheRows) {
     // The folder and the agent.
     EXPECT_EQ(pane.agent_rows()->node_count(), 3u);
     EXPECT_TRUE(pane.agent_rows()->row_by_path("ops\x1f" "s1").has_value());
+}
+
+TEST(AgentsPaneConnection, SubtitleIsShortenedAgainWhenThePaneResizes) {
+    ScriptedAgentBackend backend;
+    agent::AgentWorkspace workspace;
+    AgentsPane pane;
+    backend.queued = {{agent::AgentOutcome::Connection{agent::ConnectionState::kDown}}};
+    workspace.sync(backend, 1);
+    pane.sync(workspace, fonts());
+    const std::string full = "Connection lost — showing the last known agents";
+    const auto shown = [&](float width) {
+        pane.layout({0, 0, width, 640});
+        pane.view(fonts(), 1.0f);
+        test_support::RecordingSink sink;
+        pane.paint(sink, ui_paint::Theme::light());
+        const auto texts = sink.texts();
+        const auto it = std::find_if(texts.begin(), texts.end(),
+                                     [](const std::string& text) { return text.starts_with("Conn"); });
+        return it == texts.end() ? std::string() : *it;
+    };
+    // Each width in turn, with nothing else changing in between: widening, narrowing, widening.
+    for (const float width : {1600.0f, 420.0f, 1600.0f, 420.0f}) {
+        const std::string text = shown(width);
+        if (width > 1000.0f)
+            EXPECT_EQ(text, full) << width;
+        else
+            EXPECT_TRUE(text.ends_with("…") && text.size() < full.size()) << width << ": " << text;
+    }
 }
 
 TEST_F(AgentsPaneSync, PressesSelectAgentsButNotFolders) {

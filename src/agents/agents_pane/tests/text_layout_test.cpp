@@ -88,6 +88,30 @@ TEST(MemoryText, JsonIsColouredLineByLineAndOtherTextIsPlain) {
     EXPECT_EQ(run_colours(open)[1], run_colours(fresh)[1]);
 }
 
+TEST(MemoryText, AWindowShapesOnlyItsRowsAndKeepsEveryRowsPlace) {
+    const MemoryPalette palette{1, 2, 3, 4, 5, 6, 7, 8};
+    std::string json = "{\n", plain;
+    for (int item = 0; item < 30; ++item) {
+        json += "  \"key" + std::to_string(item) + "\": \"a value long enough to wrap at the narrow width\",\n";
+        plain += "line " + std::to_string(item) + " of a plain text that wraps at the narrow width\n";
+    }
+    json += "}";
+    for (const std::string& text : {json, plain}) {
+        const TextParagraph paragraph = rich_text_paragraph(text, kBodyFont, fonts());
+        const TextBlock full = wrap_paragraph(paragraph, 160, palette, fonts());
+        const RowWindow window{10, 25};
+        const TextBlock part = wrap_paragraph(paragraph, 160, palette, fonts(), window);
+        ASSERT_EQ(part.lines.size(), full.lines.size());
+        ASSERT_EQ(part.runs.size(), full.runs.size());
+        for (std::size_t row = 0; row < full.lines.size(); ++row) {
+            SCOPED_TRACE(testing::Message() << "row " << row);
+            const bool inside = row >= window.first && row < window.end;
+            EXPECT_EQ(part.lines[row].text(), inside ? full.lines[row].text() : std::string());
+            if (row < full.runs.size()) EXPECT_EQ(part.runs[row].size(), inside ? full.runs[row].size() : 0u);
+        }
+    }
+}
+
 TEST(MemoryText, PaletteHashFoldsTheColoursInOrder) {
     EXPECT_EQ(palette_hash({0, 0, 0, 0, 0, 0, 0, 1}), 1u);
     EXPECT_EQ(palette_hash({1, 0, 0, 0, 0, 0, 0, 0}), 27'512'614'111u);  // 31^7

@@ -9,6 +9,7 @@
 
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
+#include "agents/agent/tests/run_preps.hpp"
 #include "agents/agents_pane/pane.hpp"
 #include "agents/agents_pane/text_prepare.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -171,6 +172,35 @@ TEST(PreparedOverview, EmptyTitleAndDescriptionAddNothing) {
     EXPECT_FLOAT_EQ(prepare_overview("Title", "one\ntwo", none, 300, metrics, fonts()).total_height, 22.0f + 8 + 36);
 }
 
+TEST(PreparedOverview, ReWrappingAtAWidthMatchesLayingOutAtIt) {
+    const TextPrepMetrics metrics;
+    const std::string title = "ops/mail/A rather long agent title that will not fit a narrow pane";
+    const std::string description =
+        "Routes incoming mail to the desk that owns the account, and says which record it used for each one.";
+    const std::vector<agent::SectionSource> sources{
+        {"Delivery", "worker", false},
+        {"Inline prompt", "You are the router. Answer briefly and cite the record you used for every reply.", true},
+        {"Flow control", "max: 3\nwindow: 10s", false},
+        {"Output channels", "ops.out, desk.out, an-output-channel-with-a-long-name.out", false}};
+    PreparedOverview overview = prepare_overview(title, description, sources, 640, metrics, fonts());
+    for (const float width : {180.0f, 420.0f, 900.0f, 240.0f}) {
+        SCOPED_TRACE(testing::Message() << "width=" << width);
+        rewrap_overview(overview, description, sources, width, metrics, fonts());
+        const PreparedOverview fresh = prepare_overview(title, description, sources, width, metrics, fonts());
+        EXPECT_FLOAT_EQ(overview.total_height, fresh.total_height);
+        EXPECT_EQ(overview.offsets, fresh.offsets);
+        EXPECT_EQ(overview.title->shown_text(), fresh.title->shown_text());
+        ASSERT_EQ(overview.sections.size(), fresh.sections.size());
+        for (std::size_t index = 0; index < fresh.sections.size(); ++index) {
+            const LaidOutSection &got = overview.sections[index], &want = fresh.sections[index];
+            EXPECT_EQ(got.caption.shown_text(), want.caption.shown_text());
+            EXPECT_EQ(got.value.has_value(), want.value.has_value());
+            if (got.value && want.value) EXPECT_EQ(got.value->shown_text(), want.value->shown_text());
+            EXPECT_EQ(got.block ? got.block->line_count() : 0u, want.block ? want.block->line_count() : 0u);
+        }
+    }
+}
+
 // The pane with a real pool: placeholders until the worker's result for the current key is in.
 class AgentsPanePrepared : public testing::Test {
 protected:
@@ -180,7 +210,7 @@ protected:
         for (int step = 0; step < 3; ++step) {
             now += 1500;
             workspace.sync(mock, now);
-            workspace.run_preps_inline();
+            agent::testing_preps::run_preps(workspace);
         }
         pane.sync(workspace, fonts());
     }

@@ -171,7 +171,7 @@ TEST_F(MachineTest, WatchFollowsOneChannelAndLetsTheOldOneGo) {
     EXPECT_TRUE(machine.take_lane_changes().empty());
     step({frames::frame("EventNotificationDTO", frames::agent_added({.id = "s1", .name = "a", .output_channel = "c1"})),
           frames::frame("EventNotificationDTO", frames::agent_added({.id = "s2", .name = "b", .output_channel = "c2"}))});
-    EXPECT_EQ(machine.take_lane_changes(), (std::vector<LaneChange>{{"c1", true}}));
+    EXPECT_EQ(machine.take_lane_changes(), (std::vector<LaneChange>{{"c1"}}));
     ASSERT_EQ(sent_correlations(), std::vector<std::string>{"subscribe-c1-1000000"});
 
     // Events of the watched channel from the watched session become outcomes; others do not.
@@ -186,22 +186,28 @@ TEST_F(MachineTest, WatchFollowsOneChannelAndLetsTheOldOneGo) {
                                                 {"s1", {"bt-7", "BtNode", "Repeat/0:Wait \u00b7 RUNNING", 7, true}}}));
     EXPECT_EQ(outcomes_of<AgentOutcome::BtState>(outcomes), (std::vector<AgentOutcome::BtState>{{"s1", "Repeat/0:Wait", 7, 2}}));
 
-    // Switching releases the held subscription and moves the lane to the new channel.
+    // Switching releases the held subscription and brings the new channel, with no end between.
     request({ServiceRequest::Watch{"s2"}});
-    EXPECT_EQ(machine.take_lane_changes(), (std::vector<LaneChange>{{"c1", false}, {"c2", true}}));
+    EXPECT_EQ(machine.take_lane_changes(), (std::vector<LaneChange>{{"c2"}}));
     EXPECT_EQ(sent_correlations(), (std::vector<std::string>{"unwatch-sub-1-1", "subscribe-c2-1000000"}));
 
     // A subscription accepted after the watch moved on is released at once.
     request({ServiceRequest::Watch{std::nullopt}});
-    EXPECT_EQ(machine.take_lane_changes(), (std::vector<LaneChange>{{"c2", false}}));
+    EXPECT_EQ(machine.take_lane_changes(), (std::vector<LaneChange>{{std::nullopt}}));
     step({frames::frame("NewSubscriptionResponseDTO",
                         frames::reply("subscribe-c2-1000000", true, R"("subscriptionId":"sub-2")"))});
     EXPECT_EQ(sent_correlations(), (std::vector<std::string>{"unwatch-sub-2-2"}));
     EXPECT_TRUE(log.contains("[velmar-agent] a stale watch subscription arrived; releasing it"));
+
+    // A watch that never found its channel still ends with a none.
+    request({ServiceRequest::Watch{"s-without-record"}});
+    EXPECT_TRUE(machine.take_lane_changes().empty());
+    request({ServiceRequest::Watch{std::nullopt}});
+    EXPECT_EQ(machine.take_lane_changes(), (std::vector<LaneChange>{{std::nullopt}}));
 }
 
-// A removal the server never answered may have been carried out: not confirmed, not failed.
-TEST_F(MachineTest, RemovalAnswersWithTheServersWordOrNotConfirmed) {
+// A removal answers with the server's word, or out of reach when no answer came in time.
+TEST_F(MachineTest, RemovalAnswersWithTheServersWordOrUnreachable) {
     step({frames::signed_in()});
     machine.take_frames_out();
     machine.on_rest_reply(machine.take_rest_out().at(0).number, text_reply(500, ""));  // identity unknown
@@ -213,8 +219,7 @@ TEST_F(MachineTest, RemovalAnswersWithTheServersWordOrNotConfirmed) {
     const auto refused = step({frames::frame("RemoveSessionResponseDTO", frames::reply("remove-s1-1", false, R"("text":"in use")"))});
     EXPECT_EQ(outcomes_of<AgentOutcome::Done>(refused), (std::vector<AgentOutcome::Done>{{4, agent::AgentFailure::message("in use")}}));
     const auto silent = step({}, kNow + 30'000);
-    EXPECT_EQ(outcomes_of<AgentOutcome::Done>(silent), (std::vector<AgentOutcome::Done>{{5, agent::AgentFailure{agent::AgentFailure::NotConfirmed{}}}}));
-    EXPECT_TRUE(log.contains("[velmar-agent] removal (job 5): not confirmed -- the reply never came"));
+    EXPECT_EQ(outcomes_of<AgentOutcome::Done>(silent), (std::vector<AgentOutcome::Done>{{5, agent::AgentFailure{agent::AgentFailure::Unreachable{}}}}));
     EXPECT_FALSE(machine.in_flight());
 }
 

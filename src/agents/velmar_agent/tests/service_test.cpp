@@ -149,7 +149,7 @@ TEST_F(AgentServiceTest, SignsInListsWatchesAndAnswersJobs) {
     EXPECT_EQ(seen<AgentOutcome::Memory>()[0], (AgentOutcome::Memory{memory, *json::parse(R"({"k":"v"})")}));
     ASSERT_TRUE(run_until([&] { return subscribed_channels().size() == 2; }));
     EXPECT_EQ(subscribed_channels()[1], "out-1");
-    EXPECT_EQ(lane, (std::vector<LaneChange>{{"out-1", true}}));
+    EXPECT_EQ(lane, (std::vector<LaneChange>{{"out-1"}}));
 
     // An event of the watched session reaches the pane.
     socket->send_text(1, agent_server_frame("EventNotificationDTO", frames::input("s1", "out-1", "hi", "e-1", 44)));

@@ -420,11 +420,11 @@ std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_a
 AgentLaneMoves apply_agent_lane_changes(Router& router, std::size_t lane, std::span<const velmar_agent::LaneChange> changes) {
     AgentLaneMoves moves;
     for (const velmar_agent::LaneChange& change : changes) {
-        if (change.follow) {
-            router.add_channel(lane, change.channel);
+        if (change.channel) {
+            router.add_channel(lane, *change.channel);
             ++moves.declared;
-            moves.followed.push_back(change.channel);
-            moves.updates.emplace_back(change.channel);
+            moves.followed.push_back(*change.channel);
+            moves.updates.emplace_back(*change.channel);
         } else {
             moves.updates.emplace_back(std::nullopt);
         }

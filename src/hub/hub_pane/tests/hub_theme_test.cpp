@@ -85,16 +85,11 @@ TEST(HubTheme, ContrastChoosesReadableTextAndVisibleHairlines) {
     }
 }
 
-TEST(HubTheme, BackgroundChannelsOutOfRangeClampAndNarrowFromDoubles) {
+TEST(HubTheme, BackgroundChannelsOutOfRangeClamp) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const HubTheme look = HubTheme::from_palette(theme, false, {-0.5f, 2.0f, nan, 0.5f});
     EXPECT_EQ(look.list.header_fill, (Rgba{0, 255, 0, 0.5f}));
-
-    const HubTheme wide = HubTheme::from_palette_f64(theme, true, {0.25, 0.5, 0.75, 1.0});
-    const HubTheme narrow = HubTheme::from_palette(theme, true, {0.25f, 0.5f, 0.75f, 1.0f});
-    EXPECT_EQ(wide.list.header_fill, narrow.list.header_fill);
-    EXPECT_EQ(wide.separator, narrow.separator);
 }
 
 TEST(HubTheme, MarkdownStyleTakesTheEvenEntriesOfTheSizeSet) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+
 namespace velmar::hub_pane {
 namespace {
 
@@ -131,6 +136,34 @@ TEST(RailStrip, ClicksOnRowsSelectButTheHeaderAndMoreLineDoNothing) {
     EXPECT_EQ(rail.click(50, 22 + 16), (std::optional<RailAction>{SelectChannel{4}}));
     EXPECT_EQ(rail.click(50, 22 + 32 + 16), std::nullopt);  // "+3 more"
     EXPECT_EQ(rail.table().state().selected(), std::string("Projects") + kSep + "4");
+}
+
+TEST(RailStrip, ALongNameEndsInAnEllipsisInANarrowRail) {
+    const std::string name = "quarterly-rebalancing-committee-and-risk-desk";
+    RailContent content;
+    content.channels = {rail_channel(1, name, "Channels")};
+    content.needs.push_back({"answer", 1, 0});
+    HubRail rail;
+    rail.set_content(content);
+    const auto painted = [&](float width) {
+        rail.layout({0, 0, width, 500});
+        rail.prepare(ui_paint::testing_fonts::fonts(), table::table_palette_for_theme(ui_paint::Theme::light()));
+        test_support::RecordingSink sink;
+        rail.paint(sink);
+        return sink.texts();
+    };
+    for (const float width : {160.0f, 900.0f, 160.0f}) {
+        SCOPED_TRACE(testing::Message() << "width=" << width);
+        const auto texts = painted(width);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "NEEDS YOU   1"), texts.end());
+        const auto shown = std::find_if(texts.begin(), texts.end(),
+                                        [](const std::string& text) { return text.starts_with("quarterly"); });
+        ASSERT_NE(shown, texts.end());
+        if (width > 500.0f)
+            EXPECT_EQ(*shown, name);
+        else
+            EXPECT_TRUE(shown->ends_with("…") && shown->size() < name.size()) << *shown;
+    }
 }
 
 TEST_F(RailFixture, ChannelRowsSelectAndSectionRowsToggle) {

@@ -147,18 +147,17 @@ TEST(AgentLane, FollowedChannelsStayOnTheLane) {
     };
 
     using velmar_agent::LaneChange;
-    AgentLaneMoves moves = apply_agent_lane_changes(router, kAgent, std::vector<LaneChange>{{"out-1", true}});
+    AgentLaneMoves moves = apply_agent_lane_changes(router, kAgent, std::vector<LaneChange>{{"out-1"}});
     EXPECT_EQ(moves.declared, 1u);
     EXPECT_EQ(moves.followed, (std::vector<std::string>{"out-1"}));
     EXPECT_TRUE(agent_lanes("out-1"));
 
     moves = apply_agent_lane_changes(router, kAgent,
-                                     std::vector<LaneChange>{{"out-1", false}, {"out-2", true}, {"out-2", false},
-                                                             {"agent", false}});
+                                     std::vector<LaneChange>{{std::nullopt}, {"out-2"}, {std::nullopt}});
     EXPECT_EQ(moves.declared, 1u);
     EXPECT_EQ(moves.followed, (std::vector<std::string>{"out-2"}));
     // Ends are reported where they came, each its own line.
-    EXPECT_EQ(moves.updates, (std::vector<std::optional<std::string>>{std::nullopt, "out-2", std::nullopt, std::nullopt}));
+    EXPECT_EQ(moves.updates, (std::vector<std::optional<std::string>>{std::nullopt, "out-2", std::nullopt}));
     EXPECT_TRUE(agent_lanes("out-1"));
     EXPECT_TRUE(agent_lanes("out-2"));
     EXPECT_TRUE(agent_lanes("agent"));
