@@ -292,17 +292,19 @@ void ClientApp::open_root_viewer() {
     // window's card layer paints.
     window_factory_of(*app_) = std::make_unique<ViewerWindowFactory>(
         [this] { return make_window_viewer(); }, font_system_, [this, routes]() -> std::unique_ptr<HostedPanePort> {
-            auto host = std::make_unique<DvHost>(kinds_, new_tab_nonce());
+            auto host = std::make_unique<DvHost>(kinds_, new_host_nonce());
             host->route_rooms(routes({}));
             return host;
         });
     cards_.start(font_system_, overlay_icons);
     // The root window's card host: its menus and rooms over the dashboards' panes; its settings
     // room is the root viewer's pop-over.
-    auto cards = std::make_unique<DvHost>(kinds_, new_tab_nonce());
-    cards->route_rooms(routes([this](std::uint64_t, std::uint64_t, std::uint64_t, bool) {
+    auto cards = std::make_unique<DvHost>(kinds_, new_host_nonce());
+    RoomRoutes root_rooms = routes([this](std::uint64_t, std::uint64_t, std::uint64_t, bool) {
         return root_viewer_ && open_root_settings(*app_, *root_viewer_);
-    }));
+    });
+    root_rooms.settings_open = [this] { return root_viewer_ && root_viewer_->settings_popover().shown(); };
+    cards->route_rooms(std::move(root_rooms));
     windows_of(*app_).front().hosted = std::move(cards);
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());

@@ -46,13 +46,6 @@ DialogHost::DialogHost(FontSystem& fonts, std::shared_ptr<ui_shell::WorkerPool> 
     dialog_.set_follow_texts(std::string(kFollowNotice), std::string(kFollowLink));
 }
 
-bool DialogHost::route_action(const dataview_pane::PaneAction& action, const dataview_pane::DataViewPane& pane,
-                              dataview_feed::FeedAdapter& adapter) {
-    if (action.kind != dataview_pane::PaneAction::Kind::kConfigure) return false;
-    open_on(pane, adapter);
-    return true;
-}
-
 void DialogHost::open_on(const dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter) {
     open_on(pane, adapter, source_record_of(adapter));
 }

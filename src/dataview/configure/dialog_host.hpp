@@ -6,7 +6,7 @@
 // Configure action here.
 //
 //   DialogHost host(fonts, pool, "Configure view");
-//   if (action.kind == PaneAction::Kind::kConfigure) host.open_on(pane, adapter);
+//   on the pane's Configure:  host.open_on(pane, adapter);
 //   each frame:  host.pump(adapter);  ... the dialog's layout, paint and input ...
 //   on release:  host.apply(host.dialog().release(at), pane, adapter);
 #include <memory>
@@ -42,9 +42,6 @@ public:
     // Without a pool the preview is built on the frame thread. `label` names the host in lines.
     DialogHost(FontSystem& fonts, std::shared_ptr<ui_shell::WorkerPool> pool, std::string label);
 
-    // True when the action was the pane's Configure, which opens the dialog on it.
-    bool route_action(const dataview_pane::PaneAction& action, const dataview_pane::DataViewPane& pane,
-                      dataview_feed::FeedAdapter& adapter);
     void open_on(const dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter);
     // As above with what the host knows of the view's feed (its card's feed notice and whether
     // the card menu's "Follow a feed…" asked for the dialog) in place of the adapter's own record.

@@ -6,7 +6,7 @@
 // the pointer hovers, presses links and items, and selects text across items for copying.
 //
 //   MarkdownView view(style);
-//   view.push_finished(MarkdownItem::make(7, "# Reply\n..."));
+//   view.push(MarkdownItem::make(7, "# Reply\n..."));
 //   each frame: view.set_rect(rect);  if (view.advance(dt, fonts)) repaint();  view.paint(sink);
 #include <algorithm>
 #include <any>
@@ -84,7 +84,6 @@ public:
     void register_maker(std::string_view kind, BodyMaker maker);
     std::unique_ptr<TranscriptBody> make_body(const MarkdownItem& item) const;
     void push(MarkdownItem item);
-    void push_finished(MarkdownItem item);
     void replace_by_id(std::uint64_t id, MarkdownItem item, std::unique_ptr<TranscriptBody> body);
     void remake_by_id(std::uint64_t id, MarkdownItem item);
     void remove(std::uint64_t id);

@@ -41,10 +41,21 @@ DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t
 
 DvHost::~DvHost() = default;
 
+std::uint64_t host_nonce_at(std::chrono::system_clock::time_point now) {
+    const auto since_epoch = now.time_since_epoch();
+    if (since_epoch < std::chrono::system_clock::duration::zero()) return 1;
+    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - secs);
+    return static_cast<std::uint64_t>(secs.count()) ^ static_cast<std::uint64_t>(nanos.count());
+}
+
+std::uint64_t new_host_nonce() { return host_nonce_at(std::chrono::system_clock::now()); }
+
 // --- Rooms -------------------------------------------------------------------------------------
 
 bool DvHost::other_room_open() const {
-    return dialog_open_ || settings_->is_open() || share_room_open();
+    return dialog_open_ || settings_->is_open() || (routes_.settings_open && routes_.settings_open()) ||
+           share_room_open();
 }
 
 bool DvHost::has_room() const { return menu_.open || other_room_open(); }
@@ -178,8 +189,10 @@ bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point
             } else if (verb->command_id == "tabpane:tabs") {
                 auto* pane = dynamic_cast<tabpane::TabPane*>(content);
                 if (!pane) continue;
-                // The caret lists the tabs the strip had no room for.
-                list = ListAsk{panel.id, pane_id, pane->hidden_titles()};
+                // The caret lists every tab of the pane, in the strip's order.
+                std::vector<std::pair<std::uint64_t, std::string>> tabs;
+                for (const auto& item : pane->strip().items) tabs.emplace_back(item.id, item.label.text());
+                list = ListAsk{panel.id, pane_id, std::move(tabs)};
             } else {
                 log::info(kCardHostLog, "[dvhost] verb {} on '{}' has no route (kept inert)", verb->command_id,
                           verb->instance_id);

@@ -7,11 +7,12 @@
 // `reconcile_tabs` at the next pump; the workspace pick, a feed's dashboard placement and an
 // audience change for the App.
 //
-//   DvHost host(kinds, new_tab_nonce());
+//   DvHost host(kinds, new_host_nonce());
 //   host.route_verbs(panels, pointer);                  // the panes' header commands
 //   host.pointer_down(at, area);  host.pointer_up(at, area);
 //   each pump:  if (host.reconcile_tabs(panels, style, fonts)) repaint();
 //               if (auto pick = host.take_workspace_pick()) run(*pick);
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,6 +40,12 @@ struct Panel;
 namespace velmar::velmar_client {
 
 struct SheetRoom;
+
+// A card host's nonce, which its swapped tabs' ids carry: the seconds since the Unix epoch XOR
+// their sub-second nanoseconds, so two hosts made in one second still differ; 1 when the clock
+// reads before the epoch.
+std::uint64_t new_host_nonce();
+std::uint64_t host_nonce_at(std::chrono::system_clock::time_point now);
 
 struct CardVerb {
     std::string tab_id;
@@ -80,6 +87,9 @@ struct RoomRoutes {
     std::function<bool(access_pane::ShareItem request)> audience;
     // Whether the share dialog or the audience picker is open: they count among the window's rooms.
     std::function<bool()> share_open;
+    // Whether a settings pop-over the window owns outside this host shows (the root window's is
+    // its viewer's); it counts among the rooms like the host's own.
+    std::function<bool()> settings_open;
     std::function<void(std::string_view line)> say;  // the refusals' lines
 };
 

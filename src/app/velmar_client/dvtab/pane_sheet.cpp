@@ -65,7 +65,16 @@ std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::
 PaneSheet::PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> pool)
     : label_(std::move(label)), pool_(std::move(pool)) {}
 
-PaneSheet::~PaneSheet() { unbind(); }
+// The tab goes: a dialog still open on its view closes with it, and the requests it still had
+// for that view's fields are dropped unanswered.
+PaneSheet::~PaneSheet() {
+    configure::DialogHost* bound = host();
+    if (!bound) return;
+    if (bound->dialog().is_open())
+        log::info(kPaneSheetLog, "[dvhost] '{}' went while its dialog was open -- closing", label_);
+    unbind();
+    (void)bound->dialog().take_requests();
+}
 
 void PaneSheet::use_room(std::shared_ptr<SheetRoom> room) {
     if (!room || room == room_ || shown()) return;

@@ -168,7 +168,11 @@ void Gallery::toggle(App& app, std::size_t window, dashboard_browser::Browser* b
         on_ = false;
         if (browser) browser->set_open(false);
         prompt.dismiss();
-        if (persist_host_of(app)) persist_host_of(app)->set_browser_open(false);
+        if (PersistHostPort* persist = persist_host_of(app).get()) {
+            // The drawer the host knew is gone with the samples: it holds no preview for it.
+            persist->set_browser_open(false);
+            persist->forget_browser_pick();
+        }
         windows_of(app).front().redraw.emplace_back("input");
         return;
     }

@@ -33,10 +33,8 @@ TEST(DialogHost, ConfigureOpensTheSheetOnThePanesView) {
     adapter.data_outbox().clear();
 
     DialogHost host(fonts(), nullptr, "Desks");
-    EXPECT_FALSE(host.route_action({dataview_pane::PaneAction::Kind::kRefresh}, pane, adapter));
-    EXPECT_FALSE(host.dialog().is_open());
-    ASSERT_TRUE(host.route_action({dataview_pane::PaneAction::Kind::kConfigure}, pane, adapter));
-    EXPECT_TRUE(host.dialog().is_open());
+    host.open_on(pane, adapter);
+    ASSERT_TRUE(host.dialog().is_open());
     EXPECT_EQ(host.dialog().model().draft().name, "Desks");
     EXPECT_TRUE(host.dialog().table_options().row_lines);
     const auto& sections = host.dialog().fields_panel().model().sections();

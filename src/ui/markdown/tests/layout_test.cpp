@@ -310,6 +310,7 @@ TEST(MarkdownStyleTest, ConstructorsAndFamilies) {
     EXPECT_EQ(themed.link, (Rgba{1, 2, 3, 1.0f}));
     EXPECT_EQ(themed.text, (Rgba{9, 9, 9, 1.0f}));
     EXPECT_FLOAT_EQ(MarkdownStyle::from_theme(theme, true).hover.a, 0.05f);
+    EXPECT_FLOAT_EQ(MarkdownStyle::from_theme(theme, true).selection.a, 0.3f) << "a dark canvas takes more accent";
     EXPECT_FLOAT_EQ(themed.hover_radius, theme.corner_radius);
     MarkdownStyle style = MarkdownStyle::light();
     style.set_families("Body", "Mono");

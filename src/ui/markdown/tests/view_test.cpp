@@ -58,7 +58,12 @@ protected:
         view.insert(view.items().size(), MarkdownItem::make(id, ""), std::move(body));
         return fake;
     }
-    void add_markdown(std::uint64_t id, std::string text) { view.push_finished(MarkdownItem::make(id, std::move(text))); }
+    void add_markdown(std::uint64_t id, std::string text) {
+        MarkdownItem item = MarkdownItem::make(id, std::move(text));
+        std::unique_ptr<TranscriptBody> body = view.make_body(item);
+        body->finish();
+        view.insert(view.items().size(), std::move(item), std::move(body));
+    }
     void settle(float dt = 0.016f) {
         for (int frame = 0; frame < 100 && view.advance(dt, fonts); ++frame) {
         }

@@ -1,5 +1,5 @@
 // The caret of a pane whose tabs do not all fit: its press asks the card host for a list, and the
-// list offers the tabs the strip had no room for, not the ones on show.
+// list offers every tab of the pane in the strip's order, those on show as well as the hidden ones.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +14,7 @@ namespace {
 using testing_dvtab::ListedDashboard;
 using testing_dvtab::ListedHubTab;
 
-TEST(CardHostCaret, TheCaretsListHoldsOnlyTheHiddenTabs) {
+TEST(CardHostCaret, TheCaretsListHoldsEveryTab) {
     ListedDashboard dashboard;
     ListedDashboard::Tabs tabs;
     for (int index = 1; index <= 7; ++index)
@@ -42,8 +42,14 @@ TEST(CardHostCaret, TheCaretsListHoldsOnlyTheHiddenTabs) {
     ASSERT_TRUE(host.route_verbs({&dashboard.panel, 1}, {x, y}));
     std::vector<std::string> rows, wanted;
     for (const ui_core::MenuItem& item : host.menu().items) rows.push_back(item.id);
-    for (const auto& [id, title] : hidden) wanted.push_back("tab:" + std::to_string(id));
+    std::vector<std::string> labels, titles;
+    for (const ui_core::MenuItem& item : host.menu().items) labels.push_back(item.label);
+    for (const auto& item : pane.strip().items) {
+        wanted.push_back("tab:" + std::to_string(item.id));
+        titles.emplace_back(item.label.text());
+    }
     EXPECT_EQ(rows, wanted);
+    EXPECT_EQ(labels, titles);
 }
 
 }  // namespace
