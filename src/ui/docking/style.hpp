@@ -10,10 +10,10 @@ namespace velmar::docking {
 
 struct DockStyle {
     std::string pop_out_icon = "arrow-square-out";  // the panels' park button
-    Colour dim_colour{0.8355f, 0.8592f, 0.8913f, 1.0f};
+    Colour dim_colour{0.835527777671814f, 0.859173595905304f, 0.8912620544433594f, 1.0f};
     Colour panel_background{1.0f, 1.0f, 1.0f, 1.0f};
     Colour shade_colour{0.0f, 0.0f, 0.0f, 0.1f};  // placeholders, closing ghost, drop indicators
-    Colour fourth_colour{0.7893f, 0.7742f, 0.8122f, 1.0f};
+    Colour fourth_colour{0.7893137335777283f, 0.7742273211479187f, 0.8122414946556091f, 1.0f};
     float pad = 8.0f;  // half the gap between panels; also the handles' half thickness
     float panel_corner_radius = 10.0f;
     float indicator_inset = 8.0f;

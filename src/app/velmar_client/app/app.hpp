@@ -134,6 +134,8 @@ public:
 
     // Look, HUD and timing.
     std::shared_ptr<LookCell> look = std::make_shared<LookCell>();
+    // The theme the main viewer shows, written by it; the panes' palettes read it.
+    std::shared_ptr<std::uint64_t> theme_cell = std::make_shared<std::uint64_t>(0);
     // The wire slot's feeds by channel and topic, for the data-view tabs' feed lines; the wire
     // step refreshes it when the feeds listing or the hub moves.
     std::shared_ptr<FeedCatalogue> feed_catalogue = std::make_shared<FeedCatalogue>();

@@ -80,6 +80,7 @@ decltype(App::control)& control_of(App& app) { return app.control; }
 const decltype(App::control)& control_of(const App& app) { return app.control; }
 decltype(App::look)& look_of(App& app) { return app.look; }
 const decltype(App::look)& look_of(const App& app) { return app.look; }
+const decltype(App::theme_cell)& theme_cell_of(const App& app) { return app.theme_cell; }
 decltype(App::feed_catalogue)& feed_catalogue_of(App& app) { return app.feed_catalogue; }
 const decltype(App::feed_catalogue)& feed_catalogue_of(const App& app) { return app.feed_catalogue; }
 decltype(App::hud)& hud_of(App& app) { return app.hud; }

@@ -154,6 +154,8 @@ const std::unique_ptr<ControlStation>& control_of(const App& app);
 // Look, HUD and timing.
 std::shared_ptr<LookCell>& look_of(App& app);
 const std::shared_ptr<LookCell>& look_of(const App& app);
+// The cell the main viewer writes its theme index into.
+const std::shared_ptr<std::uint64_t>& theme_cell_of(const App& app);
 std::shared_ptr<FeedCatalogue>& feed_catalogue_of(App& app);
 const std::shared_ptr<FeedCatalogue>& feed_catalogue_of(const App& app);
 std::shared_ptr<ui_shell_gfx::PerfHud>& hud_of(App& app);

@@ -129,10 +129,7 @@ void App::set_theme(std::uint64_t index, std::string_view reason) {
 }
 
 std::function<ui_paint::Theme()> palette_source(const App& app) {
-    return [&app] {
-        const bool viewer = !app.windows.empty() && app.windows.front().viewer;
-        return dashboard_view::theme_palette(viewer ? app.windows.front().viewer->theme() : 0);
-    };
+    return [cell = app.theme_cell] { return dashboard_view::theme_palette(cell ? *cell : 0); };
 }
 
 const LookCell* app_look(const App& app) { return app.look.get(); }

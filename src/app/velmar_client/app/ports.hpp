@@ -114,6 +114,8 @@ public:
     }
     // Keeps the index within 0..2 and answers the theme it now shows.
     virtual std::uint64_t set_theme(std::uint64_t index) = 0;
+    // The shared cell that receives the theme index whenever it changes (the main viewer's).
+    virtual void set_theme_cell(std::shared_ptr<std::uint64_t> cell) { (void)cell; }
     virtual bool grid() const = 0;
     virtual void set_grid_layout() = 0;
     // Each true when what the viewer shows changed.
@@ -160,6 +162,11 @@ public:
     virtual bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) {
         (void)index, (void)mark, (void)fonts;
         return false;
+    }
+    // The full status of panel `index` for its caption badge; a viewer that shows only marks
+    // takes the mark the badge reduces to.
+    virtual bool set_panel_status(std::size_t index, const std::optional<PanelBadge>& status, const Fonts& fonts) {
+        return set_panel_state(index, mark_of(status), fonts);
     }
     virtual bool set_visiting(const std::optional<VisitBanner>& visit) { (void)visit; return false; }
     virtual void set_identity(std::string_view caption, std::string_view text) { (void)caption, (void)text; }
@@ -433,6 +440,8 @@ public:
         return {};
     }
     virtual PanelMark dirty_state(std::uint64_t panel) const { (void)panel; return PanelMark::kClean; }
+    // The status behind the mark: owner, pinned version and state.
+    virtual std::optional<PanelBadge> panel_badge(std::uint64_t panel) const { return badge_of(dirty_state(panel)); }
     virtual std::optional<VisitBanner> visit_banner() const { return std::nullopt; }
     // Steps its running flow; true when the stage must be rebuilt from the workspace record.
     virtual bool return_home() { return false; }

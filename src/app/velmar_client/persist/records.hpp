@@ -23,6 +23,7 @@ struct PanelRecord {
     dashboard_persist::DefinitionDoc baseline;  // as loaded or last saved
     dashboard_persist::DefinitionDoc current;   // as the panel shows it, kept by the walk
     std::uint32_t version = 0;
+    std::optional<std::uint32_t> pinned;  // opened at this version rather than the latest
     std::uint64_t token = 0;       // shared with the operations started for this record
     std::uint64_t saves_sent = 0;  // the sequence number of the last save sent
     std::uint64_t save_seq = 0;    // the highest sequence number whose save landed

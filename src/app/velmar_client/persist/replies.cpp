@@ -169,6 +169,7 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     record.baseline = loaded.doc;
     record.current = std::move(loaded.doc);
     record.version = loaded.version;
+    record.pinned = reload.version.pinned;
     record.token = next_token_++;
     put_record(panel, std::move(record));
     if (const auto asked = asked_position_.find(reload.id); asked != asked_position_.end())

@@ -118,10 +118,24 @@ CursorShape RootBrowser::cursor(float x, float y) {
             case ui_frames::CursorKind::ResizeDiagonalUp: return CursorShape::kNeswResize;
         }
     }
-    if (browser_.over_divider(x, y)) return CursorShape::kRowResize;
-    if (browser_.over_resizer(host_, x, y)) return CursorShape::kColResize;
-    if (browser_.over_link(host_, x, y)) return CursorShape::kPointer;
+    // The sheet on this window asks through its flags; the browser's own window has no sheet
+    // gate (it is the window).
+    const CursorFlags flags = browser_.window_hosted ? over_flags(x, y) : browser_cursor_flags(x, y);
+    if (flags.divider) return CursorShape::kRowResize;
+    if (flags.resizer) return CursorShape::kColResize;
+    if (flags.link) return CursorShape::kPointer;
     return CursorShape::kDefault;
+}
+
+RootBrowser::CursorFlags RootBrowser::over_flags(float x, float y) {
+    return {.resizer = browser_.over_resizer(host_, x, y),
+            .divider = browser_.over_divider(x, y),
+            .link = browser_.over_link(host_, x, y)};
+}
+
+RootBrowser::CursorFlags RootBrowser::browser_cursor_flags(float x, float y) {
+    if (!in_scene()) return {};
+    return over_flags(x, y);
 }
 
 std::optional<WindowDrag> RootBrowser::take_drag() {

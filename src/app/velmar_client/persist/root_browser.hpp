@@ -63,6 +63,12 @@ public:
     bool escape() override { return !browser_.key(dashboard_browser::BrowserKey::kEscape, false, false); }
     bool hover(float x, float y, FrameRect bounds) override;
     CursorShape cursor(float x, float y) override;
+    // Whether the point is on the browser's column resizer, its divider or a link; all false
+    // unless the browser is open as a sheet of this window.
+    struct CursorFlags {
+        bool resizer = false, divider = false, link = false;
+    };
+    CursorFlags browser_cursor_flags(float x, float y);
     void clear_hover() override { browser_.leave(); }
     void end_press() override { browser_.blur(); }
     void invalidate_text() override { browser_.invalidate_text(); }
@@ -76,6 +82,8 @@ public:
     bool advance(float dt) override { return browser_.tick(dt); }
 
 private:
+    CursorFlags over_flags(float x, float y);
+
     std::shared_ptr<platform::FontSystem> fonts_;
     std::shared_ptr<const ui_paint::IconSource> icons_;
     dashboard_browser::Browser browser_;

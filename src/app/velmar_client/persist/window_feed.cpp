@@ -24,6 +24,31 @@ PanelMark PersistHost::dirty_state(std::uint64_t panel) const {
     return PanelMark::kClean;
 }
 
+std::optional<PanelBadge> PersistHost::panel_badge(std::uint64_t panel) const {
+    const PanelStatus status = panel_status(panel);
+    const auto pinned = [&]() -> std::optional<std::uint32_t> {
+        const auto at = records_.find(panel);
+        return at == records_.end() ? std::nullopt : at->second.pinned;
+    };
+    switch (status.kind) {
+        case PanelStatus::Kind::kOwn:
+            if (!status.dirty) return std::nullopt;
+            return PanelBadge{.pinned = pinned(), .state = 1};
+        case PanelStatus::Kind::kForeign: {
+            PanelBadge badge{.owner_id = status.owner_id, .owner_name = status.owner_name, .pinned = pinned()};
+            switch (status.state) {
+                case PanelStatus::Foreign::kClean: badge.state = 2; break;
+                case PanelStatus::Foreign::kFollowed: badge.state = 3; break;
+                case PanelStatus::Foreign::kDirty: badge.state = 4; break;
+            }
+            return badge;
+        }
+        case PanelStatus::Kind::kPlaceholder: return PanelBadge{.state = 6};
+        case PanelStatus::Kind::kNoRecord: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::array<std::uint64_t, 5> PersistHost::change_counters() const {
     // The marks of every record, saved or scratch, and whose eyes they are judged by: a layout
     // never stored and a change of user move the captions as surely as a dirty record does.

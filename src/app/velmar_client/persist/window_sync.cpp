@@ -43,8 +43,8 @@ bool sync_panel_states(App& app, std::size_t window) {
     state.state.stamp = stamp;
     bool changed = false;
     for (std::size_t index = 0; index < stamp.panels; ++index)
-        changed |= state.viewer->set_panel_state(index, persist_host_of(app)->dirty_state(state.viewer->panel_id(index)),
-                                                 fonts_of(app));
+        changed |= state.viewer->set_panel_status(
+            index, persist_host_of(app)->panel_badge(state.viewer->panel_id(index)), fonts_of(app));
     return changed;
 }
 

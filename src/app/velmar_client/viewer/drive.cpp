@@ -255,7 +255,7 @@ bool PersistDrive::sync_marks() {
     bool changed = false;
     const std::vector<ViewerPanel> panels = viewer_.panels();
     for (std::size_t index = 0; index < panels.size(); ++index)
-        changed = viewer_.set_panel_state(index, host_.dirty_state(panels[index].id), fonts_) || changed;
+        changed = viewer_.set_panel_status(index, host_.panel_badge(panels[index].id), fonts_) || changed;
     // A dashboard stored under another name (Save As, a copy, a rename) shows the name it has now.
     dashboard_view::Stage& stage = viewer_.stage();
     for (std::size_t index = 0; index < stage.panels().size(); ++index) {

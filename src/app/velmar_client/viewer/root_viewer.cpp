@@ -260,8 +260,8 @@ void RootViewer::use_pane_kinds(PaneKinds kinds) {
 }
 
 std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_persist::Panel& node,
-                                                              const dashboard_persist::DefinitionDoc& doc) {
-    const docking::DockStyle dock;
+                                                              const dashboard_persist::DefinitionDoc& doc,
+                                                              const docking::DockStyle& dock) {
     auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
     const tabpane::TabStyle style = pane_services_.style_source(dock);
     for (const dashboard_persist::TabDef& tab : node.tabs) {
@@ -341,10 +341,6 @@ void RootViewer::install_preview(const DashboardPlacement& placement, std::uint6
     // The preview shows the user's own view of the dashboard: each data view builds over it.
     for_each_dashboard_tab(std::span(&panel, 1),
                            [](dashboard_view::Panel&, std::string_view, DvTab& tab) { tab.reprime(); });
-    // The preview stands in the ring's dock look, as a panel placed on it would.
-    dashboard_view::SurfaceLook look = panel.surface->look();
-    look.dock = dashboard_view::dock_look(stage_.chrome().palette(), stage_.viewer().metrics, stage_.popout_icon);
-    panel.surface->apply_look(look);
     // Keyed by the browser's preview key: the renderer's raster of it is what the browser's image shows.
     stage_.install_ghost(dashboard_view::GhostRecord{.dashboard = key, .surface = std::move(panel.surface)});
 }
@@ -352,9 +348,15 @@ void RootViewer::install_preview(const DashboardPlacement& placement, std::uint6
 dashboard_view::Panel RootViewer::restored_panel(const DashboardPlacement& placement, dashboard_persist::JsonMap* configs) {
     if (!kinds_.kinds) use_pane_kinds({});
     dashboard_view::Panel panel = new_docked_panel(placement.caption);
+    // The surface takes the ring's dock look before it is filled: the restore makes its panes and
+    // their components with the surface's style (a preview stands in the same look).
+    dashboard_view::SurfaceLook look = panel.surface->look();
+    look.dock = dashboard_view::dock_look(stage_.chrome().palette(), stage_.viewer().metrics, stage_.popout_icon);
+    panel.surface->apply_look(look);
     const dashboard_view::PaneMaker make_pane = [this](const dashboard_persist::Panel& node,
-                                                       const dashboard_persist::DefinitionDoc& doc) {
-        return make_tab_pane(node, doc);
+                                                       const dashboard_persist::DefinitionDoc& doc,
+                                                       const docking::DockStyle& dock) {
+        return make_tab_pane(node, doc, dock);
     };
     dashboard_persist::JsonMap restored =
         dashboard_view::restore_panel(panel, placement.doc, placement.view, placement.foreign, make_pane, lines_);
@@ -406,16 +408,19 @@ void RootViewer::relayout_text(const Fonts&) {
     if (browser_) browser_->invalidate_text();
 }
 
-bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts&) {
-    // The persistence host's mark in the words the viewer's labels use; a clean panel says nothing.
-    using dashboard_view::StatusKind;
+bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) {
+    return set_panel_status(index, badge_of(mark), fonts);
+}
+
+bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBadge>& badge, const Fonts&) {
+    // The persistence host's status in the words the viewer's labels use; a clean panel says nothing.
     std::optional<dashboard_view::VersionState> status;
-    switch (mark) {
-    case PanelMark::kClean: break;
-    case PanelMark::kUnsaved:
-    case PanelMark::kSaving: status = dashboard_view::VersionState{.owner_is_me = true, .status = StatusKind::kUnsaved}; break;
-    case PanelMark::kForeign: status = dashboard_view::VersionState{.status = StatusKind::kFollowing}; break;
-    case PanelMark::kFailed: status = dashboard_view::VersionState{.owner_is_me = true, .status = StatusKind::kNotSaved}; break;
+    if (badge) {
+        status = dashboard_view::VersionState{.owner_is_me = badge->owner_id.empty(),
+                                              .owner_id = badge->owner_id,
+                                              .owner_name = badge->owner_name,
+                                              .pinned = badge->pinned,
+                                              .status = static_cast<dashboard_view::StatusKind>(badge->state)};
     }
     return stage_.set_panel_status(index, std::move(status));
 }
@@ -742,7 +747,7 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     case RunnerKind::kPressed:
         if (event.button == kSecondary) return forward_to_flat_view(event);
         if (event.button != kPrimary) return false;
-        stage_.press(event.x, event.y);
+        stage_.press(event.x, event.y, event.modifiers);
         // A press that went into the docked page (laid out where it shows) gives the keys to the
         // pane it landed in.
         if (stage_.pointer_phase == 2) focus_pane_at(event.x, event.y);

@@ -104,6 +104,7 @@ public:
         settings_popover_.settings().mirror_look(size, font, reduced_motion, font_changed);
     }
     std::uint64_t set_theme(std::uint64_t index) override;
+    void set_theme_cell(std::shared_ptr<std::uint64_t> cell) override { stage_.set_theme_cell(std::move(cell)); }
     std::uint64_t theme() const override { return theme_; }
     bool grid() const override;
     void set_grid_layout() override;
@@ -123,6 +124,7 @@ public:
     // The deck's shown section, over the stage right of the rail; none on the dashboards.
     std::optional<FrameRect> room() const override;
     bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) override;
+    bool set_panel_status(std::size_t index, const std::optional<PanelBadge>& status, const Fonts& fonts) override;
     std::optional<FrameRect> caption_button_rect(std::size_t index) const override;
     void set_caption_toggled(bool toggled) override;
     std::optional<std::size_t> take_caption_press() override;
@@ -368,7 +370,8 @@ private:
     dashboard_view::Panel restored_panel(const DashboardPlacement& placement, dashboard_persist::JsonMap* configs = nullptr);
     // The tab pane of one stored panel node of `doc`, each tab built from its stored configuration.
     std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
-                                                      const dashboard_persist::DefinitionDoc& doc);
+                                                      const dashboard_persist::DefinitionDoc& doc,
+                                                      const docking::DockStyle& dock);
     // Steps the deck for this frame and hands its cards to the scene.
     // The deck's steps before the stage's own frame (place, header, tick), then its frame into the scene.
     void step_deck(float width, float height, float scale);

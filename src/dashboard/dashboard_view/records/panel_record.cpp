@@ -65,9 +65,9 @@ bool CutMailbox::holds_result() const {
     return result_.has_value();
 }
 
-std::array<float, 2> measure_caption(std::string_view text, float size, std::array<float, 2> padding,
+std::array<float, 2> measure_caption(std::string_view text, float size, float line, std::array<float, 2> padding,
                                      ui_paint::FontSystem& fonts) {
-    ui_paint::TextBuffer buffer(size, std::round(size * 1.3f));
+    ui_paint::TextBuffer buffer(size, line > 0.0f ? line : std::round(size * 1.3f));
     buffer.set_text(text, ui_paint::TextAttrs{});
     buffer.shape(fonts);
     float widest = 0.0f;
@@ -75,10 +75,10 @@ std::array<float, 2> measure_caption(std::string_view text, float size, std::arr
     return {2.0f * padding[0] + widest, padding[1]};
 }
 
-PanelState make_panel_state(std::string caption, float caption_size, std::array<float, 2> padding,
+PanelState make_panel_state(std::string caption, float caption_size, float caption_line, std::array<float, 2> padding,
                             ui_paint::FontSystem& fonts) {
     PanelState state;
-    state.caption_width = measure_caption(caption, caption_size, padding, fonts)[0];
+    state.caption_width = measure_caption(caption, caption_size, caption_line, padding, fonts)[0];
     state.caption = std::move(caption);
     state.caption_size = caption_size;
     return state;

@@ -118,16 +118,19 @@ struct PanelState {
     bool pending = false;
     bool pending_record = false;
     bool forced = false;
+    // The viewer's look changed since the panel was last recorded: its pill and flat record are
+    // made again (cleared by the next content or flat record).
+    bool look_dirty = false;
     dashboard::Blend presence = dashboard::Blend::at_rest(1.0f);
 
     std::size_t vertex_count = 0;
     std::size_t glyph_count = 0;
 };
 
-// (2 x padding x + the widest laid-out line, padding y).
-std::array<float, 2> measure_caption(std::string_view text, float size, std::array<float, 2> padding,
+// (2 x padding x + the widest laid-out line, padding y), laid out at `size` on lines `line` high.
+std::array<float, 2> measure_caption(std::string_view text, float size, float line, std::array<float, 2> padding,
                                      ui_paint::FontSystem& fonts);
-PanelState make_panel_state(std::string caption, float caption_size, std::array<float, 2> padding,
+PanelState make_panel_state(std::string caption, float caption_size, float caption_line, std::array<float, 2> padding,
                             ui_paint::FontSystem& fonts);
 
 // The record step for the content layer; the cut stays planned on the layer. Returns its ms.

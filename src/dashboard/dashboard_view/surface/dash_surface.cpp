@@ -114,7 +114,7 @@ bool DockSurface::pointer_moved(float x, float y, ui_paint::FontSystem& fonts) {
     return dock_.gesture_active() ? dock_.drag_move(x, y, fonts) : dock_.hover_move(x, y, fonts);
 }
 
-bool DockSurface::pointer_pressed(float x, float y, ui_paint::FontSystem& fonts) {
+bool DockSurface::pointer_pressed(float x, float y, ui_paint::FontSystem& fonts, std::uint32_t modifiers) {
     // A press elsewhere closes the menus and pop-overs other panes left open.
     if (dock_.any_transient()) {
         for (const docking::PaneRect& pane : dock_.panel_rects()) {
@@ -124,7 +124,7 @@ bool DockSurface::pointer_pressed(float x, float y, ui_paint::FontSystem& fonts)
                 content->dismiss_transient(0);
         }
     }
-    return dock_.press_plain(x, y, fonts);
+    return dock_.press(x, y, modifiers, fonts);
 }
 
 std::optional<bool> DockSurface::release(ui_paint::FontSystem& fonts) { return dock_.release(0, fonts); }

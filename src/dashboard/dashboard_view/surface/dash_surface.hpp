@@ -87,7 +87,8 @@ public:
     virtual std::vector<Highlight> highlights() const = 0;
 
     virtual bool pointer_moved(float x, float y, ui_paint::FontSystem& fonts) = 0;
-    virtual bool pointer_pressed(float x, float y, ui_paint::FontSystem& fonts) = 0;
+    // `modifiers`: the press's modifier keys, in the docking layer's bits.
+    virtual bool pointer_pressed(float x, float y, ui_paint::FontSystem& fonts, std::uint32_t modifiers = 0) = 0;
     virtual std::optional<bool> release(ui_paint::FontSystem& fonts) = 0;
     virtual bool pointer_left(ui_paint::FontSystem& fonts) = 0;
     virtual std::optional<bool> wheel(float x, float y, float delta, bool modifier) = 0;
@@ -193,7 +194,7 @@ public:
     std::vector<Highlight> highlights() const override;
 
     bool pointer_moved(float x, float y, ui_paint::FontSystem& fonts) override;
-    bool pointer_pressed(float x, float y, ui_paint::FontSystem& fonts) override;
+    bool pointer_pressed(float x, float y, ui_paint::FontSystem& fonts, std::uint32_t modifiers = 0) override;
     std::optional<bool> release(ui_paint::FontSystem& fonts) override;
     bool pointer_left(ui_paint::FontSystem& fonts) override { return dock_.pointer_left(fonts); }
     std::optional<bool> wheel(float x, float y, float delta, bool modifier) override {

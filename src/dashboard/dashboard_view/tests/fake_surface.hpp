@@ -25,6 +25,7 @@ public:
     bool refuse = false;
     bool animating = false;
     int presses = 0, releases = 0;
+    std::uint32_t pressed_with = 0;  // the last press's modifier bits
     bool holds_input = false;  // a gesture of its own under way, until finish_input
     int finished = 0;
     int lefts = 0;  // times the pointer was said to have left
@@ -49,7 +50,10 @@ public:
     void collect_records(ui_paint::Painter&, ui_paint::Records&) override {}
     std::vector<Highlight> highlights() const override { return lit; }
     bool pointer_moved(float, float, ui_paint::FontSystem&) override { return false; }
-    bool pointer_pressed(float, float, ui_paint::FontSystem&) override { return ++presses, false; }
+    bool pointer_pressed(float, float, ui_paint::FontSystem&, std::uint32_t modifiers = 0) override {
+        pressed_with = modifiers;
+        return ++presses, false;
+    }
     std::optional<bool> release(ui_paint::FontSystem&) override { return ++releases, std::nullopt; }
     bool pointer_left(ui_paint::FontSystem&) override { return ++lefts, false; }
     std::optional<bool> wheel(float, float, float delta, bool) override {

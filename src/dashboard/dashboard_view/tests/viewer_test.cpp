@@ -218,7 +218,7 @@ TEST(RestorePanel, ARefusedDashboardOpensEmptyAndKeepsItsPanel) {
     dashboard_persist::DefinitionDoc doc;
     doc.root = dashboard_persist::Node{dashboard_persist::Panel{}};
     std::ostringstream lines;
-    const auto configs = restore_panel(panel, doc, {}, {}, [](const auto&, const auto&) {
+    const auto configs = restore_panel(panel, doc, {}, {}, [](const auto&, const auto&, const auto&) {
         return std::unique_ptr<docking::DockPanel>(std::make_unique<docking::DockPanel>());
     }, lines);
     EXPECT_TRUE(configs.empty());
@@ -264,7 +264,8 @@ TEST(RestorePanel, CollectsConfigHalvesAndAppliesTheUsersView) {
     doc.root = dashboard_persist::Node{dashboard_persist::Panel{}};
     auto half = [](const char* text) { return std::make_shared<const std::string>(text); };
     TabsPane* made = nullptr;
-    const PaneMaker make = [&](const dashboard_persist::Panel&, const dashboard_persist::DefinitionDoc&) {
+    const PaneMaker make = [&](const dashboard_persist::Panel&, const dashboard_persist::DefinitionDoc&,
+                               const docking::DockStyle&) {
         docking::TabsInfo info;
         info.tabs.push_back({"A", "kind", "t1", half(R"({"a":1})"), nullptr});
         info.tabs.push_back({"B", "kind", "t2", half(R"({"a":1} stray)"), nullptr});
@@ -288,6 +289,31 @@ TEST(RestorePanel, CollectsConfigHalvesAndAppliesTheUsersView) {
     EXPECT_EQ(made->selected, "t2");
     // The user's own half wins over the foreign value of the same instance.
     EXPECT_EQ(made->offered, (std::vector<std::string>{"personal:t2", "foreign:t1"}));
+}
+
+TEST(RestorePanel, PanesAreMadeWithTheSurfacesOwnDockStyle) {
+    Panel panel = Panel::docked("Ops", [](std::uint64_t, const docking::DockStyle&) { return nullptr; });
+    SurfaceLook look = panel.surface->look();
+    look.dock.pad = 5.0f;
+    look.dock.packed_colour = 0xFF102030u;
+    panel.surface->apply_look(look);
+    dashboard_persist::DefinitionDoc doc;
+    doc.root = dashboard_persist::Node{dashboard_persist::Split{dashboard_persist::SplitAxis::kH, 0.5f,
+                                                                dashboard_persist::Node{dashboard_persist::Panel{}},
+                                                                dashboard_persist::Node{dashboard_persist::Panel{}}, {}}};
+    std::vector<docking::DockStyle> given;
+    const PaneMaker make = [&](const dashboard_persist::Panel&, const dashboard_persist::DefinitionDoc&,
+                               const docking::DockStyle& dock) {
+        given.push_back(dock);
+        return std::make_unique<docking::DockPanel>();
+    };
+    std::ostringstream lines;
+    restore_panel(panel, doc, {}, {}, make, lines);
+    ASSERT_EQ(given.size(), 2u);
+    for (const docking::DockStyle& dock : given) {
+        EXPECT_EQ(dock.pad, 5.0f);
+        EXPECT_EQ(dock.packed_colour, 0xFF102030u);
+    }
 }
 
 }  // namespace

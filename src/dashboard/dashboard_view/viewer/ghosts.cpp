@@ -60,7 +60,7 @@ void Stage::install_ghost(std::optional<GhostRecord> record) {
         }
     }
     if (!slot && ghosts_.size() < kGhostSlots) {
-        ghosts_.push_back(GhostPanel{make_panel_state("preview", viewer_.metrics.title_size,
+        ghosts_.push_back(GhostPanel{make_panel_state("preview", viewer_.metrics.title_size, viewer_.metrics.title_line,
                                                       {viewer_.metrics.title_pad, 0.0f}, fonts_),
                                      std::nullopt});
         slot = &ghosts_.back();

@@ -11,15 +11,15 @@ namespace {
 std::atomic<std::uint64_t> panel_counter{1};
 
 docking::DockLayout build_layout(const dashboard_persist::Node& node, const dashboard_persist::DefinitionDoc& doc,
-                                 const PaneMaker& make_pane) {
+                                 const docking::DockStyle& dock, const PaneMaker& make_pane) {
     if (const dashboard_persist::Split* split = node.split()) {
         const docking::Axis axis =
             split->axis == dashboard_persist::SplitAxis::kH ? docking::Axis::kHorizontal : docking::Axis::kVertical;
-        docking::DockLayout a = build_layout(*split->a, doc, make_pane);
-        docking::DockLayout b = build_layout(*split->b, doc, make_pane);
+        docking::DockLayout a = build_layout(*split->a, doc, dock, make_pane);
+        docking::DockLayout b = build_layout(*split->b, doc, dock, make_pane);
         return docking::DockLayout::split(axis, split->fraction, std::move(a), std::move(b));
     }
-    return docking::DockLayout::of(make_pane(*node.panel(), doc));
+    return docking::DockLayout::of(make_pane(*node.panel(), doc, dock));
 }
 
 }  // namespace
@@ -39,11 +39,13 @@ std::map<std::string, json::Value, std::less<>> restore_panel(Panel& panel, cons
                                                               const dashboard_persist::JsonMap& foreign,
                                                               const PaneMaker& make_pane, std::ostream& lines) {
     std::map<std::string, json::Value, std::less<>> configs;
+    DashSurface& surface = *panel.surface;
+    // The panes are made with the surface's own look, so their first recording is already right.
+    const docking::DockStyle dock = surface.look().dock;
     const dashboard_persist::DefinitionDoc effective = doc.with_fractions(view);
     std::optional<docking::DockLayout> layout;
-    if (effective.root) layout = build_layout(*effective.root, effective, make_pane);
+    if (effective.root) layout = build_layout(*effective.root, effective, dock, make_pane);
 
-    DashSurface& surface = *panel.surface;
     if (!surface.restore(std::move(layout))) {
         lines << fmt::format("[restore] content refused the restore door -- '{}' opens empty (degrade, never panic)\n",
                              panel.caption);

@@ -40,9 +40,10 @@ struct Panel {
 std::uint64_t next_panel_id();
 
 // Makes a pane (its tabs) for one panel node of a definition; `doc` is the effective document,
-// whose `config_for` gives each tab its stored configuration.
-using PaneMaker = std::function<std::unique_ptr<docking::DockPanel>(const dashboard_persist::Panel& node,
-                                                                   const dashboard_persist::DefinitionDoc& doc)>;
+// whose `config_for` gives each tab its stored configuration, and `dock` the receiving surface's
+// style, which the pane and its components are made with.
+using PaneMaker = std::function<std::unique_ptr<docking::DockPanel>(
+    const dashboard_persist::Panel& node, const dashboard_persist::DefinitionDoc& doc, const docking::DockStyle& dock)>;
 
 // Restores the definition with the user's view into the panel's surface; returns the restored
 // components' config halves by instance id.

@@ -42,8 +42,12 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     const double now = viewer_.now_ms();
     dashboard::Scene scene;
     scene.stats.stamp_ms = dashboard::clock_now_ms();
-    scene.stats.records = frame.recorded.size();
+    scene.stats.records = records_this_frame_;
+    scene.stats.record_ms = record_ms_this_frame_;
     scene.stats.changed_layers = changed_layers_;
+    // The pools' allocations since the previous scene, folded once read.
+    scene.stats.allocations = misses_ - allocations_seen_;
+    allocations_seen_ = misses_;
 
     // Poses: each panel stands at its slot, a dragged one under the pointer; while a re-pose runs
     // each glides from where it stood when the re-pose began.
@@ -169,6 +173,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.look.physical_height = physical[1];
     scene.look.stage = dashboard::StageRect{frame.stage.x, frame.stage.y - kTopBarHeight, frame.stage.width,
                                             frame.stage.height};
+    scene.look.stage_extent = frame.stage_extent;
     scene.look.panel_metrics = dashboard::label_metrics(viewer_.metrics);
     scene.look.panel_headers = 1;  // the captions always carry their header with the close cell
     scene.look.pill_radius = viewer_.metrics.caption_radius;

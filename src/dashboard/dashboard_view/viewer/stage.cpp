@@ -41,7 +41,7 @@ std::size_t Stage::add_panel(Panel panel) {
     // fit, gliding there; before the first frame everything simply starts at its place.
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
     begin_repose(true);
-    PanelState kit = make_panel_state(panel.caption, viewer_.metrics.title_size,
+    PanelState kit = make_panel_state(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
                                       {viewer_.metrics.title_pad, 0.0f}, fonts_);
     // A new panel stands in the viewer's look from its first frame.
     SurfaceLook look = panel.surface->look();
@@ -149,9 +149,12 @@ bool Stage::owes_record() const {
 }
 
 ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
+    const Clock::time_point started = Clock::now();
     ViewerFrame out;
     const double now = viewer_.now_ms();
     window_ = window;
+    records_this_frame_ = 0;
+    record_ms_this_frame_ = 0.0f;
 
     // The stage: below the top bar and right of the rail, snapped to whole device pixels.
     const float inset = viewer_.metrics.rail_width;
@@ -242,6 +245,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     run_preview_job(preview, preview_reserved, spent, out, lines);
     const PreviewJob owed = preview_job();
     preview_pending_ = owed.ghost != nullptr || (browser_preview_ && preview_scale != preview_scale_candidate_);
+    frame_ms_ = std::chrono::duration<float, std::milli>(Clock::now() - started).count();
     record_flat(now, scale, out, lines);
     periodic_lines(out, now, lines);
 
@@ -259,8 +263,11 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
         const double ms = record_panel(kit, *panel.surface, fonts_, size, scale, settings_.fill ? 1 : 0, *pool_, misses_);
         panel.dirty = false;
         kit.pending_record = false;
+        kit.look_dirty = false;
         ui_shell::perf_mark("record", 1);
         ++record_counters_.records;
+        ++records_this_frame_;
+        record_ms_this_frame_ += static_cast<float>(ms);
         record_counters_.record_ms += ms;
         record_counters_.worst_ms = std::max(record_counters_.worst_ms, ms);
         if (flat_record_ && flat_record_->panel == panel.id) flat_record_.reset();
@@ -278,7 +285,7 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
     VELMAR_ASSERT(index < panels_.size(), "the selected panel is one of the stage's panels");
     Panel& panel = panels_[index];
     const bool reusable = flat_record_ && flat_record_->panel == panel.id && flat_record_->rect == out.stage &&
-                          flat_record_->scale == scale && !panel.dirty && !kits_[index].forced;
+                          flat_record_->scale == scale && !panel.dirty && !kits_[index].look_dirty;
     if (!reusable) {
         Retained& record = RetainedPool::writable(flat_slot_, *pool_, misses_);
         const double ms = draw_flat(*panel.surface, fonts_, out.stage, scale, flat_painters_, record);
@@ -294,6 +301,7 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
         }
         if (path_overlay_fade_ > 0.0f) paint_path_overlay(panel, record);
         panel.dirty = false;
+        kits_[index].look_dirty = false;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
         ui_shell::perf_mark("record.flat", 1);
     }

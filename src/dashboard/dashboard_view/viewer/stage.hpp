@@ -271,7 +271,7 @@ public:
     // pixels apart is a click: on a ring panel it selects it, beside the docked page it steps back
     // to the ring, twice on empty stage within 0.4 s it frames the whole ring again; a press inside the docked page belongs to the page until its release. A drag
     // from empty stage turns the ring. `pointer_moved` is true when the hover changed.
-    void press(float x, float y);
+    void press(float x, float y, std::uint32_t modifiers = 0);
     void release();
     bool pointer_moved(float x, float y);
     // Wheel lines, positive toward the ring; docked, the page scrolls instead.
@@ -382,6 +382,8 @@ public:
     void mark_chrome_dirty() { chrome_dirty_ = true; }
     // The theme (index modulo 3): the chrome's palette and the stage's clear colour.
     void set_theme(std::uint64_t index);
+    // The cell takes the theme index now and at every later set_theme (the cell held before is let go).
+    void set_theme_cell(std::shared_ptr<std::uint64_t> cell);
     std::array<float, 4> clear_colour() const;
     // The application's sizes: adopted whole when any of the 42 differs; every text the chrome
     // measured and every title pill is measured again.
@@ -540,6 +542,12 @@ private:
     std::uint32_t changed_layers_ = 0;  // painted layers rebuilt this frame, for the scene's statistics
     dashboard::RenderFigures render_figures_;
     std::uint64_t misses_seen_ = 0;  // allocations already reported
+    std::shared_ptr<std::uint64_t> theme_cell_;
+    std::uint32_t allocations_seen_ = 0;  // allocations already counted in a scene's statistics
+    // This frame's panel records and their time; how long the last frame's driver ran.
+    std::uint32_t records_this_frame_ = 0;
+    float record_ms_this_frame_ = 0.0f;
+    float frame_ms_ = 0.0f;
     std::uint64_t live_kits_ = 0, pending_textures_ = 0;
     ui_paint::Painter preview_painter_;
     std::vector<GhostPanel> ghosts_;

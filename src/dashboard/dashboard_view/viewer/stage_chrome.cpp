@@ -78,11 +78,17 @@ void Stage::set_theme(std::uint64_t index) {
               fmt::format("[viewer] content theme -> {} surfaces owe a repaint (far side passes the facing gate until "
                           "painted; budget {} per frame, {:g} ms)",
                           kits_.size(), viewer_.raster_k, static_cast<double>(viewer_.raster_ms)));
+    if (theme_cell_) *theme_cell_ = chrome_.theme_index();
     chrome_.reset_text_caches();
     // Texts shaped under the old look are shaped again.
     for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();
     apply_look();
+}
+
+void Stage::set_theme_cell(std::shared_ptr<std::uint64_t> cell) {
+    theme_cell_ = std::move(cell);
+    if (theme_cell_) *theme_cell_ = chrome_.theme_index();
 }
 
 void Stage::apply_look() {
@@ -96,13 +102,15 @@ void Stage::apply_look() {
         give(*panel.surface);
         panel.dirty = true;
     }
+    for (PanelState& kit : kits_) kit.look_dirty = true;
+    // The label pills are drawn in the look: every one is recorded again.
+    ++pill_look_;
     for (GhostPanel& ghost : ghosts_) {
         if (!ghost.record || !ghost.record->surface) continue;
         give(*ghost.record->surface);
         ghost.record->dirty = true;
         ghost.record->planned = false;
     }
-    flat_record_.reset();
     chrome_dirty_ = true;
 }
 
@@ -117,7 +125,7 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     for (std::size_t index = 0; index < std::min(panels_.size(), kits_.size()); ++index) {
         PanelState& kit = kits_[index];
         kit.caption_size = metrics.title_size;
-        kit.caption_width = measure_caption(panels_[index].caption, metrics.title_size, {metrics.title_pad, 0.0f}, fonts_)[0];
+        kit.caption_width = measure_caption(panels_[index].caption, metrics.title_size, metrics.title_line, {metrics.title_pad, 0.0f}, fonts_)[0];
         panels_[index].dirty = true;
     }
     for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
@@ -183,7 +191,7 @@ bool Stage::set_caption(std::size_t index, std::string caption) {
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     if (index < kits_.size()) {
         kits_[index].caption = panel.caption;
-        kits_[index].caption_width = measure_caption(panel.caption, m.title_size, {m.title_pad, 0.0f}, fonts_)[0];
+        kits_[index].caption_width = measure_caption(panel.caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts_)[0];
     }
     if (index < preview_labels_.size())
         preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption, m.caption_size,
@@ -198,7 +206,13 @@ void Stage::restyle_text() {
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     for (std::size_t index = 0; index < std::min(panels_.size(), kits_.size()); ++index) {
         kits_[index].caption_size = m.title_size;
-        kits_[index].caption_width = measure_caption(panels_[index].caption, m.title_size, {m.title_pad, 0.0f}, fonts_)[0];
+        kits_[index].caption_width =
+            measure_caption(panels_[index].caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts_)[0];
+    }
+    // The ghost slots' caption labels are measured again at the new size as well.
+    for (GhostPanel& ghost : ghosts_) {
+        ghost.kit.caption_size = m.title_size;
+        ghost.kit.caption_width = measure_caption(ghost.kit.caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts_)[0];
     }
     for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
         const Panel& panel = panels_[index];
@@ -208,6 +222,13 @@ void Stage::restyle_text() {
     for (Panel& panel : panels_) {
         panel.surface->refit_labels(fonts_);
         panel.dirty = true;
+    }
+    // A held preview restyles too, and its preview is recorded again at the new size.
+    for (GhostPanel& ghost : ghosts_) {
+        if (!ghost.record || !ghost.record->surface) continue;
+        ghost.record->surface->refit_labels(fonts_);
+        ghost.record->dirty = true;
+        ghost.record->stale = true;
     }
     for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();

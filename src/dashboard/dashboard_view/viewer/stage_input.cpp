@@ -195,7 +195,7 @@ void Stage::fit_all() {
     if (!viewer_.arrangement->is_grid()) viewer_.pitch = kRestingPitch;
 }
 
-void Stage::press(float x, float y) {
+void Stage::press(float x, float y, std::uint32_t modifiers) {
     pointer_down = true;
     press_point_ = {x, y};
     last_pointer_ = {x, y};
@@ -220,13 +220,17 @@ void Stage::press(float x, float y) {
         }
     }
     if (is_flat() && viewer_.selected) {
-        if (!inside(ring_view_, x, y)) {
+        // The docked page is laid out where it shows, at the frame's scale, before it takes the press.
+        const float scale = chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f;
+        const SurfaceRect page = stage_rect(scale);
+        if (!inside(page, x, y)) {
             pointer_phase = 3;
             return;
         }
         Panel& panel = panels_[*viewer_.selected];
-        panel.surface->set_rect(ring_view_);
-        panel.surface->pointer_pressed(x, y, fonts_);
+        panel.surface->set_scale(scale, 0);
+        panel.surface->set_rect(page);
+        panel.surface->pointer_pressed(x, y, fonts_, modifiers);
         panel.dirty = true;
         pointer_phase = 2;
         return;
