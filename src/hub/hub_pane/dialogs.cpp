@@ -36,15 +36,12 @@ Rgba scaled(Rgba colour, float factor) {
 
 }  // namespace
 
-HubDialogs::HubDialogs(const hub::HubMetrics& metrics) : metrics_(metrics), row_height_(metrics.mention_row) {
-    restyle_pending_ = true;
-}
+HubDialogs::HubDialogs(const hub::HubMetrics& metrics) : metrics_(metrics) { reset(); }
 
 void HubDialogs::set_metrics(const hub::HubMetrics& metrics) {
     if (metrics == metrics_) return;
     metrics_ = metrics;
-    row_height_ = metrics_.mention_row;
-    restyle_pending_ = true;
+    reset();
 }
 
 bool HubDialogs::any_open() const {
@@ -332,8 +329,8 @@ std::optional<std::string> HubDialogs::cut(ui_paint::FontSystem& fonts) {
     return input_->input.edit.cut_selection(fonts);
 }
 
-void HubDialogs::prepare(ui_paint::FontSystem& fonts, const Rect& more, const Rect& host) {
-    if (std::exchange(restyle_pending_, false)) reset(fonts);
+void HubDialogs::prepare(ui_paint::FontSystem& fonts, const Rect& more, const Rect& host, float scale) {
+    prompt_.scale = scale;
     // The name dialog's field wraps, scrolls and places its caret at the width it is shown at.
     if (name_dialog_open()) input_->layout(input_->geometry(as_rectf(more), as_rectf(host)).field, fonts);
     if (!pending_delete_) return;
@@ -350,42 +347,27 @@ void HubDialogs::prepare(ui_paint::FontSystem& fonts, const Rect& more, const Re
     (void)prompt_.hover(host, pointer_);
 }
 
-namespace {
-
-ui_paint::TextBuffer reshaped(const ui_paint::TextBuffer& label, ui_paint::FontSystem& fonts) {
-    // A fresh buffer: the same text in the same metrics would not be shaped again.
-    ui_paint::TextBuffer fresh(label.font_size(), label.line_height());
-    fresh.set_text(label.text(), label.attrs());
-    fresh.shape(fonts);
-    return fresh;
-}
-
-}  // namespace
-
-void HubDialogs::invalidate(ui_paint::FontSystem& fonts) {
-    if (popup_)
-        for (PopupRow& row : *popup_) row.label = reshaped(row.label, fonts);
-    for (ui_paint::TextBuffer& label : menu_labels_) label = reshaped(label, fonts);
-    if (input_) {
-        ui_edit::TextEdit& edit = input_->input.edit;
-        edit.editor().fonts_changed();
-        edit.set_layout_metrics(edit.font_size(), edit.line_height(), edit.padding(), fonts);
-    }
-    if (prompt_.is_open() && prompt_.spec()) prompt_texts_ = ui_frames::PromptTexts::shape(*prompt_.spec(), fonts);
-}
-
-void HubDialogs::reset(ui_paint::FontSystem& fonts) {
-    restyle_pending_ = false;
+void HubDialogs::reset() {
+    popup_.reset();
+    // The name dialog's input is built again from the metrics when it next opens.
+    input_.reset();
+    input_selecting_ = false;
+    menu_ = ui_core::Menu{};
+    menu_labels_.clear();
+    menu_target_.reset();
+    menu_width_ = kMenuMinWidth;
     row_height_ = metrics_.mention_row;
-    prompt_.metrics.title_size = metrics_.text[4].size;
-    prompt_.metrics.title_line = metrics_.text[4].line;
-    prompt_.metrics.message_size = metrics_.small_font;
-    prompt_.metrics.message_line = metrics_.small_line;
-    prompt_.metrics.button_height = metrics_.small_line + 10.0f;
-    if (input_) {
-        input_->input.edit.set_layout_metrics(metrics_.input_font, metrics_.input_line, metrics_.input_pad, fonts);
-    }
-    invalidate(fonts);
+    const float scale = prompt_.scale;
+    prompt_ = ui_frames::Prompt{};
+    prompt_.scale = scale;
+    prompt_.metrics.title_size = 15.0f;
+    prompt_.metrics.title_line = 21.0f;
+    prompt_.metrics.message_size = 13.0f;
+    prompt_.metrics.message_line = 18.0f;
+    prompt_.metrics.button_height = prompt_.metrics.message_line + 10.0f;
+    pending_delete_.reset();
+    confirming_.reset();
+    prompt_texts_.reset();
 }
 
 bool HubDialogs::tick(float dt) {

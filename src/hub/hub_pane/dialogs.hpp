@@ -83,13 +83,13 @@ public:
 
     explicit HubDialogs(const hub::HubMetrics& metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium));
 
-    void set_row_height(float row_height) { row_height_ = row_height; }
-    // New sizes: the next prepare restyles the dialogs with them (`reset`).
+    // New sizes: stored and, when they differ from the stored ones, `reset`.
     void set_metrics(const hub::HubMetrics& metrics);
-    // Takes the stored metrics: the menu and popup row height, the name dialog's input sizes, the
-    // prompt's title, body and button sizes, and labels shaped again. What is open stays open,
-    // with the text typed so far.
-    void reset(ui_paint::FontSystem& fonts);
+    // Closes every dialog (section popup, name dialog, channel menu, pending delete and its
+    // confirmation) and drops their labels; the menu row height, the name dialog's input and the
+    // prompt are built afresh from the stored metrics. Runs on new metrics and whenever the pane
+    // drops its layout caches.
+    void reset();
 
     void open_section_popup(std::span<const RemovableSection> removable, ui_paint::FontSystem& fonts);
     void open_name_dialog(NameDialogKind kind, ui_paint::FontSystem& fonts);
@@ -97,8 +97,6 @@ public:
     bool open_channel_menu(ui_paint::Point at, std::uint64_t channel, std::string name, bool administrable,
                            std::span<const hub::MenuExtra> extras, const ui_paint::Rect& host, ui_paint::FontSystem& fonts);
     void close_all();
-    // The fonts changed: what an open dialog shows is shaped again; it stays open.
-    void invalidate(ui_paint::FontSystem& fonts);
 
     DialogAction pointer_pressed(ui_paint::Point at, const ui_paint::Rect& more, const ui_paint::Rect& host,
                                  std::span<const RemovableSection> removable, ui_paint::FontSystem& fonts);
@@ -122,9 +120,9 @@ public:
     std::optional<std::string> copy() const;
     std::optional<std::string> cut(ui_paint::FontSystem& fonts);
 
-    // Once a frame before painting: new metrics are applied, and a pending delete becomes the
-    // confirmation, hovered at the last pointer.
-    void prepare(ui_paint::FontSystem& fonts, const ui_paint::Rect& more, const ui_paint::Rect& host);
+    // Once a frame before painting: the prompt takes the display scale, the open name dialog is
+    // laid out, and a pending delete becomes the confirmation, hovered at the last pointer.
+    void prepare(ui_paint::FontSystem& fonts, const ui_paint::Rect& more, const ui_paint::Rect& host, float scale);
     bool tick(float dt);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& host,
                const ui_paint::Rect& more, ui_paint::FontSystem& fonts);
@@ -167,7 +165,6 @@ private:
     bool input_selecting_ = false;  // a press in the name dialog's field, until the release
     ui_paint::Point pointer_{-10000.0f, -10000.0f};
     hub::HubMetrics metrics_;
-    bool restyle_pending_ = false;
     float row_height_ = 26.0f;
 };
 

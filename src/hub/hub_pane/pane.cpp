@@ -106,11 +106,10 @@ void HubPane::set_metrics(const hub::HubMetrics& metrics) {
     composer_.set_metrics(metrics.composer_font, metrics.composer_line, metrics.composer_pad);
     rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
     member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
-    // Open dialogs stay open: they take the new sizes at the next prepare.
     dialogs_.set_metrics(metrics_);
     drop_labels();
     card_.drop_prepared();
-    if (fonts_ != nullptr) layout(rect_, *fonts_);
+    if (fonts_ != nullptr) layout(rect_, *fonts_, rail_split_.scale);
 }
 
 void HubPane::invalidate_layout(ui_paint::FontSystem& fonts) {
@@ -120,9 +119,9 @@ void HubPane::invalidate_layout(ui_paint::FontSystem& fonts) {
     header_.drop_labels();
     rail_.drop_labels();
     member_list_.drop_labels();
-    dialogs_.invalidate(fonts);
+    dialogs_.reset();
     for (auto& [channel, view] : views_) view.reset_measurements();
-    if (fonts_ != nullptr) layout(rect_, *fonts_);
+    if (fonts_ != nullptr) layout(rect_, *fonts_, rail_split_.scale);
 }
 
 TranscriptView* HubPane::transcript_mut() {

@@ -7,7 +7,7 @@
 //   HubPane pane(config);
 //   pane.update(model);                  // after every model build
 //   pane.tick(dt);                       // animations; true: repaint
-//   pane.layout(rect, fonts);            // once a frame, before painting
+//   pane.layout(rect, fonts, scale);     // once a frame, before painting
 //   pane.paint(sink);
 //   pane.paint_overlays(overlay_sink);   // a later pass, over every pane
 //   host.apply(pane.take_outputs());     // the rail's actions of the frame come with them
@@ -129,8 +129,9 @@ public:
     std::vector<hub::HubPaneOutput> take_read_marks();
     // Advances the splits, the notice fade and the status dots; true while anything moves.
     bool tick(float dt);
-    // Lays the parts out in the pane rectangle, then prepares the frame.
-    void layout(const Rect& rect, ui_paint::FontSystem& fonts);
+    // Lays the parts out in the pane rectangle, then prepares the frame at the host's device
+    // pixel scale (device pixels per logical pixel).
+    void layout(const Rect& rect, ui_paint::FontSystem& fonts, float scale);
     // The frame's labels (shaped when missing, fitted to this frame's widths), the parts' text
     // measurement and the splits' pixel scale. `layout` runs it; a host that changes only the
     // scale may call it alone.

@@ -62,12 +62,12 @@ float HubPane::composer_height() {
                               below_header * 0.5f, kMinComposer, metrics_.composer_max);
 }
 
-void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
+void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts, float scale) {
     fonts_ = &fonts;
     rect_ = rect;
     composer_.attach(fonts);
     lay_out_parts();
-    prepare(fonts, rail_split_.scale);
+    prepare(fonts, scale);
     if (selected_) {
         if (auto it = views_.find(*selected_); it != views_.end()) {
             const markdown::ShapingFonts measure(fonts);
@@ -125,7 +125,7 @@ void HubPane::prepare(ui_paint::FontSystem& fonts, float scale) {
     card_.layout(transcript_area_, inner, body.line, metrics_.mention_row);
     composer_.prepare(box_rect_.height - 2 * composer_.padding());
 
-    dialogs_.prepare(fonts, more_button_rect(), rect_);
+    dialogs_.prepare(fonts, more_button_rect(), rect_, scale);
     prepare_mentions(fonts);
 }
 

@@ -120,7 +120,7 @@ void Assistant::place(const Rect& anchor) {
     new_rect_ = {close_x - spacing_[2] - new_width_, frame_rect.y + spacing_[3], new_width_, button_height};
 }
 
-void Assistant::update(ui_paint::FontSystem& fonts) {
+void Assistant::update(ui_paint::FontSystem& fonts, float scale) {
     sync_selection();
     const auto& pairs = kTypePairs[text_size_];
     if (!title_label_) title_label_ = hub_pane::shaped_label(title(), 15, 20, fonts, 600);
@@ -143,7 +143,7 @@ void Assistant::update(ui_paint::FontSystem& fonts) {
         status_width_ = status_width;
     }
     status_text_ = std::move(status);
-    if (core_.pane().wanted_selection()) core_.pane().layout(body(), fonts);
+    if (core_.pane().wanted_selection()) core_.pane().layout(body(), fonts, scale);
 }
 
 bool Assistant::animate(float dt) {

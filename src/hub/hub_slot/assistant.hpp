@@ -43,7 +43,8 @@ public:
 
     void place(const ui_paint::Rect& anchor);
     // Selection sync, the hosted view's refresh and the status text; before painting.
-    void update(ui_paint::FontSystem& fonts);
+    // `scale`: the device pixel scale of the window the panel is painted in.
+    void update(ui_paint::FontSystem& fonts, float scale);
     bool animate(float dt);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
 

@@ -152,7 +152,7 @@ void HubTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane
     core_.refresh();
     replay();
     const ui_paint::Rect local_rect{0.0f, 0.0f, content.width, content.height};
-    core_.pane().layout(local_rect, fonts);
+    core_.pane().layout(local_rect, fonts, scale_);
     const ui_paint::Rect clip{content.x, content.y, content.width, content.height};
     ui_paint::PainterSink sink(painter, records, *icons_, {content.x, content.y}, clip);
     sink.glyph_delegate = &core_.pane().glyphs();

@@ -49,6 +49,8 @@ public:
     HubTab& operator=(const HubTab&) = delete;
 
     void set_rect(tabpane::Rect rect) override;
+    // The device pixel scale the tab is painted at; the pane lays out at it.
+    void set_scale(float scale) override { scale_ = scale; }
     void paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
                tabpane::FontSystem& fonts) override;
     bool wheel(tabpane::Point at, float delta, bool modifier) override;
@@ -86,6 +88,7 @@ public:
     HubCore& core() { return core_; }
 
 private:
+    float scale_ = 1.0f;
     ui_paint::Point local(tabpane::Point at) const { return {at.x - origin_.x, at.y - origin_.y}; }
     void replay();
     bool apply_key(const tabpane::KeyEvent& event);

@@ -114,7 +114,7 @@ bool HubHost::layout(float width, float height, const HeaderMetrics& header, Fon
     if (laid_out_ == given) return false;
     laid_out_ = given;
     frame_.layout(width, height, header, fonts);
-    core_.pane().layout(frame_.body(), fonts);
+    core_.pane().layout(frame_.body(), fonts, scale_);
     frame_.set_split(transcript_split());
     changed_ = true;
     return true;
@@ -145,7 +145,8 @@ void HubHost::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSys
     follow_theme();
     core_.refresh();
     // The pane keeps this frame's shaped labels until its next layout, so it lays out per paint.
-    core_.pane().layout(frame_.body(), fonts);
+    scale_ = scale;
+    core_.pane().layout(frame_.body(), fonts, scale);
     frame_.set_split(transcript_split());
     frame_.paint(sink, theme_);
     // The transcript's tiles and pills are the pane's coded glyphs.

@@ -77,6 +77,7 @@ private:
     std::uint8_t styled_size_ = 1;                // and the text size
     PageFrame frame_{"Hub"};
     hub_slot::HubCore core_;
+    float scale_ = 1.0f;  // the device pixel scale of the last paint
     bool held_ = false;  // a press is under way: moves drag
     bool changed_ = true;
     // What the last layout was given; the same again changes nothing. A restyle forgets it.

@@ -45,7 +45,7 @@ std::optional<std::uint64_t> AssistantWindow::caret_owner() {
     return pane.caret_owner();
 }
 
-bool AssistantWindow::step(FrameRect area, float dt, float) {
+bool AssistantWindow::step(FrameRect area, float dt, float scale) {
     const auto size = static_cast<std::uint8_t>(look_ ? std::min<std::uint64_t>(look_->ui_size, 2) : 1);
     bool restyle = size != styled_size_;
     if (palette_) {
@@ -61,7 +61,7 @@ bool AssistantWindow::step(FrameRect area, float dt, float) {
         panel_.set_look(theme_, size);
     }
     panel_.place({area.x, area.y, area.width, area.height});
-    panel_.update(fonts());
+    panel_.update(fonts(), scale);
     hub_pane::HubPane& pane = panel_.core().pane();
     pane.set_focus(keyboard_, true);
     pane.show_caret(caret_lit_);

@@ -43,29 +43,6 @@ ui_paint::Palette event_window_palette(const ui_paint::Palette& app) {
     return palette;
 }
 
-namespace {
-
-// Relative luminance of sRGB bytes with the exact sRGB transfer, as contrast ratios want it.
-double srgb_luminance(ui_paint::Rgba colour) {
-    const auto channel = [](std::uint8_t byte) {
-        const double c = byte / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.r) + 0.7152 * channel(colour.g) + 0.0722 * channel(colour.b);
-}
-
-}  // namespace
-
-hub_pane::HubPaneLook event_inspector_look(const ui_paint::Theme& theme) {
-    hub_pane::HubPaneLook look = hub_pane::HubPaneLook::from_theme(theme);
-    const double body = theme.is_light() ? 1.0 : srgb_luminance(ui_paint::from_linear(theme.surface));
-    const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
-    const double text = srgb_luminance(faint);
-    const double ratio = (std::max(text, body) + 0.05) / (std::min(text, body) + 0.05);
-    look.label_colour = ratio >= 4.5 ? faint : ui_paint::from_word(theme.secondary_text_word);
-    return look;
-}
-
 InspectorWindow::InspectorWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
                          std::shared_ptr<const ui_paint::IconSource> icons)
     : SatelliteContent(fonts, std::move(icons)),
@@ -283,7 +260,6 @@ bool InspectorWindow::step(FrameRect area, float dt, float scale) {
     area_ = {area.x, area.y, area.width, area.height};
     frame_.tick(dt);
     host_.inspector().set_rect(window_content_rect(frame_, area_));
-    host_.inspector().set_tree_palette(table::table_palette_for_theme(theme_));
     if (look_ && look_stamp_ != look_->changes) {
         look_stamp_ = look_->changes;
         const auto size = static_cast<hub::HubTextSize>(std::min<std::uint64_t>(look_->ui_size, 2));
@@ -295,7 +271,7 @@ bool InspectorWindow::step(FrameRect area, float dt, float scale) {
     if (restyle) host_.apply_look(markdown_style(), markdown_fonts_);
     host_.inspector().discard_frame_output();
     moving = host_.inspector().advance(dt) || moving;
-    host_.inspector().layout(fonts(), *markdown_fonts_, event_inspector_look(theme_));
+    host_.inspector().layout(fonts(), *markdown_fonts_, table::table_palette_for_theme(theme_));
     if (data_shown()) {
         const ui_paint::Rect body = pane_area();
         pane_->rect = {0.0f, 0.0f, body.width, body.height};

@@ -26,20 +26,12 @@ struct MarkdownStyle;
 namespace velmar::dataview_pane {
 class DataViewPane;
 }
-namespace velmar::hub_pane {
-struct HubPaneLook;
-}
 
 namespace velmar::velmar_client {
 
 // The App's palette with its background replaced by the window's body colour: opaque white when
 // the palette's theme is light, else its panel colour.
 ui_paint::Palette event_window_palette(const ui_paint::Palette& app);
-
-// The inspector's colours on the window's body: the hub pane's look, with its faint text (disabled
-// tabs, the status line) kept at the tertiary text only while that reads at 4.5:1 against the
-// body, else the secondary text.
-hub_pane::HubPaneLook event_inspector_look(const ui_paint::Theme& theme);
 
 class InspectorWindow final : public SatelliteContent {
 public:

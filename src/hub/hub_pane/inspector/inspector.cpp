@@ -212,8 +212,11 @@ std::optional<inspect::PrepareResult> Inspector::adopt_result(inspect::PrepareRe
     return std::nullopt;
 }
 
-void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& markdown_fonts, const HubPaneLook& look) {
-    look_ = look;
+void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& markdown_fonts,
+                       const table::TablePalette& palette) {
+    tree_palette_ = palette;
+    colours_ = Colours{palette.header_fill, palette.header_rule, palette.text,   palette.muted,
+                       palette.link,        palette.base,        palette.bar_track};
     if (inline_due_ && !off_thread_) {
         inline_due_ = false;
         body_.reset();
@@ -309,25 +312,25 @@ bool Inspector::advance(float dt) { return tree_ready() && tree_table_.animate(d
 
 void Inspector::paint(ui_paint::PaintSink& sink) const {
     const float header = std::min(metrics_.header_height, rect_.height);
-    sink.fill_rect({rect_.x, rect_.y, rect_.width, header}, look_.side);
-    sink.fill_rect({rect_.x, rect_.y + header - 1, rect_.width, 1}, look_.divider_colour);
+    sink.fill_rect({rect_.x, rect_.y, rect_.width, header}, colours_.header_background);
+    sink.fill_rect({rect_.x, rect_.y + header - 1, rect_.width, 1}, colours_.header_divider);
     if (header_label_)
-        sink.text(*header_label_, rect_.x + metrics_.region_pad, rect_.y + (header - header_label_->line_height()) / 2, rect_, look_.text_colour);
+        sink.text(*header_label_, rect_.x + metrics_.region_pad, rect_.y + (header - header_label_->line_height()) / 2, rect_, colours_.text);
     for (std::size_t index = 0; index < tab_labels_.size(); ++index) {
         const Rect tab = tab_rect(index);
         const auto mode = static_cast<InspectorMode>(index);
         const bool selected = mode == mode_, enabled = tab_enabled(mode);
-        if (selected) sink.fill_rounded_rect_uniform(tab, 6, look_.accent_colour);
-        else if (enabled && tab_hover_ == index) sink.fill_rounded_rect_uniform(tab, 6, look_.hover);
+        if (selected) sink.fill_rounded_rect_uniform(tab, 6, colours_.selected_fill);
+        else if (enabled && tab_hover_ == index) sink.fill_rounded_rect_uniform(tab, 6, colours_.hover);
         const ui_paint::TextBuffer& text = tab_labels_[index];
         sink.text(text, tab.x + (tab.width - text.first_line_width()) / 2, tab.y + (tab.height - text.line_height()) / 2,
-                  tab, selected ? look_.on_accent_colour : (enabled ? look_.text_colour : look_.label_colour));
+                  tab, selected ? colours_.selected_text : (enabled ? colours_.text : colours_.muted));
     }
     const Rect body = body_rect();
     if (const auto text = status(); text && status_label_) {
-        sink.fill_rect(body, look_.hover);
+        sink.fill_rect(body, colours_.hover);
         sink.text(*status_label_, body.x + (body.width - status_label_->first_line_width()) / 2,
-                  body.y + (body.height - status_label_->line_height()) / 2, body, look_.label_colour);
+                  body.y + (body.height - status_label_->line_height()) / 2, body, colours_.muted);
         return;
     }
     if (view_ && mode_ != InspectorMode::kTree && mode_ != InspectorMode::kData) view_->paint(sink);

@@ -88,8 +88,6 @@ public:
     // dropped, so a link in the views does nothing.
     void discard_frame_output();
     void set_rect(const ui_paint::Rect& rect) { rect_ = rect; }
-    // The tree's colours; the light theme's until the host gives its own.
-    void set_tree_palette(const table::TablePalette& palette) { tree_palette_ = palette; }
 
     std::optional<inspect::PrepareRequest> take_request();
     // A request was handed out and its result has not come back yet.
@@ -98,8 +96,10 @@ public:
     std::optional<inspect::PrepareResult> adopt_result(inspect::PrepareResult result);
     std::vector<RetireItem> take_retired() { return std::exchange(retired_, {}); }
 
-    // Inline preparation and the labels.
-    void layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& markdown_fonts, const HubPaneLook& look);
+    // Inline preparation and the labels; the host's table palette gives the tree its colours and
+    // the header, tabs and status theirs.
+    void layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& markdown_fonts,
+                const table::TablePalette& palette);
     void paint(ui_paint::PaintSink& sink) const;
     // A press on an enabled tab selects it; in the text it starts a selection, in the tree it
     // folds the node under it.
@@ -164,7 +164,14 @@ private:
     std::vector<RetireItem> retired_;
     std::optional<std::size_t> tab_hover_;
     ui_paint::Rect rect_{};
-    HubPaneLook look_{};
+    // Copied from the host's palette at every layout; these until the first.
+    struct Colours {
+        ui_paint::Rgba header_background{0, 0, 0, 0.0f}, header_divider{0, 0, 0, 0.0f};
+        ui_paint::Rgba text{0, 0, 0, 1.0f}, muted{0, 0, 0, 1.0f};
+        ui_paint::Rgba selected_fill{0, 0, 0, 1.0f}, selected_text{255, 255, 255, 1.0f};
+        ui_paint::Rgba hover{0, 0, 0, 0.05f};
+    };
+    Colours colours_{};
     hub::HubMetrics metrics_ = hub::HubMetrics::preset(hub::HubTextSize::kMedium);
     std::optional<ui_paint::TextBuffer> header_label_, status_label_;
     std::string_view status_text_;  // what status_label_ reads

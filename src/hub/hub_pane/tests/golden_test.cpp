@@ -51,12 +51,12 @@ protected:
         }
         pane.update(hub.model(1));
         pane.tick(0.0f);  // the composer takes the channel's draft
-        pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());
+        pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts(), 1.0f);
         pane.tick(1.0f);  // the transcript has followed its end by the time a person looks
-        pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());
+        pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts(), 1.0f);
         if (open) {
             open(pane);
-            pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());
+            pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts(), 1.0f);
         }
 
         static const ui_icons::IconSet icons = ui_icons::IconSet::build();
@@ -104,7 +104,7 @@ TEST_F(HubPaneGolden, DeleteConfirmationMatchesTheGolden) {
                                                                      {0, 0, kSceneWidth, kSceneHeight});
         pane.pointer_pressed({item.x + 10, item.y + 5});
         pane.pointer_released();
-        pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());  // the confirmation opens
+        pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts(), 1.0f);  // the confirmation opens
         pane.tick(1.0f);                                          // and has eased in
     });
 }

@@ -105,7 +105,7 @@ TEST(Inspector, TreeModePaintsTheValueAndAPressFoldsAGroup) {
     inspector.pointer_pressed({tree_tab.x + 5, tree_tab.y + 5});
     ASSERT_EQ(inspector.mode(), InspectorMode::kTree);
     const auto painted = [&] {
-        inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+        inspector.layout(ui_edit::fonts(), shaping, table::table_palette_for_theme(ui_paint::Theme::light()));
         test_support::RecordingSink sink;
         inspector.paint(sink);
         return sink.texts();
@@ -140,7 +140,7 @@ TEST(Inspector, ADragOnTheTreesThumbScrollsIt) {
     inspector.pointer_pressed({tree_tab.x + 5, tree_tab.y + 5});
     ASSERT_EQ(inspector.mode(), InspectorMode::kTree);
     const auto settle = [&] {
-        inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+        inspector.layout(ui_edit::fonts(), shaping, table::table_palette_for_theme(ui_paint::Theme::light()));
         test_support::RecordingSink sink;
         inspector.paint(sink);
     };
@@ -185,7 +185,7 @@ TEST(Inspector, TheLooksSizesMoveTheChromeAndTheLabels) {
         inspector.set_target({std::nullopt, "tool-call", "#7", 42, 0});
         inspector.set_payload(prepare_payload("hello"), false);
         inspector.set_rect({0, 0, 600, 400});
-        inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});  // labels at the medium size first
+        inspector.layout(ui_edit::fonts(), shaping, table::table_palette_for_theme(ui_paint::Theme::light()));  // labels at the medium size first
         inspector.set_metrics(hub::HubMetrics::preset(c.size));
         EXPECT_FLOAT_EQ(inspector.tab_rect(0).y, c.header + 4);
         EXPECT_FLOAT_EQ(inspector.tab_rect(0).height, c.tabs);
@@ -193,7 +193,7 @@ TEST(Inspector, TheLooksSizesMoveTheChromeAndTheLabels) {
         EXPECT_FLOAT_EQ(body.x, c.inset_x);
         EXPECT_FLOAT_EQ(body.y, c.header + c.tabs + 8 + c.inset_y);
         EXPECT_FLOAT_EQ(inspector.needed_width(), 600 - 2 * c.inset_x - Inspector::kWidthTrim);
-        inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+        inspector.layout(ui_edit::fonts(), shaping, table::table_palette_for_theme(ui_paint::Theme::light()));
         test_support::RecordingSink sink;
         inspector.paint(sink);
         const auto texts = sink.of(test_support::PaintOp::Kind::kText);
@@ -213,7 +213,7 @@ TEST(Inspector, ALongTextScrollsWithinItsHeight) {
     inspector.set_target({std::nullopt, "msg", "desk", 1, 0});
     inspector.set_payload(prepare_payload(text), false);
     inspector.set_rect({0, 0, 400, 200});
-    inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+    inspector.layout(ui_edit::fonts(), shaping, table::table_palette_for_theme(ui_paint::Theme::light()));
     ASSERT_EQ(inspector.mode(), InspectorMode::kRendered);
     ASSERT_NE(inspector.body(), nullptr);
     const float most = inspector.body()->laid_height() - inspector.body_rect().height;
@@ -237,7 +237,7 @@ TEST(Inspector, ADragInTheTextSelectsIt) {
     inspector.set_target({std::nullopt, "msg", "desk", 1, 0});
     inspector.set_payload(prepare_payload("alpha beta gamma\n\ndelta epsilon"), false);
     inspector.set_rect({0, 0, 500, 300});
-    inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+    inspector.layout(ui_edit::fonts(), shaping, table::table_palette_for_theme(ui_paint::Theme::light()));
     ASSERT_NE(inspector.view(), nullptr);
     const ui_paint::Rect body = inspector.body_rect();
     inspector.pointer_pressed({body.x + 1.0f, body.y + 6.0f});
@@ -249,7 +249,7 @@ TEST(Inspector, ADragInTheTextSelectsIt) {
 
     const ui_paint::Rect raw = inspector.tab_rect(0);
     inspector.pointer_pressed({raw.x + raw.width / 2, raw.y + raw.height / 2});
-    inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+    inspector.layout(ui_edit::fonts(), shaping, table::table_palette_for_theme(ui_paint::Theme::light()));
     EXPECT_FALSE(inspector.has_selection());
 }
 
@@ -306,7 +306,7 @@ TEST(Inspector, PreparesOnTheWorkerPoolAndHandsStaleResultsBack) {
     EXPECT_GT(inspector.body()->laid_height(), 0.0f);
 
     // Widened again: the same text at the new width swaps into the view, whose selection stays.
-    inspector.layout(ui_edit::fonts(), fonts, HubPaneLook{});
+    inspector.layout(ui_edit::fonts(), fonts, table::table_palette_for_theme(ui_paint::Theme::light()));
     const ui_paint::Rect body = inspector.body_rect();
     const float text_middle = body.y + inspector.body()->laid_height() / 2;
     inspector.pointer_pressed({body.x + 1.0f, body.y + 1.0f});
@@ -317,7 +317,7 @@ TEST(Inspector, PreparesOnTheWorkerPoolAndHandsStaleResultsBack) {
     request = inspector.take_request();
     ASSERT_TRUE(request.has_value());
     EXPECT_FALSE(inspector.adopt_result(run_on_pool(*request)).has_value());
-    inspector.layout(ui_edit::fonts(), fonts, HubPaneLook{});
+    inspector.layout(ui_edit::fonts(), fonts, table::table_palette_for_theme(ui_paint::Theme::light()));
     EXPECT_TRUE(inspector.has_selection());
 
     // A failed job shows the failure until a new request is adopted.
@@ -360,7 +360,7 @@ TEST(Inspector, TheTreeTableTakesTheJobsLayoutWhileItsCollapseRevisionStands) {
         const std::uint64_t opened = request->view_stamp;
         EXPECT_EQ(opened, inspector.tree_table().state().collapse_revision());
         EXPECT_FALSE(inspector.adopt_result(inspect::run_request(*request, fonts)).has_value());
-        inspector.layout(ui_edit::fonts(), fonts, HubPaneLook{});
+        inspector.layout(ui_edit::fonts(), fonts, table::table_palette_for_theme(ui_paint::Theme::light()));
         ASSERT_NE(inspector.tree_table().row_index(), nullptr);
         EXPECT_EQ(inspector.tree_table().row_index()->visible(), 4u);  // $ order qty side
 
@@ -381,7 +381,7 @@ TEST(Inspector, TheTreeTableTakesTheJobsLayoutWhileItsCollapseRevisionStands) {
         ASSERT_TRUE(result.flat.has_value());
         EXPECT_EQ(result.flat->revision, request->view_stamp);
         EXPECT_FALSE(inspector.adopt_result(std::move(result)).has_value());
-        inspector.layout(ui_edit::fonts(), fonts, HubPaneLook{});
+        inspector.layout(ui_edit::fonts(), fonts, table::table_palette_for_theme(ui_paint::Theme::light()));
         EXPECT_EQ(inspector.tree_table().rows(), inspector.tree());
         EXPECT_EQ(inspector.tree_table().row_index()->visible(), c.visible);  // refused: $ order, as folded
     }

@@ -39,9 +39,9 @@ TEST(OfflineHubGolden, SeedWorkspaceMatchesTheGolden) {
     pane.update(hub.model(101));
     const hub::HubModel model = hub.model(101);
     ASSERT_EQ(model.entries.size(), 7u);  // the approval is not shown
-    pane.layout({0, 0, kOfflineWidth, kOfflineHeight}, ui_edit::fonts());
+    pane.layout({0, 0, kOfflineWidth, kOfflineHeight}, ui_edit::fonts(), 1.0f);
     pane.tick(1.0f);  // the transcript has followed its end by the time a person looks
-    pane.layout({0, 0, kOfflineWidth, kOfflineHeight}, ui_edit::fonts());
+    pane.layout({0, 0, kOfflineWidth, kOfflineHeight}, ui_edit::fonts(), 1.0f);
 
     static const ui_icons::IconSet icons = ui_icons::IconSet::build();
     ui_paint::Painter painter;
@@ -61,7 +61,7 @@ TEST(OfflineHubPane, RunCardHeaderClosesTheCardAndReportsItOnce) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
     pane.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
     pane.update(hub.model(101));
-    pane.layout({0, 0, kOfflineWidth, kOfflineHeight}, ui_edit::fonts());
+    pane.layout({0, 0, kOfflineWidth, kOfflineHeight}, ui_edit::fonts(), 1.0f);
     pane.take_outputs();
 
     const TranscriptView& view = *pane.transcript();

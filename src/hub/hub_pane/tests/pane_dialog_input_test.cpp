@@ -24,7 +24,7 @@ struct DialogInput : ::testing::Test {
         pane.update(hub.model(1));
         pane.tick(0.0f);
         (void)pane.take_outputs();
-        pane.layout(host, fonts());
+        pane.layout(host, fonts(), 1.0f);
     }
     // The rail's "…" button, then the popup's "Add Channel" row.
     void open_channel_dialog() {

@@ -28,7 +28,7 @@ struct PaneFrame : ::testing::Test {
         pane.update(hub.model(channel));
         pane.tick(0.0f);
         (void)pane.take_outputs();
-        pane.layout(host, fonts());
+        pane.layout(host, fonts(), 1.0f);
     }
 };
 
@@ -36,10 +36,10 @@ TEST_F(PaneFrame, TheMentionPopupOpensAtTheCaret) {
     HubPane pane = make(true);
     show(pane, 1);
     pane.insert_text("@");
-    pane.layout(host, fonts());
+    pane.layout(host, fonts(), 1.0f);
     const float at_start = pane.mention_rect().x;
     pane.insert_text(" and a longer line before @b");
-    pane.layout(host, fonts());
+    pane.layout(host, fonts(), 1.0f);
     ASSERT_TRUE(pane.mentions().open());
     EXPECT_GT(pane.mention_rect().x, at_start + 100.0f);
     EXPECT_LE(pane.mention_rect().x + pane.mention_rect().width, host.width - 8.0f);

@@ -1,5 +1,7 @@
 #include "hub/hub_pane/pane.hpp"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "hub/hub_pane/tests/hub_scene.hpp"
@@ -27,7 +29,7 @@ struct PaneFixture : ::testing::Test {
         pane.update(hub.model(selection));
         pane.tick(0.0f);
         apply_changes();
-        pane.layout({0, 0, 900, 520}, fonts());
+        pane.layout({0, 0, 900, 520}, fonts(), 1.0f);
     }
     std::vector<hub::HubPaneOutput> apply_changes() {
         std::vector<hub::HubPaneOutput> rest;
@@ -200,7 +202,7 @@ TEST_F(PaneFixture, MentionListOffersMembersAndEnterTakesTheHandle) {
     pane.insert_text("r");
     ASSERT_EQ(pane.mentions().rows().size(), 1u);
     EXPECT_EQ(pane.mentions().rows()[0].handle, "Router");
-    pane.layout({0, 0, 900, 520}, fonts());
+    pane.layout({0, 0, 900, 520}, fonts(), 1.0f);
     pane.paint_overlays(sink);
     const std::vector<std::string> texts = sink.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "@Router"), texts.end());
@@ -229,7 +231,7 @@ TEST_F(PaneFixture, TheMentionRowUnderThePointerIsLit) {
     refresh(1);
     pane.insert_text("@");
     ASSERT_EQ(pane.mentions().rows().size(), 3u);
-    pane.layout({0, 0, 900, 520}, fonts());
+    pane.layout({0, 0, 900, 520}, fonts(), 1.0f);
     const float row_height = pane.metrics().mention_row;
     const auto row_fills = [&](ui_paint::Point at) {
         pane.pointer_moved(at);
@@ -373,7 +375,7 @@ TEST_F(PaneFixture, ComposerKeysLineBreaksBlanksAndPlaceholders) {
     refresh(2);
     const auto painted = [&](std::string_view text) {
         sink.clear();
-        pane.layout({0, 0, 900, 520}, fonts());
+        pane.layout({0, 0, 900, 520}, fonts(), 1.0f);
         pane.paint(sink);
         const std::vector<std::string> texts = sink.texts();
         return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -653,16 +655,76 @@ TEST_F(PaneFixture, DraftsFollowTheChannelAtTheNextTick) {
     EXPECT_TRUE(pane.composer_text().empty());
 }
 
-// New sizes or fonts leave an open menu open; it takes the new row height.
-TEST_F(PaneFixture, NewMetricsAndFontsKeepAnOpenMenu) {
-    refresh(1);
-    ASSERT_TRUE(pane.open_context_menu(rail_row_point(pane, 8)));
-    ASSERT_TRUE(pane.dialogs().menu_open());
-    pane.set_metrics(hub::HubMetrics::preset(hub::HubTextSize::kLarge));
-    EXPECT_TRUE(pane.dialogs().menu_open());
-    EXPECT_EQ(pane.dialogs().menu_metrics().row_height, 30.0f);
-    pane.invalidate_layout(fonts());
-    EXPECT_TRUE(pane.dialogs().menu_open());
+// New sizes, or fonts that make the pane drop its layout caches, close whatever dialog is open:
+// the channel menu (with its target), the section popup, the name dialog and a confirmation.
+TEST_F(PaneFixture, NewMetricsAndFontsCloseOpenDialogs) {
+    const Rect host{0, 0, 900, 520};
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"new metrics", [&] { pane.set_metrics(hub::HubMetrics::preset(hub::HubTextSize::kLarge)); }},
+        {"fonts changed", [&] { pane.invalidate_layout(fonts()); }},
+    };
+    // Each dialog is opened at the medium sizes the rail's row positions here assume.
+    const auto settle = [&] {
+        pane.set_metrics(hub::HubMetrics::preset(hub::HubTextSize::kMedium));
+        refresh(1);
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        settle();
+
+        ASSERT_TRUE(pane.open_context_menu(rail_row_point(pane, 8)));
+        ASSERT_TRUE(pane.dialogs().menu_open());
+        change();
+        EXPECT_FALSE(pane.dialogs().any_open());
+        EXPECT_EQ(pane.dialogs().menu_metrics().row_height, pane.metrics().mention_row);
+        // The dropped target answers nothing: a later release over where the menu was is no choice.
+        pane.pointer_released();
+        EXPECT_TRUE(apply_changes().empty());
+
+        settle();
+        const Rect more = pane.more_button_rect();
+        const Point at{more.x + more.width / 2, more.y + more.height / 2};
+        pane.pointer_pressed(at);  // the section popup
+        pane.pointer_released();
+        ASSERT_TRUE(pane.dialogs().popup_open());
+        change();
+        EXPECT_FALSE(pane.dialogs().popup_open());
+
+        settle();
+        const Rect moved = pane.more_button_rect();
+        pane.pointer_pressed({moved.x + moved.width / 2, moved.y + moved.height / 2});
+        pane.pointer_released();
+        const Rect popup = pane.dialogs().popup_rect(moved, host);
+        pane.pointer_pressed({popup.x + 20, popup.y + 5 + pane.dialogs().menu_metrics().row_height / 2});  // "Add Section"
+        pane.pointer_released();
+        ASSERT_TRUE(pane.dialogs().name_dialog_open());
+        pane.insert_text("half a na");
+        change();
+        EXPECT_FALSE(pane.dialogs().name_dialog_open());
+        EXPECT_FALSE(pane.dialogs().input_focused());
+
+        // Delete Channel: first pending, then the confirmation at the next layout.
+        for (const bool prompted : {false, true}) {
+            settle();
+            ASSERT_TRUE(pane.open_context_menu(rail_row_point(pane, 8)));
+            const Rect item = pane.dialogs().menu().item_rect(1, pane.dialogs().menu_metrics(), host);
+            const Point choice{item.x + 10, item.y + item.height / 2};
+            pane.pointer_moved(choice);
+            pane.pointer_pressed(choice);
+            pane.pointer_released();
+            if (prompted) {
+                pane.layout(host, fonts(), 1.0f);
+                ASSERT_TRUE(pane.dialogs().confirming());
+            }
+            ASSERT_TRUE(pane.dialogs().any_open());
+            change();
+            EXPECT_FALSE(pane.dialogs().any_open());
+            EXPECT_FALSE(pane.dialogs().confirming());
+            pane.layout(host, fonts(), 1.0f);
+            EXPECT_FALSE(pane.dialogs().confirming());  // nothing left to ask
+            EXPECT_TRUE(apply_changes().empty());
+        }
+    }
     refresh(1);
     pane.paint(sink);
 }
@@ -705,7 +767,7 @@ TEST_F(PaneFixture, ChannelMenuListsExtrasThenAccessAndDeleteWhichAsksFirst) {
     // Delete asks first; Escape answers nothing.
     pane.open_context_menu(rail_row_point(pane, 8));
     EXPECT_TRUE(choose(2).empty());
-    pane.layout(host, fonts());
+    pane.layout(host, fonts(), 1.0f);
     ASSERT_TRUE(pane.dialogs().confirming());
     EXPECT_TRUE(pane.key_escape());
     EXPECT_FALSE(pane.dialogs().any_open());
@@ -713,7 +775,7 @@ TEST_F(PaneFixture, ChannelMenuListsExtrasThenAccessAndDeleteWhichAsksFirst) {
 
     pane.open_context_menu(rail_row_point(pane, 8));
     choose(2);
-    pane.layout(host, fonts());
+    pane.layout(host, fonts(), 1.0f);
     pane.key_enter();  // Enter takes "Delete"
     outputs = apply_changes();
     const auto* removed = single_output<hub::HubPaneOutput::DeleteChannel>(outputs);
@@ -730,7 +792,6 @@ TEST_F(PaneFixture, ChannelMenuListsExtrasThenAccessAndDeleteWhichAsksFirst) {
 // the item keeps its whole label.
 TEST(HubDialogsMenu, ALabelWiderThanTheHostAllowsIsElided) {
     HubDialogs dialogs;
-    dialogs.set_row_height(26.0f);
     const std::string long_label = "Show changes: rates desk end-of-day curve snapshots";
     const std::vector<hub::MenuExtra> extras{{"feed", long_label, true}};
     const Rect host{0, 0, 150, 400};
@@ -781,7 +842,7 @@ TEST_F(PaneFixture, TheDeleteConfirmationsScrimFadesInAndAway) {
     pane.pointer_moved(at);
     pane.pointer_pressed(at);
     pane.pointer_released();
-    pane.layout(host, fonts());
+    pane.layout(host, fonts(), 1.0f);
     ASSERT_TRUE(pane.dialogs().confirming());
     pane.tick(0.05f);
     const std::optional<float> opening = scrim();

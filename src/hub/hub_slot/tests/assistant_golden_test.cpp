@@ -22,8 +22,8 @@ TEST(AssistantPanelGolden, PlatformAiShowsTheConversationInTheChatStyle) {
     panel.core().apply_look(theme);
     panel.launch(1'700'000'000'000, false, true);  // a fixed clock: the greeting's time shows
     panel.animate(1.0f);
-    panel.update(ui_edit::fonts());
-    panel.update(ui_edit::fonts());  // the first update selects the counterpart's channel
+    panel.update(ui_edit::fonts(), 1.0f);
+    panel.update(ui_edit::fonts(), 1.0f);  // the first update selects the counterpart's channel
     // The user asks; the counterpart answers in full once its time has passed.
     hub_pane::HubPane& pane = panel.core().pane();
     pane.insert_text("Which desks moved today?");
@@ -31,7 +31,7 @@ TEST(AssistantPanelGolden, PlatformAiShowsTheConversationInTheChatStyle) {
     panel.core().run_actions();
     slot.pump(static_cast<std::int64_t>(now_epoch_millis()) + 60'000);
     panel.core().refresh();
-    panel.update(ui_edit::fonts());
+    panel.update(ui_edit::fonts(), 1.0f);
 
     static const ui_icons::IconSet icons = ui_icons::IconSet::build();
     ui_paint::Painter painter;
@@ -53,7 +53,7 @@ TEST(AssistantPanelGolden, AgentCreatorFillsItsOwnWindow) {
     panel.set_windowed();
     panel.launch(1'700'000'000'000, false, true);
     panel.place({0, 0, kWidth, kHeight});
-    panel.update(ui_edit::fonts());
+    panel.update(ui_edit::fonts(), 1.0f);
     const ui_paint::Rect frame = panel.frame();
     EXPECT_FLOAT_EQ(frame.width, kWidth);
     EXPECT_FLOAT_EQ(frame.height, kHeight);

@@ -17,14 +17,14 @@ TEST(AssistantPanel, BothPanelsExistOnTheMockShellAndSayWhatTheyCan) {
     Assistant creator(slot, AssistantRole::kAgentCreator);
     EXPECT_EQ(platform.title(), "Platform AI");
     EXPECT_EQ(creator.title(), "Agent Creator");
-    platform.update(ui_paint::testing_fonts::fonts());
-    creator.update(ui_paint::testing_fonts::fonts());
+    platform.update(ui_paint::testing_fonts::fonts(), 1.0f);
+    creator.update(ui_paint::testing_fonts::fonts(), 1.0f);
     EXPECT_EQ(platform.core().pane().wanted_selection(), std::nullopt);
     EXPECT_EQ(platform.status_text(), "Not started");
     EXPECT_EQ(creator.status_text(), "Not available on the mock feed — run with VELMAR_LIVE=1");
 
     platform.launch(0, false, true);
-    platform.update(ui_paint::testing_fonts::fonts());
+    platform.update(ui_paint::testing_fonts::fonts(), 1.0f);
     EXPECT_TRUE(platform.is_open());
     EXPECT_EQ(platform.core().pane().wanted_selection(), kCounterpartChannel);
     EXPECT_EQ(platform.status_text(), std::nullopt);
@@ -33,14 +33,14 @@ TEST(AssistantPanel, BothPanelsExistOnTheMockShellAndSayWhatTheyCan) {
     EXPECT_EQ(view->items().front().text, "How can I help you today?");
 
     creator.launch(0, false, true);  // no conversation on the mock feed
-    creator.update(ui_paint::testing_fonts::fonts());
+    creator.update(ui_paint::testing_fonts::fonts(), 1.0f);
     EXPECT_EQ(creator.core().pane().wanted_selection(), std::nullopt);
 }
 
 TEST(AssistantPanel, TitleBarAndNewButtonFollowTheTextSize) {
     HubSlot slot = HubSlot::new_mock();
     Assistant panel(slot, AssistantRole::kOrchestrator);
-    panel.update(ui_paint::testing_fonts::fonts());
+    panel.update(ui_paint::testing_fonts::fonts(), 1.0f);
     panel.place({0, 0, 1400, 1000});
     EXPECT_FLOAT_EQ(panel.header(), 46.0f);
     const ui_paint::Rect frame = panel.frame();
@@ -60,22 +60,22 @@ TEST(AssistantPanel, TitleBarAndNewButtonFollowTheTextSize) {
     EXPECT_FLOAT_EQ(panel.header(), 46.0f);
 
     // The "New" label is shaped again in the new type at the next update, and the button grows.
-    panel.update(ui_paint::testing_fonts::fonts());
+    panel.update(ui_paint::testing_fonts::fonts(), 1.0f);
     const float medium_width = panel.new_rect().width;
     panel.set_look(ui_paint::Theme::light(), 2);
-    panel.update(ui_paint::testing_fonts::fonts());
+    panel.update(ui_paint::testing_fonts::fonts(), 1.0f);
     EXPECT_GT(panel.new_rect().width, medium_width);
 }
 
 TEST(AssistantPanel, NewActsOnReleaseInsideItAndAClosedPanelIgnoresThePointer) {
     HubSlot slot = HubSlot::new_mock();
     Assistant panel(slot, AssistantRole::kOrchestrator);
-    panel.update(ui_paint::testing_fonts::fonts());
+    panel.update(ui_paint::testing_fonts::fonts(), 1.0f);
     const ui_paint::Point on_new{panel.new_rect().x + 4, panel.new_rect().y + 4};
     EXPECT_FALSE(panel.pointer_pressed(on_new));  // closed
 
     panel.launch(0, false, true);
-    panel.update(ui_paint::testing_fonts::fonts());
+    panel.update(ui_paint::testing_fonts::fonts(), 1.0f);
     slot.shell().mock->counterpart->send("hello", 0);
     EXPECT_TRUE(panel.pointer_pressed(on_new));
     panel.pointer_released({on_new.x - 200, on_new.y}, 10);  // left the button: nothing
@@ -94,7 +94,7 @@ TEST(AssistantPanel, PaintsTitleStatusAndTheConversation) {
     Assistant creator(slot, AssistantRole::kAgentCreator);
     creator.launch(0, false, true);
     creator.animate(1.0f);
-    creator.update(ui_paint::testing_fonts::fonts());
+    creator.update(ui_paint::testing_fonts::fonts(), 1.0f);
     test_support::RecordingSink sink;
     creator.paint(sink, ui_paint::Theme::light());
     const std::vector<std::string> texts = sink.texts();
@@ -105,7 +105,7 @@ TEST(AssistantPanel, PaintsTitleStatusAndTheConversation) {
     // In a narrow window the status wraps at the frame's width less its side spacing.
     creator.set_windowed();
     creator.place({0, 0, 300, 600});
-    creator.update(ui_paint::testing_fonts::fonts());
+    creator.update(ui_paint::testing_fonts::fonts(), 1.0f);
     test_support::RecordingSink narrow;
     creator.paint(narrow, ui_paint::Theme::light());
     const std::vector<std::string> wrapped = narrow.texts();

@@ -40,7 +40,7 @@ struct LiveFeed : testing::Test {
     }
     // Whether the pane, laid out and painted, shows the text.
     static bool shows(HubCore& core, std::string_view text) {
-        core.pane().layout({0, 0, 900, 520}, ui_paint::testing_fonts::fonts());
+        core.pane().layout({0, 0, 900, 520}, ui_paint::testing_fonts::fonts(), 1.0f);
         test_support::RecordingSink sink;
         core.pane().paint(sink);
         const std::vector<std::string> texts = sink.texts();

@@ -121,7 +121,7 @@ protected:
         // What the page does at each frame: the hosting takes in what the shell moved.
         hub_page().core().refresh();
         auto& pane = hub_page().core().pane();
-        pane.layout({0, 0, 1200, 800}, velmar::ui_paint::testing_fonts::fonts());
+        pane.layout({0, 0, 1200, 800}, velmar::ui_paint::testing_fonts::fonts(), 1.0f);
         RecordingSink sink;
         pane.paint(sink);
         const std::vector<std::string> texts = sink.texts();
@@ -136,7 +136,7 @@ protected:
         for (const HttpSeen& seen : http->requests()) out += "\n  " + seen.method + " " + seen.target;
         out += "\nshown:";
         auto& pane = hub_page().core().pane();
-        pane.layout({0, 0, 1200, 800}, velmar::ui_paint::testing_fonts::fonts());
+        pane.layout({0, 0, 1200, 800}, velmar::ui_paint::testing_fonts::fonts(), 1.0f);
         RecordingSink sink;
         pane.paint(sink);
         for (const std::string& text : sink.texts()) out += " [" + text + "]";

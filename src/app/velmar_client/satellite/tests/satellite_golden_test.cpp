@@ -104,32 +104,6 @@ TEST(SatelliteGolden, EventWindowPaletteTakesTheBodyColourAsItsBackground) {
     }
 }
 
-// The inspector's faint text keeps the theme's tertiary colour only while it reads at 4.5:1 on the
-// window's body (white on a light theme, the panel colour on a dark one).
-TEST(SatelliteGolden, EventInspectorFaintTextFallsBackToTheSecondaryTextOnLowContrast) {
-    struct Case {
-        std::uint64_t theme;
-        ui_paint::Rgba tertiary;
-        bool kept;
-    };
-    const Case cases[] = {
-        {0, {0x59, 0x59, 0x59, 1.0f}, true},   // about 7:1 on white
-        {0, {0xC0, 0xC0, 0xC0, 1.0f}, false},  // about 1.8:1 on white
-        {1, {0xD0, 0xD0, 0xD0, 1.0f}, true},
-        {1, {0x50, 0x50, 0x50, 1.0f}, false},  // grey on the dark raised surface
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "theme " << c.theme << " tertiary " << int(c.tertiary.r));
-        ui_paint::Palette app;
-        dashboard_view::theme_palette_into(app, c.theme);
-        app.slots[40] = c.tertiary;
-        const ui_paint::Theme theme = ui_paint::Theme::derive(event_window_palette(app));
-        const hub_pane::HubPaneLook look = event_inspector_look(theme);
-        EXPECT_EQ(look.label_colour, c.kept ? c.tertiary : ui_paint::from_word(theme.secondary_text_word));
-        EXPECT_EQ(look.text_colour, hub_pane::HubPaneLook::from_theme(theme).text_colour);
-    }
-}
-
 // Under the Dark theme the inspector, its tree and its rendered text take the dark colours.
 TEST(SatelliteGolden, EventInspectorFollowsTheDarkTheme) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
