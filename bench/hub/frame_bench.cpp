@@ -46,7 +46,7 @@ void BM_PaneFrameScrolledToMiddle(benchmark::State& bench) {
                 state.apply_change(std::move(change->change));
             }
         }
-        pane.layout(rect, bench_fonts());
+        pane.layout(rect, bench_fonts(), 1.0f);
     };
     frame();  // the first layout measures every entry once
     const ui_paint::Rect view = pane.transcript_rect();
