@@ -49,6 +49,7 @@ AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std:
       pump_(clock, selected_clock_for(system_zone_name())), ask_ports_(app), wire_ports_(app), access_ports_(app),
       rpc_ports_(app) {
     wire_ports_.set_asks(&asks_);
+    wire_ports_.set_drop_pending([this] { return drains_.pending_drop().has_value(); });
     forget_promotion_of(app_) = [this] { wire_.studio_left(wire_ports_); };
 }
 
