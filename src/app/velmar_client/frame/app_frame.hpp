@@ -58,6 +58,8 @@ public:
     void set_preview_pending(std::function<bool()> pending) { preview_pending_ = std::move(pending); }
     // Closes the dashboard browser, which the client holds outside the App.
     void set_browser_close(std::function<void()> close) { close_browser_ = std::move(close); }
+    // What the root window's connection chip follows.
+    const SessionStatus& session_status() const { return session_.status(); }
     // The root window's prompt, which the hub's publish-now and the drop-schema confirmations ask
     // through.
     void set_root_prompt(std::function<RootPrompt*()> prompt) {
