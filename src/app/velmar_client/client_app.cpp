@@ -236,6 +236,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     frame_loop_->set_preview_pending(
         [this] { return !frames_->root_owed() && persist_drive_ && persist_drive_->preview_pending(); });
     frame_loop_->set_root_prompt([this]() -> RootPrompt* { return root_input_ ? &root_input_->prompt() : nullptr; });
+    frame_loop_->set_title_ask([this] { return input_ && input_->title_ask_open(); });
     frame_loop_->set_browser_close([this] {
         if (root_browser_) close_browser_window(*app_, *root_browser_);
     });

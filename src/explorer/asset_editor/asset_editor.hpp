@@ -88,6 +88,7 @@ public:
     void load(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
     // Node kinds of tree-chart templates, copied into every chart built afterwards.
     void set_node_kinds(std::vector<treechart::NodeStyle> kinds) { node_kinds_ = std::move(kinds); }
+    const std::vector<treechart::NodeStyle>& node_kinds() const noexcept { return node_kinds_; }
     // Colours of highlighted spans in YAML, JSON and template documents, from the host's look.
     void set_syntax_palette(const highlight::SyntaxPalette& palette);
     // The look of Markdown previews; the same handle again changes nothing.

@@ -28,11 +28,6 @@ KindSpec kind(std::string key, std::string display, std::string icon, InkTriple 
     return KindSpec{std::move(key), std::move(display), std::move(icon), {light, dark}, entry_point, editable, payload};
 }
 
-treechart::ChartColour chart(std::uint32_t rgb) {
-    return treechart::ChartColour{1.0f, static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                                  static_cast<std::uint8_t>(rgb)};
-}
-
 }  // namespace
 
 bool not_system_path(std::string_view path) { return !path.starts_with("System"); }
@@ -105,32 +100,6 @@ explorer::ExplorerConfig capability_explorer_config() {
                        "Users/Roles", "Users/Skills", "Users/Playbooks", "Users/Data"};
     config.spine_label = "Composition only";
     return config;
-}
-
-std::vector<treechart::NodeStyle> behaviour_tree_styles() {
-    struct Row {
-        const char* type;
-        const char* icon;
-        std::uint32_t light_fill, light_stroke, dark_fill, dark_stroke;
-    };
-    static constexpr Row kRows[] = {
-        {"Repeat", "arrows-clockwise", 0xE8EAF6, 0x3949AB, 0x232A4D, 0xAAB6F0},
-        {"WaitForEvent", "clock-counter-clockwise", 0xFFF3E0, 0x8D5A00, 0x3D2E12, 0xF0C070},
-        {"Sequence", "rows", 0xE3F2FD, 0x1565C0, 0x1B2A3D, 0x90CAF9},
-        {"Selector", "git-branch", 0xE0F2F1, 0x00695C, 0x15302D, 0x80CBC4},
-        {"Condition", "check", 0xE8F5E9, 0x2E7D32, 0x1D3320, 0xA5D6A7},
-        {"Template", "code", 0xF3E5F5, 0x6A1B9A, 0x2E1D33, 0xCE93D8},
-        {"LLM", "robot", 0xFCE4EC, 0xAD1457, 0x3B1F2B, 0xF48FB1},
-        {"MCP", "wrench", 0xFBE9E7, 0xBF360C, 0x3A241E, 0xFFAB91},
-        {"PublishAgentOutput", "arrow-square-out", 0xE0F7FA, 0x006064, 0x16333A, 0x80DEEA},
-    };
-    std::vector<treechart::NodeStyle> styles;
-    styles.reserve(std::size(kRows));
-    for (const Row& row : kRows) {
-        styles.push_back(treechart::NodeStyle{row.type, row.type, std::string(row.icon), chart(row.light_fill),
-                                              chart(row.light_stroke), chart(row.dark_fill), chart(row.dark_stroke)});
-    }
-    return styles;
 }
 
 }  // namespace velmar::velmar_explorer

@@ -34,7 +34,6 @@ constexpr explorer::EdgeKindId edge_kind_id(CapabilityRelation relation) noexcep
 }
 
 explorer::ExplorerConfig capability_explorer_config();
-std::vector<treechart::NodeStyle> behaviour_tree_styles();
 
 // False when the path's first six bytes are "System"; the New and Delete actions' path test.
 bool not_system_path(std::string_view path);

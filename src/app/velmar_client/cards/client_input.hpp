@@ -65,6 +65,8 @@ public:
     std::uint64_t dialog_window();
     // The browser's own window while it shows the open browser.
     std::optional<std::uint64_t> browser_window() const;
+    // A tab's rename holds the root window's prompt.
+    bool title_ask_open() const { return tab_renames_.open().has_value(); }
     // What the dispatch reaches; built at the first event.
     InputServices* services() noexcept { return services_.get(); }
 

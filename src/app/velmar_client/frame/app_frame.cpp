@@ -49,6 +49,9 @@ AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std:
       pump_(clock, selected_clock_for(system_zone_name())), ask_ports_(app), wire_ports_(app), access_ports_(app),
       rpc_ports_(app) {
     wire_ports_.set_asks(&asks_);
+    // The live swap ran before the loop: its first connection shows as connecting, not as the mock.
+    if (live_services_of(app_)) session_.set_status(StatusConnecting{0});
+    wire_ports_.set_drop_pending([this] { return drains_.pending_drop().has_value(); });
     forget_promotion_of(app_) = [this] { wire_.studio_left(wire_ports_); };
 }
 

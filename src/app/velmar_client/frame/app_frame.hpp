@@ -58,8 +58,19 @@ public:
     void set_preview_pending(std::function<bool()> pending) { preview_pending_ = std::move(pending); }
     // Closes the dashboard browser, which the client holds outside the App.
     void set_browser_close(std::function<void()> close) { close_browser_ = std::move(close); }
-    // The root window's prompt, which the hub's publish-now confirmation asks through.
-    void set_root_prompt(std::function<RootPrompt*()> prompt) { wire_ports_.set_root_prompt(std::move(prompt)); }
+    // What the root window's connection chip follows.
+    const SessionStatus& session_status() const { return session_.status(); }
+    // The root window's prompt, which the hub's publish-now and the drop-schema confirmations ask
+    // through.
+    void set_root_prompt(std::function<RootPrompt*()> prompt) {
+        ask_ports_.set_root_prompt(prompt);
+        wire_ports_.set_root_prompt(std::move(prompt));
+    }
+    // Whether a tab's rename holds the root window's prompt; the confirmations wait for it.
+    void set_title_ask(std::function<bool()> asked) {
+        ask_ports_.set_title_ask(asked);
+        wire_ports_.set_title_ask(std::move(asked));
+    }
 
 private:
     // TickPorts

@@ -168,6 +168,49 @@ bool AppAskPorts::root_prompt_taken() {
     return !windows_of(app_).empty() && windows_of(app_).front().viewer && windows_of(app_).front().viewer->prompt_open();
 }
 
+namespace {
+
+constexpr std::string_view kDropTitle = "Drop schema";
+
+bool asks_drop(RootPrompt& prompt) {
+    return prompt.open() && prompt.prompt().spec() && prompt.prompt().spec()->title == kDropTitle;
+}
+
+}  // namespace
+
+void AppAskPorts::open_drop_confirm(std::string_view shortened_name) {
+    RootPrompt* prompt = root_prompt_ ? root_prompt_() : nullptr;
+    if (!prompt) {
+        drop_asked_ = false;
+        return;
+    }
+    ui_frames::PromptSpec spec;
+    spec.title = std::string(kDropTitle);
+    spec.message = fmt::format(
+        "Drop this schema and every relation in it?\n{}\nThe seam keeps the audit trail; the data does not come back.",
+        shortened_name);
+    spec.buttons = {ui_frames::DialogButton::danger("Drop schema"), ui_frames::DialogButton::plain("Cancel")};
+    spec.default_index = 1;
+    spec.cancel_index = 1;
+    prompt->open_dialog(std::move(spec));
+    drop_asked_ = true;
+}
+
+std::optional<std::size_t> AppAskPorts::take_prompt_outcome() {
+    constexpr std::size_t kCancel = 1;
+    RootPrompt* prompt = root_prompt_ ? root_prompt_() : nullptr;
+    if (!drop_asked_ || !prompt) return kCancel;
+    if (!asks_drop(*prompt)) {
+        // Dismissed, or another question took the prompt: the drop was not confirmed.
+        drop_asked_ = false;
+        return kCancel;
+    }
+    std::optional<ui_frames::PromptOutcome> outcome = prompt->take_outcome();
+    if (!outcome) return std::nullopt;
+    drop_asked_ = false;
+    return outcome->index;
+}
+
 std::optional<std::string> AppAskPorts::drop_schema(std::string_view schema) {
     if (!data_of(app_)) return std::string("the Data section's slot is not running in this client");
     return data_of(app_)->drop_schema(schema);

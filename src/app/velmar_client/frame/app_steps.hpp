@@ -79,9 +79,12 @@ public:
     void open_in_define(std::string_view asset_id) override;
     bool has_root() override;
     bool root_prompt_taken() override;
-    bool title_ask_on_root() override { return false; }
-    void open_drop_confirm(std::string_view) override {}
-    std::optional<std::size_t> take_prompt_outcome() override { return std::nullopt; }
+    bool title_ask_on_root() override { return title_ask_ && title_ask_(); }
+    // The root prompt asks "Drop schema" with the shortened name; Cancel is both Enter and Escape.
+    void open_drop_confirm(std::string_view shortened_name) override;
+    // The confirmation's answer, taken once; a prompt closed or taken over by another question
+    // counts as Cancel, so a later drop is never held back.
+    std::optional<std::size_t> take_prompt_outcome() override;
     std::optional<std::string> drop_schema(std::string_view) override;
     bool data_live() override;
     std::optional<std::vector<std::string>> catalogue_schemas() override;
@@ -91,8 +94,16 @@ public:
     void redraw(RedrawTarget target, std::string_view reason) override;
     void say(std::string_view line) override;
 
+    // The root window's prompt (the client holds it outside the App); none before the window.
+    void set_root_prompt(std::function<RootPrompt*()> prompt) { root_prompt_ = std::move(prompt); }
+    // Whether a tab's rename occupies the root window's prompt.
+    void set_title_ask(std::function<bool()> asked) { title_ask_ = std::move(asked); }
+
 private:
     App& app_;
+    std::function<RootPrompt*()> root_prompt_;
+    std::function<bool()> title_ask_;
+    bool drop_asked_ = false;  // the root prompt holds the drop-schema question
 };
 
 class AppWirePorts final : public AppStepPorts<IdleWirePorts> {
@@ -137,6 +148,8 @@ public:
     bool repoint_card(std::uint64_t dashboard_id, std::string_view tab_id, const dataview::FeedAddress& address) override;
     bool root_ready() override;
     bool root_prompt_showing() override;
+    bool title_ask_on_root() override { return title_ask_ && title_ask_(); }
+    bool drop_pending() override { return drop_pending_ && drop_pending_(); }
     // The hub row menu's Publish now: the root prompt asks "Publish now?" with the feed's topic
     // and channel label; the answer is taken once, and a prompt closed or taken over by another
     // question counts as Cancel, so a later publish is never held back.
@@ -156,10 +169,15 @@ public:
     void set_asks(AskQueue* asks) { asks_ = asks; }
     // The root window's prompt (the client holds it outside the App); none before the window.
     void set_root_prompt(std::function<RootPrompt*()> prompt) { root_prompt_ = std::move(prompt); }
+    void set_title_ask(std::function<bool()> asked) { title_ask_ = std::move(asked); }
+    // Whether the ask drains hold a drop-schema confirmation in the root prompt.
+    void set_drop_pending(std::function<bool()> pending) { drop_pending_ = std::move(pending); }
 
 private:
     AskQueue* asks_ = nullptr;
     std::function<RootPrompt*()> root_prompt_;
+    std::function<bool()> title_ask_;
+    std::function<bool()> drop_pending_;
     bool publish_asked_ = false;  // the root prompt holds the publish-now question
     // The views each open dashboard offered when its document was last read, in panel-id order.
     struct OfferedViews {

@@ -42,8 +42,9 @@ RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max,
 }
 
 std::expected<PrepLimit, std::string> read_prep_limit(std::optional<std::string_view> text) {
-    std::string_view trimmed = text ? unicode::trim_ascii(*text) : std::string_view{};
-    if (trimmed.empty()) return PrepLimit{4};  // an empty setting counts as unset
+    if (!text) return PrepLimit{4};
+    // Set but empty (or blank) is refused like any other value outside the range.
+    std::string_view trimmed = unicode::trim_ascii(*text);
     bool negative = false;
     if (!trimmed.empty() && (trimmed.front() == '+' || trimmed.front() == '-')) {
         negative = trimmed.front() == '-';

@@ -1,6 +1,7 @@
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 
 #include "app/velmar_client/studio/explorer_metrics.hpp"
+#include "app/velmar_client/studio/sections.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -32,7 +33,7 @@ EditorWindow::EditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts,
                                    std::shared_ptr<const ui_paint::IconSource> icons)
     : SatelliteContent(std::move(fonts), std::move(icons)) {
     // Behaviour-tree templates preview with their node types coloured and labelled.
-    editor_.set_node_kinds(velmar_explorer::behaviour_tree_styles());
+    editor_.set_node_kinds(behaviour_tree_chart_styles());
     follow_look();
 }
 

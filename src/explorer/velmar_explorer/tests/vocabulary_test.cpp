@@ -65,17 +65,5 @@ TEST(CapabilityVocabulary, MenuByRowAndPath) {
     EXPECT_TRUE(not_system_path(""));
 }
 
-TEST(BehaviourTreeStyles, NineExactTypes) {
-    const auto styles = behaviour_tree_styles();
-    ASSERT_EQ(styles.size(), 9u);
-    EXPECT_EQ(styles[2].node_type, "Sequence");
-    EXPECT_EQ(styles[2].label, "Sequence");
-    EXPECT_EQ(styles[2].icon, "rows");
-    EXPECT_EQ(styles[2].light_stroke, (treechart::ChartColour{1.0f, 0x15, 0x65, 0xC0}));
-    EXPECT_EQ(styles[8].dark_fill, (treechart::ChartColour{1.0f, 0x16, 0x33, 0x3A}));
-    EXPECT_EQ(treechart::style_for(styles, "MCP").icon, "wrench");
-    EXPECT_NE(treechart::style_for(styles, "sequence").icon, std::optional<std::string>("rows"));
-}
-
 }  // namespace
 }  // namespace velmar::velmar_explorer

@@ -38,9 +38,8 @@ TEST(PrepLimit, OnlyMinusOneOrOneTo128) {
     EXPECT_EQ(read_prep_limit("-1")->limit, std::nullopt);
     EXPECT_EQ(read_prep_limit("128")->limit, 128u);
     EXPECT_EQ(read_prep_limit(" +7 ")->limit, 7u);
-    EXPECT_EQ(read_prep_limit("")->limit, 4u);  // empty or blank: as unset
-    EXPECT_EQ(read_prep_limit(" \t")->limit, 4u);
-    for (std::string_view bad : {"129", "0", "-2", "four", "1.5", "99999999999999999999", "--1"}) {
+    // Set but empty or blank is refused, unlike unset.
+    for (std::string_view bad : {"", " \t", "129", "0", "-2", "four", "1.5", "99999999999999999999", "--1"}) {
         SCOPED_TRACE(bad);
         const auto got = read_prep_limit(bad);
         ASSERT_FALSE(got);
