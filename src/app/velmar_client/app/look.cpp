@@ -118,6 +118,7 @@ void App::set_theme(std::uint64_t index, std::string_view reason) {
     VELMAR_ASSERT(!windows.empty(), "set_theme needs the root window");
     DashboardWindow& root = windows.front();
     const std::uint64_t theme = root.viewer ? root.viewer->set_theme(index) : index % 3;
+    if (theme_cell) *theme_cell = theme;  // the panes read it, with or without a root viewer
     for (DashboardWindow& window : windows) {
         if (&window != &root && window.viewer) window.viewer->set_theme(theme);
         if (window.hosted) window.hosted->select_theme(theme);

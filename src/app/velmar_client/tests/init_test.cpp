@@ -121,7 +121,7 @@ TEST(InitMock, FramePeriodNeverBelowA240thAndSwitchesReachTheDriver) {
     EXPECT_EQ(app.root_driver->stall_ms, 5u);
     EXPECT_EQ(app.mock_rows.copies, 250u);
     EXPECT_NE(app.demo_today, "20230229");
-    for (std::string_view start : {"[app] mock rows x250 (DASH_MOCK_ROWS)", "[app] DASH_TODAY=\"20230229\" names no calendar date",
+    for (std::string_view start : {"[app] mock rows x250 (DASH_MOCK_ROWS)", "[persist] DASH_TODAY=20230229 ignored: YYYYMMDD expected",
                                    "[app] DASH_STALL_MS=5:", "[app] DASH_BROWSER_LAYER=1 — the browser stays the in-scene layer",
                                    "[viewer] DIRECT DRAW", })
         EXPECT_LT(line_at(lines, start), lines.size()) << start;
