@@ -437,7 +437,7 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.cancel_item = place_of(match[6]);
         shown.confirm = match[7];
     }
-    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) title='((?:[^'\\]|\\.)*)' pick='((?:[^'\\]|\\.)*)' first='((?:[^'\\]|\\.)*)' caret=(\d+):(\d+))");
+    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) voff=-?\d+ title='((?:[^'\\]|\\.)*)' pick='((?:[^'\\]|\\.)*)' first='((?:[^'\\]|\\.)*)' caret=(\d+):(\d+))");
     if (std::regex_search(line, match, editor)) {
         shown.first_asset = place_of(match[1]);
         shown.action = place_of(match[2]);

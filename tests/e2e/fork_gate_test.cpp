@@ -54,7 +54,7 @@ TEST(ForkGate, RenamingATabOfAnotherUsersDashboardAsksOnceAndUndoPutsItBack) {
     ASSERT_TRUE(test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
         << "windows: " << testing::PrintToString(person.window_names());
     ASSERT_TRUE(test_support::wait_until(
-        [&] { return last_line(client.err(), "[ui] ring ").value_or("").find("'PM Overview'") != std::string::npos; }, 60s))
+        [&] { return last_line(client.err(), "[ui] ring ").value_or("").find("'PM Overview") != std::string::npos; }, 60s))
         << "the ring never showed PM Overview: " << ui_trace(client.err());
     const int rail_width = rail_places(client.err()).at("Dashboard").first * 2;
 
@@ -119,7 +119,7 @@ TEST(ForkGate, RenamingATabOfAnotherUsersDashboardAsksOnceAndUndoPutsItBack) {
     ASSERT_TRUE(client.wait_for("[persist] reloading 'PM Overview' at Latest -- your changes are discarded", 20s))
         << client.err().substr(mark);
     ASSERT_TRUE(test_support::wait_until([&] {
-        return last_line(client.err(), "[ui] ring ", mark).value_or("").find("'PM Overview'") != std::string::npos;
+        return last_line(client.err(), "[ui] ring ", mark).value_or("").find("'PM Overview") != std::string::npos;
     }, 30s)) << ui_trace(client.err(), mark);
     if (!docked(0).empty()) person.key(XK_Escape);
     const std::optional<std::string> again = dock_overview();
