@@ -271,7 +271,7 @@ bool InspectorWindow::step(FrameRect area, float dt, float scale) {
     if (restyle) host_.apply_look(markdown_style(), markdown_fonts_);
     host_.inspector().discard_frame_output();
     moving = host_.inspector().advance(dt) || moving;
-    host_.inspector().layout(fonts(), *markdown_fonts_, table::table_palette_for_theme(theme_));
+    host_.inspector().layout(fonts(), *markdown_fonts_, table::table_palette_for_theme(theme_), scale);
     if (data_shown()) {
         const ui_paint::Rect body = pane_area();
         pane_->rect = {0.0f, 0.0f, body.width, body.height};

@@ -213,8 +213,9 @@ std::optional<inspect::PrepareResult> Inspector::adopt_result(inspect::PrepareRe
 }
 
 void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& markdown_fonts,
-                       const table::TablePalette& palette) {
+                       const table::TablePalette& palette, float scale) {
     tree_palette_ = palette;
+    scale_ = scale > 0.0f ? scale : 1.0f;
     colours_ = Colours{palette.header_fill, palette.header_rule, palette.text,   palette.muted,
                        palette.link,        palette.base,        palette.bar_track};
     if (inline_due_ && !off_thread_) {
@@ -279,7 +280,7 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
         tree_table_.settings.line_height = line;
         tree_table_.settings.tree_column_width = body.width;
         tree_table_.layout();
-        tree_table_.paint(fonts, tree_palette_, 1.0f);
+        tree_table_.paint(fonts, tree_palette_, scale_);
     }
 }
 

@@ -97,9 +97,9 @@ public:
     std::vector<RetireItem> take_retired() { return std::exchange(retired_, {}); }
 
     // Inline preparation and the labels; the host's table palette gives the tree its colours and
-    // the header, tabs and status theirs.
+    // the header, tabs and status theirs, and its device scale the tree's raster size.
     void layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& markdown_fonts,
-                const table::TablePalette& palette);
+                const table::TablePalette& palette, float scale = 1.0f);
     void paint(ui_paint::PaintSink& sink) const;
     // A press on an enabled tab selects it; in the text it starts a selection, in the tree it
     // folds the node under it.
@@ -187,6 +187,7 @@ private:
     // The adopted tree's visible rows as its job laid them out, for the table to take with it.
     std::optional<table::ReprojectionResult> tree_flat_;
     table::TablePalette tree_palette_ = table::table_palette_for_theme(ui_paint::Theme::light());
+    float scale_ = 1.0f;  // the host's device scale, for the tree's paint
     bool tree_ready() const;
 };
 
