@@ -140,12 +140,34 @@ protected:
         // The deck says " switching" after the section until it has slid in.
         ASSERT_TRUE(client->wait_for("[ui] section=Studio docked=", 60s)) << client->err();
         std::size_t mark = client->err().size();
+        // The tab's place is taken once it has held for a second: while the page still glides in,
+        // the line places it where it is passing.
         std::optional<std::pair<int, int>> wire_tab;
-        ASSERT_TRUE(test_support::wait_until([&] { return (wire_tab = studio_tab(mark, "Wire")).has_value(); }, 60s))
-            << "no Studio line placed the Wire tab: " << client->err();
-        mark = client->err().size();
-        person.click(wire_tab->first, wire_tab->second);
-        ASSERT_NO_FATAL_FAILURE(expect_wire(mark, "the Wire tab", " first@"));
+        std::optional<std::pair<int, int>> held;
+        auto held_since = std::chrono::steady_clock::now();
+        ASSERT_TRUE(test_support::wait_until(
+            [&] {
+                wire_tab = studio_tab(mark, "Wire");
+                if (!wire_tab) return false;
+                if (wire_tab != held) {
+                    held = wire_tab;
+                    held_since = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - held_since >= 1s;
+            },
+            60s))
+            << "no Studio line placed the Wire tab for a second: " << client->err();
+        // A click that lands while the deck still takes the section in is not a tab press: the
+        // person clicks again, at the tab's place as the Studio then shows it.
+        bool opened = false;
+        for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+            if (attempt > 0)
+                if (const auto again = studio_tab(0, "Wire")) wire_tab = again;
+            mark = client->err().size();
+            person.click(wire_tab->first, wire_tab->second);
+            opened = test_support::wait_until([&] { return wire_line(mark).find(" first@") != std::string::npos; }, 8s);
+        }
+        ASSERT_TRUE(opened) << "the Wire tab never opened the Wire section: " << client->err();
         mark = client->err().size();
         person.click(kFeedRowX, kFeedRowY);
         ASSERT_NO_FATAL_FAILURE(expect_wire(mark, "the feed's row", " selected=s1"));
