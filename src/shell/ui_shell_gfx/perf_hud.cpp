@@ -46,6 +46,14 @@ std::string gpu_text(const std::optional<GpuTimes>& gpu) {
     return fmt::format("{:.2f} {}", gpu->gpu_ms, optional_ms(gpu->extra[0]));
 }
 
+// The wake, redraw and event tallies count one frame; the start causes and evt.wait keep counting.
+// The caller holds the tallies' lock.
+void clear_frame_tallies(LoopTallies& tallies) {
+    tallies.wakes.clear();
+    tallies.redraws.clear();
+    tallies.events.clear();
+}
+
 }  // namespace
 
 FrameClass classify_frame(float interval, float frame_period, bool idle, std::optional<float> request_ms) {
@@ -73,9 +81,7 @@ std::string idle_text(LoopTallies& tallies, std::uint64_t guard_refused, float b
                      {"anim", "busy", "wake", "input", "resize", "occluded", "focus", "show", "sweep", "deadline", "damage", "other"}),
         named_counts(tallies.events, {"evt.cursor", "evt.redraw", "evt.occluded", "evt.focus", "evt.resized", "evt.moved"}),
         guard_refused, tallies.evt_wait, between_ms, static_cast<std::uint64_t>(per_minute));
-    tallies.wakes.clear();
-    tallies.redraws.clear();
-    tallies.events.clear();
+    clear_frame_tallies(tallies);
     return text;
 }
 
@@ -152,7 +158,14 @@ void PerfHud::end_frame(const FrameTimingRecord& incoming, bool flat, std::uint6
         if (mark.name == "acquire.guard_refused") refused += mark.total;
     guard_refused_total_ += refused;
     std::string idle_account;
-    if (kind != FrameClass::kOnTime && tallies_) idle_account = idle_text(*tallies_, guard_refused_total_, record.between);
+    if (tallies_) {
+        if (kind != FrameClass::kOnTime) {
+            idle_account = idle_text(*tallies_, guard_refused_total_, record.between);
+        } else {
+            std::lock_guard lock(tallies_->lock);
+            clear_frame_tallies(*tallies_);
+        }
+    }
 
     if (kind != FrameClass::kOnTime) {
         const std::string this_marks = frame_marks(marks);

@@ -75,6 +75,34 @@ TEST(PerfReport, ReportsEvery120FramesAndFollowsAToggleFor30) {
     EXPECT_EQ(count("[perf] LATE frame: interval 40.0 ms"), 1);
 }
 
+TEST(PerfReport, IdleTextCountsTheLateFramesOwnWakes) {
+    std::vector<std::string> lines;
+    LoopTallies tallies;
+    PerfHud hud(false, &tallies, [&](const std::string& line) { lines.push_back(line); });
+    FrameTimingRecord record;
+    record.frame_period = 16.666666f;
+    const auto wake = [&](const char* name, int times) {
+        std::lock_guard lock(tallies.lock);
+        tallies.wakes[name] += times;
+        ++tallies.redraws["anim"];
+        ++tallies.events["evt.cursor"];
+    };
+    // Wakes of an on-time frame belong to that frame and do not reach a later late frame.
+    wake("data", 5);
+    record.interval = 16.0f;
+    hud.end_frame(record, false, 0);
+    wake("pump", 1);
+    record.interval = 40.0f;
+    hud.end_frame(record, false, 0);
+    const auto late = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("[perf] LATE"); });
+    ASSERT_NE(late, lines.end());
+    EXPECT_NE(late->find("| wake: data 0 pump 1 "), std::string::npos) << *late;
+    EXPECT_NE(late->find("| redraw: anim 1 "), std::string::npos) << *late;
+    EXPECT_NE(late->find("| evt: cursor 1 "), std::string::npos) << *late;
+    std::lock_guard lock(tallies.lock);
+    EXPECT_TRUE(tallies.wakes.empty() && tallies.redraws.empty() && tallies.events.empty());
+}
+
 TEST(PerfReport, ScarceFramesReportAfterTwoSecondsOfNotices) {
     using namespace std::chrono_literals;
     std::vector<std::string> lines;
