@@ -601,7 +601,12 @@ void ClientFrames::tail(WindowId window, std::uint8_t mode) {
         record.prepare = last_prepare_ms_;
         record.raster = drawn_ms.value_or(p.renderer->last_draw_ms());
         record.present = 0.0f;  // the inline executor presents inside the draw
-        record.interval = windows_of(app_).empty() ? 0.0f : windows_of(app_).front().state.frame.statistics.since_update_ms;
+        if (!windows_of(app_).empty()) {
+            const FrameStatistics& statistics = windows_of(app_).front().state.frame.statistics;
+            record.interval = statistics.since_update_ms;
+            // The clock's step against the wall time since the previous update.
+            record.animation = std::pair{statistics.dt_ms, statistics.since_update_ms};
+        }
         record.between = frame_between_ms_;
         record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*p.root), 1.0f / 240.0f);
         record.gpu = gpu_times(p.renderer->take_gpu_reading());
