@@ -8,6 +8,7 @@
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "platform/event_loop.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
@@ -124,6 +125,9 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
         p.drive->log_shown(browser && input_.dialog_window() == *browser ? "browser" : "main");
         p.drive->note_browser_preview();
     }
+    hand_focus_back(app_, p.drive && p.drive->dialog_prompt().is_open() && !windows_of(app_).empty() &&
+                              input_.dialog_window() == windows_of(app_).front().window_id,
+                    focus_handed_back_);
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : p.loop->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));

@@ -127,6 +127,15 @@ inline void push_pointer_entered(std::uint32_t window) {
     SDL_PushEvent(&event);
 }
 
+// `window` losing the keyboard focus to another window.
+inline void push_focus_lost(std::uint32_t window) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.windowID = window;
+    SDL_PushEvent(&event);
+}
+
 // A wheel turn of `steps` notches in `window` (negative: towards the user).
 inline void push_wheel(std::uint32_t window, int steps) {
     SDL_Event wheel{};

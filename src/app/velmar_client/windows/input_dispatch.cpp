@@ -400,6 +400,18 @@ void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, co
         // dashboard that leaves the window is lifted into a carry after the window saw the move.
         const bool carrying = carry_of(app).has_value();
         const std::optional<std::size_t> routed = carry_route(app, found->index, event);
+        DashboardWindow& state = windows_of(app)[found->index];
+        // The held path overlay lets go with the focus: its key's release goes to another window.
+        if (routed && event.kind == RunnerKind::kFocusLost && state.viewer) {
+            state.viewer->set_path_overlay(false);
+            state.redraw.emplace_back("input");
+        }
+        // The system may maximize or restore the window itself (a double click on its frame, a
+        // keyboard shortcut): the chrome shows the button that undoes what it is now.
+        if (event.kind == RunnerKind::kLogicalResize && state.viewer && state.window) {
+            state.viewer->set_caption_toggled(state.window->maximised());
+            state.redraw.emplace_back("input");
+        }
         if (routed && services.handle_input) services.handle_input(*routed, event);
         if (!carrying && event.kind == RunnerKind::kPointerMoved) carry_move(app, found->index);
         return;

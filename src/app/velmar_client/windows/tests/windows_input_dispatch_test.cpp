@@ -253,3 +253,32 @@ TEST(WindowsInputDispatch, LoopFlagsReachEachViewerOfItsWindow) {
     EXPECT_EQ(flags(0), std::nullopt);
     EXPECT_EQ(flags(1), (std::pair{true, false}));
 }
+
+// What a dashboard window's viewer hears of its window's own state: the held path overlay lets
+// go with the focus, and a size change (the system's maximize or restore included) shows the
+// caption button that undoes the window's state. A focus loss that cancels a carry is the
+// carry's and reaches nothing else.
+TEST(WindowsInputDispatch, FocusLossAndResizeReachTheViewersChrome) {
+    const auto count = [](const FakeViewer& viewer, const char* call) {
+        return std::count(viewer.calls.begin(), viewer.calls.end(), call);
+    };
+    DispatchFixture f;
+    FakeViewer& popped = f.add_window(2, {5});
+    f.send(2, RunnerEvent{.kind = RunnerKind::kFocusLost});
+    EXPECT_EQ(count(popped, "path overlay off"), 1);
+    EXPECT_EQ(count(*f.root, "path overlay off"), 0);
+    EXPECT_EQ(f.dashboard_events.back(), (std::pair<std::size_t, RunnerKind>{1, RunnerKind::kFocusLost}));
+
+    f.root_window->maximised_now = true;
+    f.send(1, RunnerEvent{.kind = RunnerKind::kLogicalResize, .window = 1, .x = 1920, .y = 1080});
+    EXPECT_TRUE(f.root->caption_toggled);
+    f.root_window->maximised_now = false;
+    f.send(1, RunnerEvent{.kind = RunnerKind::kLogicalResize, .window = 1, .x = 800, .y = 600});
+    EXPECT_FALSE(f.root->caption_toggled);
+
+    f.app.carry = PanelCarry{.source = 2};
+    popped.calls.clear();
+    f.send(2, RunnerEvent{.kind = RunnerKind::kFocusLost});
+    EXPECT_FALSE(f.app.carry);
+    EXPECT_EQ(count(popped, "path overlay off"), 0);
+}
