@@ -86,7 +86,8 @@ void PerfLedger::apply(PerfPacket packet) {
     std::visit(Overloaded{
                    [this](PerfStamp& s) {
                        const bool before = stamp ? stamp->flag : false;
-                       stamp = PerfStamp{s.data, s.value, s.flag || before};
+                       s.flag = s.flag || before;
+                       stamp = s;
                    },
                    [this](PerfFrameRecord& r) {
                        if (!frame_record) {

@@ -14,8 +14,12 @@
 
 namespace velmar::dashboard {
 
+// A frame report: the window, the process-clock times (ms) the frame's draw started and ended,
+// the frame identity and whether it was the window's first presented frame.
 struct PerfStamp {
     std::uint64_t data = 0;
+    double start_ms = 0.0;
+    double end_ms = 0.0;
     std::uint64_t value = 0;
     bool flag = false;
     bool operator==(const PerfStamp&) const = default;

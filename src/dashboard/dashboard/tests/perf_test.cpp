@@ -141,9 +141,10 @@ TEST(PerfLedger, MergesRepeatedPieces) {
     ledger.apply({7, false});
     EXPECT_EQ(ledger.flag, true);
 
-    ledger.apply({7, PerfStamp{1, 2, true}});
-    ledger.apply({7, PerfStamp{3, 4, false}});
-    EXPECT_EQ(ledger.stamp, (PerfStamp{3, 4, true}));
+    ledger.apply({7, PerfStamp{.data = 1, .start_ms = 10.0, .end_ms = 12.0, .value = 2, .flag = true}});
+    ledger.apply({7, PerfStamp{.data = 3, .start_ms = 20.0, .end_ms = 25.0, .value = 4, .flag = false}});
+    // The later report's values replace the earlier ones; the first-report flag is kept.
+    EXPECT_EQ(ledger.stamp, (PerfStamp{.data = 3, .start_ms = 20.0, .end_ms = 25.0, .value = 4, .flag = true}));
 
     RenderFrameStats slow;
     slow.timer_slop_ms = 2.0f;

@@ -22,8 +22,12 @@ bool RenderEvent::urgent() const {
         body);
 }
 
-RenderEvent frame_report(TargetId window, std::uint64_t identity, bool first_report) {
-    return {window, dashboard::PerfStamp{window.value, identity, first_report}};
+RenderEvent frame_report(TargetId window, double start_ms, double end_ms, std::uint64_t identity, bool first_report) {
+    return {window, dashboard::PerfStamp{.data = window.value,
+                                         .start_ms = start_ms,
+                                         .end_ms = end_ms,
+                                         .value = identity,
+                                         .flag = first_report}};
 }
 
 RenderEvent readback_event(TargetId window, std::string rgba) { return {window, std::move(rgba)}; }

@@ -14,8 +14,8 @@
 
 namespace velmar::dashboard_gfx {
 
-// One event of one window. Its body says its kind: a frame report (`PerfStamp`: the frame
-// identity and whether it was the window's first presented frame), a read-back (`std::string` of
+// One event of one window. Its body says its kind: a frame report (`PerfStamp`: when the draw
+// started and ended, the frame identity and whether it was the window's first presented frame), a read-back (`std::string` of
 // RGBA bytes, empty for "no frame"), a report (`PerfFrameRecord`), a value report
 // (`std::uint64_t`), performance packets (`RenderFrameStats`) and the surface state (`bool`:
 // true when the window became occluded, false when its acquire waits for a retry).
@@ -26,7 +26,8 @@ struct RenderEvent {
     bool urgent() const;
 };
 
-RenderEvent frame_report(TargetId window, std::uint64_t identity, bool first_report);
+// `start_ms` and `end_ms` are process-clock readings around the frame's draw.
+RenderEvent frame_report(TargetId window, double start_ms, double end_ms, std::uint64_t identity, bool first_report);
 RenderEvent readback_event(TargetId window, std::string rgba);
 RenderEvent surface_state_event(TargetId window, bool occluded);
 // The value report of a taken deck snapshot: its width in the high half, its height in the low.

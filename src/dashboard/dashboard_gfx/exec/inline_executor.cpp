@@ -1,5 +1,7 @@
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/log_line.hpp"
@@ -22,6 +24,21 @@ void InlineExecutor::set_summary(bool on) {
     }
     if (!summary_)
         summary_ = std::make_unique<FrameSummary>(host().gpu_clock_present(), false, dashboard::clock_is_fixed());
+}
+
+// The phase record of one frame drawn here: what it cost and what it recycled. There is no
+// render thread, so no wake reason, late marks or phase misses to report.
+dashboard::RenderFrameStats InlineExecutor::frame_stats(const FrameResult& result) {
+    dashboard::RenderFrameStats stats;
+    stats.frames = 1;
+    stats.presented = result.presented ? 1 : 0;
+    stats.encode_ms = result.encode_ms;
+    stats.present_ms = result.present_ms;
+    stats.acquire_ms = result.acquire_ms;
+    stats.bodies_returned = static_cast<std::uint32_t>(std::min<std::uint64_t>(result.recycled.returned, UINT32_MAX));
+    stats.bodies_dropped = static_cast<std::uint32_t>(std::min<std::uint64_t>(result.recycled.dropped, UINT32_MAX));
+    if (result.live_channel && *result.live_channel < stats.live_channels.size()) stats.live_channels[*result.live_channel] = 1;
+    return stats;
 }
 
 RenderHost& InlineExecutor::host() {
@@ -133,13 +150,15 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
     std::optional<std::string> pixels;
     if (readback && presented) pixels = h.take_readback(window);
 
+    const double end_ms = dashboard::clock_now_ms();
     const RecycleCounts counts = replace_frame(frames_, window, std::move(frame));
     std::vector<RenderEvent> events;
     if (result) {
         result->recycled = counts;
-        if (presented) events.push_back(frame_report(window, identity, first_report));
+        if (presented) events.push_back(frame_report(window, pose_ms, end_ms, identity, first_report));
         if (readback) events.push_back(readback_event(window, pixels.value_or(std::string{})));
         if (result->deck_snapshot) events.push_back(deck_snapshot_event(window, *result->deck_snapshot));
+        events.push_back({window, frame_stats(*result)});
     }
     if (state_event) events.push_back(surface_state_event(window, *state_event));
     ledger_.extend(std::move(events));

@@ -53,6 +53,7 @@ public:
 
 private:
     RenderHost& host();  // stops once shut down
+    static dashboard::RenderFrameStats frame_stats(const FrameResult& result);
 
     std::unique_ptr<RenderHost> host_;
     EventLedger ledger_;

@@ -481,6 +481,7 @@ private:
         previous_frame_at_ = draw_at;
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
         const Instant after_draw = std::chrono::steady_clock::now();
+        const double end_ms = dashboard::clock_now_ms();
         if (result) note_live_channel(*result, frame, pose_time);
         // The root frame's CPU cost, from the cycle's wake to its submission less the time the
         // frame waited for its drawable, waits for the GPU time of the same submission;
@@ -519,7 +520,7 @@ private:
         if (result && result->deck_snapshot) events_.push_back(deck_snapshot_event(window, *result->deck_snapshot));
         if (presented && target.last_reported != frame.identity &&
             (frame.kind == FrameKind::kSheet || frame.carry_over)) {
-            events_.push_back(frame_report(window, frame.identity, !target.presented_once));
+            events_.push_back(frame_report(window, pose_time, end_ms, frame.identity, !target.presented_once));
             target.last_reported = frame.identity;
         }
         if (presented) target.presented_once = true;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/panic.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/frame_summary.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
@@ -373,16 +374,35 @@ TEST_F(Inline, SurfaceStateEventsFollowTheTargetsAcquireState) {
     EXPECT_TRUE(executor.target_blocked(kRoot));
 }
 
-TEST_F(Inline, FirstReportOnlyOnTheFirstPresentedFrame) {
+TEST_F(Inline, EachPresentedFrameReportsItsTimesAndItsPhaseRecord) {
+    const auto drain = [&] {
+        std::optional<dashboard::PerfStamp> report;
+        std::optional<dashboard::RenderFrameStats> stats;
+        for (const RenderEvent& event : executor.take_pending_events()) {
+            if (const auto* stamp = report_of(event)) report = *stamp;
+            if (const auto* packet = std::get_if<dashboard::RenderFrameStats>(&event.body)) stats = *packet;
+        }
+        return std::pair{report, stats};
+    };
+    const double before = dashboard::clock_now_ms();
     executor.publish(kRoot, sheet(1));
     executor.publish(kRoot, sheet(2));
-    auto first = executor.take_pending_events();
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_TRUE(report_of(first[0])->flag);
+    const double after = dashboard::clock_now_ms();
+    auto [first, first_stats] = drain();
+    ASSERT_TRUE(first && first_stats);
+    EXPECT_TRUE(first->flag);  // the first presented frame's flag stays in the merge
+    EXPECT_EQ(first->value, 2u);
+    EXPECT_LE(before, first->start_ms);
+    EXPECT_LE(first->start_ms, first->end_ms);
+    EXPECT_LE(first->end_ms, after);
+    EXPECT_EQ(first_stats->frames, 2u);  // two frames merged into one record
+    EXPECT_EQ(first_stats->presented, 2u);
+
     executor.publish(kRoot, sheet(3));
-    auto later = executor.take_pending_events();
-    ASSERT_EQ(later.size(), 1u);
-    EXPECT_FALSE(report_of(later[0])->flag);
+    auto [later, later_stats] = drain();
+    ASSERT_TRUE(later && later_stats);
+    EXPECT_FALSE(later->flag);
+    EXPECT_EQ(later_stats->frames, 1u);
 }
 
 TEST_F(Inline, UnknownWindowsAndShutdown) {

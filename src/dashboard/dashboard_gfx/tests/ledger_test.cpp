@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 TEST(EventLedger, CoalescesPerWindowInFirstSeenOrder) {
     EventLedger ledger;
     const TargetId a{1}, b{2};
-    for (std::uint64_t identity = 1; identity <= 10; ++identity) ledger.extend(frame_report(b, identity, identity == 3));
+    for (std::uint64_t identity = 1; identity <= 10; ++identity) ledger.extend(frame_report(b, 16.0 * static_cast<double>(identity), 16.0 * static_cast<double>(identity) + 4.0,
+                                   identity, identity == 3));
     ledger.extend(readback_event(a, ""));      // no frame yet ...
     ledger.extend(readback_event(a, "rgba"));  // ... replaced by the read-back itself
     ledger.extend(surface_state_event(b, false));
@@ -27,6 +28,8 @@ TEST(EventLedger, CoalescesPerWindowInFirstSeenOrder) {
     EXPECT_EQ(events[0].window, b);
     const auto& report = std::get<dashboard::PerfStamp>(events[0].body);
     EXPECT_EQ(report.value, 10u);
+    EXPECT_EQ(report.start_ms, 160.0);
+    EXPECT_EQ(report.end_ms, 164.0);
     EXPECT_TRUE(report.flag);
     EXPECT_TRUE(std::get<bool>(events[1].body));
     EXPECT_EQ(events[2].window, a);
@@ -36,7 +39,7 @@ TEST(EventLedger, CoalescesPerWindowInFirstSeenOrder) {
 }
 
 TEST(EventLedger, OnlyUrgentEventsWakeTheFrameThread) {
-    EXPECT_TRUE(frame_report(TargetId{1}, 1, false).urgent());
+    EXPECT_TRUE(frame_report(TargetId{1}, 0.0, 0.0, 1, false).urgent());
     EXPECT_TRUE(surface_state_event(TargetId{1}, true).urgent());
     EXPECT_FALSE(surface_state_event(TargetId{1}, false).urgent());
     EXPECT_FALSE((RenderEvent{TargetId{1}, dashboard::RenderFrameStats{}}.urgent()));
