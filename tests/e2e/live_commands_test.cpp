@@ -136,10 +136,12 @@ protected:
     }
     void open_wire_and_select_the_feed() {
         const auto rail = rail_places(client->err());
+        // The Studio's line comes once it has slid in, in the frame that may also say so: the
+        // lines are read from before the click.
+        std::size_t mark = client->err().size();
         person.click(rail.at("Studio").first, rail.at("Studio").second);
         // The deck says " switching" after the section until it has slid in.
         ASSERT_TRUE(client->wait_for("[ui] section=Studio docked=", 60s)) << client->err();
-        std::size_t mark = client->err().size();
         // The tab's place is taken once it has held for a second: while the page still glides in,
         // the line places it where it is passing.
         std::optional<std::pair<int, int>> wire_tab;

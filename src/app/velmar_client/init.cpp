@@ -266,9 +266,22 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
 
     // 17. Hosting checks: every pane that exists shares the App's slot. A Studio that fell back to
     // its own wire feed would show a feed no backend message ever reaches.
-    if (main_deck.studio && main_deck.studio->services().wire() != wire_of(app).get())
-        return std::unexpected(Refusal{"the Studio's Wire section was built over a wire feed that is not the app's "
-                                       "(the live swap must precede every hosting)"});
+    if (main_deck.studio) {
+        const StudioServices& studio = main_deck.studio->services();
+        const auto* assets = dynamic_cast<const SlotAssets*>(studio.assets.get());
+        if (studio.agents() != agent_of(app).get())
+            return std::unexpected(Refusal{"the Studio's Run section was built over a feed that is not the app's "
+                                           "(the live swap must precede every hosting)"});
+        if (asset_of(app) && (!assets || &assets->slot() != asset_of(app).get()))
+            return std::unexpected(Refusal{"the Studio's Define section was built over an asset feed that is not the "
+                                           "app's (the live swap must precede every hosting)"});
+        if (studio.data() != data_of(app).get())
+            return std::unexpected(Refusal{"the Studio's Data section was built over a data feed that is not the app's "
+                                           "(the refused swap must precede every hosting)"});
+        if (studio.wire() != wire_of(app).get())
+            return std::unexpected(Refusal{"the Studio's Wire section was built over a wire feed that is not the app's "
+                                           "(the live swap must precede every hosting)"});
+    }
 
     // 19. Viewer switches, held for the viewer.
     viewer_switches_of(app) = read_viewer_switches(lookup, static_cast<bool>(worker_pool_of(app)), lines);

@@ -23,10 +23,8 @@ struct IdleWirePorts : WireOutcomePorts {
     bool declare_on_wire_lane(std::string_view) override { return false; }
     std::uint64_t hub_revision() override { return 0; }
     bool hub_on_mock() override { return true; }
-    FeedRows hub_feed_rows() override { return {}; }
-    void set_feed_rows(const FeedRows&) override {}
-    std::vector<std::pair<std::string, std::string>> hub_channel_labels() override { return {}; }
-    void set_channel_labels(std::vector<std::pair<std::string, std::string>>) override {}
+    ChannelLabels hub_channel_labels() override { return {}; }
+    void set_channel_labels(ChannelLabels) override {}
     std::optional<std::uint64_t> document_revision() override { return std::nullopt; }
     std::vector<PublishableView> publishable_views() override { return {}; }
     void set_views(std::vector<PublishableView>) override {}

@@ -90,11 +90,11 @@ void WireOutcomes::refresh_hub_rows(WireOutcomePorts& ports) {
     hub_revision_seen_ = revision;
     if (ports.hub_on_mock()) return;
     // The live feeds name hub channels by their ids: the hub's names label them in the feeds pane.
-    ports.set_channel_labels(ports.hub_channel_labels());
-    FeedRows rows = ports.hub_feed_rows();
-    if (hub_rows_seen_ == rows) return;
-    ports.set_feed_rows(rows);
-    hub_rows_seen_ = std::move(rows);
+    // Compared here first, so an unchanged list never touches the pane.
+    ChannelLabels labels = ports.hub_channel_labels();
+    if (hub_labels_seen_ == labels) return;
+    ports.set_channel_labels(labels);
+    hub_labels_seen_ = std::move(labels);
 }
 
 void WireOutcomes::refresh_views(WireOutcomePorts& ports) {

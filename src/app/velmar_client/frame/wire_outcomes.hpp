@@ -50,7 +50,8 @@ struct PendingPromotion {
     friend bool operator==(const PendingPromotion&, const PendingPromotion&) = default;
 };
 
-using FeedRows = std::vector<std::pair<std::string, std::string>>;  // (channel, topic)
+// (channel id, display name): how the feeds pane names the channels its feeds live on.
+using ChannelLabels = std::vector<std::pair<std::string, std::string>>;
 
 class WireOutcomePorts : public HubRowPorts {
 public:
@@ -75,13 +76,10 @@ public:
     virtual bool declare_on_wire_lane(std::string_view channel) = 0;
     virtual std::uint64_t hub_revision() = 0;
     virtual bool hub_on_mock() = 0;
-    // The hub session's feed rows still live (state below 2); empty before the session exists.
-    virtual FeedRows hub_feed_rows() = 0;
-    virtual void set_feed_rows(const FeedRows& rows) = 0;
     // The live hub session's channels as (channel id, display name); empty before the session.
-    virtual std::vector<std::pair<std::string, std::string>> hub_channel_labels() = 0;
-    // Hands them to the feeds model as its channel labels (kept when equal).
-    virtual void set_channel_labels(std::vector<std::pair<std::string, std::string>> labels) = 0;
+    virtual ChannelLabels hub_channel_labels() = 0;
+    // Hands them to the feeds model as its channel labels.
+    virtual void set_channel_labels(ChannelLabels labels) = 0;
     // None without a persistence host.
     virtual std::optional<std::uint64_t> document_revision() = 0;
     // The data-view tabs of the open dashboards shown in a window, that compute their own view.
@@ -130,7 +128,7 @@ private:
     // At most one: a later publish pick replaces it without a word.
     std::optional<PendingPromotion> pending_;
     std::optional<std::uint64_t> hub_revision_seen_;
-    std::optional<FeedRows> hub_rows_seen_;
+    std::optional<ChannelLabels> hub_labels_seen_;
     std::optional<std::uint64_t> document_revision_seen_;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> listing_revisions_seen_;
     HubRowActions hub_rows_;

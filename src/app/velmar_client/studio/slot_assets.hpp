@@ -12,6 +12,7 @@ namespace velmar::velmar_client {
 class SlotAssets final : public DefineAssets {
 public:
     explicit SlotAssets(AssetSlot& slot) : slot_(slot) {}
+    const AssetSlot& slot() const noexcept { return slot_; }
 
     bool live() const override;
     bool editor_available() const override;

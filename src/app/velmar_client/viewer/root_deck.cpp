@@ -13,6 +13,12 @@
 
 namespace velmar::velmar_client {
 
+namespace {
+// The tabs and the clocks settle in two or three passes; a pair that kept trading places would
+// otherwise hold the frame.
+constexpr int kHeaderPasses = 4;
+}  // namespace
+
 bool RootViewer::deck_covers() const { return deck_ && (deck_->current() != 0 || deck_->switching()); }
 
 bool RootViewer::deck_busy() const {
@@ -61,13 +67,17 @@ void RootViewer::step_deck(float width, float height, float scale) {
     FontSystem& fonts = *fonts_;
     const float rail = rail_width();
     deck_->place(ui_paint::Rect{rail, 0.0f, std::max(width - rail, 1.0f), std::max(height, 1.0f)}, scale, fonts);
-    // The page's header tabs share the top bar: the clocks make way for them.
-    if (const float header_end = deck_->header_extent(); std::abs(header_end - stage_.chrome().page_header_end) >= 0.5f) {
+    // The page's header tabs share the top bar's row with the bar's own items: the clocks make
+    // way for the tabs, and where the clocks then begin moves the centred tabs again. Settle it
+    // within the frame: a strip left half way stays on screen until something else draws, and
+    // the pointer's first move over it then slides the tabs from under the person's click.
+    for (int pass = 0; pass < kHeaderPasses; ++pass) {
+        deck_->set_header(HeaderMetrics{stage_.top_bar_slot()}, fonts);
+        const float header_end = deck_->header_extent();
+        if (std::abs(header_end - stage_.chrome().page_header_end) < 0.5f) break;
         stage_.chrome().page_header_end = header_end;
         stage_.mark_chrome_dirty();
     }
-    // The page's header sits in the top bar's row, beside the bar's own items.
-    deck_->set_header(HeaderMetrics{stage_.top_bar_slot()}, fonts);
     deck_->tick(std::exchange(deck_elapsed_, 0.0f));
     // The renderer keeps this frame's picture as the Dashboard's card; its report starts the slide.
     if (deck_->take_snapshot_request()) snapshot_ask_ = true;

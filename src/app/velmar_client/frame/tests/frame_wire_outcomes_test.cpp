@@ -24,7 +24,7 @@ struct WireJournal final : IdleWirePorts {
     std::map<std::uint64_t, std::string> titles;
     std::optional<std::vector<std::string>> followed;
     std::uint64_t hub_rev = 1;
-    FeedRows hub_rows;
+    ChannelLabels hub_labels;
     std::optional<std::uint64_t> doc_rev;
     std::pair<std::uint64_t, std::uint64_t> listing{1, 1};
     std::vector<PublishPick> publish;
@@ -61,11 +61,11 @@ struct WireJournal final : IdleWirePorts {
     }
     std::uint64_t hub_revision() override { return hub_rev; }
     bool hub_on_mock() override { return hub_mock; }
-    FeedRows hub_feed_rows() override {
+    ChannelLabels hub_channel_labels() override {
         ++calls["hub rows"];
-        return hub_rows;
+        return hub_labels;
     }
-    void set_feed_rows(const FeedRows&) override { ++calls["set rows"]; }
+    void set_channel_labels(ChannelLabels) override { ++calls["set rows"]; }
     std::optional<std::uint64_t> document_revision() override { return doc_rev; }
     std::vector<PublishableView> publishable_views() override {
         ++calls["views"];
@@ -198,7 +198,7 @@ TEST(WireOutcomes, UnchangedListingsCostOneComparisonAPump) {
                                {"hub rows", 2}, {"set rows", 1}, {"views", 2}, {"set views", 2}, {"catalogue", 2}}));
 
     ports.hub_rev = 3;
-    ports.hub_rows = {{"c", "t"}};
+    ports.hub_labels = {{"ch-1", "Risk desk"}};
     outcomes.run(ports);
     EXPECT_EQ(ports.calls["set rows"], 2);
     ports.hub_rev = 4;  // a mock hub remembers the revision and hands nothing over

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/shared/market_clocks.hpp"
 #include "app/velmar_client/tests/deck_page_fake.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/tests/readable_dashboards.hpp"
@@ -413,6 +414,76 @@ TEST_F(RootViewerWithDeck, AFreshlyAllocatedPageListCountsAmongTheFramesPendingI
     scene = step();
     ASSERT_TRUE(scene && scene->deck);
     EXPECT_EQ(scene->stats.allocations, 0u) << "taken by the frame that counted it";
+}
+
+// A page whose header tabs are centred in the part of the bar the bar's own items leave, as the
+// Studio's are: where the clocks begin moves the tabs, and where the tabs end moves the clocks.
+class CentredTabsPage final : public DeckPage {
+public:
+    bool layout(float width, float, const HeaderMetrics& header, FontSystem&) override {
+        left = std::round((std::max(width - header.values[4], 0.0f) - kTabsWidth) * 0.5f);
+        return true;
+    }
+    float header_extent() const override { return left + kTabsWidth; }
+    bool header_hit(ui_paint::Point at) const override { return at.x >= left && at.x <= left + kTabsWidth; }
+    void paint(ui_paint::PaintSink&, const ui_paint::Rect&, float, FontSystem&) override {}
+    bool needs_paint() const override { return false; }
+    void restyle(FontSystem&) override {}
+
+    static constexpr float kTabsWidth = 380.0f;
+    float left = 0.0f;
+};
+
+class RootViewerWithCentredTabs : public RootViewerOverTheSeed {
+protected:
+    RootViewerWithCentredTabs()
+        : deck_([] { return ui_paint::Theme::light_palette(); }, false, std::make_shared<test_support::SquareIcons>(),
+                Deck::Options{[this] { return now_; }, [](std::string_view) {}}) {
+        deck_.add_page(std::make_unique<testing_deck::FakePage>(hub_log_));
+        auto studio = std::make_unique<CentredTabsPage>();
+        studio_ = studio.get();
+        deck_.add_page(std::move(studio));
+        viewer_.attach_deck(&deck_);
+    }
+    void step() {
+        now_ += 50.0;
+        viewer_.advance(0.05f, 1280.0f, 720.0f);
+        (void)viewer_.build_frame(7, 1280, 720, 1.0f, true);
+        if (viewer_.take_snapshot_ask()) deck_.snapshot_reported(1280, 720);
+    }
+
+    double now_ = 1000.0;
+    testing_deck::PageLog hub_log_;
+    Deck deck_;
+    CentredTabsPage* studio_ = nullptr;
+};
+
+// The tabs a frame shows are where a press finds them: the bar and the tabs agree by the end of
+// the frame, so the next pointer move does not slide the strip from under the click.
+TEST_F(RootViewerWithCentredTabs, TheHeaderTabsSettleWithTheClocksInTheFrameThatMovedThem) {
+    const auto clocks = [](std::string_view suffix) {
+        std::vector<ClockRow> rows;
+        for (const char* city : {"Tokyo", "London", "New York"})
+            rows.push_back({"09:00", std::string(city) + " " + std::string(suffix), city, city, false});
+        return rows;
+    };
+    viewer_.set_clocks(clocks("open"));
+    step();
+    deck_.go_to_section(2);
+    for (int frame = 0; frame < 40; ++frame) step();
+    ASSERT_EQ(deck_.current(), 2u);
+    const auto settled = [this] {
+        return std::abs(deck_.header_extent() - viewer_.stage().chrome().page_header_end) < 0.5f;
+    };
+    ASSERT_TRUE(settled());
+    // A minute's rebuild gives the clocks longer captions: the strip moves once, in that frame.
+    viewer_.set_clocks(clocks("open \u00b7 closes in 3 h 59 min"));
+    step();
+    EXPECT_TRUE(settled()) << "tabs end at " << deck_.header_extent() << ", the bar keeps room from "
+                           << viewer_.stage().chrome().page_header_end;
+    const float shown = studio_->left;
+    step();
+    EXPECT_EQ(studio_->left, shown) << "the next frame moves the tabs no more";
 }
 
 }  // namespace
