@@ -7,7 +7,7 @@
 namespace velmar::agent {
 namespace {
 
-void flatten_object(const json::Object& object, std::vector<std::string>& path, std::vector<MemoryEntry>& out) {
+void flatten_memory_object(const json::Object& object, std::vector<std::string>& path, std::vector<MemoryEntry>& out) {
     std::vector<const json::Member*> members;
     for (const json::Member& member : object) members.push_back(&member);
     std::stable_sort(members.begin(), members.end(),
@@ -15,7 +15,7 @@ void flatten_object(const json::Object& object, std::vector<std::string>& path, 
     for (const json::Member* member : members) {
         path.push_back(member->key);
         if (const json::Object* inner = member->value.as_object())
-            flatten_object(*inner, path, out);
+            flatten_memory_object(*inner, path, out);
         else
             out.push_back({path, memory_leaf_text(member->value)});
         path.pop_back();
@@ -31,7 +31,7 @@ std::vector<MemoryEntry> flatten_memory(const json::Value& document) {
     if (object == nullptr) return {{{"value"}, memory_leaf_text(document)}};
     std::vector<MemoryEntry> entries;
     std::vector<std::string> path;
-    flatten_object(*object, path, entries);
+    flatten_memory_object(*object, path, entries);
     return entries;
 }
 

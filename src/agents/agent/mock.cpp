@@ -15,20 +15,20 @@ void AgentMock::add_template(MockTemplate added) {
 }
 
 void AgentMock::add_session(AgentSession row, json::Value memory, std::vector<std::string> node_paths) {
-    std::erase_if(sessions_, [&](const Entry& entry) { return entry.row.session_id == row.session_id; });
-    sessions_.push_back(Entry{std::move(row), std::move(node_paths), std::nullopt, std::move(memory), 0});
+    std::erase_if(sessions_, [&](const MockAgentEntry& entry) { return entry.row.session_id == row.session_id; });
+    sessions_.push_back(MockAgentEntry{std::move(row), std::move(node_paths), std::nullopt, std::move(memory), 0});
     list_changed_ = true;
 }
 
-AgentMock::Entry* AgentMock::find(const std::string& session_id) {
+AgentMock::MockAgentEntry* AgentMock::find(const std::string& session_id) {
     const auto found = std::find_if(sessions_.begin(), sessions_.end(),
-                                    [&](const Entry& entry) { return entry.row.session_id == session_id; });
+                                    [&](const MockAgentEntry& entry) { return entry.row.session_id == session_id; });
     return found == sessions_.end() ? nullptr : &*found;
 }
 
 JobId AgentMock::set_paused(const std::string& session_id, bool paused) {
     const JobId job = jobs_++;
-    Entry* entry = find(session_id);
+    MockAgentEntry* entry = find(session_id);
     if (entry == nullptr) {
         answer({AgentOutcome::Done{job, AgentFailure{AgentFailure::NotFound{}}}});
         return job;
@@ -42,7 +42,7 @@ JobId AgentMock::set_paused(const std::string& session_id, bool paused) {
 JobId AgentMock::hang_up(const std::string& session_id) {
     const JobId job = jobs_++;
     const std::size_t removed =
-        std::erase_if(sessions_, [&](const Entry& entry) { return entry.row.session_id == session_id; });
+        std::erase_if(sessions_, [&](const MockAgentEntry& entry) { return entry.row.session_id == session_id; });
     if (removed == 0) {
         answer({AgentOutcome::Done{job, AgentFailure{AgentFailure::NotFound{}}}});
         return job;
@@ -61,7 +61,7 @@ JobId AgentMock::deploy(const DeployRequest& request) {
         answer({AgentOutcome::Deployed{job, AgentFailure::message(fmt::format("Agent asset '{}' not found", request.agent_name))}});
         return job;
     }
-    const bool running = std::any_of(sessions_.begin(), sessions_.end(), [&](const Entry& entry) {
+    const bool running = std::any_of(sessions_.begin(), sessions_.end(), [&](const MockAgentEntry& entry) {
         return entry.row.source_agent_name == found->asset_path;
     });
     if (!request.allow_multiple && running) {
@@ -90,7 +90,7 @@ JobId AgentMock::deploy(const DeployRequest& request) {
 
 JobId AgentMock::fetch_memory(const std::string& session_id) {
     const JobId job = jobs_++;
-    if (const Entry* entry = find(session_id))
+    if (const MockAgentEntry* entry = find(session_id))
         answer({AgentOutcome::Memory{job, entry->memory}});
     else
         answer({AgentOutcome::Memory{job, AgentFailure{AgentFailure::NotFound{}}}});
@@ -112,7 +112,7 @@ void AgentMock::watch(const std::optional<std::string>& session_id) {
     last_tick_ = now_;
     if (!watched_) return;
     // Show at once where the tree stood when this session was last watched.
-    if (const Entry* entry = find(*watched_); entry != nullptr && entry->last_state) answer({*entry->last_state});
+    if (const MockAgentEntry* entry = find(*watched_); entry != nullptr && entry->last_state) answer({*entry->last_state});
 }
 
 void AgentMock::pump(std::uint64_t now_ms) {
@@ -125,7 +125,7 @@ void AgentMock::pump(std::uint64_t now_ms) {
         list_changed_ = false;
         std::vector<AgentSession> rows;
         rows.reserve(sessions_.size());
-        for (const Entry& entry : sessions_) rows.push_back(entry.row);
+        for (const MockAgentEntry& entry : sessions_) rows.push_back(entry.row);
         sort_session_rows(rows);
         answer({AgentOutcome::List{std::move(rows)}});
     }
@@ -144,7 +144,7 @@ void AgentMock::pump(std::uint64_t now_ms) {
 }
 
 void AgentMock::tick() {
-    Entry* entry = find(*watched_);
+    MockAgentEntry* entry = find(*watched_);
     if (entry == nullptr || entry->node_paths.empty()) return;
     const std::size_t count = entry->node_paths.size();
     const std::string node = entry->node_paths[entry->cursor % count];

@@ -48,7 +48,7 @@ public:
     std::size_t template_count() const noexcept { return templates_.size(); }
 
 private:
-    struct Entry {
+    struct MockAgentEntry {
         AgentSession row;
         std::vector<std::string> node_paths;
         std::optional<AgentOutcome::BtState> last_state;
@@ -58,11 +58,11 @@ private:
 
     void seed();
     void answer(AgentOutcome outcome) { pending_.emplace_back(answer_delay_, std::move(outcome)); }
-    Entry* find(const std::string& session_id);
+    MockAgentEntry* find(const std::string& session_id);
     void tick();
 
     std::optional<std::uint64_t> tick_period_;
-    std::vector<Entry> sessions_;
+    std::vector<MockAgentEntry> sessions_;
     std::vector<MockTemplate> templates_;
     std::vector<std::pair<std::uint32_t, AgentOutcome>> pending_;  // (pumps to wait, answer)
     std::vector<AgentOutcome> ready_;

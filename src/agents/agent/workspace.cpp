@@ -48,7 +48,7 @@ void AgentWorkspace::add_notice(std::string text) {
 bool AgentWorkspace::sync(AgentBackend& backend, std::uint64_t now_ms) {
     const std::uint64_t generation = counters_.generation;
     last_sync_ = now_ms;
-    for (Request& request : std::exchange(requests_, {})) send(backend, std::move(request));
+    for (AgentRequest& request : std::exchange(requests_, {})) send(backend, std::move(request));
     backend.pump(now_ms);
     bool events_inserted = false;
     for (AgentOutcome& outcome : backend.take_outcomes()) apply(std::move(outcome), events_inserted);
@@ -59,21 +59,21 @@ bool AgentWorkspace::sync(AgentBackend& backend, std::uint64_t now_ms) {
     return counters_.generation != generation;
 }
 
-void AgentWorkspace::send(AgentBackend& backend, Request request) {
+void AgentWorkspace::send(AgentBackend& backend, AgentRequest request) {
     std::visit(
         [&](auto& call) {
             using R = std::decay_t<decltype(call)>;
-            if constexpr (std::is_same_v<R, Request::Watch>) {
+            if constexpr (std::is_same_v<R, AgentRequest::Watch>) {
                 backend.watch(call.session_id);
-            } else if constexpr (std::is_same_v<R, Request::FetchPayload>) {
+            } else if constexpr (std::is_same_v<R, AgentRequest::FetchPayload>) {
                 const JobId job = backend.fetch_payload(call.uri);
                 template_fetch_ = job;
                 jobs_[job] = PendingOp{PendingOp::Payload{}};
-            } else if constexpr (std::is_same_v<R, Request::FetchMemory>) {
+            } else if constexpr (std::is_same_v<R, AgentRequest::FetchMemory>) {
                 const JobId job = backend.fetch_memory(call.session_id);
                 memory_fetch_ = job;
                 jobs_[job] = PendingOp{PendingOp::Memory{}};
-            } else if constexpr (std::is_same_v<R, Request::SetPaused>) {
+            } else if constexpr (std::is_same_v<R, AgentRequest::SetPaused>) {
                 const JobId job = backend.set_paused(call.session_id, call.paused);
                 const auto pending = std::find_if(pending_pauses_.begin(), pending_pauses_.end(), [&](const PendingPause& p) {
                     return p.session_id == call.session_id && p.paused == call.paused;
@@ -81,7 +81,7 @@ void AgentWorkspace::send(AgentBackend& backend, Request request) {
                 if (pending == pending_pauses_.end()) return;
                 jobs_[job] = PendingOp{PendingOp::Pause{pending->session_id, pending->display_name, pending->paused}};
                 pending_pauses_.erase(pending);
-            } else if constexpr (std::is_same_v<R, Request::HangUp>) {
+            } else if constexpr (std::is_same_v<R, AgentRequest::HangUp>) {
                 const JobId job = backend.hang_up(call.session_id);
                 const auto pending = std::find_if(pending_removals_.begin(), pending_removals_.end(),
                                                   [&](const PendingRemoval& p) { return p.session_id == call.session_id; });
@@ -196,7 +196,7 @@ void AgentWorkspace::apply_done(JobId job_id, const AgentResult<Success>& result
             add_notice(fmt::format("Failed to remove session '{}': {}", removal->display_name,
                                    describe_agent_error(*failure)));
         } else if (removal->redeploy) {
-            requests_.push_back({Request::Deploy{std::move(*removal->redeploy)}});
+            requests_.push_back({AgentRequest::Deploy{std::move(*removal->redeploy)}});
             bump(counters_.list);
         }
     } else {
@@ -215,14 +215,14 @@ void AgentWorkspace::select(std::optional<std::string> session_id) {
     cancel_fetch(PrepKind::kMemory);
     drop_queued_fetches(true, true);
     watched_ = selection_;
-    requests_.push_back({Request::Watch{selection_}});
+    requests_.push_back({AgentRequest::Watch{selection_}});
     if (selection_) {
         if (const AgentSession* row = row_of(*selection_); row != nullptr && row->template_payload_uri) {
             template_ = {TemplateState::Loading{}};
-            requests_.push_back({Request::FetchPayload{*row->template_payload_uri}});
+            requests_.push_back({AgentRequest::FetchPayload{*row->template_payload_uri}});
         }
         memory_ = {MemoryState::Loading{}};
-        requests_.push_back({Request::FetchMemory{*selection_}});
+        requests_.push_back({AgentRequest::FetchMemory{*selection_}});
     }
     bump(counters_.selection);
     bump(counters_.template_);
@@ -232,9 +232,9 @@ void AgentWorkspace::select(std::optional<std::string> session_id) {
 }
 
 void AgentWorkspace::drop_queued_fetches(bool payloads, bool memory) {
-    std::erase_if(requests_, [&](const Request& request) {
-        return (payloads && std::holds_alternative<Request::FetchPayload>(request.value)) ||
-               (memory && std::holds_alternative<Request::FetchMemory>(request.value));
+    std::erase_if(requests_, [&](const AgentRequest& request) {
+        return (payloads && std::holds_alternative<AgentRequest::FetchPayload>(request.value)) ||
+               (memory && std::holds_alternative<AgentRequest::FetchMemory>(request.value));
     });
 }
 
@@ -260,7 +260,7 @@ void AgentWorkspace::set_paused(const std::string& session_id, bool paused) {
     std::erase_if(overrides_, [&](const PauseOverride& held) { return held.session_id == session_id; });
     overrides_.push_back({session_id, paused});
     pending_pauses_.push_back({session_id, row->display_name, paused});
-    requests_.push_back({Request::SetPaused{session_id, paused}});
+    requests_.push_back({AgentRequest::SetPaused{session_id, paused}});
     bump(counters_.list);
 }
 
@@ -268,7 +268,7 @@ void AgentWorkspace::remove(const std::string& session_id) {
     const AgentSession* row = row_of(session_id);
     if (row == nullptr) return;
     pending_removals_.push_back({session_id, row->display_name, std::nullopt});
-    requests_.push_back({Request::HangUp{session_id}});
+    requests_.push_back({AgentRequest::HangUp{session_id}});
     bump(counters_.list);
 }
 
@@ -282,7 +282,7 @@ void AgentWorkspace::restart(const std::string& session_id) {
     DeployRequest redeploy{*row->source_agent_name, row->display_name,
                            fmt::format("Restarted from '{}'.", *row->source_agent_name), true};
     pending_removals_.push_back({session_id, row->display_name, std::move(redeploy)});
-    requests_.push_back({Request::HangUp{session_id}});
+    requests_.push_back({AgentRequest::HangUp{session_id}});
     bump(counters_.list);
 }
 
@@ -291,7 +291,7 @@ void AgentWorkspace::refresh_memory() {
     memory_ = {MemoryState::Loading{}};
     cancel_fetch(PrepKind::kMemory);
     drop_queued_fetches(false, true);
-    requests_.push_back({Request::FetchMemory{*selection_}});
+    requests_.push_back({AgentRequest::FetchMemory{*selection_}});
     bump(counters_.memory);
 }
 
@@ -330,7 +330,6 @@ bool AgentWorkspace::apply_prep(PrepResult result) {
         bump(counters_.template_);
     } else {
         memory_ = {MemoryState::Ready{std::move(std::get<MemoryPrepResult>(result).entries)}};
-        memory_fetched_at_ = last_sync_;  // the pump that brought the document in
         bump(counters_.memory);
     }
     return true;

@@ -121,9 +121,6 @@ public:
     const std::vector<std::string>& notices() const noexcept { return notices_; }
     ConnectionState connection() const noexcept { return connection_; }
     std::uint64_t last_sync() const noexcept { return last_sync_; }
-    // When the shown memory document arrived (milliseconds of the sync that brought it); later
-    // syncs leave it alone, so a caption built from it says how old the memory is.
-    std::uint64_t memory_fetched_at() const noexcept { return memory_fetched_at_; }
     const WorkspaceCounters& counters() const noexcept { return counters_; }
     std::uint64_t stale_outcomes() const noexcept { return stale_; }
     // Requests queued for the next sync, and requests sent whose outcome has not arrived.
@@ -131,7 +128,7 @@ public:
     bool has_requests_in_flight() const noexcept { return !jobs_.empty(); }
 
 private:
-    struct Request {
+    struct AgentRequest {
         struct Watch {
             std::optional<std::string> session_id;
         };
@@ -183,7 +180,7 @@ private:
     };
     enum class PrepKind : std::uint8_t { kTemplate = 0, kMemory = 1 };
 
-    void send(AgentBackend& backend, Request request);
+    void send(AgentBackend& backend, AgentRequest request);
     void apply(AgentOutcome outcome, bool& events_inserted);
     void apply_done(JobId job, const AgentResult<Success>& result);
     void cancel_fetch(PrepKind kind);
@@ -208,7 +205,7 @@ private:
     MemoryState memory_{MemoryState::Idle{}};
     WorkspaceCounters counters_;
     ConnectionState connection_ = ConnectionState::kConnecting;
-    std::vector<Request> requests_;
+    std::vector<AgentRequest> requests_;
     std::vector<PendingPause> pending_pauses_;
     std::vector<PendingRemoval> pending_removals_;
     std::vector<PrepJob> prep_queue_;
@@ -217,7 +214,6 @@ private:
     std::unordered_map<JobId, PendingOp> jobs_;
     AgentEventLog event_log_;
     std::uint64_t last_sync_ = 0;
-    std::uint64_t memory_fetched_at_ = 0;
     std::uint64_t stale_ = 0;
 };
 

@@ -14,7 +14,7 @@ constexpr std::string_view kConnectionLost = "Connection lost — showing the la
 
 // The names along a reported path from the root, and the chart ids of the same nodes; a position
 // past its node's children gives nothing.
-std::pair<std::vector<std::string>, std::vector<std::string>> path_nodes(const treechart::TemplateNode& root,
+std::pair<std::vector<std::string>, std::vector<std::string>> node_path_names(const treechart::TemplateNode& root,
                                                                          const std::vector<std::uint64_t>& positions) {
     std::vector<std::string> names, ids;
     const treechart::TemplateNode* node = &root;
@@ -172,6 +172,7 @@ void AgentsPane::sync(const agent::AgentWorkspace& workspace, ui_paint::FontSyst
     if (first || now.memory != before.memory) sync_memory(workspace);
     if ((first || now.events != before.events) && workspace.events() != events_) {
         events_ = workspace.events();
+        ++events_generation_;
         apply_event_filter();
     }
     if ((first || now.notices != before.notices) && workspace.notices() != notices_) {
@@ -282,7 +283,7 @@ void AgentsPane::sync_node_path(const agent::AgentWorkspace& workspace) {
     std::vector<std::string> names, ids;
     if (template_ && workspace.node_path())
         if (const auto positions = agent::node_child_positions(*workspace.node_path()))
-            std::tie(names, ids) = path_nodes(template_->tree, *positions);
+            std::tie(names, ids) = node_path_names(template_->tree, *positions);
     if (names == highlighted_) return;
     highlighted_ = std::move(names);
     ++highlight_generation_;
@@ -331,9 +332,8 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
             memory_table_.state().set_selection(std::nullopt);
         }
     }
-    // When the document arrived, not when the workspace last synced: the caption tells how old
-    // the memory shown is, and a sync brings no new memory unless one was fetched.
-    std::string caption = time_of_day(workspace.memory_fetched_at());
+    // Read only when the memory changed, so the caption tells when the memory shown arrived.
+    std::string caption = time_of_day(workspace.last_sync());
     if (caption != memory_caption_) {
         memory_caption_ = std::move(caption);
         labels_.memory_caption.reset();

@@ -219,6 +219,7 @@ public:
     const std::vector<AgentRecord>& records() const noexcept { return records_; }
     std::uint64_t overview_generation() const noexcept { return overview_generation_; }
     std::uint64_t memory_generation() const noexcept { return memory_generation_; }
+    std::uint64_t events_generation() const noexcept { return events_generation_; }
     std::uint64_t list_generation() const noexcept { return list_generation_; }
     std::uint64_t chart_generation() const noexcept { return chart_generation_; }
     const treechart::TreeChart& chart() const noexcept { return chart_; }
@@ -396,6 +397,7 @@ private:
 
     // Events, notices, connection.
     std::vector<agent::AgentEvent> events_;
+    std::uint64_t events_generation_ = 0;
     agent::EventFilter filter_;
     std::vector<std::size_t> visible_events_;
     float events_scroll_ = 0.0f;

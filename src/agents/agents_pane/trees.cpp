@@ -89,8 +89,7 @@ table::CellHitCode tree_row_hit(const table::CellPaint& cell, const table::Rect&
     return {cell.has_children ? kToggle : kTaken, 0};
 }
 
-void AgentRowCell::paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const {
-    const TreeLook& look = look_;
+void paint_agent_tree_row(const TreeLook& look, const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) {
     const float x0 = row_left(look, cell.depth, rect);
     if (cell.tree.is_group(cell.node)) {
         const float icon = look.icon_size, caret = 0.75f * icon;
@@ -117,13 +116,14 @@ void AgentRowCell::paint(const table::CellPaint& cell, const table::Rect& rect, 
     push_name(leaf.name, agent_row_text_x(look, false, cell.depth, rect), rect, cell.palette.text, ops);
 }
 
-void MemoryRowCell::paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const {
-    const float x = memory_row_text_x(look_, cell.depth, rect);
+void paint_memory_tree_row(const TreeLook& look, const table::CellPaint& cell, const table::Rect& rect,
+                           table::PaintOps& ops) {
+    const float x = memory_row_text_x(look, cell.depth, rect);
     if (!cell.tree.is_group(cell.node)) {
         push_name(static_cast<const TreeRows&>(cell.tree).row(cell.node).name, x, rect, cell.palette.muted, ops);
         return;
     }
-    push_caret(look_, cell, rect, row_left(look_, cell.depth, rect), ops);
+    push_caret(look, cell, rect, row_left(look, cell.depth, rect), ops);
     push_name(cell.tree.segment_of(cell.node), x, rect, cell.palette.text, ops);
 }
 

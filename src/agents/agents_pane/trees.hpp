@@ -67,10 +67,19 @@ float memory_row_text_x(const TreeLook& look, std::uint16_t depth, const ui_pain
 // and selects nothing; a press on an agent or an entry selects it.
 table::CellHitCode tree_row_hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y);
 
+// The row painters: a folder with its caret, folder icon and name; an agent as its tile, robot,
+// state dot and name; a memory row as its caret and key segment, or a leaf's name in the value
+// colour.
+void paint_agent_tree_row(const TreeLook& look, const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops);
+void paint_memory_tree_row(const TreeLook& look, const table::CellPaint& cell, const table::Rect& rect,
+                           table::PaintOps& ops);
+
 class AgentRowCell final : public table::CellRenderer {
 public:
     explicit AgentRowCell(const TreeLook& look) : look_(look) {}
-    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override;
+    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
+        paint_agent_tree_row(look_, cell, rect, ops);
+    }
     table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
         return tree_row_hit(cell, rect, x, y);
     }
@@ -82,7 +91,9 @@ private:
 class MemoryRowCell final : public table::CellRenderer {
 public:
     explicit MemoryRowCell(const TreeLook& look) : look_(look) {}
-    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override;
+    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
+        paint_memory_tree_row(look_, cell, rect, ops);
+    }
     table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
         return tree_row_hit(cell, rect, x, y);
     }

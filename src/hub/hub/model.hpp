@@ -86,7 +86,7 @@ struct ChannelActivity {
 
 enum class RailSection : std::uint8_t { kChannels = 0, kDirect = 1, kMailboxes = 2, kAgents = 3, kOther = 4 };
 // By the path's first segment, exactly ("Direct Messages" is another section).
-RailSection rail_section(std::string_view path);
+RailSection section_rank(std::string_view path);
 std::string_view default_section(ChannelKind kind);
 // "#  name" and "@  name" for channels and mailboxes, the bare name for direct and agent channels.
 std::string channel_title(ChannelKind kind, std::string_view name);

@@ -76,7 +76,7 @@ std::string HubMember::mention_handle() const {
     return key.id;
 }
 
-RailSection rail_section(std::string_view path) {
+RailSection section_rank(std::string_view path) {
     const std::string_view first = path.substr(0, path.find('/'));
     if (first == "Channels") return RailSection::kChannels;
     if (first == "Direct") return RailSection::kDirect;
@@ -169,7 +169,7 @@ HubModel HubModel::build(const HubModelInputs& in) {
     rows.reserve(visible.size());
     for (const HubChannel* channel : visible) rows.push_back(rail_row(*channel, in, index));
     std::stable_sort(rows.begin(), rows.end(), [](const RailRow& a, const RailRow& b) {
-        return rail_section(a.path) < rail_section(b.path);
+        return section_rank(a.path) < section_rank(b.path);
     });
     RailTree tree = build_rail_tree(std::move(rows), in.state.layout);
     model.rows = std::move(tree.rows);

@@ -22,7 +22,8 @@ bool is_section(const LayoutItem& item, std::string_view path) {
 bool rebase_set(std::set<std::string>& set, std::string_view from, std::string_view to) {
     std::vector<std::pair<std::string, std::string>> moves;
     for (const std::string& path : set) {
-        if (std::optional<std::string> moved = rebase_path(from, to, path)) moves.emplace_back(path, std::move(*moved));
+        if (std::optional<std::string> moved = rewrite_section_path(path, from, to))
+            moves.emplace_back(path, std::move(*moved));
     }
     for (auto& [old_path, new_path] : moves) {
         set.erase(old_path);
@@ -36,7 +37,8 @@ bool rebase_set(std::set<std::string>& set, std::string_view from, std::string_v
 bool rebase_filings(std::unordered_map<std::uint64_t, std::string>& filings, std::string_view from, std::string_view to) {
     std::vector<std::pair<std::uint64_t, std::string>> refiled;
     for (const auto& [channel, path] : filings) {
-        if (std::optional<std::string> moved = rebase_path(from, to, path)) refiled.emplace_back(channel, std::move(*moved));
+        if (std::optional<std::string> moved = rewrite_section_path(path, from, to))
+            refiled.emplace_back(channel, std::move(*moved));
     }
     for (auto& [channel, path] : refiled) {
         if (path.empty()) {
@@ -53,7 +55,8 @@ bool rebase_orders(std::unordered_map<std::string, std::vector<LayoutItem>>& ord
                    std::string_view to) {
     std::vector<std::pair<std::string, std::string>> moved_orders;
     for (const auto& [path, items] : orders) {
-        if (std::optional<std::string> moved = rebase_path(from, to, path)) moved_orders.emplace_back(path, std::move(*moved));
+        if (std::optional<std::string> moved = rewrite_section_path(path, from, to))
+            moved_orders.emplace_back(path, std::move(*moved));
     }
     for (auto& [old_path, new_path] : moved_orders) {
         std::vector<LayoutItem> items = std::move(orders[old_path]);
@@ -67,7 +70,7 @@ bool rebase_orders(std::unordered_map<std::string, std::vector<LayoutItem>>& ord
 }  // namespace
 
 bool HubLayout::remove_section(std::string_view requested) {
-    const std::string removed = normalize_section_path(requested);
+    const std::string removed = normalise_section_path(requested);
     // The top level is no section: dissolving it would drop the user's top-level order.
     if (removed.empty()) return false;
     const std::string parent = parent_of(removed);
@@ -105,7 +108,7 @@ bool HubLayout::remove_section(std::string_view requested) {
         for (LayoutItem& item : items) {
             auto* section = std::get_if<SectionRef>(&item);
             if (section == nullptr || section->path == removed) continue;
-            if (std::optional<std::string> moved = rebase_path(removed, parent, section->path)) {
+            if (std::optional<std::string> moved = rewrite_section_path(section->path, removed, parent)) {
                 section->path = std::move(*moved);
                 changed = true;
             }

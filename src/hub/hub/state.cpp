@@ -36,13 +36,13 @@ struct Applier {
         return std::exchange(state.layout.hide_muted, c.value) != c.value;
     }
     bool operator()(change::AddSection& c) {
-        std::string path = normalize_section_path(c.path);
+        std::string path = normalise_section_path(c.path);
         if (path.empty()) return false;
         return state.layout.sections.insert(std::move(path)).second;
     }
     bool operator()(change::RemoveSection& c) { return state.layout.remove_section(c.path); }
     bool operator()(change::SetChannelSection& c) {
-        std::string path = normalize_section_path(c.path);
+        std::string path = normalise_section_path(c.path);
         auto& filings = state.layout.channel_sections;
         if (path.empty()) return filings.erase(c.channel) > 0;
         auto [it, inserted] = filings.try_emplace(c.channel, path);
@@ -52,11 +52,11 @@ struct Applier {
         return true;
     }
     bool operator()(change::SetSectionOrder& c) {
-        std::string path = normalize_section_path(c.path);
+        std::string path = normalise_section_path(c.path);
         auto& orders = state.layout.section_order;
         if (c.items.empty()) return orders.erase(path) > 0;
         for (LayoutItem& item : c.items) {
-            if (auto* section = std::get_if<SectionRef>(&item)) section->path = normalize_section_path(section->path);
+            if (auto* section = std::get_if<SectionRef>(&item)) section->path = normalise_section_path(section->path);
         }
         auto [it, inserted] = orders.try_emplace(std::move(path));
         if (!inserted && equal_items(it->second, c.items)) return false;
@@ -64,7 +64,7 @@ struct Applier {
         return true;
     }
     bool operator()(change::SetSectionCollapsed& c) {
-        std::string path = normalize_section_path(c.path);
+        std::string path = normalise_section_path(c.path);
         if (path.empty()) return false;
         if (c.collapsed) return state.layout.collapsed_sections.insert(std::move(path)).second;
         return state.layout.collapsed_sections.erase(path) > 0;
@@ -95,7 +95,7 @@ bool HubState::mark_read(std::uint64_t channel, std::int64_t time, std::uint64_t
     return true;
 }
 
-std::string normalize_section_path(std::string_view text) {
+std::string normalise_section_path(std::string_view text) {
     std::string out;
     std::string segment;
     std::size_t start = 0;
@@ -112,7 +112,8 @@ std::string normalize_section_path(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> rebase_path(std::string_view prefix, std::string_view replacement, std::string_view path) {
+std::optional<std::string> rewrite_section_path(std::string_view path, std::string_view prefix,
+                                                std::string_view replacement) {
     if (path == prefix) return std::string(replacement);
     if (path.size() <= prefix.size() || !path.starts_with(prefix) || path[prefix.size()] != '/') return std::nullopt;
     const std::string_view rest = path.substr(prefix.size() + 1);
@@ -127,7 +128,7 @@ void rebase_items(std::vector<LayoutItem>& items, std::string_view prefix, std::
     for (LayoutItem& item : items) {
         auto* section = std::get_if<SectionRef>(&item);
         if (section == nullptr) continue;
-        if (std::optional<std::string> moved = rebase_path(prefix, replacement, section->path)) {
+        if (std::optional<std::string> moved = rewrite_section_path(section->path, prefix, replacement)) {
             section->path = std::move(*moved);
         }
     }

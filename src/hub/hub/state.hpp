@@ -100,9 +100,10 @@ struct HubState {
 
 // Segments trimmed of white space, control characters dropped, empty segments skipped, joined
 // by "/". Possibly empty: the top level.
-std::string normalize_section_path(std::string_view text);
+std::string normalise_section_path(std::string_view text);
 // `path` moved from under `prefix` to under `replacement`; none when it does not lie there.
-std::optional<std::string> rebase_path(std::string_view prefix, std::string_view replacement, std::string_view path);
+std::optional<std::string> rewrite_section_path(std::string_view path, std::string_view prefix,
+                                                std::string_view replacement);
 void rebase_items(std::vector<LayoutItem>& items, std::string_view prefix, std::string_view replacement);
 
 }  // namespace velmar::hub

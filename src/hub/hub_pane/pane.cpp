@@ -278,7 +278,7 @@ std::vector<RemovableSection> HubPane::removable_sections() const {
     std::vector<RemovableSection> sections;
     for (const std::string& path : rail_.section_paths()) {
         // The built-in sections follow the channels' kinds; only the user's own can go.
-        if (hub::rail_section(path) != hub::RailSection::kOther) continue;
+        if (hub::section_rank(path) != hub::RailSection::kOther) continue;
         const std::size_t slash = path.rfind('/');
         sections.push_back({path, slash == std::string::npos ? path : path.substr(slash + 1)});
     }

@@ -282,7 +282,7 @@ bool HubPane::open_context_menu(Point at) {
     if (!hit) return false;
     static const std::vector<hub::MenuExtra> kNoExtras;
     const auto extras = menu_extras_.find(hit->channel);
-    (void)dialogs_.open_channel_menu(at, hit->channel, hit->name, hit->menu,
+    (void)dialogs_.open_channel_menu(at, hit->channel, hit->name, hit->menu_flag,
                                      extras != menu_extras_.end() ? extras->second : kNoExtras, rect_, *fonts_);
     return true;
 }

@@ -62,7 +62,7 @@ struct NeedsYouRow {
 struct RailChannelHit {
     std::string name;
     std::uint64_t channel = 0;
-    bool menu = false;
+    bool menu_flag = false;  // the row offers the administration items of the channel menu
 };
 
 class HubRail {

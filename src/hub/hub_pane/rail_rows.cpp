@@ -40,7 +40,7 @@ bool under(std::string_view path, std::string_view section) {
 class SectionMaker {
 public:
     explicit SectionMaker(RailTreeRows& rows) : rows_(rows) {}
-    NodeId ensure(std::string_view path) {
+    NodeId ensure_section(std::string_view path) {
         NodeId node = table::kRootNode;
         std::string walked;
         std::size_t start = 0;
@@ -98,9 +98,9 @@ std::shared_ptr<RailTreeRows> build_rail_model(const RailContent& content) {
         const bool used = content.declared.contains(path) ||
                           std::any_of(remaining.begin(), remaining.end(),
                                       [&](const hub::RailRow* channel) { return under(channel->path, path); });
-        if (used) sections.ensure(path);
+        if (used) sections.ensure_section(path);
     }
-    for (const hub::RailRow* channel : remaining) rows->push_row(sections.ensure(channel->path), *channel);
+    for (const hub::RailRow* channel : remaining) rows->push_row(sections.ensure_section(channel->path), *channel);
     rows->build_caches();
     return rows;
 }

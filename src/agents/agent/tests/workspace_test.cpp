@@ -40,12 +40,6 @@ TEST_F(WorkspaceTest, SelectionLoadsTemplateAndMemoryAndDropsStaleWork) {
     const auto* memory = std::get_if<MemoryState::Ready>(&workspace.memory_state().value);
     ASSERT_NE(memory, nullptr);
     EXPECT_EQ(memory->entries.size(), 10u);
-    // The fetch time stays with the document: later syncs move the last sync, not it.
-    const std::uint64_t fetched = workspace.memory_fetched_at();
-    EXPECT_EQ(fetched, now);
-    sync();
-    EXPECT_EQ(workspace.memory_fetched_at(), fetched);
-    EXPECT_GT(workspace.last_sync(), fetched);
 
     // A preparation that finishes after the selection moved on is dropped.
     workspace.refresh_memory();

@@ -81,7 +81,7 @@ TEST_F(AgentsPaneSync, MemoryPicksTheCurrentPromptAndTellsWhenItArrived) {
     step();
     ASSERT_TRUE(pane.memory_pick().has_value());
     EXPECT_TRUE(pane.memory_tree().state().selected()->ends_with("memory.currentPrompt"));
-    const std::string arrived = time_of_day(workspace.memory_fetched_at());
+    const std::string arrived = time_of_day(workspace.last_sync());
     EXPECT_EQ(pane.memory_caption(), arrived);
 
     // Later syncs of the workspace, with the running node moving on, leave the caption alone:

@@ -29,7 +29,7 @@ TEST(SectionMove, RewritesThePathAndWhatLiesBelowIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.path << " from " << c.old_path << " to " << c.new_path);
-        EXPECT_EQ(rebase_path(c.old_path, c.new_path, c.path), c.want);
+        EXPECT_EQ(rewrite_section_path(c.path, c.old_path, c.new_path), c.want);
     }
 }
 

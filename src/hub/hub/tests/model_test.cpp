@@ -81,7 +81,7 @@ TEST_F(ModelFixture, SectionRankSortsByFirstSegmentOnly) {
     channel(3, "y");
     state.layout.channel_sections[3] = "Direct Messages";
     EXPECT_EQ(names(build()), (std::vector<std::string>{"x", "news", "y"}));
-    EXPECT_EQ(rail_section("Direct/Desk"), RailSection::kDirect);
+    EXPECT_EQ(section_rank("Direct/Desk"), RailSection::kDirect);
 }
 
 TEST_F(ModelFixture, UnreadCountsFollowTheMarkerAndKindRules) {

@@ -72,12 +72,12 @@ TEST(SectionPath, NormalisesSegmentsAndRebases) {
         {"a\x01 b\x7f/\xc2\x85" "c", "a b/c"},  // controls go; U+0085 is white space and is trimmed
         {"x \x01/y", "x /y"},                // removed after trimming: the shielded space stays
     };
-    for (auto [text, normal] : kPaths) EXPECT_EQ(normalize_section_path(text), normal) << text;
+    for (auto [text, normal] : kPaths) EXPECT_EQ(normalise_section_path(text), normal) << text;
 
-    EXPECT_EQ(rebase_path("a/b", "a", "a/b/c"), "a/c");
-    EXPECT_EQ(rebase_path("a", "", "a/c"), "c");
-    EXPECT_EQ(rebase_path("a", "", "a"), "");
-    EXPECT_EQ(rebase_path("a", "", "ab"), std::nullopt);
+    EXPECT_EQ(rewrite_section_path("a/b/c", "a/b", "a"), "a/c");
+    EXPECT_EQ(rewrite_section_path("a/c", "a", ""), "c");
+    EXPECT_EQ(rewrite_section_path("a", "a", ""), "");
+    EXPECT_EQ(rewrite_section_path("ab", "a", ""), std::nullopt);
 }
 
 struct RemovalFixture : ::testing::Test {

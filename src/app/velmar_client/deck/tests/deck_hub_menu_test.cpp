@@ -31,7 +31,7 @@ struct HubPageMenu : testing::Test {
     ui_paint::Point menu_row() {
         hub_pane::HubPane& pane = page.core().pane();
         for (float y = 0; y < 560; y += 4)
-            if (const auto row = pane.rail_row_at({60, y}); row && row->menu) return {60, y};
+            if (const auto row = pane.rail_row_at({60, y}); row && row->menu_flag) return {60, y};
         ADD_FAILURE() << "no administrable channel on the rail";
         return {};
     }
