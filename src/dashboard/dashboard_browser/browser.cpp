@@ -55,6 +55,8 @@ table::TableView list_view(std::vector<BrowserRow> rows) {
     // Groups are made as their first row arrives; own rows come first.
     for (BrowserRow& row : rows) tree->insert_row(std::move(row));
     table::TableColumns columns;
+    // The tree column is headed by the grouping's key, which is also its sort title.
+    columns.groupings = {"Name"};
     // "Modified" is wide enough for "YYYY-MM-DD hh:mm" at the body size: the browser's columns
     // are not refitted to their texts.
     constexpr std::array<std::pair<std::string_view, float>, 5> kColumns = {
@@ -291,27 +293,29 @@ bool Browser::row_matches(std::size_t row, std::string_view folded_query) const 
            text.detail.find(folded_query) != std::string::npos;
 }
 
+bool Browser::compare_rows(std::size_t left, std::size_t right) const {
+    const BrowserRow& a = rows_[left];
+    const BrowserRow& b = rows_[right];
+    const FoldedRow& fa = folded_[left];
+    const FoldedRow& fb = folded_[right];
+    std::strong_ordering result = std::strong_ordering::equal;
+    switch (sort_column_) {
+        case SortColumn::kName: break;
+        case SortColumn::kOwner: result = fa.owner <=> fb.owner; break;
+        case SortColumn::kModified: result = a.modified <=> b.modified; break;
+        case SortColumn::kSharing: result = a.shared() <=> b.shared(); break;
+    }
+    if (result == 0) result = fa.name <=> fb.name;
+    return ascending_ ? result < 0 : result > 0;
+}
+
 void Browser::rebuild() {
     const std::string query = folded(query_);
     std::vector<std::size_t> kept;  // indices into rows_
     kept.reserve(rows_.size());
     for (std::size_t row = 0; row < rows_.size(); ++row)
         if (row_matches(row, query) && (!just_mine_.value || rows_[row].mine)) kept.push_back(row);
-    std::ranges::stable_sort(kept, [&](std::size_t left, std::size_t right) {
-        const BrowserRow& a = rows_[left];
-        const BrowserRow& b = rows_[right];
-        const FoldedRow& fa = folded_[left];
-        const FoldedRow& fb = folded_[right];
-        std::strong_ordering result = std::strong_ordering::equal;
-        switch (sort_column_) {
-            case SortColumn::kName: break;
-            case SortColumn::kOwner: result = fa.owner <=> fb.owner; break;
-            case SortColumn::kModified: result = a.modified <=> b.modified; break;
-            case SortColumn::kSharing: result = a.shared() <=> b.shared(); break;
-        }
-        if (result == 0) result = fa.name <=> fb.name;
-        return ascending_ ? result < 0 : result > 0;
-    });
+    std::ranges::stable_sort(kept, [&](std::size_t left, std::size_t right) { return compare_rows(left, right); });
     // The list shows "Yours" above "Shared with you", each in the sorted order.
     std::ranges::stable_partition(kept, [&](std::size_t row) { return rows_[row].mine; });
     visible_.clear();

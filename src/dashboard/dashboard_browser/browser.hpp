@@ -82,7 +82,10 @@ inline constexpr float kBlinkPeriod = 1.06f, kBlinkOn = 0.53f;
 struct BrowserInks {
     ui_paint::Rgba secondary{}, title{}, success{};
     ui_paint::Linear hairline{}, hairline_alt{}, panel{}, panel_alt{}, well{}, stage{}, border{};
+    ui_paint::Linear control_fill{}, control_hover{};  // the checked box, layout tiles; a hovered box
     std::uint32_t clock = 0;  // the clock colour: the close button's icon on dark sheets
+    std::uint32_t secondary_word = 0;  // the secondary pick packed, for the curves that read it so
+    std::uint32_t text = 0;            // typed text
     static BrowserInks from(const ui_paint::Theme& theme);
 };
 
@@ -236,6 +239,9 @@ private:
 
     // Model.
     bool row_matches(std::size_t row, std::string_view folded_query) const;
+    // Whether row `left` sorts before row `right` (indices into the rows) by the sort column,
+    // names breaking ties; descending reverses the whole order.
+    bool compare_rows(std::size_t left, std::size_t right) const;
     void rebuild();
     void refresh_versions();
     void queue(BrowserCommand::Kind kind, std::uint32_t version = 0);
@@ -259,6 +265,9 @@ private:
     // Painting helpers; shaped texts live until the next paint.
     const ui_paint::TextBuffer& shaped(std::string_view text, float size, float line, std::uint16_t weight);
     void hairline(ui_paint::PaintSink& sink, const Rect& rect, const BrowserInks& inks) const;
+    void paint_search(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks);
+    void paint_versions_caret(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
+                              const ui_core::Button& button);
     void paint_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect, std::string_view label,
                       ui_paint::ButtonStyle style, bool hovered, bool pressed, bool enabled);
     void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
@@ -313,7 +322,6 @@ private:
     Rect list_rect_{}, versions_area_{};
 
     std::deque<ui_paint::TextBuffer> labels_;
-    ui_edit::EditPaint edit_paint_;
 
     // Input state.
     bool search_drag_ = false;

@@ -13,13 +13,15 @@
 #include "paint/ui_paint/theme.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/table/paint/table_palette.hpp"
-#include "ui/ui_splits/split_paint.hpp"
 
 namespace velmar::dashboard_browser {
 
 namespace {
 
 using ui_paint::Rgba;
+
+// The search text starts this far inside the field (the field's own padding).
+constexpr float kSearchInset = 6.0f;
 
 Rgba ink(std::uint32_t word) { return ui_paint::from_word(word); }
 Rgba fill(const ui_paint::Linear& colour) { return ui_paint::from_linear(colour); }
@@ -42,6 +44,10 @@ BrowserInks BrowserInks::from(const ui_paint::Theme& theme) {
     // looks, so a look whose clock colour or hairline would vanish there falls back.
     const std::uint32_t secondary = dashboard_view::clock_label_pick(c, c.panel_alt);
     inks.secondary = ink(secondary);
+    inks.secondary_word = secondary;
+    inks.text = c.text;
+    inks.control_fill = c.accent_fill;
+    inks.control_hover = c.hover_fill;
     inks.hairline = dashboard_view::hairline_pick(c, c.panel_alt);
     inks.hairline_alt = c.hairline_alt;
     inks.panel = c.panel;
@@ -66,12 +72,18 @@ const ui_paint::TextBuffer& Browser::shaped(std::string_view text, float size, f
 
 void Browser::hairline(ui_paint::PaintSink& sink, const Rect& rect, const BrowserInks& inks) const {
     Rect line = rect;
-    if (line.width >= line.height) {
-        line.y = std::round(line.y * scale_) / scale_;
-        line.height = std::max(std::round(line.height * scale_), 1.0f) / scale_;
-    } else {
-        line.x = std::round(line.x * scale_) / scale_;
-        line.width = std::max(std::round(line.width * scale_), 1.0f) / scale_;
+    if (scale_ > 0.0f) {
+        // Both ends along the line and its near edge land on device pixels; its thickness is a
+        // whole number of them, at least one.
+        const auto snap = [this](float value) { return std::round(value * scale_) / scale_; };
+        const auto thickness = [this](float value) { return std::max(std::round(value * scale_), 1.0f) / scale_; };
+        if (line.width >= line.height) {
+            const float left = snap(line.x), right = snap(line.x + line.width);
+            line = {left, snap(line.y), right - left, thickness(line.height)};
+        } else {
+            const float top = snap(line.y), bottom = snap(line.y + line.height);
+            line = {snap(line.x), top, thickness(line.width), bottom - top};
+        }
     }
     sink.fill_rect(line, fill(inks.hairline));
 }
@@ -103,21 +115,20 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
     paint_sheet(sink, theme, inks, placed);
 
     // 2. The search field; the caret blinks with the phase.
-    search_.prepare(fonts_);
-    edit_paint_.paint_field(sink, theme, search_, search_focused_ && phase_ < kBlinkOn, fonts_);
+    paint_search(sink, theme, inks);
 
     // 3. "just show mine".
     const Rect& box = placed.check_box;
     const float box_radius = std::min(radius, 4.2f);
     if (just_mine_.value) {
-        sink.fill_rounded_rect(box, round(box_radius), fill(theme.accent));
+        sink.fill_rounded_rect(box, round(box_radius), fill(inks.control_fill));
         sink.icon("check", {box.x + 2.0f, box.y + 2.0f, 10.0f, 10.0f}, box, inks.success);
     } else {
         sink.fill_rounded_rect({box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.0f},
                                round(std::min(box_radius + 1.0f, 5.2f)), fill(inks.hairline_alt));
         sink.fill_rounded_rect(box, round(box_radius), fill(inks.panel));
     }
-    if (just_mine_.button.hovered) sink.fill_rounded_rect(box, round(box_radius), fill(theme.hover));
+    if (just_mine_.button.hovered) sink.fill_rounded_rect(box, round(box_radius), fill(inks.control_hover));
     const ui_paint::TextBuffer& mine_label = shaped("just show mine", m.small_size, m.body_line, 400);
     sink.text(mine_label, box.x + kCheckSide + m.s[2], placed.check_row.y + (m.field_height - m.body_line) * 0.5f,
               placed.check_row, secondary);
@@ -134,14 +145,19 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
     // 6. The versions pane's header, with the selected dashboard's count after its title.
     const Rect pane = versions_pane_.pane_rect();
     if (pane.width > 1.0f && pane.height > 1.0f) {
-        ui_splits::paint_split_pane(sink, versions_pane_, theme);
+        if (const Rect second = versions_pane_.split.second_rect(); second.width > 1.0f && second.height > 1.0f) {
+            const Rect divider = versions_pane_.divider_rect();
+            hairline(sink, {placed.list.x, divider.y, placed.list.width, 1.0f}, inks);
+        }
+        const Rect header = versions_pane_.header_rect();
+        const float text_y = header.y + (header.height - m.small_line) * 0.5f;
+        sink.text(shaped("Versions", m.small_size, m.small_line, 600), header.x + m.pad, text_y, header, inks.title);
         if (const BrowserRow* row = selected_row()) {
-            const Rect header = versions_pane_.header_rect();
             const std::string count = fmt::format("{} version{}", row->version, row->version == 1 ? "" : "s");
             const ui_paint::TextBuffer& text = shaped(count, m.small_size, m.small_line, 400);
-            const float x = header.x + m.pad + label_width(9) + m.gap;
-            sink.text(text, x, header.y + (header.height - m.small_line) * 0.5f, header, secondary);
+            sink.text(text, header.x + m.pad + label_width(9) + m.gap, text_y, header, secondary);
         }
+        if (versions_pane_.collapse_button) paint_versions_caret(sink, theme, inks, *versions_pane_.collapse_button);
         // 7. The versions list's empty states and "Restore".
         if (!versions_pane_.collapsed()) {
             if (versions_.rows().empty() && versions_area_.width > 0.0f) {
@@ -169,6 +185,47 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
         paint_button(sink, theme, rect, kActionLabels[static_cast<std::size_t>(action)], style, button.hovered,
                      button.pressed, true);
     }
+}
+
+void Browser::paint_search(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks) {
+    const BrowserMetrics& m = metrics_;
+    search_.prepare(fonts_);
+    const Rect& field = search_.rect;
+    if (field.width <= 0.0f) return;
+    sink.fill_rounded_rect(field, round(theme.corner_radius), fill(inks.panel));
+    const float x = field.x + kSearchInset;
+    const float y = field.y + (field.height - m.body_line) * 0.5f;
+    const Rect inner{x, field.y, std::max(field.width - 2.0f * kSearchInset, 0.0f), field.height};
+    if (search_.has_selection) {
+        for (const render_core::RectF& piece : search_.edit.selection_rects()) {
+            const float left = std::max(piece.x - search_.h_scroll, 0.0f);
+            const float right = std::min(piece.x + piece.width - search_.h_scroll, inner.width);
+            if (right > left) sink.fill_rect({x + left, y, right - left, m.body_line}, fill(theme.selection_fill));
+        }
+    }
+    // Only an empty field shows the placeholder: a typed space is text.
+    const std::string text = search_.text();
+    if (text.empty())
+        sink.text(shaped("search\u2026", m.body_size, m.body_line, 400), x, y, inner, fill(dashboard_view::gamma_linear(inks.secondary_word)));
+    else
+        sink.text(shaped(text, m.body_size, m.body_line, 400), x - search_.h_scroll, y, inner, ink(inks.text));
+    if (search_focused_ && phase_ < kBlinkOn)
+        sink.fill_rect({std::round(x + search_.caret_x), y, 1.0f, m.body_line}, fill(theme.caret));
+}
+
+void Browser::paint_versions_caret(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
+                                   const ui_core::Button& button) {
+    const Rect& rect = button.rect;
+    if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+    const ui_paint::ButtonLook look = ui_paint::ButtonLook::for_style(
+        theme, ui_paint::ButtonStyle::Plain, static_cast<ui_paint::LookState>(button.paint_state()));
+    if (look.has_overlay)
+        sink.fill_rounded_rect(rect, round(std::min(theme.corner_radius, rect.width * 0.5f)), fill(look.overlay));
+    const float side = button.inset[0];  // an icon button keeps its icon size there
+    const Rect icon{rect.x + (rect.width - side) * 0.5f, rect.y + (rect.height - side) * 0.5f, side, side};
+    ui_paint::Linear colour = dashboard_view::gamma_linear(inks.secondary_word);
+    colour[3] = 1.0f;
+    sink.icon(versions_pane_.collapse_icon(), icon, rect, fill(colour));
 }
 
 void Browser::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,

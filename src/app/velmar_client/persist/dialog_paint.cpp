@@ -14,11 +14,6 @@ using ui_paint::Rgba;
 
 namespace {
 
-// The caret shows over the first part of each blink period.
-constexpr float kCaretShownBelow = 0.53f;
-// The field's text sits this far inside the field's corner.
-constexpr float kFieldTextInset = 6.0f;
-
 Rgba faded(const ui_paint::Linear& colour, float alpha) {
     Rgba out = ui_paint::from_linear(colour);
     out.a = std::clamp(colour[3] * alpha, 0.0f, 1.0f);
@@ -30,6 +25,11 @@ Rgba faded_word(std::uint32_t word, float alpha) {
     out.a = std::clamp(out.a * alpha, 0.0f, 1.0f);
     return out;
 }
+
+// The caret shows over the first part of each blink period.
+constexpr float kCaretShownBelow = 0.53f;
+// The field's text sits this far inside the field's corner.
+constexpr float kFieldTextInset = 6.0f;
 
 Rect grown(const Rect& rect, float by) { return {rect.x - by, rect.y - by, rect.width + 2 * by, rect.height + 2 * by}; }
 
@@ -90,17 +90,6 @@ DialogTexts DialogTexts::shape(const ui_frames::PromptSpec& spec, const ui_frame
     return texts;
 }
 
-void paint_soft_shadow(ui_paint::PaintSink& sink, const Rect& rect, float radius, float alpha) {
-    struct Layer {
-        float grow, drop, alpha;
-    };
-    constexpr std::array<Layer, 4> kLayers = {{{2, 1, 0.10f}, {5, 3, 0.07f}, {9, 6, 0.045f}, {14, 10, 0.025f}}};
-    for (const Layer& layer : kLayers)
-        sink.fill_rounded_rect_uniform({rect.x - layer.grow, rect.y - layer.drop, rect.width + 2 * layer.grow,
-                                        rect.height + 2 * layer.grow},
-                                       radius + layer.grow, Rgba{0, 0, 0, layer.alpha * alpha});
-}
-
 void paint_dialog(ui_paint::PaintSink& sink, ui_frames::Prompt& prompt, DialogTexts& texts, const Rect& stage,
                   const ui_paint::Theme& palette, ui_paint::FontSystem& fonts) {
     const float shown = prompt.window.progress;
@@ -113,7 +102,7 @@ void paint_dialog(ui_paint::PaintSink& sink, ui_frames::Prompt& prompt, DialogTe
     const Rect& window = placed.window;
 
     sink.fill_rect(stage, Rgba{0, 0, 0, kDialogBackdropAlpha * alpha});
-    paint_soft_shadow(sink, window, r, alpha);
+    dashboard_view::paint_soft_shadow(sink, window, r, alpha);
     sink.fill_rounded_rect_uniform(grown(window, 1.0f), r + 1.0f, faded(colours.border, alpha));
     const bool light_stage = dashboard_view::relative_luminance(colours.stage) >= 0.5f;
     sink.fill_rounded_rect_uniform(window, r, light_stage ? Rgba{255, 255, 255, alpha} : faded(colours.panel_alt, alpha));

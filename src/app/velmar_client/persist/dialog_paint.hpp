@@ -30,10 +30,6 @@ struct DialogTexts {
                              ui_paint::FontSystem& fonts);
 };
 
-// Four black rounded rectangles, each grown on every side and dropped a little, so the shadow
-// falls below the rectangle; `alpha` scales the layers (a fading window).
-void paint_soft_shadow(ui_paint::PaintSink& sink, const ui_paint::Rect& rect, float radius, float alpha = 1.0f);
-
 // Nothing unless the prompt is open or still fading and holds a question. Stores each drawn
 // button rectangle in the prompt's button record, so its hit test uses what was drawn.
 // Text runs refer to `texts` until the frame's glyphs are emitted: keep them alive that long.

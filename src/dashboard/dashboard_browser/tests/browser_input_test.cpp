@@ -106,6 +106,19 @@ TEST(BrowserLayoutTest, ActionsFollowOwnership) {
     EXPECT_EQ(labels("d-fx"), (std::vector<std::string_view>{"Make my copy\u2026", "Open"}));
 }
 
+TEST(BrowserInput, HeaderCellsSortTheListNameIncluded) {
+    OpenBrowser f;
+    const BrowserLayout placed = f.placed();
+    const float header_y = placed.list.y + f.browser.metrics().header_height * 0.5f;
+    // The first cell is the tree column's, headed "Name" like its groups' column.
+    f.click(placed.list.x + 60.0f, header_y);
+    EXPECT_EQ(f.browser.sort_column(), SortColumn::kName);
+    EXPECT_FALSE(f.browser.ascending());
+    f.click(column_x(f.browser, "Owner") + 12.0f, header_y);
+    EXPECT_EQ(f.browser.sort_column(), SortColumn::kOwner);
+    EXPECT_TRUE(f.browser.ascending());
+}
+
 TEST(BrowserInput, EveryCommandIsQueuedForTheHost) {
     OpenBrowser f;
     BrowserLayout placed = f.placed();

@@ -180,6 +180,11 @@ public:
     // A press on the chrome: true when the chrome took it.
     bool press(const ChromeView& view, float x, float y);
     std::optional<ChromeClick> release(const ChromeView& view, float x, float y);
+    // A press the chrome took is still held (a rail entry, the back button, the caption's
+    // buttons, the footer or the avatar).
+    bool press_held() const {
+        return pressed_chrome || back_pressed || caption_pressed || footer_pressed || avatar_pressed;
+    }
     // Forgets every hover and press (the pointer left the window).
     bool pointer_left();
     // A prompt or overlay took the pointer: the rail's, the top bar's and the caption buttons'

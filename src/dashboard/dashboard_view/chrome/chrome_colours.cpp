@@ -52,10 +52,10 @@ ChromeColours chrome_colours(const ui_paint::Theme& theme) {
     return c;
 }
 
-void paint_soft_shadow(ui_paint::PaintSink& sink, const ui_paint::Rect& rect, float radius) {
+void paint_soft_shadow(ui_paint::PaintSink& sink, const ui_paint::Rect& rect, float radius, float opacity) {
     for (const dashboard::ShadowLayer& layer : dashboard::soft_shadow_layers(rect.x, rect.y, rect.width, rect.height, radius))
         sink.fill_rounded_rect_uniform({layer.x, layer.y, layer.width, layer.height}, layer.corner_radius,
-                                       Rgba{0, 0, 0, layer.alpha});
+                                       Rgba{0, 0, 0, layer.alpha * opacity});
 }
 
 Linear gamma_linear(std::uint32_t packed) {

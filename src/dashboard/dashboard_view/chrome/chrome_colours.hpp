@@ -59,8 +59,9 @@ Linear tone_over(const Rgba& tone, const Linear& base, float factor = 1.0f);
 std::uint32_t scale_alpha(std::uint32_t packed, float factor);
 
 // The soft shadow under a card: four black rounded rectangles, each k larger on every side
-// (k = 2, 5, 9, 14) and dropped a little lower, with radius r + k and falling alpha.
-void paint_soft_shadow(ui_paint::PaintSink& sink, const ui_paint::Rect& rect, float radius);
+// (k = 2, 5, 9, 14) and dropped a little lower, with radius r + k and falling alpha; `opacity`
+// scales every layer (a card fading in or out).
+void paint_soft_shadow(ui_paint::PaintSink& sink, const ui_paint::Rect& rect, float radius, float opacity = 1.0f);
 
 // A linear mix of two colours, t clamped to 0..1; the alpha is always 1.
 std::array<float, 4> mix_colour(const std::array<float, 4>& a, const std::array<float, 4>& b, float t);

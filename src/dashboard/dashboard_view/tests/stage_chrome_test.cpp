@@ -226,6 +226,16 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     EXPECT_EQ(click->kind, ChromeClick::Kind::kRail);
     EXPECT_EQ(click->index, 0u);
     EXPECT_FALSE(stage.take_chrome_click());
+    // A held rail press follows the pointer: off the entry it loses its look, back on it regains it.
+    stage.pointer_moved(hub.x + 4, hub.y + 4);
+    stage.press(hub.x + 4, hub.y + 4);
+    EXPECT_EQ(stage.chrome().entry_state(stage.chrome_view(1.0f), 0), 2);
+    EXPECT_TRUE(stage.pointer_moved(500, 300));
+    EXPECT_EQ(stage.chrome().entry_state(stage.chrome_view(1.0f), 0), 0);
+    EXPECT_TRUE(stage.pointer_moved(hub.x + 4, hub.y + 4));
+    EXPECT_EQ(stage.chrome().entry_state(stage.chrome_view(1.0f), 0), 2);
+    stage.release();
+    ASSERT_TRUE(stage.take_chrome_click());
     // The footer's button, then a release off it: no click.
     const Rect band = stage.chrome().footer_band(stage.chrome_view(1.0f));
     const Rect grid = stage.chrome().footer.item_rects(band)[0];

@@ -335,6 +335,32 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     EXPECT_EQ(rig.stage.viewer().selected, std::nullopt);
 }
 
+TEST(StageLabels, MovingOntoAndOffTheShownLabelAsksForARepaint) {
+    DragRig rig(3);
+    const float x = 640.0f, y = 48.0f + (800.0f - 48.0f) / 2.0f;
+    const std::optional<std::size_t> front = rig.stage.hit_panel(x, y);
+    ASSERT_TRUE(front);
+    rig.stage.pointer_moved(x, y);
+    rig.stage.advance(0.016f, kDragWindow);
+    PreviewLabel& label = rig.stage.preview_labels()[*front];
+    const dashboard::LabelPlacement at = rig.stage.label_geometry(*front, 1.0f);
+    ASSERT_TRUE(at.visible);
+    // On the label's text, away from its close cell.
+    const float on_x = at.left + 3.0f, on_y = at.top + at.height / 2.0f;
+    label.selection.from = label.selection.to = 0.04f;
+    rig.stage.pointer_moved(on_x, on_y);
+    EXPECT_FALSE(rig.stage.caption_hovered) << "a label still rising at 0.04 is not hovered";
+    label.selection.from = label.selection.to = 1.0f;
+    label.emphasis.from = label.emphasis.to;
+    rig.stage.pointer_moved(x, y);
+    ASSERT_EQ(rig.stage.hovered_panel, front);
+    EXPECT_TRUE(rig.stage.pointer_moved(on_x, on_y)) << "the label lights: repaint";
+    EXPECT_TRUE(rig.stage.caption_hovered);
+    EXPECT_FALSE(rig.stage.pointer_moved(on_x + 1.0f, on_y)) << "still on it: nothing new";
+    EXPECT_TRUE(rig.stage.pointer_moved(x, y)) << "off the label again";
+    EXPECT_FALSE(rig.stage.caption_hovered);
+}
+
 TEST(StageDrag, LeavingTheWindowDuringADragSendsThePanelBackToItsSlot) {
     DragRig rig;
     rig.use_grid();

@@ -264,6 +264,7 @@ public:
     bool pointer_down = false;
     std::uint64_t pointer_phase = 3;  // 0 turning the ring, 1 on a grid panel, 2 in the docked page, 3 released
     std::optional<std::size_t> hovered_panel;
+    bool caption_hovered = false;  // the pointer is on the hovered panel's shown label
     bool name_labels = true;   // a hovered panel shows its label cell; published with the scene
     bool captions_on = false;  // the ring's caption labels show under every panel, not only the hovered one
 
@@ -430,6 +431,8 @@ public:
     // The hovered panel's close cell under the point (grown by 4 px), as that panel's id; none
     // while its label is not lit, with a selection, or while it closes.
     std::optional<std::uint64_t> label_close_hit(float x, float y, float scale) const;
+    // Whether (x, y) lies on the hovered panel's label while the label is shown (edges included).
+    bool caption_hit(float x, float y, float scale) const;
     // Whether the pointer is still on a shown label or on the band below it down to its panel,
     // grown by 4 pixels; false while the label's emphasis is at 0.05 or below.
     bool label_hover_hold(std::size_t index, float x, float y) const;

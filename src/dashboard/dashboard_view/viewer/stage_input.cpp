@@ -337,13 +337,21 @@ bool Stage::pointer_moved(float x, float y) {
         // The ghost pane lights under the pointer; a panel hovered behind it gives way.
         changed = set_ghost_hover(!flat && ghost_hit(x, y), viewer_.now_ms()) || changed;
         if (ghost_hovered_ && hovered_panel) hovered_panel.reset(), changed = true;
-        const std::optional<std::uint64_t> hot = flat ? std::nullopt : label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+        const float scale = chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f;
+        if (!flat) {
+            // The label's own hover repaints it, whether or not the pointer is on its close cell.
+            const bool caption = caption_hit(x, y, scale);
+            changed = changed || caption != caption_hovered;
+            caption_hovered = caption;
+        }
+        const std::optional<std::uint64_t> hot = flat ? std::nullopt : label_close_hit(x, y, scale);
         changed = changed || hot != close_hot_;
         close_hot_ = hot;
-        if (framed_ && chrome_.hover(chrome_view(chrome_scale_), x, y)) {
-            chrome_dirty_ = true;
-            changed = true;
-        }
+    }
+    // A chrome press keeps following the pointer, so its button lets go of its look off it.
+    if (framed_ && (!pointer_down || chrome_.press_held()) && chrome_.hover(chrome_view(chrome_scale_), x, y)) {
+        chrome_dirty_ = true;
+        changed = true;
     }
     if (pointer_down && pointer_phase == 0 && !viewer_.selected && !viewer_.arrangement->is_grid()) {
         // The drag turns the camera from where it is seen now, a glide under way included.

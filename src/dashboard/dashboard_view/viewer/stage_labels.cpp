@@ -19,6 +19,15 @@ std::optional<std::uint64_t> Stage::label_close_hit(float x, float y, float scal
     return inside ? std::optional<std::uint64_t>(panels_[index].id) : std::nullopt;
 }
 
+bool Stage::caption_hit(float x, float y, float scale) const {
+    if (!hovered_panel) return false;
+    const std::size_t index = *hovered_panel;
+    if (index >= panels_.size() || index >= preview_labels_.size()) return false;
+    if (dashboard::approach_value(preview_labels_[index].selection, viewer_.now_ms()) <= 0.05f) return false;
+    const dashboard::LabelPlacement at = label_geometry(index, scale);
+    return at.visible && x >= at.left && x <= at.left + at.width && y >= at.top && y <= at.top + at.height;
+}
+
 float Stage::pill_width(std::size_t index) const {
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     const float text = index < preview_labels_.size()
