@@ -156,7 +156,7 @@ void Table::reseed(const WindowPlan& before, bool no_sweeps, const std::optional
             if (old_index && tree && h > 0.0f) {
                 std::vector<RowAt> after;
                 old_index->window(*tree, edge->row + 1, static_cast<std::size_t>(visible_window(s, v, h).count), after);
-                for (std::size_t place = 1; place < after.size(); ++place) {
+                for (std::size_t place = 0; place < after.size(); ++place) {
                     if (const auto now = position(after[place].node)) return static_cast<float>(slot(*now)) * h - band_top;
                 }
             }
