@@ -9,21 +9,39 @@
 namespace velmar::table {
 
 SweepGeometry sweep_geometry(const Sweep& sweep, std::uint64_t parent_row, std::uint64_t descendants,
-                             float row_height) {
+                             float row_height, std::optional<std::uint64_t> gap) {
     SweepGeometry geometry;
     geometry.node = sweep.node;
     geometry.closing = sweep.closing;
+    geometry.style = sweep.style;
     geometry.first_row = parent_row + 1;
     geometry.shift_row = geometry.first_row;
-    geometry.top = static_cast<float>(geometry.first_row) * row_height;
+    const std::uint64_t slot = gap && geometry.first_row >= *gap ? geometry.first_row + 1 : geometry.first_row;
+    geometry.top = static_cast<float>(slot) * row_height;
+    geometry.reveal_bottom = geometry.top;
+    const float o = sweep.remaining, t = sweep.extent;
     if (sweep.closing) {
         geometry.end_row = geometry.first_row;
-        geometry.shift = sweep.remaining;
-        geometry.trail = sweep.remaining - sweep.extent;
+        if (sweep.style == SweepStyle::kTimed) {
+            geometry.shift = o;
+            geometry.trail = o - t;
+        } else {
+            geometry.reveal_bottom = geometry.top + t + o;
+            geometry.shift = t + o;
+        }
+        return geometry;
+    }
+    geometry.end_row = geometry.first_row + descendants;
+    geometry.whole = static_cast<float>(descendants) * row_height;
+    const float w = geometry.whole;
+    if (sweep.style == SweepStyle::kTimed) {
+        geometry.shift = -std::min(o, w);
     } else {
-        geometry.end_row = geometry.first_row + descendants;
-        geometry.whole = static_cast<float>(descendants) * row_height;
-        geometry.shift = -std::min(sweep.remaining, geometry.whole);
+        // The children show top-down to the reveal edge; the rows after the subtree are pulled
+        // up by what is not revealed yet.
+        geometry.shift_row = geometry.end_row;
+        geometry.reveal_bottom = geometry.top + std::min(w, std::max(std::min(t, w) - o, 0.0f));
+        geometry.shift = std::min(std::min(t, w) - o - w, 0.0f);
     }
     return geometry;
 }
@@ -62,7 +80,18 @@ bool advance_sweep(Sweep& sweep, float dt) {
     } else {
         sweep.remaining = settle_step(sweep.remaining, dt);
     }
+    if (sweep.style == SweepStyle::kSettling && sweep.closing && !(sweep.remaining > kSettled) &&
+        sweep.extent > kSettled) {
+        sweep.remaining += sweep.extent;
+        sweep.extent = 0.0f;
+    }
     return sweep.remaining > kSettled;
+}
+
+float sweep_residual(const Sweep& sweep, float whole) {
+    const float o = sweep.remaining, t = sweep.extent;
+    if (sweep.closing) return sweep.style == SweepStyle::kTimed ? o : o + t;
+    return sweep.style == SweepStyle::kTimed ? -std::min(o, whole) : std::min(std::min(t, whole) - whole, 0.0f);
 }
 
 }  // namespace velmar::table

@@ -11,15 +11,23 @@
 
 namespace velmar::table {
 
+// A settling sweep reveals or covers only what is in view and settles by decay; a timed one
+// follows the ease curve over the whole band.
+enum class SweepStyle : std::uint8_t { kSettling = 0, kTimed = 1 };
+
 struct Sweep {
     NodeId node = kRootNode;   // the parent whose subtree opens or closes
     float remaining = 0.0f;    // what is still to open (opening) or to close (closing)
-    float extent = 0.0f;       // closing: what it closes plus what was closed when it started
+    // Settling opening: the height to reveal (what is in view); settling closing: the part above
+    // the viewport, closed after the rest; timed closing: what it closes plus what was closed
+    // when it started; timed opening: 0.
+    float extent = 0.0f;
     float size = 0.0f;         // opening: the subtree's height; closing: the parent's node count
     float elapsed = 0.0f;
     float start = 0.0f;        // remaining when it started
     float duration = 0.0f;     // 0: it settles by decay instead of following the ease
     bool closing = false;
+    SweepStyle style = SweepStyle::kTimed;
 };
 
 struct Ghost {
@@ -44,12 +52,15 @@ struct SweepGeometry {
     float whole = 0.0f;  // the visible subtree's height (0 closing)
     float shift = 0.0f;
     float trail = 0.0f;  // how far the closing parent's ghosts have slid up
+    float reveal_bottom = 0.0f;  // content y down to which the band shows its rows
     bool closing = false;
+    SweepStyle style = SweepStyle::kTimed;
 };
 
-// The geometry of a sweep whose parent stands at `parent_row` over `descendants` visible rows.
+// The geometry of a sweep whose parent stands at `parent_row` over `descendants` visible rows;
+// a lifted row's gap at `gap` pushes the band one row down when it opens above it.
 SweepGeometry sweep_geometry(const Sweep& sweep, std::uint64_t parent_row, std::uint64_t descendants,
-                             float row_height);
+                             float row_height, std::optional<std::uint64_t> gap = std::nullopt);
 
 // The sum of the shifts of the geometries that displace row `row`.
 float sweep_shift_at(const std::vector<SweepGeometry>& geometries, std::uint64_t row);
@@ -62,7 +73,11 @@ std::vector<RowWindow> windows_under_bands(float scroll, float view, float row_h
                                            std::optional<float> also = std::nullopt);
 
 // One frame of a sweep: the ease curve when it has a duration, else settling; false when it
-// has ended.
+// has ended. A settling closing sweep that has covered what was in view goes on with the part
+// above the viewport.
 bool advance_sweep(Sweep& sweep, float dt);
+
+// What an ended sweep still had to move, handed to the rows after it as slide offsets.
+float sweep_residual(const Sweep& sweep, float whole);
 
 }  // namespace velmar::table

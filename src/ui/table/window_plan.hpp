@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/table/sweeps.hpp"
+#include "ui/table_model/row_index.hpp"
 #include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
@@ -25,6 +26,7 @@ struct PlannedRow {
 struct WindowPlan {
     std::optional<std::uint64_t> gap;  // a lifted row's slot: rows at or after it sit one lower
     std::vector<SweepGeometry> sweeps;  // the live sweeps where they stood, in the table's order
+    std::vector<ProbeHit> edges;        // per geometry, the row standing at its reveal edge
     std::vector<PlannedRow> rows;       // ascending by position, each node once
     std::unordered_map<NodeId, std::pair<float, float>> row_y;  // node: (y with its slide, base y)
     std::unordered_set<NodeId> hidden;                          // rows an opening sweep still hides

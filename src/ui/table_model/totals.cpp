@@ -1,25 +1,17 @@
 #include "ui/table_model/totals.hpp"
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "base/log.hpp"
-
 namespace velmar::table {
 namespace {
 
-// An integer sum past the 64-bit range is shown as a float sum: a saturated integer would pass
-// for an exact total. Builds total off the frame thread, hence the atomic; one note a run.
+// Integer sums are kept exact in 128 bits and saturate at the 64-bit limits.
 TableValue integer_sum(__int128 sum) {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
-    if (sum >= kMin && sum <= kMax) return TableValue::integer(static_cast<std::int64_t>(sum));
-    static std::atomic<bool> noted{false};
-    if (!noted.exchange(true))
-        log::warn("table::totals", "an integer sum left the 64-bit range; it is shown as a float sum");
-    return TableValue::real(static_cast<double>(sum));
+    return TableValue::integer(sum > kMax ? kMax : sum < kMin ? kMin : static_cast<std::int64_t>(sum));
 }
 
 }  // namespace

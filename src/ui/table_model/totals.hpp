@@ -1,7 +1,7 @@
 #pragma once
 // Group cells from the cells below a group, one rule per TotalKind. Sum, Mean, Min and Max read
 // Int and Float cells and pass over everything else, rows without a value included; integer
-// sums are exact, and one past the 64-bit range becomes a float sum (logged once a run).
+// sums are exact and saturate at the 64-bit limits.
 #include <cstddef>
 #include <cstdint>
 #include <limits>

@@ -22,7 +22,7 @@ std::vector<SweepGeometry> Table::sweep_geometries() const {
     for (const Sweep& sweep : sweeps_) {
         const auto row = index->row_of(*tree, sweep.node);
         if (!row) continue;
-        geometries.push_back(sweep_geometry(sweep, *row, visible_descendants(sweep.node), settings.row_height));
+        geometries.push_back(sweep_geometry(sweep, *row, visible_descendants(sweep.node), settings.row_height, drop_gap()));
     }
     return geometries;
 }
@@ -39,18 +39,29 @@ void Table::advance_sweeps(float dt) {
         float residual = 0.0f;
     };
     std::vector<Ended> ended;
+    const std::optional<std::uint64_t> gap = drop_gap();
     std::erase_if(sweeps_, [&](Sweep& sweep) {
         const auto row = tree && index ? index->row_of(*tree, sweep.node) : std::nullopt;
         if (!row) {
             ended.push_back({sweep.node, std::nullopt, 0.0f});
             return true;
         }
-        const float whole = static_cast<float>(visible_descendants(sweep.node)) * h;
+        const SweepGeometry geometry = sweep_geometry(sweep, *row, visible_descendants(sweep.node), h, gap);
+        const float whole = geometry.whole;
         const bool changed = sweep.closing ? std::fabs(static_cast<float>(tree->size(sweep.node)) - sweep.size) > 0.5f
                                            : std::fabs(whole - sweep.size) > 0.5f;
-        if (!changed && advance_sweep(sweep, dt)) return false;
-        const float residual = sweep.closing ? sweep.remaining : -std::min(sweep.remaining, whole);
-        ended.push_back({sweep.node, *row + 1, residual});
+        if (!changed) {
+            if (sweep.style == SweepStyle::kSettling && !sweep.closing) {
+                // Scrolling down while the band reveals widens what it reveals.
+                const float reach = std::max(std::min(vertical.offset + vertical.view + h - geometry.top, whole), 0.0f);
+                if (sweep.extent < reach) {
+                    sweep.remaining += reach - sweep.extent;
+                    sweep.extent = reach;
+                }
+            }
+            if (advance_sweep(sweep, dt)) return false;
+        }
+        ended.push_back({sweep.node, geometry.shift_row, sweep_residual(sweep, whole)});
         return true;
     });
     std::vector<RowAt> moved;

@@ -4,6 +4,7 @@
 // that went stay a moment as ghosts and rows that came fade in.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "shell/ui_shell/perf.hpp"
@@ -131,24 +132,64 @@ void Table::reseed(const WindowPlan& before, bool no_sweeps, const std::optional
 
     // 3. The sweeps already running go on over the new rows, unless a toggle replaced them.
     const bool had_sweeps = !sweeps_.empty();
-    std::unordered_map<NodeId, float> superseded;  // what a replaced sweep had reached
-    std::unordered_map<NodeId, float> band_moves;  // how far a closing band's top moved
-    std::unordered_map<NodeId, float> dropped;     // closing parents now hidden, with their trail
+    struct Reached {
+        SweepStyle style = SweepStyle::kTimed;
+        float amount = 0.0f;
+    };
+    std::unordered_map<NodeId, Reached> superseded;  // what a replaced sweep had reached
+    std::unordered_map<NodeId, float> band_moves;    // how far a closing band's top moved
+    std::unordered_map<NodeId, float> dropped;       // closing parents now hidden, with their trail
+    const auto edge_of = [&](NodeId node) -> const ProbeHit* {
+        for (std::size_t at = 0; at < before.sweeps.size() && at < before.edges.size(); ++at) {
+            if (before.sweeps[at].node == node) return &before.edges[at];
+        }
+        return nullptr;
+    };
+    // How far a settling band had revealed its rows, measured from its new top `band_top`: from
+    // the row that stood at its edge, or the first row after it that is still shown.
+    const auto revealed_since = [&](const Sweep& sweep, const ProbeHit* edge, float band_top, float whole) {
+        if (!edge) return std::min(sweep.extent, whole) - sweep.remaining;
+        if (edge->node) {
+            if (const auto now = position(*edge->node)) {
+                return edge->local_offset + static_cast<float>(slot(*now)) * h - band_top;
+            }
+            if (old_index && tree && h > 0.0f) {
+                std::vector<RowAt> after;
+                old_index->window(*tree, edge->row + 1, static_cast<std::size_t>(visible_window(s, v, h).count), after);
+                for (std::size_t place = 0; place < after.size(); ++place) {
+                    if (const auto now = position(after[place].node)) return static_cast<float>(slot(*now)) * h - band_top;
+                }
+            }
+        }
+        return edge->in_band;
+    };
     std::vector<Sweep> carried;
     for (Sweep& sweep : sweeps_) {
+        const bool timed = sweep.style == SweepStyle::kTimed;
         const auto row = position(sweep.node);
         if (!row) {
-            if (sweep.closing) dropped[sweep.node] = sweep.remaining - sweep.extent;
+            if (sweep.closing) dropped[sweep.node] = timed ? sweep.remaining - sweep.extent : 0.0f;
             continue;
         }
-        const float band_top = static_cast<float>(*row + 1) * h;
+        const float band_top = static_cast<float>(slot(*row + 1)) * h;
         if (!sweep.closing) {
             if (in_list(opening, sweep.node) || in_list(closing, sweep.node)) {
-                superseded[sweep.node] = std::max(sweep.size - sweep.remaining, 0.0f);
+                if (timed) {
+                    superseded[sweep.node] = {sweep.style, std::max(sweep.size - sweep.remaining, 0.0f)};
+                } else if (const ProbeHit* edge = edge_of(sweep.node)) {
+                    superseded[sweep.node] = {sweep.style, edge->in_band};
+                }
                 continue;
             }
             const float whole = h * static_cast<float>(visible_descendants(*index, sweep.node));
             if (!(whole > 0.0f)) continue;
+            if (!timed) {
+                const float revealed = revealed_since(sweep, edge_of(sweep.node), band_top, whole);
+                sweep.size = whole;
+                sweep.extent = std::max(std::min(std::max(revealed, 0.0f), whole) + sweep.remaining, sweep.remaining);
+                carried.push_back(sweep);
+                continue;
+            }
             const bool cut = sweep.remaining > whole || std::fabs(whole - sweep.size) > 0.5f;
             sweep.remaining = std::min(sweep.remaining, whole);
             sweep.size = whole;
@@ -161,7 +202,7 @@ void Table::reseed(const WindowPlan& before, bool no_sweeps, const std::optional
             continue;
         }
         if (in_list(opening, sweep.node)) {
-            superseded[sweep.node] = sweep.remaining;
+            superseded[sweep.node] = {sweep.style, timed ? sweep.remaining : sweep.remaining + sweep.extent};
             continue;
         }
         for (const SweepGeometry& geometry : before.sweeps) {
@@ -171,12 +212,16 @@ void Table::reseed(const WindowPlan& before, bool no_sweeps, const std::optional
     }
     sweeps_ = std::move(carried);
 
-    // 4. New bands under the toggled groups, timed by the ease when nothing else ran.
+    // 4. New bands under the toggled groups: timed by the ease when nothing else ran, or
+    // settling over what is in view.
     std::vector<std::pair<std::uint64_t, float>> extras;  // (first row, extra shift)
     std::unordered_map<NodeId, Clip> clips;
     const bool sweeping = settings.expand_animation != ExpandAnimation::kOff && !no_sweeps && h > 0.0f;
     if (sweeping) {
+        const SweepStyle style =
+            settings.expand_animation == ExpandAnimation::kSettle ? SweepStyle::kSettling : SweepStyle::kTimed;
         const float old_bottom = v + before.scroll;
+        float old_scroll = before.scroll;
         const std::vector<SweepGeometry> running = sweep_geometries();
         const auto band_top_of = [&](const Toggled& toggled) {
             if (const auto planned = before.row_y.find(toggled.node); planned != before.row_y.end()) {
@@ -184,29 +229,79 @@ void Table::reseed(const WindowPlan& before, bool no_sweeps, const std::optional
             }
             return static_cast<float>(slot(toggled.row + 1)) * h + sweep_shift_at(running, toggled.row + 1);
         };
+        // Only an amount reached by a sweep of the same style carries over.
+        const auto reached_of = [&](NodeId node) -> std::optional<float> {
+            const auto reached = superseded.find(node);
+            if (reached == superseded.end() || reached->second.style != style) return std::nullopt;
+            return reached->second.amount;
+        };
         const auto duration_of = [&](float remaining) { return had_sweeps ? 0.0f : sweep_duration(remaining); };
         for (const Toggled& group : opening) {
-            const auto reached = superseded.find(group.node);
-            const float remaining = reached != superseded.end()
-                                        ? std::min(group.height, std::max(group.height - reached->second, 0.0f))
-                                        : group.height;
+            const std::optional<float> reached = reached_of(group.node);
+            const float height = group.height;
+            if (style == SweepStyle::kTimed) {
+                const float remaining = reached ? std::min(height, std::max(height - *reached, 0.0f)) : height;
+                if (remaining > kSettled) {
+                    sweeps_.push_back({group.node, remaining, 0.0f, height, 0.0f, remaining, duration_of(remaining), false, style});
+                }
+                continue;
+            }
+            const float top = band_top_of(group);
+            float shown = 0.0f, remaining = 0.0f;
+            if (reached) {
+                const float kept = std::clamp(*reached, 0.0f, height);
+                shown = std::min(height, std::max(kept, std::min(height, old_bottom + h - top)));
+                remaining = shown - kept;
+            } else {
+                // What opens above the old viewport is not swept: the rows after it jump by it.
+                shown = std::clamp(std::min(height, old_bottom + h - top), 0.0f, height);
+                const float above = std::max(old_scroll - h - top, 0.0f);
+                remaining = shown - std::min(shown, above);
+                extras.emplace_back(group.row + 1 + static_cast<std::uint64_t>(std::max(std::round(height / h), 0.0f)),
+                                    shown - remaining);
+            }
             if (remaining > kSettled) {
-                sweeps_.push_back({group.node, remaining, 0.0f, group.height, 0.0f, remaining, duration_of(remaining), false});
+                sweeps_.push_back({group.node, remaining, shown, height, 0.0f, remaining, 0.0f, false, style});
             }
         }
+        old_scroll += std::min(delta, 0.0f);  // a scroll the layout lowered lowers it too
         for (const Toggled& group : closing) {
             const float top = band_top_of(group);
-            const auto reached = superseded.find(group.node);
-            const float open = reached != superseded.end() ? std::min(group.height, std::max(reached->second, 0.0f))
-                                                            : group.height;
+            const std::optional<float> reached = reached_of(group.node);
+            const float height = group.height;
+            if (style == SweepStyle::kSettling) {
+                float amount = 0.0f, above = 0.0f;
+                if (reached) {
+                    amount = std::min(height, std::max(*reached, 0.0f));
+                } else {
+                    const float shown = std::min(height, std::max(old_bottom + h - top, 0.0f));
+                    above = std::min(height, std::max(old_scroll - h - top, 0.0f));
+                    amount = std::max(shown - above, 0.0f);
+                }
+                // Inside a band that is still revealing, only what it has revealed closes.
+                const float first_child = static_cast<float>(slot(group.row + 1)) * h;
+                for (const SweepGeometry& geometry : sweep_geometries()) {
+                    if (geometry.closing || geometry.style != SweepStyle::kSettling) continue;
+                    if (group.row < geometry.first_row || group.row >= geometry.end_row) continue;
+                    amount = std::min(amount, std::max(geometry.reveal_bottom - first_child - above, 0.0f));
+                }
+                if (!(amount > kSettled)) continue;
+                std::erase_if(sweeps_, [&](const Sweep& sweep) { return sweep.node == group.node; });
+                sweeps_.push_back({group.node, amount, above, static_cast<float>(tree->size(group.node)), 0.0f, amount,
+                                   0.0f, true, style});
+                clips[group.node] = {0.0f, std::numeric_limits<float>::infinity()};
+                if (!reached) extras.emplace_back(group.row + 1, above + amount - height);
+                continue;
+            }
+            const float open = reached ? std::min(height, std::max(*reached, 0.0f)) : height;
             // Only the part in view closes smoothly, in whole rows; the rows after it jump by the rest.
-            const float in_view = std::clamp(old_bottom + h - top, 0.0f, group.height);
+            const float in_view = std::clamp(old_bottom + h - top, 0.0f, height);
             const float amount = open > in_view ? open - std::floor((open - in_view) / h) * h : open;
             if (!(amount > kSettled)) continue;
             std::erase_if(sweeps_, [&](const Sweep& sweep) { return sweep.node == group.node; });
-            sweeps_.push_back({group.node, amount, group.height - open + amount, static_cast<float>(tree->size(group.node)),
-                               0.0f, amount, duration_of(amount), true});
-            clips[group.node] = {open - group.height, top + amount};
+            sweeps_.push_back({group.node, amount, height - open + amount, static_cast<float>(tree->size(group.node)),
+                               0.0f, amount, duration_of(amount), true, style});
+            clips[group.node] = {open - height, top + amount};
             if (amount < open - kSettled) extras.emplace_back(group.row + 1, amount - open);
         }
     }

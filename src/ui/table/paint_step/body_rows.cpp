@@ -75,7 +75,11 @@ void Table::FramePaint::paint_rows() {
             record.kind = RowKind::kGhost;
             // The band opens below the parent's bottom edge, wherever the parent's own slide puts it.
             const float band_top = screen_y(slot_of(geometry->first_row), parent_shift + slide_of(geometry->node));
-            record.band = std::pair{std::max(band_top, y + ghost.cut), body_.y + body_.height};
+            // A settling band covers its ghosts from below as it closes.
+            const float band_bottom = geometry->style == SweepStyle::kSettling
+                                          ? band_top + geometry->reveal_bottom - geometry->top
+                                          : body_.y + body_.height;
+            record.band = std::pair{std::max(band_top, y + ghost.cut), band_bottom};
             if (y + row_height >= body_.y && y <= body_.y + body_.height) records.push_back(record);
         }
         for (const auto& [first, last] : ranges) {
@@ -96,7 +100,12 @@ void Table::FramePaint::paint_rows() {
                     if (t_.followed_row_ == at.node) break;
                     if (geometry.closing || row < geometry.first_row || row >= geometry.end_row) continue;
                     const float parent_shift = sweep_shift_at(geometries_, geometry.first_row - 1) + slide_of(geometry.node);
-                    band = std::pair{snap(screen_y(slot_of(geometry.first_row), parent_shift)), body_.y + body_.height};
+                    const float top = snap(screen_y(slot_of(geometry.first_row), parent_shift));
+                    // A settling band shows its rows down to its reveal edge only.
+                    const float bottom = geometry.style == SweepStyle::kSettling
+                                             ? snap(top + geometry.reveal_bottom - geometry.top)
+                                             : body_.y + body_.height;
+                    band = std::pair{top, bottom};
                     break;
                 }
                 const auto fade = t_.row_fades_.find(at.node);

@@ -18,6 +18,14 @@ WindowPlan Table::window_plan() {
     const float s = vertical.offset, v = vertical.view;
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
+    if (tree && h > 0.0f) {
+        std::vector<RowProbe> probes;
+        probes.reserve(plan.sweeps.size());
+        for (const SweepGeometry& geometry : plan.sweeps) {
+            probes.push_back({geometry.reveal_bottom, geometry.top, geometry.first_row});
+        }
+        plan.edges = probe_rows(index, *tree, h, plan.gap, probes);
+    }
     if (tree && index && h > 0.0f) {
         const std::vector<SweepGeometry>& geometries = plan.sweeps;
         // Rows after a band are drawn displaced by it, so rows from outside the window can show.
@@ -38,10 +46,14 @@ WindowPlan Table::window_plan() {
                                 sweep_shift_at(geometries, position);
                 plan.row_y.emplace(at.node, std::pair{y, base});
                 plan.rows.push_back({position, at.node, at.depth});
-                // Still wholly above the bottom edge of its opening parent.
+                // Still wholly above the bottom edge of its opening parent, or below what a
+                // settling band has revealed so far.
                 for (const SweepGeometry& geometry : geometries) {
                     if (geometry.closing || position < geometry.first_row || position >= geometry.end_row) continue;
-                    if (geometry.top + sweep_shift_at(geometries, geometry.first_row - 1) + 0.5f >= h + y) {
+                    const bool hides = geometry.style == SweepStyle::kTimed
+                                           ? geometry.top + sweep_shift_at(geometries, geometry.first_row - 1) + 0.5f >= h + y
+                                           : geometry.reveal_bottom - 0.5f <= base;
+                    if (hides) {
                         plan.hidden.insert(at.node);
                         break;
                     }

@@ -313,5 +313,84 @@ TEST_F(ExpandMotion, WithoutSweepsRowsGlideAndFade) {
     }
 }
 
+TEST_F(ExpandMotion, SettlingBandsRevealTopDownAndCoverFromBelow) {
+    const float top = 28.0f, h = 26.0f;
+    table_.settings.expand_animation = ExpandAnimation::kSettle;
+    const NodeId first = node("A\x1f" "A0"), last = node("A\x1f" "A9");
+
+    // Opening: B is pulled up by what is not revealed yet; A's children come in from the top.
+    table_.state().set_expanded("A", false);
+    table_.layout();
+    EXPECT_TRUE(table_.apply_toggle("A"));
+    ASSERT_EQ(table_.sweeps().size(), 1u);
+    EXPECT_EQ(table_.sweeps().front().style, SweepStyle::kSettling);
+    EXPECT_EQ(table_.sweeps().front().duration, 0.0f);
+    EXPECT_FLOAT_EQ(table_.sweeps().front().extent, 10 * h);
+    EXPECT_EQ(drawn_y(node("B")), top + h);
+    EXPECT_EQ(drawn_y(first), std::nullopt);
+    table_.animate(0.1f);
+    const float b_midway = drawn_y(node("B")).value();
+    EXPECT_GT(b_midway, top + h);
+    EXPECT_LT(b_midway, top + h * 11);
+    EXPECT_EQ(drawn_y(first), top + h) << "the first child shows at its place, not sliding";
+    // The plan names the row at the band's reveal edge.
+    const WindowPlan plan = table_.window_plan();
+    ASSERT_EQ(plan.edges.size(), 1u);
+    ASSERT_TRUE(plan.edges.front().node.has_value());
+    EXPECT_EQ(rows_->parent(*plan.edges.front().node), node("A"));
+    EXPECT_NEAR(plan.edges.front().in_band, b_midway - top - h, 0.5f);
+
+    // Closing halfway: the closing band starts from what the opening one had revealed.
+    EXPECT_FALSE(table_.apply_toggle("A"));
+    ASSERT_EQ(table_.sweeps().size(), 1u);
+    EXPECT_TRUE(table_.sweeps().front().closing);
+    EXPECT_NEAR(table_.sweeps().front().remaining, plan.edges.front().in_band, 0.5f);
+    settle();
+    EXPECT_TRUE(table_.sweeps().empty());
+    EXPECT_TRUE(table_.ghosts().empty());
+    EXPECT_EQ(drawn_y(node("B")), top + h);
+
+    // Closing from rest: the ghosts stay where they stand and the band covers them from below.
+    EXPECT_TRUE(table_.apply_toggle("A"));
+    settle();
+    EXPECT_EQ(drawn_y(node("B")), top + h * 11);
+    EXPECT_FALSE(table_.apply_toggle("A"));
+    EXPECT_EQ(table_.ghosts().size(), 10u);
+    EXPECT_EQ(drawn_y(node("B")), top + h * 11);
+    table_.animate(0.05f);
+    EXPECT_EQ(drawn_y(first), top + h) << "the top ghost is still shown";
+    EXPECT_EQ(drawn_y(last), std::nullopt) << "the bottom ghost is covered first";
+    settle();
+    EXPECT_TRUE(table_.ghosts().empty());
+    EXPECT_EQ(drawn_y(node("B")), top + h);
+}
+
+TEST(SweepGeometry, SettlingBandsShiftTheRowsAfterTheirSubtree) {
+    constexpr float h = 26.0f;
+    struct Case {
+        const char* name;
+        bool closing;
+        float remaining, extent;
+        std::uint64_t shift_row;
+        float reveal_bottom, shift;
+    };
+    // Parent at row 2 over 4 visible rows: band top 3h, whole height 4h.
+    const Case cases[] = {
+        {"opening, nothing revealed", false, 4 * h, 4 * h, 7, 3 * h, -4 * h},
+        {"opening, one row revealed", false, 3 * h, 4 * h, 7, 4 * h, -3 * h},
+        {"opening, only two rows in view", false, 2 * h, 2 * h, 7, 3 * h, -4 * h},
+        {"closing, with one row above the view", true, 2 * h, h, 3, 6 * h, 3 * h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sweep sweep{1, c.remaining, c.extent, 0.0f, 0.0f, c.remaining, 0.0f, c.closing, SweepStyle::kSettling};
+        const SweepGeometry geometry = sweep_geometry(sweep, 2, 4, h);
+        EXPECT_EQ(geometry.shift_row, c.shift_row);
+        EXPECT_FLOAT_EQ(geometry.top, 3 * h);
+        EXPECT_FLOAT_EQ(geometry.reveal_bottom, c.reveal_bottom);
+        EXPECT_FLOAT_EQ(geometry.shift, c.shift);
+    }
+}
+
 }  // namespace
 }  // namespace velmar::table

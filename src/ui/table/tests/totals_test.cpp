@@ -54,12 +54,12 @@ TEST(GroupTotals, FollowTheColumnsTotalKind) {
         {"sum past a missing value", TotalKind::kSum, {I(1), none, I(5)}, TableValue::integer(6)},
         {"min past a missing value", TotalKind::kMin, {I(3), none, I(1)}, TableValue::integer(1)},
         {"mean past a missing value", TotalKind::kMean, {I(1), none, I(2)}, TableValue::real(1.5)},
-        // Integer sums are exact; one that leaves the 64-bit range is a float sum, never a clamp.
+        // Integer sums are exact; one that leaves the 64-bit range stops at its limit.
         {"exact large sum", TotalKind::kSum, {I((std::int64_t{1} << 53) + 1), I(1)},
          TableValue::integer((std::int64_t{1} << 53) + 2)},
         {"overflow back in range", TotalKind::kSum, {I(kMaxInt), I(1), I(-2)}, TableValue::integer(kMaxInt - 1)},
-        {"overflows high", TotalKind::kSum, {I(kMaxInt), I(kMaxInt)}, TableValue::real(2.0 * 9223372036854775807.0)},
-        {"overflows low", TotalKind::kSum, {I(kMinInt), I(-1)}, TableValue::real(-9223372036854775809.0)},
+        {"overflows high", TotalKind::kSum, {I(kMaxInt), I(kMaxInt)}, TableValue::integer(kMaxInt)},
+        {"overflows low", TotalKind::kSum, {I(kMinInt), I(-1)}, TableValue::integer(kMinInt)},
         {"exact extremes", TotalKind::kMax, {I(kMaxInt), I(kMaxInt - 1)}, TableValue::integer(kMaxInt)},
     };
     for (const Case& test : kCases) {
