@@ -66,6 +66,7 @@ bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point
     armed_ = SharePart::kNone;
     hover_ = {};
     if (!view.is_open()) return false;
+    view.count_input();
     const auto arm = [&](SharePart part, std::size_t index = 0) {
         armed_ = part;
         index_ = index;
@@ -109,6 +110,7 @@ bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point
 
 void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
     const SharePart armed = std::exchange(armed_, SharePart::kNone);
+    view.count_input();
     sheet_.end_drag();
     hover_ = view.is_open() ? part_at(view, hits, at) : ShareHover{};
     if (!view.is_open() || armed == SharePart::kNone) return;

@@ -261,6 +261,7 @@ void ShareView::refresh_query() {
 }
 
 void ShareView::type(std::string_view text) {
+    count_input();
     if (!open_ || !search_focus_ || !search_ || !fonts_) return;
     search_->field.insert_text(text, *fonts_);
     refresh_query();
@@ -334,6 +335,7 @@ void ShareView::release_open_team() {
 
 bool ShareView::on_key(ShareKey key) {
     if (!open_) return false;
+    ++input_count_;
     if (level_menu_) {
         dirty_ = true;
         const std::size_t count = level_menu_->size();

@@ -149,6 +149,13 @@ public:
     // Something shown changed outside the view (a sync, the pointer); the next `animate` repaints.
     void mark_dirty() { dirty_ = true; }
 
+    // Each key, typed text, press and release while open adds one; the host syncs the dialog
+    // whenever it moved, so every input is followed by a sync (a typed query gets its results).
+    void count_input() {
+        if (open_) ++input_count_;
+    }
+    std::uint64_t input_count() const { return input_count_; }
+
     bool is_open() const { return open_; }
     const std::optional<ShareItem>& item() const { return item_; }
     const std::vector<ShareRow>& rows() const { return rows_; }
@@ -200,6 +207,7 @@ private:
     std::optional<std::string> notice_;
     access::TeamId notice_team_ = 0;
     std::vector<access::AccessAction> outbox_;
+    std::uint64_t input_count_ = 0;
 
     // The counters the last sync saw; none compares unequal to everything.
     std::optional<std::uint64_t> seen_teams_, seen_item_, seen_notice_;

@@ -68,6 +68,33 @@ DetailMetrics DetailMetrics::for_density(std::uint64_t density) {
     return {};
 }
 
+void WireDetail::build(ui_paint::FontSystem& fonts) {
+    const DetailMetrics& m = metrics_;
+    labels_.forget();
+    const float pad = m.button_pad + 2;
+    button_widths_ = {ui_paint::text_width("Publish now", m.caption_size, m.caption_line, fonts) + 2 * pad,
+                      ui_paint::text_width("Cancel schedule", m.caption_size, m.caption_line, fonts) + 2 * pad};
+    for (const auto& [text, size, line, weight] :
+         {std::tuple{"REQUEST", m.heading_size, m.heading_line, 600}, std::tuple{"Publish now", m.caption_size, m.caption_line, 400},
+          std::tuple{"Cancel schedule", m.caption_size, m.caption_line, 400},
+          std::tuple{"Select a subscription or a signal", m.caption_size, m.caption_line, 400},
+          std::tuple{"working…", m.hint_size, m.hint_line, 400}})
+        labels_.shaped(text, size, line, weight, fonts);
+}
+
+void WireDetail::reshape(ui_paint::FontSystem& fonts) {
+    build(fonts);
+    fitted_width_ = -1.0f;  // facts fitted again at the next layout
+    if (request_fields_) request_fields_->remeasure();
+}
+
+void WireDetail::paint_request(ui_paint::FontSystem& fonts, float scale) {
+    if (scale != pixel_scale_) {
+        pixel_scale_ = scale;
+        set_bounds(bounds_, fonts);
+    }
+}
+
 void WireDetail::load_request(const feed_service::FeedEntry& entry, ui_paint::FontSystem& fonts) {
     request_shown_ = entry.spec.has_value() && !entry.signal;
     if (!request_shown_) {
@@ -121,17 +148,17 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
     title_ = topic;
     subtitle_ = (entry->signal ? "Signal" : "Subscription") + std::string(" · ") + channel;
 
-    facts_.push_back({"Topic", topic, Tone::kNormal});
-    facts_.push_back({"Channel", channel, Tone::kNormal});
-    facts_.push_back({"Publishes", feed_service::schedule_label(entry->schedule), Tone::kNormal});
-    if (next_run != nullptr && !next_run->empty()) facts_.push_back({"Next fire", *next_run, Tone::kNormal});
-    else facts_.push_back({"Next fire", "—", Tone::kMuted});
-    if (owner_) facts_.push_back({"Owner", owner_name_, Tone::kNormal});
-    else facts_.push_back({"Owner", "—", Tone::kMuted});
+    push_fact("Topic", topic, Tone::kNormal);
+    push_fact("Channel", channel, Tone::kNormal);
+    push_fact("Publishes", feed_service::schedule_label(entry->schedule), Tone::kNormal);
+    if (next_run != nullptr && !next_run->empty()) push_fact("Next fire", *next_run, Tone::kNormal);
+    else push_fact("Next fire", "—", Tone::kMuted);
+    if (owner_) push_fact("Owner", owner_name_, Tone::kNormal);
+    else push_fact("Owner", "—", Tone::kMuted);
     const auto* error = std::get_if<feed_service::FeedStatus::Error>(&entry->status.value);
-    facts_.push_back({"Status", detail_status(entry->status), error ? Tone::kError : Tone::kNormal});
-    if (entry->spec) facts_.push_back({"Shape", feed_service::dataview_summary_line(*entry->spec), Tone::kNormal});
-    else if (!entry->signal) facts_.push_back({"Request", "spec unreadable", Tone::kMuted});
+    push_fact("Status", detail_status(entry->status), error ? Tone::kError : Tone::kNormal);
+    if (entry->spec) push_fact("Shape", feed_service::dataview_summary_line(*entry->spec), Tone::kNormal);
+    else if (!entry->signal) push_fact("Request", "spec unreadable", Tone::kMuted);
 
     const float text_width = std::max(bounds_.width - 2 * m.button_gap, 160.0f);
     error_text_ = error != nullptr;

@@ -5,6 +5,7 @@
 //
 //   detail.set_item(entry, next_run, &directory, labels, busy, fonts);
 //   detail.set_bounds(rect, fonts);
+//   detail.paint_request(fonts, scale);   // in the same layout pass
 //   detail.paint(sink, theme, fonts);
 //   if (detail.press(at)) action = detail.release(at);
 #include <array>
@@ -56,6 +57,8 @@ struct DetailMetrics {
     // The sizes the set gives (caption and hint type, the gaps, the button padding, the header
     // and the heading type); the control height, caption column and heading row stay the panel's.
     static DetailMetrics from_set(const DetailMetricSet& set);
+    // Exact float comparison: a NaN never equals, so a look holding one is always adopted again.
+    friend bool operator==(const DetailMetrics&, const DetailMetrics&) = default;
 };
 
 class WireDetail {
@@ -69,13 +72,19 @@ public:
 
     // The set of the look's density; a density above 2 takes the density-2 set.
     static DetailMetricSet metrics_for_density(const wire::Look& look);
-    void set_metrics(const DetailMetrics& metrics) {
+    // A new look; the same one again does nothing.
+    void set_look(const DetailMetrics& metrics, ui_paint::FontSystem& fonts) {
+        if (metrics == metrics_) return;
         metrics_ = metrics;
-        button_widths_.reset();
-        labels_.forget();          // fonts or sizes changed
         cached_request_.reset();   // the lists load again at the new sizes
         fitted_width_ = -1.0f;     // the facts are fitted again at the new sizes
+        build(fonts);
     }
+    // The fixed labels ("REQUEST", the two actions, the empty text, "working…") shaped afresh in
+    // the current look.
+    void build(ui_paint::FontSystem& fonts);
+    // Fonts or text settings changed: every text is shaped and fitted again, the request's lists too.
+    void reshape(ui_paint::FontSystem& fonts);
     void set_item(const feed_service::FeedEntry* entry, const std::string* next_run,
                   const principals::Directory* directory, const wire::ChannelLabels& labels, bool busy,
                   ui_paint::FontSystem& fonts);
@@ -86,7 +95,10 @@ public:
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     // Device pixels a point: the request panel's top lands on the device grid and its hairline is
     // one device pixel. A change lays the panel out again at the next set_bounds.
-    void set_pixel_scale(float scale) noexcept { pixel_scale_ = scale; }
+    // Called in the pane's layout pass after set_bounds: keeps the device scale; a new one lays
+    // the panel out again, so the request's top lands on the device grid. The request's field
+    // lists are laid out where they paint, after the last set_bounds of the pass.
+    void paint_request(ui_paint::FontSystem& fonts, float scale);
     bool hover(Point at);
     bool press(Point at);
     DetailAction release(Point at);
@@ -135,6 +147,7 @@ private:
     std::uint64_t request_loads_ = 0;
     double press_seconds_ = 0.0;  // spaced presses: the lists never see a double click
     void load_request(const feed_service::FeedEntry& entry, ui_paint::FontSystem& fonts);
+    void push_fact(std::string key, std::string value, Tone tone) { facts_.push_back({std::move(key), std::move(value), tone}); }
     std::vector<std::string> text_lines_;
     bool error_text_ = false;
     bool busy_ = false;

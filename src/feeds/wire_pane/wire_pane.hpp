@@ -81,7 +81,6 @@ public:
     // Device pixels a point, for the detail's and the form's hairlines.
     void set_pixel_scale(float scale) noexcept {
         pixel_scale_ = scale;
-        detail_.set_pixel_scale(scale);
         form_.set_pixel_scale(scale);
     }
     bool hover(Point at);

@@ -195,7 +195,8 @@ void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
     measure_texts(fonts);
     cell_style_.reset();
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
-    detail_.set_metrics(DetailMetrics::from_set(WireDetail::metrics_for_density(look_)));
+    detail_.set_look(DetailMetrics::from_set(WireDetail::metrics_for_density(look_)), fonts);
+    detail_.reshape(fonts);
     refilter_ = true;
     rebuild_rows(fonts);
     rebuild_detail(fonts);

@@ -30,6 +30,7 @@
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "app/velmar_client/slots/live_users.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
+#include "app/velmar_client/persist/directory_delivery.hpp"
 #include "app/velmar_client/persist/directory_hosts.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -279,15 +280,16 @@ void AppFrame::deliver_people() {
         std::function<void()> wake;
         if (waker_of(app_))
             wake = [waker = waker_of(app_)] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kUsers)); };
-        live_users_ = start_live_users(live_services_of(app_)->user_pool, std::move(wake),
-                                       [this](std::string_view line) { say(line); });
+        live_users_ = start_live_users(live_services_of(app_)->user_pool, std::move(wake));
         if (identity_) live_users_->change_identity(*identity_, *users_of(app_));
     }
     if (!live_users_) return;
     LiveUsers& users = *live_users_;
     const std::uint64_t revision = users.revision();
     const bool signed_in = live_services_of(app_)->session && live_services_of(app_)->session->is_authenticated();
-    const bool changed = users.drain(signed_in, *users_of(app_));
+    // Tiles at the root window's avatar size, as the offline arm's delivery asks for them.
+    const float scale = windows_of(app_).empty() || !windows_of(app_).front().window ? 1.0f : windows_of(app_).front().window->scale();
+    const bool changed = users.drain(signed_in, *users_of(app_), avatar_tile_px(scale));
     if (users.busy()) ui_shell::perf_mark("live.users.busy", 1);
     if (!changed) return;
     ui_shell::perf_mark("live.users.delivered", 1);

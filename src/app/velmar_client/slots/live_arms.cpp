@@ -382,14 +382,13 @@ std::unique_ptr<AssetSlot> live_asset_slot(LiveArmInput& input, SayFn say) {
         AssetSlot::go_live(std::make_unique<AssetLive>(std::move(feed), std::move(rest)), std::move(say)));
 }
 
-std::unique_ptr<LiveUsers> start_live_users(std::optional<session::RestPool>& pool, std::function<void()> wake,
-                                            std::function<void(std::string_view)> say) {
+std::unique_ptr<LiveUsers> start_live_users(std::optional<session::RestPool>& pool, std::function<void()> wake) {
     if (!pool) return nullptr;
     auto rest = std::make_shared<session::RestPool>(std::move(*pool));
     pool.reset();
     std::unique_ptr<velmar_user::UserService> service = velmar_user::UserService::start(std::move(rest));
     if (wake) service->install_wake_hook(std::move(wake));
-    return std::make_unique<LiveUsers>(std::move(service), std::move(say));
+    return std::make_unique<LiveUsers>(std::move(service));
 }
 
 bool start_live_agent(LiveArmInput& input) {

@@ -70,8 +70,7 @@ std::unique_ptr<AssetSlot> live_asset_slot(LiveArmInput& input, SayFn say = {});
 
 // The live user directory over the user pool, which it takes; none without the pool. `wake` runs
 // on the pool's and the resample worker's threads when answers are ready.
-std::unique_ptr<LiveUsers> start_live_users(std::optional<session::RestPool>& pool, std::function<void()> wake,
-                                            std::function<void(std::string_view)> say);
+std::unique_ptr<LiveUsers> start_live_users(std::optional<session::RestPool>& pool, std::function<void()> wake);
 
 // The live agent service over the agent slot's REST pool and pump job, kept in the live services;
 // false when it cannot start (no session, pool or pump job).

@@ -1,56 +1,58 @@
 #include "app/velmar_client/slots/live_users.hpp"
 
-#include <fmt/format.h>
-
 #include "access/identity/avatar_feed.hpp"
 #include "access/velmar_user/user_service.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 
 namespace velmar::velmar_client {
 
-LiveUsers::LiveUsers(std::unique_ptr<velmar_user::UserService> service, Say say)
-    : service_(std::move(service)), say_(std::move(say)) {}
+LiveUsers::LiveUsers(std::unique_ptr<velmar_user::UserService> service) : service_(std::move(service)) {}
 
 LiveUsers::~LiveUsers() = default;
 
-bool LiveUsers::drain(bool signed_in, DemoUsers& people) {
+bool LiveUsers::drain(bool signed_in, DemoUsers& people, std::uint32_t photo_side) {
     if (!service_) return false;
     if (!started_ && signed_in) {
         service_->activate();
         started_ = true;
     }
-    service_->drain();
-    bool changed = false;
-    for (principals::UserAnswer& answer : service_->take_answers()) {
-        if (auto* failed = std::get_if<principals::FailedAnswer>(&answer)) {
-            if (say_) say_(fmt::format("[avatars] the user service refused a request: {}", identity::describe(failed->error)));
-            continue;
-        }
-        // A photo that arrives or goes changes the directory's people too: the hub's authors and
-        // members, the hosts and the sharing rows read whether a person has one.
-        if (auto* tile = std::get_if<principals::TileAnswer>(&answer)) {
-            if (people.directory.apply(answer)) people.revision = ++revision_;
-            people.avatars.insert_or_assign(tile->key.value, std::move(tile->image));
-            changed = true;
-            continue;
-        }
-        if (auto* none = std::get_if<principals::NoPhotoAnswer>(&answer)) {
-            if (people.directory.apply(answer)) {
-                people.revision = ++revision_;
-                changed = true;
-            }
-            changed |= people.avatars.erase(none->key.value) > 0;
-            continue;
-        }
-        if (!people.directory.apply(answer)) continue;
-        changed = true;
-        people.revision = ++revision_;
-        // Every listed person's photo, once; the service answers a pair it was asked for only once.
-        for (const principals::User& user : people.directory.entries())
-            service_->request_photo(principals::AvatarKey::of(user.principal), kPhotoSide);
+    const bool moved = feed_.ingest(*service_);
+    const bool new_directory = feed_.change_count() != seen_changes_;
+    if (!moved && !new_directory) return false;
+    deliver(people, new_directory);
+    if (new_directory) {
+        seen_changes_ = feed_.change_count();
+        // Known photos at the size the panes draw them, and the unknown ones once the service says
+        // whether there is one; each pair is fetched once.
+        std::vector<identity::TileRequest> wanted;
+        for (const principals::User& user : feed_.directory().entries())
+            if (const auto key = principals::AvatarKey::of(user.principal);
+                user.photo == principals::PhotoState::kPresent && !feed_.tiles().contains({key.value, photo_side}))
+                wanted.push_back({key, photo_side});
+        feed_.request_tiles(*service_, wanted);
+        feed_.prefetch(*service_, photo_side);
+        service_->drain();  // the photo requests go out now, not at the next drain
     }
-    if (changed) service_->drain();  // the photo requests go out now, not at the next drain
-    return changed;
+    return true;
+}
+
+void LiveUsers::deliver(DemoUsers& people, bool new_directory) {
+    // A photo that arrives or goes changes the directory's people too: the hub's authors and
+    // members, the hosts and the sharing rows read whether a person has one.
+    if (new_directory) people.directory = feed_.directory();
+    for (const std::uint64_t key : feed_.no_photo_keys()) {
+        people.avatars.erase(key);
+        handed_.erase(key);
+    }
+    // People hold one picture a person: the largest tile asked for, which readers resample.
+    for (const auto& [sized, image] : feed_.tiles()) {
+        const auto handed = handed_.find(sized.key);
+        if (handed != handed_.end() && handed->second > sized.side) continue;
+        if (handed != handed_.end() && handed->second == sized.side && people.avatars.contains(sized.key)) continue;
+        people.avatars.insert_or_assign(sized.key, image);
+        handed_.insert_or_assign(sized.key, sized.side);
+    }
+    people.revision = ++revision_;
 }
 
 void LiveUsers::change_identity(std::string_view user, DemoUsers& people) {
@@ -63,6 +65,9 @@ void LiveUsers::change_identity(std::string_view user, DemoUsers& people) {
     }
     identity_ = std::string(user);
     if (first || !service_) return;
+    feed_ = identity::AvatarFeed{};
+    seen_changes_ = 0;
+    handed_.clear();
     people.directory = principals::Directory{};
     people.avatars.clear();
     people.revision = ++revision_;

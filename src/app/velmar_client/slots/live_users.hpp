@@ -1,16 +1,19 @@
 #pragma once
 // The live user directory: the user service over its REST pool, started once the session is
-// signed in, its answers folded into the App's people (the directory and the photos by avatar
-// key) that the rail, the hub and the sharing rows read. Frame thread only.
+// signed in, drained through the avatar feed, whose directory and tiles become the App's people
+// (the directory and the photos by avatar key) that the rail, the hub and the sharing rows read.
+// Frame thread only.
 //
 //   LiveUsers users(velmar_user::UserService::start(pool));
-//   if (users.drain(session.is_authenticated(), *app.users)) ...repaint what shows people...;
+//   if (users.drain(session.is_authenticated(), *app.users, avatar_tile_px(scale))) ...repaint what shows people...;
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+#include "access/identity/avatar_feed.hpp"
 
 namespace velmar::velmar_user {
 class UserService;
@@ -22,16 +25,13 @@ struct DemoUsers;
 
 class LiveUsers {
 public:
-    // The side each photo is asked for at; the readers resample it to what they draw.
-    static constexpr std::uint32_t kPhotoSide = 120;
-    using Say = std::function<void(std::string_view line)>;
-
-    LiveUsers(std::unique_ptr<velmar_user::UserService> service, Say say);
+    explicit LiveUsers(std::unique_ptr<velmar_user::UserService> service);
     ~LiveUsers();
 
     // Starts the service at the first drain that is signed in; folds in what it answered since.
-    // True when the people changed.
-    bool drain(bool signed_in, DemoUsers& people);
+    // After a change of the directory the photos still unknown are asked for as tiles of
+    // `photo_side` pixels (the root window's avatar size). True when the people changed.
+    bool drain(bool signed_in, DemoUsers& people, std::uint32_t photo_side);
     // Another user signed in: the previous one's people and photos go, and the service asks again.
     // The same user reported again (a reconnection): the service asks again, keeping what it has.
     void change_identity(std::string_view user, DemoUsers& people);
@@ -40,8 +40,13 @@ public:
     std::uint64_t revision() const noexcept { return revision_; }
 
 private:
+    // Hands the feed's directory, tiles and photo-less keys to the App's people.
+    void deliver(DemoUsers& people, bool new_directory);
+
     std::unique_ptr<velmar_user::UserService> service_;
-    Say say_;
+    identity::AvatarFeed feed_;
+    std::uint64_t seen_changes_ = 0;                          // the feed's change count at the last delivery
+    std::unordered_map<std::uint64_t, std::uint32_t> handed_;  // avatar key -> side of the tile people hold
     bool started_ = false;
     std::optional<std::string> identity_;
     std::uint64_t revision_ = 0;

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <utility>
 #include <variant>
 
 #include "access/velmar_access/access_mock.hpp"
@@ -66,8 +67,10 @@ bool ShareRoom::sync(access::AccessPane& pane) {
         pane.submit(action);
     }
     if (view_.sheet_visible()) view_.sync(pane, directory_);
+    // The sync after an input may change what shows (a typed query's results).
+    const bool after_input = std::exchange(synced_input_, view_.input_count()) != view_.input_count();
     if (picker_.is_open()) picker_.sync(pane);
-    repaint_ = repaint_ || queued;
+    repaint_ = repaint_ || queued || after_input;
     return queued;
 }
 

@@ -85,8 +85,10 @@ public:
     // Something waits for the pump: what the dialog queued (the watch an opening asks for, a
     // close, a change of access), a picked audience, a team or a visibility change to hand on.
     // Input and opening only queue, so the frame loop folds this into its pump deadline.
+    // A key, text, press or release on the dialog since the last sync wants one too.
     bool wants_pump() const {
-        return view_.has_outbox() || answer_.has_value() || team_to_open_.has_value() || !visibility_.empty();
+        return view_.has_outbox() || answer_.has_value() || team_to_open_.has_value() || !visibility_.empty() ||
+               view_.input_count() != synced_input_;
     }
 
     // Steps the sheet's fade; true while it moves.
@@ -134,6 +136,7 @@ private:
     ui_paint::Point pointer_at_{};  // where the wheel scrolls and the cursor is asked
     CursorShape cursor_set_ = CursorShape::kDefault;
     std::uint64_t opened_ = 0;
+    std::uint64_t synced_input_ = 0;  // the dialog's input count at the last sync
     bool repaint_ = false;
 };
 

@@ -59,9 +59,13 @@ void text_cell(const CellPaint& cell, const Rect& r, Rgba colour, PaintOps& ops)
     std::uint8_t align = cell.align;
     if (align == 0) align = static_cast<std::uint8_t>(cell.value.is_number() ? TextAlign::kRight : TextAlign::kLeft);
     const Rect box{r.x + kInset, r.y, std::max(r.width - 2.0f * kInset, 0.0f), r.height};
-    // "n/a" reads as absent: plain text in the muted ink.
-    const bool absent = cell.value.kind() == TableValue::Kind::kNotAvailable;
-    ops.push_text_high_flags(0, std::move(text), box, align, absent ? cell.palette.muted : colour);
+    // "n/a" reads as absent: plain text in the muted ink. A group row's figures are strong.
+    if (cell.value.kind() == TableValue::Kind::kNotAvailable)
+        ops.push_text_high_flags(0, std::move(text), box, align, cell.palette.muted);
+    else if (cell.has_children)
+        ops.push_text(0, std::move(text), box, align, colour);
+    else
+        ops.push_text_high_flags(0, std::move(text), box, align, colour);
 }
 
 float indent_of(const CellPaint& cell, const Rect& r) {

@@ -125,6 +125,35 @@ TEST(CellRenderers, TreeCellIndentsByDepth) {
     }
 }
 
+// A group row's figures are strong, a leaf's regular; "n/a" stays plain and muted either way.
+TEST(CellRenderers, TextCellsOfGroupRowsAreStrong) {
+    const TablePalette palette = table_palette_for_theme(ui_paint::Theme::light());
+    const auto tree = testing_paint::trade_rows(20);
+    struct Case {
+        TableValue value;
+        bool group;
+        bool strong;
+        Rgba ink;
+    };
+    const Case kCases[] = {
+        {TableValue::integer(-5), true, true, palette.negative_text},
+        {TableValue::integer(5), false, false, palette.text},
+        {TableValue::not_available(), true, false, palette.muted},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "group " << c.group << " strong " << c.strong);
+        CellPaint cell{c.value, *tree, palette};
+        cell.has_children = c.group;
+        PaintOps ops;
+        paint_signed_text_cell(cell, {0, 0, 120, 26}, ops);
+        ASSERT_EQ(ops.ops().size(), 1u);
+        const auto& text = std::get<TextOp>(ops.ops().front());
+        EXPECT_EQ(text.strong, c.strong);
+        EXPECT_EQ(text.colour, c.ink);
+        EXPECT_EQ(text.box.x, 8.0f);
+    }
+}
+
 TEST(CellRenderers, BarsScaleByTheParentsExtents) {
     const TablePalette palette = table_palette_for_theme(ui_paint::Theme::light());
     const BarTree fixture;

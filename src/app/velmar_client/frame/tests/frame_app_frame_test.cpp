@@ -14,7 +14,9 @@
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "base/clock.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -127,10 +129,38 @@ TEST_F(AppFrameTest, AShareRoomOpenedOnAnIdleAppWakesThePumpForItsRows) {
     EXPECT_FALSE(room.view().rows().empty()) << "the running pump brings the rows";
     EXPECT_LT(clock.now() - opened, 1s) << "woken for the pump, not by the clocks' minute";
 
+    // A typed query queues nothing, yet its results come at once: the input wakes the sync.
+    settle();
+    test_support::RecordingSink sink;
+    room.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), {0, 0, 1000, 760});  // the search's fonts
+    ASSERT_TRUE(room.view().search_shown());
+    ui_shell_gfx::RunnerEvent tab;
+    tab.kind = ui_shell_gfx::RunnerKind::kKey;
+    tab.flag = true;
+    tab.text = "Tab";
+    room.input(tab, {0, 0, 1000, 760});
+    ui_shell_gfx::RunnerEvent letter;
+    letter.kind = ui_shell_gfx::RunnerKind::kText;
+    letter.text = "e";
+    room.input(letter, {0, 0, 1000, 760});
+    ASSERT_EQ(room.view().search_text(), "e");
+    EXPECT_TRUE(room.wants_pump()) << "the typed query waits for a sync";
+    const Instant typed = clock.now();
+    frame.tick(clock.now(), false);
+    for (int wake = 0; wake < 20 && frame.next_wake() && room.view().results().empty(); ++wake) {
+        clock.advance(*frame.next_wake() - clock.now());
+        frame.tick(clock.now(), false);
+    }
+    EXPECT_FALSE(room.view().results().empty()) << "the sync after the key answers the query";
+    EXPECT_LT(clock.now() - typed, 1s);
+    EXPECT_FALSE(room.wants_pump());
+
     ui_shell_gfx::RunnerEvent escape;
     escape.kind = ui_shell_gfx::RunnerKind::kKey;
     escape.flag = true;
     escape.text = "Escape";
+    room.input(escape, {0, 0, 1000, 760});  // ends the search
+    ASSERT_TRUE(room.is_open());
     room.input(escape, {0, 0, 1000, 760});
     ASSERT_FALSE(room.is_open());
     EXPECT_TRUE(room.wants_pump()) << "the close's unwatch waits for the pump";
