@@ -174,10 +174,10 @@ SharedView ResultSnapshot::view(const SharedPage& page, const std::optional<Resu
     };
     const auto keeps = [&](const ValueRow& values) {
         for (const auto& [column, query] : by_column)
-            if (!query.matches(shown(values, column))) return false;
+            if (!table::match_filter_text(query.alternatives, shown(values, column))) return false;
         if (global.empty()) return true;
         for (std::size_t column = 0; column < result.columns.size(); ++column)
-            if (global.matches(shown(values, column))) return true;
+            if (table::match_filter_text(global.alternatives, shown(values, column))) return true;
         return false;
     };
     view->order.reserve(order.size());

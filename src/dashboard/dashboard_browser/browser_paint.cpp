@@ -357,7 +357,7 @@ void Browser::paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     if (scale > 0.0f && std::isfinite(scale)) scale_ = scale;
     refresh(host);
     const table::TablePalette palette =
-        table::table_palette_from_style(table::table_palette_for_theme(theme), theme);
+        table::TablePalette::from_style(table::table_palette_for_theme(theme), theme);
     list_.rect = list_rect_;
     list_.settings.pixel_scale = scale_;
     list_.paint(fonts_, palette, scale_);

@@ -554,7 +554,7 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
         cell_style_ = style;
     }
     const table::TablePalette palette =
-        table::table_palette_from_style(table::table_palette_for_theme(theme), theme);
+        table::TablePalette::from_style(table::table_palette_for_theme(theme), theme);
     table_.paint(fonts, palette, 1.0f);
     table_.replay_ops(sink);
     const float header = table_.settings.header_row_height;

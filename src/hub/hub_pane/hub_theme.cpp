@@ -80,7 +80,7 @@ HubTheme HubTheme::from_palette(const ui_paint::Theme& theme, bool dark, const L
     list.link = ui_paint::from_linear(colours.accent);
     list.base = word_with_alpha(colours.on_accent, 1.0f);
     list.accent = word_with_alpha(colours.warning, 1.0f);
-    look.list_style = table::table_palette_from_style(list, theme);
+    look.list_style = table::TablePalette::from_style(list, theme);
     look.separator = visible_separator(colours, background);
     look.raised_separator = visible_separator(colours, colours.raised);
     constexpr ui_paint::LookState kStates[] = {ui_paint::LookState::Rest, ui_paint::LookState::Hover,

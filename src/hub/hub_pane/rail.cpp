@@ -33,7 +33,7 @@ HubRail::HubRail() {
     table_.settings.text_size = text_size_;
     table_.settings.line_height = line_height_;
     table_.settings.row_drag_mode = table::RowDragMode::kReparent;
-    table_.settings.drop_onto_groups = true;
+    table_.settings.drop_into_groups = true;
     table_.settings.expand_animation = table::ExpandAnimation::kOff;
     install_painter();
     rows_ = build_rail_model({});

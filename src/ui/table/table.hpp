@@ -85,7 +85,7 @@ struct TableSettings {
     std::optional<bool> header_gestures;
     bool resizable_columns = false;
     RowDragMode row_drag_mode = RowDragMode::kOff;
-    bool drop_onto_groups = false;  // a carried row may be let go onto a group row
+    bool drop_into_groups = false;  // a carried row may be let go onto a group row
     bool drag_leaves_only = false;  // only leaf rows can be picked up
     ExpandAnimation expand_animation = ExpandAnimation::kTimed;
     // While the host rebuilds shared rows off the frame thread, group toggles may wait for the
@@ -430,8 +430,8 @@ private:
     RectF vertical_track() const;
     std::optional<TableEvent> finish_resize(bool cancel);
     void resize_motion(double x);
-    void begin_row_drag();
-    void row_drag_motion();
+    void lift_dragged_row();
+    void update_drop_slot();
     void shift_row_offsets(std::uint64_t from, std::uint64_t to, float distance, std::uint64_t gap);
     std::optional<DropPlace> row_drop_target() const;
     std::uint64_t visible_descendants(NodeId node) const;

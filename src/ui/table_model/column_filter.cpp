@@ -66,7 +66,7 @@ FilterQuery parse_filter_query(std::string_view text) {
     while (start <= text.size()) {
         const std::size_t bar = std::min(text.find('|', start), text.size());
         const std::string_view alternative = text.substr(start, bar - start);
-        std::vector<FilterTerm> terms;
+        FilterAlternative terms;
         std::size_t from = 0;
         while (from <= alternative.size()) {
             const std::size_t amp = std::min(alternative.find('&', from), alternative.size());
@@ -90,14 +90,19 @@ FilterQuery FilterQuery::prepare() const {
     return prepared;
 }
 
-bool FilterQuery::matches(std::string_view value) const {
+bool match_filter_text(std::span<const FilterAlternative> alternatives, std::string_view text) {
     if (alternatives.empty()) return true;
-    LoweredValue lowered(value);
-    return std::any_of(alternatives.begin(), alternatives.end(), [&](const std::vector<FilterTerm>& terms) {
+    LoweredValue lowered(text);
+    return std::any_of(alternatives.begin(), alternatives.end(), [&](const FilterAlternative& terms) {
         return std::all_of(terms.begin(), terms.end(), [&](const FilterTerm& term) {
             return term_hits(term, lowered.for_term(term)) != term.negate;
         });
     });
+}
+
+bool match_filter_value(std::span<const FilterAlternative> alternatives, const TableValue& value) {
+    if (value.kind() == TableValue::Kind::kText) return match_filter_text(alternatives, value.as_text());
+    return match_filter_text(alternatives, table_value_text(value));
 }
 
 bool FilterSpec::is_empty() const {

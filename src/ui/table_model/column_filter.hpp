@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ui/table_model/header_tree.hpp"
+#include "ui/table_model/table_value.hpp"
 
 namespace velmar::table {
 
@@ -28,14 +30,15 @@ struct FilterTerm {
     friend bool operator==(const FilterTerm&, const FilterTerm&) = default;
 };
 
+// Terms that must all hold; a query holds when any of its alternatives does.
+using FilterAlternative = std::vector<FilterTerm>;
+
 struct FilterQuery {
-    std::vector<std::vector<FilterTerm>> alternatives;  // each non-empty
+    std::vector<FilterAlternative> alternatives;  // each non-empty
 
     bool empty() const { return alternatives.empty(); }
     // Terms lower-cased (Unicode) with their ASCII flag set, for matching.
     FilterQuery prepare() const;
-    // On a prepared query: empty, or some alternative with every term satisfied.
-    bool matches(std::string_view value) const;
     friend bool operator==(const FilterQuery&, const FilterQuery&) = default;
 };
 
@@ -44,6 +47,11 @@ struct FilterQuery {
 std::optional<FilterTerm> parse_filter_term(std::string_view piece);
 // Unprepared terms; empty pieces and alternatives vanish. Nothing is ever invalid.
 FilterQuery parse_filter_query(std::string_view text);
+
+// On prepared alternatives: none, or some alternative with every term satisfied.
+bool match_filter_text(std::span<const FilterAlternative> alternatives, std::string_view text);
+// A text value is matched as it is; any other value by its cell text.
+bool match_filter_value(std::span<const FilterAlternative> alternatives, const TableValue& value);
 
 struct FilterSpec {
     std::string text;                           // the global query

@@ -11,7 +11,7 @@ table::ColumnInfo info_of(const ViewColumn& column) {
 
 ValueQuery value_query(table::FilterQuery query) {
     auto shared = std::make_shared<const table::FilterQuery>(std::move(query));
-    return [shared](const table::TableValue& value) { return shared->matches(table::table_value_text(value)); };
+    return [shared](const table::TableValue& value) { return table::match_filter_value(shared->alternatives, value); };
 }
 
 }  // namespace

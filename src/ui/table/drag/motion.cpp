@@ -89,7 +89,7 @@ bool Table::animate(float dt) {
             moving = true;
             if (dt > 0.0f) {
                 vertical.scroll_by(speed * dt);
-                row_drag_motion();
+                update_drop_slot();
             }
         }
     }

@@ -151,9 +151,9 @@ bool Table::pointer_move(double x, double y) {
         drag_row_->y = y;
         if (!row_drag_active_ && travelled(drag_row_->press_x, drag_row_->press_y, x, y)) {
             pending_toggle_.reset();
-            begin_row_drag();
+            lift_dragged_row();
         }
-        row_drag_motion();
+        update_drop_slot();
     }
     if (hover_repaint || (drag_row_ && row_drag_active_)) return true;
     return !(hover_now() == before);

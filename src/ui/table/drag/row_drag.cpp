@@ -28,7 +28,7 @@ std::optional<std::uint64_t> Table::drop_gap() const {
     return drag_row_->slot;
 }
 
-void Table::begin_row_drag() {
+void Table::lift_dragged_row() {
     settle_rows();
     if (!drag_row_) return;
     std::uint64_t slot = 0;
@@ -53,7 +53,7 @@ void Table::shift_row_offsets(std::uint64_t from, std::uint64_t to, float distan
     }
 }
 
-void Table::row_drag_motion() {
+void Table::update_drop_slot() {
     if (!drag_row_ || !row_drag_active_) return;
     const float h = settings.row_height;
     if (!(h > 0.0f)) return;
@@ -71,7 +71,7 @@ void Table::row_drag_motion() {
     std::uint64_t next;
     if (other >= count) {
         next = count;
-    } else if (!settings.drop_onto_groups || !rows()) {
+    } else if (!settings.drop_into_groups || !rows()) {
         next = std::min(count, under);
     } else if (const auto at = row_index()->node_at(*rows(), other); at && rows()->is_group(at->node)) {
         const double within = centre - static_cast<double>(under) * h;

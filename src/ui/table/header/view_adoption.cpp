@@ -74,7 +74,7 @@ void Table::scroll_by(float delta) {
     layout();
     vertical.scroll_by(delta);
     // A carried row keeps its place under the pointer: the gap follows the rows scrolled past it.
-    row_drag_motion();
+    update_drop_slot();
 }
 
 void Table::install_view(TableView view, std::optional<RowIndex> projection) {

@@ -146,7 +146,7 @@ TablePalette table_contrast_palette(TablePalette palette, const Theme& theme, co
     return palette;
 }
 
-TablePalette table_palette_from_style(TablePalette palette, const Theme& theme) {
+TablePalette TablePalette::from_style(TablePalette palette, const Theme& theme) {
     palette.header_fill = lin(theme, 10);
     palette.tone_4 = luminance_of(linear(theme, 2)) > luminance_of(linear(theme, 10)) ? lin(theme, 2) : lin(theme, 3);
     palette.muted = word(theme, 3);

@@ -39,6 +39,9 @@ struct TablePalette {
     Rgba avatar_1, avatar_2, avatar_3, avatar_4, avatar_5, avatar_6;
     Rgba avatar_ink;
     float corner_radius = 0.0f;
+
+    // The header band, the selection and the muted text as the hosting pane's surfaces want them.
+    static TablePalette from_style(TablePalette palette, const ui_paint::Theme& theme);
 };
 
 // Dark when the background's relative luminance is below 0.5.
@@ -47,8 +50,6 @@ TablePalette table_palette_from_theme(const ui_paint::Theme& theme, bool dark);
 // Makes the rule visible on `background`; the header rule follows when that gains contrast.
 TablePalette table_contrast_palette(TablePalette palette, const ui_paint::Theme& theme,
                                     const ui_paint::Linear& background);
-// The header band, the selection and the muted text as the hosting pane's surfaces want them.
-TablePalette table_palette_from_style(TablePalette palette, const ui_paint::Theme& theme);
 
 // 0.2126 R + 0.7152 G + 0.0722 B of linear channels.
 float relative_luminance(const ui_paint::Linear& colour);

@@ -73,7 +73,7 @@ TEST(FilterQuery, Matching) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.query << " on " << c.value);
-        EXPECT_EQ(parse_filter_query(c.query).prepare().matches(c.value), c.passes);
+        EXPECT_EQ(match_filter_text(parse_filter_query(c.query).prepare().alternatives, c.value), c.passes);
     }
 }
 

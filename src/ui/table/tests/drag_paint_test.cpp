@@ -68,7 +68,7 @@ TEST_F(DragPaint, CarriedRowLeavesAGapAndFollowsThePointer) {
 
 TEST_F(DragPaint, GroupTargetIsMarked) {
     table_.settings.row_drag_mode = RowDragMode::kReparent;
-    table_.settings.drop_onto_groups = true;
+    table_.settings.drop_into_groups = true;
     (void)table_.press(300, row_y(1), 0, false);
     table_.pointer_move(300, row_y(1) + 4);
     table_.pointer_move(300, row_y(4));  // centre over B's middle

@@ -194,7 +194,7 @@ TEST_F(Gestures, RowDropOntoAGroupMovesItInAndOpensTheGroup) {
     ASSERT_EQ(sum_of("B"), TableValue::integer(24));
 
     table_.settings.row_drag_mode = RowDragMode::kReparent;
-    table_.settings.drop_onto_groups = true;
+    table_.settings.drop_into_groups = true;
     table_.state().set_expanded("B", false);
     table_.layout();  // A(0) A0 A1 A2 B(4)
     // A0's centre held over the middle of B's row.

@@ -54,7 +54,7 @@ protected:
         table.pointer = ui_paint::Point{300.0f, 40.0f + 26.0f * 6 + 10.0f};
         table.pointer_inside_fade = 1.0f;
         table.header_emphasis = 1.0f;
-        const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
+        const TablePalette palette = TablePalette::from_style(table_palette_for_theme(theme), theme);
         table.paint(ui_edit::fonts(), palette, 1.0f);
         table.replay_ops(sink());
         table_ = std::move(table);  // the labels live until the glyphs are emitted
@@ -85,7 +85,7 @@ protected:
         table.pointer_move(300.0, top + 26.0 * 2 + 14.0);
         table.pointer_move(300.0, top + 26.0 * 3 + 23.0);
         for (auto& [node, offset] : table.row_offsets()) offset = 0.0f;
-        const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
+        const TablePalette palette = TablePalette::from_style(table_palette_for_theme(theme), theme);
         table.paint(ui_edit::fonts(), palette, 1.0f);
         table.replay_ops(sink());
         const float band = table.settings.header_row_height;
@@ -109,7 +109,7 @@ protected:
         table.animate(0.06f);
         (void)table.apply_toggle(tree.path_of(region));
         table.animate(0.06f);
-        const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
+        const TablePalette palette = TablePalette::from_style(table_palette_for_theme(theme), theme);
         table.paint(ui_edit::fonts(), palette, 1.0f);
         table.replay_ops(sink());
         table_ = std::move(table);

@@ -45,7 +45,7 @@ TEST_F(ScriptsTableScene, ScriptsMatchTheGolden) {
     table.settings.header_background = true;
     table.set_view(TableView{script_rows(), columns});
     table.layout();
-    const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
+    const TablePalette palette = TablePalette::from_style(table_palette_for_theme(theme), theme);
     table.paint(ui_edit::fonts(), palette, 1.0f);
     table.replay_ops(sink());
     compare(theme, "table_scripts.png");
