@@ -28,7 +28,7 @@ void BM_PaneFrameScrolledToMiddle(benchmark::State& bench) {
                                                      "**Bo** · 09:00\n\nthe desk moved the book " + std::to_string(id)));
     }
     const hub::HubMember me{principals::PrincipalId::user("ana@desk.io"), "Ana", std::nullopt, true, false};
-    const std::vector<hub::HubChannel> channels{{"desk", {me.key}, std::nullopt, 1, false, hub::ChannelKind::kChannel}};
+    const std::vector<hub::HubChannelEntry> channels{{"desk", {me.key}, std::nullopt, 1, false, hub::ChannelKind::kChannel}};
     const std::vector<hub::HubMember> directory{me};
     const hub::KindTable kinds = hub::transcript_kinds();
     const std::vector<hub::ChannelActivity> activity;

@@ -15,7 +15,7 @@ using namespace velmar::hub;
 
 struct Hub {
     Transcript transcript;
-    std::vector<HubChannel> channels;
+    std::vector<HubChannelEntry> channels;
     std::vector<HubMember> directory;
     HubMember me{principals::PrincipalId::user("ana@desk.io"), "Ana", std::nullopt, true, false};
     HubState state;

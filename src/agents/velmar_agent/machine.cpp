@@ -66,10 +66,10 @@ void AgentMachine::on_session_events(std::vector<session::SessionEvent> batch) {
             }
         }
     }
-    commit_batch();
+    commit_frames();
 }
 
-void AgentMachine::commit_batch() {
+void AgentMachine::commit_frames() {
     const event_store::ChangeSet changed = store_.commit();
     for (const pipeline::CollectionSpec& spec : collections_)
         if (spec.stale_after(changed)) recompute(spec);

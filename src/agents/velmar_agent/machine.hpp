@@ -151,7 +151,7 @@ private:
     using BtStates = std::vector<std::pair<std::string, event_store::BtStateRow>>;
 
     // Closes the pump's batch: one commit, and the collections it made stale computed again.
-    void commit_batch();
+    void commit_frames();
     void recompute(const pipeline::CollectionSpec& spec);
     void mark_all_changed();
     void start_request(ServiceRequest request);

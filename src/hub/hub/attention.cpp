@@ -14,12 +14,12 @@
 namespace velmar::hub {
 namespace {
 
-ReadMarker marker_of(const HubState& state, std::uint64_t channel) {
+ReadMark marker_of(const HubState& state, std::uint64_t channel) {
     const auto it = state.read_markers.find(channel);
-    return it != state.read_markers.end() ? it->second : ReadMarker{std::numeric_limits<std::int64_t>::min(), 0};
+    return it != state.read_markers.end() ? it->second : ReadMark{std::numeric_limits<std::int64_t>::min(), 0};
 }
 
-bool after(const TranscriptEntry& entry, const ReadMarker& marker) { return ReadMarker{entry.time, entry.id} > marker; }
+bool after(const TranscriptEntry& entry, const ReadMark& marker) { return ReadMark{entry.time, entry.id} > marker; }
 
 bool earlier(const TranscriptEntry& a, const TranscriptEntry* b) {
     return b == nullptr || a.time < b->time || (a.time == b->time && a.id < b->id);
@@ -62,7 +62,7 @@ const std::vector<const TranscriptEntry*>& TranscriptIndex::entries(std::uint64_
 std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds) {
     if (state.layout.muted_channels.contains(channel)) return 0;
-    const ReadMarker marker = marker_of(state, channel);
+    const ReadMark marker = marker_of(state, channel);
     std::uint64_t count = 0;
     for (const TranscriptEntry* entry : index.entries(channel)) {
         if (!after(*entry, marker)) continue;
@@ -72,9 +72,9 @@ std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, 
     return count;
 }
 
-std::optional<Attention> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
+std::optional<NeedsYouItem> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                                         const KindTable& kinds) {
-    const ReadMarker marker = marker_of(state, channel);
+    const ReadMark marker = marker_of(state, channel);
     const TranscriptEntry* first = nullptr;
     const KindRule* first_rule = nullptr;
     for (const TranscriptEntry* entry : index.entries(channel)) {
@@ -88,13 +88,13 @@ std::optional<Attention> kind_attention(const TranscriptIndex& index, std::uint6
         }
     }
     if (first == nullptr) return std::nullopt;
-    return Attention{first_rule->label, channel, first->time};
+    return NeedsYouItem{first_rule->label, channel, first->time};
 }
 
-std::optional<Attention> mention_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
+std::optional<NeedsYouItem> mention_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                                            const KindTable& kinds, const HubMember& me,
                                            const std::vector<HubMember>& directory) {
-    const ReadMarker marker = marker_of(state, channel);
+    const ReadMark marker = marker_of(state, channel);
     const TranscriptEntry* first = nullptr;
     for (const TranscriptEntry* entry : index.entries(channel)) {
         if (index.answered.contains(entry->id) || !after(*entry, marker)) continue;
@@ -103,7 +103,7 @@ std::optional<Attention> mention_attention(const TranscriptIndex& index, std::ui
         if (earlier(*entry, first) && mentions_me(entry->text, me, directory)) first = entry;
     }
     if (first == nullptr) return std::nullopt;
-    return Attention{"mention", channel, first->time};
+    return NeedsYouItem{"mention", channel, first->time};
 }
 
 std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, const HubState& state,
@@ -111,12 +111,12 @@ std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, 
     return unread_count(TranscriptIndex::of(transcript), channel, state, kinds);
 }
 
-std::optional<Attention> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+std::optional<NeedsYouItem> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
                                         const KindTable& kinds) {
     return kind_attention(TranscriptIndex::of(transcript), channel, state, kinds);
 }
 
-std::optional<Attention> mention_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+std::optional<NeedsYouItem> mention_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
                                            const KindTable& kinds, const HubMember& me,
                                            const std::vector<HubMember>& directory) {
     return mention_attention(TranscriptIndex::of(transcript), channel, state, kinds, me, directory);

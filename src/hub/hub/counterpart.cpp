@@ -29,8 +29,8 @@ TranscriptEntry Counterpart::reply_entry(std::uint64_t channel, std::uint64_t id
 
 PrincipalId Counterpart::key() const { return PrincipalId::agent(fmt::format("counterpart:{}", channel_)); }
 
-HubChannel Counterpart::channel_record() const {
-    return HubChannel{std::string(kAssistantName), {user_.principal, key()}, std::nullopt, channel_, true,
+HubChannelEntry Counterpart::channel_record() const {
+    return HubChannelEntry{std::string(kAssistantName), {user_.principal, key()}, std::nullopt, channel_, true,
                       ChannelKind::kAgent};
 }
 
@@ -98,7 +98,7 @@ void Counterpart::run(const ScriptStep& step) {
             break;
         }
         case Kind::kAskQuestion:
-            question_ = PendingQuestion{fmt::format("q-{}", turn_),
+            question_ = ChoiceRequest{fmt::format("q-{}", turn_),
                                         "Shall I stage that change on the dashboard now?",
                                         {{"apply", "Apply it"}, {"preview", "Show me first"}},
                                         std::nullopt,
@@ -114,7 +114,7 @@ bool Counterpart::answer(std::string_view question, const std::optional<std::str
     std::string reply;
     if (choice) {
         const auto offered = std::find_if(question_->choices.begin(), question_->choices.end(),
-                                          [&](const QuestionChoice& c) { return c.id == *choice; });
+                                          [&](const ChoiceOption& c) { return c.id == *choice; });
         reply = fmt::format("Understood — {}.", offered != question_->choices.end() ? offered->label : *choice);
     } else if (text) {
         reply = fmt::format("Noted: “{}”.", *text);

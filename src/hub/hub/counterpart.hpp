@@ -41,13 +41,13 @@ public:
                 const std::optional<std::string>& text, std::int64_t now);
 
     ChannelActivity activity() const { return ChannelActivity{question_, channel_, state_}; }
-    HubChannel channel_record() const;
+    HubChannelEntry channel_record() const;
     std::vector<HubMember> members() const;
     PrincipalId key() const;
 
     const Transcript& transcript() const noexcept { return transcript_; }
     std::uint64_t channel() const noexcept { return channel_; }
-    const std::optional<PendingQuestion>& question() const noexcept { return question_; }
+    const std::optional<ChoiceRequest>& question() const noexcept { return question_; }
     std::uint8_t state() const noexcept { return state_; }
     std::uint32_t turn() const noexcept { return turn_; }
 
@@ -61,7 +61,7 @@ private:
     std::optional<std::uint64_t> streaming_;
     std::deque<ScriptStep> steps_;  // by due time; equal times keep their order
     std::string last_text_;
-    std::optional<PendingQuestion> question_;
+    std::optional<ChoiceRequest> question_;
     std::uint64_t channel_;
     Transcript transcript_;
     std::uint64_t next_id_ = kGreetingId + 1;

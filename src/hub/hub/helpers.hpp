@@ -41,8 +41,8 @@ struct MenuItem {
 std::vector<MenuItem> channel_menu_extras(std::span<const MenuExtra> extras);
 
 // Drops every section entry naming `path`; channel entries stay. True when any went.
-bool remove_path(std::vector<LayoutItem>& items, std::string_view path);
+bool remove_path(std::vector<SectionItem>& items, std::string_view path);
 // Keeps the first of equal entries, in order; sets `changed` when it dropped any.
-void dedup_paths(std::vector<LayoutItem>& items, bool& changed);
+void dedup_paths(std::vector<SectionItem>& items, bool& changed);
 
 }  // namespace velmar::hub

@@ -54,7 +54,7 @@ std::optional<std::pair<InspectTarget, std::string>> HubSession::inspect(std::ui
     if (entry == nullptr) return std::nullopt;
     std::string label;
     const auto channel = std::find_if(channels_.begin(), channels_.end(),
-                                      [&](const HubChannel& c) { return c.id == entry->channel; });
+                                      [&](const HubChannelEntry& c) { return c.id == entry->channel; });
     if (channel != channels_.end())
         label = channel->name;
     else if (const auto key = channel_name(entry->channel))

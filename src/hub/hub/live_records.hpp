@@ -103,7 +103,7 @@ struct UserChoiceRow {
     std::string session;
     std::string id;  // correlation id
     std::string text;
-    std::vector<QuestionChoice> choices;
+    std::vector<ChoiceOption> choices;
     std::optional<ApprovalRequest> approval;
     std::optional<json::Value> request;
     std::int64_t time = 0;
@@ -134,9 +134,9 @@ struct EventPayload final : EntryPayload {
 
 // The payload of a live-turn, question or greeting entry.
 struct TurnPayload final : EntryPayload {
-    TurnPayload(EntryAuthor a, std::optional<PendingQuestion> q) : author(std::move(a)), question(std::move(q)) {}
+    TurnPayload(EntryAuthor a, std::optional<ChoiceRequest> q) : author(std::move(a)), question(std::move(q)) {}
     EntryAuthor author;
-    std::optional<PendingQuestion> question;  // question entries only
+    std::optional<ChoiceRequest> question;  // question entries only
 
     friend bool operator==(const TurnPayload& a, const TurnPayload& b) {
         return a.author == b.author && a.question == b.question;

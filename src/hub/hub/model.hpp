@@ -23,7 +23,7 @@ using principals::PrincipalId;
 
 enum class ChannelKind : std::uint8_t { kChannel = 0, kMailbox = 1, kDirect = 2, kAgent = 3 };
 
-struct HubChannel {
+struct HubChannelEntry {
     std::string name;  // display name
     std::vector<PrincipalId> members;
     std::optional<std::vector<PrincipalId>> access;  // absent: everyone sees it
@@ -31,7 +31,7 @@ struct HubChannel {
     bool deletable = false;
     ChannelKind kind = ChannelKind::kChannel;
 
-    friend bool operator==(const HubChannel&, const HubChannel&) = default;
+    friend bool operator==(const HubChannelEntry&, const HubChannelEntry&) = default;
 };
 
 struct HubMember {
@@ -59,25 +59,25 @@ struct KindRule {
     friend bool operator==(const KindRule&, const KindRule&) = default;
 };
 
-struct QuestionChoice {
+struct ChoiceOption {
     std::string id;
     std::string label;
-    friend bool operator==(const QuestionChoice&, const QuestionChoice&) = default;
+    friend bool operator==(const ChoiceOption&, const ChoiceOption&) = default;
 };
 
 // An agent session's open question.
-struct PendingQuestion {
+struct ChoiceRequest {
     std::string id;  // the request's correlation id; an answer names it
     std::string text;
-    std::vector<QuestionChoice> choices;
+    std::vector<ChoiceOption> choices;
     std::optional<std::string> detail;  // the approval title and arguments
     bool free_text = false;
 
-    friend bool operator==(const PendingQuestion&, const PendingQuestion&) = default;
+    friend bool operator==(const ChoiceRequest&, const ChoiceRequest&) = default;
 };
 
 struct ChannelActivity {
-    std::optional<PendingQuestion> question;
+    std::optional<ChoiceRequest> question;
     std::uint64_t channel = 0;
     std::uint8_t state = 0;  // 0 idle, 1 processing, 2 waiting for the user
 
@@ -102,7 +102,7 @@ struct MemberRow {
     friend bool operator==(const MemberRow&, const MemberRow&) = default;
 };
 
-struct RailRow {
+struct HubChannel {
     std::optional<std::uint64_t> peer_photo;
     std::optional<PrincipalId> peer;  // direct and agent channels only
     std::string name;
@@ -116,15 +116,15 @@ struct RailRow {
     std::optional<bool> peer_online;
     ChannelKind kind = ChannelKind::kChannel;
 
-    friend bool operator==(const RailRow&, const RailRow&) = default;
+    friend bool operator==(const HubChannel&, const HubChannel&) = default;
 };
 
-struct Attention {
+struct NeedsYouItem {
     std::string_view label;  // a kind rule's label, or "mention"
     std::uint64_t channel = 0;
     std::int64_t time = 0;  // of the channel's earliest entry that needs the user
 
-    friend bool operator==(const Attention&, const Attention&) = default;
+    friend bool operator==(const NeedsYouItem&, const NeedsYouItem&) = default;
 };
 
 struct TranscriptEntry;
@@ -135,7 +135,7 @@ using KindTable = std::unordered_map<std::string_view, KindRule>;
 
 struct HubModelInputs {
     const Transcript& transcript;
-    const std::vector<HubChannel>& channels;
+    const std::vector<HubChannelEntry>& channels;
     const std::vector<HubMember>& directory;
     const HubMember& me;
     const HubState& state;
@@ -150,10 +150,10 @@ struct HubModel {
     std::uint64_t selected = 0;
     std::vector<const TranscriptEntry*> entries;  // of the selected channel, by time then id
     std::vector<MemberRow> members;
-    std::vector<Attention> attention;  // one a channel at most, by time then channel
+    std::vector<NeedsYouItem> attention;  // one a channel at most, by time then channel
     std::vector<std::string> sections;  // in tree order, without the root
-    std::vector<RailRow> rows;
-    std::optional<PendingQuestion> question;
+    std::vector<HubChannel> rows;
+    std::optional<ChoiceRequest> question;
     const std::set<std::string>* collapsed_sections = nullptr;
     const std::set<std::string>* explicit_sections = nullptr;
     const std::unordered_set<std::uint64_t>* expanded_items = nullptr;
@@ -164,7 +164,7 @@ struct HubModel {
     static HubModel build(const HubModelInputs& inputs);
 };
 
-bool is_visible(const HubChannel& channel, const PrincipalId& me);
+bool is_visible(const HubChannelEntry& channel, const PrincipalId& me);
 const KindRule* find_rule(const KindTable& kinds, std::string_view kind);
 // The shown entries of one channel, by time then id.
 std::vector<const TranscriptEntry*> channel_entries(const Transcript& transcript, std::uint64_t channel,
@@ -174,17 +174,17 @@ MemberRow member_row(const PrincipalId& key, const std::vector<HubMember>& direc
 // The rows (sorted by section rank) in the rail's tree order, and the section paths in the same
 // order; a section's custom order comes first, the rest keep their order.
 struct RailTree {
-    std::vector<RailRow> rows;
+    std::vector<HubChannel> rows;
     std::vector<std::string> sections;
 };
-RailTree build_rail_tree(std::vector<RailRow> rows, const HubLayout& layout);
+RailTree build_rail_tree(std::vector<HubChannel> rows, const HubLayout& layout);
 
 // Per-channel counts over the whole transcript.
 std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds);
-std::optional<Attention> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+std::optional<NeedsYouItem> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
                                         const KindTable& kinds);
-std::optional<Attention> mention_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+std::optional<NeedsYouItem> mention_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
                                            const KindTable& kinds, const HubMember& me,
                                            const std::vector<HubMember>& directory);
 bool mentions_me(std::string_view text, const HubMember& me, const std::vector<HubMember>& directory);
@@ -201,9 +201,9 @@ std::vector<const TranscriptEntry*> channel_entries(const TranscriptIndex& index
                                                     const KindTable& kinds);
 std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds);
-std::optional<Attention> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
+std::optional<NeedsYouItem> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                                         const KindTable& kinds);
-std::optional<Attention> mention_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
+std::optional<NeedsYouItem> mention_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                                            const KindTable& kinds, const HubMember& me,
                                            const std::vector<HubMember>& directory);
 

@@ -18,7 +18,7 @@ const HubMember* find_member(const std::vector<HubMember>& directory, const Prin
     return nullptr;
 }
 
-std::optional<PrincipalId> peer_of(const HubChannel& channel, const PrincipalId& me) {
+std::optional<PrincipalId> peer_of(const HubChannelEntry& channel, const PrincipalId& me) {
     if (channel.kind == ChannelKind::kDirect) {
         for (const PrincipalId& member : channel.members) {
             if (member != me) return member;
@@ -34,8 +34,8 @@ std::optional<PrincipalId> peer_of(const HubChannel& channel, const PrincipalId&
     return std::nullopt;
 }
 
-RailRow rail_row(const HubChannel& channel, const HubModelInputs& in, const TranscriptIndex& index) {
-    RailRow row;
+HubChannel rail_row(const HubChannelEntry& channel, const HubModelInputs& in, const TranscriptIndex& index) {
+    HubChannel row;
     row.peer = peer_of(channel, in.me.key);
     if (row.peer) {
         const HubMember* peer = find_member(in.directory, *row.peer);
@@ -59,7 +59,7 @@ RailRow rail_row(const HubChannel& channel, const HubModelInputs& in, const Tran
     return row;
 }
 
-bool earlier_attention(const Attention& a, const Attention& b) {
+bool earlier_attention(const NeedsYouItem& a, const NeedsYouItem& b) {
     return a.time != b.time ? a.time < b.time : a.channel < b.channel;
 }
 
@@ -103,7 +103,7 @@ std::string channel_title(ChannelKind kind, std::string_view name) {
     }
 }
 
-bool is_visible(const HubChannel& channel, const PrincipalId& me) {
+bool is_visible(const HubChannelEntry& channel, const PrincipalId& me) {
     return !channel.access || std::find(channel.access->begin(), channel.access->end(), me) != channel.access->end();
 }
 
@@ -148,14 +148,14 @@ MemberRow member_row(const PrincipalId& key, const std::vector<HubMember>& direc
 
 HubModel HubModel::build(const HubModelInputs& in) {
     HubModel model;
-    std::vector<const HubChannel*> visible;
-    for (const HubChannel& channel : in.channels) {
+    std::vector<const HubChannelEntry*> visible;
+    for (const HubChannelEntry& channel : in.channels) {
         if (is_visible(channel, in.me.key)) visible.push_back(&channel);
     }
-    const HubChannel* selected = nullptr;
+    const HubChannelEntry* selected = nullptr;
     if (in.selection) {
         model.selected = *in.selection;
-        for (const HubChannel* channel : visible) {
+        for (const HubChannelEntry* channel : visible) {
             if (channel->id == *in.selection) {
                 selected = channel;
                 break;
@@ -165,35 +165,35 @@ HubModel HubModel::build(const HubModelInputs& in) {
     model.has_selection = selected != nullptr;
 
     const TranscriptIndex index = TranscriptIndex::of(in.transcript);
-    std::vector<RailRow> rows;
+    std::vector<HubChannel> rows;
     rows.reserve(visible.size());
-    for (const HubChannel* channel : visible) rows.push_back(rail_row(*channel, in, index));
-    std::stable_sort(rows.begin(), rows.end(), [](const RailRow& a, const RailRow& b) {
+    for (const HubChannelEntry* channel : visible) rows.push_back(rail_row(*channel, in, index));
+    std::stable_sort(rows.begin(), rows.end(), [](const HubChannel& a, const HubChannel& b) {
         return section_rank(a.path) < section_rank(b.path);
     });
     RailTree tree = build_rail_tree(std::move(rows), in.state.layout);
     model.rows = std::move(tree.rows);
     model.sections = std::move(tree.sections);
 
-    std::vector<Attention> mentions;
-    for (const HubChannel* channel : visible) {
+    std::vector<NeedsYouItem> mentions;
+    for (const HubChannelEntry* channel : visible) {
         if (auto found = mention_attention(index, channel->id, in.state, in.kinds, in.me, in.directory)) {
             mentions.push_back(*found);
         }
     }
-    for (RailRow& row : model.rows) {
-        if (std::any_of(mentions.begin(), mentions.end(), [&](const Attention& m) { return m.channel == row.channel; })) {
+    for (HubChannel& row : model.rows) {
+        if (std::any_of(mentions.begin(), mentions.end(), [&](const NeedsYouItem& m) { return m.channel == row.channel; })) {
             row.needs_you = true;
         }
     }
-    std::vector<Attention> attention;
-    for (const HubChannel* channel : visible) {
+    std::vector<NeedsYouItem> attention;
+    for (const HubChannelEntry* channel : visible) {
         if (auto found = kind_attention(index, channel->id, in.state, in.kinds)) attention.push_back(*found);
     }
     std::stable_sort(attention.begin(), attention.end(), earlier_attention);
-    for (const Attention& mention : mentions) {
+    for (const NeedsYouItem& mention : mentions) {
         auto same = std::find_if(attention.begin(), attention.end(),
-                                 [&](const Attention& a) { return a.channel == mention.channel; });
+                                 [&](const NeedsYouItem& a) { return a.channel == mention.channel; });
         if (same == attention.end()) {
             attention.push_back(mention);
         } else if (mention.time < same->time) {

@@ -39,9 +39,9 @@ struct RunInfo final : EntryPayload {
 };
 
 // Channel ids share one range with entry ids, so a new id lies above both.
-std::uint64_t create_channel(std::vector<HubChannel>& channels, const Transcript& transcript, HubState& state,
+std::uint64_t create_channel(std::vector<HubChannelEntry>& channels, const Transcript& transcript, HubState& state,
                              const PrincipalId& me, std::string_view name, std::optional<std::string_view> section);
 // Removes the channel only; its entries, marker, draft and filing stay, unseen.
-bool delete_channel(std::vector<HubChannel>& channels, std::uint64_t id);
+bool delete_channel(std::vector<HubChannelEntry>& channels, std::uint64_t id);
 
 }  // namespace velmar::hub

@@ -20,7 +20,7 @@ void HubSession::rebuild_channels() {
     const std::optional<std::uint32_t> number = user_number();
     // One normalisation of the user's own mailbox, the same one the follow step subscribes by.
     const std::string own_mailbox = pipeline::email_channel_key(user_id_);
-    std::vector<HubChannel> channels;
+    std::vector<HubChannelEntry> channels;
     channels.reserve(channel_rows_.size());
     for (const ChannelRow& row : channel_rows_) {
         std::string name;
@@ -59,7 +59,7 @@ void HubSession::rebuild_channels() {
         for (PrincipalId& member : extra)
             if (std::none_of(members.begin(), members.end(), [&](const PrincipalId& m) { return same_principal(m, member); }))
                 members.push_back(std::move(member));
-        channels.push_back(HubChannel{std::move(name), std::move(members), row.access, channel_names_.intern(row.key),
+        channels.push_back(HubChannelEntry{std::move(name), std::move(members), row.access, channel_names_.intern(row.key),
                                       protocol::grant_deletes_channel(grants_, row.key), kind});
     }
     channels_ = std::move(channels);
@@ -70,7 +70,7 @@ bool HubSession::set_grants(std::vector<protocol::GrantRow> grants) {
     grants_ = std::move(grants);
     grants_known_ = true;
     std::vector<std::pair<std::uint64_t, bool>> before;
-    for (const HubChannel& channel : channels_) before.emplace_back(channel.id, channel.deletable);
+    for (const HubChannelEntry& channel : channels_) before.emplace_back(channel.id, channel.deletable);
     rebuild_channels();
     if (before.size() != channels_.size()) return true;
     for (std::size_t at = 0; at < before.size(); ++at)
@@ -101,7 +101,7 @@ std::vector<ChannelActivity> HubSession::channel_activity() const {
         const auto state = conversation_states_.find(row.key);
         const int code = state != conversation_states_.end() ? state->second : -1;  // -1: no state known
         const auto stored = open_questions_.find(row.key);
-        std::optional<PendingQuestion> question;
+        std::optional<ChoiceRequest> question;
         if (stored != open_questions_.end()) question = stored->second.question;
         if (!question && (code == -1 || code == 2)) continue;
         const std::uint8_t shown = code == 0 ? 1 : (code == 1 ? 2 : 0);

@@ -18,21 +18,21 @@ std::string_view parent_of(std::string_view path) {
 struct Walk {
     const HubLayout& layout;
     std::unordered_map<std::string, std::vector<std::string>> children;
-    std::unordered_map<std::string, std::vector<RailRow>> rows_by_path;
+    std::unordered_map<std::string, std::vector<HubChannel>> rows_by_path;
     RailTree out;
 
     void section(const std::string& path) {
         const auto order_it = layout.section_order.find(path);
-        const std::vector<LayoutItem>* order = order_it != layout.section_order.end() ? &order_it->second : nullptr;
+        const std::vector<SectionItem>* order = order_it != layout.section_order.end() ? &order_it->second : nullptr;
 
-        std::vector<RailRow> rows;
+        std::vector<HubChannel> rows;
         if (auto it = rows_by_path.find(path); it != rows_by_path.end()) rows = std::move(it->second);
         if (order != nullptr) {
-            std::vector<RailRow> front;
-            for (const LayoutItem& item : *order) {
+            std::vector<HubChannel> front;
+            for (const SectionItem& item : *order) {
                 const auto* channel = std::get_if<std::uint64_t>(&item);
                 if (channel == nullptr) continue;
-                auto hit = std::find_if(rows.begin(), rows.end(), [&](const RailRow& r) { return r.channel == *channel; });
+                auto hit = std::find_if(rows.begin(), rows.end(), [&](const HubChannel& r) { return r.channel == *channel; });
                 if (hit == rows.end()) continue;
                 front.push_back(std::move(*hit));
                 rows.erase(hit);
@@ -46,7 +46,7 @@ struct Walk {
         if (auto it = children.find(path); it != children.end()) kids = std::move(it->second);
         if (order != nullptr) {
             std::vector<std::string> front;
-            for (const LayoutItem& item : *order) {
+            for (const SectionItem& item : *order) {
                 const auto* sub = std::get_if<SectionRef>(&item);
                 if (sub == nullptr) continue;
                 auto hit = std::find(kids.begin(), kids.end(), sub->path);
@@ -80,15 +80,15 @@ void add_with_ancestors(std::string_view path, std::vector<std::string>& known, 
 
 }  // namespace
 
-RailTree build_rail_tree(std::vector<RailRow> rows, const HubLayout& layout) {
+RailTree build_rail_tree(std::vector<HubChannel> rows, const HubLayout& layout) {
     std::vector<std::string> known;
     std::unordered_set<std::string> seen;
-    for (const RailRow& row : rows) add_with_ancestors(row.path, known, seen);
+    for (const HubChannel& row : rows) add_with_ancestors(row.path, known, seen);
     for (const std::string& path : layout.sections) add_with_ancestors(path, known, seen);
 
     Walk walk{layout, {}, {}, {}};
     for (const std::string& path : known) walk.children[std::string(parent_of(path))].push_back(path);
-    for (RailRow& row : rows) walk.rows_by_path[row.path].push_back(std::move(row));
+    for (HubChannel& row : rows) walk.rows_by_path[row.path].push_back(std::move(row));
     walk.section("");
     return std::move(walk.out);
 }

@@ -57,8 +57,8 @@ std::pair<std::string_view, std::string> kind_and_text(const TranscriptEvent& ev
     return {kind::kEvent, "(unrenderable event)"};
 }
 
-PendingQuestion pending_question(const UserChoiceRow& row) {
-    PendingQuestion question{row.id, row.text, row.choices, std::nullopt, true};
+ChoiceRequest pending_question(const UserChoiceRow& row) {
+    ChoiceRequest question{row.id, row.text, row.choices, std::nullopt, true};
     if (row.approval) {
         ApprovalText approval = approval_text(*row.approval);
         question.detail = approval.json ? approval.title + "\n" + *approval.json : std::move(approval.title);

@@ -13,7 +13,7 @@ std::string parent_of(std::string_view path) {
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
-bool is_section(const LayoutItem& item, std::string_view path) {
+bool is_section(const SectionItem& item, std::string_view path) {
     const auto* section = std::get_if<SectionRef>(&item);
     return section != nullptr && section->path == path;
 }
@@ -51,7 +51,7 @@ bool rebase_filings(std::unordered_map<std::uint64_t, std::string>& filings, std
 }
 
 // Moves the order lists kept at or under `from`, appending to a list already at the new key.
-bool rebase_orders(std::unordered_map<std::string, std::vector<LayoutItem>>& orders, std::string_view from,
+bool rebase_orders(std::unordered_map<std::string, std::vector<SectionItem>>& orders, std::string_view from,
                    std::string_view to) {
     std::vector<std::pair<std::string, std::string>> moved_orders;
     for (const auto& [path, items] : orders) {
@@ -59,9 +59,9 @@ bool rebase_orders(std::unordered_map<std::string, std::vector<LayoutItem>>& ord
             moved_orders.emplace_back(path, std::move(*moved));
     }
     for (auto& [old_path, new_path] : moved_orders) {
-        std::vector<LayoutItem> items = std::move(orders[old_path]);
+        std::vector<SectionItem> items = std::move(orders[old_path]);
         orders.erase(old_path);
-        std::vector<LayoutItem>& target = orders[new_path];
+        std::vector<SectionItem>& target = orders[new_path];
         target.insert(target.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     }
     return !moved_orders.empty();
@@ -80,15 +80,15 @@ bool HubLayout::remove_section(std::string_view requested) {
     changed |= rebase_set(sections, removed, parent);
 
     // The section's own order takes its place in the parent's order, where the parent lists it.
-    std::vector<LayoutItem> own;
+    std::vector<SectionItem> own;
     if (auto it = section_order.find(removed); it != section_order.end()) {
         own = std::move(it->second);
         section_order.erase(it);
     }
     rebase_items(own, removed, parent);
     if (auto it = section_order.find(parent); it != section_order.end()) {
-        std::vector<LayoutItem>& list = it->second;
-        auto slot = std::find_if(list.begin(), list.end(), [&](const LayoutItem& item) { return is_section(item, removed); });
+        std::vector<SectionItem>& list = it->second;
+        auto slot = std::find_if(list.begin(), list.end(), [&](const SectionItem& item) { return is_section(item, removed); });
         if (slot != list.end()) {
             const auto at = slot - list.begin();
             list.erase(slot);
@@ -105,7 +105,7 @@ bool HubLayout::remove_section(std::string_view requested) {
             return filing.second == removed || filing.second.starts_with(under);
         });
     for (auto& [path, items] : section_order) {
-        for (LayoutItem& item : items) {
+        for (SectionItem& item : items) {
             auto* section = std::get_if<SectionRef>(&item);
             if (section == nullptr || section->path == removed) continue;
             if (std::optional<std::string> moved = rewrite_section_path(section->path, removed, parent)) {

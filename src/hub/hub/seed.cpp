@@ -29,9 +29,9 @@ constexpr std::int64_t at(int hour, int minute) { return (hour * 60 + minute) * 
 PrincipalId user(const Person& person) { return PrincipalId::user(std::string(person.address)); }
 PrincipalId pos_monitor(int number) { return PrincipalId::agent(fmt::format("pos-monitor-{}", number)); }
 
-HubChannel channel(std::uint64_t id, std::string_view name, ChannelKind kind, std::vector<PrincipalId> members,
+HubChannelEntry channel(std::uint64_t id, std::string_view name, ChannelKind kind, std::vector<PrincipalId> members,
                    std::optional<std::vector<PrincipalId>> access = std::nullopt) {
-    return HubChannel{std::string(name), std::move(members), std::move(access), id, true, kind};
+    return HubChannelEntry{std::string(name), std::move(members), std::move(access), id, true, kind};
 }
 
 TranscriptEntry plain(std::uint64_t id, std::uint64_t channel, std::int64_t time, std::string_view kind,
@@ -96,7 +96,7 @@ std::vector<principals::User> directory_people() {
     return {directory_entry(user(kA), kA.name), directory_entry(user(kB), kB.name)};
 }
 
-std::vector<HubChannel> channels() {
+std::vector<HubChannelEntry> channels() {
     using enum ChannelKind;
     const PrincipalId a = user(kA), b = user(kB), c = user(kC);
     const PrincipalId commentary = PrincipalId::agent(std::string(kCommentaryId));

@@ -29,7 +29,7 @@ KindTable item_kinds();
 std::vector<HubMember> members();
 // The local user first.
 std::vector<principals::User> directory_people();
-std::vector<HubChannel> channels();
+std::vector<HubChannelEntry> channels();
 HubState state();
 // The directory only decides whether a person's message shows a photo.
 Transcript transcript(const principals::Directory& directory);

@@ -88,7 +88,7 @@ std::optional<std::string_view> HubSession::channel_name(std::uint64_t channel) 
 
 std::vector<std::pair<std::string, std::string>> HubSession::channel_labels() const {
     std::vector<std::pair<std::string, std::string>> labels;
-    for (const HubChannel& channel : channels_)
+    for (const HubChannelEntry& channel : channels_)
         if (const auto key = channel_name(channel.id)) labels.emplace_back(std::string(*key), channel.name);
     return labels;
 }

@@ -32,7 +32,7 @@ namespace velmar::hub {
 // A session's open question as the session keeps it.
 struct StoredQuestion {
     std::uint64_t entry = 0;  // id of its "question:" entry
-    PendingQuestion question;
+    ChoiceRequest question;
     std::optional<ApprovalRequest> approval;
     std::optional<json::Value> request;
     std::int64_t time = 0;
@@ -98,7 +98,7 @@ public:
     bool index_current() const noexcept;
 
     const Transcript& transcript() const noexcept { return transcript_; }
-    const std::vector<HubChannel>& channels() const noexcept { return channels_; }
+    const std::vector<HubChannelEntry>& channels() const noexcept { return channels_; }
     const std::vector<HubMember>& members() const noexcept { return members_; }
     const std::vector<principals::User>& users() const noexcept { return users_; }
     const principals::User& me() const noexcept { return me_; }
@@ -133,7 +133,7 @@ private:
     // keys. Channels have their own table, so an entry's id never reads back as a channel key.
     event_store::NameTable entry_keys_;
     event_store::NameTable channel_names_;
-    std::vector<HubChannel> channels_;
+    std::vector<HubChannelEntry> channels_;
     std::vector<ChannelRow> channel_rows_;
     std::vector<SessionRow> sessions_;
     std::vector<principals::User> users_;

@@ -26,7 +26,7 @@ void append_without_controls(std::string& out, std::string_view segment) {
     }
 }
 
-bool equal_items(const std::vector<LayoutItem>& a, const std::vector<LayoutItem>& b) { return a == b; }
+bool equal_items(const std::vector<SectionItem>& a, const std::vector<SectionItem>& b) { return a == b; }
 
 struct Applier {
     HubState& state;
@@ -55,7 +55,7 @@ struct Applier {
         std::string path = normalise_section_path(c.path);
         auto& orders = state.layout.section_order;
         if (c.items.empty()) return orders.erase(path) > 0;
-        for (LayoutItem& item : c.items) {
+        for (SectionItem& item : c.items) {
             if (auto* section = std::get_if<SectionRef>(&item)) section->path = normalise_section_path(section->path);
         }
         auto [it, inserted] = orders.try_emplace(std::move(path));
@@ -87,7 +87,7 @@ struct Applier {
 bool HubState::apply_change(HubChange change) { return std::visit(Applier{*this}, change); }
 
 bool HubState::mark_read(std::uint64_t channel, std::int64_t time, std::uint64_t entry) {
-    const ReadMarker marker{time, entry};
+    const ReadMark marker{time, entry};
     auto [it, inserted] = read_markers.try_emplace(channel, marker);
     if (inserted) return true;
     if (marker <= it->second) return false;
@@ -124,8 +124,8 @@ std::optional<std::string> rewrite_section_path(std::string_view path, std::stri
     return out;
 }
 
-void rebase_items(std::vector<LayoutItem>& items, std::string_view prefix, std::string_view replacement) {
-    for (LayoutItem& item : items) {
+void rebase_items(std::vector<SectionItem>& items, std::string_view prefix, std::string_view replacement) {
+    for (SectionItem& item : items) {
         auto* section = std::get_if<SectionRef>(&item);
         if (section == nullptr) continue;
         if (std::optional<std::string> moved = rewrite_section_path(section->path, prefix, replacement)) {

@@ -19,11 +19,11 @@
 namespace velmar::hub {
 
 // How far a channel was read: ordered by time, then entry id.
-struct ReadMarker {
+struct ReadMark {
     std::int64_t time = 0;
     std::uint64_t entry = 0;
 
-    friend auto operator<=>(const ReadMarker&, const ReadMarker&) = default;
+    friend auto operator<=>(const ReadMark&, const ReadMark&) = default;
 };
 
 // One item of a section's order: a channel, or a sub-section named by its full normalised path.
@@ -31,11 +31,11 @@ struct SectionRef {
     std::string path;
     friend bool operator==(const SectionRef&, const SectionRef&) = default;
 };
-using LayoutItem = std::variant<std::uint64_t, SectionRef>;
+using SectionItem = std::variant<std::uint64_t, SectionRef>;
 
 struct HubLayout {
     std::unordered_map<std::uint64_t, std::string> channel_sections;  // absent: the kind's default section
-    std::unordered_map<std::string, std::vector<LayoutItem>> section_order;  // "" is the top level
+    std::unordered_map<std::string, std::vector<SectionItem>> section_order;  // "" is the top level
     std::unordered_set<std::uint64_t> muted_channels;
     std::set<std::string> sections;  // created by the user; they exist even when empty
     std::set<std::string> collapsed_sections;
@@ -67,7 +67,7 @@ struct SetChannelSection {
 };
 struct SetSectionOrder {
     std::string path;
-    std::vector<LayoutItem> items;  // empty: drop the custom order
+    std::vector<SectionItem> items;  // empty: drop the custom order
 };
 struct SetSectionCollapsed {
     std::string path;
@@ -88,7 +88,7 @@ using HubChange = std::variant<change::MarkRead, change::SetHideMuted, change::A
                                change::SetSectionCollapsed, change::SetItemExpanded, change::SetDraft>;
 
 struct HubState {
-    std::unordered_map<std::uint64_t, ReadMarker> read_markers;
+    std::unordered_map<std::uint64_t, ReadMark> read_markers;
     std::unordered_set<std::uint64_t> expanded_items;
     std::unordered_map<std::uint64_t, std::string> drafts;
     HubLayout layout;
@@ -104,6 +104,6 @@ std::string normalise_section_path(std::string_view text);
 // `path` moved from under `prefix` to under `replacement`; none when it does not lie there.
 std::optional<std::string> rewrite_section_path(std::string_view path, std::string_view prefix,
                                                 std::string_view replacement);
-void rebase_items(std::vector<LayoutItem>& items, std::string_view prefix, std::string_view replacement);
+void rebase_items(std::vector<SectionItem>& items, std::string_view prefix, std::string_view replacement);
 
 }  // namespace velmar::hub

@@ -179,7 +179,7 @@ void HubPane::update(const hub::HubModel& model) {
     mentions_.update(composer_.has_selection() ? std::string() : composer_.text_before_cursor(), members_);
     std::optional<std::pair<hub::ChannelKind, std::string>> title;
     section_path_.reset();
-    for (const hub::RailRow& row : model.rows) {
+    for (const hub::HubChannel& row : model.rows) {
         if (row.channel != selected_) continue;
         title.emplace(row.kind, row.name);
         // A channel created while this one shows lands in the same custom section.
@@ -473,7 +473,7 @@ void HubPane::key_enter(bool shift) {
 bool HubPane::can_send() const {
     if (!selected_) return false;
     const bool blank = composer_.blank();
-    const hub::PendingQuestion* question = card_.request();
+    const hub::ChoiceRequest* question = card_.request();
     if (question != nullptr && blank) return card_.highlighted() && *card_.highlighted() < question->choices.size();
     if (blank) return false;
     return question == nullptr || question->free_text;
@@ -481,7 +481,7 @@ bool HubPane::can_send() const {
 
 void HubPane::submit() {
     if (!selected_) return;
-    const hub::PendingQuestion* question = card_.request();
+    const hub::ChoiceRequest* question = card_.request();
     const std::string text(unicode::trim(composer_.text()));
     if (question == nullptr) {
         composer_.set_text("");
@@ -506,7 +506,7 @@ void HubPane::submit() {
 }
 
 void HubPane::answer(std::optional<std::string> choice, std::optional<std::string> text) {
-    const hub::PendingQuestion* question = card_.request();
+    const hub::ChoiceRequest* question = card_.request();
     if (question == nullptr) return;
     outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Answer{question->id, std::move(choice), std::move(text)}});
 }

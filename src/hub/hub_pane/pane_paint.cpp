@@ -52,7 +52,7 @@ void HubPane::paint_composer(ui_paint::PaintSink& sink) const {
     sink.fill_rounded_rect_uniform(inner, 8, focused ? look_.accent_colour : look_.border_colour);
     sink.fill_rounded_rect_uniform({inner.x + 1, inner.y + 1, inner.width - 2, inner.height - 2}, 7, look_.fill_colour);
     if (composer_.blank() && labels_.message_hint) {
-        const hub::PendingQuestion* question = card_.request();
+        const hub::ChoiceRequest* question = card_.request();
         const ui_paint::Label& hint =
             question != nullptr && question->free_text ? *labels_.reply_hint : *labels_.message_hint;
         sink.text(hint.buffer(), inner.x + metrics_.composer_pad, inner.y + metrics_.composer_pad, inner, look_.label_colour);

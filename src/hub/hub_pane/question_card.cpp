@@ -47,7 +47,7 @@ std::size_t choice_row_style(std::size_t row, std::optional<std::size_t> current
 
 void QuestionCard::drop_prepared() { prepared_id_.reset(); }
 
-void QuestionCard::set_request(const std::optional<hub::PendingQuestion>& request) {
+void QuestionCard::set_request(const std::optional<hub::ChoiceRequest>& request) {
     const std::size_t choices = request ? request->choices.size() : 0;
     const auto rows = [&] {
         std::vector<std::uint64_t> ids(choices);
@@ -85,7 +85,7 @@ void QuestionCard::prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& t
         detail_.reset();
         if (request_->detail) detail_ = card_paragraph(*request_->detail, text_size, text_size + 5.0f);
         choice_labels_.clear();
-        for (const hub::QuestionChoice& choice : request_->choices) {
+        for (const hub::ChoiceOption& choice : request_->choices) {
             choice_labels_.push_back(shaped_label(choice.label, text_size, text_size + 6.0f, fonts));
         }
         footer_.reset();

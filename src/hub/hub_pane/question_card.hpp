@@ -47,7 +47,7 @@ class QuestionCard {
 public:
     static constexpr float kNoPointer = -10000.0f;
 
-    void set_request(const std::optional<hub::PendingQuestion>& request);
+    void set_request(const std::optional<hub::ChoiceRequest>& request);
     // `text_size` and `line` are the hub's text size and line height.
     void prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, float text_size, float line, float width);
     void layout(const ui_paint::Rect& bounds, const ui_paint::Rect& anchor, float line, float row_height);
@@ -68,7 +68,7 @@ public:
     void scroll(float delta) { (void)list_.scroll_by(delta); }
     void clear_highlight() { highlight_.reset(); }
     std::optional<std::size_t> highlighted() const { return highlight_; }
-    const hub::PendingQuestion* request() const { return request_ ? &*request_ : nullptr; }
+    const hub::ChoiceRequest* request() const { return request_ ? &*request_ : nullptr; }
     void cancel_press();
 
     bool showing() const { return request_.has_value(); }
@@ -87,7 +87,7 @@ private:
 
     ui_lists::RowList list_;
     std::optional<std::size_t> highlight_;
-    std::optional<hub::PendingQuestion> request_;
+    std::optional<hub::ChoiceRequest> request_;
     std::optional<std::string> prepared_id_;
     std::optional<CardParagraph> title_, detail_;
     std::vector<ui_paint::TextBuffer> choice_labels_;

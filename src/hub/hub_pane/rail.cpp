@@ -91,11 +91,11 @@ void HubRail::set_content(RailContent content) {
     sync_expansion(content);
 
     channel_sections_.clear();
-    for (const hub::RailRow& channel : content.channels) channel_sections_.emplace_back(channel.channel, channel.path);
+    for (const hub::HubChannel& channel : content.channels) channel_sections_.emplace_back(channel.channel, channel.path);
     std::vector<NeedsYouRow> needs;
-    for (const hub::Attention& item : content.needs) {
+    for (const hub::NeedsYouItem& item : content.needs) {
         const auto channel = std::find_if(content.channels.begin(), content.channels.end(),
-                                          [&](const hub::RailRow& row) { return row.channel == item.channel; });
+                                          [&](const hub::HubChannel& row) { return row.channel == item.channel; });
         if (channel == content.channels.end()) continue;
         needs.push_back(NeedsYouRow{channel->name, channel->channel, channel->kind, std::string(item.label)});
     }
@@ -278,7 +278,7 @@ std::optional<RailChannelHit> HubRail::channel_at(float x, float y) {
     if (!row) return std::nullopt;
     const std::optional<table::NodeId> node = rows_->row_by_path(row->first);
     if (!node || rows_->is_group(*node)) return std::nullopt;
-    const hub::RailRow& channel = rows_->row(*node);
+    const hub::HubChannel& channel = rows_->row(*node);
     return RailChannelHit{channel.name, channel.channel, channel.deletable};
 }
 
@@ -323,11 +323,11 @@ void HubRail::drop_actions(const table::RowMoved& moved, std::vector<RailAction>
     if (!order) return;
     const std::optional<table::NodeId> target = rows_->group_by_path(moved.new_parent);
     if (!target) return;
-    std::vector<hub::LayoutItem> items;
+    std::vector<hub::SectionItem> items;
     for (const table::NodeId child : rows_->children(*target)) items.push_back(order_item(*rows_, target_path, child));
     for (const auto& [channel, path] : channel_sections_) {
         if (path != target_path) continue;
-        const hub::LayoutItem item{channel};
+        const hub::SectionItem item{channel};
         if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
     }
     actions.push_back(rail_action::SetOrder{target_path, std::move(items)});

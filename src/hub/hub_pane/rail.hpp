@@ -43,7 +43,7 @@ struct SetCollapsed {
 };
 struct SetOrder {
     std::string path;  // empty: the top level
-    std::vector<hub::LayoutItem> order;
+    std::vector<hub::SectionItem> order;
     friend bool operator==(const SetOrder&, const SetOrder&) = default;
 };
 }  // namespace rail_action
@@ -101,7 +101,7 @@ public:
 
 private:
     struct BuiltFrom {
-        std::vector<hub::RailRow> channels;
+        std::vector<hub::HubChannel> channels;
         bool hide_muted = false;
         std::vector<std::string> order;
         std::set<std::string> declared;

@@ -82,25 +82,25 @@ std::uint64_t fnv1a(std::string_view bytes) {
 }  // namespace
 
 std::shared_ptr<RailTreeRows> build_rail_model(const RailContent& content) {
-    std::vector<const hub::RailRow*> remaining;
+    std::vector<const hub::HubChannel*> remaining;
     remaining.reserve(content.channels.size());
-    for (const hub::RailRow& channel : content.channels) {
+    for (const hub::HubChannel& channel : content.channels) {
         // A muted channel that needs the user stays in sight.
         if (content.hide_muted && channel.muted && !channel.needs_you) continue;
         remaining.push_back(&channel);
     }
     auto rows = std::make_shared<RailTreeRows>(
-        std::vector<table::Grouping<hub::RailRow>>{},
-        std::vector<table::TableColumn<hub::RailRow>>{
-            {"id", [](const hub::RailRow& row) { return table::TableValue::text(std::to_string(row.channel)); }}});
+        std::vector<table::Grouping<hub::HubChannel>>{},
+        std::vector<table::TableColumn<hub::HubChannel>>{
+            {"id", [](const hub::HubChannel& row) { return table::TableValue::text(std::to_string(row.channel)); }}});
     SectionMaker sections(*rows);
     for (const std::string& path : content.section_order) {
         const bool used = content.declared.contains(path) ||
                           std::any_of(remaining.begin(), remaining.end(),
-                                      [&](const hub::RailRow* channel) { return under(channel->path, path); });
+                                      [&](const hub::HubChannel* channel) { return under(channel->path, path); });
         if (used) sections.ensure_section(path);
     }
-    for (const hub::RailRow* channel : remaining) rows->push_row(sections.ensure_section(channel->path), *channel);
+    for (const hub::HubChannel* channel : remaining) rows->push_row(sections.ensure_section(channel->path), *channel);
     rows->build_caches();
     return rows;
 }
@@ -122,15 +122,15 @@ SectionTotals section_totals(const RailTreeRows& rows, NodeId section) {
     std::vector<NodeId> leaves;
     rows.leaf_rows(section, leaves);
     for (const NodeId leaf : leaves) {
-        const hub::RailRow& row = rows.row(leaf);
+        const hub::HubChannel& row = rows.row(leaf);
         totals.unread += static_cast<std::int64_t>(row.unread);
         totals.attention = totals.attention || row.needs_you;
     }
     return totals;
 }
 
-hub::LayoutItem order_item(const RailTreeRows& rows, std::string_view parent_path, NodeId child) {
-    if (!rows.is_group(child)) return hub::LayoutItem{rows.row(child).channel};
+hub::SectionItem order_item(const RailTreeRows& rows, std::string_view parent_path, NodeId child) {
+    if (!rows.is_group(child)) return hub::SectionItem{rows.row(child).channel};
     const std::string label = rows.segment_of(child);
     return hub::SectionRef{parent_path.empty() ? label : std::string(parent_path) + "/" + label};
 }
@@ -151,7 +151,7 @@ std::vector<std::string> section_paths(const RailTreeRows& rows) {
     return paths;
 }
 
-std::uint64_t avatar_colour_index(const hub::RailRow& channel) {
+std::uint64_t avatar_colour_index(const hub::HubChannel& channel) {
     if (channel.peer) return principals::AvatarKey::tint_index(*channel.peer, 6);
     return channel.name.empty() ? 5 : fnv1a(channel.name) % 6;
 }
@@ -219,7 +219,7 @@ void RailRowPainter::paint_section(const table::CellPaint& cell, const Rect& rec
                   kLeft, palette.icon);
 }
 
-void RailRowPainter::paint_channel(const hub::RailRow& row, const table::TablePalette& palette, const Rect& rect,
+void RailRowPainter::paint_channel(const hub::HubChannel& row, const table::TablePalette& palette, const Rect& rect,
                                    table::PaintOps& ops) const {
     const Rect icon{rect.x + metrics_.left_pad, rect.y, metrics_.icon_cell, rect.height};
     const Rgba attention = palette.negative_text;

@@ -58,15 +58,15 @@ struct RailMetrics {
 
 // What the pane hands the rail each frame.
 struct RailContent {
-    std::vector<hub::RailRow> channels;
-    std::vector<hub::Attention> needs;  // the NEEDS YOU items, in the service's order
+    std::vector<hub::HubChannel> channels;
+    std::vector<hub::NeedsYouItem> needs;  // the NEEDS YOU items, in the service's order
     bool hide_muted = false;
     std::vector<std::string> section_order;  // '/'-separated paths, parents before children
     std::set<std::string> declared;
     std::set<std::string> collapsed;
 };
 
-using RailTreeRows = table::TreeRows<hub::RailRow>;
+using RailTreeRows = table::TreeRows<hub::HubChannel>;
 
 // Sections kept (declared, or holding a remaining channel) in order, then every remaining channel
 // appended to its section, which is made when missing.
@@ -83,12 +83,12 @@ struct SectionTotals {
     bool attention = false;
 };
 SectionTotals section_totals(const RailTreeRows& rows, table::NodeId section);
-hub::LayoutItem order_item(const RailTreeRows& rows, std::string_view parent_path, table::NodeId child);
+hub::SectionItem order_item(const RailTreeRows& rows, std::string_view parent_path, table::NodeId child);
 // Every section's path, depth first, parents before children, siblings in tree order.
 std::vector<std::string> section_paths(const RailTreeRows& rows);
 
 // The avatar tint of a channel among six: by its counterpart when known, else by its name.
-std::uint64_t avatar_colour_index(const hub::RailRow& channel);
+std::uint64_t avatar_colour_index(const hub::HubChannel& channel);
 // 80 plus the name's tint among six; an author's colour in the transcript.
 std::uint32_t name_tint(std::string_view name);
 
@@ -101,7 +101,7 @@ public:
 
 private:
     void paint_section(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const;
-    void paint_channel(const hub::RailRow& row, const table::TablePalette& palette, const table::Rect& rect,
+    void paint_channel(const hub::HubChannel& row, const table::TablePalette& palette, const table::Rect& rect,
                        table::PaintOps& ops) const;
     float paint_pill(std::int64_t count, float right, const table::Rect& row, bool channel,
                      const table::TablePalette& palette, table::PaintOps& ops) const;

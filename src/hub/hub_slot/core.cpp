@@ -38,12 +38,12 @@ bool photo_ready(const principals::Directory* directory, const principals::Princ
 // shown channel's entries and last message, and its members; a photo shown is marked.
 std::string shown_line(const hub::HubModel& model) {
     std::string line = "[hub] shown: rail";
-    for (const hub::RailRow& row : model.rows) {
+    for (const hub::HubChannel& row : model.rows) {
         line += fmt::format(" {}@{}", row.name, row.path);
         if (row.unread > 0) line += fmt::format("({} unread)", row.unread);
     }
     if (!model.has_selection) return line + "; nothing selected";
-    const auto shown = std::ranges::find(model.rows, model.selected, &hub::RailRow::channel);
+    const auto shown = std::ranges::find(model.rows, model.selected, &hub::HubChannel::channel);
     line += fmt::format("; {} {} entries", shown != model.rows.end() ? shown->name : std::string("?"), model.entries.size());
     if (!model.entries.empty()) {
         const hub::TranscriptEntry last = hub::live_message_entry(*model.entries.back());
@@ -208,7 +208,7 @@ void HubCore::rebuild_mock(std::optional<std::uint64_t> selection) {
     const MockCore& core = *slot_.shell().mock;
     if (selection == kCounterpartChannel && core.counterpart) {
         const hub::Counterpart& counterpart = *core.counterpart;
-        const std::vector<hub::HubChannel> channels = {counterpart.channel_record()};
+        const std::vector<hub::HubChannelEntry> channels = {counterpart.channel_record()};
         const std::vector<hub::HubMember> members = counterpart.members();
         const std::vector<hub::ChannelActivity> activity = {counterpart.activity()};
         pane_.update(hub::HubModel::build(
@@ -238,7 +238,7 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     const hub::HubSession* session = fed.session.session();
     if (session == nullptr) {
         static const hub::Transcript kNoTranscript;
-        static const std::vector<hub::HubChannel> kNoChannels;
+        static const std::vector<hub::HubChannelEntry> kNoChannels;
         static const std::vector<hub::HubMember> kNoMembers;
         static const std::vector<hub::ChannelActivity> kNoActivity;
         pane_.update(hub::HubModel::build(
@@ -266,7 +266,7 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
         }
     }
     // A channel's menu offers "Show changes" for each feed the live index knows on it.
-    for (const hub::HubChannel& channel : session->channels()) {
+    for (const hub::HubChannelEntry& channel : session->channels()) {
         const std::optional<std::string_view> key = session->channel_name(channel.id);
         if (!key) continue;
         FeedMenuInputs inputs;
@@ -442,7 +442,7 @@ bool HubCore::run_offline(std::vector<HubAction> actions) {
                         return;
                     }
                     const auto channel = std::find_if(channels_.begin(), channels_.end(),
-                                                      [&](const hub::HubChannel& c) { return c.id == entry->channel; });
+                                                      [&](const hub::HubChannelEntry& c) { return c.id == entry->channel; });
                     slot_.shell().set_inspector_target(target_of(
                         *entry, channel != channels_.end() ? channel->name : fmt::format("#{}", entry->channel)));
                 } else if constexpr (std::is_same_v<A, HubAction::Change>) {

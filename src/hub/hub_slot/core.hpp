@@ -105,7 +105,7 @@ public:
         return directory_revision_ != seen_directory_revision_ || slot_.shell().directory_revision != shell_directory_seen_;
     }
     const hub::Transcript& transcript() const { return transcript_; }
-    const std::vector<hub::HubChannel>& channels() const { return channels_; }
+    const std::vector<hub::HubChannelEntry>& channels() const { return channels_; }
     const hub::HubState& state() const { return state_; }
     std::uint64_t seen_revision() const { return seen_revision_; }
     bool dirty() const { return dirty_; }
@@ -126,7 +126,7 @@ private:
     HubSlot slot_;
     hub_pane::HubPane pane_;
     hub::Transcript transcript_;
-    std::vector<hub::HubChannel> channels_;
+    std::vector<hub::HubChannelEntry> channels_;
     std::vector<hub::HubMember> members_;
     hub::HubState state_;
     hub::HubMember local_user_;

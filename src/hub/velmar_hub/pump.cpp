@@ -70,7 +70,7 @@ bool HubLive::holds_my_message(std::uint64_t channel, std::string_view text) con
 
 bool HubLive::lists_channel(std::string_view name) const {
     if (!session_) return false;
-    return std::ranges::any_of(session_->channels(), [&](const hub::HubChannel& channel) { return channel.name == name; });
+    return std::ranges::any_of(session_->channels(), [&](const hub::HubChannelEntry& channel) { return channel.name == name; });
 }
 
 void HubLive::flush_outbox() {

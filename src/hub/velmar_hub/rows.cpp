@@ -142,7 +142,7 @@ std::vector<hub::UserChoiceRow> hub_questions(const pipeline::CollectionRows& ro
         row.session = session;
         row.id = choice.correlation_id;
         row.text = choice.choice_description;
-        for (const auto& [id, label] : choice.choices.entries) row.choices.push_back(hub::QuestionChoice{id, label});
+        for (const auto& [id, label] : choice.choices.entries) row.choices.push_back(hub::ChoiceOption{id, label});
         if (choice.tool_call) {
             std::optional<json::Value> arguments;
             if (!choice.tool_call->parameters.is_null()) arguments = choice.tool_call->parameters;

@@ -10,7 +10,7 @@
 namespace velmar::hub {
 namespace {
 
-LayoutItem helpers_section(std::string path) { return SectionRef{std::move(path)}; }
+SectionItem helpers_section(std::string path) { return SectionRef{std::move(path)}; }
 
 TEST(SectionMove, RewritesThePathAndWhatLiesBelowIt) {
     struct Case {
@@ -34,16 +34,16 @@ TEST(SectionMove, RewritesThePathAndWhatLiesBelowIt) {
 }
 
 TEST(SectionMove, ChildListsLoseTheOldPathAndTheirDuplicates) {
-    std::vector<LayoutItem> items{helpers_section("A"), LayoutItem{3u}, helpers_section("A/b")};
+    std::vector<SectionItem> items{helpers_section("A"), SectionItem{3u}, helpers_section("A/b")};
     EXPECT_TRUE(remove_path(items, "A"));
-    EXPECT_EQ(items, (std::vector<LayoutItem>{LayoutItem{3u}, helpers_section("A/b")}));
+    EXPECT_EQ(items, (std::vector<SectionItem>{SectionItem{3u}, helpers_section("A/b")}));
     EXPECT_FALSE(remove_path(items, "3"));  // a channel is never named by a path
 
-    std::vector<LayoutItem> twice{helpers_section("A/x"), LayoutItem{7u}, helpers_section("A/x"), LayoutItem{7u}};
+    std::vector<SectionItem> twice{helpers_section("A/x"), SectionItem{7u}, helpers_section("A/x"), SectionItem{7u}};
     bool changed = false;
     dedup_paths(twice, changed);
     EXPECT_TRUE(changed);
-    EXPECT_EQ(twice, (std::vector<LayoutItem>{helpers_section("A/x"), LayoutItem{7u}}));
+    EXPECT_EQ(twice, (std::vector<SectionItem>{helpers_section("A/x"), SectionItem{7u}}));
     changed = false;
     dedup_paths(twice, changed);
     EXPECT_FALSE(changed);

@@ -148,7 +148,7 @@ TEST(EntryKeys, ChannelsAndEntriesHaveTablesOfTheirOwn) {
     EXPECT_EQ(session.channel_names().lookup("c-ops"), std::optional<std::uint64_t>(1));
     EXPECT_EQ(session.channel_names().lookup("c-desk"), std::optional<std::uint64_t>(2));
     std::set<std::uint64_t> channels;
-    for (const HubChannel& listed : session.channels()) channels.insert(listed.id);
+    for (const HubChannelEntry& listed : session.channels()) channels.insert(listed.id);
     ASSERT_EQ(channels.size(), 2u);
     std::set<std::uint64_t> entries;
     for (const auto& [id, entry] : session.transcript()) {

@@ -16,7 +16,7 @@ const PrincipalId kMe = PrincipalId::user("ana@desk.io");
 struct ModelFixture : ::testing::Test {
     Transcript transcript;
     HubState state;
-    std::vector<HubChannel> channels;
+    std::vector<HubChannelEntry> channels;
     std::vector<HubMember> directory{{kMe, "Ana Lind", std::nullopt, true, true}};
     HubMember me{kMe, "Ana Lind", std::nullopt, true, true};
     KindTable kinds{
@@ -27,9 +27,9 @@ struct ModelFixture : ::testing::Test {
     };
     std::vector<ChannelActivity> activity;
 
-    HubChannel& channel(std::uint64_t id, std::string name, ChannelKind kind = ChannelKind::kChannel,
+    HubChannelEntry& channel(std::uint64_t id, std::string name, ChannelKind kind = ChannelKind::kChannel,
                         std::vector<PrincipalId> members = {}) {
-        channels.push_back(HubChannel{std::move(name), std::move(members), std::nullopt, id, false, kind});
+        channels.push_back(HubChannelEntry{std::move(name), std::move(members), std::nullopt, id, false, kind});
         return channels.back();
     }
     void entry(std::uint64_t id, std::uint64_t channel, std::int64_t time, std::string_view kind, std::string text = "",
@@ -43,7 +43,7 @@ struct ModelFixture : ::testing::Test {
     }
     static std::vector<std::string> names(const HubModel& model) {
         std::vector<std::string> out;
-        for (const RailRow& row : model.rows) out.push_back(row.name);
+        for (const HubChannel& row : model.rows) out.push_back(row.name);
         return out;
     }
 };
@@ -62,8 +62,8 @@ TEST_F(ModelFixture, RailTreeGroupsRowsBySectionInPreOrder) {
     // The root's order puts Archive first; a channel named twice moves once, one of another
     // section not at all; Ops listing its only sub-section changes nothing.
     state.layout.section_order[""] = {SectionRef{"Archive"}};
-    state.layout.section_order["Channels"] = {LayoutItem{3u}};
-    state.layout.section_order["Ops"] = {SectionRef{"Ops/Equity"}, LayoutItem{4u}, LayoutItem{4u}};
+    state.layout.section_order["Channels"] = {SectionItem{3u}};
+    state.layout.section_order["Ops"] = {SectionRef{"Ops/Equity"}, SectionItem{4u}, SectionItem{4u}};
     model = build();
     EXPECT_EQ(model.sections, (std::vector<std::string>{"Archive", "Archive/2024", "Channels", "Direct", "Ops", "Ops/Equity"}));
     EXPECT_EQ(names(model), (std::vector<std::string>{"a", "d", "c", "b"}));
@@ -188,7 +188,7 @@ TEST_F(ModelFixture, SelectionNeedsAVisibleChannel) {
     EXPECT_FALSE(model.rows[0].peer);  // a direct channel of only me
     EXPECT_FALSE(model.rows[0].peer_online);
 
-    activity = {{std::nullopt, 3, 1}, {PendingQuestion{"q", "?", {}, std::nullopt, true}, 3, 2}};
+    activity = {{std::nullopt, 3, 1}, {ChoiceRequest{"q", "?", {}, std::nullopt, true}, 3, 2}};
     model = build(3);
     ASSERT_TRUE(model.has_selection);
     EXPECT_EQ(model.rows[1].peer, bot);

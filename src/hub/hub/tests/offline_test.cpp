@@ -22,9 +22,9 @@ Transcript entries_up_to(std::uint64_t last) {
     return transcript;
 }
 
-std::vector<HubChannel> channels_with(std::initializer_list<std::uint64_t> ids) {
-    std::vector<HubChannel> channels;
-    for (std::uint64_t id : ids) channels.push_back(HubChannel{"c", {}, std::nullopt, id, true, ChannelKind::kChannel});
+std::vector<HubChannelEntry> channels_with(std::initializer_list<std::uint64_t> ids) {
+    std::vector<HubChannelEntry> channels;
+    for (std::uint64_t id : ids) channels.push_back(HubChannelEntry{"c", {}, std::nullopt, id, true, ChannelKind::kChannel});
     return channels;
 }
 
@@ -41,7 +41,7 @@ TEST(OfflineChannels, NewIdsLieAboveChannelsAndEntries) {
         {{}, false, 1},
     };
     for (const Case& c : cases) {
-        std::vector<HubChannel> channels;
+        std::vector<HubChannelEntry> channels;
         for (std::uint64_t id : c.channels) channels.push_back(channels_with({id}).front());
         const Transcript transcript = c.entries ? entries_up_to(194) : Transcript{};
         HubState state;
@@ -50,14 +50,14 @@ TEST(OfflineChannels, NewIdsLieAboveChannelsAndEntries) {
 }
 
 TEST(OfflineChannels, CreateTrimsTheNameAndFilesTheSection) {
-    std::vector<HubChannel> channels = channels_with({101});
+    std::vector<HubChannelEntry> channels = channels_with({101});
     Transcript transcript;
     HubState state;
     const std::uint64_t desk = create_channel(channels, transcript, state, kOfflineMe, "  desk notes ", " Ops / Desk ");
     const std::uint64_t blank = create_channel(channels, transcript, state, kOfflineMe, "   ", std::nullopt);
 
     ASSERT_EQ(channels.size(), 3u);
-    const HubChannel& made = channels[1];
+    const HubChannelEntry& made = channels[1];
     EXPECT_EQ(made.name, "desk notes");
     EXPECT_EQ(made.members, std::vector<PrincipalId>{kOfflineMe});
     EXPECT_FALSE(made.access.has_value());
@@ -69,7 +69,7 @@ TEST(OfflineChannels, CreateTrimsTheNameAndFilesTheSection) {
 }
 
 TEST(OfflineChannels, DeleteKeepsTheEntriesAndTheIdRange) {
-    std::vector<HubChannel> channels = channels_with({101, 302});
+    std::vector<HubChannelEntry> channels = channels_with({101, 302});
     Transcript transcript;
     transcript.upsert(TranscriptEntry::make(400, 302, 0, offline_kind::kMessage, "kept"));
     HubState state;
@@ -87,7 +87,7 @@ TEST(OfflineChannels, DeleteKeepsTheEntriesAndTheIdRange) {
 struct SeedFixture : ::testing::Test {
     principals::Directory directory;
     Transcript transcript = seed::transcript(directory);
-    std::vector<HubChannel> channels = seed::channels();
+    std::vector<HubChannelEntry> channels = seed::channels();
     std::vector<HubMember> members = seed::members();
     HubState state = seed::state();
     KindTable kinds = seed::item_kinds();
@@ -101,14 +101,14 @@ struct SeedFixture : ::testing::Test {
 TEST_F(SeedFixture, OpensWithTheUnreadCountsAndAttentionItPromises) {
     const HubModel built = model();
     std::vector<std::pair<std::uint64_t, std::uint64_t>> unread;
-    for (const RailRow& row : built.rows) unread.emplace_back(row.channel, row.unread);
+    for (const HubChannel& row : built.rows) unread.emplace_back(row.channel, row.unread);
     std::sort(unread.begin(), unread.end());
     const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {
         {101, 3}, {102, 0}, {103, 0}, {104, 0}, {105, 0}, {106, 0}, {201, 2}, {202, 0}, {301, 0}};
     EXPECT_EQ(unread, expected);  // 401 is B's alone: no row at all
 
     std::vector<std::tuple<std::uint64_t, std::string_view, std::int64_t>> attention;
-    for (const Attention& a : built.attention) attention.emplace_back(a.channel, a.label, a.time);
+    for (const NeedsYouItem& a : built.attention) attention.emplace_back(a.channel, a.label, a.time);
     const std::vector<std::tuple<std::uint64_t, std::string_view, std::int64_t>> expected_attention = {
         {104, "route", 11 * 3'600'000LL + 30 * 60'000LL}, {101, "approve", 19 * 3'600'000LL + 30 * 60'000LL}};
     EXPECT_EQ(attention, expected_attention);  // 106's approval is answered

@@ -16,10 +16,10 @@ protocol::GrantRow grant(std::string type, std::string resource, std::string id)
     return protocol::GrantRow{std::move(type), std::move(resource), std::move(id)};
 }
 
-std::optional<HubChannel> shown(const HubSession& session, std::string_view key) {
+std::optional<HubChannelEntry> shown(const HubSession& session, std::string_view key) {
     const auto id = session.channel_names().lookup(key);
     if (!id) return std::nullopt;
-    for (const HubChannel& channel : session.channels())
+    for (const HubChannelEntry& channel : session.channels())
         if (channel.id == *id) return channel;
     return std::nullopt;
 }

@@ -7,7 +7,7 @@ namespace {
 
 using namespace change;
 
-LayoutItem section_item(std::string path) { return SectionRef{std::move(path)}; }
+SectionItem section_item(std::string path) { return SectionRef{std::move(path)}; }
 
 TEST(HubStateChange, EachRecordReportsWhetherItChangedTheState) {
     struct Step {
@@ -30,8 +30,8 @@ TEST(HubStateChange, EachRecordReportsWhetherItChangedTheState) {
         {"file under same path", SetChannelSection{"a/b", 7}, false},
         {"unfile by blank path", SetChannelSection{" / ", 7}, true},
         {"unfile again", SetChannelSection{"", 7}, false},
-        {"order", SetSectionOrder{"Ops", {LayoutItem{3u}, section_item(" Ops / Desk ")}}, true},
-        {"equal order", SetSectionOrder{"Ops", {LayoutItem{3u}, section_item("Ops/Desk")}}, false},
+        {"order", SetSectionOrder{"Ops", {SectionItem{3u}, section_item(" Ops / Desk ")}}, true},
+        {"equal order", SetSectionOrder{"Ops", {SectionItem{3u}, section_item("Ops/Desk")}}, false},
         {"drop order", SetSectionOrder{"Ops", {}}, true},
         {"drop missing order", SetSectionOrder{"Ops", {}}, false},
         {"collapse blank", SetSectionCollapsed{"  ", true}, false},
@@ -49,7 +49,7 @@ TEST(HubStateChange, EachRecordReportsWhetherItChangedTheState) {
         SCOPED_TRACE(step.what);
         EXPECT_EQ(state.apply_change(step.change), step.changed);
     }
-    EXPECT_EQ(state.read_markers.at(1), (ReadMarker{100, 6}));
+    EXPECT_EQ(state.read_markers.at(1), (ReadMark{100, 6}));
     EXPECT_TRUE(state.layout.sections.contains("Ops/Desk"));
     EXPECT_TRUE(state.drafts.empty());
     EXPECT_EQ(state.expanded_items.count(40), 1u);
@@ -59,8 +59,8 @@ TEST(HubStateChange, DraftKeepsItsPaddingAndOrderPathsAreNormalised) {
     HubState state;
     state.apply_change(SetDraft{"  hi  ", 2});
     EXPECT_EQ(state.drafts.at(2), "  hi  ");
-    state.apply_change(SetSectionOrder{" / ", {section_item(" a / b "), section_item(" / "), LayoutItem{9u}}});
-    const std::vector<LayoutItem> expected{section_item("a/b"), section_item(""), LayoutItem{9u}};
+    state.apply_change(SetSectionOrder{" / ", {section_item(" a / b "), section_item(" / "), SectionItem{9u}}});
+    const std::vector<SectionItem> expected{section_item("a/b"), section_item(""), SectionItem{9u}};
     EXPECT_EQ(state.layout.section_order.at(""), expected);
 }
 
@@ -83,7 +83,7 @@ TEST(SectionPath, NormalisesSegmentsAndRebases) {
 struct RemovalFixture : ::testing::Test {
     HubState state;
     void file(std::uint64_t channel, const char* path) { state.layout.channel_sections[channel] = path; }
-    std::vector<LayoutItem>& order(const char* path) { return state.layout.section_order[path]; }
+    std::vector<SectionItem>& order(const char* path) { return state.layout.section_order[path]; }
     bool remove(const char* path) { return state.apply_change(RemoveSection{path}); }
 };
 
@@ -108,28 +108,28 @@ TEST_F(RemovalFixture, ChannelsAndSubSectionsMoveUpOneLevel) {
 }
 
 TEST_F(RemovalFixture, OrderListTakesThePlaceOfTheSectionInItsParent) {
-    order("Ops") = {LayoutItem{7u}, section_item("Ops/Equity"), LayoutItem{9u}};
-    order("Ops/Equity") = {LayoutItem{3u}, LayoutItem{4u}};
+    order("Ops") = {SectionItem{7u}, section_item("Ops/Equity"), SectionItem{9u}};
+    order("Ops/Equity") = {SectionItem{3u}, SectionItem{4u}};
     EXPECT_TRUE(remove("Ops/Equity"));
     EXPECT_EQ(state.layout.section_order.at("Ops"),
-              (std::vector<LayoutItem>{LayoutItem{7u}, LayoutItem{3u}, LayoutItem{4u}, LayoutItem{9u}}));
+              (std::vector<SectionItem>{SectionItem{7u}, SectionItem{3u}, SectionItem{4u}, SectionItem{9u}}));
     EXPECT_FALSE(state.layout.section_order.contains("Ops/Equity"));
 }
 
 TEST_F(RemovalFixture, OrderWithoutAParentListIsDropped) {
-    order("Ops/Equity") = {LayoutItem{3u}};
+    order("Ops/Equity") = {SectionItem{3u}};
     remove("Ops/Equity");
     EXPECT_TRUE(state.layout.section_order.empty());
 }
 
 TEST_F(RemovalFixture, SubSectionListsMergeWithoutDuplicates) {
-    order("Ops/Equity/EU") = {LayoutItem{1u}, LayoutItem{2u}};
-    order("Ops/EU") = {LayoutItem{2u}, LayoutItem{5u}};
+    order("Ops/Equity/EU") = {SectionItem{1u}, SectionItem{2u}};
+    order("Ops/EU") = {SectionItem{2u}, SectionItem{5u}};
     order("Ops") = {section_item("Ops/Equity/EU"), section_item("Ops/EU")};
     EXPECT_TRUE(remove("Ops/Equity"));
     EXPECT_EQ(state.layout.section_order.at("Ops/EU"),
-              (std::vector<LayoutItem>{LayoutItem{2u}, LayoutItem{5u}, LayoutItem{1u}}));
-    EXPECT_EQ(state.layout.section_order.at("Ops"), (std::vector<LayoutItem>{section_item("Ops/EU")}));
+              (std::vector<SectionItem>{SectionItem{2u}, SectionItem{5u}, SectionItem{1u}}));
+    EXPECT_EQ(state.layout.section_order.at("Ops"), (std::vector<SectionItem>{section_item("Ops/EU")}));
 }
 
 TEST_F(RemovalFixture, CollapsedFlagsFollowTheMove) {
@@ -139,15 +139,15 @@ TEST_F(RemovalFixture, CollapsedFlagsFollowTheMove) {
 }
 
 TEST_F(RemovalFixture, UnknownSectionChangesNothingButDuplicatesAreCleared) {
-    order("Ops") = {LayoutItem{1u}, LayoutItem{2u}};
+    order("Ops") = {SectionItem{1u}, SectionItem{2u}};
     EXPECT_FALSE(remove("Nowhere"));
-    order("Ops") = {LayoutItem{1u}, LayoutItem{1u}};
+    order("Ops") = {SectionItem{1u}, SectionItem{1u}};
     EXPECT_TRUE(remove("Nowhere"));
-    EXPECT_EQ(order("Ops"), (std::vector<LayoutItem>{LayoutItem{1u}}));
+    EXPECT_EQ(order("Ops"), (std::vector<SectionItem>{SectionItem{1u}}));
 }
 
 TEST_F(RemovalFixture, BlankPathLeavesTheTopLevelOrderAlone) {
-    order("") = {LayoutItem{1u}, section_item("Ops")};
+    order("") = {SectionItem{1u}, section_item("Ops")};
     file(1, "Ops");
     EXPECT_FALSE(remove(" / "));
     EXPECT_EQ(order("").size(), 2u);

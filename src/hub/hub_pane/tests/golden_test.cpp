@@ -34,7 +34,7 @@ protected:
         hub.transcript.upsert(hub::TranscriptEntry::make(9, 1, 9 * 3600000 - 1, "day", "Tuesday 12 May"));
         if (question) {
             hub.activity.push_back(hub::ChannelActivity{
-                hub::PendingQuestion{"q-1", "Hedge the swaps book before the close?",
+                hub::ChoiceRequest{"q-1", "Hedge the swaps book before the close?",
                                      {{"now", "Hedge now"}, {"close", "At the close"}, {"skip", "Leave it"}},
                                      "DV01 of 1,204 on swaps against a limit of 1,000.", true},
                 1, 2});

@@ -25,7 +25,7 @@ inline HubPaneConfig sample_config() {
 
 struct SampleHub {
     hub::Transcript transcript;
-    std::vector<hub::HubChannel> channels;
+    std::vector<hub::HubChannelEntry> channels;
     std::vector<hub::HubMember> directory;
     hub::HubMember me{PrincipalId::user("ana@desk.io"), "Ana Lind", std::nullopt, true, false};
     hub::HubState state;

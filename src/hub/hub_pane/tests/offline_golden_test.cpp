@@ -17,7 +17,7 @@ constexpr int kOfflineWidth = 1000, kOfflineHeight = 800;
 struct OfflineHub {
     principals::Directory directory;
     hub::Transcript transcript = hub::seed::transcript(directory);
-    std::vector<hub::HubChannel> channels = hub::seed::channels();
+    std::vector<hub::HubChannelEntry> channels = hub::seed::channels();
     std::vector<hub::HubMember> members = hub::seed::members();
     hub::HubState state = hub::seed::state();
     hub::KindTable kinds = hub::seed::item_kinds();

@@ -60,7 +60,7 @@ TEST_F(PaneFixture, PaintsRailSectionsBadgesAndTheSelectedTranscript) {
     ASSERT_NE(pane.transcript(), nullptr);
     EXPECT_EQ(pane.transcript()->items().size(), 3u);
     // Showing a channel marks it read up to its last entry.
-    EXPECT_EQ(hub.state.read_markers.at(1), (hub::ReadMarker{9 * 3600000 + 300000, 12}));
+    EXPECT_EQ(hub.state.read_markers.at(1), (hub::ReadMark{9 * 3600000 + 300000, 12}));
 }
 
 TEST_F(PaneFixture, TheCompactLayoutDropsTheHeaderStripsAndSizesTheSendButtonToItsLabel) {
@@ -277,7 +277,7 @@ TEST_F(PaneFixture, RailToggleAndDropChangeTheHubLayout) {
 
 TEST_F(PaneFixture, QuestionCardShowsOverTheTranscriptAndAChoiceAnswersIt) {
     hub.activity.push_back(hub::ChannelActivity{
-        hub::PendingQuestion{"q-7", "Hedge the swaps book now?", {{"yes", "Yes, hedge"}, {"no", "Not yet"}}, "DV01 1,204",
+        hub::ChoiceRequest{"q-7", "Hedge the swaps book now?", {{"yes", "Yes, hedge"}, {"no", "Not yet"}}, "DV01 1,204",
                              true},
         1, 2});
     refresh(1);
@@ -307,10 +307,10 @@ TEST_F(PaneFixture, QuestionCardShowsOverTheTranscriptAndAChoiceAnswersIt) {
 
 // The wheel over the card scrolls its choices, not the transcript under it.
 TEST_F(PaneFixture, TheWheelOverTheQuestionCardScrollsItsChoices) {
-    std::vector<hub::QuestionChoice> choices;
+    std::vector<hub::ChoiceOption> choices;
     for (int choice = 0; choice < 24; ++choice)
         choices.push_back({"c" + std::to_string(choice), "Choice " + std::to_string(choice)});
-    hub.activity.push_back(hub::ChannelActivity{hub::PendingQuestion{"q-9", "Which book?", choices, std::nullopt, false}, 1, 2});
+    hub.activity.push_back(hub::ChannelActivity{hub::ChoiceRequest{"q-9", "Which book?", choices, std::nullopt, false}, 1, 2});
     refresh(1);
     const QuestionCard& card = pane.card();
     ASSERT_TRUE(card.showing());
@@ -397,7 +397,7 @@ TEST_F(PaneFixture, ComposerKeysLineBreaksBlanksAndPlaceholders) {
 }
 
 TEST_F(PaneFixture, KeyboardPicksAChoiceAndTextOnlyAnswersFreeQuestions) {
-    hub::PendingQuestion question{"q-3", "Roll the hedge?", {{"a", "Roll"}, {"b", "Hold"}}, std::nullopt, false};
+    hub::ChoiceRequest question{"q-3", "Roll the hedge?", {{"a", "Roll"}, {"b", "Hold"}}, std::nullopt, false};
     hub.activity.push_back(hub::ChannelActivity{question, 1, 2});
     hub.state.drafts.erase(1);
     refresh(1);

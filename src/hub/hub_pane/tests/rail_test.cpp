@@ -15,9 +15,9 @@ namespace {
 using namespace rail_action;
 constexpr char kSep = '\x1f';
 
-hub::RailRow rail_channel(std::uint64_t id, std::string name, std::string path,
+hub::HubChannel rail_channel(std::uint64_t id, std::string name, std::string path,
                           hub::ChannelKind kind = hub::ChannelKind::kChannel) {
-    hub::RailRow row;
+    hub::HubChannel row;
     row.channel = id;
     row.name = std::move(name);
     row.path = std::move(path);
@@ -176,7 +176,7 @@ TEST_F(RailFixture, ChannelRowsSelectAndSectionRowsToggle) {
 TEST_F(RailFixture, DraggingAChannelWithinItsSectionStoresTheOrder) {
     // ops above general: an order, an opened section, no move.
     EXPECT_EQ(drag(rail_row_y(2), rail_row_y(1) - 8),
-              (std::vector<RailAction>{SetOrder{"Channels", {hub::LayoutItem{2u}, hub::LayoutItem{1u}}},
+              (std::vector<RailAction>{SetOrder{"Channels", {hub::SectionItem{2u}, hub::SectionItem{1u}}},
                                        SetCollapsed{"Channels", false}}));
 }
 
@@ -188,8 +188,8 @@ TEST_F(RailFixture, DroppingAChannelIntoAnotherSectionMovesIt) {
     const auto* order = std::get_if<SetOrder>(&actions[1]);
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->path, "Projects/Alpha");
-    EXPECT_NE(std::find(order->order.begin(), order->order.end(), hub::LayoutItem{1u}), order->order.end());
-    EXPECT_NE(std::find(order->order.begin(), order->order.end(), hub::LayoutItem{3u}), order->order.end());
+    EXPECT_NE(std::find(order->order.begin(), order->order.end(), hub::SectionItem{1u}), order->order.end());
+    EXPECT_NE(std::find(order->order.begin(), order->order.end(), hub::SectionItem{3u}), order->order.end());
 }
 
 TEST_F(RailFixture, ContentDuringAPressWaitsAndAMoveDiscardsIt) {
