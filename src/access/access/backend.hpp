@@ -143,14 +143,14 @@ public:
     virtual RequestId grant(const ResourceKey& resource, const Principal& principal, AccessLevel level) = 0;
     virtual RequestId remove_access(const ResourceKey& resource, const Principal& principal) = 0;
     // The resource's general access (who beyond its grantees may open it).
-    virtual RequestId set_level(const ResourceKey& resource, GeneralAccess general) = 0;
+    virtual RequestId set_visibility(const ResourceKey& resource, GeneralAccess general) = 0;
     // Lets the backend do its pending work; `now_ms` is the caller's wall clock in milliseconds
     // since the Unix epoch, which neither arm needs today.
-    virtual void pump(std::uint64_t now_ms) = 0;
+    virtual void take_changed(std::uint64_t now_ms) = 0;
     // The updates produced so far, oldest first.
-    virtual std::vector<AccessUpdate> take_outcomes() = 0;
+    virtual std::vector<AccessUpdate> take_updates() = 0;
     // Whether work is still pending.
-    virtual bool is_busy() const = 0;
+    virtual bool busy() const = 0;
 };
 
 }  // namespace velmar::access

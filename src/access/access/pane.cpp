@@ -160,8 +160,8 @@ bool AccessPane::pump(TeamsBackend& backend, std::uint64_t now_ms) {
         queue.pop_front();
         send(command, backend);
     }
-    backend.pump(now_ms);
-    for (AccessUpdate& update : backend.take_outcomes()) {
+    backend.take_changed(now_ms);
+    for (AccessUpdate& update : backend.take_updates()) {
         std::visit(Visit{
                        [&](TeamsUpdate& list) {
                            teams = std::move(list.teams);
@@ -219,7 +219,7 @@ void AccessPane::send(const PaneCommand& command, TeamsBackend& backend) {
                 return backend.remove_access(remove.resource, remove.principal);
             },
             [&](const pane_command::SetVisibility& set) -> std::optional<RequestId> {
-                return backend.set_level(set.resource, set.general);
+                return backend.set_visibility(set.resource, set.general);
             },
         },
         command);

@@ -390,9 +390,13 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         if (row.toggle) {
             // The toggle takes the room left of a direct row's avatar.
             const Rect toggle{rect.x + m.inset - m.gap, rect.y, std::max(kCellCheckSize + 2 * m.gap, 18.0f), rect.height};
-            hover_fill(sink, theme, hover, SharePart::kToggle, index, toggle);
-            sink.icon(row.expanded ? "caret-down" : "caret-right",
-                      {toggle.x + (toggle.width - 14.0f) / 2.0f, centre_y - 7.0f, 14.0f, 14.0f}, rect, secondary);
+            // An icon button in the toggle's state, its icon at the cell buttons' size.
+            constexpr float kCellButtonIcon = 16.0f;
+            ui_paint::ButtonView state{toggle};
+            state.hovered = hover.is(SharePart::kToggle, index);
+            state.pressed = state.hovered && hover.pressed;
+            ui_paint::paint_icon_button(sink, state, row.expanded ? "caret-down" : "caret-right", toggle, kCellButtonIcon,
+                                        look.fill, inks.secondary, theme, alpha);
             hits_.toggles.emplace_back(toggle, index);
         }
         y += m.row_height;

@@ -233,7 +233,7 @@ void AccessMock::pump() {
     answers_ = std::move(waiting);
 }
 
-std::vector<AccessUpdate> AccessMock::take_outcomes() { return std::exchange(outbox_, {}); }
+std::vector<AccessUpdate> AccessMock::take_updates() { return std::exchange(outbox_, {}); }
 
 // ---- operations ----------------------------------------------------------------------------
 
@@ -361,7 +361,7 @@ RequestId AccessMock::remove_access(const ResourceKey& resource, const Principal
     return done(request, AccessError::not_found());
 }
 
-RequestId AccessMock::set_level(const ResourceKey& resource, GeneralAccess general) {
+RequestId AccessMock::set_visibility(const ResourceKey& resource, GeneralAccess general) {
     const RequestId request = take_request();
     if (!can_manage_item(resource)) return done(request, AccessError::permission_denied());
     items_[resource].general = static_cast<std::uint8_t>(general);

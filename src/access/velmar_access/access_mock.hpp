@@ -50,10 +50,10 @@ public:
     void watch(const std::optional<ResourceKey>& resource) override;
     RequestId grant(const ResourceKey& resource, const Principal& principal, AccessLevel level) override;
     RequestId remove_access(const ResourceKey& resource, const Principal& principal) override;
-    RequestId set_level(const ResourceKey& resource, GeneralAccess general) override;
-    void pump(std::uint64_t) override { pump(); }
-    std::vector<AccessUpdate> take_outcomes() override;
-    bool is_busy() const override { return !answers_.empty(); }
+    RequestId set_visibility(const ResourceKey& resource, GeneralAccess general) override;
+    void take_changed(std::uint64_t) override { pump(); }
+    std::vector<AccessUpdate> take_updates() override;
+    bool busy() const override { return !answers_.empty(); }
 
     // Mirrors a dashboard's organisation-wide flag; no request number and no answer. Marks the
     // watched item for the next pump only when the stored value changes.

@@ -186,11 +186,11 @@ RequestId AccessFeed::grant(const access::ResourceKey& resource, const access::P
 RequestId AccessFeed::remove_access(const access::ResourceKey& resource, const access::Principal& principal) {
     return post(access::command::RemoveAccess{resource, principal});
 }
-RequestId AccessFeed::set_level(const access::ResourceKey& resource, access::GeneralAccess general) {
+RequestId AccessFeed::set_visibility(const access::ResourceKey& resource, access::GeneralAccess general) {
     return post(access::command::SetVisibility{resource, general});
 }
 
-void AccessFeed::pump(std::uint64_t) {
+void AccessFeed::take_changed(std::uint64_t) {
     if (service_->take_wake()) service_->post_pump();
 }
 

@@ -8,8 +8,8 @@
 //   AccessFeed feed = AccessFeed::start(send_frame, rest_pool, ctl_pool);  // the caller keeps ctl_pool
 //   feed.open(directory);
 //   for (auto& event : team_lane_events) feed.service().ingest(event);   // the frame pump
-//   feed.pump(now_ms);                                           // a pane's poll
-//   for (AccessUpdate& update : feed.take_outcomes()) pane.apply(update);
+//   feed.take_changed(now_ms);                                    // a pane's poll
+//   for (AccessUpdate& update : feed.take_updates()) pane.apply(update);
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -96,10 +96,10 @@ public:
     RequestId grant(const access::ResourceKey& resource, const access::Principal& principal,
                     access::AccessLevel level) override;
     RequestId remove_access(const access::ResourceKey& resource, const access::Principal& principal) override;
-    RequestId set_level(const access::ResourceKey& resource, access::GeneralAccess general) override;
-    void pump(std::uint64_t now_ms) override;
-    std::vector<AccessUpdate> take_outcomes() override { return service_->take_updates(); }
-    bool is_busy() const override { return service_->busy(); }
+    RequestId set_visibility(const access::ResourceKey& resource, access::GeneralAccess general) override;
+    void take_changed(std::uint64_t now_ms) override;
+    std::vector<AccessUpdate> take_updates() override { return service_->take_updates(); }
+    bool busy() const override { return service_->busy(); }
 
     void open(std::shared_ptr<const principals::Directory> directory);
     std::optional<std::int64_t> next_deadline() const { return service_->next_deadline(); }

@@ -30,10 +30,10 @@ public:
     RequestId remove_access(const ResourceKey& resource, const Principal&) override {
         return note("revoke " + resource.id);
     }
-    RequestId set_level(const ResourceKey& resource, GeneralAccess) override { return note("visibility " + resource.id); }
-    void pump(std::uint64_t now_ms) override { last_now_ms = now_ms; }
-    std::vector<AccessUpdate> take_outcomes() override { return std::exchange(updates, {}); }
-    bool is_busy() const override { return false; }
+    RequestId set_visibility(const ResourceKey& resource, GeneralAccess) override { return note("visibility " + resource.id); }
+    void take_changed(std::uint64_t now_ms) override { last_now_ms = now_ms; }
+    std::vector<AccessUpdate> take_updates() override { return std::exchange(updates, {}); }
+    bool busy() const override { return false; }
 
     std::vector<std::string> calls;
     std::vector<AccessUpdate> updates;

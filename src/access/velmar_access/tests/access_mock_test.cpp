@@ -69,16 +69,16 @@ class AccessMockTest : public testing::Test {
 protected:
     AccessMockTest() { pump(); }  // past the start-up status and team list
     std::vector<std::string> pump() {
-        mock.pump(0);
+        mock.take_changed(0);
         std::vector<std::string> lines;
-        for (const AccessUpdate& update : mock.take_outcomes()) lines.push_back(describe(update));
+        for (const AccessUpdate& update : mock.take_updates()) lines.push_back(describe(update));
         return lines;
     }
     static PrincipalId demo(std::size_t number) { return AccessMock::seed_directory()[number - 1].principal; }
     const access::Team* team_named(std::string_view name) {
         mock.refresh();
-        mock.pump(0);
-        for (const AccessUpdate& update : mock.take_outcomes())
+        mock.take_changed(0);
+        for (const AccessUpdate& update : mock.take_updates())
             if (const auto* teams = std::get_if<access::TeamsUpdate>(&update)) {
                 last_teams = teams->teams;
                 for (const access::Team& team : last_teams)
@@ -94,9 +94,9 @@ using Lines = std::vector<std::string>;
 
 TEST(AccessMockStart, FirstPumpReportsReadyThenTeams) {
     AccessMock mock;
-    EXPECT_FALSE(mock.is_busy());
-    mock.pump(0);
-    const std::vector<AccessUpdate> updates = mock.take_outcomes();
+    EXPECT_FALSE(mock.busy());
+    mock.take_changed(0);
+    const std::vector<AccessUpdate> updates = mock.take_updates();
     ASSERT_EQ(updates.size(), 2u);  // nothing is watched yet: no item
     EXPECT_EQ(describe(updates[0]), "Status 1");
     EXPECT_EQ(describe(updates[1]), "Teams Admins,quant,research create=true");
@@ -108,8 +108,8 @@ TEST(AccessMockStart, FirstPumpReportsReadyThenTeams) {
     EXPECT_TRUE(teams[2].can_delete);
     ASSERT_EQ(teams[1].members.size(), 3u);  // quant, members sorted by handle
     EXPECT_EQ(short_id(teams[1].members[0]), "chiara");
-    mock.pump(0);
-    EXPECT_TRUE(mock.take_outcomes().empty());  // the status is reported once
+    mock.take_changed(0);
+    EXPECT_TRUE(mock.take_updates().empty());  // the status is reported once
 }
 
 TEST(AccessMockStart, SeedDirectoryMatchesTheWorld) {
@@ -140,15 +140,15 @@ TEST_F(AccessMockTest, WatchingDeliversTheItemOnce) {
 
 TEST_F(AccessMockTest, RequestNumbersCountEveryNumberedOperation) {
     EXPECT_EQ(mock.refresh(), 0u);
-    EXPECT_TRUE(mock.is_busy());
+    EXPECT_TRUE(mock.busy());
     EXPECT_EQ(mock.delete_team(1), 1u);  // refused, still numbered
     mock.watch(kChannel);                // not numbered
-    EXPECT_EQ(mock.set_level(kChannel, GeneralAccess::kOrganisation), 2u);
+    EXPECT_EQ(mock.set_visibility(kChannel, GeneralAccess::kOrganisation), 2u);
     // The command's own item and answer were queued first; the watch's item joins at the pump.
     EXPECT_EQ(pump(), (Lines{"Teams Admins,quant,research create=true", "Done #0 ok", "Done #1 PermissionDenied",
                              "Item 42: avery Owner, team 2 Editor, dev Viewer org=true manage=true", "Done #2 ok",
                              "Item 42: avery Owner, team 2 Editor, dev Viewer org=true manage=true"}));
-    EXPECT_FALSE(mock.is_busy());
+    EXPECT_FALSE(mock.busy());
 }
 
 TEST_F(AccessMockTest, CreateTeamChecksTheName) {
@@ -228,37 +228,37 @@ TEST_F(AccessMockTest, SetGeneralAccessMirrorsOnlyChanges) {
     EXPECT_EQ(pump(), Lines{});
     mock.set_general_access(asset_key("DASHBOARD", "1001"), true);
     EXPECT_EQ(pump(), Lines{"Item 1001: avery Owner, team 3 Viewer org=true manage=true"});
-    EXPECT_FALSE(mock.is_busy());
+    EXPECT_FALSE(mock.busy());
 }
 
 TEST(AccessMockPermissions, NonAdministratorsNeedOwnershipOrManagement) {
     AccessMock mock;
     mock.set_me(AccessMock::seed_directory()[4].principal);  // demo user 5: quant's manager, a creator
     const PrincipalId someone = AccessMock::seed_directory()[1].principal;
-    mock.pump(0);
-    mock.take_outcomes();
+    mock.take_changed(0);
+    mock.take_updates();
     mock.add_member(3, someone);                                       // manages quant
     mock.add_member(2, someone);                                       // not research
     mock.grant(kChannel, Principal::user(someone), AccessLevel::kViewer);  // no owner grant
     mock.create_team("desk");
-    mock.pump(0);
+    mock.take_changed(0);
     std::vector<std::string> lines;
-    for (const AccessUpdate& update : mock.take_outcomes()) lines.push_back(describe(update));
+    for (const AccessUpdate& update : mock.take_updates()) lines.push_back(describe(update));
     EXPECT_EQ(lines, (Lines{"Teams Admins,quant,research create=true", "Done #0 ok", "Done #1 PermissionDenied",
                             "Done #2 PermissionDenied", "Teams Admins,desk,quant,research create=true",
                             "Created #3 id 4"}));
 
     // A team owner grant gives its members the item: demo user 6 is in quant, which owns nothing yet.
     mock.set_me(AccessMock::seed_directory()[5].principal);
-    EXPECT_EQ(mock.set_level(asset_key("SKILL", "77"), GeneralAccess::kPrivate), 4u);
+    EXPECT_EQ(mock.set_visibility(asset_key("SKILL", "77"), GeneralAccess::kPrivate), 4u);
     mock.set_me(AccessMock::seed_directory()[0].principal);
     mock.grant(asset_key("SKILL", "77"), Principal::team(3), AccessLevel::kOwner);
     mock.set_me(AccessMock::seed_directory()[5].principal);
-    mock.set_level(asset_key("SKILL", "77"), GeneralAccess::kPrivate);
+    mock.set_visibility(asset_key("SKILL", "77"), GeneralAccess::kPrivate);
     mock.create_team("nope");  // neither administrator nor creator
-    mock.pump(0);
+    mock.take_changed(0);
     lines.clear();
-    for (const AccessUpdate& update : mock.take_outcomes()) lines.push_back(describe(update));
+    for (const AccessUpdate& update : mock.take_updates()) lines.push_back(describe(update));
     EXPECT_EQ(lines, (Lines{"Done #4 PermissionDenied", "Done #5 ok", "Done #6 ok", "Created #7 PermissionDenied",
                             "Teams Admins,desk,quant,research create=false"}));
 }

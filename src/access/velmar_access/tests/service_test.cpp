@@ -42,7 +42,7 @@ protected:
     ~LiveFeed() override {
         test_support::wait_until([&] {
             poll_once();
-            return !feed->is_busy();
+            return !feed->busy();
         });
         // A pump job still queued holds the service and may call the sender or the wake hook, which
         // point into this fixture: it goes only once the last of them let go of the service.
@@ -52,8 +52,8 @@ protected:
     }
 
     void poll_once() {
-        feed->pump(0);
-        for (const AccessUpdate& update : feed->take_outcomes()) lines.push_back(describe(update));
+        feed->take_changed(0);
+        for (const AccessUpdate& update : feed->take_updates()) lines.push_back(describe(update));
     }
     // Polls like a pane until a line equal to `last` was published; the lines since the last call.
     std::vector<std::string> poll_until(std::string_view last) {
@@ -122,7 +122,7 @@ TEST_F(LiveFeed, SignsInLoadsTheWorldAndAnswersCommandsAfterTheRefetch) {
     ASSERT_GE(created.size(), 2u);
     EXPECT_EQ(created.back(), "Created 2 team 50");
     EXPECT_EQ(created[created.size() - 2], "Teams Admins,Ops,QA");
-    EXPECT_EQ(feed->take_outcomes().size(), 0u);
+    EXPECT_EQ(feed->take_updates().size(), 0u);
 }
 
 TEST_F(LiveFeed, ALostSessionIsReportedOffline) {

@@ -62,12 +62,12 @@ public:
     access::RequestId remove_access(const access::ResourceKey& resource, const access::Principal& principal) override {
         return feed_.remove_access(resource, principal);
     }
-    access::RequestId set_level(const access::ResourceKey& resource, access::GeneralAccess general) override {
-        return feed_.set_level(resource, general);
+    access::RequestId set_visibility(const access::ResourceKey& resource, access::GeneralAccess general) override {
+        return feed_.set_visibility(resource, general);
     }
-    void pump(std::uint64_t now_ms) override { feed_.pump(now_ms); }
-    std::vector<access::AccessUpdate> take_outcomes() override { return feed_.take_outcomes(); }
-    bool is_busy() const override { return feed_.is_busy(); }
+    void take_changed(std::uint64_t now_ms) override { feed_.take_changed(now_ms); }
+    std::vector<access::AccessUpdate> take_updates() override { return feed_.take_updates(); }
+    bool busy() const override { return feed_.busy(); }
 
     // The machine resolves the people it is handed by e-mail through the directory: the backend's
     // people once the user directory has them, the signed-in user alone until then.
@@ -87,7 +87,7 @@ public:
         // The people of another user's session wait for that user's sign-in.
         if (identity_ && signed_in_as(*people_, identity_)) feed_.open(people_);
     }
-    bool ready() const override { return feed_.is_busy(); }
+    bool ready() const override { return feed_.busy(); }
     std::optional<std::int64_t> job_due() const override { return feed_.next_deadline(); }
     void schedule_job() override { feed_.schedule_pump(); }
     void ingest(const session::SessionEvent& event) override { feed_.service().ingest(event); }

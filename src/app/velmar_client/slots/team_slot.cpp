@@ -60,13 +60,13 @@ std::optional<std::chrono::steady_clock::time_point> TeamSlot::next_deadline(std
     // watch would wait for whatever pumps next.
     const bool unsent = record->access.has_unsent();
     if (record->arm == FeedArm::kLive) return unsent ? velmar_client::next_deadline(now, period, true) : std::nullopt;
-    return velmar_client::next_deadline(now, period, unsent || record->pane.busy() || record->mock->is_busy());
+    return velmar_client::next_deadline(now, period, unsent || record->pane.busy() || record->mock->busy());
 }
 
 bool TeamSlot::tick() {
     auto record = cell_->read("team tick");
     if (record->pane.busy()) return true;
-    return record->arm == FeedArm::kLive ? record->live->ready() : record->mock->is_busy();
+    return record->arm == FeedArm::kLive ? record->live->ready() : record->mock->busy();
 }
 
 void TeamSlot::mirror_listed(const std::vector<std::pair<std::string, bool>>& listed) {

@@ -42,10 +42,10 @@ public:
     void watch(const std::optional<access::ResourceKey>&) override {}
     access::RequestId grant(const access::ResourceKey&, const access::Principal&, access::AccessLevel) override { return 0; }
     access::RequestId remove_access(const access::ResourceKey&, const access::Principal&) override { return 0; }
-    access::RequestId set_level(const access::ResourceKey&, access::GeneralAccess) override { return 0; }
-    void pump(std::uint64_t) override {}
-    std::vector<access::AccessUpdate> take_outcomes() override { return {}; }
-    bool is_busy() const override { return false; }
+    access::RequestId set_visibility(const access::ResourceKey&, access::GeneralAccess) override { return 0; }
+    void take_changed(std::uint64_t) override {}
+    std::vector<access::AccessUpdate> take_updates() override { return {}; }
+    bool busy() const override { return false; }
     void open(principals::User) override {}
     void adopt_directory(std::shared_ptr<const principals::Directory>) override {}
     bool ready() const override { return false; }

@@ -20,10 +20,10 @@ public:
     void watch(const std::optional<access::ResourceKey>&) override {}
     access::RequestId grant(const access::ResourceKey&, const access::Principal&, access::AccessLevel) override { return 0; }
     access::RequestId remove_access(const access::ResourceKey&, const access::Principal&) override { return 0; }
-    access::RequestId set_level(const access::ResourceKey&, access::GeneralAccess) override { return 0; }
-    void pump(std::uint64_t) override {}
-    std::vector<access::AccessUpdate> take_outcomes() override { return {}; }
-    bool is_busy() const override { return false; }
+    access::RequestId set_visibility(const access::ResourceKey&, access::GeneralAccess) override { return 0; }
+    void take_changed(std::uint64_t) override {}
+    std::vector<access::AccessUpdate> take_updates() override { return {}; }
+    bool busy() const override { return false; }
     void open(principals::User identity) override { opened.push_back(identity.principal.id); }
     void adopt_directory(std::shared_ptr<const principals::Directory>) override {}
     bool ready() const override { return is_ready; }
@@ -63,9 +63,9 @@ TEST(TeamSlot, AFreshMockSlotIsBusyUntilThePaneHasItsFirstAnswer) {
     EXPECT_EQ(slot.next_deadline(now, 0ns), now + 16'667'000ns);
     slot.handle()->write("test")->pane.state = 1;
     // The seeded mock still has its first status report queued.
-    EXPECT_EQ(slot.tick(), slot.handle()->read("test")->mock->is_busy());
-    slot.handle()->write("test")->mock->pump(0);
-    slot.handle()->write("test")->mock->take_outcomes();
+    EXPECT_EQ(slot.tick(), slot.handle()->read("test")->mock->busy());
+    slot.handle()->write("test")->mock->take_changed(0);
+    slot.handle()->write("test")->mock->take_updates();
     EXPECT_FALSE(slot.tick());
     EXPECT_FALSE(slot.next_deadline(now, 0ns));
     slot.handle()->write("test")->pane.request_pending = true;
@@ -112,7 +112,7 @@ TEST(TeamSlot, ListedDashboardsAreMirroredIntoTheAccessMock) {
         mock.watch(velmar_access::asset_key("DASHBOARD", id));
         mock.pump();
         std::optional<access::ItemAccess> item;
-        for (access::AccessUpdate& update : mock.take_outcomes())
+        for (access::AccessUpdate& update : mock.take_updates())
             if (auto* found = std::get_if<access::ItemUpdate>(&update)) item = found->item;
         ASSERT_TRUE(item);
         EXPECT_EQ(item->organisation, organisation);
