@@ -250,15 +250,7 @@ public:
     // The measurement runs' phase loop: the dashboard docked flat maximises its first pane, or
     // restores it, unless that zoom still runs. True when it toggled.
     virtual bool phase_loop_step() { return false; }
-    virtual bool cut_landed() { return false; }
     virtual bool content_owed() const { return false; }
-    virtual bool draws_directly() const { return false; }
-    // The frame at the window's pixel size; its repaint flag says the frame must be painted.
-    virtual FrameDescription build_frame(std::uint32_t width, std::uint32_t height, float scale, std::uint64_t window) {
-        FrameDescription frame;
-        frame.window_id = window, frame.width = width, frame.height = height, frame.scale = scale;
-        return frame;
-    }
     // The caption strip: a button's rectangle, and the maximise button's toggled look.
     virtual std::optional<FrameRect> caption_button_rect(std::size_t index) const { (void)index; return std::nullopt; }
     virtual void set_caption_toggled(bool toggled) { (void)toggled; }
@@ -311,13 +303,7 @@ public:
     // The viewer's stage frame as the deck last laid its cards out for it.
     virtual std::array<float, 5> stored_stage() const { return {}; }
     virtual void store_stage(const std::array<float, 5>& stage) { (void)stage; }
-    // A snapshot of the dashboards for the switch, sent to the renderer once.
-    virtual bool wants_snapshot() const { return false; }
-    virtual bool take_snapshot_unsent() { return false; }
-    virtual bool hud_shown() const { return false; }
     virtual std::string_view motion_name() const { return "push"; }
-    // The current section's name on the rail; empty when it has none.
-    virtual std::string section_name() const { return {}; }
     // The AI section: whether the deck offers it, and taking it away (the rail follows).
     virtual bool ai_enabled() const { return false; }
     virtual void remove_ai_section() {}

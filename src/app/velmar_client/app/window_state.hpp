@@ -96,9 +96,6 @@ struct FrameStatistics {
 struct DeckFrameState {
     std::optional<std::chrono::steady_clock::time_point> last_update, last_built;
     bool owed = false;            // another frame wanted; the golden step sets it too
-    bool sticky_repaint = false;
-    bool repaint_request = false;  // cleared when read
-    FrameMemo memo;
     std::uint64_t frame_number = 0;
     // Frames per second over samples of at least 0.25 s (root window).
     std::uint32_t fps_frames = 0;

@@ -273,86 +273,89 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         for (const std::shared_ptr<ui_shell::WorkerPool>& pool : {worker_pool_of(app_), ctl_pool_of(app_)})
             if (pool) ui_shell::report_retire_fallback(*pool);
     absorb_held_deck_frames(window);
-    DeckUpdate deck_step = begin_deck_update(app_, 0, dt, deck_services);
-    bool moving = deck_step.viewer_changed;
-    if (p.golden) p.golden->frame_step(golden_pieces_());
-    const bool capture = p.golden && p.golden->capture() && !p.golden->elsewhere();
-    if (capture) p.renderer->request_readback(window);
-    // The layers over the stage count why they keep the window painting, as the stage's advance does.
-    const auto live = [](bool reason, const char* mark) {
-        if (reason) ui_shell::perf_mark(mark, 1);
-        return reason;
-    };
-    if (p.drive) {
-        moving = live(p.drive->advance(dt), "live.viewer.dialog") || moving;
-        // A filed persistence request (home, visit, save, ...) is taken by the next pump: ask for it
-        // now rather than leave it to whatever wakes the pump next.
-        if ((p.drive->wants_pump() || pending_persist_request_of(app_)) && waker_of(app_))
-            waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
-    }
-    if (p.input) moving = live(p.input->advance(dt), "live.viewer.dialog") || moving;
-    OverlayRecorder overlay = p.input ? p.input->overlay() : OverlayRecorder{};
-    // The dialogs bottom first: a data view's configure sheet, the sharing dialog with its picker,
-    // then the card menu.
-    if (DvTab* configured = window_sheet_tab(p.viewer->stage().panels()))
-        overlay = [this, &p, configured, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-            if (under) under(sink, host);
-            configured->paint_sheet(sink, host, *p.fonts);
+    bool moving = false;
+    std::optional<dashboard_gfx::PublishedFrame> built;
+    FrameOutcome deck_outcome;
+    deck_update(deck_outcome, app_, 0, dt, deck_services, [&](DeckUpdate& deck_step) {
+        moving = deck_step.viewer_changed;
+        if (p.golden) p.golden->frame_step(golden_pieces_());
+        const bool capture = p.golden && p.golden->capture() && !p.golden->elsewhere();
+        if (capture) p.renderer->request_readback(window);
+        // The layers over the stage count why they keep the window painting, as the stage's advance does.
+        const auto live = [](bool reason, const char* mark) {
+            if (reason) ui_shell::perf_mark(mark, 1);
+            return reason;
         };
-    if (share_room_of(app_)) {
-        moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
-        share_room_of(app_)->set_device_scale(s);
-        if (share_room_of(app_)->visible())
+        if (p.drive) {
+            moving = live(p.drive->advance(dt), "live.viewer.dialog") || moving;
+            // A filed persistence request (home, visit, save, ...) is taken by the next pump: ask for it
+            // now rather than leave it to whatever wakes the pump next.
+            if ((p.drive->wants_pump() || pending_persist_request_of(app_)) && waker_of(app_))
+                waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        }
+        if (p.input) moving = live(p.input->advance(dt), "live.viewer.dialog") || moving;
+        OverlayRecorder overlay = p.input ? p.input->overlay() : OverlayRecorder{};
+        // The dialogs bottom first: a data view's configure sheet, the sharing dialog with its picker,
+        // then the card menu.
+        if (DvTab* configured = window_sheet_tab(p.viewer->stage().panels()))
+            overlay = [this, &p, configured, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+                if (under) under(sink, host);
+                configured->paint_sheet(sink, host, *p.fonts);
+            };
+        if (share_room_of(app_)) {
+            moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
+            share_room_of(app_)->set_device_scale(s);
+            if (share_room_of(app_)->visible())
+                overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+                    if (under) under(sink, host);
+                    share_room_of(app_)->paint(sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
+                };
+        }
+        if (DvHost* cards = CardHosting::root(app_); cards && cards->menu().open)
+            overlay = [this, &p, cards, s, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+                if (under) under(sink, host);
+                cards_.paint_menu(*cards, sink, p.viewer->stage().chrome().palette(), *p.fonts, host, s);
+            };
+        if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == windows_of(app_).front().window_id)
             overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                 if (under) under(sink, host);
-                share_room_of(app_)->paint(sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
+                p.drive->paint_dialog(sink, host);
             };
-    }
-    if (DvHost* cards = CardHosting::root(app_); cards && cards->menu().open)
-        overlay = [this, &p, cards, s, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-            if (under) under(sink, host);
-            cards_.paint_menu(*cards, sink, p.viewer->stage().chrome().palette(), *p.fonts, host, s);
-        };
-    if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == windows_of(app_).front().window_id)
-        overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-            if (under) under(sink, host);
-            p.drive->paint_dialog(sink, host);
-        };
-    const bool browser_shown = p.browser && (p.browser->in_scene() || overlay);
-    if (p.browser) moving = live(p.browser->advance(dt), "live.viewer.browser") || moving;
-    p.viewer->stage().add_render_figures(p.renderer->take_figures());
-    p.renderer->feed_raster_report(window, p.viewer->stage());
-    if (driver_switches_of(app_).hud && !windows_of(app_).empty()) p.viewer->set_hud_text(hud_text(root_hud_facts(p)));
-    // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.
-    const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
-    const std::uint64_t repeats_before = p.viewer->repeats();
-    auto built = p.viewer->build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                           capture || p.renderer->work_pending(window) || browser_shown || inline_owed,
-                                           deck_step.busy || deck_step.owed);
-    repeats_ += p.viewer->repeats() - repeats_before;
-    // The deck's request travels ahead of the frame it is to be taken of.
-    if (p.viewer->take_snapshot_ask()) p.renderer->request_deck_snapshot();
-    if (built && browser_shown)
-        built->sheet = p.browser->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
-    // Photos the chrome asked for while recording reach the renderer now and show next frame.
-    if (deliver_avatar_photos(p.viewer->stage(), *avatars_of(app_), *users_of(app_),
-                              [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
-                                  p.renderer->add_image(id, std::move(image));
-                              }) > 0) {
-        moving = true;
-        if (p.loop) p.loop->log_live_states();
-    }
-    // And the people's photos the Hub page painted (authors, members, header chips), and those of
-    // the Share room's rows.
-    if (deliver_hub_photos(p)) moving = true;
-    if (ShareRoom* share = share_room_of(app_).get();
-        share && hand_asked_photos(p, share->take_photo_asks(),
-                                   [share](std::uint64_t hash, std::uint32_t pixels) { share->photo_delivered(hash, pixels); }))
-        moving = true;
-    moving = moving || p.viewer->busy() || p.renderer->work_pending(window);
-    if (built && built->scene) deck_step.pending_items = built->scene->stats.allocations;
-    FrameOutcome deck_outcome;
-    finish_deck_update(deck_outcome, app_, 0, dt, deck_step, deck_services, built.has_value());
+        const bool browser_shown = p.browser && (p.browser->in_scene() || overlay);
+        if (p.browser) moving = live(p.browser->advance(dt), "live.viewer.browser") || moving;
+        p.viewer->stage().add_render_figures(p.renderer->take_figures());
+        p.renderer->feed_raster_report(window, p.viewer->stage());
+        if (driver_switches_of(app_).hud && !windows_of(app_).empty()) p.viewer->set_hud_text(hud_text(root_hud_facts(p)));
+        // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.
+        const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
+        const std::uint64_t repeats_before = p.viewer->repeats();
+        built = p.viewer->build_frame(static_cast<std::uint64_t>(window), width, height, s,
+                                      capture || p.renderer->work_pending(window) || browser_shown || inline_owed,
+                                      deck_step.busy || deck_step.owed);
+        repeats_ += p.viewer->repeats() - repeats_before;
+        // The deck's request travels ahead of the frame it is to be taken of.
+        if (p.viewer->take_snapshot_ask()) p.renderer->request_deck_snapshot();
+        if (built && browser_shown)
+            built->sheet = p.browser->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
+        // Photos the chrome asked for while recording reach the renderer now and show next frame.
+        if (deliver_avatar_photos(p.viewer->stage(), *avatars_of(app_), *users_of(app_),
+                                  [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
+                                      p.renderer->add_image(id, std::move(image));
+                                  }) > 0) {
+            moving = true;
+            if (p.loop) p.loop->log_live_states();
+        }
+        // And the people's photos the Hub page painted (authors, members, header chips), and those of
+        // the Share room's rows.
+        if (deliver_hub_photos(p)) moving = true;
+        if (ShareRoom* share = share_room_of(app_).get();
+            share && hand_asked_photos(p, share->take_photo_asks(),
+                                       [share](std::uint64_t hash, std::uint32_t pixels) { share->photo_delivered(hash, pixels); }))
+            moving = true;
+        moving = moving || p.viewer->busy() || p.renderer->work_pending(window);
+        if (built && built->scene) deck_step.pending_items = built->scene->stats.allocations;
+        return built.has_value();
+    });
     moving = moving || deck_outcome.owed;
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) {
@@ -454,28 +457,31 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
     deck_services.step = [&](float step_dt) {
         return viewer.advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
     };
-    DeckUpdate deck_step = begin_deck_update(app_, found->index, dt, deck_services);
-    bool moving = deck_step.viewer_changed;
-    const bool capture = p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window();
-    if (capture) p.renderer->request_readback(window);
-    WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
-                                ? &cards_.windows()->at(app_, found->index)
-                                : nullptr;
-    if (cards) moving = cards->advance(app_, found->index, dt) || moving;
-    // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
-    const bool layered = cards && cards->sheet_owed(app_, found->index);
-    const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
-    p.renderer->feed_raster_report(window, viewer.stage());
-    const std::uint64_t repeats_before = viewer.repeats();
-    auto built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                    capture || layered || p.renderer->work_pending(window) || inline_owed,
-                                    deck_step.busy || deck_step.owed);
-    repeats_ += viewer.repeats() - repeats_before;
-    if (built && layered)
-        built->sheet = cards->sheet(app_, found->index, static_cast<float>(width) / s, static_cast<float>(height) / s, s);
-    moving = moving || viewer.busy() || p.renderer->work_pending(window);
+    bool moving = false;
+    std::optional<dashboard_gfx::PublishedFrame> built;
     FrameOutcome deck_outcome;
-    finish_deck_update(deck_outcome, app_, found->index, dt, deck_step, deck_services, built.has_value());
+    deck_update(deck_outcome, app_, found->index, dt, deck_services, [&](DeckUpdate& deck_step) {
+        moving = deck_step.viewer_changed;
+        const bool capture = p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window();
+        if (capture) p.renderer->request_readback(window);
+        WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
+                                    ? &cards_.windows()->at(app_, found->index)
+                                    : nullptr;
+        if (cards) moving = cards->advance(app_, found->index, dt) || moving;
+        // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
+        const bool layered = cards && cards->sheet_owed(app_, found->index);
+        const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
+        p.renderer->feed_raster_report(window, viewer.stage());
+        const std::uint64_t repeats_before = viewer.repeats();
+        built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
+                                   capture || layered || p.renderer->work_pending(window) || inline_owed,
+                                   deck_step.busy || deck_step.owed);
+        repeats_ += viewer.repeats() - repeats_before;
+        if (built && layered)
+            built->sheet = cards->sheet(app_, found->index, static_cast<float>(width) / s, static_cast<float>(height) / s, s);
+        moving = moving || viewer.busy() || p.renderer->work_pending(window);
+        return built.has_value();
+    });
     moving = moving || deck_outcome.owed;
     if (built) hand_to_renderer(answer, std::move(*built), serial_);
     if (found && found->role == WindowRole::kDashboard)

@@ -329,11 +329,6 @@ public:
         ++phase_steps;
         return phase_toggles;
     }
-    FrameDescription build_frame(std::uint32_t width, std::uint32_t height, float scale, std::uint64_t window) override {
-        FrameDescription frame = ViewerPort::build_frame(width, height, scale, window);
-        frame.items = items;
-        return frame;
-    }
 
     // Adds panels with ids and captions.
     void hold(std::initializer_list<std::uint64_t> ids) {
@@ -418,10 +413,6 @@ public:
     void set_layout_dirty() override { dirty = true; }
     std::array<float, 5> stored_stage() const override { return stored; }
     void store_stage(const std::array<float, 5>& stage) override { stored = stage; }
-    bool wants_snapshot() const override { return snapshot_asked; }
-    bool take_snapshot_unsent() override { return !std::exchange(snapshot_sent, true); }
-    bool hud_shown() const override { return hud; }
-    std::string section_name() const override { return name; }
 
     bool ai = true;
     FrameRect area;
@@ -431,8 +422,6 @@ public:
     std::optional<Switch> target;
     std::size_t section = 0;
     std::array<float, 5> stored{};
-    bool snapshot_asked = false, snapshot_sent = false, hud = false;
-    std::string name;
 };
 
 // A tool pane that names every call it takes, with the stored pointer position where one is given.

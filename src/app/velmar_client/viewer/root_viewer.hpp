@@ -117,8 +117,6 @@ public:
     float rail_width() const override;
     // A time-driven channel of the scene still moves (the ring turning, a blend, a fade).
     bool blend_running(double clock_ms) const override { return stage_.live_channel(clock_ms).has_value(); }
-    // A cut finished on the pool waits in its mailbox: the next frame lands and shows it.
-    bool cut_landed() override { return stage_.cut_waiting(); }
     std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() override;
     std::optional<std::size_t> take_view_menu_pick() override;
     // The deck's shown section, over the stage right of the rail; none on the dashboards.

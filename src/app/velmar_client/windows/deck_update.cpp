@@ -124,8 +124,6 @@ void fold_content_owed(App& app, std::size_t window, DeckUpdate& update, const D
     }
 }
 
-}  // namespace
-
 DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckUpdateServices& services) {
     RootDriver& driver = root_driver_for(app, "frame");
     DashboardWindow& state = windows_of(app)[window];
@@ -222,54 +220,13 @@ void finish_deck_update(FrameOutcome& outcome, App& app, std::size_t window, flo
     outcome.owed = update.owed;
 }
 
-void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services) {
+}  // namespace
+
+void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services,
+                 const DeckFrameBuild& build) {
     DeckUpdate update = begin_deck_update(app, window, dt, services);
-    DashboardWindow& state = windows_of(app)[window];
-    ViewerPort& viewer = *state.viewer;
-    DeckFrameState& frame = state.state.frame;
-    DeckPort* deck = window == 0 ? state.deck.get() : nullptr;
-
-    const bool cut_landed = viewer.cut_landed();
-    FrameDescription description = viewer.build_frame(update.pixels_w, update.pixels_h, update.scale, state.window_id);
-    bool capture = false, snapshot = false;
-    if (deck && services.golden_capture) {
-        if (services.golden_readback) services.golden_readback(state.window_id);
-        capture = true;
-    }
-    if (deck) {
-        if (deck->wants_snapshot() && deck->take_snapshot_unsent()) {
-            if (services.deck_snapshot) services.deck_snapshot(state.window_id);
-            snapshot = true;
-        }
-        if (deck->hud_shown() && services.hud) {
-            HudFacts facts;
-            facts.fps = frame.fps;
-            facts.ms_per_frame = frame.ms_per_frame;
-            facts.switching = deck->switch_target().has_value();
-            if (deck->current_section() > 0) facts.card = deck->current_section();
-            facts.section_name = deck->section_name();
-            facts.motion = deck->motion_name();
-            facts.one_dashboard_open = viewer.docked() && viewer.selected_panel().has_value();
-            facts.panels = viewer.panel_count();
-            facts.popped_out = windows_of(app).size() - 1;
-            facts.vsync = services.vsync;
-            facts.adapter_line = services.adapter_line;
-            services.hud(hud_text(facts));
-        }
-    }
-
-    fold_content_owed(app, window, update, services);
-    const bool repaint = update.owed || frame.sticky_repaint || cut_landed || std::exchange(frame.repaint_request, false);
-    const bool changed = frame.memo.replace(std::move(description), update.busy || update.owed, viewer.draws_directly(),
-                                            capture || snapshot);
-    finish_deck_update(outcome, app, window, dt, update, services, changed);
-    if (changed) {
-        FrameDescription& sent = *frame.memo.last();
-        sent.number = frame.frame_number;
-        sent.clock_ms = outcome.clock_ms;
-        outcome.frame = sent;
-    }
-    outcome.repaint = repaint;
+    const bool sent = build ? build(update) : false;
+    finish_deck_update(outcome, app, window, dt, update, services, sent);
 }
 
 }  // namespace velmar::velmar_client

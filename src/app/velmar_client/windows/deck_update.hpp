@@ -1,8 +1,7 @@
 #pragma once
 // One frame of a dashboard window (the root with its deck, or a popped-out one): the window's
 // timing, the viewer and the deck sized to it and advanced, whether more frames are owed, the
-// optional stall of measurement runs, the viewer's frame with the deck's snapshot and the HUD
-// text, and last the comparison that keeps an unchanged frame from the renderer.
+// optional stall of measurement runs, the frame built by the caller, and last the statistics row.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -22,14 +21,6 @@ struct DeckUpdateServices {
     std::function<double()> clock_ms;  // the process clock
     std::function<void(std::string_view mark)> mark;  // performance marks; the perf registry when empty
     std::function<void(std::chrono::milliseconds)> sleep;  // the injected stall; sleeps when empty
-    // Renderer commands: the golden read-back of a window and the deck's snapshot.
-    bool golden_capture = false;
-    std::function<void(std::uint64_t window)> golden_readback;
-    std::function<void(std::uint64_t window)> deck_snapshot;
-    // The HUD text, when the deck shows the HUD; the HUD strip paints it.
-    std::function<void(const std::string& text)> hud;
-    std::string adapter_line;
-    bool vsync = true;
     // The running client's root viewer steps its deck inside its own advance: when set, this
     // steps it (true when what it shows changed) in place of the port's advance.
     std::function<bool(float dt)> step;
@@ -74,16 +65,15 @@ struct DeckFrameState;
 // Counts a frame of the root window into its frames-per-second sample, which closes after 0.25 s.
 void sample_fps(DeckFrameState& frame, std::chrono::steady_clock::time_point now);
 
-// Fills `outcome` for dashboard window `window`.
-void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services);
+// Builds and publishes the window's frame between the two halves of the update (the client's
+// viewer builds its own frame, its publication gate keeping an unchanged one from the renderer);
+// answers whether a frame went to the renderer. It may fold more into what the update decided.
+using DeckFrameBuild = std::function<bool(DeckUpdate& update)>;
 
-// The same update in two halves around a frame built by the caller (the client's root viewer
-// builds and publishes its own frame, its publication gate standing for the frame memo):
-// the first takes the timing, sizes and steps the viewer and the deck, decides what is owed and
-// injects the stall; the second folds in the content still owed, writes the statistics row and
-// fills the outcome, `sent` saying whether a frame went to the renderer.
-DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckUpdateServices& services);
-void finish_deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, DeckUpdate& update,
-                        const DeckUpdateServices& services, bool sent);
+// Fills `outcome` for dashboard window `window`: first the timing, the viewer and the deck sized
+// to the window and stepped, what is owed and the stall; then `build`; last the content still
+// owed, the statistics row and the outcome.
+void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services,
+                 const DeckFrameBuild& build);
 
 }  // namespace velmar::velmar_client

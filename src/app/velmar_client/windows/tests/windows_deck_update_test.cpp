@@ -1,5 +1,5 @@
 // Dashboard window frames: sized to the window, the deck's reserved extent and stage, what is
-// owed, the stall, the HUD text, and an unchanged frame kept from the renderer.
+// owed, the stall, the frame built between the halves, the statistics row and the HUD text.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +21,6 @@ struct DeckFixture : WindowsFixture {
     DeckUpdateServices services;
     std::vector<std::string> marks;
     std::vector<std::chrono::milliseconds> stalls;
-    std::vector<std::string> huds;
     std::chrono::steady_clock::time_point clock = std::chrono::steady_clock::time_point{} + 100s;
     double clock_ms = 1000.0;
 
@@ -31,38 +30,63 @@ struct DeckFixture : WindowsFixture {
         services.clock_ms = [this] { return clock_ms; };
         services.mark = [this](std::string_view mark) { marks.emplace_back(mark); };
         services.sleep = [this](std::chrono::milliseconds stall) { stalls.push_back(stall); };
-        services.hud = [this](const std::string& text) { huds.push_back(text); };
+    }
+    // Stands for the window's viewer: it builds a frame when it never built one, or when the
+    // update says the window is busy or owes frames; an unchanged scene is not built again.
+    bool build(DeckUpdate& step) {
+        seen = step;
+        const bool sent = !built_once || step.busy || step.owed;
+        built_once = built_once || sent;
+        return sent;
     }
     FrameOutcome update(std::size_t window = 0) {
         FrameOutcome outcome;
-        deck_update(outcome, app, window, 0.016f, services);
+        deck_update(outcome, app, window, 0.016f, services, [this](DeckUpdate& step) { return build(step); });
         clock += 16ms;
         return outcome;
     }
+    bool built_once = false;
+    DeckUpdate seen;  // what the first half handed to the build
 };
 
 }  // namespace
 
-TEST(WindowsDeckUpdate, AnUnchangedFrameIsNotSentAgain) {
+// Only a frame that went to the renderer is numbered and stamps the process clock.
+TEST(WindowsDeckUpdate, OnlyASentFrameIsNumbered) {
     DeckFixture f;
-    int sent = 0;
-    for (int frame = 0; frame < 4; ++frame) sent += f.update().frame ? 1 : 0;
-    EXPECT_EQ(sent, 1);
+    int stamped = 0;
+    for (int frame = 0; frame < 4; ++frame) stamped += f.update().clock_flag ? 1 : 0;
+    EXPECT_EQ(stamped, 1);
     const FrameOutcome quiet = f.update();
-    EXPECT_FALSE(quiet.frame);
+    EXPECT_FALSE(quiet.clock_flag);
     EXPECT_EQ(quiet.frame_number, 1u);
     EXPECT_FALSE(quiet.owed);
 
-    // The viewer moved: the frame is owed and sent; so is one the renderer must repaint.
+    // The viewer moved: the frame is owed, built and numbered.
     f.root->moved = true;
+    f.clock_ms = 1250.0;
     const FrameOutcome moved = f.update();
     EXPECT_TRUE(moved.owed);
-    EXPECT_TRUE(moved.frame);
-    EXPECT_EQ(moved.frame->number, 2u);
+    EXPECT_TRUE(f.seen.viewer_changed);
+    EXPECT_TRUE(moved.clock_flag);
+    EXPECT_EQ(moved.clock_ms, 1250.0);
+    EXPECT_EQ(moved.frame_number, 2u);
+    EXPECT_EQ(f.app.windows[0].state.frame.last_built, f.clock - 16ms);
     EXPECT_EQ(f.marks, (std::vector<std::string>{"live.viewer.update"}));
-    f.app.windows[0].state.frame.repaint_request = true;
-    EXPECT_TRUE(f.update().repaint);
-    EXPECT_FALSE(f.update().repaint);  // the request was taken
+}
+
+// What the build folds into the update (a frame the viewer still owes) reaches the outcome.
+TEST(WindowsDeckUpdate, TheBuildCanOweAFurtherFrame) {
+    DeckFixture f;
+    f.update();
+    FrameOutcome outcome;
+    deck_update(outcome, f.app, 0, 0.016f, f.services, [](DeckUpdate& step) {
+        step.owed = true;
+        return false;
+    });
+    EXPECT_TRUE(outcome.owed);
+    EXPECT_TRUE(f.app.windows[0].state.frame.owed);
+    EXPECT_FALSE(outcome.clock_flag) << "nothing was sent";
 }
 
 TEST(WindowsDeckUpdate, DeckAreaExtentAndStage) {
@@ -110,6 +134,7 @@ TEST(WindowsDeckUpdate, BusyAndCoveredByDeckState) {
         {"dashboards moving", std::nullopt, 0, true, false, false, false, true},
         {"dashboards still", std::nullopt, 0, false, true, true, false, false},
     };
+    // `forced`: the build is told the window is busy, which makes it build the frame.
     for (const Case& test : kCases) {
         SCOPED_TRACE(test.what);
         DeckFixture f;
@@ -122,7 +147,8 @@ TEST(WindowsDeckUpdate, BusyAndCoveredByDeckState) {
         f.clock_ms = 5000.0;  // past any switch: nothing runs inline
         const FrameOutcome outcome = f.update();
         EXPECT_EQ(f.root->covered, test.covered);
-        EXPECT_EQ(outcome.frame.has_value(), test.forced);  // a busy deck forces the frame
+        EXPECT_EQ(f.seen.busy, test.forced);
+        EXPECT_EQ(outcome.clock_flag, test.forced);
     }
 }
 
@@ -215,23 +241,6 @@ TEST(WindowsDeckUpdate, PhaseLoopTogglesOnlyInTheRoot) {
     EXPECT_EQ(std::count(f.marks.begin(), f.marks.end(), "live.phase.loop"), 1);
 }
 
-TEST(WindowsDeckUpdate, SnapshotCaptureAndHudOnlyInTheRoot) {
-    DeckFixture f;
-    f.add_window(2, {5});
-    f.deck->snapshot_asked = true;
-    f.deck->hud = true;
-    std::vector<std::uint64_t> snapshots, readbacks;
-    f.services.deck_snapshot = [&](std::uint64_t window) { snapshots.push_back(window); };
-    f.services.golden_readback = [&](std::uint64_t window) { readbacks.push_back(window); };
-    f.services.golden_capture = true;
-    f.update(0);
-    EXPECT_TRUE(f.update(0).frame);  // the capture forces it
-    f.update(1);
-    EXPECT_EQ(snapshots, (std::vector<std::uint64_t>{1}));  // sent once
-    EXPECT_EQ(readbacks, (std::vector<std::uint64_t>{1, 1}));
-    EXPECT_EQ(f.huds.size(), 2u);
-}
-
 TEST(WindowsDeckUpdate, HudText) {
     HudFacts facts;
     facts.fps = 59.5f;
@@ -259,26 +268,19 @@ TEST(WindowsDeckUpdate, HudText) {
     EXPECT_NE(hud_text(facts).find("| dashboard OPEN | drag 'new panel' from the rail"), std::string::npos);
 }
 
-TEST(WindowsDeckUpdate, FrameWindowRoutes) {
+// Dashboard windows are framed by the client's frames around the deck update; the tool
+// window route answers none for them, nor for a window nobody holds.
+TEST(WindowsDeckUpdate, FrameWindowAnswersNoneForDashboardWindows) {
     DeckFixture f;
     f.add_window(2, {5});
-    f.add_tool(3, false);
     FrameServices services;
-    services.deck = f.services;
-    int golden = 0;
-    services.golden_step = [&] {
-        ++golden;
-        f.app.windows[0].state.frame.owed = true;  // the golden action asks for another frame
-    };
-    EXPECT_FALSE(frame_window(f.app, 77, 0.016f, services).frame);  // nobody's
-    EXPECT_TRUE(frame_window(f.app, 2, 0.016f, services).frame);
-    EXPECT_EQ(golden, 0);
-    const FrameOutcome root = frame_window(f.app, 1, 0.016f, services);
-    EXPECT_TRUE(root.owed);
-    EXPECT_EQ(golden, 1);
-    EXPECT_FALSE(frame_window(f.app, 103, 0.016f, services).frame);  // hidden tool window
-    f.app.root_driver.reset();
-    EXPECT_FALSE(frame_window(f.app, 1, 0.016f, services).frame);
+    for (const std::uint64_t window : {77ull, 1ull, 2ull}) {
+        SCOPED_TRACE(window);
+        const FrameOutcome outcome = frame_window(f.app, window, 0.016f, services);
+        EXPECT_FALSE(outcome.frame);
+        EXPECT_FALSE(outcome.owed);
+    }
+    EXPECT_EQ(f.app.windows[0].state.frame.frame_number, 0u) << "no deck update ran";
 }
 
 // The HUD strip sits above the footer and records again only when its text or the window changed.
