@@ -92,12 +92,4 @@ HubTheme HubTheme::from_palette(const ui_paint::Theme& theme, bool dark, const L
     return look;
 }
 
-markdown::MarkdownStyle hub_markdown_style(const ui_paint::Theme& theme, bool dark, std::span<const float> sizes) {
-    markdown::MarkdownStyle style = markdown::MarkdownStyle::from_theme(theme, dark);
-    for (std::size_t level = 0; level < style.heading_sizes.size(); ++level)
-        if (2 * level < sizes.size()) style.heading_sizes[level] = sizes[2 * level];
-    if (sizes.size() > 12) style.body_size = sizes[12];
-    return style;
-}
-
 }  // namespace velmar::hub_pane

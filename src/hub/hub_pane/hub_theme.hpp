@@ -1,12 +1,12 @@
 #pragma once
 // The hub's look records, rebuilt whole from the widget theme whenever the look or the pane's
 // background changes: `HubTheme` (button text styles, the list palettes of the header strip and
-// the rail, hairlines that stay visible) and the transcript's markdown style with the chosen
-// size set. `HubColours` names the theme's colours as the hub reads them.
+// the rail, hairlines that stay visible). `HubColours` names the theme's colours as the hub reads
+// them. The transcript's markdown style comes from ui/markdown/look.hpp with the chosen size set.
 //
 //   const HubTheme look = HubTheme::from_palette(theme, dark, theme.background);
 //   strip.layout(fonts, strip_colours(look), ...);
-//   auto style = std::make_shared<const markdown::MarkdownStyle>(hub_markdown_style(theme, dark, sizes));
+//   auto style = std::make_shared<const markdown::MarkdownStyle>(markdown::markdown_style_for_metrics(theme, dark, sizes));
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -65,10 +65,5 @@ struct HubTheme {
 
     static HubTheme from_palette(const ui_paint::Theme& theme, bool dark, const Linear& background);
 };
-
-// The transcript's markdown look: the theme's colours with the font sizes of one size set, whose
-// even entries 0 to 10 are the six heading sizes and entry 12 the body size (odd entries are
-// line heights, unused here). A short set keeps the defaults it does not reach.
-markdown::MarkdownStyle hub_markdown_style(const ui_paint::Theme& theme, bool dark, std::span<const float> sizes);
 
 }  // namespace velmar::hub_pane

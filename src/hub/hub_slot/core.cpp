@@ -132,7 +132,7 @@ void HubCore::apply_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
         pane_.set_metrics(hub::HubMetrics::preset(static_cast<hub::HubTextSize>(text_size_.index)));
     }
     const std::span<const float> sizes = markdown::text_metrics(text_size_.index).entries;
-    pane_.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(hub_pane::hub_markdown_style(theme, dark_, sizes)),
+    pane_.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(markdown::markdown_style_for_metrics(theme, dark_, sizes)),
                     dark_, pane_base_colour(theme, tab_));
     dirty_ = true;
 }

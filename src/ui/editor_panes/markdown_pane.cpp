@@ -57,9 +57,7 @@ std::vector<PreviewBlock> split_blocks(std::string_view source) {
 MarkdownPane::MarkdownPane(markdown::StyleHandle theme, const text::EditorStyle& style)
     : view_(std::move(theme)), editor_(style) {
     view_.set_follow(false);
-    view_.register_maker(kMarkdownKind, [](const markdown::MarkdownItem& item, const markdown::StyleHandle& look) {
-        return std::make_unique<markdown::MarkdownBody>(look, item.text);
-    });
+    view_.register_maker(kMarkdownKind, &markdown::MarkdownView::default_maker);
 }
 
 // --- switch ----------------------------------------------------------------------------------

@@ -29,12 +29,16 @@ const TextMetrics& text_metrics(std::size_t size_index) {
     }
 }
 
-MarkdownStyle look_markdown_style(const ui_paint::Theme& theme, bool dark, const TextSettings& settings) {
-    const TextMetrics& metrics = text_metrics(settings.size_index);
+MarkdownStyle markdown_style_for_metrics(const ui_paint::Theme& theme, bool dark, std::span<const float> sizes) {
     MarkdownStyle style = MarkdownStyle::from_theme(theme, dark);
-    for (std::size_t level = 1; level <= style.heading_sizes.size(); ++level)
-        style.heading_sizes[level - 1] = metrics.heading_size(level);
-    style.body_size = metrics.body_size();
+    for (std::size_t level = 0; level < style.heading_sizes.size(); ++level)
+        if (2 * level < sizes.size()) style.heading_sizes[level] = sizes[2 * level];
+    if (sizes.size() > 12) style.body_size = sizes[12];
+    return style;
+}
+
+MarkdownStyle look_markdown_style(const ui_paint::Theme& theme, bool dark, const TextSettings& settings) {
+    MarkdownStyle style = markdown_style_for_metrics(theme, dark, text_metrics(settings.size_index).entries);
     const platform::FontPair pair = platform::FontPair::for_choice(settings.font);
     style.set_families(pair.text, pair.code);
     return style;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/fonts.hpp"
 #include "ui/markdown/style.hpp"
@@ -30,6 +31,11 @@ struct TextMetrics {
 
 // S for 0, M for 1, L for 2 (anything larger counts as L).
 const TextMetrics& text_metrics(std::size_t size_index);
+
+// The theme's colours with the font sizes of one size set, whose even entries 0 to 10 are the six
+// heading sizes and entry 12 the body size (odd entries are line heights, unused here). A short
+// set keeps the defaults it does not reach. The hub hands its own size set.
+MarkdownStyle markdown_style_for_metrics(const ui_paint::Theme& theme, bool dark, std::span<const float> sizes);
 
 MarkdownStyle look_markdown_style(const ui_paint::Theme& theme, bool dark, const TextSettings& settings);
 

@@ -141,7 +141,11 @@ void MarkdownView::register_maker(std::string_view kind, BodyMaker maker) {
 
 std::unique_ptr<TranscriptBody> MarkdownView::make_body(const MarkdownItem& item) const {
     if (const auto found = makers_.find(item.kind); found != makers_.end()) return found->second(item, style_);
-    return std::make_unique<MarkdownBody>(style_, item.text);
+    return default_maker(item, style_);
+}
+
+std::unique_ptr<TranscriptBody> MarkdownView::default_maker(const MarkdownItem& item, const StyleHandle& style) {
+    return std::make_unique<MarkdownBody>(style, item.text);
 }
 
 void MarkdownView::push(MarkdownItem item) {

@@ -82,6 +82,8 @@ public:
 
     void insert(std::size_t index, MarkdownItem item, std::unique_ptr<TranscriptBody> body);
     void register_maker(std::string_view kind, BodyMaker maker);
+    // The body of a kind with no maker of its own: a markdown body of the item's text, open.
+    static std::unique_ptr<TranscriptBody> default_maker(const MarkdownItem& item, const StyleHandle& style);
     std::unique_ptr<TranscriptBody> make_body(const MarkdownItem& item) const;
     void push(MarkdownItem item);
     void replace_by_id(std::uint64_t id, MarkdownItem item, std::unique_ptr<TranscriptBody> body);

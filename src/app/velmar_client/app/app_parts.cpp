@@ -46,6 +46,14 @@ decltype(App::root_driver)& root_driver_of(App& app) { return app.root_driver; }
 const decltype(App::root_driver)& root_driver_of(const App& app) { return app.root_driver; }
 decltype(App::satellites)& satellites_of(App& app) { return app.satellites; }
 const decltype(App::satellites)& satellites_of(const App& app) { return app.satellites; }
+std::vector<SatelliteWindow*> open_satellite_refs(App& app) {
+    constexpr SatelliteKind kOrder[] = {SatelliteKind::kBrowser, SatelliteKind::kAssistant, SatelliteKind::kAgentCreator,
+                                        SatelliteKind::kInspector, SatelliteKind::kTeams};
+    std::vector<SatelliteWindow*> refs;
+    for (const SatelliteKind kind : kOrder)
+        if (auto& slot = app.satellites[static_cast<std::size_t>(kind)]) refs.push_back(&*slot);
+    return refs;
+}
 decltype(App::window_requests)& window_requests_of(App& app) { return app.window_requests; }
 const decltype(App::window_requests)& window_requests_of(const App& app) { return app.window_requests; }
 decltype(App::frame_window_requests)& frame_window_requests_of(App& app) { return app.frame_window_requests; }

@@ -114,6 +114,9 @@ const std::optional<RootDriver>& root_driver_of(const App& app);
 RootDriver& root_driver_for(App& app, std::string_view operation);
 std::array<std::optional<SatelliteWindow>, kSatelliteCount>& satellites_of(App& app);
 const std::array<std::optional<SatelliteWindow>, kSatelliteCount>& satellites_of(const App& app);
+// The tool windows present, in the order browser, assistant, agent creator, inspector, teams: the
+// ones that show people. The asset editor shows none and is not among them.
+std::vector<SatelliteWindow*> open_satellite_refs(App& app);
 std::vector<WindowRequest>& window_requests_of(App& app);
 const std::vector<WindowRequest>& window_requests_of(const App& app);
 std::vector<WindowRequest>& frame_window_requests_of(App& app);

@@ -105,6 +105,7 @@ std::unique_ptr<DvTab> DvTab::open(std::string instance_id, std::string type_id,
 void DvTab::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     if (pool_ && pool_ != pool) pool_->cancel_lane(adapter_.request_key());
     pool_ = std::move(pool);
+    retire_pool_.reset();
     sheet_.set_pool(pool_);
     builds_ = std::make_shared<BuildBox>();
     adapter_.set_retire_enabled(pool_ != nullptr);
@@ -121,7 +122,8 @@ void DvTab::detach_pool() {
     // What is still queued for this tab leaves unrun; other tabs' jobs on the pool stay.
     pool_->cancel_lane(adapter_.request_key());
     for (dataview::SharedViewData& data : adapter_.take_retired()) pool_->retire_payload(std::move(data));
-    pool_.reset();
+    // The pool stays only to drop what the inline builds from here on let go of.
+    retire_pool_ = std::move(pool_);
     sheet_.set_pool(nullptr);
     builds_ = std::make_shared<BuildBox>();
     adapter_.set_retire_enabled(false);
@@ -172,7 +174,13 @@ void DvTab::queue_build() {
         labelled_spec_ = *snapshot.answer_spec;
     }
     if (!pool_) {
-        pane_.adopt_spec_inline(snapshot, {});
+        // Built here; the rows and the view it replaced go to the retire pool when the tab kept one.
+        dataview_pane::RetireList spent = pane_.adopt_spec(snapshot, {});
+        if (retire_pool_ && !spent.empty()) {
+            Reprojection record;
+            record.take(std::move(spent));
+            Reprojection::boxed_if_needed(retire_pool_.get(), std::move(record));
+        }
         follow_awaited_spec(snapshot);
         return;
     }

@@ -274,6 +274,8 @@ private:
     dataview::PersonalCarry carry_;
 
     std::shared_ptr<ui_shell::WorkerPool> pool_;
+    // The pool a detached tab keeps only to drop the payloads its inline builds replace.
+    std::shared_ptr<ui_shell::WorkerPool> retire_pool_;
     // The inputs of the last build submitted: a request with the same inputs is dropped, also
     // after it landed, so a landed build does not ask for itself again.
     std::optional<BuildInputs> requested_;

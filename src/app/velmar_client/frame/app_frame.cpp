@@ -300,8 +300,8 @@ void AppFrame::deliver_people() {
         window.redraw.emplace_back("damage");
     }
     // The tool windows that show people (the browser's owners, the Teams window) repaint too.
-    for (auto& satellite : satellites_of(app_))
-        if (satellite && satellite->shown) satellite->redraw.emplace_back("damage");
+    for (SatelliteWindow* satellite : open_satellite_refs(app_))
+        if (satellite->shown) satellite->redraw.emplace_back("damage");
 }
 
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
@@ -383,7 +383,7 @@ void AppFrame::schedule_job(ServiceJob job) {
     }
 }
 
-void AppFrame::watch_agent_channels(std::string_view place) {
+void AppFrame::on_agent_watch(std::string_view place) {
     if (!live_services_of(app_)) return;
     const AgentLaneMoves moves = follow_agent_channels(*live_services_of(app_));
     for (const std::optional<std::string>& channel : moves.updates) {

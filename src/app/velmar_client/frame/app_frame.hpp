@@ -116,7 +116,7 @@ private:
     void share_channel() override {}
     bool deck_on_studio() override;
     void set_agent_studio_visible(bool visible) override { agent_on_studio_ = visible; }
-    void watch_agent_channels(std::string_view place) override;
+    void on_agent_watch(std::string_view place) override;
     void drain_asks(AskDrain which) override;
     void drain_asset_editor_asks() override {}
     void announce_catalogue() override { drains_.announce_catalogue(ask_ports_); }

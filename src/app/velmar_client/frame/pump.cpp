@@ -24,7 +24,7 @@ void Pump::run(PumpPorts& ports) {
     const bool on_studio = ports.deck_on_studio();
     ports.set_agent_studio_visible(on_studio);
     const bool agent_moved = timed_pump(PumpedSlot::kAgent, "agent.pump", ports);
-    if (ports.has_router()) ports.watch_agent_channels("on the agent frame");
+    if (ports.has_router()) ports.on_agent_watch("on the agent frame");
     if (agent_moved) {
         ui_shell::perf_mark("live.agent.moved", 1);
         ports.redraw(RedrawTarget::kRoot, "sweep");

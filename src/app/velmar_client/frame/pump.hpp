@@ -40,7 +40,7 @@ public:
     // The root deck rests on the Studio: no motion in flight and the Studio is current.
     virtual bool deck_on_studio() = 0;
     virtual void set_agent_studio_visible(bool visible) = 0;
-    virtual void watch_agent_channels(std::string_view place) = 0;
+    virtual void on_agent_watch(std::string_view place) = 0;
     virtual void drain_asks(AskDrain which) = 0;
     virtual void drain_asset_editor_asks() = 0;
     virtual void announce_catalogue() = 0;

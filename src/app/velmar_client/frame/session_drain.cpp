@@ -48,7 +48,7 @@ void SessionDrain::deliver(DeliveryPorts& ports) {
     const std::vector<session::SessionEvent> batch = ports.take_inbound();
     if (batch.empty()) return;
     // Watches begun since the last pump join the agent lane before this batch is routed.
-    ports.watch_agent_channels("at the head of the drain");
+    ports.on_agent_watch("at the head of the drain");
     for (const session::SessionEvent& item : batch)
         if (auto status = std::visit(StatusOf{}, item.value)) status_ = std::move(*status);
 

@@ -49,7 +49,7 @@ public:
     // False without a session or a router: then nothing is taken.
     virtual bool has_session() = 0;
     virtual std::vector<session::SessionEvent> take_inbound() = 0;
-    virtual void watch_agent_channels(std::string_view place) = 0;
+    virtual void on_agent_watch(std::string_view place) = 0;
     // Per lane, the indices of the batch items it receives, in batch order.
     virtual LaneRoutes route(std::span<const session::SessionEvent> batch) = 0;
     virtual std::optional<std::string> report_undeclared() = 0;

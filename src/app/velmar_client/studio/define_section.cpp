@@ -33,9 +33,9 @@ std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds) 
     return rows;
 }
 
-PreparedExplorerView prepare_explorer_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
+PreparedDefineView prepare_explorer_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
                                        bool editor, bool build_graph) {
-    PreparedExplorerView prepared;
+    PreparedDefineView prepared;
     prepared.kind_rows = world.map_rows();
     prepared.resolved = world.resolve_rows(config);
     prepared.editor = editor;
@@ -44,7 +44,7 @@ PreparedExplorerView prepare_explorer_view(explorer::ExplorerModel world, const 
     return prepared;
 }
 
-PreparedExplorerView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor) {
+PreparedDefineView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor) {
     explorer::ExplorerModel model = velmar_explorer::catalogue_model();
     if (!editor) {
         // The catalogue marks every entry editable; with no editor to open, none may offer it.
@@ -81,7 +81,7 @@ DefineSection::DefineSection(std::shared_ptr<ui_shell::WorkerPool> pool, StudioO
 
 DefineSection::~DefineSection() = default;
 
-void DefineSection::submit(std::function<PreparedExplorerView()> work) {
+void DefineSection::submit(std::function<PreparedDefineView()> work) {
     if (!pool_) {
         adopt(work());
         return;
@@ -90,7 +90,7 @@ void DefineSection::submit(std::function<PreparedExplorerView()> work) {
     // A new job orphans the previous one (its result lands in a box nobody reads) and replaces it
     // while it still waits in the queue.
     auto box = std::make_shared<PrepareMailbox>();
-    mailbox_ = box;
+    prepare_mailbox_ = box;
     ui_shell::PoolJob job;
     job.lane = "studio";
     job.label = "prepare";
@@ -114,13 +114,13 @@ void DefineSection::prepare_catalogue() {
 }
 
 void DefineSection::prepare_step() {
-    if (mailbox_) {
-        if (std::optional<PrepareResult> result = mailbox_->take()) {
-            mailbox_.reset();
+    if (prepare_mailbox_) {
+        if (std::optional<PrepareResult> result = prepare_mailbox_->take()) {
+            prepare_mailbox_.reset();
             if (auto* failure = std::get_if<std::string>(&*result)) {
                 explorer_.set_status(explorer_view::GraphFailed{*failure});
             } else {
-                adopt(std::move(std::get<PreparedExplorerView>(*result)));
+                adopt(std::move(std::get<PreparedDefineView>(*result)));
             }
             repaint_ = true;
         }
@@ -138,7 +138,7 @@ void DefineSection::prepare_step() {
     }
     if (const bool editor = assets_->editor_available(); editor != editor_) {
         editor_ = editor;
-        if (!editor && !mailbox_) {
+        if (!editor && !prepare_mailbox_) {
             if (!assets_->live()) prepare_catalogue();
             else if (kept_world_) prepare_world(*kept_world_, false, false);
         }
@@ -156,7 +156,7 @@ void DefineSection::prepare_step() {
     }
 }
 
-void DefineSection::adopt(PreparedExplorerView prepared) {
+void DefineSection::adopt(PreparedDefineView prepared) {
     if (!explorer_.adopt(std::move(prepared.view))) {
         // Prepared under another kind table: its rows would not match this explorer's.
         explorer_.set_status(explorer_view::GraphFailed{std::string(explorer_view::kAdoptRefused)});
@@ -166,7 +166,7 @@ void DefineSection::adopt(PreparedExplorerView prepared) {
     resolved_ = std::move(prepared.resolved);
     if (prepared.world) kept_world_ = std::move(prepared.world);
     // Made while the editor was there, and it went meanwhile: the view still offers editing.
-    if (prepared.editor && assets_ && !assets_->editor_available() && !mailbox_) {
+    if (prepared.editor && assets_ && !assets_->editor_available() && !prepare_mailbox_) {
         if (!assets_->live()) prepare_catalogue();
         else if (kept_world_) prepare_world(*kept_world_, false, false);
     }

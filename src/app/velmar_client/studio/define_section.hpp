@@ -81,22 +81,22 @@ std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds);
 
 // What a preparation produces: the view the explorer adopts, the world's rows keyed by id (kind;
 // title, kind name and payload format) and, for a live world, the world it was made from.
-struct PreparedExplorerView {
+struct PreparedDefineView {
     explorer::PreparedView view;
     std::unordered_map<std::string, explorer::MapRow> kind_rows;
     std::unordered_map<std::string, explorer::ResolveRow> resolved;
     std::shared_ptr<const explorer::ExplorerModel> world;
     bool editor = false;
 };
-using PrepareResult = std::variant<PreparedExplorerView, std::string>;  // or the failure text
+using PrepareResult = std::variant<PreparedDefineView, std::string>;  // or the failure text
 using PrepareMailbox = ui_shell::LatestMailbox<PrepareResult>;
 
 // `build_graph`: the result carries its own shared graph model of the world; callers that already
 // hold one (the catalogue seeding) pass false.
-PreparedExplorerView prepare_explorer_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
+PreparedDefineView prepare_explorer_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
                                        bool editor, bool build_graph);
 // The built-in catalogue; without the editor every entry is read-only.
-PreparedExplorerView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor);
+PreparedDefineView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor);
 
 class DefineSection {
 public:
@@ -110,7 +110,7 @@ public:
     void prepare_step();
     // Drains the explorer's open requests.
     void apply_requests();
-    void adopt(PreparedExplorerView prepared);
+    void adopt(PreparedDefineView prepared);
     // One open request: a version note, an action on a node or folder, a preview.
     void serve_request(explorer_view::ExplorerRequest request);
 
@@ -118,7 +118,7 @@ public:
     const explorer_view::Explorer& explorer() const noexcept { return explorer_; }
     const explorer::ExplorerConfig& config() const noexcept { return config_; }
     const std::vector<KindRow>& kinds() const noexcept { return kinds_; }
-    bool job_in_flight() const noexcept { return mailbox_ != nullptr; }
+    bool job_in_flight() const noexcept { return prepare_mailbox_ != nullptr; }
     bool take_repaint() noexcept { return std::exchange(repaint_, false); }
     bool repaint_pending() const noexcept { return repaint_; }
     void mark_repaint() noexcept { repaint_ = true; }
@@ -129,7 +129,7 @@ public:
 private:
     void prepare_world(explorer::ExplorerModel world, bool editor, bool keep);
     void prepare_catalogue();
-    void submit(std::function<PreparedExplorerView()> work);
+    void submit(std::function<PreparedDefineView()> work);
     void share(const std::string& id);
     void local_preview(const explorer_view::LoadPreview& load);
     std::optional<std::uint64_t> kind_of(std::string_view id) const;
@@ -141,7 +141,7 @@ private:
     std::unordered_map<std::string, explorer::MapRow> kind_rows_;
     std::unordered_map<std::string, explorer::ResolveRow> resolved_;
     std::shared_ptr<const explorer::ExplorerModel> kept_world_;
-    std::shared_ptr<PrepareMailbox> mailbox_;
+    std::shared_ptr<PrepareMailbox> prepare_mailbox_;
     bool editor_ = false;
     bool repaint_ = true;
     StudioOutbox outbox_;

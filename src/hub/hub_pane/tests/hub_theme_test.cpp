@@ -94,12 +94,12 @@ TEST(HubTheme, BackgroundChannelsOutOfRangeClamp) {
 
 TEST(HubTheme, MarkdownStyleTakesTheEvenEntriesOfTheSizeSet) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
-    const markdown::MarkdownStyle small = hub_markdown_style(theme, false, markdown::text_metrics(0).entries);
+    const markdown::MarkdownStyle small = markdown::markdown_style_for_metrics(theme, false, markdown::text_metrics(0).entries);
     EXPECT_EQ(small.heading_sizes, (std::array<float, 6>{20.5f, 18.5f, 16.5f, 14.5f, 13.5f, 12.5f}));
     EXPECT_FLOAT_EQ(small.body_size, 12.5f);
     EXPECT_EQ(small.text, markdown::MarkdownStyle::from_theme(theme, false).text);
 
-    const markdown::MarkdownStyle defaults = hub_markdown_style(theme, false, {});
+    const markdown::MarkdownStyle defaults = markdown::markdown_style_for_metrics(theme, false, {});
     EXPECT_EQ(defaults.heading_sizes, (std::array<float, 6>{22, 20, 18, 16, 15, 14}));
     EXPECT_FLOAT_EQ(defaults.body_size, 14.0f);
 }

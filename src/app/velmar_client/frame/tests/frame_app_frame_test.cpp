@@ -7,6 +7,7 @@
 
 #include "access/access_pane/share_items.hpp"
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
@@ -198,5 +199,20 @@ TEST_F(AppFrameTest, TheEditorsCaretBlinksInItsShownWindow) {
     EXPECT_EQ(frame.next_wake(), clock.now() + 530ms);
 }
 
+
+TEST_F(AppFrameTest, TheToolWindowsThatShowPeopleLeaveTheEditorOut) {
+    // The teams window's and the editor's slots stay empty at first: absent slots are skipped.
+    for (const SatelliteKind kind : {SatelliteKind::kBrowser, SatelliteKind::kAgentCreator, SatelliteKind::kInspector})
+        app.satellites[static_cast<std::size_t>(kind)].emplace().window_id = 10 + static_cast<std::uint64_t>(kind);
+    const auto ids = [&] {
+        std::vector<std::uint64_t> out;
+        for (const SatelliteWindow* satellite : open_satellite_refs(app)) out.push_back(satellite->window_id);
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<std::uint64_t>{10, 12, 13}));
+    for (const SatelliteKind kind : {SatelliteKind::kEditor, SatelliteKind::kTeams, SatelliteKind::kAssistant})
+        app.satellites[static_cast<std::size_t>(kind)].emplace().window_id = 10 + static_cast<std::uint64_t>(kind);
+    EXPECT_EQ(ids(), (std::vector<std::uint64_t>{10, 11, 12, 13, 15})) << "the editor window shows no people";
+}
 }  // namespace
 }  // namespace velmar::velmar_client

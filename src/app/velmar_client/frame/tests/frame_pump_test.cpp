@@ -42,7 +42,7 @@ public:
     void share_channel() override { journal.push_back("share"); }
     bool deck_on_studio() override { return studio; }
     void set_agent_studio_visible(bool visible) override { journal.push_back(visible ? "studio on" : "studio off"); }
-    void watch_agent_channels(std::string_view place) override { journal.push_back(fmt::format("watch {}", place)); }
+    void on_agent_watch(std::string_view place) override { journal.push_back(fmt::format("watch {}", place)); }
     void drain_asks(AskDrain which) override { journal.push_back(which == AskDrain::kFirst ? "asks 1" : "asks 2"); }
     void drain_asset_editor_asks() override { journal.push_back("editor asks"); }
     void announce_catalogue() override { journal.push_back("catalogue"); }

@@ -41,7 +41,7 @@ public:
 
     bool has_session() override { return session; }
     std::vector<SessionEvent> take_inbound() override { return std::exchange(queued, {}); }
-    void watch_agent_channels(std::string_view place) override { journal.push_back(fmt::format("watch {}", place)); }
+    void on_agent_watch(std::string_view place) override { journal.push_back(fmt::format("watch {}", place)); }
     LaneRoutes route(std::span<const SessionEvent>) override { return routes; }
     std::optional<std::string> report_undeclared() override { return undeclared; }
     void warn(std::string_view text) override { journal.push_back(fmt::format("warn {}", text)); }
