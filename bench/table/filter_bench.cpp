@@ -20,7 +20,7 @@ void BM_FilterTwoTerms(benchmark::State& state) {
     std::size_t kept = 0;
     for (auto _ : state) {
         kept = 0;
-        for (const std::string& value : values) kept += query.matches(value) ? 1 : 0;
+        for (const std::string& value : values) kept += match_filter_text(query.alternatives, value) ? 1 : 0;
         benchmark::DoNotOptimize(kept);
     }
     state.counters["kept"] = static_cast<double>(kept);

@@ -40,7 +40,7 @@ void BM_FilterMatch(benchmark::State& state) {
     for (int row = 0; row < 10'000; ++row) values.push_back("Desk " + std::to_string(row) + " Rates");
     for (auto _ : state) {
         std::size_t passed = 0;
-        for (const std::string& value : values) passed += query.matches(value);
+        for (const std::string& value : values) passed += match_filter_text(query.alternatives, value);
         benchmark::DoNotOptimize(passed);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
