@@ -38,7 +38,7 @@ int main() {
         };
         auto ran = ui_shell_gfx::shell_run(window_attributes(kMainWindowTitle, size.width, size.height), *observer,
                                            std::move(hooks));
-        if (!ran) refuse_start(1, "run app: " + ran.error());
+        if (!ran) refuse_start(1, ran.error());
     }
     return 0;  // the logger handle drops last
 }
