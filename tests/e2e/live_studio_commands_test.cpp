@@ -146,9 +146,18 @@ protected:
                 [&] { return last_line(client->err(), "[ui] section=").starts_with("[ui] section=Studio docked="); }, 60s))
                 << last_line(client->err(), "[ui] section=");
         }
+        // The Studio's tabs are placed in the frame that shows the section, which may tell its
+        // line after the section's own.
         std::smatch place;
-        const std::string tabs = last_line(client->err(), "[ui] studio ");
-        ASSERT_TRUE(std::regex_search(tabs, place, std::regex(" " + name + R"(@(\d+),(\d+))"))) << tabs;
+        std::string tabs;
+        const std::regex tab(" " + name + R"(@(\d+),(\d+))");
+        ASSERT_TRUE(test_support::wait_until(
+            [&] {
+                tabs = last_line(client->err(), "[ui] studio ");
+                return std::regex_search(tabs, place, tab);
+            },
+            30s))
+            << "no place for the " << name << " tab in: " << tabs;
         person.click(std::stoi(place[1]), std::stoi(place[2]));
         std::this_thread::sleep_for(800ms);  // the section paints its first frame
     }
