@@ -305,6 +305,7 @@ private:
     void finish_without_target(const Drag& drag, bool cancelled, FontSystem& fonts);
     void drop(const Drag& drag, const DropTarget& target, std::uint64_t argument);
     void send_far_move(PanelId id, FontSystem& fonts);
+    std::optional<bool> leave_hovered(FontSystem& fonts);
 
     // painting (motion/dock_paint.cpp)
     std::vector<PaneRect> painted_rects() const;

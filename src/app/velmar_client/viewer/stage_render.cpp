@@ -136,12 +136,14 @@ bool raster_report(const std::vector<gfx::RecordSummary>& records, const std::ve
 }
 
 void StageRender::feed_raster_report(shell::WindowId window, dashboard_view::Stage& stage) {
+    auto held = reports_.find(window);
+    if (held == reports_.end()) return;
+    const dashboard::PerfFrameRecord taken = std::move(held->second);
+    reports_.erase(held);
     dashboard_view::RenderReport report;
-    const std::vector<gfx::RecordSummary> previews =
-        parked_.contains(window) ? handle_->target_previews(target(window)) : std::vector<gfx::RecordSummary>{};
-    const bool rasters = raster_report(target_records(window), previews, report);
+    const bool rasters = raster_report(gfx::residency(taken.items[0]), gfx::residency(taken.items[1]), report);
     // The images the frames missed come back as the viewer's content requests (avatar photos).
-    if (parked_.contains(window)) report.content_requests = handle_->take_image_misses(target(window));
+    for (const auto& [image, side] : taken.larger) report.content_requests.emplace_back(image, static_cast<std::uint32_t>(side));
     if (!rasters && report.content_requests.empty()) return;
     stage.apply_render_report(report);
 }
@@ -214,7 +216,13 @@ void StageRender::collect_events(std::optional<shell::WindowId> published, std::
     bool presented = false;
     for (gfx::RenderEvent& event : handle_->take_pending_events()) {
         const auto id = static_cast<shell::WindowId>(event.window.value);
-        if (auto* pixels = std::get_if<std::string>(&event.body)) {
+        if (auto* record = std::get_if<dashboard::PerfFrameRecord>(&event.body)) {
+            // The residency lists stand for the target as drawn last; misses add up until read.
+            dashboard::PerfFrameRecord& held = reports_[id];
+            held.items = std::move(record->items);
+            held.larger.insert(held.larger.end(), record->larger.begin(), record->larger.end());
+            held.flags = record->flags;
+        } else if (auto* pixels = std::get_if<std::string>(&event.body)) {
             readbacks_[id] = std::move(*pixels);
         } else if (const auto* value = std::get_if<std::uint64_t>(&event.body)) {
             // The deck snapshot the window's frame took: the deck's notice, with its size.
@@ -234,7 +242,11 @@ void StageRender::collect_events(std::optional<shell::WindowId> published, std::
                 entry = serials.erase(entry);
             }
             notices_.push_back(shell::RenderNotice{id, reported, at, true, true, std::uint8_t{2}});
-        } else if (const auto* stats = std::get_if<dashboard::RenderFrameStats>(&event.body); stats && !published) {
+        } else if (const auto* stats = std::get_if<dashboard::RenderFrameStats>(&event.body); stats && published) {
+            // Drawn here: what the host frame cost is the frame's drawing time, not the publish call.
+            const float frames = static_cast<float>(std::max<std::uint32_t>(stats->frames, 1));
+            if (id == *published) last_draw_ms_ = (stats->encode_ms + stats->present_ms) / frames;
+        } else if (const auto* stats = std::get_if<dashboard::RenderFrameStats>(&event.body)) {
             // The frame report with its frame time and late marks; the App holds it for the
             // window's next frame.
             shell::RenderNotice report{id, 0, at, false, true, std::uint8_t{1}};

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dashboard/dashboard/scene/perf_ledger.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 #include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -113,6 +114,8 @@ private:
     StageRenderOptions options_;
     std::map<ui_shell_gfx::WindowId, bool> parked_;
     std::map<ui_shell_gfx::WindowId, std::string> readbacks_;
+    // The renderer's latest residency report per window, until the window's next frame reads it.
+    std::map<ui_shell_gfx::WindowId, dashboard::PerfFrameRecord> reports_;
     std::map<ui_shell_gfx::WindowId, bool> pending_;
     std::vector<ui_shell_gfx::RenderNotice> notices_;
     bool threaded_ = false;

@@ -14,9 +14,7 @@ void merge_items(std::vector<PerfItem>& into, const std::vector<PerfItem>& newer
         if (same == into.end()) {
             into.push_back(item);
         } else {
-            same->data = item.data;
-            same->state = item.state;
-            same->value = item.value;
+            *same = item;
         }
     }
 }

@@ -25,15 +25,24 @@ struct PerfStamp {
     bool operator==(const PerfStamp&) const = default;
 };
 
+// A keyed entry of a report (kind 3). A raster residency entry carries its texture size in
+// `data` and the size its next raster fills in `next` (width high, height low), its last raster
+// time in `ms` and its `marks`.
 struct PerfItem {
     static constexpr std::uint8_t kEndOfList = 2;  // state byte that ends a merge
+    static constexpr std::uint8_t kPicture = 1, kGlass = 2, kPending = 4;  // bits of `marks`
     std::uint64_t item_id = 0;
     std::uint64_t data = 0;
     std::uint8_t state = 0;
     std::uint16_t value = 0;
+    std::uint64_t next = 0;
+    float ms = 0.0f;
+    std::uint8_t marks = 0;
     bool operator==(const PerfItem&) const = default;
 };
 
+// A report (kind 3): two keyed lists (a renderer's panel and preview residency), a list of
+// two-word items (image misses: id, pixel side) and one of single words (preview ids).
 struct PerfFrameRecord {
     std::array<std::vector<PerfItem>, 2> items;
     std::vector<std::array<std::uint64_t, 2>> larger;

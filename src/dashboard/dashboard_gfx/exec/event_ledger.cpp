@@ -34,6 +34,55 @@ RenderEvent readback_event(TargetId window, std::string rgba) { return {window, 
 
 RenderEvent surface_state_event(TargetId window, bool occluded) { return {window, occluded}; }
 
+namespace {
+std::uint64_t packed(std::uint32_t width, std::uint32_t height) { return (std::uint64_t{width} << 32) | height; }
+
+dashboard::PerfItem residency_item(const RecordSummary& record) {
+    dashboard::PerfItem item;
+    item.item_id = record.panel_id;
+    item.data = packed(record.width, record.height);
+    item.next = packed(record.next_width, record.next_height);
+    item.ms = record.raster_ms;
+    item.marks = static_cast<std::uint8_t>((record.picture ? dashboard::PerfItem::kPicture : 0) |
+                                           (record.glass ? dashboard::PerfItem::kGlass : 0) |
+                                           (record.retarget_pending ? dashboard::PerfItem::kPending : 0));
+    return item;
+}
+}  // namespace
+
+std::vector<RenderEvent> frame_result_events(const FrameResult& result, TargetId window,
+                                             const dashboard::RenderFrameStats& stats) {
+    dashboard::PerfFrameRecord report;
+    for (const RecordSummary& panel : result.panels) report.items[0].push_back(residency_item(panel));
+    for (const RecordSummary& preview : result.previews) report.items[1].push_back(residency_item(preview));
+    for (const auto& [image, side] : result.image_misses) report.larger.push_back({image, side});
+    report.flags = result.pending_work ? 1 : 0;
+    std::vector<RenderEvent> events;
+    events.push_back({window, std::move(report)});
+    if (result.deck_snapshot) events.push_back(deck_snapshot_event(window, *result.deck_snapshot));
+    events.push_back({window, stats});
+    return events;
+}
+
+std::vector<RecordSummary> residency(const std::vector<dashboard::PerfItem>& items) {
+    std::vector<RecordSummary> records;
+    records.reserve(items.size());
+    for (const dashboard::PerfItem& item : items) {
+        RecordSummary record;
+        record.panel_id = item.item_id;
+        record.width = static_cast<std::uint32_t>(item.data >> 32);
+        record.height = static_cast<std::uint32_t>(item.data);
+        record.next_width = static_cast<std::uint32_t>(item.next >> 32);
+        record.next_height = static_cast<std::uint32_t>(item.next);
+        record.raster_ms = item.ms;
+        record.picture = (item.marks & dashboard::PerfItem::kPicture) != 0;
+        record.glass = (item.marks & dashboard::PerfItem::kGlass) != 0;
+        record.retarget_pending = (item.marks & dashboard::PerfItem::kPending) != 0;
+        records.push_back(record);
+    }
+    return records;
+}
+
 RenderEvent deck_snapshot_event(TargetId window, PixelSize size) {
     return {window, (std::uint64_t{size.width} << 32) | size.height};
 }

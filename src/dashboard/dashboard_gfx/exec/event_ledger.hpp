@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dashboard/dashboard/scene/perf_ledger.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -33,6 +34,13 @@ RenderEvent surface_state_event(TargetId window, bool occluded);
 // The value report of a taken deck snapshot: its width in the high half, its height in the low.
 RenderEvent deck_snapshot_event(TargetId window, PixelSize size);
 PixelSize deck_snapshot_size(std::uint64_t value);
+// The events a host frame's result carries, in order: its report (kind 3) with the panel and
+// preview residency and the image misses, the deck snapshot's value report when it took one,
+// and the frame's phase record.
+std::vector<RenderEvent> frame_result_events(const FrameResult& result, TargetId window,
+                                             const dashboard::RenderFrameStats& stats);
+// The residency entries of a report, back in the form the host keeps them.
+std::vector<RecordSummary> residency(const std::vector<dashboard::PerfItem>& items);
 
 class EventLedger {
 public:

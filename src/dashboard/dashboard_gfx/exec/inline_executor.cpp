@@ -157,8 +157,8 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
         result->recycled = counts;
         if (presented) events.push_back(frame_report(window, pose_ms, end_ms, identity, first_report));
         if (readback) events.push_back(readback_event(window, pixels.value_or(std::string{})));
-        if (result->deck_snapshot) events.push_back(deck_snapshot_event(window, *result->deck_snapshot));
-        events.push_back({window, frame_stats(*result)});
+        for (RenderEvent& carried : frame_result_events(*result, window, frame_stats(*result)))
+            events.push_back(std::move(carried));
     }
     if (state_event) events.push_back(surface_state_event(window, *state_event));
     ledger_.extend(std::move(events));

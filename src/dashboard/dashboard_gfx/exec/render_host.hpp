@@ -71,6 +71,10 @@ struct FrameResult {
     std::optional<std::uint8_t> live_channel;
     // The root target's deck snapshot, when this frame took one (the stage asked), and its size.
     std::optional<PixelSize> deck_snapshot;
+    // What the target holds after the frame: its panel rasters and the previews it showed, and
+    // the images (id, pixel side) its draws looked for and did not find.
+    std::vector<RecordSummary> panels, previews;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> image_misses;
 };
 
 // Notes in the result which channel of the frame's scene runs at the frame's scene time.

@@ -507,7 +507,12 @@ private:
         target.animating = scene_moves(frame, changed, target.last_pose_ms, pose_time);
         target.last_pose_ms = pose_time;
         previous_continuous_ = target.needs_redraw || target.animating || reason == WakeReason::kLanded;
-        events_.push_back({window, frame_stats(target, result, reason, marks, since_previous)});
+        const dashboard::RenderFrameStats stats = frame_stats(target, result, reason, marks, since_previous);
+        if (result) {
+            for (RenderEvent& carried : frame_result_events(*result, window, stats)) events_.push_back(std::move(carried));
+        } else {
+            events_.push_back({window, stats});
+        }
         counters_ = {};  // the frame's packets carry them
         const AcquireState after = host_->acquire_state(window);
         if (std::holds_alternative<Settled>(before) && !std::holds_alternative<Settled>(after))
@@ -517,7 +522,6 @@ private:
             events_.push_back(readback_event(window, std::move(pixels)));
             target.readback_requested = false;
         }
-        if (result && result->deck_snapshot) events_.push_back(deck_snapshot_event(window, *result->deck_snapshot));
         if (presented && target.last_reported != frame.identity &&
             (frame.kind == FrameKind::kSheet || frame.carry_over)) {
             events_.push_back(frame_report(window, pose_time, end_ms, frame.identity, !target.presented_once));

@@ -207,6 +207,17 @@ public:
     std::uint64_t image_generation() const override { return stage_->image_generation(); }
 
     std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double now_ms) override {
+        std::optional<FrameResult> result = draw(window, frame, now_ms);
+        if (!result) return result;
+        Target& target = entry(window);
+        result->panels = target.records;
+        result->previews = target.previews;
+        result->image_misses = std::exchange(target.misses, {});
+        return result;
+    }
+
+private:
+    std::optional<FrameResult> draw(TargetId window, const PublishedFrame& frame, double now_ms) {
         if (!targets_.contains(window)) panic("a target this host owns");
         Target& target = entry(window);
         // A target out of normal acquiring is refused before any GPU work, and counted.
@@ -255,7 +266,6 @@ public:
         return result;
     }
 
-private:
     struct Target;
 
     SheetLayer& sheet_layer(Target& target) {

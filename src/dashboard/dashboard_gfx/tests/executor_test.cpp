@@ -131,11 +131,13 @@ TEST_F(Threaded, FramesCoalesceInTheMailboxAndReportsReachTheFrameThread) {
     EXPECT_EQ(state->drawn, want);
 
     const std::vector<RenderEvent> events = executor->take_pending_events();
-    ASSERT_EQ(events.size(), 2u);  // two frame reports, merged; the two frames' packets, merged
+    // Two frame reports, merged; the two frames' residency reports, merged; their packets, merged.
+    ASSERT_EQ(events.size(), 3u);
     ASSERT_NE(report_of(events[0]), nullptr);
     EXPECT_EQ(report_of(events[0])->value, 3u);
     EXPECT_TRUE(report_of(events[0])->flag);  // the first report is still in the merge
-    const auto* stats = std::get_if<dashboard::RenderFrameStats>(&events[1].body);
+    EXPECT_NE(std::get_if<dashboard::PerfFrameRecord>(&events[1].body), nullptr);
+    const auto* stats = std::get_if<dashboard::RenderFrameStats>(&events[2].body);
     ASSERT_NE(stats, nullptr);
     EXPECT_EQ(stats->frames, 2u);
     EXPECT_EQ(stats->presented, 2u);

@@ -133,3 +133,36 @@ TEST(Pacing, AnOutOfRangeMedianKeepsThePeriod) {
 
 }  // namespace
 }  // namespace velmar::dashboard_gfx
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+TEST(FrameResultEvents, ReportThenDeckValueThenPhaseRecordAndResidencyRoundTrips) {
+    FrameResult result;
+    result.pending_work = true;
+    result.panels = {{.panel_id = 7, .width = 640, .height = 480, .picture = true, .retarget_pending = true,
+                      .next_width = 800, .next_height = 600, .raster_ms = 2.5f},
+                     {.panel_id = 9, .width = 1, .height = 1, .glass = true}};
+    result.previews = {{.panel_id = 31, .width = 256, .height = 160, .picture = true}};
+    result.image_misses = {{44, 64}};
+    result.deck_snapshot = PixelSize{300, 200};
+    dashboard::RenderFrameStats stats;
+    stats.frames = 1;
+
+    const std::vector<RenderEvent> events = frame_result_events(result, TargetId{3}, stats);
+    ASSERT_EQ(events.size(), 3u);
+    const auto* report = std::get_if<dashboard::PerfFrameRecord>(&events[0].body);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(events[0].urgent());
+    EXPECT_EQ(residency(report->items[0]), result.panels);
+    EXPECT_EQ(residency(report->items[1]), result.previews);
+    EXPECT_EQ(report->larger, (std::vector<std::array<std::uint64_t, 2>>{{44, 64}}));
+    EXPECT_EQ(report->flags, 1);
+    ASSERT_NE(std::get_if<std::uint64_t>(&events[1].body), nullptr);
+    EXPECT_EQ(deck_snapshot_size(std::get<std::uint64_t>(events[1].body)), (PixelSize{300, 200}));
+    EXPECT_NE(std::get_if<dashboard::RenderFrameStats>(&events[2].body), nullptr);
+    for (const RenderEvent& event : events) EXPECT_EQ(event.window, TargetId{3});
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx

@@ -126,21 +126,31 @@ bool Dock::press(float x, float y, std::uint32_t modifiers, FontSystem& fonts) {
     return true;
 }
 
+// The hovered pane's content hears the pointer leave as a move far away; its answer is the
+// leave's result. None when nothing was hovered; false when the hovered pane is gone.
+std::optional<bool> Dock::leave_hovered(FontSystem& fonts) {
+    if (!hovered_) return std::nullopt;
+    const PanelId was = *hovered_;
+    clear_hover();
+    DockPanel* content = panel(was);
+    return content && content->hover_move(kFarAway, style_, fonts);
+}
+
 bool Dock::hover_move(float x, float y, FontSystem& fonts) {
     const Point at{x, y};
     pointer_ = at;
-    if (DockPanel* modal = modal_panel()) {
-        modal->hover_move(at, style_, fonts);
-        return true;
-    }
-    const Routed routed = route(at);
-    if (routed.kind != Routed::Kind::kPane) return routed.kind != Routed::Kind::kNothing;
-    const PaneRect& pane = routed.pane;
-    if (DockPanel* target = panel(pane.id)) {
-        prepare(*target, pane.rect, true);
-        target->hover_move(at, style_, fonts);
-    }
-    return true;
+    if (DockPanel* modal = modal_panel()) return modal->hover_move(at, style_, fonts);
+    const std::optional<PaneRect> pane = pane_at(at);
+    std::optional<bool> left;
+    if (!pane || hovered_ != pane->id) left = leave_hovered(fonts);
+    if (!pane) return left.value_or(false);
+    become_hovered(pane->id);
+    // A hidden pane is hovered (so the next pane over sends it no leave twice) but hears nothing.
+    if (is_hidden(pane->id)) return left.value_or(false);
+    DockPanel* target = panel(pane->id);
+    if (!target) return left.value_or(false);
+    prepare(*target, pane->rect, true);
+    return target->hover_move(at, style_, fonts) || left.value_or(false);
 }
 
 bool Dock::drag_move(float x, float y, FontSystem& fonts) {

@@ -231,6 +231,58 @@ TEST_F(DockInputTest, DividerDragsRespectTheMinimumsAndDoNothingWhenTooSmall) {
     EXPECT_EQ(dock_.generation(), generation);
 }
 
+// The hover's answer: the content's own, else whether the pane it left took its leave move.
+TEST_F(DockInputTest, HoverAnswersWithTheContentOrItsLeave) {
+    auto log_a = std::make_shared<PanelLog>(), log_b = std::make_shared<PanelLog>();
+    const PanelId a = add(std::nullopt, Side::kRight, log_a);
+    const PanelId b = add(a, Side::kRight, log_b);
+    dock_.tick(1.0f);
+    const Point gap{-50, -50};  // outside every pane
+    struct Case {
+        const char* name;
+        bool a_answer, a_leave, b_answer;
+        Point from, to;
+        bool want;
+    };
+    const Case cases[] = {
+        {"content takes the move", true, false, false, centre(a), centre(a), true},
+        {"content leaves it", false, false, false, centre(a), centre(a), false},
+        {"onto a gap, leave taken", false, true, false, centre(a), gap, true},
+        {"onto a gap, leave not taken", false, false, false, centre(a), gap, false},
+        {"to another pane that declines, leave taken", false, true, false, centre(a), centre(b), true},
+        {"to another pane that declines, leave not taken", false, false, false, centre(a), centre(b), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake(a).hover_answer = c.a_answer;
+        fake(a).leave_answer = c.a_leave;
+        fake(b).hover_answer = c.b_answer;
+        dock_.hover_move(c.from.x, c.from.y, fonts_);
+        log_a->calls.clear();
+        log_b->calls.clear();
+        EXPECT_EQ(dock_.hover_move(c.to.x, c.to.y, fonts_), c.want);
+        if (c.from.x != c.to.x) {
+            // A gets one move far away before B sees the real position.
+            EXPECT_EQ(log_a->calls, (std::vector<std::string>{"unhovered", "leave"}));
+        }
+        dock_.hover_move(gap.x, gap.y, fonts_);
+    }
+}
+
+TEST_F(DockInputTest, AHiddenPaneIsHoveredButHearsNoMove) {
+    auto log = std::make_shared<PanelLog>();
+    const PanelId a = add(std::nullopt, Side::kRight, log);
+    add(a, Side::kRight);
+    dock_.tick(1.0f);
+    const Point at = centre(a);
+    dock_.hide(a, HideReason::kPark);
+    fake(a).hover_answer = true;
+    log->calls.clear();
+    EXPECT_FALSE(dock_.hover_move(at.x, at.y, fonts_));
+    EXPECT_EQ(dock_.hovered(), a);
+    EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "move"), 0);
+}
+
 TEST_F(DockInputTest, EscapeClearsTheHoverWhenThePanelAllowsIt) {
     const PanelId a = add();
     fake(a).escape = true;

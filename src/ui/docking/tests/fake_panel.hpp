@@ -43,6 +43,10 @@ public:
         if (payload_on_move) return {DragMoveOutcome::Kind::kPayload, std::move(payload_on_move)};
         return {DragMoveOutcome::Kind::kHandled, nullptr};
     }
+    bool hover_move(Point at, const DockStyle&, FontSystem&) override {
+        log_->calls.push_back(at.x <= -10000.0f ? "leave" : "move");
+        return at.x <= -10000.0f ? leave_answer : hover_answer;
+    }
     bool release() override {
         log_->calls.push_back("release");
         return true;
@@ -57,6 +61,7 @@ public:
     PressResult press_answer = PressResult::kCapture;
     std::unique_ptr<DockPanel> payload_on_move;  // handed out at the next button-held move
     bool escape = false;
+    bool hover_answer = false, leave_answer = false;
 
 private:
     std::shared_ptr<PanelLog> log_;

@@ -154,11 +154,14 @@ bool TabPane::release() {
 bool TabPane::hover_move(docking::Point point, const DockStyle& dock_style, FontSystem& fonts) {
     layout(services_.style_source(dock_style), scale_, fonts);
     record_pointer(point);
+    // The strip paints its hover from the pointer: a move over it, or off it, is a change to draw.
+    const bool was = header_hover_;
+    header_hover_ = over_header_strip({point.x, point.y});
     Component* selected = selected_component();
-    if (!selected) return false;
+    if (!selected) return was || header_hover_;
     if (selected->is_modal()) return selected->hover_move(point).handled;
-    if (over_header_strip({point.x, point.y})) return false;
-    return selected->hover_move(point).handled;
+    if (header_hover_) return true;
+    return selected->hover_move(point).handled || was;
 }
 
 std::uint8_t TabPane::cursor_at(docking::Point point) {
