@@ -103,17 +103,17 @@ struct MemberRow {
 };
 
 struct HubChannel {
-    std::optional<std::uint64_t> peer_photo;
-    std::optional<PrincipalId> peer;  // direct and agent channels only
+    std::optional<std::uint64_t> avatar;
+    std::optional<PrincipalId> avatar_key;  // direct and agent channels only
     std::string name;
-    std::string path;  // the section the row sits in
-    std::uint64_t channel = 0;
+    std::string section;  // the section the row sits in
+    std::uint64_t id = 0;
     std::uint64_t unread = 0;
     std::uint32_t agents = 0;
-    bool needs_you = false;
+    bool attention = false;
     bool muted = false;
-    bool deletable = false;
-    std::optional<bool> peer_online;
+    bool menu_flag = false;
+    std::optional<bool> presence;
     ChannelKind kind = ChannelKind::kChannel;
 
     friend bool operator==(const HubChannel&, const HubChannel&) = default;

@@ -36,25 +36,25 @@ std::optional<PrincipalId> peer_of(const HubChannelEntry& channel, const Princip
 
 HubChannel rail_row(const HubChannelEntry& channel, const HubModelInputs& in, const TranscriptIndex& index) {
     HubChannel row;
-    row.peer = peer_of(channel, in.me.key);
-    if (row.peer) {
-        const HubMember* peer = find_member(in.directory, *row.peer);
-        row.peer_online = peer != nullptr && peer->online;
-        if (peer != nullptr && peer->has_photo && row.peer->kind == PrincipalKind::kUser) {
-            row.peer_photo = principals::AvatarKey::hash(*row.peer);
+    row.avatar_key = peer_of(channel, in.me.key);
+    if (row.avatar_key) {
+        const HubMember* peer = find_member(in.directory, *row.avatar_key);
+        row.presence = peer != nullptr && peer->online;
+        if (peer != nullptr && peer->has_photo && row.avatar_key->kind == PrincipalKind::kUser) {
+            row.avatar = principals::AvatarKey::hash(*row.avatar_key);
         }
     }
     row.name = channel.name;
     const auto filed = in.state.layout.channel_sections.find(channel.id);
-    row.path = filed != in.state.layout.channel_sections.end() ? filed->second
-                                                                : std::string(default_section(channel.kind));
-    row.channel = channel.id;
+    row.section = filed != in.state.layout.channel_sections.end() ? filed->second
+                                                                   : std::string(default_section(channel.kind));
+    row.id = channel.id;
     row.unread = unread_count(index, channel.id, in.state, in.kinds);
     row.agents = static_cast<std::uint32_t>(std::count_if(channel.members.begin(), channel.members.end(),
                                                           [](const PrincipalId& m) { return m.kind == PrincipalKind::kAgent; }));
-    row.needs_you = kind_attention(index, channel.id, in.state, in.kinds).has_value();
+    row.attention = kind_attention(index, channel.id, in.state, in.kinds).has_value();
     row.muted = in.state.layout.muted_channels.contains(channel.id);
-    row.deletable = channel.deletable;
+    row.menu_flag = channel.deletable;
     row.kind = channel.kind;
     return row;
 }
@@ -169,7 +169,7 @@ HubModel HubModel::build(const HubModelInputs& in) {
     rows.reserve(visible.size());
     for (const HubChannelEntry* channel : visible) rows.push_back(rail_row(*channel, in, index));
     std::stable_sort(rows.begin(), rows.end(), [](const HubChannel& a, const HubChannel& b) {
-        return section_rank(a.path) < section_rank(b.path);
+        return section_rank(a.section) < section_rank(b.section);
     });
     RailTree tree = build_rail_tree(std::move(rows), in.state.layout);
     model.rows = std::move(tree.rows);
@@ -182,8 +182,8 @@ HubModel HubModel::build(const HubModelInputs& in) {
         }
     }
     for (HubChannel& row : model.rows) {
-        if (std::any_of(mentions.begin(), mentions.end(), [&](const NeedsYouItem& m) { return m.channel == row.channel; })) {
-            row.needs_you = true;
+        if (std::any_of(mentions.begin(), mentions.end(), [&](const NeedsYouItem& m) { return m.channel == row.id; })) {
+            row.attention = true;
         }
     }
     std::vector<NeedsYouItem> attention;

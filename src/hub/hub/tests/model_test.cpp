@@ -166,7 +166,7 @@ TEST_F(ModelFixture, AttentionMergesMentionsAndKindsPerChannel) {
     const HubModel model = build();
     ASSERT_EQ(model.attention.size(), 2u);
     EXPECT_EQ(model.attention[0].channel, 2u);
-    EXPECT_TRUE(model.rows[1].needs_you);
+    EXPECT_TRUE(model.rows[1].attention);
 }
 
 TEST_F(ModelFixture, SelectionNeedsAVisibleChannel) {
@@ -185,14 +185,14 @@ TEST_F(ModelFixture, SelectionNeedsAVisibleChannel) {
     EXPECT_FALSE(model.draft);
     EXPECT_TRUE(model.attention.empty());
     ASSERT_EQ(model.rows.size(), 2u);
-    EXPECT_FALSE(model.rows[0].peer);  // a direct channel of only me
-    EXPECT_FALSE(model.rows[0].peer_online);
+    EXPECT_FALSE(model.rows[0].avatar_key);  // a direct channel of only me
+    EXPECT_FALSE(model.rows[0].presence);
 
     activity = {{std::nullopt, 3, 1}, {ChoiceRequest{"q", "?", {}, std::nullopt, true}, 3, 2}};
     model = build(3);
     ASSERT_TRUE(model.has_selection);
-    EXPECT_EQ(model.rows[1].peer, bot);
-    EXPECT_EQ(model.rows[1].peer_online, false);
+    EXPECT_EQ(model.rows[1].avatar_key, bot);
+    EXPECT_EQ(model.rows[1].presence, false);
     EXPECT_EQ(model.rows[1].agents, 1u);
     EXPECT_EQ(model.draft, "half");
     EXPECT_EQ(model.activity, 1);  // only the first record of the channel is read
