@@ -131,6 +131,7 @@ struct TranscriptEntry;
 class Transcript;
 struct HubState;
 struct HubLayout;
+struct TranscriptIndex;
 using KindTable = std::unordered_map<std::string_view, KindRule>;
 
 struct HubModelInputs {
@@ -162,14 +163,27 @@ struct HubModel {
     std::uint8_t activity = 0;
 
     static HubModel build(const HubModelInputs& inputs);
+
+    // The steps of the build, in the order it runs them.
+    static bool is_visible(const HubChannelEntry& channel, const PrincipalId& me);
+    // The participant a direct or agent channel stands for; none for channels and mailboxes.
+    static std::optional<PrincipalId> counterpart(const HubChannelEntry& channel, const PrincipalId& me);
+    static HubChannel channel_row(const HubChannelEntry& channel, const HubModelInputs& inputs,
+                                  const TranscriptIndex& index);
+    static void order_rows(std::vector<HubChannel>& rows);  // stable by section rank
+    // One item a visible channel that has one, in the state's channel order.
+    static std::vector<NeedsYouItem> attention_items(const HubModelInputs& inputs, const TranscriptIndex& index);
+    static std::vector<NeedsYouItem> mention_items(const HubModelInputs& inputs, const TranscriptIndex& index);
+    // The shown entries of one channel, by time then id.
+    static std::vector<const TranscriptEntry*> transcript_view(const Transcript& transcript, std::uint64_t channel,
+                                                               const KindTable& kinds);
+    static std::vector<const TranscriptEntry*> transcript_view(const TranscriptIndex& index, std::uint64_t channel,
+                                                               const KindTable& kinds);
+    static std::vector<MemberRow> member_rows(const std::vector<PrincipalId>& participants,
+                                              const std::vector<HubMember>& directory);
 };
 
-bool is_visible(const HubChannelEntry& channel, const PrincipalId& me);
 const KindRule* find_rule(const KindTable& kinds, std::string_view kind);
-// The shown entries of one channel, by time then id.
-std::vector<const TranscriptEntry*> channel_entries(const Transcript& transcript, std::uint64_t channel,
-                                                    const KindTable& kinds);
-MemberRow member_row(const PrincipalId& key, const std::vector<HubMember>& directory);
 
 // The rows (sorted by section rank) in the rail's tree order, and the section paths in the same
 // order; a section's custom order comes first, the rest keep their order.
@@ -197,8 +211,6 @@ struct TranscriptIndex {
     static TranscriptIndex of(const Transcript& transcript);
     const std::vector<const TranscriptEntry*>& entries(std::uint64_t channel) const;
 };
-std::vector<const TranscriptEntry*> channel_entries(const TranscriptIndex& index, std::uint64_t channel,
-                                                    const KindTable& kinds);
 std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds);
 std::optional<NeedsYouItem> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
