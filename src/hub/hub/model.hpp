@@ -181,6 +181,18 @@ struct HubModel {
                                                                const KindTable& kinds);
     static std::vector<MemberRow> member_rows(const std::vector<PrincipalId>& participants,
                                               const std::vector<HubMember>& directory);
+    // The channel's earliest entry that needs the user, and its earliest unread mention of the user.
+    static std::optional<NeedsYouItem> attention_for(const Transcript& transcript, std::uint64_t channel,
+                                                     const HubState& state, const KindTable& kinds);
+    static std::optional<NeedsYouItem> attention_for(const TranscriptIndex& index, std::uint64_t channel,
+                                                     const HubState& state, const KindTable& kinds);
+    static std::optional<NeedsYouItem> mention_for(const Transcript& transcript, std::uint64_t channel,
+                                                   const HubState& state, const KindTable& kinds, const HubMember& me,
+                                                   const std::vector<HubMember>& directory);
+    static std::optional<NeedsYouItem> mention_for(const TranscriptIndex& index, std::uint64_t channel,
+                                                   const HubState& state, const KindTable& kinds, const HubMember& me,
+                                                   const std::vector<HubMember>& directory);
+    static bool mentions_viewer(std::string_view text, const HubMember& me, const std::vector<HubMember>& directory);
 };
 
 const KindRule* find_rule(const KindTable& kinds, std::string_view kind);
@@ -196,12 +208,6 @@ RailTree build_rail_tree(std::vector<HubChannel> rows, const HubLayout& layout);
 // Per-channel counts over the whole transcript.
 std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds);
-std::optional<NeedsYouItem> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
-                                        const KindTable& kinds);
-std::optional<NeedsYouItem> mention_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
-                                           const KindTable& kinds, const HubMember& me,
-                                           const std::vector<HubMember>& directory);
-bool mentions_me(std::string_view text, const HubMember& me, const std::vector<HubMember>& directory);
 // The transcript grouped by channel (each in id order) and the ids some entry answers through
 // its reply link; the build makes it once instead of walking the whole transcript a channel.
 struct TranscriptIndex {
@@ -213,10 +219,5 @@ struct TranscriptIndex {
 };
 std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds);
-std::optional<NeedsYouItem> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
-                                        const KindTable& kinds);
-std::optional<NeedsYouItem> mention_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
-                                           const KindTable& kinds, const HubMember& me,
-                                           const std::vector<HubMember>& directory);
 
 }  // namespace velmar::hub

@@ -75,7 +75,7 @@ HubChannel HubModel::channel_row(const HubChannelEntry& channel, const HubModelI
     row.unread = unread_count(index, channel.id, in.state, in.kinds);
     row.agents = static_cast<std::uint32_t>(std::count_if(channel.members.begin(), channel.members.end(),
                                                           [](const PrincipalId& m) { return m.kind == PrincipalKind::kAgent; }));
-    row.attention = kind_attention(index, channel.id, in.state, in.kinds).has_value();
+    row.attention = attention_for(index, channel.id, in.state, in.kinds).has_value();
     row.muted = in.state.layout.muted_channels.contains(channel.id);
     row.menu_flag = channel.deletable;
     row.kind = channel.kind;
@@ -165,7 +165,7 @@ std::vector<NeedsYouItem> HubModel::attention_items(const HubModelInputs& in, co
     std::vector<NeedsYouItem> items;
     for (const HubChannelEntry& channel : in.channels) {
         if (!is_visible(channel, in.me.key)) continue;
-        if (auto found = kind_attention(index, channel.id, in.state, in.kinds)) items.push_back(*found);
+        if (auto found = attention_for(index, channel.id, in.state, in.kinds)) items.push_back(*found);
     }
     return items;
 }
@@ -174,7 +174,7 @@ std::vector<NeedsYouItem> HubModel::mention_items(const HubModelInputs& in, cons
     std::vector<NeedsYouItem> items;
     for (const HubChannelEntry& channel : in.channels) {
         if (!is_visible(channel, in.me.key)) continue;
-        if (auto found = mention_attention(index, channel.id, in.state, in.kinds, in.me, in.directory)) {
+        if (auto found = mention_for(index, channel.id, in.state, in.kinds, in.me, in.directory)) {
             items.push_back(*found);
         }
     }
