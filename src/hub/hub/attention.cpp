@@ -72,8 +72,8 @@ std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, 
     return count;
 }
 
-std::optional<NeedsYouItem> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
-                                        const KindTable& kinds) {
+std::optional<NeedsYouItem> HubModel::attention_for(const TranscriptIndex& index, std::uint64_t channel,
+        const HubState& state, const KindTable& kinds) {
     const ReadMark marker = marker_of(state, channel);
     const TranscriptEntry* first = nullptr;
     const KindRule* first_rule = nullptr;
@@ -91,16 +91,15 @@ std::optional<NeedsYouItem> kind_attention(const TranscriptIndex& index, std::ui
     return NeedsYouItem{first_rule->label, channel, first->time};
 }
 
-std::optional<NeedsYouItem> mention_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
-                                           const KindTable& kinds, const HubMember& me,
-                                           const std::vector<HubMember>& directory) {
+std::optional<NeedsYouItem> HubModel::mention_for(const TranscriptIndex& index, std::uint64_t channel,
+        const HubState& state, const KindTable& kinds, const HubMember& me, const std::vector<HubMember>& directory) {
     const ReadMark marker = marker_of(state, channel);
     const TranscriptEntry* first = nullptr;
     for (const TranscriptEntry* entry : index.entries(channel)) {
         if (index.answered.contains(entry->id) || !after(*entry, marker)) continue;
         const KindRule* rule = find_rule(kinds, entry->kind);
         if (rule != nullptr && !rule->shown) continue;
-        if (earlier(*entry, first) && mentions_me(entry->text, me, directory)) first = entry;
+        if (earlier(*entry, first) && mentions_viewer(entry->text, me, directory)) first = entry;
     }
     if (first == nullptr) return std::nullopt;
     return NeedsYouItem{"mention", channel, first->time};
@@ -111,18 +110,17 @@ std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, 
     return unread_count(TranscriptIndex::of(transcript), channel, state, kinds);
 }
 
-std::optional<NeedsYouItem> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
-                                        const KindTable& kinds) {
-    return kind_attention(TranscriptIndex::of(transcript), channel, state, kinds);
+std::optional<NeedsYouItem> HubModel::attention_for(const Transcript& transcript, std::uint64_t channel,
+        const HubState& state, const KindTable& kinds) {
+    return attention_for(TranscriptIndex::of(transcript), channel, state, kinds);
 }
 
-std::optional<NeedsYouItem> mention_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
-                                           const KindTable& kinds, const HubMember& me,
-                                           const std::vector<HubMember>& directory) {
-    return mention_attention(TranscriptIndex::of(transcript), channel, state, kinds, me, directory);
+std::optional<NeedsYouItem> HubModel::mention_for(const Transcript& transcript, std::uint64_t channel,
+        const HubState& state, const KindTable& kinds, const HubMember& me, const std::vector<HubMember>& directory) {
+    return mention_for(TranscriptIndex::of(transcript), channel, state, kinds, me, directory);
 }
 
-bool mentions_me(std::string_view text, const HubMember& me, const std::vector<HubMember>& directory) {
+bool HubModel::mentions_viewer(std::string_view text, const HubMember& me, const std::vector<HubMember>& directory) {
     std::vector<std::string> names;
     const auto listed = std::find_if(directory.begin(), directory.end(), [&](const HubMember& m) { return m.key == me.key; });
     names.push_back(unicode::to_lower((listed != directory.end() ? *listed : me).mention_handle()));

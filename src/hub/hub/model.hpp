@@ -103,17 +103,17 @@ struct MemberRow {
 };
 
 struct HubChannel {
-    std::optional<std::uint64_t> peer_photo;
-    std::optional<PrincipalId> peer;  // direct and agent channels only
+    std::optional<std::uint64_t> avatar;
+    std::optional<PrincipalId> avatar_key;  // direct and agent channels only
     std::string name;
-    std::string path;  // the section the row sits in
-    std::uint64_t channel = 0;
+    std::string section;  // the section the row sits in
+    std::uint64_t id = 0;
     std::uint64_t unread = 0;
     std::uint32_t agents = 0;
-    bool needs_you = false;
+    bool attention = false;
     bool muted = false;
-    bool deletable = false;
-    std::optional<bool> peer_online;
+    bool menu_flag = false;
+    std::optional<bool> presence;
     ChannelKind kind = ChannelKind::kChannel;
 
     friend bool operator==(const HubChannel&, const HubChannel&) = default;
@@ -131,6 +131,7 @@ struct TranscriptEntry;
 class Transcript;
 struct HubState;
 struct HubLayout;
+struct TranscriptIndex;
 using KindTable = std::unordered_map<std::string_view, KindRule>;
 
 struct HubModelInputs {
@@ -162,14 +163,39 @@ struct HubModel {
     std::uint8_t activity = 0;
 
     static HubModel build(const HubModelInputs& inputs);
+
+    // The steps of the build, in the order it runs them.
+    static bool is_visible(const HubChannelEntry& channel, const PrincipalId& me);
+    // The participant a direct or agent channel stands for; none for channels and mailboxes.
+    static std::optional<PrincipalId> counterpart(const HubChannelEntry& channel, const PrincipalId& me);
+    static HubChannel channel_row(const HubChannelEntry& channel, const HubModelInputs& inputs,
+                                  const TranscriptIndex& index);
+    static void order_rows(std::vector<HubChannel>& rows);  // stable by section rank
+    // One item a visible channel that has one, in the state's channel order.
+    static std::vector<NeedsYouItem> attention_items(const HubModelInputs& inputs, const TranscriptIndex& index);
+    static std::vector<NeedsYouItem> mention_items(const HubModelInputs& inputs, const TranscriptIndex& index);
+    // The shown entries of one channel, by time then id.
+    static std::vector<const TranscriptEntry*> transcript_view(const Transcript& transcript, std::uint64_t channel,
+                                                               const KindTable& kinds);
+    static std::vector<const TranscriptEntry*> transcript_view(const TranscriptIndex& index, std::uint64_t channel,
+                                                               const KindTable& kinds);
+    static std::vector<MemberRow> member_rows(const std::vector<PrincipalId>& participants,
+                                              const std::vector<HubMember>& directory);
+    // The channel's earliest entry that needs the user, and its earliest unread mention of the user.
+    static std::optional<NeedsYouItem> attention_for(const Transcript& transcript, std::uint64_t channel,
+                                                     const HubState& state, const KindTable& kinds);
+    static std::optional<NeedsYouItem> attention_for(const TranscriptIndex& index, std::uint64_t channel,
+                                                     const HubState& state, const KindTable& kinds);
+    static std::optional<NeedsYouItem> mention_for(const Transcript& transcript, std::uint64_t channel,
+                                                   const HubState& state, const KindTable& kinds, const HubMember& me,
+                                                   const std::vector<HubMember>& directory);
+    static std::optional<NeedsYouItem> mention_for(const TranscriptIndex& index, std::uint64_t channel,
+                                                   const HubState& state, const KindTable& kinds, const HubMember& me,
+                                                   const std::vector<HubMember>& directory);
+    static bool mentions_viewer(std::string_view text, const HubMember& me, const std::vector<HubMember>& directory);
 };
 
-bool is_visible(const HubChannelEntry& channel, const PrincipalId& me);
 const KindRule* find_rule(const KindTable& kinds, std::string_view kind);
-// The shown entries of one channel, by time then id.
-std::vector<const TranscriptEntry*> channel_entries(const Transcript& transcript, std::uint64_t channel,
-                                                    const KindTable& kinds);
-MemberRow member_row(const PrincipalId& key, const std::vector<HubMember>& directory);
 
 // The rows (sorted by section rank) in the rail's tree order, and the section paths in the same
 // order; a section's custom order comes first, the rest keep their order.
@@ -182,12 +208,6 @@ RailTree build_rail_tree(std::vector<HubChannel> rows, const HubLayout& layout);
 // Per-channel counts over the whole transcript.
 std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds);
-std::optional<NeedsYouItem> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
-                                        const KindTable& kinds);
-std::optional<NeedsYouItem> mention_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
-                                           const KindTable& kinds, const HubMember& me,
-                                           const std::vector<HubMember>& directory);
-bool mentions_me(std::string_view text, const HubMember& me, const std::vector<HubMember>& directory);
 // The transcript grouped by channel (each in id order) and the ids some entry answers through
 // its reply link; the build makes it once instead of walking the whole transcript a channel.
 struct TranscriptIndex {
@@ -197,14 +217,7 @@ struct TranscriptIndex {
     static TranscriptIndex of(const Transcript& transcript);
     const std::vector<const TranscriptEntry*>& entries(std::uint64_t channel) const;
 };
-std::vector<const TranscriptEntry*> channel_entries(const TranscriptIndex& index, std::uint64_t channel,
-                                                    const KindTable& kinds);
 std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds);
-std::optional<NeedsYouItem> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
-                                        const KindTable& kinds);
-std::optional<NeedsYouItem> mention_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
-                                           const KindTable& kinds, const HubMember& me,
-                                           const std::vector<HubMember>& directory);
 
 }  // namespace velmar::hub

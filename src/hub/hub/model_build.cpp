@@ -18,7 +18,29 @@ const HubMember* find_member(const std::vector<HubMember>& directory, const Prin
     return nullptr;
 }
 
-std::optional<PrincipalId> peer_of(const HubChannelEntry& channel, const PrincipalId& me) {
+MemberRow member_row(const PrincipalId& key, const std::vector<HubMember>& directory) {
+    MemberRow row;
+    row.key = key;
+    row.agent = key.kind == PrincipalKind::kAgent;
+    if (const HubMember* member = find_member(directory, key)) {
+        if (member->has_photo && key.kind == PrincipalKind::kUser) row.photo = principals::AvatarKey::hash(key);
+        row.name = member->name;
+        row.handle = member->mention_handle();
+        row.online = member->online;
+    } else {
+        row.name = key.id;
+        row.handle = HubMember{key, key.id, std::nullopt, false, false}.mention_handle();
+    }
+    return row;
+}
+
+bool earlier_attention(const NeedsYouItem& a, const NeedsYouItem& b) {
+    return a.time != b.time ? a.time < b.time : a.channel < b.channel;
+}
+
+}  // namespace
+
+std::optional<PrincipalId> HubModel::counterpart(const HubChannelEntry& channel, const PrincipalId& me) {
     if (channel.kind == ChannelKind::kDirect) {
         for (const PrincipalId& member : channel.members) {
             if (member != me) return member;
@@ -34,36 +56,31 @@ std::optional<PrincipalId> peer_of(const HubChannelEntry& channel, const Princip
     return std::nullopt;
 }
 
-HubChannel rail_row(const HubChannelEntry& channel, const HubModelInputs& in, const TranscriptIndex& index) {
+HubChannel HubModel::channel_row(const HubChannelEntry& channel, const HubModelInputs& in,
+                                 const TranscriptIndex& index) {
     HubChannel row;
-    row.peer = peer_of(channel, in.me.key);
-    if (row.peer) {
-        const HubMember* peer = find_member(in.directory, *row.peer);
-        row.peer_online = peer != nullptr && peer->online;
-        if (peer != nullptr && peer->has_photo && row.peer->kind == PrincipalKind::kUser) {
-            row.peer_photo = principals::AvatarKey::hash(*row.peer);
+    row.avatar_key = counterpart(channel, in.me.key);
+    if (row.avatar_key) {
+        const HubMember* peer = find_member(in.directory, *row.avatar_key);
+        row.presence = peer != nullptr && peer->online;
+        if (peer != nullptr && peer->has_photo && row.avatar_key->kind == PrincipalKind::kUser) {
+            row.avatar = principals::AvatarKey::hash(*row.avatar_key);
         }
     }
     row.name = channel.name;
     const auto filed = in.state.layout.channel_sections.find(channel.id);
-    row.path = filed != in.state.layout.channel_sections.end() ? filed->second
-                                                                : std::string(default_section(channel.kind));
-    row.channel = channel.id;
+    row.section = filed != in.state.layout.channel_sections.end() ? filed->second
+                                                                   : std::string(default_section(channel.kind));
+    row.id = channel.id;
     row.unread = unread_count(index, channel.id, in.state, in.kinds);
     row.agents = static_cast<std::uint32_t>(std::count_if(channel.members.begin(), channel.members.end(),
                                                           [](const PrincipalId& m) { return m.kind == PrincipalKind::kAgent; }));
-    row.needs_you = kind_attention(index, channel.id, in.state, in.kinds).has_value();
+    row.attention = attention_for(index, channel.id, in.state, in.kinds).has_value();
     row.muted = in.state.layout.muted_channels.contains(channel.id);
-    row.deletable = channel.deletable;
+    row.menu_flag = channel.deletable;
     row.kind = channel.kind;
     return row;
 }
-
-bool earlier_attention(const NeedsYouItem& a, const NeedsYouItem& b) {
-    return a.time != b.time ? a.time < b.time : a.channel < b.channel;
-}
-
-}  // namespace
 
 std::string HubMember::mention_handle() const {
     if (handle && !unicode::trim(*handle).empty()) return *handle;
@@ -103,7 +120,7 @@ std::string channel_title(ChannelKind kind, std::string_view name) {
     }
 }
 
-bool is_visible(const HubChannelEntry& channel, const PrincipalId& me) {
+bool HubModel::is_visible(const HubChannelEntry& channel, const PrincipalId& me) {
     return !channel.access || std::find(channel.access->begin(), channel.access->end(), me) != channel.access->end();
 }
 
@@ -112,13 +129,13 @@ const KindRule* find_rule(const KindTable& kinds, std::string_view kind) {
     return it != kinds.end() ? &it->second : nullptr;
 }
 
-std::vector<const TranscriptEntry*> channel_entries(const Transcript& transcript, std::uint64_t channel,
-                                                    const KindTable& kinds) {
-    return channel_entries(TranscriptIndex::of(transcript), channel, kinds);
+std::vector<const TranscriptEntry*> HubModel::transcript_view(const Transcript& transcript, std::uint64_t channel,
+                                                              const KindTable& kinds) {
+    return transcript_view(TranscriptIndex::of(transcript), channel, kinds);
 }
 
-std::vector<const TranscriptEntry*> channel_entries(const TranscriptIndex& index, std::uint64_t channel,
-                                                    const KindTable& kinds) {
+std::vector<const TranscriptEntry*> HubModel::transcript_view(const TranscriptIndex& index, std::uint64_t channel,
+                                                              const KindTable& kinds) {
     std::vector<const TranscriptEntry*> entries;
     for (const TranscriptEntry* entry : index.entries(channel)) {
         const KindRule* rule = find_rule(kinds, entry->kind);
@@ -130,20 +147,38 @@ std::vector<const TranscriptEntry*> channel_entries(const TranscriptIndex& index
     return entries;
 }
 
-MemberRow member_row(const PrincipalId& key, const std::vector<HubMember>& directory) {
-    MemberRow row;
-    row.key = key;
-    row.agent = key.kind == PrincipalKind::kAgent;
-    if (const HubMember* member = find_member(directory, key)) {
-        if (member->has_photo && key.kind == PrincipalKind::kUser) row.photo = principals::AvatarKey::hash(key);
-        row.name = member->name;
-        row.handle = member->mention_handle();
-        row.online = member->online;
-    } else {
-        row.name = key.id;
-        row.handle = HubMember{key, key.id, std::nullopt, false, false}.mention_handle();
+std::vector<MemberRow> HubModel::member_rows(const std::vector<PrincipalId>& participants,
+                                             const std::vector<HubMember>& directory) {
+    std::vector<MemberRow> rows;
+    rows.reserve(participants.size());
+    for (const PrincipalId& key : participants) rows.push_back(member_row(key, directory));
+    return rows;
+}
+
+void HubModel::order_rows(std::vector<HubChannel>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const HubChannel& a, const HubChannel& b) {
+        return section_rank(a.section) < section_rank(b.section);
+    });
+}
+
+std::vector<NeedsYouItem> HubModel::attention_items(const HubModelInputs& in, const TranscriptIndex& index) {
+    std::vector<NeedsYouItem> items;
+    for (const HubChannelEntry& channel : in.channels) {
+        if (!is_visible(channel, in.me.key)) continue;
+        if (auto found = attention_for(index, channel.id, in.state, in.kinds)) items.push_back(*found);
     }
-    return row;
+    return items;
+}
+
+std::vector<NeedsYouItem> HubModel::mention_items(const HubModelInputs& in, const TranscriptIndex& index) {
+    std::vector<NeedsYouItem> items;
+    for (const HubChannelEntry& channel : in.channels) {
+        if (!is_visible(channel, in.me.key)) continue;
+        if (auto found = mention_for(index, channel.id, in.state, in.kinds, in.me, in.directory)) {
+            items.push_back(*found);
+        }
+    }
+    return items;
 }
 
 HubModel HubModel::build(const HubModelInputs& in) {
@@ -167,29 +202,19 @@ HubModel HubModel::build(const HubModelInputs& in) {
     const TranscriptIndex index = TranscriptIndex::of(in.transcript);
     std::vector<HubChannel> rows;
     rows.reserve(visible.size());
-    for (const HubChannelEntry* channel : visible) rows.push_back(rail_row(*channel, in, index));
-    std::stable_sort(rows.begin(), rows.end(), [](const HubChannel& a, const HubChannel& b) {
-        return section_rank(a.path) < section_rank(b.path);
-    });
+    for (const HubChannelEntry* channel : visible) rows.push_back(channel_row(*channel, in, index));
+    order_rows(rows);
     RailTree tree = build_rail_tree(std::move(rows), in.state.layout);
     model.rows = std::move(tree.rows);
     model.sections = std::move(tree.sections);
 
-    std::vector<NeedsYouItem> mentions;
-    for (const HubChannelEntry* channel : visible) {
-        if (auto found = mention_attention(index, channel->id, in.state, in.kinds, in.me, in.directory)) {
-            mentions.push_back(*found);
-        }
-    }
+    const std::vector<NeedsYouItem> mentions = mention_items(in, index);
     for (HubChannel& row : model.rows) {
-        if (std::any_of(mentions.begin(), mentions.end(), [&](const NeedsYouItem& m) { return m.channel == row.channel; })) {
-            row.needs_you = true;
+        if (std::any_of(mentions.begin(), mentions.end(), [&](const NeedsYouItem& m) { return m.channel == row.id; })) {
+            row.attention = true;
         }
     }
-    std::vector<NeedsYouItem> attention;
-    for (const HubChannelEntry* channel : visible) {
-        if (auto found = kind_attention(index, channel->id, in.state, in.kinds)) attention.push_back(*found);
-    }
+    std::vector<NeedsYouItem> attention = attention_items(in, index);
     std::stable_sort(attention.begin(), attention.end(), earlier_attention);
     for (const NeedsYouItem& mention : mentions) {
         auto same = std::find_if(attention.begin(), attention.end(),
@@ -204,9 +229,8 @@ HubModel HubModel::build(const HubModelInputs& in) {
     model.attention = std::move(attention);
 
     if (selected != nullptr) {
-        model.entries = channel_entries(index, selected->id, in.kinds);
-        model.members.reserve(selected->members.size());
-        for (const PrincipalId& key : selected->members) model.members.push_back(member_row(key, in.directory));
+        model.entries = transcript_view(index, selected->id, in.kinds);
+        model.members = member_rows(selected->members, in.directory);
         const auto activity = std::find_if(in.activity.begin(), in.activity.end(),
                                            [&](const ChannelActivity& a) { return a.channel == selected->id; });
         if (activity != in.activity.end()) {

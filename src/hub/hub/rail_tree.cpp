@@ -32,7 +32,7 @@ struct Walk {
             for (const SectionItem& item : *order) {
                 const auto* channel = std::get_if<std::uint64_t>(&item);
                 if (channel == nullptr) continue;
-                auto hit = std::find_if(rows.begin(), rows.end(), [&](const HubChannel& r) { return r.channel == *channel; });
+                auto hit = std::find_if(rows.begin(), rows.end(), [&](const HubChannel& r) { return r.id == *channel; });
                 if (hit == rows.end()) continue;
                 front.push_back(std::move(*hit));
                 rows.erase(hit);
@@ -83,12 +83,12 @@ void add_with_ancestors(std::string_view path, std::vector<std::string>& known, 
 RailTree build_rail_tree(std::vector<HubChannel> rows, const HubLayout& layout) {
     std::vector<std::string> known;
     std::unordered_set<std::string> seen;
-    for (const HubChannel& row : rows) add_with_ancestors(row.path, known, seen);
+    for (const HubChannel& row : rows) add_with_ancestors(row.section, known, seen);
     for (const std::string& path : layout.sections) add_with_ancestors(path, known, seen);
 
     Walk walk{layout, {}, {}, {}};
     for (const std::string& path : known) walk.children[std::string(parent_of(path))].push_back(path);
-    for (HubChannel& row : rows) walk.rows_by_path[row.path].push_back(std::move(row));
+    for (HubChannel& row : rows) walk.rows_by_path[row.section].push_back(std::move(row));
     walk.section("");
     return std::move(walk.out);
 }

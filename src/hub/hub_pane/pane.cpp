@@ -180,10 +180,10 @@ void HubPane::update(const hub::HubModel& model) {
     std::optional<std::pair<hub::ChannelKind, std::string>> title;
     section_path_.reset();
     for (const hub::HubChannel& row : model.rows) {
-        if (row.channel != selected_) continue;
+        if (row.id != selected_) continue;
         title.emplace(row.kind, row.name);
         // A channel created while this one shows lands in the same custom section.
-        if (row.path != hub::default_section(row.kind)) section_path_ = row.path;
+        if (row.section != hub::default_section(row.kind)) section_path_ = row.section;
     }
     header_.set_title(std::move(title));
     header_.set_members(members_);

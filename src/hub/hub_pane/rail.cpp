@@ -91,13 +91,13 @@ void HubRail::set_content(RailContent content) {
     sync_expansion(content);
 
     channel_sections_.clear();
-    for (const hub::HubChannel& channel : content.channels) channel_sections_.emplace_back(channel.channel, channel.path);
+    for (const hub::HubChannel& channel : content.channels) channel_sections_.emplace_back(channel.id, channel.section);
     std::vector<NeedsYouRow> needs;
     for (const hub::NeedsYouItem& item : content.needs) {
         const auto channel = std::find_if(content.channels.begin(), content.channels.end(),
-                                          [&](const hub::HubChannel& row) { return row.channel == item.channel; });
+                                          [&](const hub::HubChannel& row) { return row.id == item.channel; });
         if (channel == content.channels.end()) continue;
-        needs.push_back(NeedsYouRow{channel->name, channel->channel, channel->kind, std::string(item.label)});
+        needs.push_back(NeedsYouRow{channel->name, channel->id, channel->kind, std::string(item.label)});
     }
     if (needs != needs_items_) {
         needs_items_ = std::move(needs);
@@ -279,7 +279,7 @@ std::optional<RailChannelHit> HubRail::channel_at(float x, float y) {
     const std::optional<table::NodeId> node = rows_->row_by_path(row->first);
     if (!node || rows_->is_group(*node)) return std::nullopt;
     const hub::HubChannel& channel = rows_->row(*node);
-    return RailChannelHit{channel.name, channel.channel, channel.deletable};
+    return RailChannelHit{channel.name, channel.id, channel.menu_flag};
 }
 
 void HubRail::select_channel(std::optional<std::uint64_t> channel) {

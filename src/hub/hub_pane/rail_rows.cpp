@@ -86,21 +86,21 @@ std::shared_ptr<RailTreeRows> build_rail_model(const RailContent& content) {
     remaining.reserve(content.channels.size());
     for (const hub::HubChannel& channel : content.channels) {
         // A muted channel that needs the user stays in sight.
-        if (content.hide_muted && channel.muted && !channel.needs_you) continue;
+        if (content.hide_muted && channel.muted && !channel.attention) continue;
         remaining.push_back(&channel);
     }
     auto rows = std::make_shared<RailTreeRows>(
         std::vector<table::Grouping<hub::HubChannel>>{},
         std::vector<table::TableColumn<hub::HubChannel>>{
-            {"id", [](const hub::HubChannel& row) { return table::TableValue::text(std::to_string(row.channel)); }}});
+            {"id", [](const hub::HubChannel& row) { return table::TableValue::text(std::to_string(row.id)); }}});
     SectionMaker sections(*rows);
     for (const std::string& path : content.section_order) {
         const bool used = content.declared.contains(path) ||
                           std::any_of(remaining.begin(), remaining.end(),
-                                      [&](const hub::HubChannel* channel) { return under(channel->path, path); });
+                                      [&](const hub::HubChannel* channel) { return under(channel->section, path); });
         if (used) sections.ensure_section(path);
     }
-    for (const hub::HubChannel* channel : remaining) rows->push_row(sections.ensure_section(channel->path), *channel);
+    for (const hub::HubChannel* channel : remaining) rows->push_row(sections.ensure_section(channel->section), *channel);
     rows->build_caches();
     return rows;
 }
@@ -112,7 +112,7 @@ std::string section_path_of(std::string_view key) { return rejoin(key, kPathSepa
 std::optional<std::uint64_t> channel_of_key(const RailTreeRows& rows, std::string_view key) {
     const std::optional<NodeId> node = rows.row_by_path(key);
     if (!node || rows.is_group(*node)) return std::nullopt;
-    return rows.row(*node).channel;
+    return rows.row(*node).id;
 }
 
 std::optional<std::uint64_t> parse_channel_id(std::string_view segment) { return parse_decimal<std::uint64_t>(segment); }
@@ -124,13 +124,13 @@ SectionTotals section_totals(const RailTreeRows& rows, NodeId section) {
     for (const NodeId leaf : leaves) {
         const hub::HubChannel& row = rows.row(leaf);
         totals.unread += static_cast<std::int64_t>(row.unread);
-        totals.attention = totals.attention || row.needs_you;
+        totals.attention = totals.attention || row.attention;
     }
     return totals;
 }
 
 hub::SectionItem order_item(const RailTreeRows& rows, std::string_view parent_path, NodeId child) {
-    if (!rows.is_group(child)) return hub::SectionItem{rows.row(child).channel};
+    if (!rows.is_group(child)) return hub::SectionItem{rows.row(child).id};
     const std::string label = rows.segment_of(child);
     return hub::SectionRef{parent_path.empty() ? label : std::string(parent_path) + "/" + label};
 }
@@ -152,7 +152,7 @@ std::vector<std::string> section_paths(const RailTreeRows& rows) {
 }
 
 std::uint64_t avatar_colour_index(const hub::HubChannel& channel) {
-    if (channel.peer) return principals::AvatarKey::tint_index(*channel.peer, 6);
+    if (channel.avatar_key) return principals::AvatarKey::tint_index(*channel.avatar_key, 6);
     return channel.name.empty() ? 5 : fnv1a(channel.name) % 6;
 }
 
@@ -225,7 +225,7 @@ void RailRowPainter::paint_channel(const hub::HubChannel& row, const table::Tabl
     const Rgba attention = palette.negative_text;
     if (row.kind == hub::ChannelKind::kChannel || row.kind == hub::ChannelKind::kMailbox) {
         ops.push_text_high_flags(kGlyphSlot, row.kind == hub::ChannelKind::kChannel ? "#" : "@", icon, kCentre,
-                                 row.needs_you ? attention : palette.icon);
+                                 row.attention ? attention : palette.icon);
     } else {
         const float size = metrics_.avatar_size, radius = size / 3.0f;
         const Rect square{icon.x + (icon.width - size) * 0.5f, icon.y + (icon.height - size) * 0.5f, size, size};
@@ -237,19 +237,19 @@ void RailRowPainter::paint_channel(const hub::HubChannel& row, const table::Tabl
                                  palette.text);
         } else {
             ops.push_rounded_rect(square, corners, avatar_colour(palette, avatar_colour_index(row)));
-            if (row.peer_photo) {
-                ops.push_icon(*row.peer_photo, square, radius);
+            if (row.avatar) {
+                ops.push_icon(*row.avatar, square, radius);
             } else {
                 ops.push_text_box(kInitialsSlot, render_core::initials(row.name), square, kCentre, palette.avatar_ink,
                                   size * 0.42f, size);
             }
         }
-        if (row.peer_online) {
+        if (row.presence) {
             const Rect dot{square.x + size - 8.0f, square.y + size - 8.0f, 10.0f, 10.0f};
-            const Rgba fill = *row.peer_online ? Rgba{48, 164, 108, 1.0f} : Rgba{224, 225, 230, 1.0f};
+            const Rgba fill = *row.presence ? Rgba{48, 164, 108, 1.0f} : Rgba{224, 225, 230, 1.0f};
             const table::Radii round{5.0f, 5.0f, 5.0f, 5.0f};
             // Over a photo the dot must not be cut by the avatar's clip.
-            if (row.peer_photo) {
+            if (row.avatar) {
                 ops.push_image(dot, 1.0f, round, palette.base, fill);
             } else {
                 ops.push_stroke_rect(dot, 1.0f, round, palette.base, fill);
@@ -258,7 +258,7 @@ void RailRowPainter::paint_channel(const hub::HubChannel& row, const table::Tabl
     }
     float right = rect.x + rect.width - metrics_.left_pad;
     right = paint_pill(static_cast<std::int64_t>(row.unread), right, rect, true, palette, ops);
-    if (row.needs_you) {
+    if (row.attention) {
         const float dot = metrics_.dot_size;
         ops.push_rounded_rect({right - dot, rect.y + (rect.height - dot) * 0.5f, dot, dot},
                               {dot / 2, dot / 2, dot / 2, dot / 2}, attention);

@@ -39,11 +39,11 @@ bool photo_ready(const principals::Directory* directory, const principals::Princ
 std::string shown_line(const hub::HubModel& model) {
     std::string line = "[hub] shown: rail";
     for (const hub::HubChannel& row : model.rows) {
-        line += fmt::format(" {}@{}", row.name, row.path);
+        line += fmt::format(" {}@{}", row.name, row.section);
         if (row.unread > 0) line += fmt::format("({} unread)", row.unread);
     }
     if (!model.has_selection) return line + "; nothing selected";
-    const auto shown = std::ranges::find(model.rows, model.selected, &hub::HubChannel::channel);
+    const auto shown = std::ranges::find(model.rows, model.selected, &hub::HubChannel::id);
     line += fmt::format("; {} {} entries", shown != model.rows.end() ? shown->name : std::string("?"), model.entries.size());
     if (!model.entries.empty()) {
         const hub::TranscriptEntry last = hub::live_message_entry(*model.entries.back());
@@ -222,7 +222,7 @@ void HubCore::rebuild_mock(std::optional<std::uint64_t> selection) {
     hub::HubModel model = build(selection);
     // A rail with nothing chosen opens on its first channel, as on the live arm.
     if (!selection && pane_.pin_kind() == hub_pane::PinKind::kRail && !model.rows.empty()) {
-        selection = model.rows.front().channel;
+        selection = model.rows.front().id;
         pane_.set_selected(selection);
         if (selection == kCounterpartChannel && core.counterpart) {
             rebuild_mock(selection);
@@ -254,7 +254,7 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     hub::HubModel model = build(selection);
     // A rail with nothing chosen opens on its first channel.
     if (!selection && pane_.pin_kind() == hub_pane::PinKind::kRail && !model.rows.empty()) {
-        selection = model.rows.front().channel;
+        selection = model.rows.front().id;
         pane_.set_selected(selection);
         model = build(selection);
     }

@@ -89,7 +89,7 @@ TEST(TranscriptOrder, ByTimeThenIdOverShownKinds) {
     for (const auto& [id, channel, time, kind] : kEntries) transcript.upsert(TranscriptEntry::make(id, channel, time, kind, ""));
     const auto ids = [&](const KindTable& kinds) {
         std::vector<std::uint64_t> out;
-        for (const TranscriptEntry* entry : channel_entries(transcript, 1, kinds)) out.push_back(entry->id);
+        for (const TranscriptEntry* entry : HubModel::transcript_view(transcript, 1, kinds)) out.push_back(entry->id);
         return out;
     };
     const KindTable kinds{{"msg", KindRule{}}, {"trace", KindRule{AttentionMode::kAlways, "look", false, true}}};

@@ -106,14 +106,14 @@ TEST_F(ModelFixture, KindAttentionLastsUntilAnsweredOrRead) {
     entry(11, 1, 50, "alert");
     entry(12, 1, 60, "unruled");
     state.mark_read(1, 1000, 99);
-    auto found = kind_attention(transcript, 1, state, kinds);
+    auto found = HubModel::attention_for(transcript, 1, state, kinds);
     ASSERT_TRUE(found);  // the read alert no longer counts; the question still does
     EXPECT_EQ(found->label, "answer");
     EXPECT_EQ(found->time, 100);
     entry(20, 1, 110, "msg", "yes", 10u);
-    EXPECT_FALSE(kind_attention(transcript, 1, state, kinds));
+    EXPECT_FALSE(HubModel::attention_for(transcript, 1, state, kinds));
     state.read_markers.clear();
-    EXPECT_EQ(kind_attention(transcript, 1, state, kinds)->label, "route");
+    EXPECT_EQ(HubModel::attention_for(transcript, 1, state, kinds)->label, "route");
 }
 
 TEST(Mentions, NameMustStartAWordAndEndAtABoundary) {
@@ -130,15 +130,15 @@ TEST(Mentions, NameMustStartAWordAndEndAtABoundary) {
         {"mail @ana@desk.iox", false},
         {"@Ana\xC3\xA9", false},              // a Unicode letter continues the name
     };
-    for (auto [text, hit] : kTexts) EXPECT_EQ(mentions_me(text, me, {}), hit) << text;
+    for (auto [text, hit] : kTexts) EXPECT_EQ(HubModel::mentions_viewer(text, me, {}), hit) << text;
 
     const HubMember agent{PrincipalId::agent("bot-7"), "Router", std::nullopt, true, false};
-    EXPECT_TRUE(mentions_me("@router go", agent, {}));
-    EXPECT_FALSE(mentions_me("@bot-7 go", agent, {}));
+    EXPECT_TRUE(HubModel::mentions_viewer("@router go", agent, {}));
+    EXPECT_FALSE(HubModel::mentions_viewer("@bot-7 go", agent, {}));
     HubMember handled = me;
     handled.handle = "al";
-    EXPECT_TRUE(mentions_me("@al hi", me, {handled}));  // the directory's handle wins
-    EXPECT_FALSE(mentions_me("@ana hi", me, {handled}));
+    EXPECT_TRUE(HubModel::mentions_viewer("@al hi", me, {handled}));  // the directory's handle wins
+    EXPECT_FALSE(HubModel::mentions_viewer("@ana hi", me, {handled}));
 }
 
 TEST_F(ModelFixture, AttentionMergesMentionsAndKindsPerChannel) {
@@ -166,7 +166,7 @@ TEST_F(ModelFixture, AttentionMergesMentionsAndKindsPerChannel) {
     const HubModel model = build();
     ASSERT_EQ(model.attention.size(), 2u);
     EXPECT_EQ(model.attention[0].channel, 2u);
-    EXPECT_TRUE(model.rows[1].needs_you);
+    EXPECT_TRUE(model.rows[1].attention);
 }
 
 TEST_F(ModelFixture, SelectionNeedsAVisibleChannel) {
@@ -185,14 +185,14 @@ TEST_F(ModelFixture, SelectionNeedsAVisibleChannel) {
     EXPECT_FALSE(model.draft);
     EXPECT_TRUE(model.attention.empty());
     ASSERT_EQ(model.rows.size(), 2u);
-    EXPECT_FALSE(model.rows[0].peer);  // a direct channel of only me
-    EXPECT_FALSE(model.rows[0].peer_online);
+    EXPECT_FALSE(model.rows[0].avatar_key);  // a direct channel of only me
+    EXPECT_FALSE(model.rows[0].presence);
 
     activity = {{std::nullopt, 3, 1}, {ChoiceRequest{"q", "?", {}, std::nullopt, true}, 3, 2}};
     model = build(3);
     ASSERT_TRUE(model.has_selection);
-    EXPECT_EQ(model.rows[1].peer, bot);
-    EXPECT_EQ(model.rows[1].peer_online, false);
+    EXPECT_EQ(model.rows[1].avatar_key, bot);
+    EXPECT_EQ(model.rows[1].presence, false);
     EXPECT_EQ(model.rows[1].agents, 1u);
     EXPECT_EQ(model.draft, "half");
     EXPECT_EQ(model.activity, 1);  // only the first record of the channel is read

@@ -101,7 +101,7 @@ struct SeedFixture : ::testing::Test {
 TEST_F(SeedFixture, OpensWithTheUnreadCountsAndAttentionItPromises) {
     const HubModel built = model();
     std::vector<std::pair<std::uint64_t, std::uint64_t>> unread;
-    for (const HubChannel& row : built.rows) unread.emplace_back(row.channel, row.unread);
+    for (const HubChannel& row : built.rows) unread.emplace_back(row.id, row.unread);
     std::sort(unread.begin(), unread.end());
     const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {
         {101, 3}, {102, 0}, {103, 0}, {104, 0}, {105, 0}, {106, 0}, {201, 2}, {202, 0}, {301, 0}};

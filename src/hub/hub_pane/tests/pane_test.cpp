@@ -272,7 +272,7 @@ TEST_F(PaneFixture, RailToggleAndDropChangeTheHubLayout) {
     EXPECT_TRUE(apply_changes().empty());
     EXPECT_EQ(hub.state.layout.channel_sections.at(1), "Trading");
     refresh(1);
-    EXPECT_EQ(hub.model(1).rows.back().path, "Trading");
+    EXPECT_EQ(hub.model(1).rows.back().section, "Trading");
 }
 
 TEST_F(PaneFixture, QuestionCardShowsOverTheTranscriptAndAChoiceAnswersIt) {

@@ -18,9 +18,9 @@ constexpr char kSep = '\x1f';
 hub::HubChannel rail_channel(std::uint64_t id, std::string name, std::string path,
                           hub::ChannelKind kind = hub::ChannelKind::kChannel) {
     hub::HubChannel row;
-    row.channel = id;
+    row.id = id;
     row.name = std::move(name);
-    row.path = std::move(path);
+    row.section = std::move(path);
     row.kind = kind;
     return row;
 }
@@ -71,7 +71,7 @@ TEST(RailModel, KeepsOnlyUsedOrDeclaredSectionsAndHidesQuietMutedChannels) {
     content.channels = {rail_channel(1, "a", "a//b/"), rail_channel(2, "m", "Muted"), rail_channel(3, "n", "Loud")};
     content.channels[1].muted = true;
     content.channels[2].muted = true;
-    content.channels[2].needs_you = true;
+    content.channels[2].attention = true;
     content.hide_muted = true;
     content.section_order = {"Empty", "Declared", "Muted"};
     content.declared = {"Declared"};
@@ -84,7 +84,7 @@ TEST(RailModel, TotalsTintsAndChannelKeys) {
     content.channels = {rail_channel(1, "a", "S/x"), rail_channel(2, "b", "S")};
     content.channels[0].unread = 3;
     content.channels[1].unread = 4;
-    content.channels[1].needs_you = true;
+    content.channels[1].attention = true;
     const auto rows = build_rail_model(content);
     const SectionTotals totals = section_totals(*rows, *rows->group_by_path("S"));
     EXPECT_EQ(totals.unread, 7);

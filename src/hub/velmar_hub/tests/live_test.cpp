@@ -374,7 +374,7 @@ TEST_F(LiveTest, PaneChangesShapeTheSharedState) {
     const hub::HubModel model = hub::HubModel::build({session.transcript(), session.channels(), session.members(), me,
                                                       live.state(), ops, live.kinds(), activity});
     ASSERT_FALSE(model.rows.empty());
-    EXPECT_EQ(model.rows.front().path, "Desk");
+    EXPECT_EQ(model.rows.front().section, "Desk");
 }
 
 TEST_F(LiveTest, LauncherSlotsNeedASignInAndKeepTheirProfile) {
