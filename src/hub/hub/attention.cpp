@@ -1,5 +1,6 @@
-// Unread numbers and what makes a channel need the user. Each call walks the whole transcript;
-// the model build calls them once a visible channel.
+// Unread numbers and what makes a channel need the user. The model build groups the transcript
+// once and asks these once a visible channel; the overloads over the whole transcript group it
+// each call.
 #include <algorithm>
 #include <limits>
 #include <unordered_set>
@@ -14,9 +15,9 @@
 namespace velmar::hub {
 namespace {
 
-ReadMark marker_of(const HubState& state, std::uint64_t channel) {
-    const auto it = state.read_markers.find(channel);
-    return it != state.read_markers.end() ? it->second : ReadMark{std::numeric_limits<std::int64_t>::min(), 0};
+ReadMark marker_of(const ReadMarks& marks, std::uint64_t channel) {
+    const auto it = marks.find(channel);
+    return it != marks.end() ? it->second : ReadMark{std::numeric_limits<std::int64_t>::min(), 0};
 }
 
 bool after(const TranscriptEntry& entry, const ReadMark& marker) { return ReadMark{entry.time, entry.id} > marker; }
@@ -46,11 +47,19 @@ bool ends_name(std::string_view text, std::size_t at) {
 
 TranscriptIndex TranscriptIndex::of(const Transcript& transcript) {
     TranscriptIndex index;
-    for (const auto& [id, entry] : transcript) {
-        if (entry.reply_to) index.answered.insert(*entry.reply_to);
-        index.by_channel[entry.channel].push_back(&entry);
-    }
+    for (const auto& [id, entry] : transcript) index.by_channel[entry.channel].push_back(&entry);
+    index.answered = HubModel::answered_ids(index);
     return index;
+}
+
+EntryIds HubModel::answered_ids(const TranscriptIndex& index) {
+    EntryIds answered;
+    for (const auto& [channel, entries] : index.by_channel) {
+        for (const TranscriptEntry* entry : entries) {
+            if (entry->reply_to) answered.insert(*entry->reply_to);
+        }
+    }
+    return answered;
 }
 
 const std::vector<const TranscriptEntry*>& TranscriptIndex::entries(std::uint64_t channel) const {
@@ -62,7 +71,7 @@ const std::vector<const TranscriptEntry*>& TranscriptIndex::entries(std::uint64_
 std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds) {
     if (state.layout.muted_channels.contains(channel)) return 0;
-    const ReadMark marker = marker_of(state, channel);
+    const ReadMark marker = marker_of(state.read_markers, channel);
     std::uint64_t count = 0;
     for (const TranscriptEntry* entry : index.entries(channel)) {
         if (!after(*entry, marker)) continue;
@@ -72,13 +81,13 @@ std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, 
     return count;
 }
 
-std::optional<NeedsYouItem> HubModel::attention_for(const TranscriptIndex& index, std::uint64_t channel,
-        const HubState& state, const KindTable& kinds) {
-    const ReadMark marker = marker_of(state, channel);
+std::optional<NeedsYouItem> HubModel::first_attention(std::uint64_t channel, const TranscriptIndex& index,
+        const EntryIds& answered, const KindTable& kinds, const ReadMarks& marks) {
+    const ReadMark marker = marker_of(marks, channel);
     const TranscriptEntry* first = nullptr;
     const KindRule* first_rule = nullptr;
     for (const TranscriptEntry* entry : index.entries(channel)) {
-        if (index.answered.contains(entry->id)) continue;
+        if (answered.contains(entry->id)) continue;
         const KindRule* rule = find_rule(kinds, entry->kind);
         if (rule == nullptr || rule->attention == AttentionMode::kNone) continue;
         if (rule->attention == AttentionMode::kWhenUnread && !after(*entry, marker)) continue;
@@ -91,18 +100,29 @@ std::optional<NeedsYouItem> HubModel::attention_for(const TranscriptIndex& index
     return NeedsYouItem{first_rule->label, channel, first->time};
 }
 
-std::optional<NeedsYouItem> HubModel::mention_for(const TranscriptIndex& index, std::uint64_t channel,
-        const HubState& state, const KindTable& kinds, const HubMember& me, const std::vector<HubMember>& directory) {
-    const ReadMark marker = marker_of(state, channel);
+std::optional<NeedsYouItem> HubModel::earliest_mention(std::uint64_t channel, const TranscriptIndex& index,
+        const EntryIds& answered, const KindTable& kinds, const ReadMarks& marks, const HubMember& me,
+        const std::vector<HubMember>& directory) {
+    const ReadMark marker = marker_of(marks, channel);
     const TranscriptEntry* first = nullptr;
     for (const TranscriptEntry* entry : index.entries(channel)) {
-        if (index.answered.contains(entry->id) || !after(*entry, marker)) continue;
+        if (answered.contains(entry->id) || !after(*entry, marker)) continue;
         const KindRule* rule = find_rule(kinds, entry->kind);
         if (rule != nullptr && !rule->shown) continue;
         if (earlier(*entry, first) && mentions_viewer(entry->text, me, directory)) first = entry;
     }
     if (first == nullptr) return std::nullopt;
     return NeedsYouItem{"mention", channel, first->time};
+}
+
+std::optional<NeedsYouItem> HubModel::attention_for(const TranscriptIndex& index, std::uint64_t channel,
+        const HubState& state, const KindTable& kinds) {
+    return first_attention(channel, index, index.answered, kinds, state.read_markers);
+}
+
+std::optional<NeedsYouItem> HubModel::mention_for(const TranscriptIndex& index, std::uint64_t channel,
+        const HubState& state, const KindTable& kinds, const HubMember& me, const std::vector<HubMember>& directory) {
+    return earliest_mention(channel, index, index.answered, kinds, state.read_markers, me, directory);
 }
 
 std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, const HubState& state,

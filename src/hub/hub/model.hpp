@@ -67,8 +67,8 @@ struct ChoiceOption {
 
 // An agent session's open question.
 struct ChoiceRequest {
-    std::string id;  // the request's correlation id; an answer names it
-    std::string text;
+    std::string correlation_id;  // an answer names it
+    std::string description;     // the question
     std::vector<ChoiceOption> choices;
     std::optional<std::string> detail;  // the approval title and arguments
     bool free_text = false;
@@ -131,8 +131,11 @@ struct TranscriptEntry;
 class Transcript;
 struct HubState;
 struct HubLayout;
+struct ReadMark;
 struct TranscriptIndex;
 using KindTable = std::unordered_map<std::string_view, KindRule>;
+using ReadMarks = std::unordered_map<std::uint64_t, ReadMark>;  // by channel id
+using EntryIds = std::unordered_set<std::uint64_t>;
 
 struct HubModelInputs {
     const Transcript& transcript;
@@ -181,7 +184,19 @@ struct HubModel {
                                                                const KindTable& kinds);
     static std::vector<MemberRow> member_rows(const std::vector<PrincipalId>& participants,
                                               const std::vector<HubMember>& directory);
-    // The channel's earliest entry that needs the user, and its earliest unread mention of the user.
+    // The ids that some entry answers through its reply link: a settled entry never needs the
+    // user nor counts as a mention.
+    static EntryIds answered_ids(const TranscriptIndex& index);
+    // The channel's earliest unsettled entry whose kind asks for the user, by (time, id).
+    static std::optional<NeedsYouItem> first_attention(std::uint64_t channel, const TranscriptIndex& index,
+                                                       const EntryIds& answered, const KindTable& kinds,
+                                                       const ReadMarks& marks);
+    // The channel's earliest unread, unsettled entry of a shown kind that mentions the user.
+    static std::optional<NeedsYouItem> earliest_mention(std::uint64_t channel, const TranscriptIndex& index,
+                                                        const EntryIds& answered, const KindTable& kinds,
+                                                        const ReadMarks& marks, const HubMember& me,
+                                                        const std::vector<HubMember>& directory);
+    // The two rules over the index's answered set and the state's read marks.
     static std::optional<NeedsYouItem> attention_for(const Transcript& transcript, std::uint64_t channel,
                                                      const HubState& state, const KindTable& kinds);
     static std::optional<NeedsYouItem> attention_for(const TranscriptIndex& index, std::uint64_t channel,
@@ -208,10 +223,10 @@ RailTree build_rail_tree(std::vector<HubChannel> rows, const HubLayout& layout);
 // Per-channel counts over the whole transcript.
 std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds);
-// The transcript grouped by channel (each in id order) and the ids some entry answers through
-// its reply link; the build makes it once instead of walking the whole transcript a channel.
+// The transcript grouped by channel (each in id order) and its answered ids; the build makes it
+// once instead of walking the whole transcript a channel.
 struct TranscriptIndex {
-    std::unordered_set<std::uint64_t> answered;
+    EntryIds answered;  // HubModel::answered_ids of the grouped entries
     std::unordered_map<std::uint64_t, std::vector<const TranscriptEntry*>> by_channel;
 
     static TranscriptIndex of(const Transcript& transcript);

@@ -116,6 +116,34 @@ TEST_F(ModelFixture, KindAttentionLastsUntilAnsweredOrRead) {
     EXPECT_EQ(HubModel::attention_for(transcript, 1, state, kinds)->label, "route");
 }
 
+TEST_F(ModelFixture, AnswersSettleAcrossChannelsAndHiddenKindsOnlyRaiseAttention) {
+    entry(10, 1, 100, "question", "@ana ok?");
+    entry(11, 1, 100, "trace", "@ana traced");    // hidden: no mention, yet it could ask for the user
+    entry(12, 1, 200, "alert", "@ana at the mark");
+    entry(13, 1, 200, "alert", "@ana past the mark");
+    entry(30, 2, 50, "msg", "done", 10u);  // settles an entry of another channel
+    state.mark_read(1, 200, 12);
+    kinds["trace"].attention = AttentionMode::kAlways;
+    kinds["trace"].label = "approve";
+
+    TranscriptIndex index = TranscriptIndex::of(transcript);
+    EXPECT_EQ(HubModel::answered_ids(index), (EntryIds{10}));
+    const auto attention = HubModel::first_attention(1, index, index.answered, kinds, state.read_markers);
+    ASSERT_TRUE(attention);
+    EXPECT_EQ(attention->label, "approve");
+    EXPECT_EQ(attention->time, 100);
+    const auto mention =
+        HubModel::earliest_mention(1, index, index.answered, kinds, state.read_markers, me, directory);
+    ASSERT_TRUE(mention);  // 12 sits exactly at the mark; 13 has its time and a larger id
+    EXPECT_EQ(mention->label, "mention");
+    EXPECT_EQ(mention->time, 200);
+    EXPECT_FALSE(HubModel::earliest_mention(1, index, {10, 13}, kinds, state.read_markers, me, directory));
+    const auto unread = HubModel::first_attention(1, index, {10, 11}, kinds, {});  // no mark: every alert is new
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->label, "route");
+    EXPECT_EQ(unread->time, 200);
+}
+
 TEST(Mentions, NameMustStartAWordAndEndAtABoundary) {
     const HubMember me{kMe, "Ana Lind", std::nullopt, true, false};
     constexpr std::pair<std::string_view, bool> kTexts[] = {
