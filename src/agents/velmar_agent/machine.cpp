@@ -26,6 +26,20 @@ std::optional<std::uint64_t> unsigned_id(std::optional<std::int64_t> id) {
 
 }  // namespace
 
+ChannelNames channel_names_view(const event_store::EventStore& store) {
+    ChannelNames names;
+    for (auto& [id, row] : store.channel.lookup_all()) names.emplace_back(std::move(id), std::move(row.name));
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return names;
+}
+
+pipeline::CollectionSpec agent_channel_names() {
+    return pipeline::CollectionSpec{{}, {event_store::kChannelTable}, "agent_channel_names",
+                                    [](const event_store::EventStore& store) -> pipeline::CollectionRows {
+                                        return channel_names_view(store);
+                                    }};
+}
+
 AgentMachine::AgentMachine() {
     for (const pipeline::CollectionSpec& spec : collections_) recompute(spec);
 }
@@ -71,17 +85,27 @@ void AgentMachine::on_session_events(std::vector<session::SessionEvent> batch) {
 
 void AgentMachine::commit_frames() {
     const event_store::ChangeSet changed = store_.commit();
-    for (const pipeline::CollectionSpec& spec : collections_)
-        if (spec.stale_after(changed)) recompute(spec);
-    // The pane's own list names each subscription's channel, so a channel change moves it too.
-    if (changed.contains(event_store::kSessionTable) || changed.contains(event_store::kChannelTable)) list_dirty_ = true;
-    if (changed.contains(event_store::kBtStateTable)) bt_dirty_ = true;
+    for (const pipeline::CollectionSpec& spec : collections_) {
+        if (!spec.stale_after(changed)) continue;
+        recompute(spec);
+        // The rows name each subscription's channel, so a renamed channel moves the list too.
+        if (spec.name == "session_list" || spec.name == "agent_channel_names") list_dirty_ = true;
+        if (spec.name == "bt_states") bt_dirty_ = true;
+    }
 }
 
 void AgentMachine::recompute(const pipeline::CollectionSpec& spec) {
     pipeline::CollectionRows rows = spec.compute(store_);
     if (auto* sessions = std::get_if<std::vector<event_store::SessionRow>>(&rows)) session_list_ = std::move(*sessions);
+    else if (auto* names = std::get_if<ChannelNames>(&rows)) channel_names_ = std::move(*names);
     else if (auto* states = std::get_if<BtStates>(&rows)) bt_states_ = std::move(*states);
+}
+
+std::string_view AgentMachine::channel_name(const std::string& channel_id) const {
+    const auto it = std::lower_bound(channel_names_.begin(), channel_names_.end(), channel_id,
+                                     [](const auto& pair, const std::string& id) { return pair.first < id; });
+    return it != channel_names_.end() && it->first == channel_id ? std::string_view(it->second)
+                                                                 : std::string_view(channel_id);
 }
 
 void AgentMachine::mark_all_changed() {
@@ -215,15 +239,12 @@ bool AgentMachine::session_visible(const event_store::SessionRow& row) const {
 }
 
 std::vector<agent::AgentSession> AgentMachine::list_rows() const {
-    const auto channel_name = [&](const std::string& id) {
-        const event_store::ChannelRow* channel = store_.channel.find(id);
-        return channel ? channel->name : id;
-    };
     const auto subscriptions = [&](const std::vector<protocol::SubscriptionRecord>& records) {
         std::vector<agent::ChannelSubscription> out;
         out.reserve(records.size());
         for (const protocol::SubscriptionRecord& record : records)
-            out.push_back({record.channel_id, channel_name(record.channel_id), record.event_types, record.filter});
+            out.push_back({record.channel_id, std::string(channel_name(record.channel_id)), record.event_types,
+                           record.filter});
         return out;
     };
     // "session_list" is in the pane's order already: by name, then by session id.

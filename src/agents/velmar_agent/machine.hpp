@@ -88,6 +88,13 @@ struct DecodedReply {
 };
 DecodedReply decode_rest_reply(RestJobKind kind, agent::JobId job, const session::RestReply& reply);
 
+// Every channel of the store as (channel id, channel name), by channel id: the names the session
+// list shows for its subscriptions.
+using ChannelNames = std::vector<std::pair<std::string, std::string>>;
+ChannelNames channel_names_view(const event_store::EventStore& store);
+// The collection over the store's "channel" table that computes `channel_names_view`.
+pipeline::CollectionSpec agent_channel_names();
+
 struct RestOut {
     std::uint64_t number = 0;  // the machine's REST job number
     session::RestRequest request;
@@ -98,7 +105,8 @@ public:
     // How long a session that is up may go without showing a pause whose reply was lost.
     static constexpr std::int64_t kLostPauseWaitMs = 10'000;
 
-    // Registers the collections it reads ("session_list", "bt_states"), computed at once.
+    // Registers the collections it reads ("session_list", "agent_channel_names", "bt_states"),
+    // computed at once.
     AgentMachine();
 
     void set_now(std::int64_t now) { now_ = now; }
@@ -153,6 +161,7 @@ private:
     // Closes the pump's batch: one commit, and the collections it made stale computed again.
     void commit_frames();
     void recompute(const pipeline::CollectionSpec& spec);
+    std::string_view channel_name(const std::string& channel_id) const;  // the id itself when unnamed
     void mark_all_changed();
     void start_request(ServiceRequest request);
     void start_rest(RestJobKind kind, agent::JobId job, session::RestRequest request);
@@ -172,8 +181,10 @@ private:
 
     std::optional<std::int64_t> identity_;
     event_store::EventStore store_;
-    std::vector<pipeline::CollectionSpec> collections_{pipeline::session_list_query(), pipeline::catalogue_bt_states()};
+    std::vector<pipeline::CollectionSpec> collections_{pipeline::session_list_query(), agent_channel_names(),
+                                                       pipeline::catalogue_bt_states()};
     std::vector<event_store::SessionRow> session_list_;  // by name, then by session id
+    ChannelNames channel_names_;                         // by channel id
     BtStates bt_states_;                                 // by session id
     event_store::PendingCommands pending_;
     std::vector<LaneChange> lane_changes_;

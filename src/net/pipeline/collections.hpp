@@ -42,7 +42,8 @@ using CollectionRows = std::variant<std::vector<std::pair<std::string, event_sto
                                     std::vector<ChannelView>,                                    // channel_views
                                     std::vector<event_store::NotificationWire>,                       // transcript_events
                                     std::vector<std::pair<std::string, protocol::BusyState>>,      // conversation_states
-                                    std::vector<std::pair<std::string, event_store::BtStateRow>>>;    // bt_states
+                                    std::vector<std::pair<std::string, event_store::BtStateRow>>,     // bt_states
+                                    std::vector<std::pair<std::string, std::string>>>;  // (channel id, name) pairs
 
 struct CollectionSpec {
     std::string parameter;  // empty for every collection here

@@ -32,6 +32,7 @@ struct SessionFixture {
     std::optional<std::int64_t> owner;
     std::optional<std::string> output_channel;
     std::string type = "AGENTIC";
+    std::optional<std::string> input_channel;  // one input subscription
     std::string running = "RUNNING";
 };
 
@@ -40,9 +41,18 @@ inline std::string agent_added(const SessionFixture& fixture) {
     if (fixture.owner) data += R"(,"userId":)" + std::to_string(*fixture.owner);
     if (fixture.output_channel) data += R"(,"outputChannelId":)" + json_text(*fixture.output_channel);
     data += R"(,"sessionBasicMetadata":{"name":)" + json_text(fixture.name) + R"(,"description":"","sessionType":)" +
-            json_text(fixture.type) + "}}";
+            json_text(fixture.type);
+    if (fixture.input_channel)
+        data += R"(,"inputSubscriptions":[{"channelId":)" + json_text(*fixture.input_channel) + R"(,"eventTypes":["Input"]}])";
+    data += "}}";
     const std::string keys = R"("agentSessionId":)" + json_text(fixture.id) + R"(,"verb":"add","sessionData":)" + data;
     return event("Agent", "agent", "system", keys, "ag-" + fixture.id, 1);
+}
+
+// A channel added, or renamed by adding it again.
+inline std::string channel_added(std::string_view id, std::string_view name) {
+    const std::string keys = R"("channelId":)" + json_text(id) + R"(,"verb":"add","channelName":)" + json_text(name);
+    return event("Channel", "agent", "system", keys, "ch-" + std::string(id) + "-" + std::string(name), 1);
 }
 
 inline std::string bt_node(std::string_view session, std::string_view channel, std::string_view path,

@@ -92,6 +92,34 @@ TEST_F(MachineTest, SignInPublishesConnectionAndTheSortedAgenticList) {
     EXPECT_EQ(sent_correlations(), (std::vector<std::string>{"subscribe-agent-1000000"}));
 }
 
+TEST_F(MachineTest, SubscriptionsShowChannelNamesAndARenameRepublishesTheList) {
+    const auto subscription_name = [](const std::vector<AgentOutcome>& outcomes) {
+        const auto lists = outcomes_of<AgentOutcome::List>(outcomes);
+        EXPECT_EQ(lists.size(), 1u);
+        if (lists.empty() || lists[0].sessions.size() != 1 || lists[0].sessions[0].input_subscriptions.size() != 1)
+            return std::string("<no row>");
+        return lists[0].sessions[0].input_subscriptions[0].channel_name;
+    };
+    EXPECT_EQ(subscription_name(step({frames::signed_in(), frames::frame("EventNotificationDTO", frames::agent_added(
+                                                                  {.id = "s1", .name = "a", .input_channel = "c1"}))})),
+              "c1");  // no channel known yet: the id stands for the name
+    EXPECT_TRUE(outcomes_of<AgentOutcome::List>(step({})).empty());
+    struct Case {
+        std::string_view channel, name, shown;
+    };
+    constexpr Case kCases[] = {
+        {"c0", "Other", "c1"},  // another channel: the list goes again, the id stays
+        {"c1", "Desk", "Desk"},
+        {"c1", "Desk 2", "Desk 2"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(subscription_name(step({frames::frame("EventNotificationDTO", frames::channel_added(c.channel, c.name))})),
+                  c.shown);
+    }
+    EXPECT_TRUE(outcomes_of<AgentOutcome::List>(step({})).empty());
+}
+
 TEST_F(MachineTest, GrantsDecideWhatIsListedDeletableAndOperable) {
     step({frames::frame("EventNotificationDTO", frames::agent_added({"mine", "m", 7})),
           frames::frame("EventNotificationDTO", frames::agent_added({"read", "r", 9})),
