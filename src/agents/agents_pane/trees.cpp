@@ -84,8 +84,16 @@ float memory_row_text_x(const TreeLook& look, std::uint16_t depth, const ui_pain
     return row_left(look, depth, rect) + 0.75f * look.icon_size + 4.0f;
 }
 
-table::CellHitCode tree_row_hit(const table::CellPaint& cell, const table::Rect&, float, float) {
-    if (!cell.tree.is_group(cell.node)) return {kUnclaimed, 0};
+TreeRowKind agent_row_kind(const table::CellPaint& cell) {
+    return cell.tree.is_group(cell.node) ? TreeRowKind::kBranch : TreeRowKind::kLeaf;
+}
+
+TreeRowKind memory_row_kind(const table::CellPaint& cell) {
+    return cell.tree.is_group(cell.node) && cell.has_children ? TreeRowKind::kBranch : TreeRowKind::kLeaf;
+}
+
+table::CellHitCode tree_row_hit(TreeRowKind kind, const table::CellPaint& cell) {
+    if (kind == TreeRowKind::kLeaf) return {kUnclaimed, 0};
     return {cell.has_children ? kToggle : kTaken, 0};
 }
 

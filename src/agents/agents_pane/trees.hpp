@@ -63,9 +63,16 @@ struct TreeLook {
 float agent_row_text_x(const TreeLook& look, bool folder, std::uint16_t depth, const ui_paint::Rect& rect);
 float memory_row_text_x(const TreeLook& look, std::uint16_t depth, const ui_paint::Rect& rect);
 
-// A press anywhere on a folder that holds rows opens or closes it; an empty folder takes the press
-// and selects nothing; a press on an agent or an entry selects it.
-table::CellHitCode tree_row_hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y);
+// How the tree grid treats a row: a branch opens and closes, a leaf is selected.
+enum class TreeRowKind : std::uint8_t { kBranch, kLeaf };
+// Folders are branches, agents leaves.
+TreeRowKind agent_row_kind(const table::CellPaint& cell);
+// A folder is a branch only while it holds rows; anything else is a leaf.
+TreeRowKind memory_row_kind(const table::CellPaint& cell);
+
+// A press anywhere on a branch that holds rows opens or closes it; an empty branch takes the press
+// and selects nothing; a press on a leaf selects it.
+table::CellHitCode tree_row_hit(TreeRowKind kind, const table::CellPaint& cell);
 
 // The row painters: a folder with its caret, folder icon and name; an agent as its tile, robot,
 // state dot and name; a memory row as its caret and key segment, or a leaf's name in the value
@@ -80,8 +87,8 @@ public:
     void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
         paint_agent_tree_row(look_, cell, rect, ops);
     }
-    table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
-        return tree_row_hit(cell, rect, x, y);
+    table::CellHitCode hit(const table::CellPaint& cell, const table::Rect&, float, float) const override {
+        return tree_row_hit(agent_row_kind(cell), cell);
     }
 
 private:
@@ -94,8 +101,8 @@ public:
     void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
         paint_memory_tree_row(look_, cell, rect, ops);
     }
-    table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
-        return tree_row_hit(cell, rect, x, y);
+    table::CellHitCode hit(const table::CellPaint& cell, const table::Rect&, float, float) const override {
+        return tree_row_hit(memory_row_kind(cell), cell);
     }
 
 private:

@@ -65,19 +65,31 @@ TEST(MemoryTree, OneSegmentSitsAtTheTopAndLeavesCarryTheJoinedPath) {
 }
 
 TEST(TreeRowPress, FoldersToggleEmptyFoldersTakeItLeavesSelect) {
-    auto rows = agent_tree({{"s1", {"ops"}, "X", false, agent::kRunStateRunning}});
-    const table::NodeId empty = rows->insert_group_path(table::kRootNode, std::vector{table::TableValue::text("empty")});
+    auto agents = agent_tree({{"s1", {"ops"}, "X", false, agent::kRunStateRunning}});
+    auto memory = memory_tree_model({{{"memory", "text"}, "v"}});
+    for (const auto& rows : {agents, memory})
+        rows->insert_group_path(table::kRootNode, std::vector{table::TableValue::text("empty")});
     const table::TablePalette palette{};
     const table::Rect rect{0, 0, 200, 24};
+    const AgentRowCell agent_cells{TreeLook{}};
+    const MemoryRowCell memory_cells{TreeLook{}};
     const struct {
+        const table::CellRenderer& cells;
+        const TreeRows& rows;
         std::string path;
-        std::int32_t code;
-    } kCases[] = {{"ops", 0}, {"empty", 1}, {"ops\x1f" "s1", 2}};
-    for (const auto& [path, code] : kCases) {
+        std::int32_t code;  // 0 toggles, 1 takes the press, 2 leaves it to the selection
+    } kCases[] = {
+        {agent_cells, *agents, "ops", 0},
+        {agent_cells, *agents, "empty", 1},  // an empty folder is still a branch
+        {agent_cells, *agents, "ops\x1f" "s1", 2},
+        {memory_cells, *memory, "memory", 0},
+        {memory_cells, *memory, "empty", 2},  // a memory folder without rows is a leaf
+        {memory_cells, *memory, "memory\x1f" "memory.text", 2},
+    };
+    for (const auto& [cells, rows, path, code] : kCases) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(tree_row_hit(tree_cell_of(*rows, palette, path), rect, 150, 12).code, code);
+        EXPECT_EQ(cells.hit(tree_cell_of(rows, palette, path), rect, 150, 12).code, code);
     }
-    EXPECT_TRUE(rows->children(empty).empty());
 }
 
 TEST(TreeRowPaint, IndentsByDepthAndMarksPausedAgents) {
