@@ -46,22 +46,4 @@ std::vector<MenuItem> channel_menu_extras(std::span<const MenuExtra> extras) {
     return items;
 }
 
-bool remove_path(std::vector<SectionItem>& items, std::string_view path) {
-    const auto gone = std::erase_if(items, [&](const SectionItem& item) {
-        const auto* section = std::get_if<SectionRef>(&item);
-        return section != nullptr && section->path == path;
-    });
-    return gone > 0;
-}
-
-void dedup_paths(std::vector<SectionItem>& items, bool& changed) {
-    std::vector<SectionItem> kept;
-    kept.reserve(items.size());
-    for (SectionItem& item : items) {
-        if (std::find(kept.begin(), kept.end(), item) == kept.end()) kept.push_back(std::move(item));
-    }
-    if (kept.size() != items.size()) changed = true;
-    items = std::move(kept);
-}
-
 }  // namespace velmar::hub

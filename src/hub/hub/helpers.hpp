@@ -1,7 +1,6 @@
 #pragma once
 // Small pure routines of the hub pane's model: the next free local id, the decimal text of a
-// 64-bit cell, the backtick fence around a payload, the caller's extra channel-menu items and the
-// tidying of a section's child list after a section moved.
+// 64-bit cell, the backtick fence around a payload and the caller's extra channel-menu items.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,10 +38,5 @@ struct MenuItem {
 };
 // The caller's items for the head of the channel menu, each under the id "extra:" + its name.
 std::vector<MenuItem> channel_menu_extras(std::span<const MenuExtra> extras);
-
-// Drops every section entry naming `path`; channel entries stay. True when any went.
-bool remove_path(std::vector<SectionItem>& items, std::string_view path);
-// Keeps the first of equal entries, in order; sets `changed` when it dropped any.
-void dedup_paths(std::vector<SectionItem>& items, bool& changed);
 
 }  // namespace velmar::hub

@@ -2,7 +2,6 @@
 // filing, order list or collapsed flag is left pointing at the old path.
 #include <algorithm>
 
-#include "hub/hub/helpers.hpp"
 #include "hub/hub/state.hpp"
 
 namespace velmar::hub {
@@ -69,6 +68,24 @@ bool rebase_orders(std::unordered_map<std::string, std::vector<SectionItem>>& or
 
 }  // namespace
 
+bool HubState::remove_path(std::vector<SectionItem>& items, std::string_view path) {
+    const auto gone = std::erase_if(items, [&](const SectionItem& item) {
+        const auto* section = std::get_if<SectionRef>(&item);
+        return section != nullptr && section->path == path;
+    });
+    return gone > 0;
+}
+
+void HubState::dedup_paths(std::vector<SectionItem>& items, bool& changed) {
+    std::vector<SectionItem> kept;
+    kept.reserve(items.size());
+    for (SectionItem& item : items) {
+        if (std::find(kept.begin(), kept.end(), item) == kept.end()) kept.push_back(std::move(item));
+    }
+    if (kept.size() != items.size()) changed = true;
+    items = std::move(kept);
+}
+
 bool HubLayout::remove_section(std::string_view requested) {
     const std::string removed = normalise_section_path(requested);
     // The top level is no section: dissolving it would drop the user's top-level order.
@@ -113,8 +130,8 @@ bool HubLayout::remove_section(std::string_view requested) {
                 changed = true;
             }
         }
-        if (!still_exists) changed |= remove_path(items, removed);
-        dedup_paths(items, changed);
+        if (!still_exists) changed |= HubState::remove_path(items, removed);
+        HubState::dedup_paths(items, changed);
     }
 
     changed |= collapsed_sections.erase(removed) > 0;

@@ -96,6 +96,12 @@ struct HubState {
     bool apply_change(HubChange change);
     // Moves the marker only forward.
     bool mark_read(std::uint64_t channel, std::int64_t time, std::uint64_t entry);
+
+    // Tidying a section's child list after a section moved: drops every section entry naming
+    // `path` (channel entries stay; true when any went), and keeps the first of equal entries in
+    // order (setting `changed` when it dropped any).
+    static bool remove_path(std::vector<SectionItem>& items, std::string_view path);
+    static void dedup_paths(std::vector<SectionItem>& items, bool& changed);
 };
 
 // Segments trimmed of white space, control characters dropped, empty segments skipped, joined

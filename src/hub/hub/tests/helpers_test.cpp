@@ -35,17 +35,17 @@ TEST(SectionMove, RewritesThePathAndWhatLiesBelowIt) {
 
 TEST(SectionMove, ChildListsLoseTheOldPathAndTheirDuplicates) {
     std::vector<SectionItem> items{helpers_section("A"), SectionItem{3u}, helpers_section("A/b")};
-    EXPECT_TRUE(remove_path(items, "A"));
+    EXPECT_TRUE(HubState::remove_path(items, "A"));
     EXPECT_EQ(items, (std::vector<SectionItem>{SectionItem{3u}, helpers_section("A/b")}));
-    EXPECT_FALSE(remove_path(items, "3"));  // a channel is never named by a path
+    EXPECT_FALSE(HubState::remove_path(items, "3"));  // a channel is never named by a path
 
     std::vector<SectionItem> twice{helpers_section("A/x"), SectionItem{7u}, helpers_section("A/x"), SectionItem{7u}};
     bool changed = false;
-    dedup_paths(twice, changed);
+    HubState::dedup_paths(twice, changed);
     EXPECT_TRUE(changed);
     EXPECT_EQ(twice, (std::vector<SectionItem>{helpers_section("A/x"), SectionItem{7u}}));
     changed = false;
-    dedup_paths(twice, changed);
+    HubState::dedup_paths(twice, changed);
     EXPECT_FALSE(changed);
 }
 
