@@ -110,7 +110,7 @@ void Counterpart::run(const ScriptStep& step) {
 
 bool Counterpart::answer(std::string_view question, const std::optional<std::string>& choice,
                          const std::optional<std::string>& text, std::int64_t now) {
-    if (!question_ || question_->id != question) return false;
+    if (!question_ || question_->correlation_id != question) return false;
     std::string reply;
     if (choice) {
         const auto offered = std::find_if(question_->choices.begin(), question_->choices.end(),

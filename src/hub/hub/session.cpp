@@ -152,7 +152,7 @@ std::optional<HubSession::Answer> HubSession::answer_command(std::string_view qu
                                                              std::optional<std::string_view> choice,
                                                              std::optional<std::string_view> text) const {
     for (const auto& [session, stored] : open_questions_)
-        if (stored.question.id == question) return Answer{protocol::answer_user_choice(question, choice, text), session};
+        if (stored.question.correlation_id == question) return Answer{protocol::answer_user_choice(question, choice, text), session};
     return std::nullopt;
 }
 

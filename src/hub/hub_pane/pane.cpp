@@ -508,7 +508,7 @@ void HubPane::submit() {
 void HubPane::answer(std::optional<std::string> choice, std::optional<std::string> text) {
     const hub::ChoiceRequest* question = card_.request();
     if (question == nullptr) return;
-    outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Answer{question->id, std::move(choice), std::move(text)}});
+    outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Answer{question->correlation_id, std::move(choice), std::move(text)}});
 }
 
 }  // namespace velmar::hub_pane

@@ -54,7 +54,7 @@ void QuestionCard::set_request(const std::optional<hub::ChoiceRequest>& request)
         for (std::size_t index = 0; index < choices; ++index) ids[index] = index;
         return ids;
     };
-    const bool same_id = request && request_ && request->id == request_->id;
+    const bool same_id = request && request_ && request->correlation_id == request_->correlation_id;
     if (!same_id) {
         pointer_x_ = pointer_y_ = kNoPointer;
         list_.clear_hover();
@@ -74,16 +74,16 @@ void QuestionCard::prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& t
                            float width) {
     if (!request_) {
         title_.reset();
-        detail_.reset();
+        detail_text_.reset();
         choice_labels_.clear();
         footer_.reset();
         prepared_id_.reset();
         return;
     }
-    if (prepared_id_ != request_->id) {
-        title_ = card_paragraph(request_->text, text_size, line);
-        detail_.reset();
-        if (request_->detail) detail_ = card_paragraph(*request_->detail, text_size, text_size + 5.0f);
+    if (prepared_id_ != request_->correlation_id) {
+        title_ = card_paragraph(request_->description, text_size, line);
+        detail_text_.reset();
+        if (request_->detail) detail_text_ = card_paragraph(*request_->detail, text_size, text_size + 5.0f);
         choice_labels_.clear();
         for (const hub::ChoiceOption& choice : request_->choices) {
             choice_labels_.push_back(shaped_label(choice.label, text_size, text_size + 6.0f, fonts));
@@ -91,21 +91,21 @@ void QuestionCard::prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& t
         footer_.reset();
         if (request_->free_text) footer_ = shaped_label(kFooter, text_size, text_size + 6.0f, fonts);
         close_glyph_ = shaped_label("x", close_size_, close_size_, fonts);
-        prepared_id_ = request_->id;
+        prepared_id_ = request_->correlation_id;
     }
     const float wrap = std::max(width - 20.0f - 22.0f - 4.0f, 40.0f);
     if (std::abs(title_->width - wrap) >= 0.5f) title_->wrap(std::max(wrap, 1.0f), fonts);
-    if (detail_ && std::abs(detail_->width - (wrap + 22.0f + 4.0f)) >= 0.5f) detail_->wrap(wrap + 22.0f + 4.0f, fonts);
+    if (detail_text_ && std::abs(detail_text_->width - (wrap + 22.0f + 4.0f)) >= 0.5f) detail_text_->wrap(wrap + 22.0f + 4.0f, fonts);
 
-    border_ = ui_paint::from_linear(theme.border);
-    fill_ = ui_paint::from_linear(theme.surface);
+    border_colour_ = ui_paint::from_linear(theme.border);
+    fill_colour_ = ui_paint::from_linear(theme.surface);
     title_colour_ = ui_paint::from_word(theme.text_word);
     text_colour_ = ui_paint::from_word(theme.secondary_text_word);
     for (int state = 0; state < 3; ++state) {
         choice_styles_[state] = ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain,
                                                                 static_cast<ui_paint::LookState>(state));
     }
-    if (ui_paint::luminance(fill_) < 0.5f) {
+    if (ui_paint::luminance(fill_colour_) < 0.5f) {
         close_styles_[0] = {{0, 0, 0, 0.0f}, with_alpha(title_colour_, 0.75f)};
         close_styles_[1] = {{255, 255, 255, 0.08f}, with_alpha(title_colour_, 0.75f)};
         close_styles_[2] = {{255, 255, 255, 0.12f}, with_alpha(title_colour_, 1.0f)};
@@ -121,7 +121,7 @@ void QuestionCard::layout(const ui_paint::Rect& bounds, const ui_paint::Rect& an
     float header = line;
     if (title_ && title_->width >= 0.0f) {
         header = title_->height();
-        if (detail_) header += detail_->height() + 4.0f;
+        if (detail_text_) header += detail_text_->height() + 4.0f;
     }
     const bool free_text = request_ && request_->free_text;
     const float footer = free_text ? line + 4.0f : 0.0f;
@@ -148,8 +148,8 @@ QuestionCard::CloseState QuestionCard::close_state() const {
 void QuestionCard::paint(ui_paint::PaintSink& sink) const {
     if (!request_) return;
     const ui_paint::Rect& r = card_rect_;
-    sink.fill_rounded_rect_uniform(r, 8.0f, border_);
-    sink.fill_rounded_rect_uniform({r.x + 1, r.y + 1, r.width - 2, r.height - 2}, 7.0f, fill_);
+    sink.fill_rounded_rect_uniform(r, 8.0f, border_colour_);
+    sink.fill_rounded_rect_uniform({r.x + 1, r.y + 1, r.width - 2, r.height - 2}, 7.0f, fill_colour_);
     float y = r.y + kPad;
     if (title_) {
         for (const ui_paint::TextBuffer& line : title_->lines) {
@@ -158,10 +158,10 @@ void QuestionCard::paint(ui_paint::PaintSink& sink) const {
         }
         y = r.y + kPad + title_->height() + 4.0f;
     }
-    if (detail_) {
-        for (const ui_paint::TextBuffer& line : detail_->lines) {
+    if (detail_text_) {
+        for (const ui_paint::TextBuffer& line : detail_text_->lines) {
             sink.text(line, r.x + kPad, y, r, text_colour_);
-            y += detail_->line;
+            y += detail_text_->line;
         }
     }
     const render_core::RectF& list = list_.rect();

@@ -89,7 +89,7 @@ private:
     std::optional<std::size_t> highlight_;
     std::optional<hub::ChoiceRequest> request_;
     std::optional<std::string> prepared_id_;
-    std::optional<CardParagraph> title_, detail_;
+    std::optional<CardParagraph> title_, detail_text_;
     std::vector<ui_paint::TextBuffer> choice_labels_;
     std::optional<ui_paint::TextBuffer> footer_;
     ui_paint::TextBuffer close_glyph_{12.0f, 12.0f};
@@ -98,7 +98,7 @@ private:
     float close_size_ = 12.0f, close_radius_ = 5.0f;
     double pointer_x_ = kNoPointer, pointer_y_ = kNoPointer;
     float row_height_ = 0.0f;
-    ui_paint::Rgba border_{}, fill_{}, title_colour_{}, text_colour_{};
+    ui_paint::Rgba border_colour_{}, fill_colour_{}, title_colour_{}, text_colour_{};
     ui_paint::ButtonLook choice_styles_[3]{};
     CloseStyle close_styles_[3]{{{0, 0, 0, 0.0f}, {96, 100, 108, 1.0f}},
                                 {{0, 0, 51, 0.06f}, {96, 100, 108, 1.0f}},

@@ -127,7 +127,7 @@ bool HubLive::drive_launcher(std::size_t index, std::int64_t now) {
             if (now >= asked->expiry) {
                 // The linked session's question ran out: cancel it once, through the launcher.
                 const bool idle = !launcher.answer_in_flight();
-                launcher.answer(asked->question.id, std::nullopt, std::nullopt);
+                launcher.answer(asked->question.correlation_id, std::nullopt, std::nullopt);
                 if (idle && launcher.answer_in_flight()) launcher.set_question(std::nullopt);
             }
         } else {

@@ -194,7 +194,7 @@ void HubLive::lapse_questions(std::int64_t now, bool& changed) {
     std::vector<std::pair<std::string, std::string>> lapsed;  // (session, question id)
     for (const auto& [session, stored] : session_->open_questions())
         if (stored.expiry <= now && std::find(linked.begin(), linked.end(), session) == linked.end())
-            lapsed.emplace_back(session, stored.question.id);
+            lapsed.emplace_back(session, stored.question.correlation_id);
     std::sort(lapsed.begin(), lapsed.end());
     std::vector<MachineInput> frames;
     for (const auto& [session, question] : lapsed) {

@@ -226,7 +226,7 @@ bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::i
                             if (linked == nullptr) continue;
                             const auto channel = session_->channel_names().lookup(linked->input_channel);
                             const hub::StoredQuestion* asked = channel ? session_->question_for_channel(*channel) : nullptr;
-                            if (asked == nullptr || asked->question.id != record.question) continue;
+                            if (asked == nullptr || asked->question.correlation_id != record.question) continue;
                             now_ = now;
                             launcher.answer(record.question, choice, text);
                             drive_launcher(index, now);

@@ -52,7 +52,7 @@ TEST(Counterpart, GreetsThenStreamsAReplyAndAsksOnce) {
     EXPECT_EQ(counterpart.transcript().size(), 3u);  // greeting, message, the final reply
     EXPECT_TRUE(counterpart.advance(2900));
     ASSERT_TRUE(counterpart.question().has_value());
-    EXPECT_EQ(counterpart.question()->id, "q-1");
+    EXPECT_EQ(counterpart.question()->correlation_id, "q-1");
     EXPECT_EQ(counterpart.activity().state, 2);
 
     // A second message while the question stands: the state stays waiting, no second question.
@@ -60,7 +60,7 @@ TEST(Counterpart, GreetsThenStreamsAReplyAndAsksOnce) {
     EXPECT_EQ(counterpart.state(), 2);
     counterpart.advance(10'000);
     EXPECT_EQ(counterpart.state(), 2);
-    EXPECT_EQ(counterpart.question()->id, "q-1");
+    EXPECT_EQ(counterpart.question()->correlation_id, "q-1");
 }
 
 TEST(Counterpart, InterleavedMessagesShareOneStreamingPlaceholder) {
@@ -72,7 +72,7 @@ TEST(Counterpart, InterleavedMessagesShareOneStreamingPlaceholder) {
     const std::vector<std::string> expected = {"How can I help you today?", "first", "second", "",
                                                final_reply("second", 2), final_reply("second", 2)};
     EXPECT_EQ(texts_of(counterpart), expected);
-    EXPECT_EQ(counterpart.question()->id, "q-2");
+    EXPECT_EQ(counterpart.question()->correlation_id, "q-2");
 }
 
 TEST(Counterpart, AnswersOnlyTheStandingQuestion) {

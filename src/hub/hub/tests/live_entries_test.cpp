@@ -111,7 +111,7 @@ TEST(OpenQuestions, ChangedChoicesBumpOnceAndAChannelessQuestionStaysAnswerable)
 
     const StoredQuestion* asked = session.question_for_channel(*session.channel_names().lookup("in"));
     ASSERT_NE(asked, nullptr);
-    EXPECT_EQ(asked->question.id, "q1");
+    EXPECT_EQ(asked->question.correlation_id, "q1");
 
     session.set_questions({});
     EXPECT_EQ(session.transcript().size(), 0u);

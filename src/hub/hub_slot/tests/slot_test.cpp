@@ -104,7 +104,7 @@ TEST_F(HostingFixture, TheCounterpartAnswersInItsChannelAndOtherSendsStayLocal) 
     const hub_pane::TranscriptView* view = core.pane().transcript();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(*view->items().front().id, hub::Counterpart::kGreetingId);
-    EXPECT_EQ(core.pane().card().request()->id, "q-1");
+    EXPECT_EQ(core.pane().card().request()->correlation_id, "q-1");
 }
 
 TEST_F(HostingFixture, ReportsWhatTheOfflineHubCannotDo) {

@@ -135,7 +135,7 @@ TEST_F(LoopbackTest, QuestionsAreAnsweredAndLapsedOnesCancelled) {
     ASSERT_TRUE(run_until([&] { return live->session()->open_questions().size() == 2; }));
     const hub::StoredQuestion* asked = live->session()->question_for_channel(channel_id("c-a"));
     ASSERT_NE(asked, nullptr);
-    EXPECT_EQ(asked->question.text, "Export the report?");
+    EXPECT_EQ(asked->question.description, "Export the report?");
     EXPECT_EQ(live->next_deadline(), 1'500'000);
 
     live->apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Answer{"q1", "y", std::nullopt}}}, 1'000'000);
