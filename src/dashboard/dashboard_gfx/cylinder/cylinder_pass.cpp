@@ -241,6 +241,8 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     if (!previews_) previews_ = std::make_unique<PreviewRasters>();
     report.pending = previews_->raster(scene.item_rasters, stage, pass);
     stage.preview_rasters += previews_->rastered();
+    if (previews_->rastered() > 0)
+        for (const dashboard::ItemRaster& item : scene.item_rasters) report.preview_ids.push_back(item.dashboard_id);
     for (const dashboard::ItemRaster& item : scene.item_rasters) {
         const auto found = stage.previews().find(item.dashboard_id);
         if (found == stage.previews().end() || !found->second) continue;

@@ -73,6 +73,8 @@ struct CylinderReport {
     bool pending = false;        // glyphs or a deferred rebuild still to come
     std::vector<RecordSummary> records;
     std::vector<RecordSummary> previews;  // the browser's previews, by dashboard id
+    // Every current preview's id when a preview was rastered in this draw; empty otherwise.
+    std::vector<std::uint64_t> preview_ids;
 };
 
 class CylinderPass {
