@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "dashboard/dashboard_view/browser/cells.hpp"
@@ -142,48 +144,58 @@ private:
     const dashboard_view::VersionTable& versions_;
 };
 
-class SharingCell final : public table::CellRenderer {
+// The column's alignment; an automatic one follows the value: numbers right, the rest left.
+std::uint8_t resolved_align(const table::CellPaint& cell) {
+    if (cell.align != 0) return cell.align;
+    return static_cast<std::uint8_t>(cell.value.is_number() ? table::TextAlign::kRight : table::TextAlign::kLeft);
+}
+
+// The run of a text cell: 8 px in from the left and 16 px narrower than the cell.
+table::Rect run_box(const table::Rect& rect) {
+    return {rect.x + kInset, rect.y, std::max(rect.width - 2.0f * kInset, 0.0f), rect.height};
+}
+
+// A text cell with an optional leading mark (an icon) that the renderer's mark function picks
+// from the cell and its text: the sharing column's globe or lock.
+class MarkedTextCell final : public table::CellRenderer {
 public:
-    explicit SharingCell(float icon) : icon_(icon) {}
+    using MarkOf = std::function<std::string_view(const table::CellPaint&, std::string_view text)>;
+    MarkedTextCell(float mark_side, MarkOf mark_of) : mark_side_(mark_side), mark_of_(std::move(mark_of)) {}
     void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
-        const std::string text = table::cell_number_text(cell.value, cell.format);
-        if (text.empty()) return;
-        const table::Rect box{rect.x + kInset, rect.y + (rect.height - icon_) * 0.5f, icon_, icon_};
-        ops.push_static_text(text == "Organisation" ? "globe" : "lock", box, cell.palette.muted);
-        const float left = box.x + icon_ + 6.0f;
-        ops.push_text_high_flags(0, text, {left, rect.y, std::max(rect.x + rect.width - kInset - left, 0.0f), rect.height},
-                                 1, cell.palette.text);
+        std::string text = table::cell_number_text(cell.value, cell.format);
+        const std::string_view mark = mark_of_ ? mark_of_(cell, text) : std::string_view{};
+        if (text.empty() && mark.empty()) return;
+        table::Rect run = run_box(rect);
+        if (!mark.empty()) {
+            const float side = std::min(mark_side_, run.width);
+            ops.push_static_text(mark, {run.x, rect.y + (rect.height - side) * 0.5f, side, side}, cell.palette.muted);
+            const float taken = std::min(side + kMarkGap, run.width);
+            run.x += taken;
+            run.width -= taken;
+        }
+        if (!text.empty()) ops.push_text_high_flags(0, std::move(text), run, resolved_align(cell), cell.palette.text);
     }
 
 private:
-    float icon_;
+    static constexpr float kMarkGap = 6.0f;
+    float mark_side_;
+    MarkOf mark_of_;
 };
 
-// The version link reports its action when the pointer is on its text.
+// The version link: the text wrapped in the run box; the whole cell answers the link's action.
 class LinkCell final : public table::CellRenderer {
 public:
-    explicit LinkCell(float text_size) : text_size_(text_size) {}
     void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
         std::string text = table::cell_number_text(cell.value, cell.format);
         if (text.empty()) return;
-        ops.push_text_wrapped(0, std::move(text), box_of(rect), 1, cell.palette.link, 0);
+        ops.push_text_wrapped(0, std::move(text), run_box(rect), resolved_align(cell), cell.palette.link, 0);
     }
     table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
-        // The table hands hit tests no cell value: the text comes from the row.
-        const BrowserRow* row = row_of(cell);
-        if (row == nullptr) return {};
-        const std::string text = "v" + std::to_string(row->version);
-        // Digits and "v" are about 0.6 em wide: the text's extent without shaping it here.
-        table::Rect box = box_of(rect);
-        box.width = std::min(box.width, 0.62f * text_size_ * static_cast<float>(text.size()));
-        return in_cell(box, x, y) ? table::CellHitCode{kVersionLinkAction, 0} : table::CellHitCode{};
+        // The table hands hit tests no cell value: a dashboard row always shows its "v" text, a
+        // group row none.
+        if (row_of(cell) == nullptr || !in_cell(rect, x, y)) return {};
+        return {kVersionLinkAction, 0};
     }
-
-private:
-    static table::Rect box_of(const table::Rect& rect) {
-        return {rect.x + kInset, rect.y, std::max(rect.width - 2.0f * kInset, 0.0f), rect.height};
-    }
-    float text_size_;
 };
 
 }  // namespace
@@ -200,8 +212,12 @@ void install_list_renderers(table::Table& list, const BrowserMetrics& metrics, b
     list.set_cell_renderer(table::kTreeCellKind,
                            std::make_shared<NameCell>(metrics.small_size, metrics.small_line, metrics.body_line));
     list.set_cell_renderer(kAvatarCellKind, std::make_shared<AvatarCell>(diameter, visit_active));
-    list.set_cell_renderer(kIconCellKind, std::make_shared<SharingCell>(14.0f));
-    list.set_cell_renderer(kLinkCellKind, std::make_shared<LinkCell>(metrics.body_size));
+    list.set_cell_renderer(kIconCellKind,
+                           std::make_shared<MarkedTextCell>(14.0f, [](const table::CellPaint&, std::string_view text) {
+                               if (text.empty()) return std::string_view{};
+                               return std::string_view(text == "Organisation" ? "globe" : "lock");
+                           }));
+    list.set_cell_renderer(kLinkCellKind, std::make_shared<LinkCell>());
 }
 
 }  // namespace velmar::dashboard_browser

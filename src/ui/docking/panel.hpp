@@ -153,6 +153,9 @@ public:
     virtual void paint(ui_paint::Painter&, Records&, Rect, float /*opacity*/, const DockStyle&, FontSystem&) {}
     virtual void overlays(const OverlayArgs&) {}
     virtual std::optional<OverlayRecord> dim_records() const { return std::nullopt; }
+    // Marks the content shows over its pane for a host that draws them apart from the paint (a
+    // search hit, a drop spot); appended to `out`.
+    virtual void highlights(std::vector<OverlayRecord>& /*out*/) const {}
 };
 
 }  // namespace velmar::docking

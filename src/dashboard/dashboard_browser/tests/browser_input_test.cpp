@@ -132,8 +132,9 @@ TEST(BrowserInput, EveryCommandIsQueuedForTheHost) {
         f.click_centre(action_rect(f.browser, placed, action));
     f.click_centre(*part(f.browser.preview_parts(*f.browser.selected_row(), *placed.preview), BrowserPart::Kind::kLoadData));
 
-    // The version link opens the versions pane and asks for the history.
-    f.click(column_x(f.browser, "Version") + 12.0f, row_y(placed, f.browser, 1));
+    // The version link opens the versions pane and asks for the history: anywhere in its cell,
+    // past the text too.
+    f.click(column_x(f.browser, "Version") + 66.0f, row_y(placed, f.browser, 1));
     EXPECT_TRUE(f.browser.versions_open());
     f.browser.deliver_versions("d-book", std::vector<dashboard_persist::VersionInfo>{{"me", 0, 1}, {"me", 0, 2}, {"me", 0, 3}});
     f.browser.tick(1.0f);  // the pane opens

@@ -62,6 +62,17 @@ dashboard::Mat4 pose_model(const dashboard::Pose& pose) {
     return model;
 }
 
+namespace {
+// The ring's turning speed at t (radians a second): its steady speed once settled, else easing
+// toward it from the speed it was given.
+float orbit_velocity(const dashboard::Orbit& orbit, double t_ms) {
+    const bool settled = !(orbit.epsilon < std::fabs(orbit.velocity - orbit.steady) && t_ms < dashboard::orbit_settle_ms(orbit));
+    if (settled) return orbit.steady;
+    const double age_s = std::max((t_ms - orbit.start_ms) / 1000.0, 0.0);
+    return orbit.steady + (orbit.velocity - orbit.steady) * std::exp(-orbit.friction * static_cast<float>(age_s));
+}
+}  // namespace
+
 std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses) {
     std::vector<float> depth(poses.size());
     for (std::size_t index = 0; index < poses.size(); ++index) {
@@ -241,6 +252,8 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     if (!previews_) previews_ = std::make_unique<PreviewRasters>();
     report.pending = previews_->raster(scene.item_rasters, stage, pass);
     stage.preview_rasters += previews_->rastered();
+    if (previews_->rastered() > 0)
+        for (const dashboard::ItemRaster& item : scene.item_rasters) report.preview_ids.push_back(item.dashboard_id);
     for (const dashboard::ItemRaster& item : scene.item_rasters) {
         const auto found = stage.previews().find(item.dashboard_id);
         if (found == stage.previews().end() || !found->second) continue;
@@ -585,6 +598,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     // hides another, while a panel in front of the ghost still does.
     const float shown = 1.0f - focus;
     const bool ghost_drawn = ghost_pose && shown > 0.003f;
+    bool ghost_label_shown = false;
     std::optional<float> ghost_depth;
     if (ghost_drawn) {
         const dashboard::Mat4 model = pose_model(*ghost_pose);
@@ -604,12 +618,15 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         const float ring = std::clamp(dashboard::scene_blend_value(scene.ghost->blend, t_ms), 0.0f, 1.0f);
         ghost_ring_->write(halo_uniform(view_projection, model, geometry, ghost_look, on_screen, ring, focus, light,
                                         colours.halo));
+        ghost_label_shown = prepare_ghost_label(scene, stage, atlas, camera, *ghost_pose, view_projection, geometry,
+                                                ghost_look, ring, on_screen, scale, t_ms, report);
     }
     const auto draw_ghost = [&] {
         if (!ghost_ || !ghost_body_ || !ghost_ring_) panic("ghost_draw implies residency");
         stage.draw_quad(stage.label_pipeline(), ghost_body_->id(), ghost_->texture());
         if (dashboard::scene_blend_value(scene.ghost->blend, t_ms) > 0.003f)
             stage.draw_quad(stage.label_pipeline(), ghost_ring_->id(), 0);
+        if (ghost_label_shown) pass.draw_lane(*ghost_label_, pages, 1);
     };
     for (const std::size_t index : order) {
         const dashboard::Vec3& at = poses[index].position;
@@ -643,6 +660,42 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
     report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
     return report;
+}
+
+bool CylinderPass::prepare_ghost_label(const dashboard::Scene& scene, StageRenderer& stage, DirectAtlas& atlas,
+                                       const dashboard::Camera& camera, const dashboard::Pose& pose,
+                                       const dashboard::Mat4& view_projection, const StageGeometry& geometry,
+                                       const PanelLook& look, float ring, float screen_scale, float display_scale,
+                                       double t_ms, CylinderReport& report) {
+    const std::shared_ptr<const Retained> record = dashboard::record_of(scene.ghost->raster);
+    if (!record || !stage.direct_slot()) return false;
+    // With panels on the ring the label shows while the ghost is lit, or while the ring turns
+    // with the ghost facing the camera; alone on the stage it always shows.
+    float shown = 1.0f;
+    if (!scene.panels.empty()) {
+        const dashboard::Vec3 normal = dashboard::rotate(pose.rotation, {0.0f, 0.0f, 1.0f});
+        const dashboard::Vec3 to_eye{camera.eye.x - pose.position.x, camera.eye.y - pose.position.y,
+                                     camera.eye.z - pose.position.z};
+        const float distance = std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z);
+        const float cosine =
+            distance > 0.0f ? (normal.x * to_eye.x + normal.y * to_eye.y + normal.z * to_eye.z) / distance : 0.0f;
+        shown = std::max(ring, dashboard::facing_motion_weight(cosine, orbit_velocity(scene.motion.orbit, t_ms)));
+    }
+    if (!ghost_label_) {
+        ghost_label_ = std::make_unique<PanelDirect>();
+        ghost_label_uni_ = std::make_unique<UniBuffer>("ghost uniform");
+    }
+    ghost_label_uni_->write(ghost_label_uniform(view_projection, pose_model(pose), geometry, look, scene.ghost->width,
+                                                look.presence * shown, screen_scale, display_scale));
+    ghost_label_->set_uniform(ghost_label_uni_->id());
+    EncodeParams at_label;
+    at_label.exact = false;
+    at_label.scale = screen_scale * display_scale;
+    if (ghost_label_->prepare(*record, atlas, at_label, true, stage.images(), stage.image_misses(),
+                              stage.image_generation()) == PrepareOutcome::kEncoded)
+        ++stage.prepared;
+    if (ghost_label_->pending()) report.pending = true;
+    return true;
 }
 
 bool CylinderPass::raster_ghost(const dashboard::Scene& scene, StageRenderer& stage, const dashboard::Box& content,

@@ -37,6 +37,10 @@ class DeckCards;
 class DeckSnapshot;
 class DirectPass;
 class GhostPanel;
+class PanelDirect;
+class DirectAtlas;
+struct PanelLook;
+struct StageGeometry;
 class PreviewRasters;
 class UniBuffer;
 class FlatSlot;
@@ -73,6 +77,8 @@ struct CylinderReport {
     bool pending = false;        // glyphs or a deferred rebuild still to come
     std::vector<RecordSummary> records;
     std::vector<RecordSummary> previews;  // the browser's previews, by dashboard id
+    // Every current preview's id when a preview was rastered in this draw; empty otherwise.
+    std::vector<std::uint64_t> preview_ids;
 };
 
 class CylinderPass {
@@ -145,6 +151,12 @@ private:
     // not be made (the ghost is then left out).
     bool raster_ghost(const dashboard::Scene& scene, StageRenderer& stage, const dashboard::Box& content, float scale,
                       const CylinderColours& colours);
+    // The ghost's label record, under the ghost (`look` its body's, `ring` its ring's blend);
+    // false when there is none to draw (no record, no live direct slot).
+    bool prepare_ghost_label(const dashboard::Scene& scene, StageRenderer& stage, DirectAtlas& atlas,
+                             const dashboard::Camera& camera, const dashboard::Pose& pose,
+                             const dashboard::Mat4& view_projection, const StageGeometry& geometry, const PanelLook& look,
+                             float ring, float screen_scale, float display_scale, double t_ms, CylinderReport& report);
     // Re-rasters the panels the budget picks (the rest wait, the first that does not fit carried
     // to the next frame); true while raster work is left.
     bool raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
@@ -163,7 +175,8 @@ private:
     std::unique_ptr<render_core::Rects> highlights_;  // the flat page's, made on first use
     std::unique_ptr<PreviewRasters> previews_;  // the browser's previews this target lists
     std::unique_ptr<GhostPanel> ghost_;
-    std::unique_ptr<UniBuffer> ghost_body_, ghost_ring_;
+    std::unique_ptr<UniBuffer> ghost_body_, ghost_ring_, ghost_label_uni_;
+    std::unique_ptr<PanelDirect> ghost_label_;  // the label record's cache, made on first use
     struct GhostLook {
         std::array<float, 4> base{};
         std::array<float, 3> accent{};

@@ -1,17 +1,44 @@
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 
-#include <algorithm>
+#include <array>
+#include <random>
+
+#include "base/hash.hpp"
 
 namespace velmar::dashboard_gfx {
 
+SceneKeyHash::SceneKeyHash() {
+    // Drawn once a thread; each map then steps the first key, so no two maps hash alike.
+    thread_local std::array<std::uint64_t, 2> keys = [] {
+        std::random_device source;
+        return std::array<std::uint64_t, 2>{(std::uint64_t{source()} << 32) | source(),
+                                            (std::uint64_t{source()} << 32) | source()};
+    }();
+    key0_ = keys[0]++;
+    key1_ = keys[1];
+}
+
+std::size_t SceneKeyHash::operator()(const SceneKey& key) const {
+    SipHasher13 hasher(key0_, key1_);
+    hasher.write_u64(key.kind);
+    hasher.write_u64(key.id);
+    return static_cast<std::size_t>(hasher.finish());
+}
+
+SceneKeyMap scene_key_map(std::span<const PanelEntry> entries) {
+    SceneKeyMap map(entries.size());
+    for (const PanelEntry& entry : entries)
+        if (entry.body) map.emplace(SceneKey{0, entry.id}, entry.body.get());
+    return map;
+}
+
 Leftovers release_frame_records(PublishedFrame&& old_frame, const PublishedFrame* standing) {
     Leftovers out;
+    const SceneKeyMap kept = standing ? scene_key_map(standing->panels) : SceneKeyMap{};
     for (PanelEntry& panel : old_frame.panels) {
         if (!panel.body) continue;
-        const bool still_held =
-            standing && std::any_of(standing->panels.begin(), standing->panels.end(), [&](const PanelEntry& other) {
-                return other.id == panel.id && other.body == panel.body;
-            });
+        const auto found = kept.find(SceneKey{0, panel.id});
+        const bool still_held = found != kept.end() && found->second == panel.body.get();
         std::shared_ptr<Retained> record = std::move(panel.body);
         if (still_held) continue;
         if (record.use_count() == 1) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -50,6 +51,25 @@ struct PublishedFrame {
     // host lays the panels out flat as rects.
     std::shared_ptr<const dashboard::Scene> scene;
 };
+
+// A frame's record key: the entry's kind (0 for a panel body) and its id.
+struct SceneKey {
+    std::uint64_t kind = 0, id = 0;
+    bool operator==(const SceneKey&) const = default;
+};
+// SipHash under keys drawn once per map, so keys a backend chooses cannot pile into one bucket.
+class SceneKeyHash {
+public:
+    SceneKeyHash();
+    std::size_t operator()(const SceneKey& key) const;
+
+private:
+    std::uint64_t key0_, key1_;
+};
+// The frame's records by key. The map holds no reference of its own: the records live while the
+// frame that holds them does.
+using SceneKeyMap = std::unordered_map<SceneKey, const Retained*, SceneKeyHash>;
+SceneKeyMap scene_key_map(std::span<const PanelEntry> entries);
 
 // What a replaced frame leaves behind: the records nobody else holds, and how many references
 // were let go without a record to reuse.

@@ -75,6 +75,8 @@ struct FrameResult {
     // the images (id, pixel side) its draws looked for and did not find.
     std::vector<RecordSummary> panels, previews;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> image_misses;
+    // The ids of all current previews when the frame rastered one of them; empty otherwise.
+    std::vector<std::uint64_t> preview_ids;
 };
 
 // Notes in the result which channel of the frame's scene runs at the frame's scene time.

@@ -213,6 +213,7 @@ public:
         result->panels = target.records;
         result->previews = target.previews;
         result->image_misses = std::exchange(target.misses, {});
+        result->preview_ids = std::exchange(target.preview_ids, {});
         return result;
     }
 
@@ -335,6 +336,8 @@ private:
             return draw();
         };
         CylinderReport report = draw();
+        // A draw made again rasters nothing new: the first draw's preview list stands.
+        std::vector<std::uint64_t> preview_ids = std::move(report.preview_ids);
         // A pass that left the box (one rastering into a texture of its own turns the scissor
         // off) may have drawn over the kept frame: the whole target is drawn again.
         bool drew_in_part = region.has_value();
@@ -353,6 +356,8 @@ private:
         if (stamps) clock_.write_stamp(stamps->base + 3);
         target.records = std::move(report.records);
         target.previews = std::move(report.previews);
+        if (!report.preview_ids.empty()) preview_ids = std::move(report.preview_ids);
+        target.preview_ids = std::move(preview_ids);
         // A sheet of the stage frame (the in-scene dashboard browser) lies over the ring.
         bool sheet_pending = false;
         if (frame.sheet) {
@@ -438,6 +443,7 @@ private:
         std::vector<RecordSummary> records;
         std::vector<RecordSummary> previews;
         std::vector<std::pair<std::uint64_t, std::uint32_t>> misses;  // until the frame thread takes them
+        std::vector<std::uint64_t> preview_ids;  // the last ring frame's, when it rastered a preview
         bool readback_requested = false;
         std::optional<std::string> readback;
         std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers

@@ -166,6 +166,25 @@ Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4&
     return uni;
 }
 
+Uni ghost_label_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
+                        const PanelLook& look, float label_width, float alpha, float screen_scale, float display_scale) {
+    constexpr float kBelow = 96.0f, kHeight = 60.0f, kInFront = 0.005f;  // px, px, world units
+    const float u = geometry.units_per_px;
+    dashboard::Mat4 placed = model;
+    for (int row = 0; row < 3; ++row)
+        placed.m[static_cast<std::size_t>(12 + row)] += -model.at(row, 1) * kBelow * u + model.at(row, 2) * kInFront;
+    Uni uni;
+    copy_matrix(view_projection * placed, uni.mvp);
+    uni.params[0] = label_width * u, uni.params[1] = kHeight * u;
+    uni.params[2] = look.radius, uni.params[3] = look.curve;
+    uni.params2[1] = alpha;
+    std::copy(look.stage_colour.begin(), look.stage_colour.end(), uni.bg);
+    uni.bg[3] = 1.0f;
+    uni.content[0] = std::max(label_width, 1.0f), uni.content[1] = kHeight;
+    uni.content[2] = screen_scale * display_scale;
+    return uni;
+}
+
 PanelFlight flight_pose(const dashboard::Pose& rest, const dashboard::Camera& camera, float along, float nudge,
                         float aspect) {
     const float fill = fill_distance(aspect);

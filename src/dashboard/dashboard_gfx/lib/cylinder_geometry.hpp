@@ -88,6 +88,10 @@ Uni halo_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& 
 Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
                   const PanelLook& look, const RasterSampling& sampling, float screen_scale, float display_scale,
                   const std::array<float, 3>& border);
+// The ghost pane's label under it: 96 px below the ghost's centre along its up axis and just in
+// front of it, `label_width` px wide and 60 px tall on the ring, at `alpha`.
+Uni ghost_label_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
+                        const PanelLook& look, float label_width, float alpha, float screen_scale, float display_scale);
 // A panel flying to the camera (the zoom toward a selected panel, or the panel a switch of
 // the docked view leaves): at `along` 1 it faces the camera square on at the distance where it
 // fills the view of `aspect`, `nudge` world units nearer and scaled down by as much, so it still

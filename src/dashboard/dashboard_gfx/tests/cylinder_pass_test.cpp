@@ -410,6 +410,26 @@ TEST_F(CylinderGl, TheGhostPaneStandsBesideThePanelsAndRingsWhenHovered) {
     const std::vector<std::uint8_t> hovered = screen_->read_pixels();
     EXPECT_GT(blue_pixels(hovered), plus + 100) << "the ring round the glass";
     gl_test::expect_matches_golden(hovered, kSceneWidth, kSceneHeight, "dashboard_ghost_pane.png");
+
+    // Its label under it: shown while the ghost is lit; unlit, with the ring standing still, gone.
+    ASSERT_TRUE(stage_->set_fill(no_fonts, false, false).slot_live);
+    dashboard::RecordHandle label;
+    scene.ghost->raster = label.of(solid_record(240, 60, {0, 1, 0, 1}));
+    scene.ghost->width = 240.0f;
+    const auto green_pixels = [](const std::vector<std::uint8_t>& pixels) {
+        int count = 0;
+        for (int y = 0; y < kSceneHeight; ++y)
+            for (int x = kSceneWidth / 2; x < kSceneWidth; ++x)
+                if (const auto pixel = pixel_at(pixels, x, y); pixel[1] > 150 && pixel[1] > pixel[0] + 60 && pixel[1] > pixel[2] + 60)
+                    ++count;
+        return count;
+    };
+    EXPECT_EQ(green_pixels(hovered), 0);
+    draw(scene);
+    EXPECT_GT(green_pixels(screen_->read_pixels()), 200) << "the label of a lit ghost";
+    scene.ghost->blend = dashboard::Blend::at_rest(0.0f);
+    draw(scene);
+    EXPECT_EQ(green_pixels(screen_->read_pixels()), 0) << "no label on an unlit ghost while the ring stands still";
 }
 
 // Half way through a push from the Dashboard to a page: the ring, as the snapshot taken of its

@@ -57,5 +57,17 @@ TEST(FrameRelease, SceneRastersOnlyTheOldFrameHeldAreFreed) {
     }
 }
 
+TEST(SceneKeyMap, FindsEachBodyByItsPanelIdAndSeedsEveryMapApart) {
+    const auto first = std::make_shared<Retained>(), second = std::make_shared<Retained>();
+    const std::vector<PanelEntry> entries = {{.id = 4, .body = first}, {.id = 9}, {.id = 11, .body = second}};
+    const SceneKeyMap map = scene_key_map(entries);
+    EXPECT_EQ(map.size(), 2u) << "an entry without a body has nothing to look up";
+    EXPECT_EQ(map.at(SceneKey{0, 4}), first.get());
+    EXPECT_EQ(map.at(SceneKey{0, 11}), second.get());
+    EXPECT_FALSE(map.contains(SceneKey{1, 4})) << "another kind under the same id is another key";
+    EXPECT_EQ(first.use_count(), 2) << "here and in the entry: the map holds no reference";
+    EXPECT_NE(SceneKeyHash{}(SceneKey{0, 4}), SceneKeyHash{}(SceneKey{0, 4}));
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_gfx

@@ -145,6 +145,7 @@ TEST(FrameResultEvents, ReportThenDeckValueThenPhaseRecordAndResidencyRoundTrips
                      {.panel_id = 9, .width = 1, .height = 1, .glass = true}};
     result.previews = {{.panel_id = 31, .width = 256, .height = 160, .picture = true}};
     result.image_misses = {{44, 64}};
+    result.preview_ids = {31, 32};
     result.deck_snapshot = PixelSize{300, 200};
     dashboard::RenderFrameStats stats;
     stats.frames = 1;
@@ -157,6 +158,7 @@ TEST(FrameResultEvents, ReportThenDeckValueThenPhaseRecordAndResidencyRoundTrips
     EXPECT_EQ(residency(report->items[0]), result.panels);
     EXPECT_EQ(residency(report->items[1]), result.previews);
     EXPECT_EQ(report->larger, (std::vector<std::array<std::uint64_t, 2>>{{44, 64}}));
+    EXPECT_EQ(report->smaller, (std::vector<std::uint64_t>{31, 32}));
     EXPECT_EQ(report->flags, 1);
     ASSERT_NE(std::get_if<std::uint64_t>(&events[1].body), nullptr);
     EXPECT_EQ(deck_snapshot_size(std::get<std::uint64_t>(events[1].body)), (PixelSize{300, 200}));

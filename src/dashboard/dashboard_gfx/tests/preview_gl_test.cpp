@@ -41,12 +41,13 @@ protected:
     }
 
     // A ring frame (no panels) whose scene lists the preview, or none.
-    void draw_ring(const std::shared_ptr<dashboard::Retained>& record) {
+    // Answers the ids the draw reports as rastered.
+    std::vector<std::uint64_t> draw_ring(const std::shared_ptr<dashboard::Retained>& record) {
         dashboard::Scene scene;
         scene.look.stage = {0.0f, -kTopBar, kSceneWidth, kSceneHeight};
         if (record) scene.item_rasters.push_back({handle_.of(record), kPreviewKey, 768, 480, 1});
-        ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
-        ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
+        EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
+        return ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{}).preview_ids;
     }
 
     CylinderPass ring_;
@@ -54,14 +55,14 @@ protected:
 };
 
 TEST_F(PreviewGl, APreviewKeyOnASheetShowsTheRecordedDashboardUpright) {
-    draw_ring(split_page(1));
+    EXPECT_EQ(draw_ring(split_page(1)), std::vector<std::uint64_t>{kPreviewKey});
     const PanelTextures* set = stage_->preview_picture(kPreviewKey);
     ASSERT_NE(set, nullptr) << "the listed preview is rastered";
     EXPECT_EQ(set->width(), 768u) << "at the texture size the viewer asked for";
     const std::uint64_t rasters = set->raster_generation();
-    draw_ring(split_page(1));
+    EXPECT_TRUE(draw_ring(split_page(1)).empty()) << "nothing rastered, no ids";
     EXPECT_EQ(stage_->preview_picture(kPreviewKey)->raster_generation(), rasters) << "an unchanged record is kept";
-    draw_ring(split_page(2));
+    EXPECT_EQ(draw_ring(split_page(2)), std::vector<std::uint64_t>{kPreviewKey});
     EXPECT_EQ(stage_->preview_picture(kPreviewKey)->raster_generation(), rasters + 1) << "a new one is rastered again";
 
     auto layer = SheetLayer::create(4);

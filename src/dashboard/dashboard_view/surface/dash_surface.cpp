@@ -107,6 +107,13 @@ std::vector<Highlight> DockSurface::highlights() const {
             out.push_back(Highlight{inner, {r, g, b, 1.0f}, {radius, radius, radius, radius}, strength});
         }
     }
+    // Then what the shown panes' contents mark.
+    std::vector<docking::OverlayRecord> marked;
+    for (const PanelId pane : dock_.leaf_ids()) {
+        if (dock_.is_hidden(pane)) continue;
+        if (const docking::DockPanel* content = dock_.panel(pane)) content->highlights(marked);
+    }
+    for (const docking::OverlayRecord& mark : marked) out.push_back(Highlight{mark.rect, mark.colour, mark.radii, mark.opacity});
     return out;
 }
 

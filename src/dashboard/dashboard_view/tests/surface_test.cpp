@@ -64,6 +64,38 @@ TEST(DockSurface, AFlashShowsAsAFadingHighlight) {
     EXPECT_TRUE(surface.highlights().empty());
 }
 
+// A content that marks one spot over its pane.
+class MarkingPane : public docking::DockPanel {
+public:
+    explicit MarkingPane(float x) : x_(x) {}
+    void highlights(std::vector<docking::OverlayRecord>& out) const override {
+        out.push_back({{x_, 10, 20, 20}, {1, 0, 0, 1}, {2, 2, 2, 2}, 0.75f});
+    }
+
+private:
+    float x_;
+};
+
+TEST(DockSurface, HighlightsAreTheFlashesThenWhatShownContentsMark) {
+    DockSurface surface = make_surface();
+    surface.set_rect({0, 0, 800, 600});
+    const auto left = surface.insert(std::make_unique<MarkingPane>(5), std::nullopt, docking::Side::kLeft);
+    const auto right = surface.insert(std::make_unique<MarkingPane>(500), left, docking::Side::kRight);
+    surface.flash(*left, 1.0f);
+    std::vector<Highlight> lit = surface.highlights();
+    ASSERT_EQ(lit.size(), 3u);
+    EXPECT_FLOAT_EQ(lit[0].alpha, surface.look().flash_strength);
+    EXPECT_EQ(lit[1].rect, (SurfaceRect{5, 10, 20, 20}));
+    EXPECT_EQ(lit[1].radii, (std::array<float, 4>{2, 2, 2, 2}));
+    EXPECT_FLOAT_EQ(lit[1].alpha, 0.75f);
+    EXPECT_EQ(lit[2].rect.x, 500.0f);
+
+    surface.dock().hide(*right, docking::HideReason::kPark);
+    lit = surface.highlights();
+    ASSERT_EQ(lit.size(), 2u) << "a hidden pane's content marks nothing";
+    EXPECT_EQ(lit[1].rect.x, 5.0f);
+}
+
 TEST(PanePaths, WalkFirstChildFirst) {
     EXPECT_TRUE(pane_paths(std::nullopt).empty());
     const auto single = pane_paths(docking::DockNode::leaf(4));
