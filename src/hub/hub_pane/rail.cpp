@@ -248,8 +248,17 @@ void HubRail::pointer_move(float x, float y) {
 }
 
 std::optional<RailAction> HubRail::click(float x, float y) {
+    // A press held in the tree ends wherever it is let go: a row dragged onto the strip
+    // finishes its drag rather than leaving the table holding it, and selects nothing there.
+    const std::optional<std::string> pressed = std::exchange(pressed_, std::nullopt);
+    if (pressed) {
+        if (std::optional<table::TableEvent> event = table_.release()) {
+            event_ = std::move(event);
+            return std::nullopt;
+        }
+    }
     const float strip = strip_height();
-    if (!needs_items_.empty() && inside({rect_.x, rect_.y, rect_.width, strip}, x, y)) {
+    if (!pressed && !needs_items_.empty() && inside({rect_.x, rect_.y, rect_.width, strip}, x, y)) {
         const float offset = y - rect_.y - metrics_.strip_header_height;
         if (offset < 0.0f) return std::nullopt;
         const auto row = static_cast<std::size_t>(std::floor(offset / metrics_.strip_row_height));
@@ -258,16 +267,11 @@ std::optional<RailAction> HubRail::click(float x, float y) {
         select_channel(channel);
         return rail_action::SelectChannel{channel};
     }
-    if (!pressed_) return std::nullopt;
-    const std::string pressed = *std::exchange(pressed_, std::nullopt);
-    if (std::optional<table::TableEvent> event = table_.release()) {
-        event_ = std::move(event);
-        return std::nullopt;
-    }
+    if (!pressed) return std::nullopt;
     if (!inside(table_.rect, x, y)) return std::nullopt;
     const auto row = table_.row_at(x, y);
-    if (!row || row->first != pressed) return std::nullopt;
-    const std::optional<std::uint64_t> channel = channel_of_key(*rows_, pressed);
+    if (!row || row->first != *pressed) return std::nullopt;
+    const std::optional<std::uint64_t> channel = channel_of_key(*rows_, *pressed);
     if (!channel) return std::nullopt;
     return rail_action::SelectChannel{*channel};
 }

@@ -138,6 +138,27 @@ TEST(RailStrip, ClicksOnRowsSelectButTheHeaderAndMoreLineDoNothing) {
     EXPECT_EQ(rail.table().state().selected(), std::string("Projects") + kSep + "4");
 }
 
+TEST(RailStrip, ARowDraggedOntoTheStripEndsItsDrag) {
+    RailContent content = rail_content();
+    content.needs.push_back({"mention", 4, 0});
+    HubRail rail;
+    rail.layout({0, 0, 220, 500});
+    rail.set_content(content);
+    const float strip = rail.strip_height();
+    ASSERT_GT(strip, 0.0f);
+    const float general = strip + rail_row_y(1);
+    rail.press(100, general);
+    rail.pointer_move(100, general - 4);
+    rail.pointer_move(100, 22 + 16);  // over the strip's row
+    EXPECT_EQ(rail.click(100, 22 + 16), std::nullopt);
+
+    // The table no longer holds a press: new content lands at once.
+    RailContent changed = content;
+    changed.channels.push_back(rail_channel(9, "late", "Channels"));
+    rail.set_content(changed);
+    EXPECT_TRUE(channel_of_key(*rail.rows(), std::string("Channels") + kSep + "9"));
+}
+
 TEST(RailStrip, ALongNameEndsInAnEllipsisInANarrowRail) {
     const std::string name = "quarterly-rebalancing-committee-and-risk-desk";
     RailContent content;
