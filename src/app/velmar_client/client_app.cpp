@@ -173,8 +173,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         for (const auto& [slot, role] : {std::pair{std::size_t{1}, hub_slot::AssistantRole::kOrchestrator},
                                          std::pair{std::size_t{2}, hub_slot::AssistantRole::kAgentCreator}}) {
             auto* assistant = dynamic_cast<AssistantWindow*>(tool_panes_of(app)[slot].get());
-            if (!assistant) continue;
-            VELMAR_ASSERT(hub_of(app) && &assistant->panel().core().slot().shell() == &hub_of(app)->shell(),
+            VELMAR_ASSERT(assistant && hub_of(app) && &assistant->panel().core().slot().shell() == &hub_of(app)->shell(),
                           "an assistant was built over a feed that is not the app's (the live swap must precede every "
                           "hosting)");
             VELMAR_ASSERT(assistant->panel().role() == role, "an assistant pane sits at a slot whose kind it does not speak");
