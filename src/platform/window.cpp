@@ -143,6 +143,17 @@ std::optional<Position> Window::outer_position() const {
     return Position{x, y};
 }
 
+Size Window::outer_size() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl(handle_), &width, &height);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(sdl(handle_), &top, &left, &bottom, &right) == 0) {
+        width += left + right;
+        height += top + bottom;
+    }
+    return {static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0))};
+}
+
 void Window::set_title(const std::string& title) {
     SDL_SetWindowTitle(sdl(handle_), title.c_str());
     set_utf8_title(sdl(handle_), title);

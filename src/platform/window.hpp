@@ -64,6 +64,7 @@ public:
     Size logical_size() const;
     void request_logical_size(double width, double height);
     std::optional<Position> outer_position() const;
+    Size outer_size() const;  // the frame's size, borders included, in the position's units
     void set_title(const std::string& title);
     void set_visible(bool visible);
     bool visible() const;

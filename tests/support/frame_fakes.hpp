@@ -77,6 +77,11 @@ public:
     velmar_client::OptionalInstant clock_at(double clock_ms) override {
         return velmar_client::Instant{} + std::chrono::microseconds(static_cast<std::int64_t>(clock_ms * 1000.0));
     }
+    bool golden = false;
+    bool golden_pending() override { return golden; }
+    // The inspector's busy indicator: seconds to its next visible step, none at rest.
+    std::optional<double> inspector_wait;
+    std::optional<double> inspector_pulse_wait() override { return inspector_wait; }
 };
 
 }  // namespace velmar::test_support

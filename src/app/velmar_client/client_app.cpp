@@ -169,12 +169,13 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
             });
         }
         install_assistant_windows(app, font_system_, icons);
-        // Both assistants read the App's one hub, each at the slot its role is shown from.
+        // Both assistants read the App's one hub, each at the slot its role is shown from. A client
+        // without a font system (a harness that paints no text) builds no tool pane at all.
         for (const auto& [slot, role] : {std::pair{std::size_t{1}, hub_slot::AssistantRole::kOrchestrator},
                                          std::pair{std::size_t{2}, hub_slot::AssistantRole::kAgentCreator}}) {
+            if (!font_system_) break;
             auto* assistant = dynamic_cast<AssistantWindow*>(tool_panes_of(app)[slot].get());
-            if (!assistant) continue;
-            VELMAR_ASSERT(hub_of(app) && &assistant->panel().core().slot().shell() == &hub_of(app)->shell(),
+            VELMAR_ASSERT(assistant && hub_of(app) && &assistant->panel().core().slot().shell() == &hub_of(app)->shell(),
                           "an assistant was built over a feed that is not the app's (the live swap must precede every "
                           "hosting)");
             VELMAR_ASSERT(assistant->panel().role() == role, "an assistant pane sits at a slot whose kind it does not speak");

@@ -11,6 +11,7 @@
 #include "base/env.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
 #include "net/session/url.hpp"
 
 #ifndef VELMAR_PROD_HOST
@@ -143,8 +144,11 @@ std::uint64_t fnv1a64(std::string_view bytes) noexcept {
     return hash;
 }
 
-std::string data_request_key(std::optional<std::string_view> compact_json) {
-    return fmt::format("/data/{:016x}", fnv1a64(compact_json.value_or(std::string_view{})));
+std::string data_request_key(const dataview::DataViewSpec& spec) {
+    std::string text;
+    text.reserve(128);
+    spec.to_json_text(text);
+    return fmt::format("/data/{:016x}", fnv1a64(text));
 }
 
 }  // namespace velmar::velmar_client

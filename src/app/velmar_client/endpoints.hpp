@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace velmar::dataview {
+struct DataViewSpec;
+}
+
 namespace velmar::velmar_client {
 
 // Built-in hosts of the two named environments; set at configure time (VELMAR_PROD_HOST,
@@ -28,9 +32,8 @@ std::string rest_endpoint(std::string_view environment);     // reads REST_URL
 std::optional<std::string> insecure_override(std::string_view variable, std::string_view url);
 std::expected<void, std::string> check_endpoint_overrides();
 
-// "/data/" and the 64-bit FNV-1a of the specification's compact JSON as 16 hex digits; a
-// specification that could not be written hashes as the empty text.
-std::string data_request_key(std::optional<std::string_view> compact_json);
+// "/data/" and the 64-bit FNV-1a of the specification's compact JSON as 16 hex digits.
+std::string data_request_key(const dataview::DataViewSpec& spec);
 std::uint64_t fnv1a64(std::string_view bytes) noexcept;
 
 }  // namespace velmar::velmar_client

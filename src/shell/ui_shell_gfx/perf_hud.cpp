@@ -19,16 +19,12 @@ float effective_period(float period) { return period <= 1.0f ? 16.666666f : peri
 
 double ms(std::chrono::nanoseconds span) { return std::chrono::duration<double, std::milli>(span).count(); }
 
-// The counter table of one tally in the report's fixed name order; a counted name the order does
-// not list goes to "other".
-std::string named_counts(const std::map<std::string, std::uint64_t>& tallies, std::initializer_list<const char*> names) {
+// One table of the tally in its fixed name order; names it does not list count as "other".
+std::string named_counts(const NamedTally& tally) {
     NamedCounters counters;
-    for (const char* name : names) {
-        const auto found = tallies.find(name);
-        counters.names.emplace_back(name, found == tallies.end() ? 0 : found->second);
-    }
-    for (const auto& [name, count] : tallies)
-        if (std::find(names.begin(), names.end(), std::string_view(name)) == names.end()) counters.other += count;
+    for (std::size_t index = 0; index < tally.names().size(); ++index)
+        counters.names.emplace_back(std::string(tally.names()[index]), tally.at(index));
+    counters.other = tally.overflow();
     return perf_counter_line(counters);
 }
 
@@ -46,14 +42,6 @@ std::string gpu_text(const std::optional<GpuTimes>& gpu) {
     return fmt::format("{:.2f} {}", gpu->gpu_ms, optional_ms(gpu->extra[0]));
 }
 
-// The wake, redraw and event tallies count one frame; the start causes and evt.wait keep counting.
-// The caller holds the tallies' lock.
-void clear_frame_tallies(LoopTallies& tallies) {
-    tallies.wakes.clear();
-    tallies.redraws.clear();
-    tallies.events.clear();
-}
-
 }  // namespace
 
 FrameClass classify_frame(float interval, float frame_period, bool idle, std::optional<float> request_ms) {
@@ -64,24 +52,18 @@ FrameClass classify_frame(float interval, float frame_period, bool idle, std::op
     return idle ? FrameClass::kHeld : late;
 }
 
-std::string idle_text(LoopTallies& tallies, std::uint64_t guard_refused, float between_ms) {
-    std::unique_lock lock(tallies.lock, std::try_to_lock);
-    if (!lock.owns_lock()) lock.lock();
-    auto start = [&](const char* name) {
-        const auto found = tallies.starts.find(name);
-        return found == tallies.starts.end() ? std::uint64_t{0} : found->second;
-    };
-    const double per_minute = between_ms > 0.0f ? static_cast<double>(tallies.evt_wait) * 60000.0 / between_ms : 0.0;
-    std::string text = fmt::format(
-        "start: init {} poll {} cancelled {} resumed {} | wake: {} | redraw: {} | evt: {} | guard.refused {} | evt.wait {} "
-        "over between {} ms = {} /min",
-        start("init"), start("poll"), start("cancelled"), start("deadline"),
-        named_counts(tallies.wakes, {"data", "pump", "rest", "socket", "users", "cut", "notice", "deferred"}),
-        named_counts(tallies.redraws,
-                     {"anim", "busy", "wake", "input", "resize", "occluded", "focus", "show", "sweep", "deadline", "damage", "other"}),
-        named_counts(tallies.events, {"evt.cursor", "evt.redraw", "evt.occluded", "evt.focus", "evt.resized", "evt.moved"}),
-        guard_refused, tallies.evt_wait, between_ms, static_cast<std::uint64_t>(per_minute));
-    clear_frame_tallies(tallies);
+std::string idle_text(ShellTally& tally, std::uint64_t guard_refused, float between_ms) {
+    std::string text = tally.read([&](const ShellTally::View& view) {
+        const double per_minute = between_ms > 0.0f ? static_cast<double>(view.evt_wait) * 60000.0 / between_ms : 0.0;
+        return fmt::format(
+            "start: init {} poll {} cancelled {} resumed {} | wake: {} | redraw: {} | evt: {} | guard.refused {} | "
+            "evt.wait {} over between {} ms = {} /min",
+            view.starts[0], view.starts[1], view.starts[2], view.starts[3], named_counts(view.wakes),
+            named_counts(view.redraws), named_counts(view.events), guard_refused, view.evt_wait, between_ms,
+            static_cast<std::uint64_t>(per_minute));
+    });
+    // The three tables count one frame; the start counters and evt.wait keep counting.
+    tally.clear_tables();
     return text;
 }
 
@@ -97,7 +79,7 @@ std::string animation_summary_line(const AnimationSummary& summary, float frame_
         summary.mean_interval * 1000.0, summary.longest_interval * 1000.0, frame_period * 1000.0, summary.multi_pulse_frames);
 }
 
-PerfHud::PerfHud(bool threaded, LoopTallies* tallies, Sink sink, Now now)
+PerfHud::PerfHud(bool threaded, ShellTally* tallies, Sink sink, Now now)
     : threaded_(threaded), tallies_(tallies), sink_(std::move(sink)), now_(std::move(now)) {
     if (!sink_) sink_ = [](const std::string& line) { log::line("ui_shell_gfx::perf", line); };
     if (!now_) now_ = [] { return std::chrono::steady_clock::now(); };
@@ -117,6 +99,8 @@ std::string PerfHud::history_part(const History& history) const {
 
 void PerfHud::end_frame(const FrameTimingRecord& incoming, bool flat, std::uint64_t dashboards) {
     FrameTimingRecord record = incoming;
+    record.counters.show_forced = shows_forced_;
+    record.counters.show_occluded = occluded_births_;
     for (const ui_shell::SlowSpan& slow : ui_shell::perf_take_slow_spans())
         print(fmt::format("[perf] SLOW section {}: {:.1f} ms", slow.name, ms(slow.duration)));
     if (const std::optional<ui_shell::ResolveRecord> resolve = ui_shell::perf_take_resolve_record())
@@ -162,8 +146,7 @@ void PerfHud::end_frame(const FrameTimingRecord& incoming, bool flat, std::uint6
         if (kind != FrameClass::kOnTime) {
             idle_account = idle_text(*tallies_, guard_refused_total_, record.between);
         } else {
-            std::lock_guard lock(tallies_->lock);
-            clear_frame_tallies(*tallies_);
+            tallies_->clear_tables();
         }
     }
 
@@ -213,6 +196,16 @@ void PerfHud::end_frame(const FrameTimingRecord& incoming, bool flat, std::uint6
     dashboards_ = dashboards;
     if (frames_ >= kReportFrames) report();
     else if (notices_ > 0 && now_() - window_start_ >= kScarceWindow) report();
+}
+
+void PerfHud::count_present(std::uint8_t code) {
+    if (code < presents_.size()) ++presents_[code];
+}
+
+void PerfHud::sample_wake_latency(float ms) {
+    wake_latency_.sum += ms;
+    if (ms > wake_latency_.max) wake_latency_.max = ms;  // a NaN sample leaves the maximum
+    ++wake_latency_.count;
 }
 
 void PerfHud::frame() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell_gfx/shell_tally.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::ui_shell_gfx {
@@ -49,18 +50,8 @@ struct FrameTimingRecord {
 enum class FrameClass : std::uint8_t { kOnTime, kLate, kLost, kHeld };
 FrameClass classify_frame(float interval, float frame_period, bool idle, std::optional<float> request_ms);
 
-// The application loop's wake tallies, written by the App's shell observer, read and partly
-// cleared by the report.
-struct LoopTallies {
-    std::mutex lock;
-    std::map<std::string, std::uint64_t> starts;   // init, poll, cancelled, deadline
-    std::map<std::string, std::uint64_t> wakes;    // by wake label
-    std::map<std::string, std::uint64_t> redraws;  // by reason
-    std::map<std::string, std::uint64_t> events;   // by span label
-    std::uint64_t evt_wait = 0;
-};
-// The "start: ... /min" text; the wake, redraw and event tallies are cleared.
-std::string idle_text(LoopTallies& tallies, std::uint64_t guard_refused, float between_ms);
+// The "start: ... /min" text of the idle account; the wake, redraw and event tables are cleared.
+std::string idle_text(ShellTally& tally, std::uint64_t guard_refused, float between_ms);
 
 std::string animation_summary_line(const AnimationSummary& summary, float frame_period);
 
@@ -72,11 +63,26 @@ public:
     static constexpr std::uint32_t kFollowFrames = 30;
     // Turns performance recording on and prints the banner. Lines go to standard error unless a
     // sink is given; the window's clock is the steady clock unless `now` is given.
-    explicit PerfHud(bool threaded, LoopTallies* tallies = nullptr, Sink sink = {}, Now now = {});
+    explicit PerfHud(bool threaded, ShellTally* tallies = nullptr, Sink sink = {}, Now now = {});
 
     void end_frame(const FrameTimingRecord& record, bool flat, std::uint64_t dashboards);
     void frame();  // a frame notice of a window other than the root
     void report();
+
+    // The shell's notes the App hands on: a window frame's present code (0 or 1; others are not
+    // counted), a hidden-born window shown by the time rule or on a visibility report (the
+    // report's "show.forced" and "show.occluded"), and the time from a wake to its frame.
+    void count_present(std::uint8_t code);
+    void count_show_forced() { ++shows_forced_; }
+    void count_occluded_birth() { ++occluded_births_; }
+    void sample_wake_latency(float ms);
+    std::uint64_t presents(std::uint8_t code) const { return code < presents_.size() ? presents_[code] : 0; }
+    struct Samples {
+        double sum = 0.0;
+        float max = 0.0f;
+        std::uint64_t count = 0;
+    };
+    const Samples& wake_latency() const { return wake_latency_; }
 
 private:
     struct Stage {
@@ -95,7 +101,7 @@ private:
     std::string history_part(const History& history) const;
 
     bool threaded_;
-    LoopTallies* tallies_;
+    ShellTally* tallies_;
     Sink sink_;
     Now now_;
     bool flat_ = false;
@@ -112,6 +118,9 @@ private:
     History previous_, two_back_;
     std::uint32_t follow_left_ = 0, follow_index_ = 0;
     std::uint64_t guard_refused_total_ = 0;
+    std::array<std::uint64_t, 2> presents_{};
+    std::uint64_t shows_forced_ = 0, occluded_births_ = 0;  // cumulative, as the record's counters
+    Samples wake_latency_;
 };
 
 }  // namespace velmar::ui_shell_gfx

@@ -82,6 +82,12 @@ public:
         (void)clock_ms;
         return std::nullopt;
     }
+    // A golden run still has steps to come: its own deadline keeps the loop awake, and the
+    // pulse and the blinks add none.
+    virtual bool golden_pending() { return false; }
+    // While the inspector window shows its data view: the seconds until the view's busy
+    // indicator next changes visibly, none while it rests.
+    virtual std::optional<double> inspector_pulse_wait() { return std::nullopt; }
 };
 
 }  // namespace velmar::velmar_client

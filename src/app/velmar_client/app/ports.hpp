@@ -148,6 +148,8 @@ public:
     }
     // Showing the selected panel docked (flat) rather than the overview.
     virtual bool docked() const { return selected_index().has_value(); }
+    // The selected dashboard is shown 1:1 and takes input (docked, or switching between two).
+    virtual bool is_flat() const { return docked(); }
     // The deck section shown over the panels, with its frame; none on the dashboards.
     virtual std::optional<FrameRect> room() const { return std::nullopt; }
     // Stores the grid flag and switches the arrangement; the cylinder stands in one row below

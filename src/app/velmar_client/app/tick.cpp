@@ -1,5 +1,6 @@
 #include "app/velmar_client/app/tick.hpp"
 
+#include <algorithm>
 #include <iterator>
 
 #include "base/clock.hpp"
@@ -71,8 +72,9 @@ OptionalInstant FrameTicker::tick(Instant now, bool animating, TickPorts& ports)
     if (!preview) preview_due_.reset();
     else if (!preview_due_ || *preview_due_ <= now) preview_due_ = preview;
 
-    // An animation keeps the loop awake by itself; the blink timers would only add wakes.
-    const bool free = !animating;
+    // An animation or a golden step to come keeps the loop awake by itself; the blink timers
+    // would only add wakes.
+    const bool free = !animating && !ports.golden_pending();
     if (free && ports.wants_pulse()) {
         const Instant fresh = clock_.now();
         if (!pulse_due_ || *pulse_due_ <= fresh) {
@@ -114,6 +116,7 @@ OptionalInstant FrameTicker::tick(Instant now, bool animating, TickPorts& ports)
     fire_unix_timer(UnixTimer::kRun, now, wall_millis(clock_), wake, ports);
     run_service_jobs(wall_millis(clock_), wake, ports);
     fire_unix_timer(UnixTimer::kWire, now, wall_millis(clock_), wake, ports);
+    pulse_inspector(wake, ports);
 
     expire_sticky_repaints(ports.sticky_repaints(), now);
     next_wake_ = wake;
@@ -183,6 +186,19 @@ void FrameTicker::settle_viewers(OptionalInstant& wake, TickPorts& ports) {
         end = ports.settle_end(window, clock);
         if (end) fold_into(wake, ports.clock_at(*end));
     }
+}
+
+void FrameTicker::pulse_inspector(OptionalInstant& wake, TickPorts& ports) {
+    const double clock = ports.process_clock_ms();
+    if (inspector_pulse_.pending && clock >= inspector_pulse_.at) {
+        inspector_pulse_ = {};
+        ui_shell::perf_mark("live.settle.due", 1);
+        ports.redraw(RedrawTarget::kInspector, "deadline");
+        return;
+    }
+    const std::optional<double> wait = ports.inspector_pulse_wait();
+    inspector_pulse_ = {.pending = wait.has_value(), .at = clock + std::max(wait.value_or(0.0), 0.0) * 1000.0};
+    if (inspector_pulse_.pending) fold_into(wake, ports.clock_at(inspector_pulse_.at));
 }
 
 void FrameTicker::blink_carets(Instant now, bool free, OptionalInstant& wake, TickPorts& ports) {

@@ -50,6 +50,7 @@ public:
     void set_frame_period(std::chrono::nanoseconds period) { frame_period_ = period; }
     OptionalInstant pump_due() const { return pump_due_; }
     OptionalInstant pulse_due() const { return pulse_due_; }
+    bool inspector_pulse_pending() const { return inspector_pulse_.pending; }
     OptionalInstant next_wake() const { return next_wake_; }
     bool animating() const { return animating_; }
     const CaretBlink& caret(CaretField field) const { return blinks_[static_cast<std::size_t>(field)]; }
@@ -63,6 +64,8 @@ private:
     // A window whose settle ended since the last tick is drawn again ("live.settle.due"); a
     // settling one folds its end into the wake.
     void settle_viewers(OptionalInstant& wake, TickPorts& ports);
+    // The inspector's data view breathes while it waits; each visible step draws its window.
+    void pulse_inspector(OptionalInstant& wake, TickPorts& ports);
 
     const Clock& clock_;
     std::chrono::nanoseconds frame_period_{0};
@@ -75,6 +78,12 @@ private:
     std::optional<std::int64_t> wire_memo_;
     std::array<CaretBlink, kCaretFieldCount> blinks_{};
     std::vector<std::optional<double>> settle_ends_;  // per dashboard window, as the last tick saw it
+    // The inspector's next visible pulse step, on the process clock.
+    struct InspectorPulse {
+        bool pending = false;
+        double at = 0.0;  // milliseconds
+    };
+    InspectorPulse inspector_pulse_;
     // A due timer whose work only the pump does (the clocks' minute, the offline feed's
     // publication) counts as a source until the pump did it: a redraw alone would be asked for
     // again at every wake.

@@ -36,6 +36,10 @@ public:
         if (!position) return std::nullopt;
         return std::pair{position->x, position->y};
     }
+    std::pair<std::uint32_t, std::uint32_t> outer_size() const override {
+        const platform::Size size = window_->outer_size();
+        return {size.width, size.height};
+    }
     void set_title(const std::string& title) override { window_->set_title(title); }
     void set_cursor(CursorShape cursor) override { window_->set_cursor(icon_of(cursor)); }
     void begin_drag(WindowDrag drag) override {

@@ -24,6 +24,9 @@ public:
     // Physical pixels of the drawable area.
     virtual std::pair<std::uint32_t, std::uint32_t> inner_size() const = 0;
     virtual std::optional<std::pair<std::int32_t, std::int32_t>> outer_position() const = 0;
+    // The frame's size, borders included, in the units of `outer_position` (the inner size when
+    // the window has no frame of its own).
+    virtual std::pair<std::uint32_t, std::uint32_t> outer_size() const { return inner_size(); }
     virtual void set_title(const std::string& title) = 0;
     virtual void set_cursor(CursorShape cursor) = 0;
     // Starts the system's own move or resize from the pointer.

@@ -13,6 +13,7 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
+#include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
@@ -58,9 +59,10 @@ AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std:
 
 AppFrame::~AppFrame() { forget_promotion_of(app_) = nullptr; }
 
-std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, bool animating) {
+std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, bool animating, bool golden) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;
     if (!root_driver_of(app_)) return redraws;
+    golden_pending_ = golden;
     ticker_.set_frame_period(frame_period_of(app_));
     ticker_.tick(now, animating, *this);
     if (!windows_of(app_).empty()) {
@@ -217,7 +219,14 @@ bool AppFrame::wants_pulse() { return hub_of(app_) && hub_of(app_)->tab_caret_bl
 void AppFrame::pulse_fired() {
     for (DashboardWindow& window : windows_of(app_))
         if (window.viewer && hub_of(app_) && hub_of(app_)->tab_caret_blinks_in(window.window_id))
-            window.redraw.emplace_back("caret");
+            window.redraw.emplace_back("deadline");
+}
+
+std::optional<double> AppFrame::inspector_pulse_wait() {
+    const auto& window = satellites_of(app_)[kEventSlot];
+    if (!window || !window->shown) return std::nullopt;
+    auto* inspector = dynamic_cast<InspectorWindow*>(tool_panes_of(app_)[kEventSlot].get());
+    return inspector ? inspector->pulse_wait() : std::nullopt;
 }
 
 std::optional<std::uint64_t> AppFrame::clocks_minute() {

@@ -41,7 +41,8 @@ public:
     ~AppFrame();
 
     // One wake of the event loop: the redraw requests of every window, root first.
-    std::vector<std::pair<std::uint64_t, std::string>> tick(Instant now, bool animating);
+    // `golden` while a golden run still has steps to come.
+    std::vector<std::pair<std::uint64_t, std::string>> tick(Instant now, bool animating, bool golden = false);
     OptionalInstant next_wake() const { return ticker_.next_wake(); }
     // Runs the pump now (the tick's and the runner's call).
     void pump() override;
@@ -98,6 +99,8 @@ private:
     void settle_due(std::size_t window) override;
     double process_clock_ms() override;
     OptionalInstant clock_at(double clock_ms) override;
+    bool golden_pending() override { return golden_pending_; }
+    std::optional<double> inspector_pulse_wait() override;
     // PumpPorts
     bool set_clocks(std::span<const ClockRow> rows) override;
     void promote_wire(std::uint64_t now_ms) override;
@@ -178,6 +181,7 @@ private:
 
     std::optional<std::string> undeclared_;  // the last routed batch's warning, until reported
     bool pump_wanted_ = false;
+    bool golden_pending_ = false;   // this tick's: a golden run still has steps to come
     bool agent_on_studio_ = false;  // the deck rests on the Studio: the mock agents step only then
 };
 

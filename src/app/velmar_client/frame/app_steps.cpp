@@ -564,12 +564,13 @@ void AppWirePorts::land_dashboard_pick() {
         index = viewer->new_dashboard(true);
     }
     const dataview_pane::DvtabConfig config{dataview_pane::FeedSource{feed, {}}};
-    if (!viewer->open_data_view(viewer->panel_id(*index), feed.topic, config)) {
+    std::string title;
+    if (*index >= viewer->panel_count() || !viewer->open_data_view(viewer->panel_id(*index), feed.topic, config, &title)) {
         say(fmt::format("[wire] show on dashboard: no data view panel could be opened for {}/{}; dropped", feed.channel,
                         feed.topic));
         return;
     }
-    say(fmt::format("[wire] show on dashboard: '{}' follows {} \u00b7 {} on dashboard #{}", feed.topic, feed.channel,
+    say(fmt::format("[wire] show on dashboard: '{}' follows {} \u00b7 {} on dashboard #{}", title, feed.channel,
                     feed.topic, *index));
     viewer->transfer_or_select(*index);
     root.redraw.emplace_back("input");

@@ -129,7 +129,8 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
                               input_.dialog_window() == windows_of(app_).front().window_id,
                     focus_handed_back_);
     std::vector<std::pair<WindowId, std::string>> redraws;
-    for (auto& [window, reason] : p.loop->tick(now, animation_requested))
+    const bool golden = p.golden && p.root && p.golden->run().phase.kind != GoldenPhase::Kind::kDone;
+    for (auto& [window, reason] : p.loop->tick(now, animation_requested, golden))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     drain_asset_editor_asks(app_);
     if (cards_.windows()) cards_.windows()->prune(app_);

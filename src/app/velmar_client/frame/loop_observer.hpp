@@ -4,7 +4,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 
@@ -20,7 +19,7 @@ using ui_shell_gfx::WindowId;
 class ClientObserver final : public ui_shell_gfx::ShellObserver {
 public:
     void on_shell_note(const ui_shell_gfx::ShellNote& note) override;
-    ui_shell_gfx::LoopTallies& tallies() noexcept { return tallies_; }
+    ui_shell_gfx::ShellTally& tallies() noexcept { return tallies_; }
     // Set by the App while the frame timing report is on: the root window's animation summaries.
     std::function<void(const ui_shell_gfx::AnimationSummary&)> on_root_summary;
     std::optional<WindowId> root;
@@ -33,9 +32,7 @@ public:
     std::optional<float> take_first_anim(std::chrono::steady_clock::time_point now);
 
 private:
-    ui_shell_gfx::LoopTallies tallies_;
-    std::mutex first_anim_lock_;
-    std::optional<std::chrono::steady_clock::time_point> first_anim_;
+    ui_shell_gfx::ShellTally tallies_;
 };
 
 }  // namespace velmar::velmar_client

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include <fmt/format.h>
-
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/shared/perf_timed.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -20,11 +18,7 @@ constexpr std::array<std::string_view, 12> kRequestNames = {
 
 std::string_view request_name(PersistRequest::Kind kind) { return kRequestNames[static_cast<std::size_t>(kind)]; }
 
-void raise_quit(std::optional<PersistRequest>& pending, const std::function<void(std::string_view)>& say) {
-    if (pending && pending->kind != PersistRequest::Kind::kQuit)
-        say(fmt::format("[app] the close request drops the pending {} request", request_name(pending->kind)));
-    pending = PersistRequest{PersistRequest::Kind::kQuit};
-}
+void raise_quit(std::optional<PersistRequest>& pending) { pending = PersistRequest{PersistRequest::Kind::kQuit}; }
 
 void run_persist_request(PersistHost& host, std::optional<PersistRequest> request, const Stage& stage,
                          const std::function<void(std::string_view)>& say) {

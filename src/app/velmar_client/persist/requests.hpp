@@ -3,7 +3,7 @@
 // the persistence host, or reconciles every open dashboard when nothing is. Raisers set it only
 // when none is pending (`hand_over`); the root window's close request overrides. Frame thread.
 //
-//   raise_quit(app.pending_persist_request, say);
+//   raise_quit(app.pending_persist_request);
 //   run_persist_request(host, std::exchange(app.pending_persist_request, {}), stage, say);
 #include <cstdint>
 #include <functional>
@@ -20,9 +20,9 @@ struct Stage;
 
 std::string_view request_name(PersistRequest::Kind kind);
 
-// The root window's close request replaces whatever is pending. A replaced request is said, so
-// a rename or share the user asked for does not vanish without a trace.
-void raise_quit(std::optional<PersistRequest>& pending, const std::function<void(std::string_view)>& say);
+// The root window's close request replaces whatever is pending: the quit flow that follows asks
+// about every unsaved change itself.
+void raise_quit(std::optional<PersistRequest>& pending);
 
 // Runs the taken request through the host, or reconciles every dashboard (forced) without one.
 // A refusal is said in the App's words.

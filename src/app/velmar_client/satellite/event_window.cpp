@@ -216,6 +216,11 @@ bool InspectorWindow::take_show_request() {
     return std::exchange(show_requested_, false);
 }
 
+std::optional<double> InspectorWindow::pulse_wait() {
+    if (!data_shown()) return std::nullopt;
+    return pane_->next_wake();
+}
+
 bool InspectorWindow::data_shown() {
     return pane_ && host_.is_open() && host_.inspector().mode() == hub_pane::InspectorMode::kData;
 }

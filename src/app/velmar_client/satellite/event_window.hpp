@@ -61,6 +61,9 @@ public:
     std::uint64_t landed_ask() const noexcept { return landed_ask_; }
     // The pane of the Data tab; none before the first result with data.
     const dataview_pane::DataViewPane* pane() const { return pane_.get(); }
+    // While the Data tab shows: the seconds until the view's busy indicator next changes
+    // visibly; none while it rests. A window at rest draws no frame to step it otherwise.
+    std::optional<double> pulse_wait();
     // The window's inner size a result with data asks for (900 x 620), once.
     std::optional<std::array<float, 2>> take_size_request() { return std::exchange(size_request_, std::nullopt); }
     // What its window is called: "Event" until an event is inspected, then that event's title.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "app/velmar_client/endpoints.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
 
 using namespace velmar::velmar_client;
 
@@ -102,13 +105,16 @@ TEST(Endpoints, LongValueIsCutInTheRefusal) {
     EXPECT_NE(refusal->find("... (10263 bytes)"), std::string::npos) << *refusal;
 }
 
-TEST(DataRequestKey, FnvOfTheCompactJson) {
-    EXPECT_EQ(data_request_key(std::nullopt), "/data/cbf29ce484222325");
-    EXPECT_EQ(data_request_key(""), "/data/cbf29ce484222325");
+TEST(DataRequestKey, FnvOfTheSpecificationsCompactJson) {
+    EXPECT_EQ(fnv1a64(""), 0xcbf29ce484222325ull);
     EXPECT_EQ(fnv1a64("a"), 0xaf63dc4c8601ec8cull);
-    const std::string one = R"({"dataSpec":{"type":"Trades"}})";
-    const std::string two = R"({"dataSpec":{"type":"Orders"}})";
-    EXPECT_NE(data_request_key(one), data_request_key(two));
-    EXPECT_EQ(data_request_key(one), data_request_key(one));
-    EXPECT_EQ(data_request_key(one).size(), 6u + 16u);
+    velmar::dataview::DataViewSpec trades;
+    trades.name = "Trades";
+    velmar::dataview::DataViewSpec orders = trades;
+    orders.name = "Orders";
+    std::string text;
+    trades.to_json_text(text);
+    EXPECT_EQ(data_request_key(trades), fmt::format("/data/{:016x}", fnv1a64(text)));
+    EXPECT_NE(data_request_key(trades), data_request_key(orders));
+    EXPECT_EQ(data_request_key(orders).size(), 6u + 16u);
 }

@@ -193,6 +193,7 @@ public:
     }
     std::uint64_t theme() const override { return theme_index; }
     bool prompt_open() const override { return prompt; }
+    bool is_flat() const override { return flat; }
     BrowserPort* browser() override { return browser_layer.get(); }
     bool set_panel_state(std::size_t index, PanelMark mark, const Fonts&) override {
         if (marks.size() < held.size()) marks.resize(held.size(), PanelMark::kClean);
@@ -347,6 +348,7 @@ public:
     std::optional<std::uint64_t> selected;
     // What each held panel's surface reports as its revision, by panel id; unset: none.
     std::function<std::optional<std::uint64_t>(std::uint64_t)> revision_of;
+    bool flat = true;  // the window takes a carried pane unless a test says otherwise
     bool is_docked = false, grid_on = false, prompt = false, new_dashboard = false, caption_toggled = false;
     std::uint64_t theme_index = 0;
     std::optional<FrameRect> room_frame;

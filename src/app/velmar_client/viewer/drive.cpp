@@ -120,7 +120,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         people_busy_ = people.busy;
     }
     // The root window's close request reached the host between pumps.
-    if (host_.take_quit_request()) raise_quit(pending, say_);
+    if (host_.take_quit_request()) raise_quit(pending);
     run_persist_request(host_, std::exchange(pending, std::nullopt), live_.stage(viewer_.grid()), say_);
 
     // The answer the user gave since the last pump goes back before the next question is shown.

@@ -284,7 +284,8 @@ std::size_t RootViewer::new_dashboard(bool empty) {
 }
 
 std::optional<std::string> RootViewer::open_data_view(std::uint64_t panel_id, std::string_view title,
-                                                      const dataview_pane::DvtabConfig& config) {
+                                                      const dataview_pane::DvtabConfig& config,
+                                                      std::string* shown_title) {
     if (!pane_services_.new_tab) return std::nullopt;
     auto& panels = stage_.panels();
     const auto panel = std::find_if(panels.begin(), panels.end(), [&](const dashboard_view::Panel& held) {
@@ -300,6 +301,7 @@ std::optional<std::string> RootViewer::open_data_view(std::uint64_t panel_id, st
     std::optional<std::string> instance_id;
     pane->visit_components(apply_config_visitor(config, instance_id));
     if (!instance_id) return std::nullopt;
+    if (shown_title) *shown_title = pane->selected_title().value_or(std::string(title));
     const std::vector<docking::PanelId> existing = panel->surface->pane_ids();
     const std::optional<docking::PanelId> beside =
         existing.empty() ? std::nullopt : std::optional<docking::PanelId>(existing.back());

@@ -84,8 +84,10 @@ public:
     // A new dashboard "Dashboard <n>" (n counts the run's new dashboards from 1) at the end of the
     // stage, with one pane holding a fresh tab unless `empty`; its index.
     std::size_t new_dashboard(bool empty = false);
+    // `shown_title`, when given, takes the title the new tab shows.
     std::optional<std::string> open_data_view(std::uint64_t panel_id, std::string_view title,
-                                              const dataview_pane::DvtabConfig& config);
+                                              const dataview_pane::DvtabConfig& config,
+                                              std::string* shown_title = nullptr);
 
     // ---- the browser's previews: live dashboards recorded beside the ring, keyed by the
     // browser's preview key (at most two; the oldest makes room)
@@ -264,6 +266,7 @@ public:
     // root's own); the tool windows hold still while it does.
     void attach_prompt_test(std::function<bool()> open) { prompt_test_ = std::move(open); }
     bool prompt_open() const override { return prompt_test_ && prompt_test_(); }
+    bool is_flat() const override { return stage_.is_flat(); }
     Deck* deck() const { return deck_; }
     // Whether the deck asked for the Dashboard's snapshot in the frame just built (taken once):
     // the caller sends the renderer the request before it publishes that frame.

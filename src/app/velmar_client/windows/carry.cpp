@@ -19,25 +19,23 @@ using ui_shell_gfx::RunnerEvent;
 using ui_shell_gfx::RunnerKind;
 using Point = std::array<double, 2>;
 
-float scale_of(const DashboardWindow& window) {
-    const float scale = window.window ? window.window->scale() : 1.0f;
-    return scale > 0.0f ? scale : 1.0f;
-}
-
+// A window a carried pane may land in: it shows its dashboard docked flat, no modal prompt holds
+// it, and its frame (borders included) covers the point.
 bool holds(const DashboardWindow& window, Point point) {
     if (!window.window || !window.viewer) return false;
+    if (!window.viewer->is_flat() || window.viewer->prompt_open()) return false;
     const auto origin = window.window->outer_position();
     if (!origin) return false;
-    const auto [width, height] = window.window->inner_size();
+    const auto [width, height] = window.window->outer_size();
     const double x = point[0] - origin->first, y = point[1] - origin->second;
     return x >= 0.0 && y >= 0.0 && x < double(width) && y < double(height);
 }
 
-// The screen point in the window's logical pixels.
+// The screen point in the window's logical pixels: window positions are given in the same
+// logical units as pointer positions.
 std::array<float, 2> logical(const DashboardWindow& window, Point point) {
     const auto origin = window.window->outer_position().value_or(std::pair<std::int32_t, std::int32_t>{0, 0});
-    const double scale = scale_of(window);
-    return {static_cast<float>((point[0] - origin.first) / scale), static_cast<float>((point[1] - origin.second) / scale)};
+    return {static_cast<float>(point[0] - origin.first), static_cast<float>(point[1] - origin.second)};
 }
 
 std::optional<std::size_t> index_of(const App& app, std::uint64_t window_id) {
@@ -73,8 +71,7 @@ std::optional<Point> screen_point(const DashboardWindow& window) {
     if (!window.window) return std::nullopt;
     const auto origin = window.window->outer_position();
     if (!origin) return std::nullopt;
-    const double scale = scale_of(window);
-    return Point{origin->first + window.state.pointer_x * scale, origin->second + window.state.pointer_y * scale};
+    return Point{origin->first + window.state.pointer_x, origin->second + window.state.pointer_y};
 }
 
 std::optional<std::size_t> window_at(const App& app, Point point) {

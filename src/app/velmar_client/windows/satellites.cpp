@@ -307,7 +307,7 @@ void request_root_close(App& app) {
         window_requests_of(app).push_back(std::move(exit));
         return;
     }
-    raise_quit(pending_persist_request_of(app), [&](std::string_view line) { say_line(app, line); });
+    raise_quit(pending_persist_request_of(app));
     persist_host_of(app)->request_quit();
     // The frame that follows files the quit with the pump; a still client would otherwise wait
     // for its next wake, which may be the clock's minute.

@@ -77,21 +77,22 @@ TEST(PerfReport, ReportsEvery120FramesAndFollowsAToggleFor30) {
 
 TEST(PerfReport, IdleTextCountsTheLateFramesOwnWakes) {
     std::vector<std::string> lines;
-    LoopTallies tallies;
+    ShellTally tallies;
     PerfHud hud(false, &tallies, [&](const std::string& line) { lines.push_back(line); });
     FrameTimingRecord record;
     record.frame_period = 16.666666f;
     const auto wake = [&](const char* name, int times) {
-        std::lock_guard lock(tallies.lock);
-        tallies.wakes[name] += times;
-        ++tallies.redraws["anim"];
-        ++tallies.events["evt.cursor"];
+        tallies.count_event(name, static_cast<std::uint64_t>(times));
+        tallies.count_anim("anim");
+        tallies.count_wait("evt.cursor");
     };
     // Wakes of an on-time frame belong to that frame and do not reach a later late frame.
     wake("data", 5);
     record.interval = 16.0f;
     hud.end_frame(record, false, 0);
     wake("pump", 1);
+    hud.count_show_forced();
+    hud.count_occluded_birth();
     record.interval = 40.0f;
     hud.end_frame(record, false, 0);
     const auto late = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("[perf] LATE"); });
@@ -99,8 +100,43 @@ TEST(PerfReport, IdleTextCountsTheLateFramesOwnWakes) {
     EXPECT_NE(late->find("| wake: data 0 pump 1 "), std::string::npos) << *late;
     EXPECT_NE(late->find("| redraw: anim 1 "), std::string::npos) << *late;
     EXPECT_NE(late->find("| evt: cursor 1 "), std::string::npos) << *late;
-    std::lock_guard lock(tallies.lock);
-    EXPECT_TRUE(tallies.wakes.empty() && tallies.redraws.empty() && tallies.events.empty());
+    const bool cleared = tallies.read([](const ShellTally::View& view) {
+        return view.wakes.at(1) == 0 && view.redraws.at(0) == 0 && view.events.at(0) == 0;
+    });
+    EXPECT_TRUE(cleared);
+    hud.report();
+    EXPECT_NE(lines.back().find("| show.forced 1 | show.occluded 1 |"), std::string::npos) << lines.back();
+}
+
+// Names outside a table's list: the redraw table has an "other" entry, the wake table has not
+// and counts them apart; nothing counts while performance is not recorded.
+TEST(ShellTallies, NamesOutsideTheListsAndRecordingOff) {
+    velmar::ui_shell::perf_set_recording(true);
+    ShellTally tally;
+    tally.count_anim("caret");
+    tally.count_anim("other");
+    tally.count_event("later");
+    tally.count_event("deferred", 3);
+    tally.count_state(ShellTally::Start::kResumed);
+    const std::string text = idle_text(tally, 0, 1000.0f);
+    EXPECT_NE(text.find("start: init 0 poll 0 cancelled 0 resumed 1 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("damage 0 other 2 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("deferred 3 other 1 |"), std::string::npos) << text;
+
+    const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::seconds(10);
+    tally.mark_first_anim(t0);
+    tally.mark_first_anim(t0 + std::chrono::milliseconds(5));  // a later redraw keeps the first stamp
+    EXPECT_EQ(tally.take_first_anim(t0 + std::chrono::milliseconds(20)), 20.0f);
+    EXPECT_FALSE(tally.take_first_anim(t0 + std::chrono::milliseconds(30)).has_value());
+
+    velmar::ui_shell::perf_set_recording(false);
+    tally.count_event("pump");
+    tally.count_pulse();
+    tally.mark_first_anim(t0);
+    velmar::ui_shell::perf_set_recording(true);
+    EXPECT_NE(idle_text(tally, 0, 1000.0f).find("| wake: data 0 pump 0 "), std::string::npos);
+    EXPECT_FALSE(tally.take_first_anim(t0).has_value());
+    velmar::ui_shell::perf_set_recording(false);
 }
 
 TEST(PerfReport, ScarceFramesReportAfterTwoSecondsOfNotices) {

@@ -46,9 +46,13 @@ TEST(LoopObserver, WakesAndToolWindowAnimationRedrawsAreMarked) {
     perf::perf_set_recording(false);
     EXPECT_EQ(mark_total(marks, "live.tool.anim"), 1u);
     EXPECT_EQ(mark_total(marks, "live.wake"), 2u);
-    std::lock_guard lock(observer.tallies().lock);
-    EXPECT_EQ(observer.tallies().wakes["pump"], 1u);
-    EXPECT_EQ(observer.tallies().redraws["anim"], 3u);
+    // Counted while performance was recorded: "pump" is the wake table's second name, "anim" the
+    // redraw table's first.
+    const auto [pump, anim] = observer.tallies().read([](const velmar::ui_shell_gfx::ShellTally::View& view) {
+        return std::pair{view.wakes.at(1), view.redraws.at(0)};
+    });
+    EXPECT_EQ(pump, 1u);
+    EXPECT_EQ(anim, 3u);
 }
 
 TEST(LoopObserver, FrameNoticesOfOtherWindowsReachTheReport) {
@@ -57,14 +61,29 @@ TEST(LoopObserver, FrameNoticesOfOtherWindowsReachTheReport) {
     std::vector<std::string> lines;
     observer.hud = std::make_shared<PerfHud>(false, &observer.tallies(),
                                              [&lines](const std::string& line) { lines.push_back(line); });
+    observer.tool_windows = std::make_shared<const std::set<std::uint64_t>>(std::set<std::uint64_t>{kTool});
     for (std::uint64_t window : {kRoot, kOther, kTool})
         observer.on_shell_note({.tag = ShellNoteTag::kFrameNotice, .window = window, .count = 1});
+    observer.on_shell_note({.tag = ShellNoteTag::kFrameNotice, .window = kOther, .count = 2});  // presented
+    observer.hud->end_frame({}, false, 0);  // the report window's first frame: its counters' baseline
+    observer.on_shell_note({.tag = ShellNoteTag::kShowForced, .window = kOther});
+    observer.on_shell_note({.tag = ShellNoteTag::kOccludedBirthShown, .window = kOther});
+    observer.on_shell_note({.tag = ShellNoteTag::kWakeLatency, .window = kOther, .millis = 4.0});
+    observer.on_shell_note({.tag = ShellNoteTag::kWakeLatency, .window = kOther, .millis = 2.0});
+    // Present codes 0 and 1 count for the dashboard windows only.
+    EXPECT_EQ(observer.hud->presents(1), 2u);
+    EXPECT_EQ(observer.hud->wake_latency().count, 2u);
+    EXPECT_EQ(observer.hud->wake_latency().max, 4.0f);
+    observer.hud->end_frame({}, false, 0);
     observer.hud->report();
     perf::perf_set_recording(false);
-    // The root's own frames come through the frame record; only the two others are notices.
+    // The root's own frames come through the frame record; only the others' are notices.
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.find("+2 other") != std::string::npos; }))
+                            [](const std::string& line) { return line.find("+3 other") != std::string::npos; }))
         << (lines.empty() ? std::string("no lines") : lines.back());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("| show.forced 1 | show.occluded 1 |") != std::string::npos;
+    })) << (lines.empty() ? std::string("no lines") : lines.back());
 }
 
 }  // namespace

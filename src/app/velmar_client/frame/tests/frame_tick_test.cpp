@@ -164,6 +164,47 @@ TEST_F(TickFixture, AnimationSuppressesTimersThatTheLoopCoversAnyway) {
     EXPECT_EQ(ports.redraws.size(), 3u);  // hub, run and wire, each a root "deadline"
 }
 
+// A golden step still to come keeps the loop awake like an animation: the pulse and the blinks
+// ask for no wake of their own, while the other timers keep theirs.
+TEST_F(TickFixture, AGoldenRunStillRunningLeavesThePulseAndTheBlinksOut) {
+    ports.pulse_wanted = true;
+    ports.owners[0] = 7;
+    ports.golden = true;
+    const Instant start = clock.now();
+    EXPECT_FALSE(tick().has_value());
+    EXPECT_FALSE(ticker.pulse_due());
+    EXPECT_EQ(ports.pulses, 0);
+    ports.unix_dues = {kWallMs + 200, std::nullopt, std::nullopt};
+    EXPECT_EQ(tick(), start + 200ms);
+    ports.golden = false;
+    EXPECT_EQ(tick(), start + 200ms) << "the hub still wins over the pulse's 530 ms";
+    EXPECT_TRUE(ticker.pulse_due());
+    EXPECT_EQ(ports.pulses, 1);
+}
+
+// The inspector's busy indicator steps on the process clock: its next step is folded into the
+// wake, and the first tick at or past it draws the inspector window once.
+TEST_F(TickFixture, TheInspectorPulseDrawsItsWindowAtEachVisibleStep) {
+    ports.process_ms = 1000.0;
+    ports.inspector_wait = 0.1;
+    EXPECT_EQ(tick(), Instant{} + 1100ms);
+    EXPECT_TRUE(ticker.inspector_pulse_pending());
+    ports.process_ms = 1099.0;
+    EXPECT_EQ(tick(), Instant{} + 1199ms) << "not yet due: the step is asked again from now";
+    ports.redraws.clear();
+    ports.process_ms = 1300.0;
+    EXPECT_FALSE(tick().has_value()) << "the due step is drawn, and asked again at the next tick";
+    EXPECT_FALSE(ticker.inspector_pulse_pending());
+    ASSERT_EQ(ports.redraws.size(), 1u);
+    EXPECT_EQ(ports.redraws.front().first, RedrawTarget::kInspector);
+    EXPECT_EQ(ports.redraws.front().second, "deadline");
+    ports.inspector_wait = -2.0;  // late: at once
+    EXPECT_EQ(tick(), Instant{} + 1300ms);
+    ports.inspector_wait.reset();
+    EXPECT_FALSE(tick().has_value()) << "a resting indicator asks for nothing";
+    EXPECT_FALSE(ticker.inspector_pulse_pending());
+}
+
 TEST_F(TickFixture, ServiceJobStartsOncePerDueTime) {
     auto& due = ports.job_dues[static_cast<std::size_t>(ServiceJob::kAgent)];
     const auto& started = ports.jobs_scheduled[static_cast<std::size_t>(ServiceJob::kAgent)];

@@ -262,7 +262,6 @@ TEST_F(DrivenHost, CloseRequestDropsAPendingRenameAndQuitsOnce) {
     host_->request_quit();
     const PersistTurn turn = settle();
     EXPECT_TRUE(turn.exit);
-    EXPECT_TRUE(logged("[app] the close request drops the pending Rename request")) << testing::PrintToString(lines_);
     EXPECT_TRUE(logged("[persist] world persisted for"));
     EXPECT_EQ(std::count(lines_.begin(), lines_.end(), "[app] close flow complete -- exiting"), 1);
 }

@@ -48,18 +48,15 @@ TEST_F(PersistRequestsTest, ACleanRevertIsRefusedAfterTheWalk) {
     EXPECT_TRUE(logged("[persist] revert: nothing to revert (clean, scratch or a create in flight)"));
 }
 
-TEST_F(PersistRequestsTest, TheCloseRequestOverridesAndSaysWhatItDrops) {
-    std::vector<std::string> said;
-    const auto say = [&](std::string_view line) { said.emplace_back(line); };
-    std::optional<PersistRequest> pending = PersistRequest{Kind::kRename, 7};
-    raise_quit(pending, say);
-    ASSERT_TRUE(pending);
-    EXPECT_EQ(pending->kind, Kind::kQuit);
-    raise_quit(pending, say);  // a second close changes nothing and drops nothing
-    pending = PersistRequest{Kind::kShare, 7};
-    raise_quit(pending, say);
-    EXPECT_EQ(said, (std::vector<std::string>{"[app] the close request drops the pending Rename request",
-                                              "[app] the close request drops the pending Share request"}));
+TEST_F(PersistRequestsTest, TheCloseRequestReplacesWhateverIsPending) {
+    for (const std::optional<PersistRequest> before :
+         {std::optional<PersistRequest>{}, std::optional<PersistRequest>{PersistRequest{Kind::kRename, 7}},
+          std::optional<PersistRequest>{PersistRequest{Kind::kQuit}}}) {
+        std::optional<PersistRequest> pending = before;
+        raise_quit(pending);
+        ASSERT_TRUE(pending);
+        EXPECT_EQ(pending->kind, Kind::kQuit);
+    }
 }
 
 TEST_F(PersistRequestsTest, QuitWithNothingUnsavedEndsWithTheAppsLastLine) {

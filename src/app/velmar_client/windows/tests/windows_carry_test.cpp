@@ -238,3 +238,33 @@ TEST(WindowsCarry, HandingBackDropsOnlyTheDashboardsWhoseLayoutIsEmpty) {
     close_dashboard_window(f.app, 1, true, "close");
     EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{41, 43}));
 }
+
+TEST(WindowsCarry, OnlyAFlatWindowWithoutAPromptTakesAPointAndTheLaterWindowWins) {
+    struct Case {
+        const char* name;
+        bool later_flat, later_prompt;
+        std::array<double, 2> point;
+        std::optional<std::size_t> found;
+    };
+    // The main window at (0, 0), 1000 x 800; the later one over it at (500, 100), 400 x 300.
+    const Case cases[] = {
+        {"both hold the point: the later window wins", true, false, {600.0, 200.0}, 1},
+        {"a point only the main window holds", true, false, {100.0, 100.0}, 0},
+        {"the later window shows its ring, not a docked dashboard", false, false, {600.0, 200.0}, 0},
+        {"the later window's prompt is open", true, true, {600.0, 200.0}, 0},
+        {"the right edge is outside", true, false, {1000.0, 900.0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowsFixture f;
+        f.root_window->size = {1000, 800};
+        f.root_window->outer = std::pair{0, 0};
+        FakeViewer& later = f.add_window(2, {40});
+        later.flat = c.later_flat;
+        later.prompt = c.later_prompt;
+        auto* window = static_cast<FakeWindow*>(f.app.windows[1].window.get());
+        window->size = {400, 300};
+        window->outer = std::pair{500, 100};
+        EXPECT_EQ(window_at(f.app, c.point), c.found);
+    }
+}
