@@ -26,7 +26,7 @@ session::RestConfig with_workers(const session::RestConfig& config, std::size_t 
 
 }  // namespace
 
-void PumpJob::operator()(std::move_only_function<void()> job) const {
+void PumpJob::spawn(std::move_only_function<void()> job) const {
     // Once the client let the pool go (its teardown), a pump has nowhere to run and is dropped.
     const std::shared_ptr<ui_shell::WorkerPool> pool = pool_.lock();
     if (!pool) return;

@@ -416,8 +416,8 @@ TEST(PumpJob, RunsAsAPumpJobUnderTheComponentTimedByItsJobLabel) {
     const PumpJob pump(pool, "velmar-agent", "agent.pump.job");
     std::promise<void> ran;
     testing::internal::CaptureStderr();
-    pump([] { throw std::runtime_error("the pump failed"); });
-    pump([&ran] { ran.set_value(); });  // the same lane: runs after the failed one
+    pump.spawn([] { throw std::runtime_error("the pump failed"); });
+    pump.spawn([&ran] { ran.set_value(); });  // the same lane: runs after the failed one
     ASSERT_EQ(ran.get_future().wait_for(5s), std::future_status::ready);
     pool.reset();  // joins the worker, so both spans have ended
     const std::string err = testing::internal::GetCapturedStderr();
