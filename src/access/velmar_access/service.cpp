@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "base/log.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::velmar_access {
@@ -67,9 +68,14 @@ std::vector<AccessUpdate> AccessService::take_updates() {
 void AccessService::post_pump() {
     const std::shared_ptr<ui_shell::WorkerPool> pool = pool_.lock();
     if (!pool) return;  // the client is going
-    pool->submit(ui_shell::PoolJob{.lane = std::nullopt,
-                                    .label = "team.pump.job",
-                                    .body = [self = shared_from_this()](const ui_shell::WakeHook& wake) { self->pump(wake); },
+    // A "pump" job under the component's lane, each run timed under the service's job label.
+    pool->submit(ui_shell::PoolJob{.lane = std::string("velmar-access"),
+                                    .label = "pump",
+                                    .body =
+                                        [self = shared_from_this()](const ui_shell::WakeHook& wake) {
+                                            const ui_shell::ScopedPerfSpan timed("team.pump.job");
+                                            self->pump(wake);
+                                        },
                                     .on_failure = {}},
                   /*replace=*/false);
 }

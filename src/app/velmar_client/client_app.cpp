@@ -228,6 +228,10 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     runner.root.fixed_step = seed->fixed_step_ms ? static_cast<float>(*seed->fixed_step_ms / 1000.0) : 0.0f;
     runner.root.frame_period = std::chrono::duration<float>(frame_period_of(*app_)).count();
     runner.render = renderer_.get();
+    // Redraws under these labels wait while the window's frame is in flight on the render thread.
+    runner.settings.deferrable_labels = seed->redraw;
+    // The frames and notices report times on the process clock: the runner counts from its origin.
+    runner.settings.epoch = dashboard::clock_at(0.0);
     if (hud_of(*app_) && observer_) {
         const float period = runner.root.frame_period;
         observer_->on_root_summary = [period](const shell::AnimationSummary& summary) {

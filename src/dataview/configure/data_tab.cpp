@@ -168,7 +168,7 @@ void DataTab::build_editor(Editor& editor) const {
     }
     // Dates read "today", eight digits or a "P" duration; a text that does not read shows no value.
     const auto read = [](const std::string& text) -> std::optional<ui_dates::DateSpec> {
-        const ui_dates::ParsedSpec parsed = ui_dates::parse_date_spec(text);
+        const ui_dates::ParsedSpec parsed = ui_dates::DateSpec::parse(text);
         if (parsed.kind != ui_dates::SpecText::kSpec) return std::nullopt;
         return parsed.spec;
     };
@@ -294,7 +294,7 @@ void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
         return;
     }
     const auto read = [](const std::string& text) -> std::optional<ui_dates::DateSpec> {
-        const ui_dates::ParsedSpec parsed = ui_dates::parse_date_spec(text);
+        const ui_dates::ParsedSpec parsed = ui_dates::DateSpec::parse(text);
         if (parsed.kind != ui_dates::SpecText::kSpec) return std::nullopt;
         return parsed.spec;
     };

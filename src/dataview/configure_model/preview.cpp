@@ -39,8 +39,8 @@ void PreviewRunner::run(PreviewRequest request) {
     }
     const std::uint64_t serial = request.serial;
     ui_shell::PoolJob job = ui_shell::make_build_like_job<PreviewResult>({
-        .lane = host_ + "#preview",
-        .label = "chart_preview",
+        .lane = "chart-preview:" + host_,
+        .label = "chart-preview",
         .span = "pipeline.chart_preview (off-thread)",
         .started_mark = {},
         .finished_ms_mark = {},

@@ -512,7 +512,7 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     if (!committing_) {
         bool divider = false;
         if (markdown_) divider = markdown_->press(x, y) == editor_panes::MarkdownPane::kPressedDivider;
-        if (template_) divider = template_->press_switch(x, y).kind == ui_frames::EditPreviewPress::Kind::Divider;
+        if (template_) divider = std::holds_alternative<ui_frames::DividerPressed>(template_->press_switch(x, y));
         if (divider) {
             press_target_ = PressTarget::kSwitch;
             return;

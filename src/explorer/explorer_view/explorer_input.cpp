@@ -271,6 +271,7 @@ void Explorer::pointer_cancel() {
     outer_split_.drag.reset();
     inner_split_.drag.reset();
     issues_pane_.end_press();
+    issues_pane_.clear_hover();  // a lit header button would stay lit with no pointer over it
     canvas_.cancel_press();
     canvas_press_ = false;
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -156,6 +156,11 @@ void HubTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane
     const ui_paint::Rect clip{content.x, content.y, content.width, content.height};
     ui_paint::PainterSink sink(painter, records, *icons_, {content.x, content.y}, clip);
     sink.glyph_delegate = &core_.pane().glyphs();
+    // Fills land on whole device pixels, as in the hub's own section.
+    if (scale_ > 0.0f) {
+        sink.density = scale_;
+        sink.snap_fills = true;
+    }
     core_.pane().paint(sink);
     core_.pane().paint_overlays(sink);
     core_.clear_dirty();

@@ -194,7 +194,7 @@ bool HubSlot::publication_step() {
     worker.submitted = session->stamp();
     worker.pool->submit(ui_shell::PoolJob{
         .lane = worker.name,
-        .label = "hub.feed-index (off-thread)",
+        .label = "pairs",
         .body =
             [mailbox = worker.mailbox, snapshot = session->events(), index = session->feed_index(),
              stamp = session->stamp()](const ui_shell::WakeHook& wake) {

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
+
+#include "base/utf8.hpp"
 
 namespace velmar::render_core {
 
@@ -72,6 +76,133 @@ FlowResult flow_layout(float x, float y, float max_width, std::span<const float>
     return result;
 }
 
+namespace {
+
+// The upper-case mappings to more than one character (the unconditional ones of the Unicode
+// special casing data), in code point order: utf8proc maps one code point to one.
+struct MultiUpper {
+    char32_t code;
+    std::u32string_view upper;
+};
+constexpr MultiUpper kMultiUpper[] = {
+    {0x00DF, U"\u0053\u0053"},
+    {0x0149, U"\u02BC\u004E"},
+    {0x01F0, U"\u004A\u030C"},
+    {0x0390, U"\u0399\u0308\u0301"},
+    {0x03B0, U"\u03A5\u0308\u0301"},
+    {0x0587, U"\u0535\u0552"},
+    {0x1E96, U"\u0048\u0331"},
+    {0x1E97, U"\u0054\u0308"},
+    {0x1E98, U"\u0057\u030A"},
+    {0x1E99, U"\u0059\u030A"},
+    {0x1E9A, U"\u0041\u02BE"},
+    {0x1F50, U"\u03A5\u0313"},
+    {0x1F52, U"\u03A5\u0313\u0300"},
+    {0x1F54, U"\u03A5\u0313\u0301"},
+    {0x1F56, U"\u03A5\u0313\u0342"},
+    {0x1F80, U"\u1F08\u0399"},
+    {0x1F81, U"\u1F09\u0399"},
+    {0x1F82, U"\u1F0A\u0399"},
+    {0x1F83, U"\u1F0B\u0399"},
+    {0x1F84, U"\u1F0C\u0399"},
+    {0x1F85, U"\u1F0D\u0399"},
+    {0x1F86, U"\u1F0E\u0399"},
+    {0x1F87, U"\u1F0F\u0399"},
+    {0x1F88, U"\u1F08\u0399"},
+    {0x1F89, U"\u1F09\u0399"},
+    {0x1F8A, U"\u1F0A\u0399"},
+    {0x1F8B, U"\u1F0B\u0399"},
+    {0x1F8C, U"\u1F0C\u0399"},
+    {0x1F8D, U"\u1F0D\u0399"},
+    {0x1F8E, U"\u1F0E\u0399"},
+    {0x1F8F, U"\u1F0F\u0399"},
+    {0x1F90, U"\u1F28\u0399"},
+    {0x1F91, U"\u1F29\u0399"},
+    {0x1F92, U"\u1F2A\u0399"},
+    {0x1F93, U"\u1F2B\u0399"},
+    {0x1F94, U"\u1F2C\u0399"},
+    {0x1F95, U"\u1F2D\u0399"},
+    {0x1F96, U"\u1F2E\u0399"},
+    {0x1F97, U"\u1F2F\u0399"},
+    {0x1F98, U"\u1F28\u0399"},
+    {0x1F99, U"\u1F29\u0399"},
+    {0x1F9A, U"\u1F2A\u0399"},
+    {0x1F9B, U"\u1F2B\u0399"},
+    {0x1F9C, U"\u1F2C\u0399"},
+    {0x1F9D, U"\u1F2D\u0399"},
+    {0x1F9E, U"\u1F2E\u0399"},
+    {0x1F9F, U"\u1F2F\u0399"},
+    {0x1FA0, U"\u1F68\u0399"},
+    {0x1FA1, U"\u1F69\u0399"},
+    {0x1FA2, U"\u1F6A\u0399"},
+    {0x1FA3, U"\u1F6B\u0399"},
+    {0x1FA4, U"\u1F6C\u0399"},
+    {0x1FA5, U"\u1F6D\u0399"},
+    {0x1FA6, U"\u1F6E\u0399"},
+    {0x1FA7, U"\u1F6F\u0399"},
+    {0x1FA8, U"\u1F68\u0399"},
+    {0x1FA9, U"\u1F69\u0399"},
+    {0x1FAA, U"\u1F6A\u0399"},
+    {0x1FAB, U"\u1F6B\u0399"},
+    {0x1FAC, U"\u1F6C\u0399"},
+    {0x1FAD, U"\u1F6D\u0399"},
+    {0x1FAE, U"\u1F6E\u0399"},
+    {0x1FAF, U"\u1F6F\u0399"},
+    {0x1FB2, U"\u1FBA\u0399"},
+    {0x1FB3, U"\u0391\u0399"},
+    {0x1FB4, U"\u0386\u0399"},
+    {0x1FB6, U"\u0391\u0342"},
+    {0x1FB7, U"\u0391\u0342\u0399"},
+    {0x1FBC, U"\u0391\u0399"},
+    {0x1FC2, U"\u1FCA\u0399"},
+    {0x1FC3, U"\u0397\u0399"},
+    {0x1FC4, U"\u0389\u0399"},
+    {0x1FC6, U"\u0397\u0342"},
+    {0x1FC7, U"\u0397\u0342\u0399"},
+    {0x1FCC, U"\u0397\u0399"},
+    {0x1FD2, U"\u0399\u0308\u0300"},
+    {0x1FD3, U"\u0399\u0308\u0301"},
+    {0x1FD6, U"\u0399\u0342"},
+    {0x1FD7, U"\u0399\u0308\u0342"},
+    {0x1FE2, U"\u03A5\u0308\u0300"},
+    {0x1FE3, U"\u03A5\u0308\u0301"},
+    {0x1FE4, U"\u03A1\u0313"},
+    {0x1FE6, U"\u03A5\u0342"},
+    {0x1FE7, U"\u03A5\u0308\u0342"},
+    {0x1FF2, U"\u1FFA\u0399"},
+    {0x1FF3, U"\u03A9\u0399"},
+    {0x1FF4, U"\u038F\u0399"},
+    {0x1FF6, U"\u03A9\u0342"},
+    {0x1FF7, U"\u03A9\u0342\u0399"},
+    {0x1FFC, U"\u03A9\u0399"},
+    {0xFB00, U"\u0046\u0046"},
+    {0xFB01, U"\u0046\u0049"},
+    {0xFB02, U"\u0046\u004C"},
+    {0xFB03, U"\u0046\u0046\u0049"},
+    {0xFB04, U"\u0046\u0046\u004C"},
+    {0xFB05, U"\u0053\u0054"},
+    {0xFB06, U"\u0053\u0054"},
+    {0xFB13, U"\u0544\u0546"},
+    {0xFB14, U"\u0544\u0535"},
+    {0xFB15, U"\u0544\u053B"},
+    {0xFB16, U"\u054E\u0546"},
+    {0xFB17, U"\u0544\u053D"},
+};
+
+std::string full_upper(utf8proc_int32_t code) {
+    std::string out;
+    const auto found = std::lower_bound(std::begin(kMultiUpper), std::end(kMultiUpper), static_cast<char32_t>(code),
+                                        [](const MultiUpper& entry, char32_t key) { return entry.code < key; });
+    if (found != std::end(kMultiUpper) && found->code == static_cast<char32_t>(code)) {
+        for (const char32_t part : found->upper) utf8::append(out, part);
+        return out;
+    }
+    utf8::append(out, static_cast<char32_t>(utf8proc_toupper(code)));
+    return out;
+}
+
+}  // namespace
+
 std::string initials(std::string_view name) {
     // Decode once; words are the runs between white space.
     std::vector<std::pair<std::size_t, utf8proc_int32_t>> firsts;  // first code point of each word
@@ -92,16 +223,8 @@ std::string initials(std::string_view name) {
         at += read > 0 ? static_cast<std::size_t>(read) : 1;
     }
     if (firsts.empty()) return "?";
-    auto upper = [](utf8proc_int32_t code) -> std::string {
-        // utf8proc maps single code points; the one full mapping a name's first letter meets
-        // in practice is the sharp s.
-        if (code == 0xDF) return "SS";
-        utf8proc_uint8_t encoded[4];
-        const auto size = utf8proc_encode_char(utf8proc_toupper(code), encoded);
-        return std::string(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(size));
-    };
-    std::string out = upper(firsts.front().second);
-    if (firsts.size() >= 2) out += upper(firsts.back().second);
+    std::string out = full_upper(firsts.front().second);
+    if (firsts.size() >= 2) out += full_upper(firsts.back().second);
     return out;
 }
 

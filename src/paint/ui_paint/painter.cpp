@@ -133,14 +133,14 @@ void TextPainter::set_opacity(float value) noexcept { opacity = std::clamp(value
 void TextPainter::text_styled(std::string_view text, float font_size, float line_height, bool monospace,
                               std::uint16_t weight, float x, float y, std::uint32_t colour, const Rect& clip) {
     if (used >= slots.size()) {
-        Slot slot;
+        TextSlot slot;
         slot.font_size = font_size;
         slot.line_height = line_height;
         slot.weight = weight;
         slot.monospace = monospace;
         slots.push_back(std::move(slot));
     }
-    Slot& slot = slots[used];
+    TextSlot& slot = slots[used];
     if (slot.font_size != font_size || slot.line_height != line_height || slot.monospace != monospace ||
         slot.weight != weight) {
         slot.font_size = font_size;
@@ -156,7 +156,7 @@ void TextPainter::text_styled(std::string_view text, float font_size, float line
 
 void TextPainter::shape_texts(FontSystem& fonts) {
     for (std::uint32_t index = 0; index < used && index < slots.size(); ++index) {
-        Slot& slot = slots[index];
+        TextSlot& slot = slots[index];
         if (!slot.buffer) {
             slot.buffer = std::make_unique<TextBuffer>(slot.font_size, slot.line_height);
             slot.shaped.assign("\0unshaped", 9);
@@ -174,7 +174,7 @@ void TextPainter::shape_texts(FontSystem& fonts) {
 
 void TextPainter::flush(FontSystem& fonts, std::vector<GlyphRecord>& glyphs) {
     shape_texts(fonts);
-    for (const Item& item : items) {
+    for (const TextItem& item : items) {
         if (item.slot >= slots.size()) panic("a text item names a slot of this painter");
         if (is_empty(item.clip) || !slots[item.slot].buffer) continue;
         emit_buffer_glyphs(*slots[item.slot].buffer, item.x, item.y, 1.0f, item.clip, item.colour, glyphs);

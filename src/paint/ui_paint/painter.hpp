@@ -67,25 +67,27 @@ struct GlyphRecord {
     Rect clip{};
 };
 
+// A shaped text kept from frame to frame; slot n serves the n-th text call of a frame.
+struct TextSlot {
+    std::unique_ptr<TextBuffer> buffer;  // absent until shaped and after a style change
+    std::string text;
+    std::string shaped;
+    float font_size = 0.0f, line_height = 0.0f;
+    std::uint16_t weight = 400;
+    bool monospace = false;
+};
+// One text drawn this frame: where, in which colour (opacity applied), through which slot.
+struct TextItem {
+    Rect clip{};
+    std::uint32_t slot = 0;
+    float x = 0.0f, y = 0.0f;
+    std::uint32_t colour = 0;
+};
+
 class TextPainter {
 public:
-    struct Slot {
-        std::unique_ptr<TextBuffer> buffer;  // absent until shaped and after a style change
-        std::string text;
-        std::string shaped;
-        float font_size = 0.0f, line_height = 0.0f;
-        std::uint16_t weight = 400;
-        bool monospace = false;
-    };
-    struct Item {
-        Rect clip{};
-        std::uint32_t slot = 0;
-        float x = 0.0f, y = 0.0f;
-        std::uint32_t colour = 0;
-    };
-
-    std::vector<Slot> slots;
-    std::vector<Item> items;
+    std::vector<TextSlot> slots;
+    std::vector<TextItem> items;
     std::uint32_t used = 0;
     float opacity = 1.0f;
 

@@ -333,10 +333,8 @@ void WorkerPool::State::run_job(std::size_t index, PoolJob& job) {
             try {
                 job.on_failure(wake);
             } catch (...) {
-                // The failure handler's own panic is reported too; the pool serves on.
+                // Ignored beyond the panic report every panic gets: the pool serves on.
                 report_caught_panic(std::current_exception());
-                write_line(fmt::format("[{}] the failure handler of a {} job on lane {} panicked; the pool serves on",
-                                       name, label_text(job.label), lane_text(job.lane)));
             }
         }
     }
@@ -364,7 +362,6 @@ void run_job_inline(PoolJob job, const WakeHook& wake) {
                 job.on_failure(hook);
             } catch (...) {
                 report_caught_panic(std::current_exception());
-                write_line(fmt::format("the failure handler of an inline {} job panicked", label_text(job.label)));
             }
         }
     }

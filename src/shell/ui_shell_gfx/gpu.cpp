@@ -119,16 +119,22 @@ void Gpu::configure_target(WindowTarget& target, std::uint32_t width, std::uint3
     target.height = std::max<std::uint32_t>(height, 1);
     target.vsync = vsync;
     target.frame_latency = settings_.frame_latency;
-    // The targets are made on the first frame: a window born hidden (the tool windows) holds
-    // no multisampled colour and depth until it is drawn.
-    make_current(target);
+    if (!make_current(target)) return;  // a window the context refuses gets them at its first frame
+    drop_targets(target);
+    make_targets(target);
 }
 
 void Gpu::resize_targets(WindowTarget& target, std::uint32_t width, std::uint32_t height) {
     target.width = std::max<std::uint32_t>(width, 1);
     target.height = std::max<std::uint32_t>(height, 1);
     if (!make_current(target)) return;
-    drop_targets(target);  // made again at the next frame, at the new size
+    drop_targets(target);
+    make_targets(target);
+}
+
+void Gpu::drop_window_target(WindowTarget& target) {
+    // The context need not be current on the going window: any of its windows serves.
+    if (first_ && make_current(*first_)) drop_targets(target);
 }
 
 void Gpu::set_vsync(WindowTarget& target, bool vsync) {

@@ -87,6 +87,9 @@ public:
     void configure_target(WindowTarget& target, std::uint32_t width, std::uint32_t height, bool vsync);
     void resize_targets(WindowTarget& target, std::uint32_t width, std::uint32_t height);
     void set_vsync(WindowTarget& target, bool vsync);
+    // Deletes a detached window's colour and depth targets, on the drawing thread, before the
+    // target itself goes; the first window's go with the device.
+    void drop_window_target(WindowTarget& target);
 
     // Makes the context current on the target's window and binds its multisample framebuffer
     // with the viewport over the whole target.

@@ -131,6 +131,11 @@ void PerfHud::end_frame(const FrameTimingRecord& incoming, bool flat, std::uint6
         if (gpu.frames_back == 1 && previous_.record) previous_.record->gpu = gpu;
         else if (gpu.frames_back == 2 && two_back_.record) two_back_.record->gpu = gpu;
         gpu_.add(gpu.gpu_ms);
+        for (std::size_t figure = 0; figure < gpu.extra.size(); ++figure) {
+            if (!gpu.extra[figure]) continue;
+            gpu_extra_[figure].add(*gpu.extra[figure]);
+            ++gpu_extra_frames_[figure];
+        }
         if (gpu.frames_back != 0) record.gpu.reset();
     }
 
@@ -213,6 +218,24 @@ void PerfHud::frame() {
     if (frames_ < kReportFrames && now_() - window_start_ >= kScarceWindow) report();
 }
 
+// "mean/max" of the GPU time, then, when any reading carried them, the extra figures in order
+// ("-" for one no reading carried).
+std::string PerfHud::gpu_summary(double frames) const {
+    if (gpu_.max <= 0.0f) return "-";
+    std::string text = fmt::format("{:.2f}/{:.2f}", gpu_.sum / frames, gpu_.max);
+    if (std::all_of(gpu_extra_frames_.begin(), gpu_extra_frames_.end(), [](std::uint32_t n) { return n == 0; }))
+        return text;
+    text += " (";
+    for (std::size_t figure = 0; figure < gpu_extra_.size(); ++figure) {
+        if (figure > 0) text += ", ";
+        const Stage& extra = gpu_extra_[figure];
+        text += gpu_extra_frames_[figure] == 0
+                    ? std::string("-")
+                    : fmt::format("{:.2f}/{:.2f}", extra.sum / gpu_extra_frames_[figure], extra.max);
+    }
+    return text + ")";
+}
+
 void PerfHud::report() {
     const double count = std::max<std::uint32_t>(frames_, 1);
     const double interval_mean = interval_count_ > 0 ? interval_.sum / static_cast<double>(interval_count_) : 0.0;
@@ -230,7 +253,7 @@ void PerfHud::report() {
             "{} dropped | mailboxes {} dropped | targets: {}{}",
             frames_, mode, dashboards_, cpu_.sum / count, cpu_.max, between_.sum / count, between_.max, prepare_.sum / count,
             prepare_.max, encode_.sum / count, encode_.max, raster_.sum / count, raster_.max, present_.sum / count, present_.max,
-            acquire_.sum / count, acquire_.max, gpu_.max > 0.0f ? fmt::format("{:.2f}/{:.2f}", gpu_.sum / count, gpu_.max) : "-",
+            acquire_.sum / count, acquire_.max, gpu_summary(count),
             interval_mean, interval_.max, lost_, late_, held_, static_cast<std::int64_t>(anim_advanced_),
             static_cast<std::int64_t>(anim_wall_), publish_.sum / count, publish_.max,
             grew(now.packets_published, base.packets_published), grew(now.packets_dropped, base.packets_dropped),
@@ -267,6 +290,8 @@ void PerfHud::report() {
                           count_entry.largest));
 
     cpu_ = between_ = prepare_ = encode_ = raster_ = present_ = acquire_ = publish_ = gpu_ = request_ = interval_ = Stage{};
+    gpu_extra_ = {};
+    gpu_extra_frames_ = {};
     interval_count_ = lost_ = late_ = held_ = 0;
     anim_advanced_ = anim_wall_ = 0.0;
     frames_ = notices_ = 0;

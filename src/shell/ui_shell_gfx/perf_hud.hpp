@@ -99,6 +99,7 @@ private:
     };
     void print(const std::string& line) const { sink_(line); }
     std::string history_part(const History& history) const;
+    std::string gpu_summary(double frames) const;
 
     bool threaded_;
     ShellTally* tallies_;
@@ -110,6 +111,9 @@ private:
     std::uint32_t frames_ = 0;
     std::uint32_t notices_ = 0;
     Stage cpu_, between_, prepare_, encode_, raster_, present_, acquire_, publish_, gpu_, request_, interval_;
+    // The extra GPU figures come only with some readings: each is averaged over its own frames.
+    std::array<Stage, 3> gpu_extra_{};
+    std::array<std::uint32_t, 3> gpu_extra_frames_{};
     std::uint64_t interval_count_ = 0, lost_ = 0, late_ = 0, held_ = 0;
     double anim_advanced_ = 0.0, anim_wall_ = 0.0;
     FrameCounters baseline_{}, last_counters_{};

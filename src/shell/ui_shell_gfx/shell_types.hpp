@@ -43,6 +43,9 @@ struct RunnerSettings {
     std::vector<std::string> deferrable_labels;
     bool pacing_override = false;
     bool snap = false;
+    // The origin of the runner's milliseconds: the application's own clock, whose times its
+    // frames and notices report. None: the instant the runner is built.
+    std::optional<std::chrono::steady_clock::time_point> epoch;
 };
 
 // Window operations the application queues; the wrapper carries them out in order.

@@ -279,7 +279,7 @@ std::expected<void, std::string> ShellWrapper::resumed() {
     RunnerSeed seed = app_->init(InitContext{loop_.waker(), *window});
     if (!seed.render) return std::unexpected(std::string("create window: the application gave no renderer"));
     const Instant now = std::chrono::steady_clock::now();
-    runner_ = std::make_unique<Runner>(*app_, *seed.render, seed.settings, now);
+    runner_ = std::make_unique<Runner>(*app_, *seed.render, seed.settings, seed.settings.epoch.value_or(now));
     const platform::Size size = (*window)->inner_size();
     runner_->add_window(id, seed.root, size.width, size.height, (*window)->scale_factor(), now);
     root_ = id;

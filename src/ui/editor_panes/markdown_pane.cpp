@@ -95,12 +95,11 @@ void MarkdownPane::drag_divider(float x, float y) {
 
 int MarkdownPane::press(float x, float y) {
     const ui_frames::EditPreviewPress pressed = switch_.press({x, y});
-    switch (pressed.kind) {
-        case ui_frames::EditPreviewPress::Kind::Mode: fit(); return static_cast<int>(pressed.mode);
-        case ui_frames::EditPreviewPress::Kind::Divider: return kPressedDivider;
-        case ui_frames::EditPreviewPress::Kind::Missed: break;
+    if (const auto* mode = std::get_if<ui_frames::EditPreviewMode>(&pressed)) {
+        fit();
+        return static_cast<int>(*mode);
     }
-    return kPressedNothing;
+    return std::holds_alternative<ui_frames::DividerPressed>(pressed) ? kPressedDivider : kPressedNothing;
 }
 
 std::pair<std::optional<Rect>, std::optional<Rect>> MarkdownPane::pane_rects() const {

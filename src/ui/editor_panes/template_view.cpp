@@ -49,7 +49,7 @@ bool AgentDocView::hover(double x, double y) {
 
 ui_frames::EditPreviewPress AgentDocView::press_switch(double x, double y) {
     const ui_frames::EditPreviewPress pressed = mode_switch.press({static_cast<float>(x), static_cast<float>(y)});
-    if (pressed.kind == ui_frames::EditPreviewPress::Kind::Mode) fit_panes();
+    if (std::holds_alternative<ui_frames::EditPreviewMode>(pressed)) fit_panes();
     return pressed;
 }
 

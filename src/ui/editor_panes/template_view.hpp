@@ -9,7 +9,7 @@
 //   each layout pass: view.set_rect(rect);  view.set_focus(typing);  view.place_header_buttons(header);
 //                     view.drag(pointer_x, pointer_y);
 //   each paint of the buttons: view.reparse(measure);  if (view.animate(dt)) repaint();
-//   press: switch (view.press_switch(x, y).kind) { ... Ignored: the editor, or view.press(x, y) }
+//   press: view.press_switch(x, y) is a mode, DividerPressed, or Ignored: the editor, or view.press(x, y)
 #include <memory>
 #include <optional>
 #include <vector>

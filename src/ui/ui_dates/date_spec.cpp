@@ -98,7 +98,7 @@ std::optional<DateSpec> parse_relative_spec(std::string_view text) noexcept {
                               static_cast<std::int32_t>(days * factor));
 }
 
-ParsedSpec parse_date_spec(std::string_view text) {
+ParsedSpec DateSpec::parse(std::string_view text) {
     text = unicode::trim_ascii(text);
     if (text.empty()) return {SpecText::kAbsent, {}};
     if (text == "today") return {SpecText::kSpec, DateSpec::today()};

@@ -13,6 +13,8 @@
 
 namespace velmar::ui_dates {
 
+struct ParsedSpec;
+
 struct DateSpec {
     enum class Tag : std::uint8_t { Today = 0, Fixed = 1, Relative = 2 };
     Tag tag = Tag::Today;
@@ -29,6 +31,9 @@ struct DateSpec {
     bool operator==(const DateSpec& other) const noexcept;
     CivilDate resolve(const CivilDate& today) const noexcept;
     std::string to_text() const;
+    // The saved or typed form, trimmed: empty is absent; "today", eight digits YYYYMMDD, or a
+    // relative "P" text (parse_relative_spec); anything else does not read.
+    static ParsedSpec parse(std::string_view text);
 };
 
 // What a typed or saved text says: absent (empty), a spec, or nothing readable.
@@ -37,7 +42,6 @@ struct ParsedSpec {
     SpecText kind = SpecText::kInvalid;
     DateSpec spec{};
 };
-ParsedSpec parse_date_spec(std::string_view text);
 // "P7D", "p2w3d", "-P1M": components in the order Y, M, W, D, each at most once.
 std::optional<DateSpec> parse_relative_spec(std::string_view text) noexcept;
 

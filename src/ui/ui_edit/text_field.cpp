@@ -169,11 +169,7 @@ InputOutcome InputBox::press(const render_core::RectF& anchor, const render_core
         close();
         return {InputOutcome::Kind::Cancelled, {}};
     }
-    if (inside(at.field, x, y)) {
-        input.edit.click_at(x - at.field.x, y - at.field.y, fonts);
-        input.focused = true;
-        return {InputOutcome::Kind::Consumed, {}};
-    }
+    if (input.press(at.field, x, y, fonts)) return {InputOutcome::Kind::Consumed, {}};
     if (inside(at.box, x, y)) return {InputOutcome::Kind::Consumed, {}};
     close();
     return {InputOutcome::Kind::Cancelled, {}};
@@ -182,8 +178,7 @@ InputOutcome InputBox::press(const render_core::RectF& anchor, const render_core
 void InputBox::drag_to(const render_core::RectF& anchor, const render_core::RectF& area, float x, float y,
                        FontSystem& fonts) {
     if (!open || !input.focused) return;
-    const InputBoxGeometry at = geometry(anchor, area);
-    input.edit.drag_to(x - at.field.x, y - at.field.y, fonts);
+    input.drag_to(geometry(anchor, area).field, x, y, fonts);
 }
 
 InputOutcome InputBox::take_answer(FontSystem& fonts) {

@@ -78,11 +78,11 @@ EditPreviewPress EditPreview::press(Point at) {
         for (const auto& [button, mode] : switches) {
             if (!button->enabled || button->rect.width <= 0.0f || !ui_splits::within(button->rect, at)) continue;
             choose_mode(mode);
-            return {EditPreviewPress::Kind::Mode, mode};
+            return mode;
         }
     }
-    if (mode_ == EditPreviewMode::Split && split.press(at)) return {EditPreviewPress::Kind::Divider};
-    return {};
+    if (mode_ == EditPreviewMode::Split && split.press(at)) return DividerPressed{};
+    return Ignored{};
 }
 
 void EditPreview::place_buttons_in(const Rect& row) {

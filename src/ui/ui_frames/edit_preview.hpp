@@ -24,12 +24,14 @@ struct EditPreviewRects {
     float toolbar = 0.0f;  // the height the switch takes at the top
 };
 
-struct EditPreviewPress {
-    enum class Kind : std::uint8_t { Mode, Divider, Missed };
-    Kind kind = Kind::Missed;
-    EditPreviewMode mode = EditPreviewMode::Split;  // for Mode
-    bool operator==(const EditPreviewPress&) const = default;
+// What a press did: chose a mode (also the current one), began a divider drag, or nothing.
+struct DividerPressed {
+    bool operator==(const DividerPressed&) const = default;
 };
+struct Ignored {
+    bool operator==(const Ignored&) const = default;
+};
+using EditPreviewPress = std::variant<EditPreviewMode, DividerPressed, Ignored>;
 
 class EditPreview {
 public:

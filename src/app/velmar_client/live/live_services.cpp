@@ -6,6 +6,7 @@
 #include "base/log.hpp"
 #include "net/session/text.hpp"
 #include "net/session/trust_store.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
@@ -25,13 +26,18 @@ session::RestConfig with_workers(const session::RestConfig& config, std::size_t 
 
 }  // namespace
 
-void PumpJob::operator()(std::move_only_function<void()> job) const {
+void PumpJob::spawn(std::move_only_function<void()> job) const {
     // Once the client let the pool go (its teardown), a pump has nowhere to run and is dropped.
     const std::shared_ptr<ui_shell::WorkerPool> pool = pool_.lock();
     if (!pool) return;
+    // Queued as a "pump" job under the component; each run is timed under the slot's job label.
     pool->submit(ui_shell::PoolJob{.lane = std::string(component_),
-                                    .label = label_,
-                                    .body = [job = std::move(job)](const ui_shell::WakeHook&) mutable { job(); },
+                                    .label = "pump",
+                                    .body =
+                                        [job = std::move(job), span = label_](const ui_shell::WakeHook&) mutable {
+                                            const ui_shell::ScopedPerfSpan timed(span);
+                                            job();
+                                        },
                                     .on_failure = {}},
                   /*replace=*/false);
 }

@@ -31,7 +31,7 @@ class PumpJob {
 public:
     PumpJob(std::shared_ptr<ui_shell::WorkerPool> pool, std::string_view component, std::string_view label)
         : pool_(std::move(pool)), component_(component), label_(label) {}
-    void operator()(std::move_only_function<void()> job) const;
+    void spawn(std::move_only_function<void()> job) const;
     std::string_view component() const noexcept { return component_; }
     std::string_view label() const noexcept { return label_; }
 

@@ -338,7 +338,7 @@ std::unique_ptr<DataSlot> live_data_slot(LiveArmInput& input, SayFn say) {
     if (!rest || !job) return nullptr;
     // The pool stays with the live services, which outlive every slot.
     auto seam = data_seam::SeamService::create(
-        input.services.session->share(), **rest, [job = *job](std::move_only_function<void()> body) { job(std::move(body)); },
+        input.services.session->share(), **rest, [job = *job](std::move_only_function<void()> body) { job.spawn(std::move(body)); },
         input.wake);
     auto live = std::make_shared<SeamLive>(std::move(seam), input.services.session->share());
     auto slot = std::make_unique<DataSlot>(
@@ -370,7 +370,7 @@ std::unique_ptr<AssetSlot> live_asset_slot(LiveArmInput& input, SayFn say) {
     if (!rest || !job) return nullptr;
     // The feed's pump tasks run on the control pool and wake the frame loop when they publish.
     velmar_explorer::PumpPoster post = [job = *job, wake = input.wake](velmar_explorer::PumpTask task) {
-        job([task = std::move(task), wake] {
+        job.spawn([task = std::move(task), wake] {
             task([wake] {
                 if (wake) wake();
             });
@@ -398,7 +398,7 @@ bool start_live_agent(LiveArmInput& input) {
     if (!rest || !job) return false;
     services.agent = velmar_agent::AgentService::create(
         services.session->share(), std::move(**rest),
-        [job = *job](std::move_only_function<void()> body) { job(std::move(body)); },
+        [job = *job](std::move_only_function<void()> body) { job.spawn(std::move(body)); },
         [woke = services.agent_woke, wake = input.wake] {
             woke->store(true);
             if (wake) wake();

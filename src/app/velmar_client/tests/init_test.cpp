@@ -7,17 +7,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/init.hpp"
+#include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "base/clock.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/app_fakes.hpp"
 #include "tests/support/loopback_backend.hpp"
@@ -405,4 +408,26 @@ TEST_F(InitLive, ThePumpRoutesTheSessionsFramesAndAnswersTheBackendsRequests) {
         frame.pump();
         return hub_signed_in();
     }));
+}
+
+TEST(PumpJob, RunsAsAPumpJobUnderTheComponentTimedByItsJobLabel) {
+    velmar::ui_shell::perf_set_recording(true);
+    auto pool = velmar::ui_shell::WorkerPool::start(1, "ctl", {}, velmar::ui_shell::ctl_worker_start_hook());
+    const PumpJob pump(pool, "velmar-agent", "agent.pump.job");
+    std::promise<void> ran;
+    testing::internal::CaptureStderr();
+    pump.spawn([] { throw std::runtime_error("the pump failed"); });
+    pump.spawn([&ran] { ran.set_value(); });  // the same lane: runs after the failed one
+    ASSERT_EQ(ran.get_future().wait_for(5s), std::future_status::ready);
+    pool.reset();  // joins the worker, so both spans have ended
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[ctl] a pump job on lane Some(\"velmar-agent\") panicked; the pool serves on"), std::string::npos)
+        << err;
+    const std::vector<velmar::ui_shell::PerfSpanTotal> spans = velmar::ui_shell::perf_take_spans();
+    const auto timed = std::find_if(spans.begin(), spans.end(), [](const auto& span) {
+        return span.name == "agent.pump.job (off-thread)";
+    });
+    ASSERT_NE(timed, spans.end());
+    EXPECT_EQ(timed->samples, 2u);
+    velmar::ui_shell::perf_set_recording(false);
 }

@@ -125,8 +125,10 @@ public:
 
     void remove_target(TargetId window) override {
         // The device's first window stays as long as the device; only its drawing stops.
-        if (auto found = targets_.find(window); found != targets_.end())
+        if (auto found = targets_.find(window); found != targets_.end()) {
             for (const RecordSummary& preview : found->second.previews) stage_->previews().erase(preview.panel_id);
+            if (found->second.surface) gpu_->drop_window_target(*found->second.surface);
+        }
         targets_.erase(window);
         std::erase(order_, window);
     }

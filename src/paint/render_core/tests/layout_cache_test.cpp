@@ -55,6 +55,7 @@ TEST(LayoutHelpers, Initials) {
     constexpr std::pair<const char*, const char*> kCases[] = {
         {"", "?"}, {"  \t ", "?"}, {"ada", "A"}, {"Ada King Lovelace", "AL"}, {"élodie durand", "ÉD"}, {"ßtraße x", "SSX"},
         {"\xc2\xa0zoë\xe2\x80\x83quinn", "ZQ"},  // no-break and em spaces separate words
+        {"\xef\xac\x82orian \xc7\xb0" "an", "FLJ\xcc\x8c"},  // the fl ligature and j with caron map to two each
     };
     for (auto [name, want] : kCases) EXPECT_EQ(initials(name), want) << name;
 }

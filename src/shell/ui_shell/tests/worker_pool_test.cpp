@@ -266,10 +266,9 @@ TEST(WorkerPool, ThrowingJobWritesFailureLineRunsHandlerAndReleasesLane) {
     EXPECT_NE(err.find("[dataview-pipeline] a free job on lane Some(\"tab-3\") panicked; the pool serves on\n"),
               std::string::npos)
         << err;
-    EXPECT_NE(err.find("[dataview-pipeline] the failure handler of a free job on lane Some(\"tab-3\") panicked; the pool "
-                       "serves on\n"),
-              std::string::npos)
-        << err;
+    // The handler's own failure gets its panic report and no pool line: the pool serves on.
+    EXPECT_EQ(err.find("failure handler"), std::string::npos) << err;
+    EXPECT_NE(err.find("a failing handler is reported"), std::string::npos) << err;
     EXPECT_EQ(journal.snapshot(), (std::vector<std::string>{"handler", "later job of the lane"}));
     EXPECT_EQ(wakes.load(), 1);
 }

@@ -139,6 +139,24 @@ TEST(ShellTallies, NamesOutsideTheListsAndRecordingOff) {
     velmar::ui_shell::perf_set_recording(false);
 }
 
+TEST(PerfReport, GpuFiguresAreSummedEachOverTheFramesThatCarryThem) {
+    std::vector<std::string> lines;
+    PerfHud hud(false, nullptr, [&](const std::string& line) { lines.push_back(line); });
+    FrameTimingRecord record;
+    record.interval = 16.0f;
+    record.frame_period = 16.666666f;
+    for (int frame = 0; frame < 120; ++frame) {
+        // Every reading has the GPU time; only every other one the first extra figure.
+        record.gpu = GpuTimes{.gpu_ms = frame % 2 == 0 ? 2.0f : 4.0f,
+                              .extra = {frame % 2 == 0 ? std::optional<float>(1.0f) : std::nullopt, std::nullopt, std::nullopt},
+                              .frames_back = 0};
+        hud.end_frame(record, false, 1);
+    }
+    const auto report = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("[perf] 120 frames"); });
+    ASSERT_NE(report, lines.end());
+    EXPECT_NE(report->find("| gpu 3.00/4.00 (1.00/1.00, -, -) |"), std::string::npos) << *report;
+}
+
 TEST(PerfReport, ScarceFramesReportAfterTwoSecondsOfNotices) {
     using namespace std::chrono_literals;
     std::vector<std::string> lines;

@@ -32,12 +32,12 @@ TEST_F(AgentDocViewTest, SplitsTheRectangleAndFitsBothPanes) {
     EXPECT_EQ(view.preview_chart.view_size().width, 400.0f);
     EXPECT_EQ(view.preview_chart.view_size().height, 370.0f);
 
-    EXPECT_EQ(view.press_switch(741 + 1, 10), (EditPreviewPress{EditPreviewPress::Kind::Mode, EditPreviewMode::Split}))
+    EXPECT_EQ(view.press_switch(741 + 1, 10), EditPreviewPress(EditPreviewMode::Split))
         << "the current mode's button still answers";
-    EXPECT_EQ(view.press_switch(711 + 1, 10).mode, EditPreviewMode::Edit);
+    EXPECT_EQ(view.press_switch(711 + 1, 10), EditPreviewPress(EditPreviewMode::Edit));
     view.layout({0, 0, 1001, 400});
     EXPECT_EQ(view.preview_chart.view_size().width, 400.0f) << "edit mode: the chart keeps its last size";
-    EXPECT_EQ(view.press_switch(400, 200).kind, EditPreviewPress::Kind::Missed) << "no divider strip";
+    EXPECT_EQ(view.press_switch(400, 200), EditPreviewPress(ui_frames::Ignored{})) << "no divider strip";
 
     EXPECT_TRUE(view.hover(911 + 2, 10));
     EXPECT_FALSE(view.hover(911 + 3, 11));
@@ -121,13 +121,13 @@ TEST_F(AgentDocViewTest, AModeSetByTheHostSticksWhenFixed) {
     view.layout({0, 0, 801, 400});
     view.set_mode(EditPreviewMode::Edit);
     EXPECT_EQ(edges_of(*view.pane_rects().editor), (std::array{0.0f, 30.0f, 801.0f, 370.0f}));
-    EXPECT_EQ(view.press_switch(771 + 1, 10).mode, EditPreviewMode::Preview) << "a chosen mode can still be changed";
+    EXPECT_EQ(view.press_switch(771 + 1, 10), EditPreviewPress(EditPreviewMode::Preview)) << "a chosen mode can still be changed";
 
     view.set_mode(EditPreviewMode::Preview, true);
     ASSERT_TRUE(view.pane_rects().preview);
     EXPECT_EQ(edges_of(*view.pane_rects().preview), (std::array{0.0f, 0.0f, 801.0f, 400.0f})) << "no bar";
     EXPECT_EQ(view.preview_chart.view_size().height, 400.0f);
-    EXPECT_EQ(view.press_switch(711 + 1, 10).kind, EditPreviewPress::Kind::Missed);
+    EXPECT_EQ(view.press_switch(711 + 1, 10), EditPreviewPress(ui_frames::Ignored{}));
     EXPECT_EQ(view.mode_switch.mode(), EditPreviewMode::Preview);
 }
 

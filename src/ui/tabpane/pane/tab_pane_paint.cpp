@@ -90,7 +90,8 @@ void TabPane::paint_header(ui_paint::Painter& painter, ui_paint::Records& record
     const std::vector<float> alphas = strip_.item_alphas();
     const std::vector<ui_paint::Rect> rects = strip_.item_rects();
     for (std::size_t index = 0; index < strip_.items.size(); ++index) {
-        const ui_paint::Rect visible = ui_paint::intersect(rects[index], pane_);
+        // Cut at the strip's room (before the caret) and to a growing tab's width, then to the pane.
+        const ui_paint::Rect visible = ui_paint::intersect(strip_.visible_rect(index), pane_);
         if (visible.width >= 1.0f && visible.height >= 1.0f) {
             ui_paint::Label& title = strip_.items[index].label;
             title.colour = word_of(style_.title_colour, alphas[index]);

@@ -182,7 +182,8 @@ void SecondaryStrip::paint(const SecondaryStripStyle& style, ui_paint::PaintSink
         paint_button(sink, plus_rect(), pointer, opacity, "plus", style_.plus_icon_size);
     }
     for (std::size_t index = 0; index < strip_.items.size(); ++index) {
-        const ui_paint::Rect visible = ui_paint::intersect(tabs[index], rect_);
+        // The title is cut at the strip's room and to a growing tab's width, as well as to the strip.
+        const ui_paint::Rect visible = ui_paint::intersect(strip_.visible_rect(index), rect_);
         if (visible.width < 1.0f || visible.height < 1.0f) continue;
         const Rgb rgb = selected == index             ? style.selected_title
                         : within(tabs[index], pointer) ? style.hovered_title

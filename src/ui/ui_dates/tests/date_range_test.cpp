@@ -31,13 +31,13 @@ TEST(DateSpec, TextForms) {
         {"P1Y2M1W3D", DateSpec::relative(1, 2, 10)},
     };
     for (const auto& [text, spec] : kValid) {
-        const ParsedSpec parsed = parse_date_spec(text);
+        const ParsedSpec parsed = DateSpec::parse(text);
         EXPECT_EQ(parsed.kind, SpecText::kSpec) << text;
         EXPECT_EQ(parsed.spec, spec) << text;
     }
     for (const char* bad : {"P1D1Y", "P1234567D", "P", "Today", "P1", "P1X", "P1D!", "P1DD", "P1D1D", "PP1D"})
-        EXPECT_EQ(parse_date_spec(bad).kind, SpecText::kInvalid) << bad;
-    EXPECT_EQ(parse_date_spec("   ").kind, SpecText::kAbsent);
+        EXPECT_EQ(DateSpec::parse(bad).kind, SpecText::kInvalid) << bad;
+    EXPECT_EQ(DateSpec::parse("   ").kind, SpecText::kAbsent);
 }
 
 TEST(DateSpec, RelativeResolvesMonthsThenDays) {

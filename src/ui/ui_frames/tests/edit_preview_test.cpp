@@ -24,16 +24,16 @@ TEST(EditPreview, SwitchPressesChooseModesAndTheDividerDrags) {
     EditPreview view;
     view.layout({0, 0, 401, 300});
     const Rect edit = view.edit_button.rect;
-    EXPECT_EQ(view.press({edit.x + 1, edit.y + 1}), (EditPreviewPress{EditPreviewPress::Kind::Mode, EditPreviewMode::Edit}));
+    EXPECT_EQ(view.press({edit.x + 1, edit.y + 1}), EditPreviewPress(EditPreviewMode::Edit));
     EXPECT_EQ(view.pane_rects().editor, (Rect{0, 30, 401, 270}));
     EXPECT_FALSE(view.pane_rects().preview);
-    EXPECT_EQ(view.press({edit.x + 1, edit.y + 1}).mode, EditPreviewMode::Edit);  // already active: no change
+    EXPECT_EQ(view.press({edit.x + 1, edit.y + 1}), EditPreviewPress(EditPreviewMode::Edit));  // already active: no change
     EXPECT_FALSE(view.choose_mode(EditPreviewMode::Edit));
     EXPECT_TRUE(view.choose_mode(EditPreviewMode::Split));
-    EXPECT_EQ(view.press({200, 100}).kind, EditPreviewPress::Kind::Divider);
+    EXPECT_EQ(view.press({200, 100}), EditPreviewPress(DividerPressed{}));
     view.drag_divider({300, 100});
     EXPECT_FLOAT_EQ(view.pane_rects().editor->width, 300);
-    EXPECT_EQ(view.press({50, 100}).kind, EditPreviewPress::Kind::Missed);
+    EXPECT_EQ(view.press({50, 100}), EditPreviewPress(Ignored{}));
 }
 
 TEST(EditPreview, ForcedModeHidesTheSwitchAndFillsTheArea) {
@@ -41,7 +41,7 @@ TEST(EditPreview, ForcedModeHidesTheSwitchAndFillsTheArea) {
     view.layout({0, 0, 401, 300});
     const Rect preview = view.preview_button.rect;
     view.set_mode(EditPreviewMode::Edit);
-    EXPECT_EQ(view.press({preview.x + 1, preview.y + 1}).kind, EditPreviewPress::Kind::Missed);
+    EXPECT_EQ(view.press({preview.x + 1, preview.y + 1}), EditPreviewPress(Ignored{}));
     EXPECT_EQ(view.pane_rects().editor, (Rect{0, 0, 401, 300}));
     EXPECT_FALSE(view.choose_mode(EditPreviewMode::Preview));
     EXPECT_EQ(view.layout({0, 0, 401, 300}), std::make_pair(true, true));
