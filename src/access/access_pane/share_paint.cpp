@@ -15,9 +15,8 @@ namespace {
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
-// A "WHO HAS ACCESS" row's cell: avatars, the toggle's room, the level area and its chips.
-constexpr float kCellRowAvatar = 30.0f, kCellMemberAvatar = 26.0f, kCellDirectIndent = 14.0f, kCellCheckSize = 14.0f;
-constexpr float kCellLevelWidth = 97.5f, kCellLevelHeight = 28.0f, kCellChipHeight = 18.0f, kCellChipPad = 6.0f;
+// A search result's avatar, and the level cells' caret.
+constexpr float kCellRowAvatar = 30.0f, kCellCheckSize = 14.0f;
 
 struct Inks {
     Rgba ink, secondary, muted, accent, line;
@@ -117,15 +116,6 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
     return {sheet.x + m.padding, sheet.y + m.header, sheet.width - 2 * m.padding, sheet.height - m.header - m.padding};
 }
 
-// The soft fill under a hovered small part; a held press shows it twice as strong.
-void hover_fill(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ShareHover& hover, SharePart part,
-                std::size_t index, Rect rect) {
-    if (!hover.is(part, index)) return;
-    const Rgba fill = ui_paint::from_linear(theme.hover);
-    sink.fill_rounded_rect(rect, ui_paint::Radii{6, 6, 6, 6}, fill);
-    if (hover.pressed) sink.fill_rounded_rect(rect, ui_paint::Radii{6, 6, 6, 6}, fill);
-}
-
 ui_paint::LookState look_of(const ShareHover& hover, SharePart part) {
     if (!hover.is(part)) return ui_paint::LookState::Rest;
     return hover.pressed ? ui_paint::LookState::Down : ui_paint::LookState::Hover;
@@ -204,6 +194,21 @@ void paint_add_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, c
 }
 
 }  // namespace
+
+ShareRowStyle share_row_style(const ui_paint::Theme& theme, const PhotoLookup& photos, ui_paint::FontSystem& fonts) {
+    const SheetLook look = sheet_look(theme);
+    ShareRowStyle style;
+    style.body_ink = table::table_palette_for_theme(theme).text;
+    style.secondary_ink = look.faint;
+    style.chip_fill = ui_paint::from_linear(theme.accent_soft);
+    style.chip_ink = look.accent;
+    style.custom_width = ui_paint::text_width("Custom", style.title_size, style.title_line, fonts) + 16.0f;
+    style.avatars.team_colour = look.accent;
+    style.avatars.initials_ink = ui_paint::from_word(theme.word_44);
+    style.avatars.tints.assign(theme.copy_45_50.begin(), theme.copy_45_50.end());
+    style.avatars.photos = photos;
+    return style;
+}
 
 float contrast_ratio(Rgba a, Rgba b) {
     const float la = srgb_luminance(a), lb = srgb_luminance(b);
@@ -312,39 +317,23 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
             line_y += m.secondary_line;
         }
     }
-    for (std::size_t index = rows_.first; index < rows_.end(); ++index) {
-        const ShareRow& row = view.rows()[index];
-        // A row's cell spans the content and one inset beyond it on each side, as the headings sit
-        // one inset inside the body.
-        const Rect rect{content.x - m.inset, y, content.width + 2 * m.inset, m.row_height};
+    // The rows come from the list's table, recorded as it is laid out; the parts the pointer
+    // presses are drawn over them, in their states.
+    const Rect list_rect{content.x - m.inset, y, content.width + 2 * m.inset,
+                         static_cast<float>(rows_.end() - rows_.first) * m.row_height};
+    view.layout_rows(theme, scale_, list_rect, rows_.first, photos, fonts);
+    view.list().table().replay_ops(sink);
+    for (const VisibleCell& cell : view.list().visible_cells()) {
+        const ShareRow& row = view.rows()[cell.row];
+        const std::size_t index = cell.row;
         const float alpha = row.pending ? 0.5f : 1.0f;
-        Rgba ink = inks.ink, secondary = inks.secondary, chip_ink = inks.accent;
-        ink.a *= alpha, secondary.a *= alpha, chip_ink.a *= alpha;
-        Rgba chip_fill = ui_paint::from_linear(theme.accent_soft);
-        chip_fill.a *= alpha;
-        const auto chip = [&](std::string_view text, float right, float centre_y) {
-            const ui_paint::TextBuffer& label = badges_.label(fonts, text, m.secondary_size, m.secondary_line);
-            const Rect box{right - label.first_line_width() - 2 * kCellChipPad, centre_y - kCellChipHeight / 2.0f,
-                           label.first_line_width() + 2 * kCellChipPad, kCellChipHeight};
-            sink.fill_rounded_rect_uniform(box, kCellChipHeight / 2.0f, chip_fill);
-            sink.text(label, box.x + kCellChipPad, centre_y - m.secondary_line / 2.0f, box, chip_ink);
-            return box.width;
-        };
-        // The avatar: a direct row's after the toggle's room, a member's one row avatar further in.
-        const float face_size = row.member ? kCellMemberAvatar : kCellRowAvatar;
-        const float face_x = row.member ? rect.x + m.inset + kCellRowAvatar + m.gap : rect.x + m.inset + m.gap + kCellDirectIndent;
-        const Rect face{face_x, rect.y + (rect.height - face_size) / 2.0f, face_size, face_size};
-        const AvatarSubject& subject = row.avatar;
-        badges_.paint_avatar(sink, theme, fonts, subject, face, photos, row.principal.is_team() ? 1.0f : alpha);
-        // The level area at the right, the remove square left of it, then the text column.
-        const float centre_y = rect.y + rect.height / 2.0f;
-        const Rect level_rect{rect.x + rect.width - m.inset - kCellLevelWidth, rect.y + (rect.height - kCellLevelHeight) / 2.0f,
-                              kCellLevelWidth, kCellLevelHeight};
         if (row.level_cell) {
             // The cell is a button in its state: idle, hovered, or held down while pressed on it.
-            const ui_paint::LookState state = !hover.is(SharePart::kLevelCell, index) ? ui_paint::LookState::Rest
-                                              : hover.pressed                        ? ui_paint::LookState::Down
-                                                                                     : ui_paint::LookState::Hover;
+            const Rect& level_rect = cell.level_cell;
+            const float centre_y = level_rect.y + level_rect.height / 2.0f;
+            const ui_paint::LookState state = !hover.is_row(SharePart::kLevelCell, row.key) ? ui_paint::LookState::Rest
+                                              : hover.pressed                             ? ui_paint::LookState::Down
+                                                                                          : ui_paint::LookState::Hover;
             ui_paint::paint_button(sink, level_rect, ui_paint::ButtonStyle::Plain, state, alpha, 1.0f, nullptr, m.title_line,
                                    theme);
             // The label from the cell's left, the caret at its right, both in the cell's ink.
@@ -361,46 +350,27 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
                        kCellCheckSize, kCellCheckSize},
                       level_rect, cell_ink);
             hits_.level_cells.emplace_back(level_rect, index);
-        } else if (row.custom) {
-            chip("Custom", level_rect.x + level_rect.width, centre_y);
-        } else {
-            const ui_paint::TextBuffer& level = badges_.label(fonts, row.level_text, m.title_size, m.title_line);
-            sink.text(level, level_rect.x + level_rect.width - level.first_line_width(), centre_y - m.title_line / 2.0f,
-                      rect, secondary);
         }
-        float text_right = level_rect.x;
+        // The cell buttons are icon buttons in their state, their icons at the buttons' size.
+        constexpr float kCellButtonIcon = 16.0f;
         if (row.remove_button) {
-            const Rect button{level_rect.x - rect.height, rect.y, rect.height, rect.height};
-            hover_fill(sink, theme, hover, SharePart::kRemove, index, button);
-            sink.icon("x", {button.x + (button.width - kCellCheckSize) / 2.0f, centre_y - kCellCheckSize / 2.0f, kCellCheckSize,
-                            kCellCheckSize}, rect, secondary);
-            hits_.removes.emplace_back(button, index);
-            text_right -= rect.height;
-        }
-        text_right -= m.gap;
-        if (row.member && row.via) text_right -= chip(*row.via, text_right, centre_y) + m.gap;
-        // Name over second line, centred as one block between the avatar and the text column's end.
-        const float text_x = face.x + face.width + m.gap;
-        const Rect text_clip{text_x, rect.y, std::max(text_right - text_x, 0.0f), rect.height};
-        const float top = rect.y + (rect.height - m.title_line - m.secondary_line) / 2.0f;
-        sink.text(badges_.label(fonts, row.is_me ? row.name + " (you)" : row.name, m.title_size, m.title_line, 500),
-                  text_x, top, text_clip, ink);
-        sink.text(badges_.label(fonts, row.pending ? "saving\u2026" : row.secondary, m.secondary_size, m.secondary_line),
-                  text_x, top + m.title_line, text_clip, secondary);
-        if (row.toggle) {
-            // The toggle takes the room left of a direct row's avatar.
-            const Rect toggle{rect.x + m.inset - m.gap, rect.y, std::max(kCellCheckSize + 2 * m.gap, 18.0f), rect.height};
-            // An icon button in the toggle's state, its icon at the cell buttons' size.
-            constexpr float kCellButtonIcon = 16.0f;
-            ui_paint::ButtonView state{toggle};
-            state.hovered = hover.is(SharePart::kToggle, index);
+            ui_paint::ButtonView state{cell.remove_button};
+            state.hovered = hover.is_row(SharePart::kRemove, row.key);
             state.pressed = state.hovered && hover.pressed;
-            ui_paint::paint_icon_button(sink, state, row.expanded ? "caret-down" : "caret-right", toggle, kCellButtonIcon,
-                                        look.fill, inks.secondary, theme, alpha);
-            hits_.toggles.emplace_back(toggle, index);
+            ui_paint::paint_icon_button(sink, state, "x", cell.remove_button, kCellCheckSize, look.fill, inks.secondary,
+                                        theme, alpha);
+            hits_.removes.emplace_back(cell.remove_button, index);
         }
-        y += m.row_height;
+        if (row.toggle) {
+            ui_paint::ButtonView state{cell.toggle};
+            state.hovered = hover.is_row(SharePart::kToggle, row.key);
+            state.pressed = state.hovered && hover.pressed;
+            ui_paint::paint_icon_button(sink, state, row.expanded ? "caret-down" : "caret-right", cell.toggle,
+                                        kCellButtonIcon, look.fill, inks.secondary, theme, alpha);
+            hits_.toggles.emplace_back(cell.toggle, index);
+        }
     }
+    y += list_rect.height;
     if (view.rows().empty()) y += m.row_height;
     y += m.gap;
     if (view.notice()) {
@@ -540,9 +510,10 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
     const Inks inks = inks_of(theme);
     // Anchored to the target row's level cell: below it, or above when the host has no room.
     std::optional<Rect> cell;
-    for (const auto& [rect, index] : hits_.level_cells)
-        if (view.menu_target() && view.rows()[index].principal == *view.menu_target()) cell = rect;
-    if (!cell) return;
+    for (const ShareRow& row : view.rows())
+        if (view.menu_target() && row.principal == *view.menu_target() && row.level_cell)
+            cell = view.cell_rect(RowPart::kLevelCell, row.key);
+    if (!cell || cell->width <= 0.0f) return;
     const auto& entries = *view.level_menu();
     constexpr float kWidth = 220, kEntry = 32;
     // A host too low for every entry shows as many as fit; the wheel moves through the rest.

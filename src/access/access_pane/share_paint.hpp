@@ -46,6 +46,8 @@ public:
     const ShareHits& hits() const { return hits_; }
     // The host's caret blink: the focused search shows its caret while visible.
     void set_caret_visible(bool visible) { caret_visible_ = visible; }
+    // Device pixels a point where the dialog paints; the list snaps its rows to them.
+    void set_scale(float scale) { scale_ = scale > 0.01f ? scale : 0.01f; }
 
     // A wheel step (`delta` in lines, positive away from the user) moves the open level menu
     // wherever the pointer is, else the rows when the pointer is over them: three rows a line.
@@ -74,6 +76,7 @@ private:
     std::vector<std::pair<std::string, access::GeneralAccess>> shaped_options_;  // the notes the rows were shaped from
     float shaped_note_width_ = 0.0f;
     bool caret_visible_ = false;
+    float scale_ = 1.0f;
 };
 
 class AudiencePickerPainter {
