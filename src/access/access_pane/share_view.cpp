@@ -380,8 +380,10 @@ bool ShareView::on_key(ShareKey key) {
             break;
         case ShareKey::kEscape:
             if (search_ && search_->results()) dismiss_search();
-            else if (notice_) notice_.reset();
-            else close();
+            else if (notice_) {
+                notice_.reset();
+                seen_rows_.reset();  // the rows are built again at the next sync
+            } else close();
             break;
         case ShareKey::kTab:
             if (search_shown_) set_search_focus(!search_focus_);
