@@ -16,20 +16,11 @@
 
 namespace velmar::access_pane {
 
-// The sheets' sizes (the dialog's and the picker's are the same record).
 // Contrast of two sRGB colours, (lighter + 0.05) / (darker + 0.05).
 float contrast_ratio(ui_paint::Rgba a, ui_paint::Rgba b);
 // The ink of the result dropdown's hints and second lines: `faint` while it keeps a contrast of
 // 4.5 against the dropdown's fill, else `muted`.
 ui_paint::Rgba result_hint_ink(ui_paint::Rgba faint, ui_paint::Rgba muted, ui_paint::Rgba field_fill);
-
-struct ShareMetrics {
-    float title_size = 13, title_line = 18, secondary_size = 11, secondary_line = 14;
-    float gap = 8, inset = 12, row_height = 40, sheet_width = 520, header = 44, padding = 16;
-    // A section heading's row and text ("WHO HAS ACCESS", "GENERAL ACCESS"), and the room inside a
-    // list row or a level cell before its text.
-    float heading_height = 28, heading_size = 12, heading_line = 16, row_padding = 6;
-};
 
 class ShareDialogPainter {
 public:

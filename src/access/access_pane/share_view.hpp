@@ -19,6 +19,8 @@
 
 #include "access/access/pane.hpp"
 #include "access/access_pane/admin_rows.hpp"
+#include "access/access_pane/row_window.hpp"
+#include "access/access_pane/share_layout.hpp"
 #include "access/access_pane/share_list.hpp"
 #include "access/access_pane/sheet_fade.hpp"
 #include "paint/ui_paint/colour.hpp"
@@ -27,6 +29,9 @@
 
 namespace velmar::principals {
 class Directory;
+}
+namespace velmar::ui_frames {
+class FloatWindow;
 }
 
 namespace velmar::access_pane {
@@ -99,6 +104,12 @@ public:
     void place_search(const ui_paint::Rect& rect, std::size_t result_rows = kShareSearchMetrics.max_rows);
     ShareSearch* search() { return search_ ? &*search_ : nullptr; }
     const ShareSearch* search() const { return search_ ? &*search_ : nullptr; }
+
+    // Sizes the sheet for the host (or to where the user moved or sized it) and places every
+    // section; `rows` is the list's window of whole rows, fitted to the room the list is left.
+    void layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const ui_frames::FloatWindow* placed, RowWindow& rows);
+    const ShareLayout& placed() const { return layout_; }
+    const ShareMetrics& metrics() const { return metrics_; }
 
     // The "WHO HAS ACCESS" list: a one-column table of copies of `rows()`, keyed by row key.
     std::shared_ptr<ShareRowModel> list_model() const;
@@ -187,6 +198,8 @@ private:
     std::vector<access::Team> teams_;
     std::vector<ShareRow> rows_;
     ShareList list_;
+    ShareMetrics metrics_;
+    ShareLayout layout_;
     std::set<access::TeamId> expanded_;
     std::uint64_t expansions_ = 0;
     std::string empty_text_;
