@@ -48,6 +48,9 @@ struct ShareRow {
     bool remove_button = false;
 };
 
+// The list's one column: a row's key.
+inline std::string row_key(const ShareRow& row) { return row.key; }
+
 // The parts of a row the pointer can press.
 enum class RowPart : std::uint8_t { kLevelCell, kRemoveButton, kToggle };
 

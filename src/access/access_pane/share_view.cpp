@@ -414,7 +414,7 @@ std::shared_ptr<ShareRowModel> ShareView::list_model() const {
     auto model = std::make_shared<ShareRowModel>(
         std::vector<table::Grouping<ShareRow>>{},
         std::vector<table::TableColumn<ShareRow>>{
-            {"id", [](const ShareRow& row) { return std::optional(table::TableValue::text(row.key)); }}});
+            {"id", [](const ShareRow& row) { return std::optional(table::TableValue::text(row_key(row))); }}});
     for (const ShareRow& row : rows_) model->push_row(table::kRootNode, row);
     model->build_caches();
     return model;
