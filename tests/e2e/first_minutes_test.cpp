@@ -1760,5 +1760,155 @@ TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowserLeavesTheListing) { delete_f
 
 TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowsersOwnWindowLeavesTheListing) { delete_from_browser(true); }
 
+// The sharing dialog's "[ui] share" line: its rows by key, whether a level menu is open, the
+// centre of "Done", and the centres of the rows' level cells and toggles by row key.
+struct ShareShown {
+    std::vector<std::string> rows;
+    bool menu = false;
+    std::pair<int, int> done;
+    std::map<std::string, std::pair<int, int>> levels, toggles;
+};
+
+std::optional<ShareShown> last_share(const std::string& err, std::size_t from) {
+    static const std::regex pattern(R"(\[ui\] share rows=(\S+) menu=(\S+) done@(\d+),(\d+) levels(.*) \| toggles(.*))");
+    static const std::regex part(R"(([a-z]:[^@ ]+)@(\d+),(\d+))");
+    std::optional<ShareShown> last;
+    for (std::size_t at = err.find("[ui] share ", from); at != std::string::npos; at = err.find("[ui] share ", at + 1)) {
+        const std::size_t end = err.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string line = err.substr(at, end - at);
+        if (line.starts_with("[ui] share closed")) {
+            last.reset();
+            continue;
+        }
+        std::smatch match;
+        if (!std::regex_search(line, match, pattern)) continue;
+        ShareShown shown;
+        const std::string rows = match[1];
+        for (std::size_t start = 0; rows != "none" && start <= rows.size();) {
+            const std::size_t comma = std::min(rows.find(',', start), rows.size());
+            shown.rows.push_back(rows.substr(start, comma - start));
+            start = comma + 1;
+        }
+        shown.menu = match[2] == "open";
+        shown.done = {std::stoi(match[3]), std::stoi(match[4])};
+        for (auto [text, into] : {std::pair{std::string(match[5]), &shown.levels}, std::pair{std::string(match[6]), &shown.toggles}})
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), part); it != std::sregex_iterator(); ++it)
+                (*into)[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
+        last = std::move(shown);
+    }
+    return last;
+}
+
+// A person shares one of their dashboards from the browser and adds a team through the search;
+// a click on the team's toggle lists its members under it and a second folds them away; a click on
+// a level cell opens its level menu, which Escape closes; "Done" closes the dialog.
+TEST_F(FirstMinutes, TheSharingDialogAnswersTheRowsTogglesAndLevelCells) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_, {{"DASH_BROWSER_LAYER", "1"}});
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s))
+        << client.err();
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
+    expect_shown(client, "start", [](const Shown& shown) { return shown.section == "Dashboard"; });
+
+    person.click(rail.at("Dashboard").first * 2 + 24, 72);
+    mark_ = client.err().size();
+    person.key(XK_b);
+    expect_shown(client, "B", [](const Shown& shown) { return has_layer(shown, "browser"); });
+    mark_ = client.err().size();
+    person.type("fx desk");
+    ASSERT_TRUE(client.read_until(
+        [&](const std::string& err) {
+            const std::optional<BrowserShown> shown = last_browser(err, mark_);
+            return shown && shown->query == "fx desk" && shown->listed.size() == 1;
+        },
+        60s))
+        << client.err().substr(mark_);
+    mark_ = client.err().size();
+    person.key(XK_Down);
+    ASSERT_TRUE(client.read_until(
+        [&](const std::string& err) {
+            const std::optional<BrowserShown> shown = last_browser(err, mark_);
+            return shown && shown->actions.contains("share");
+        },
+        60s))
+        << client.err().substr(mark_);
+    const BrowserShown picked = *last_browser(client.err(), mark_);
+
+    const auto share_until = [&](const std::string& step, const std::function<bool(const ShareShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<ShareShown> shown = last_share(err, mark_);
+                return shown && wanted(*shown);
+            },
+            60s);
+        EXPECT_TRUE(met) << step << ": " << client.err().substr(mark_);
+        return last_share(client.err(), mark_).value_or(ShareShown{});
+    };
+    mark_ = client.err().size();
+    person.click(picked.actions.at("share").first, picked.actions.at("share").second);
+    share_until("Share\u2026", [](const ShareShown& shown) { return shown.done.first > 0; });
+    if (HasFailure()) return;
+    // Tab puts the keys in the search; the team found first is added with Down and Enter.
+    mark_ = client.err().size();
+    person.key(XK_Tab);
+    person.type("quant");
+    person.key(XK_Down);
+    person.key(XK_Return);
+    const ShareShown opened = share_until("adding quant", [](const ShareShown& shown) {
+        return std::ranges::find(shown.rows, std::string("t:3")) != shown.rows.end() && !shown.levels.empty() &&
+               !shown.toggles.empty();
+    });
+    if (HasFailure()) return;
+    const auto members = [](const ShareShown& shown) {
+        return std::ranges::count_if(shown.rows, [](const std::string& key) { return key.starts_with("v:"); });
+    };
+    EXPECT_EQ(members(opened), 0) << "a team opens folded";
+
+    // The toggle of the first team lists its members right under it.
+    const auto& [team, toggle] = *opened.toggles.begin();
+    mark_ = client.err().size();
+    person.click(toggle.first, toggle.second);
+    const ShareShown expanded = share_until("the toggle", [&](const ShareShown& shown) { return members(shown) > 0; });
+    const auto team_at = std::ranges::find(expanded.rows, team);
+    ASSERT_NE(team_at, expanded.rows.end());
+    ASSERT_NE(team_at + 1, expanded.rows.end());
+    EXPECT_TRUE((team_at + 1)->starts_with("v:" + team.substr(2) + ":")) << "the member rows follow their team";
+    // The sheet grew with the member rows and stays centred: the toggle moved with it.
+    ASSERT_TRUE(expanded.toggles.contains(team));
+    const std::pair<int, int> moved = expanded.toggles.at(team);
+    mark_ = client.err().size();
+    person.click(moved.first, moved.second);
+    const ShareShown folded = share_until("the toggle again", [&](const ShareShown& shown) { return members(shown) == 0; });
+    if (HasFailure()) return;
+
+    // A level cell opens the level menu; Escape closes the menu and leaves the dialog open.
+    const auto& [row, level] = *folded.levels.begin();
+    mark_ = client.err().size();
+    person.click(level.first, level.second);
+    share_until("the level cell of " + row, [](const ShareShown& shown) { return shown.menu; });
+    mark_ = client.err().size();
+    person.key(XK_Escape);
+    const ShareShown after_escape = share_until("Escape", [](const ShareShown& shown) { return !shown.menu; });
+    if (HasFailure()) return;
+
+    mark_ = client.err().size();
+    person.click(after_escape.done.first, after_escape.done.second);
+    EXPECT_TRUE(client.read_until(
+        [&](const std::string& err) { return err.find("[ui] share closed", mark_) != std::string::npos; }, 60s))
+        << "Done left the dialog open: " << client.err().substr(mark_);
+}
+
 
 }  // namespace

@@ -15,9 +15,8 @@ namespace {
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
-// A "WHO HAS ACCESS" row's cell: avatars, the toggle's room, the level area and its chips.
-constexpr float kCellRowAvatar = 30.0f, kCellMemberAvatar = 26.0f, kCellDirectIndent = 14.0f, kCellCheckSize = 14.0f;
-constexpr float kCellLevelWidth = 97.5f, kCellLevelHeight = 28.0f, kCellChipHeight = 18.0f, kCellChipPad = 6.0f;
+// A search result's avatar, and the level cells' caret.
+constexpr float kCellRowAvatar = 30.0f, kCellCheckSize = 14.0f;
 
 struct Inks {
     Rgba ink, secondary, muted, accent, line;
@@ -79,7 +78,8 @@ void snapped_line(ui_paint::PaintSink& sink, float x, float top, float width, Rg
 Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, AccessBadges& badges,
                  ui_paint::FontSystem& fonts, const ShareMetrics& m, Rect host, float height, std::string_view title,
                  Rect& sheet_out, Rect& close_out, const ui_frames::FloatWindow* placed = nullptr,
-                 bool close_hovered = false, bool close_pressed = false, std::string_view kind_icon = {}) {
+                 bool close_hovered = false, bool close_pressed = false, std::string_view kind_icon = {},
+                 const Rect* laid_out = nullptr) {
     const SheetLook look = sheet_look(theme);
     sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});
     const float width = std::min(m.sheet_width, host.width - 16.0f);
@@ -87,6 +87,7 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
     Rect sheet{host.x + (host.width - width) / 2.0f, host.y + (host.height - height) / 2.0f, width, height};
     if (placed != nullptr && (placed->custom_position || placed->custom_size))
         sheet = placed->rect_for_size(host, width, height);
+    if (laid_out != nullptr) sheet = *laid_out;
     // A soft shadow a few pixels below lifts the sheet off the dimmed host.
     constexpr float kRadius = 10;
     sink.fill_rounded_rect_uniform({sheet.x - 2, sheet.y + 2, sheet.width + 4, sheet.height + 6}, kRadius + 2,
@@ -115,15 +116,6 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
               sheet, close_hovered || close_pressed ? look.title : look.muted);
     snapped_line(sink, sheet.x, sheet.y + m.header - 1.0f, sheet.width, look.divider);
     return {sheet.x + m.padding, sheet.y + m.header, sheet.width - 2 * m.padding, sheet.height - m.header - m.padding};
-}
-
-// The soft fill under a hovered small part; a held press shows it twice as strong.
-void hover_fill(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ShareHover& hover, SharePart part,
-                std::size_t index, Rect rect) {
-    if (!hover.is(part, index)) return;
-    const Rgba fill = ui_paint::from_linear(theme.hover);
-    sink.fill_rounded_rect(rect, ui_paint::Radii{6, 6, 6, 6}, fill);
-    if (hover.pressed) sink.fill_rounded_rect(rect, ui_paint::Radii{6, 6, 6, 6}, fill);
 }
 
 ui_paint::LookState look_of(const ShareHover& hover, SharePart part) {
@@ -205,6 +197,21 @@ void paint_add_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, c
 
 }  // namespace
 
+ShareRowStyle share_row_style(const ui_paint::Theme& theme, const PhotoLookup& photos, ui_paint::FontSystem& fonts) {
+    const SheetLook look = sheet_look(theme);
+    ShareRowStyle style;
+    style.body_ink = table::table_palette_for_theme(theme).text;
+    style.secondary_ink = look.faint;
+    style.chip_fill = ui_paint::from_linear(theme.accent_soft);
+    style.chip_ink = look.accent;
+    style.custom_width = ui_paint::text_width("Custom", style.title_size, style.title_line, fonts) + 16.0f;
+    style.avatars.team_colour = look.accent;
+    style.avatars.initials_ink = ui_paint::from_word(theme.word_44);
+    style.avatars.tints.assign(theme.copy_45_50.begin(), theme.copy_45_50.end());
+    style.avatars.photos = photos;
+    return style;
+}
+
 float contrast_ratio(Rgba a, Rgba b) {
     const float la = srgb_luminance(a), lb = srgb_luminance(b);
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
@@ -238,113 +245,49 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     const Inks inks = inks_of(theme);
     const SheetLook look = sheet_look(theme);
     const ShareItem& item = *view.item();
-    std::vector<std::string> notice_lines;
-    if (view.notice())
-        notice_lines = wrap_lines(*view.notice(), m.secondary_size, m.secondary_line, notice_width(m), fonts);
-    const float notice_height =
-        view.notice() ? notice_lines.size() * m.secondary_line + 28 + 3 * m.gap + m.gap : 0.0f;
-    const float options_height = item.options.size() * m.row_height + 2;
-    // The item's description, wrapped to the sheet's body, under the general-access box.
-    std::vector<std::string> description_lines;
-    if (item.description && !item.description->empty())
-        description_lines = wrap_lines(*item.description, m.secondary_size, m.secondary_line,
-                                       std::max(m.sheet_width - 2 * m.padding - 2 * m.inset, 80.0f), fonts);
-    const float description_height =
-        description_lines.empty() ? 0.0f : description_lines.size() * m.secondary_line + m.gap;
-    const float list_height = std::max<std::size_t>(view.rows().size(), 1) * m.row_height;
-    const float base_height = m.header + m.padding + (view.search_shown() ? 28 + m.gap : 0) + m.heading_height +
-                              list_height + m.gap + notice_height + m.secondary_line + m.gap + m.heading_height +
-                              options_height + m.gap + description_height + 28 + 2 * m.padding;
-    // The drop-down shows the rows the tallest sheet still has room for beside two list rows and
-    // its own frame and footer, at least one; while results show, the sheet grows by its height
-    // and the list moves below it.
-    ShareSearch* search = view.search_shown() ? view.search() : nullptr;
-    std::size_t result_rows = 1;
-    float dropdown = 0.0f;
-    if (search) {
-        const float tallest = std::max(200.0f, host.height - 48.0f);
-        const float dropdown_frame =
-            kShareSearchMetrics.gap + 2 * kShareSearchMetrics.padding + kShareSearchMetrics.footer_height;
-        const float room =
-            std::floor((tallest - (base_height - list_height) - 2 * m.row_height - dropdown_frame) / m.row_height);
-        result_rows = static_cast<std::size_t>(std::max(room, 1.0f));
-        if (search->results()) {
-            view.place_search(Rect{0, 0, 0, search->field.style.height}, result_rows);
-            dropdown = kShareSearchMetrics.gap + search->drop_area().height;
-        }
-    }
-    const float height = base_height + dropdown;
-    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share " + item.name,
-                                     hits_.sheet, hits_.close, input != nullptr ? &input->sheet() : nullptr,
-                                     hover.part == SharePart::kClose, hover.part == SharePart::kClose && hover.pressed,
-                                     item.icon);
-    float y = content.y + m.padding;
-    // The rows get what the sheet has left once everything else is placed, at least two rows' worth,
-    // and scroll by whole rows.
-    const float list_room = list_height - (height - hits_.sheet.height);
-    const std::size_t row_count = view.rows().size();
-    rows_.fit(row_count, std::max(static_cast<std::size_t>(std::max(list_room, 0.0f) / m.row_height),
-                                  std::min<std::size_t>(row_count, 2)));
-
-    if (search) {
-        hits_.search = Rect{content.x, y, content.width, search->field.style.height};
-        view.place_search(hits_.search, result_rows);
+    view.layout(host, fonts, input != nullptr ? &input->sheet() : nullptr, rows_);
+    const ShareLayout& at = view.placed();
+    paint_sheet(sink, theme, badges_, fonts, m, host, at.sheet.height, "Share " + item.name, hits_.sheet, hits_.close,
+                nullptr, hover.part == SharePart::kClose, hover.part == SharePart::kClose && hover.pressed, item.icon,
+                &at.sheet);
+    if (ShareSearch* search = view.search_shown() ? view.search() : nullptr) {
+        hits_.search = at.search;
         search->field.prepare(fonts);
         field_paint_.paint_field(sink, theme, search->field, view.search_focus(), fonts, caret_visible_);
-        y += hits_.search.height + m.gap + dropdown;
     }
     // A section's heading, centred in its row by the heading line, in the muted ink.
-    const auto heading = [&](std::string_view text) {
-        sink.text(badges_.label(fonts, text, m.heading_size, m.heading_line, 600), content.x,
-                  y + (m.heading_height - m.heading_line) / 2.0f, hits_.sheet, look.muted);
-        y += m.heading_height;
+    const auto heading = [&](std::string_view text, const Rect& row) {
+        sink.text(badges_.label(fonts, text, m.heading_size, m.heading_line, 600), row.x,
+                  row.y + (row.height - m.heading_line) / 2.0f, hits_.sheet, look.muted);
     };
-    heading("WHO HAS ACCESS");
-    hits_.list = {content.x, y, content.width, std::max<std::size_t>(rows_.end() - rows_.first, 1) * m.row_height};
+    heading("WHO HAS ACCESS", at.first_heading);
+    hits_.list = at.list;
     snapped_line(sink, hits_.list.x, hits_.list.y - 1.0f, hits_.list.width, look.divider);
     if (view.rows().empty() && !view.empty_text().empty()) {
         // The empty wording wraps to the sheet's body, each line one secondary line below the last.
         const float wrap = std::max(m.sheet_width - 2 * m.padding - 2 * m.inset, 80.0f);
         float line_y = hits_.list.y + m.gap;
         for (const std::string& line : wrap_lines(view.empty_text(), m.secondary_size, m.secondary_line, wrap, fonts)) {
-            sink.text(badges_.label(fonts, line, m.secondary_size, m.secondary_line), content.x, line_y, hits_.list,
-                      look.faint);
+            sink.text(badges_.label(fonts, line, m.secondary_size, m.secondary_line), at.first_heading.x, line_y,
+                      hits_.list, look.faint);
             line_y += m.secondary_line;
         }
     }
-    for (std::size_t index = rows_.first; index < rows_.end(); ++index) {
-        const ShareRow& row = view.rows()[index];
-        // A row's cell spans the content and one inset beyond it on each side, as the headings sit
-        // one inset inside the body.
-        const Rect rect{content.x - m.inset, y, content.width + 2 * m.inset, m.row_height};
+    // The rows come from the list's table, recorded as it is laid out; the parts the pointer
+    // presses are drawn over them, in their states.
+    view.layout_rows(theme, scale_, at.list_rows, rows_.first, photos, fonts);
+    view.list().table().replay_ops(sink);
+    for (const VisibleCell& cell : view.list().visible_cells()) {
+        const ShareRow& row = view.rows()[cell.row];
+        const std::size_t index = cell.row;
         const float alpha = row.pending ? 0.5f : 1.0f;
-        Rgba ink = inks.ink, secondary = inks.secondary, chip_ink = inks.accent;
-        ink.a *= alpha, secondary.a *= alpha, chip_ink.a *= alpha;
-        Rgba chip_fill = ui_paint::from_linear(theme.accent_soft);
-        chip_fill.a *= alpha;
-        const auto chip = [&](std::string_view text, float right, float centre_y) {
-            const ui_paint::TextBuffer& label = badges_.label(fonts, text, m.secondary_size, m.secondary_line);
-            const Rect box{right - label.first_line_width() - 2 * kCellChipPad, centre_y - kCellChipHeight / 2.0f,
-                           label.first_line_width() + 2 * kCellChipPad, kCellChipHeight};
-            sink.fill_rounded_rect_uniform(box, kCellChipHeight / 2.0f, chip_fill);
-            sink.text(label, box.x + kCellChipPad, centre_y - m.secondary_line / 2.0f, box, chip_ink);
-            return box.width;
-        };
-        // The avatar: a direct row's after the toggle's room, a member's one row avatar further in.
-        const float face_size = row.member ? kCellMemberAvatar : kCellRowAvatar;
-        const float face_x = row.member ? rect.x + m.inset + kCellRowAvatar + m.gap : rect.x + m.inset + m.gap + kCellDirectIndent;
-        const Rect face{face_x, rect.y + (rect.height - face_size) / 2.0f, face_size, face_size};
-        const AvatarSubject& subject = row.avatar;
-        badges_.paint_avatar(sink, theme, fonts, subject, face, photos, row.principal.is_team() ? 1.0f : alpha);
-        // The level area at the right, the remove square left of it, then the text column.
-        const float centre_y = rect.y + rect.height / 2.0f;
-        const Rect level_rect{rect.x + rect.width - m.inset - kCellLevelWidth, rect.y + (rect.height - kCellLevelHeight) / 2.0f,
-                              kCellLevelWidth, kCellLevelHeight};
         if (row.level_cell) {
             // The cell is a button in its state: idle, hovered, or held down while pressed on it.
-            const ui_paint::LookState state = !hover.is(SharePart::kLevelCell, index) ? ui_paint::LookState::Rest
-                                              : hover.pressed                        ? ui_paint::LookState::Down
-                                                                                     : ui_paint::LookState::Hover;
+            const Rect& level_rect = cell.level_cell;
+            const float centre_y = level_rect.y + level_rect.height / 2.0f;
+            const ui_paint::LookState state = !hover.is_row(SharePart::kLevelCell, row.key) ? ui_paint::LookState::Rest
+                                              : hover.pressed                             ? ui_paint::LookState::Down
+                                                                                          : ui_paint::LookState::Hover;
             ui_paint::paint_button(sink, level_rect, ui_paint::ButtonStyle::Plain, state, alpha, 1.0f, nullptr, m.title_line,
                                    theme);
             // The label from the cell's left, the caret at its right, both in the cell's ink.
@@ -361,74 +304,49 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
                        kCellCheckSize, kCellCheckSize},
                       level_rect, cell_ink);
             hits_.level_cells.emplace_back(level_rect, index);
-        } else if (row.custom) {
-            chip("Custom", level_rect.x + level_rect.width, centre_y);
-        } else {
-            const ui_paint::TextBuffer& level = badges_.label(fonts, row.level_text, m.title_size, m.title_line);
-            sink.text(level, level_rect.x + level_rect.width - level.first_line_width(), centre_y - m.title_line / 2.0f,
-                      rect, secondary);
         }
-        float text_right = level_rect.x;
+        // The cell buttons are icon buttons in their state, their icons at the buttons' size.
+        constexpr float kCellButtonIcon = 16.0f;
         if (row.remove_button) {
-            const Rect button{level_rect.x - rect.height, rect.y, rect.height, rect.height};
-            hover_fill(sink, theme, hover, SharePart::kRemove, index, button);
-            sink.icon("x", {button.x + (button.width - kCellCheckSize) / 2.0f, centre_y - kCellCheckSize / 2.0f, kCellCheckSize,
-                            kCellCheckSize}, rect, secondary);
-            hits_.removes.emplace_back(button, index);
-            text_right -= rect.height;
-        }
-        text_right -= m.gap;
-        if (row.member && row.via) text_right -= chip(*row.via, text_right, centre_y) + m.gap;
-        // Name over second line, centred as one block between the avatar and the text column's end.
-        const float text_x = face.x + face.width + m.gap;
-        const Rect text_clip{text_x, rect.y, std::max(text_right - text_x, 0.0f), rect.height};
-        const float top = rect.y + (rect.height - m.title_line - m.secondary_line) / 2.0f;
-        sink.text(badges_.label(fonts, row.is_me ? row.name + " (you)" : row.name, m.title_size, m.title_line, 500),
-                  text_x, top, text_clip, ink);
-        sink.text(badges_.label(fonts, row.pending ? "saving\u2026" : row.secondary, m.secondary_size, m.secondary_line),
-                  text_x, top + m.title_line, text_clip, secondary);
-        if (row.toggle) {
-            // The toggle takes the room left of a direct row's avatar.
-            const Rect toggle{rect.x + m.inset - m.gap, rect.y, std::max(kCellCheckSize + 2 * m.gap, 18.0f), rect.height};
-            // An icon button in the toggle's state, its icon at the cell buttons' size.
-            constexpr float kCellButtonIcon = 16.0f;
-            ui_paint::ButtonView state{toggle};
-            state.hovered = hover.is(SharePart::kToggle, index);
+            ui_paint::ButtonView state{cell.remove_button};
+            state.hovered = hover.is_row(SharePart::kRemove, row.key);
             state.pressed = state.hovered && hover.pressed;
-            ui_paint::paint_icon_button(sink, state, row.expanded ? "caret-down" : "caret-right", toggle, kCellButtonIcon,
-                                        look.fill, inks.secondary, theme, alpha);
-            hits_.toggles.emplace_back(toggle, index);
+            ui_paint::paint_icon_button(sink, state, "x", cell.remove_button, kCellCheckSize, look.fill, inks.secondary,
+                                        theme, alpha);
+            hits_.removes.emplace_back(cell.remove_button, index);
         }
-        y += m.row_height;
+        if (row.toggle) {
+            ui_paint::ButtonView state{cell.toggle};
+            state.hovered = hover.is_row(SharePart::kToggle, row.key);
+            state.pressed = state.hovered && hover.pressed;
+            ui_paint::paint_icon_button(sink, state, row.expanded ? "caret-down" : "caret-right", cell.toggle,
+                                        kCellButtonIcon, look.fill, inks.secondary, theme, alpha);
+            hits_.toggles.emplace_back(cell.toggle, index);
+        }
     }
-    if (view.rows().empty()) y += m.row_height;
-    y += m.gap;
     if (view.notice()) {
-        const Rect box{content.x, y, content.width, notice_height - m.gap};
+        const Rect& box = at.notice;
         hits_.notice = box;
         // The base surface with a bar of the notice colour down its left edge.
         sink.fill_rect(box, look.base);
         sink.fill_rect({box.x, box.y, 3.0f, box.height}, look.accent);
         float line_y = box.y + m.row_padding;
-        for (const std::string& line : notice_lines) {
+        for (const std::string& line : at.notice_lines) {
             sink.text(badges_.label(fonts, line, m.secondary_size, m.secondary_line), box.x + m.inset, line_y, box,
                       look.strong);
             line_y += m.secondary_line;
         }
         const ui_paint::TextBuffer& open = badges_.label(fonts, "Open team", m.title_size, m.title_line);
-        const float open_width = open.first_line_width() + 28;
-        hits_.open_team = {box.x + box.width - 2 * m.inset - open_width, line_y + m.gap, open_width, 28};
+        hits_.open_team = at.notice_button;
         ui_paint::paint_button(sink, hits_.open_team, ui_paint::ButtonStyle::Plain, look_of(hover, SharePart::kOpenTeam), 1.0f,
                                1.0f, &open, m.title_line, theme);
-        y += notice_height;
     }
     // The hint is left out where its line would reach below the sheet.
-    if (view.admins_hint() && y + m.secondary_line <= hits_.sheet.y + hits_.sheet.height)
-        sink.text(badges_.label(fonts, *view.admins_hint(), m.secondary_size, m.secondary_line), content.x, y, content,
-                  look.faint);
-    y += m.secondary_line + m.gap;
-    heading("GENERAL ACCESS");
-    refresh_option_rows(item, content.width, fonts);
+    if (view.admins_hint() && at.hint.y + at.hint.height <= hits_.sheet.y + hits_.sheet.height)
+        sink.text(badges_.label(fonts, *view.admins_hint(), m.secondary_size, m.secondary_line), at.hint.x, at.hint.y,
+                  at.content, look.faint);
+    heading("GENERAL ACCESS", at.second_heading);
+    refresh_option_rows(item, at.content.width, fonts);
     for (std::size_t index = 0; index < option_rows_.size(); ++index) {
         ChoiceRow& row = option_rows_[index];
         const GeneralOption& option = item.options[index];
@@ -438,22 +356,17 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         row.pressed = row.hovered && hover.pressed;
     }
     const std::vector<Rect> option_rects =
-        paint_choice_rows(sink, look, m, {content.x, y, content.width, options_height}, option_rows_, look.strong);
+        paint_choice_rows(sink, look, m, at.general_access, option_rows_, look.strong);
     for (std::size_t index = 0; index < option_rects.size(); ++index)
         if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
-    y += options_height + m.gap;
-    for (std::size_t line = 0; line < description_lines.size(); ++line)
-        sink.text(badges_.label(fonts, description_lines[line], m.secondary_size, m.secondary_line), content.x,
-                  y + line * m.secondary_line, hits_.sheet, look.faint);
-    y += description_height;
+    for (std::size_t line = 0; line < at.description_lines.size(); ++line)
+        sink.text(badges_.label(fonts, at.description_lines[line], m.secondary_size, m.secondary_line), at.description.x,
+                  at.description.y + line * m.secondary_line, hits_.sheet, look.faint);
     if (view.footer())
-        sink.text(badges_.label(fonts, *view.footer(), m.secondary_size, m.secondary_line), content.x, y + 7, content,
-                  ui_paint::from_linear(theme.linear_51));
+        sink.text(badges_.label(fonts, *view.footer(), m.secondary_size, m.secondary_line), at.footer.x, at.footer.y + 7,
+                  at.content, ui_paint::from_linear(theme.linear_51));
     const ui_paint::TextBuffer& done = badges_.label(fonts, "Done", m.title_size, m.title_line);
-    const float done_width = done.first_line_width() + 28;
-    // "Done" keeps to the sheet's bottom when the sheet has more room than its content.
-    const float done_y = std::max(y, hits_.sheet.y + hits_.sheet.height - 2 * m.padding - 28);
-    hits_.done = {content.x + content.width - done_width, done_y, done_width, 28};
+    hits_.done = at.done;
     // "Done" stays at full strength while the sheet fades.
     ui_paint::paint_button(unfaded, hits_.done, ui_paint::ButtonStyle::Primary, look_of(hover, SharePart::kDone), 1.0f, 1.0f,
                            &done, m.title_line, theme);
@@ -540,9 +453,10 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
     const Inks inks = inks_of(theme);
     // Anchored to the target row's level cell: below it, or above when the host has no room.
     std::optional<Rect> cell;
-    for (const auto& [rect, index] : hits_.level_cells)
-        if (view.menu_target() && view.rows()[index].principal == *view.menu_target()) cell = rect;
-    if (!cell) return;
+    for (const ShareRow& row : view.rows())
+        if (view.menu_target() && row.principal == *view.menu_target() && row.level_cell)
+            cell = view.cell_rect(RowPart::kLevelCell, row.key);
+    if (!cell || cell->width <= 0.0f) return;
     const auto& entries = *view.level_menu();
     constexpr float kWidth = 220, kEntry = 32;
     // A host too low for every entry shows as many as fit; the wheel moves through the rest.

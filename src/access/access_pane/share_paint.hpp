@@ -16,20 +16,11 @@
 
 namespace velmar::access_pane {
 
-// The sheets' sizes (the dialog's and the picker's are the same record).
 // Contrast of two sRGB colours, (lighter + 0.05) / (darker + 0.05).
 float contrast_ratio(ui_paint::Rgba a, ui_paint::Rgba b);
 // The ink of the result dropdown's hints and second lines: `faint` while it keeps a contrast of
 // 4.5 against the dropdown's fill, else `muted`.
 ui_paint::Rgba result_hint_ink(ui_paint::Rgba faint, ui_paint::Rgba muted, ui_paint::Rgba field_fill);
-
-struct ShareMetrics {
-    float title_size = 13, title_line = 18, secondary_size = 11, secondary_line = 14;
-    float gap = 8, inset = 12, row_height = 40, sheet_width = 520, header = 44, padding = 16;
-    // A section heading's row and text ("WHO HAS ACCESS", "GENERAL ACCESS"), and the room inside a
-    // list row or a level cell before its text.
-    float heading_height = 28, heading_size = 12, heading_line = 16, row_padding = 6;
-};
 
 class ShareDialogPainter {
 public:
@@ -46,6 +37,8 @@ public:
     const ShareHits& hits() const { return hits_; }
     // The host's caret blink: the focused search shows its caret while visible.
     void set_caret_visible(bool visible) { caret_visible_ = visible; }
+    // Device pixels a point where the dialog paints; the list snaps its rows to them.
+    void set_scale(float scale) { scale_ = scale > 0.01f ? scale : 0.01f; }
 
     // A wheel step (`delta` in lines, positive away from the user) moves the open level menu
     // wherever the pointer is, else the rows when the pointer is over them: three rows a line.
@@ -74,6 +67,7 @@ private:
     std::vector<std::pair<std::string, access::GeneralAccess>> shaped_options_;  // the notes the rows were shaped from
     float shaped_note_width_ = 0.0f;
     bool caret_visible_ = false;
+    float scale_ = 1.0f;
 };
 
 class AudiencePickerPainter {

@@ -15,17 +15,33 @@ std::optional<std::size_t> hit_index(const Parts& hits, ui_paint::Point at) {
     return std::nullopt;
 }
 
+SharePart share_part(RowPart part) {
+    switch (part) {
+        case RowPart::kLevelCell: return SharePart::kLevelCell;
+        case RowPart::kRemoveButton: return SharePart::kRemove;
+        case RowPart::kToggle: return SharePart::kToggle;
+    }
+    return SharePart::kNone;
+}
+
+// A row part where the list has it now: its row may have moved since the press.
+bool over_row_part(const ShareView& view, RowPart part, const std::string& key, ui_paint::Point at) {
+    const std::optional<ui_paint::Rect> rect = view.cell_rect(part, key);
+    return rect && inside(*rect, at);
+}
+
 // The rectangle a pressed part has in the latest paint, for "still over it".
-bool over_part(const ShareHits& hits, SharePart part, std::size_t index, ui_paint::Point at) {
+bool over_part(const ShareView& view, const ShareHits& hits, SharePart part, std::size_t index, const std::string& key,
+               ui_paint::Point at) {
     switch (part) {
         case SharePart::kNone: return false;
         case SharePart::kClose: return inside(hits.close, at);
         case SharePart::kDone: return inside(hits.done, at);
         case SharePart::kOpenTeam: return inside(hits.open_team, at);
         case SharePart::kOption: return hit_index(hits.options, at) == index;
-        case SharePart::kLevelCell: return hit_index(hits.level_cells, at) == index;
-        case SharePart::kToggle: return hit_index(hits.toggles, at) == index;
-        case SharePart::kRemove: return hit_index(hits.removes, at) == index;
+        case SharePart::kLevelCell: return over_row_part(view, RowPart::kLevelCell, key, at);
+        case SharePart::kToggle: return over_row_part(view, RowPart::kToggle, key, at);
+        case SharePart::kRemove: return over_row_part(view, RowPart::kRemoveButton, key, at);
         case SharePart::kMenuEntry: return hit_index(hits.menu_entries, at) == index;
         case SharePart::kResult: return hit_index(hits.results, at) == index;
         case SharePart::kAddButton: return hit_index(hits.add_buttons, at) == index;
@@ -54,11 +70,9 @@ ShareHover SharePointer::part_at(const ShareView& view, const ShareHits& hits, u
     if (inside(hits.close, at)) return {SharePart::kClose};
     if (view.notice() && inside(hits.open_team, at)) return {SharePart::kOpenTeam};
     if (inside(hits.done, at)) return {SharePart::kDone};
-    for (const auto& [parts, kind] : {std::pair{&hits.options, SharePart::kOption},
-                                      std::pair{&hits.level_cells, SharePart::kLevelCell},
-                                      std::pair{&hits.removes, SharePart::kRemove},
-                                      std::pair{&hits.toggles, SharePart::kToggle}})
-        if (const auto index = hit_index(*parts, at)) return {kind, *index};
+    if (const auto option = hit_index(hits.options, at)) return {SharePart::kOption, *option};
+    if (const std::optional<RowPartAt> cell = view.cell_at(at.x, at.y))
+        return {share_part(cell->part), view.row_index(cell->key).value_or(0), false, cell->key};
     return {};
 }
 
@@ -67,10 +81,12 @@ bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point
     hover_ = {};
     if (!view.is_open()) return false;
     view.count_input();
-    const auto arm = [&](SharePart part, std::size_t index = 0) {
+    key_.clear();
+    const auto arm = [&](SharePart part, std::size_t index = 0, std::string key = {}) {
         armed_ = part;
         index_ = index;
-        hover_ = {part, index, true};
+        key_ = key;
+        hover_ = {part, index, true, std::move(key)};
         return true;
     };
     if (view.level_menu()) {
@@ -100,21 +116,24 @@ bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point
     if (sheet_.press(hits.sheet, at) == ui_frames::PressResult::DragStarted) return true;
     view.set_search_focus(false);
     if (inside(hits.done, at)) return arm(SharePart::kDone);
-    for (const auto& [parts, kind] : {std::pair{&hits.options, SharePart::kOption},
-                                      std::pair{&hits.level_cells, SharePart::kLevelCell},
-                                      std::pair{&hits.removes, SharePart::kRemove},
-                                      std::pair{&hits.toggles, SharePart::kToggle}})
-        if (const auto index = hit_index(*parts, at)) return arm(kind, *index);
+    if (const auto option = hit_index(hits.options, at)) return arm(SharePart::kOption, *option);
+    if (const std::optional<RowPartAt> cell = view.cell_at(at.x, at.y))
+        return arm(share_part(cell->part), view.row_index(cell->key).value_or(0), cell->key);
+    // A press on the list's empty space clears its selection.
+    if (inside(view.list().rect(), at)) view.clear_list_selection();
     return true;
 }
 
 void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
     const SharePart armed = std::exchange(armed_, SharePart::kNone);
+    const std::string key = std::exchange(key_, {});
     view.count_input();
     sheet_.end_drag();
     hover_ = view.is_open() ? part_at(view, hits, at) : ShareHover{};
     if (!view.is_open() || armed == SharePart::kNone) return;
-    const bool over = over_part(hits, armed, index_, at);
+    const bool over = over_part(view, hits, armed, index_, key, at);
+    // A row part acts on its row, found again by key: the rows may have been rebuilt since.
+    const std::optional<std::size_t> row = view.row_index(key);
     switch (armed) {
         case SharePart::kNone: break;
         case SharePart::kClose:
@@ -137,14 +156,13 @@ void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Poi
                 view.set_general_access(view.item()->options[index_].code);
             break;
         case SharePart::kLevelCell:
-            if (over) view.open_level_menu(index_);
+            if (over && row) view.open_level_menu(*row);
             break;
         case SharePart::kRemove:
-            if (over) view.release_member_remove(index_);
+            if (over && row) view.release_member_remove(*row);
             break;
         case SharePart::kToggle:
-            if (over && index_ < view.rows().size() && view.rows()[index_].team)
-                view.toggle_team(*view.rows()[index_].team);
+            if (over && row && view.rows()[*row].toggle && view.rows()[*row].team) view.toggle_team(*view.rows()[*row].team);
             break;
     }
     if (!view.is_open()) hover_ = {};
@@ -154,7 +172,7 @@ bool SharePointer::move(const ShareView& view, const ShareHits& hits, ui_paint::
     if (!view.is_open()) return std::exchange(hover_, ShareHover{}) != ShareHover{};
     if (sheet_.drag.kind != ui_frames::DragState::Kind::None) return sheet_.drag_to(host.x, host.y, at.x, at.y);
     const ShareHover next = armed_ != SharePart::kNone
-                                ? ShareHover{armed_, index_, over_part(hits, armed_, index_, at)}
+                                ? ShareHover{armed_, index_, over_part(view, hits, armed_, index_, key_, at), key_}
                                 : part_at(view, hits, at);
     return std::exchange(hover_, next) != next;
 }
@@ -163,6 +181,7 @@ bool SharePointer::pointer_left() {
     const bool dragging = sheet_.drag.kind != ui_frames::DragState::Kind::None;
     sheet_.end_drag();
     armed_ = SharePart::kNone;
+    key_.clear();
     return std::exchange(hover_, ShareHover{}) != ShareHover{} || dragging;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,9 @@ struct ShareHover {
     SharePart part = SharePart::kNone;
     std::size_t index = 0;
     bool pressed = false;
+    std::string key;  // a row part's row
     bool is(SharePart which, std::size_t at = 0) const { return part == which && index == at; }
+    bool is_row(SharePart which, const std::string& row) const { return part == which && key == row; }
     friend bool operator==(const ShareHover&, const ShareHover&) = default;
 };
 
@@ -71,6 +74,7 @@ private:
 
     SharePart armed_ = SharePart::kNone;
     std::size_t index_ = 0;
+    std::string key_;  // the pressed row part's row
     ShareHover hover_;
     ui_frames::FloatWindow sheet_;
 };

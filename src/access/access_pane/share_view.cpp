@@ -9,6 +9,7 @@
 #include "access/access_pane/fingerprint.hpp"
 #include "access/principals/directory.hpp"
 #include "base/unicode.hpp"
+#include "ui/table/paint/table_palette.hpp"
 
 namespace velmar::access_pane {
 namespace {
@@ -49,7 +50,11 @@ void ShareView::apply_look(ui_paint::FontSystem& fonts) {
                         kShareSearchMetrics);
         return;
     }
-    if (changed) search_->field.restyle(fonts);
+    if (changed) {
+        search_->field.restyle(fonts);
+        list_.drop_labels();
+        seen_rows_.reset();  // the rows' "via" widths are measured again
+    }
 }
 
 void ShareView::place_search(const ui_paint::Rect& rect, std::size_t result_rows) {
@@ -76,6 +81,7 @@ void ShareView::set_item(ShareItem item) {
     seen_rows_.reset();
     seen_notice_.reset();
     rows_.clear();
+    list_.set_model(list_model(), {});
     footer_.reset();
     clear_search();
     set_search_focus(false);
@@ -138,6 +144,7 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
                 }
             }
         }
+        list_.set_model(list_model(), rows_);
     }
     if (seen_notice_ != pane.rev_notice) {
         seen_notice_ = pane.rev_notice;
@@ -192,7 +199,9 @@ AvatarSubject principal_avatar_source(const access::Principal& principal, std::s
 
 ShareRow ShareView::build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
                               const access::AccessPane& pane, const principals::Directory& directory) const {
-    ShareRow row{entry.principal, {}, {}, {}, {}, std::nullopt, std::nullopt, entry.level};
+    ShareRow row;
+    row.principal = entry.principal;
+    row.level = entry.level;
     const bool manage = access_ && access_->can_manage;
     if (const auto team_id = entry.principal.team_id()) {
         row.key = fmt::format("t:{}", *team_id);
@@ -221,7 +230,10 @@ ShareRow ShareView::build_row(const access::AccessEntry& entry, std::optional<ac
         row.member = true;
         row.key = fmt::format("v:{}:{}", *member_of, row.key);
         row.team = *member_of;
-        if (const access::Team* team = share_team(teams_, *member_of)) row.via = "via " + team->name;
+        if (const access::Team* team = share_team(teams_, *member_of)) {
+            row.via = "via " + team->name;
+            if (fonts_) row.via_width = ui_paint::text_width(*row.via, 13.0f, 18.0f, *fonts_) + 16.0f;
+        }
         row.remove_button = manage;
     }
     row.level_cell = entry.level != access::AccessLevel::kNoLevel && !member_of && manage && !row.is_me;
@@ -368,8 +380,10 @@ bool ShareView::on_key(ShareKey key) {
             break;
         case ShareKey::kEscape:
             if (search_ && search_->results()) dismiss_search();
-            else if (notice_) notice_.reset();
-            else close();
+            else if (notice_) {
+                notice_.reset();
+                seen_rows_.reset();  // the rows are built again at the next sync
+            } else close();
             break;
         case ShareKey::kTab:
             if (search_shown_) set_search_focus(!search_focus_);
@@ -396,8 +410,31 @@ bool ShareView::on_key(ShareKey key) {
     return true;
 }
 
+std::shared_ptr<ShareRowModel> ShareView::list_model() const {
+    auto model = std::make_shared<ShareRowModel>(
+        std::vector<table::Grouping<ShareRow>>{},
+        std::vector<table::TableColumn<ShareRow>>{
+            {"id", [](const ShareRow& row) { return std::optional(table::TableValue::text(row_key(row))); }}});
+    for (const ShareRow& row : rows_) model->push_row(table::kRootNode, row);
+    model->build_caches();
+    return model;
+}
+
+void ShareView::layout_rows(const ui_paint::Theme& theme, float scale, ui_paint::Rect list, std::size_t first,
+                            const PhotoLookup& photos, ui_paint::FontSystem& fonts) {
+    list_.layout(share_row_style(theme, photos, fonts), table::table_palette_for_theme(theme), fonts, list, first, scale);
+}
+
+std::optional<std::size_t> ShareView::row_index(const std::string& key) const {
+    const auto found = std::ranges::find(rows_, key, &ShareRow::key);
+    if (found == rows_.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - rows_.begin());
+}
+
 ShareView::Motion ShareView::animate(float dt) {
-    return step_sheet(sheet_progress_, open_, dt, std::exchange(dirty_, false));
+    Motion motion = step_sheet(sheet_progress_, open_, dt, std::exchange(dirty_, false));
+    if (list_.animate(dt)) motion.animating = motion.repaint = true;
+    return motion;
 }
 
 }  // namespace velmar::access_pane

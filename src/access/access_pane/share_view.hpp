@@ -19,6 +19,9 @@
 
 #include "access/access/pane.hpp"
 #include "access/access_pane/admin_rows.hpp"
+#include "access/access_pane/row_window.hpp"
+#include "access/access_pane/share_layout.hpp"
+#include "access/access_pane/share_list.hpp"
 #include "access/access_pane/sheet_fade.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_paint/text.hpp"
@@ -26,6 +29,9 @@
 
 namespace velmar::principals {
 class Directory;
+}
+namespace velmar::ui_frames {
+class FloatWindow;
 }
 
 namespace velmar::access_pane {
@@ -47,26 +53,6 @@ struct ShareItem {
     std::string kind_label;                   // what kind of item it is: "Agent", "Channel"
     std::optional<std::string> editor_label;  // the item's own word for Editor
     std::optional<std::string> description;
-};
-
-struct ShareRow {
-    access::Principal principal;
-    std::string key;        // "u:<id>", "t:<team>", "v:<team>:<member key>"
-    std::string name;
-    std::string secondary;  // "Team · 3 members", the id text, or empty
-    std::string level_text; // "Viewer", the item's editor word, "Owner"; empty without a level
-    std::optional<std::string> via;  // member rows: "via <team>"
-    std::optional<access::TeamId> team;
-    access::AccessLevel level = access::AccessLevel::kNoLevel;
-    AvatarSubject avatar = AvatarSubject::team(false);  // `principal_avatar_source` of the principal
-    bool is_me = false;
-    bool member = false;
-    bool level_cell = false;
-    bool custom = false;
-    bool pending = false;
-    bool toggle = false;
-    bool expanded = false;
-    bool remove_button = false;
 };
 
 struct ShareResult {
@@ -118,6 +104,28 @@ public:
     void place_search(const ui_paint::Rect& rect, std::size_t result_rows = kShareSearchMetrics.max_rows);
     ShareSearch* search() { return search_ ? &*search_ : nullptr; }
     const ShareSearch* search() const { return search_ ? &*search_ : nullptr; }
+
+    // Sizes the sheet for the host (or to where the user moved or sized it) and places every
+    // section; `rows` is the list's window of whole rows, fitted to the room the list is left.
+    void layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const ui_frames::FloatWindow* placed, RowWindow& rows);
+    const ShareLayout& placed() const { return layout_; }
+    const ShareMetrics& metrics() const { return metrics_; }
+
+    // The "WHO HAS ACCESS" list: a one-column table of copies of `rows()`, keyed by row key.
+    std::shared_ptr<ShareRowModel> list_model() const;
+    // Styles the list for the theme and lays it over `list` from its row `first`, at `scale`
+    // device pixels a point; places the parts of every row it shows whole. After each layout.
+    void layout_rows(const ui_paint::Theme& theme, float scale, ui_paint::Rect list, std::size_t first,
+                     const PhotoLookup& photos, ui_paint::FontSystem& fonts);
+    std::optional<RowPartAt> cell_at(float x, float y) const { return list_.cell_at(x, y); }
+    std::optional<ui_paint::Rect> cell_rect(RowPart part, const std::string& key) const {
+        return list_.cell_rect(part, key);
+    }
+    const ShareList& list() const { return list_; }
+    // A press on the list's empty space.
+    void clear_list_selection() { list_.clear_selection(); }
+    // The row with that key, if the list holds one.
+    std::optional<std::size_t> row_index(const std::string& key) const;
 
     // A team row's expander.
     void toggle_team(access::TeamId team);
@@ -189,6 +197,9 @@ private:
     std::optional<access::ItemAccess> access_;
     std::vector<access::Team> teams_;
     std::vector<ShareRow> rows_;
+    ShareList list_;
+    ShareMetrics metrics_;
+    ShareLayout layout_;
     std::set<access::TeamId> expanded_;
     std::uint64_t expansions_ = 0;
     std::string empty_text_;

@@ -148,17 +148,17 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
     title_ = topic;
     subtitle_ = (entry->signal ? "Signal" : "Subscription") + std::string(" · ") + channel;
 
-    push_fact("Topic", topic, Tone::kNormal);
-    push_fact("Channel", channel, Tone::kNormal);
-    push_fact("Publishes", feed_service::schedule_label(entry->schedule), Tone::kNormal);
-    if (next_run != nullptr && !next_run->empty()) push_fact("Next fire", *next_run, Tone::kNormal);
-    else push_fact("Next fire", "—", Tone::kMuted);
-    if (owner_) push_fact("Owner", owner_name_, Tone::kNormal);
-    else push_fact("Owner", "—", Tone::kMuted);
+    push_fact("Topic", topic, FactTone::kNormal);
+    push_fact("Channel", channel, FactTone::kNormal);
+    push_fact("Publishes", feed_service::schedule_label(entry->schedule), FactTone::kNormal);
+    if (next_run != nullptr && !next_run->empty()) push_fact("Next fire", *next_run, FactTone::kNormal);
+    else push_fact("Next fire", "—", FactTone::kMuted);
+    if (owner_) push_fact("Owner", owner_name_, FactTone::kNormal);
+    else push_fact("Owner", "—", FactTone::kMuted);
     const auto* error = std::get_if<feed_service::FeedStatus::Error>(&entry->status.value);
-    push_fact("Status", detail_status(entry->status), error ? Tone::kError : Tone::kNormal);
-    if (entry->spec) push_fact("Shape", feed_service::dataview_summary_line(*entry->spec), Tone::kNormal);
-    else if (!entry->signal) push_fact("Request", "spec unreadable", Tone::kMuted);
+    push_fact("Status", detail_status(entry->status), error ? FactTone::kError : FactTone::kNormal);
+    if (entry->spec) push_fact("Shape", feed_service::dataview_summary_line(*entry->spec), FactTone::kNormal);
+    else if (!entry->signal) push_fact("Request", "spec unreadable", FactTone::kMuted);
 
     const float text_width = std::max(bounds_.width - 2 * m.button_gap, 160.0f);
     error_text_ = error != nullptr;
@@ -171,12 +171,12 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
     }
     if (entry->spec && !entry->signal) {
         const dataview::DataViewSpec& spec = *entry->spec;
-        request_.push_back({"Data", spec.data_spec.type, Tone::kNormal});
-        if (!spec.row_groupings.empty()) request_.push_back({"Rows", field_names(spec.row_groupings, " › "), Tone::kNormal});
+        request_.push_back({"Data", spec.data_spec.type, FactTone::kNormal});
+        if (!spec.row_groupings.empty()) request_.push_back({"Rows", field_names(spec.row_groupings, " › "), FactTone::kNormal});
         if (!spec.column_groupings.empty())
-            request_.push_back({"Columns", field_names(spec.column_groupings, " › "), Tone::kNormal});
+            request_.push_back({"Columns", field_names(spec.column_groupings, " › "), FactTone::kNormal});
         const auto& values = spec.column_groupings.empty() ? spec.columns : spec.pivot_columns;
-        if (!values.empty()) request_.push_back({"Values", field_names(values, ", "), Tone::kNormal});
+        if (!values.empty()) request_.push_back({"Values", field_names(values, ", "), FactTone::kNormal});
     }
     load_request(*entry, fonts);
     set_bounds(bounds_, fonts);
@@ -358,13 +358,13 @@ void WireDetail::fit_facts(float value_width, ui_paint::FontSystem& fonts) {
     fitted_width_ = value_width;
     fitted_from_ = facts_;
     shown_facts_ = facts_;
-    for (Fact& fact : shown_facts_) {
+    for (FactRow& fact : shown_facts_) {
         fact.key = fit_with_ellipsis(fact.key, m.caption_width, m.caption_size, m.caption_line, fonts);
         fact.value = fit_with_ellipsis(fact.value, value_width, m.caption_size, m.caption_line, fonts);
     }
 }
 
-void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>& facts, const Rect& rect,
+void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<FactRow>& facts, const Rect& rect,
                              const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
     const DetailMetrics& m = metrics_;
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
@@ -372,14 +372,14 @@ void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>&
     const ui_paint::Rgba faint = faint_ink(theme);
     const ui_paint::Rgba error{200, 40, 40, 1.0f};
     for (std::size_t index = 0; index < facts.size(); ++index) {
-        const Fact& fact = facts[index];
+        const FactRow& fact = facts[index];
         const float y = rect.y + static_cast<float>(index) * (m.caption_line + m.status_gap);
         if (y + m.caption_line > rect.y + rect.height + m.status_gap) break;  // the panel is too short for more
         const Rect key_clip{rect.x, y, m.caption_width, m.caption_line};
         sink.text(labels_.shaped(fact.key, m.caption_size, m.caption_line, 400, fonts), rect.x, y, key_clip, secondary);
         const float value_x = rect.x + m.caption_width + m.row_gap;
         const Rect value_clip{value_x, y, std::max(rect.x + rect.width - value_x, 0.0f), m.caption_line};
-        const ui_paint::Rgba tone = fact.tone == Tone::kError ? error : fact.tone == Tone::kMuted ? faint : ink;
+        const ui_paint::Rgba tone = fact.tone == FactTone::kError ? error : fact.tone == FactTone::kMuted ? faint : ink;
         sink.text(labels_.shaped(fact.value, m.caption_size, m.caption_line, 400, fonts), value_x, y, value_clip, tone);
     }
 }

@@ -61,14 +61,17 @@ struct DetailMetrics {
     friend bool operator==(const DetailMetrics&, const DetailMetrics&) = default;
 };
 
+// How a fact's value reads: plain, faint (a missing value), or in the error ink.
+enum class FactTone : std::uint32_t { kNormal = 0, kMuted = 1, kError = 2 };
+// One line of the detail's fact column: a caption and its value.
+struct FactRow {
+    std::string key, value;
+    FactTone tone = FactTone::kNormal;
+    friend bool operator==(const FactRow&, const FactRow&) = default;
+};
+
 class WireDetail {
 public:
-    enum class Tone : std::uint8_t { kNormal = 0, kMuted = 1, kError = 2 };
-    struct Fact {
-        std::string key, value;
-        Tone tone = Tone::kNormal;
-        friend bool operator==(const Fact&, const Fact&) = default;
-    };
 
     // The set of the look's density; a density above 2 takes the density-2 set.
     static DetailMetricSet metrics_for_density(const wire::Look& look);
@@ -116,15 +119,15 @@ public:
     std::uint64_t request_loads() const noexcept { return request_loads_; }
 
     const std::optional<std::string>& feed_id() const noexcept { return feed_id_; }
-    const std::vector<Fact>& facts() const noexcept { return facts_; }
+    const std::vector<FactRow>& facts() const noexcept { return facts_; }
     // The facts as the last layout fitted them to the panel.
-    const std::vector<Fact>& shown_facts() const noexcept { return shown_facts_; }
+    const std::vector<FactRow>& shown_facts() const noexcept { return shown_facts_; }
     const std::string& title() const noexcept { return title_; }
     const std::string& subtitle() const noexcept { return subtitle_; }
     const std::string& text_heading() const noexcept { return text_heading_; }
     const std::vector<std::string>& text_lines() const noexcept { return text_lines_; }
     // A subscription's request, read-only: its data type and field lists under "REQUEST".
-    const std::vector<Fact>& request() const noexcept { return request_; }
+    const std::vector<FactRow>& request() const noexcept { return request_; }
 
 private:
     struct Button {
@@ -138,8 +141,8 @@ private:
     std::string owner_name_;
     bool owner_has_photo_ = false;  // the directory holds the owner's photo: its tile, no initials
     std::string title_, subtitle_, text_heading_, text_;
-    std::vector<Fact> facts_;
-    std::vector<Fact> request_;
+    std::vector<FactRow> facts_;
+    std::vector<FactRow> request_;
     // A subscription's request in the data view's field lists, in the feed form's mode.
     std::optional<configure::FieldsPanel> request_fields_;
     std::optional<std::pair<std::string, dataview::DataViewSpec>> cached_request_;
@@ -147,19 +150,19 @@ private:
     std::uint64_t request_loads_ = 0;
     double press_seconds_ = 0.0;  // spaced presses: the lists never see a double click
     void load_request(const feed_service::FeedEntry& entry, ui_paint::FontSystem& fonts);
-    void push_fact(std::string key, std::string value, Tone tone) { facts_.push_back({std::move(key), std::move(value), tone}); }
+    void push_fact(std::string key, std::string value, FactTone tone) { facts_.push_back({std::move(key), std::move(value), tone}); }
     std::vector<std::string> text_lines_;
     bool error_text_ = false;
     bool busy_ = false;
     Button publish_, cancel_;
     std::optional<std::array<float, 2>> button_widths_;  // measured at the first layout in these metrics
-    void paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>& facts, const Rect& rect,
+    void paint_facts(ui_paint::PaintSink& sink, const std::vector<FactRow>& facts, const Rect& rect,
                      const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
 
     // The facts as they show: each key fitted to the caption column, each value to the value
     // width, with "…" where cut; fitted again when the facts or that width change.
     void fit_facts(float value_width, ui_paint::FontSystem& fonts);
-    std::vector<Fact> shown_facts_, fitted_from_;
+    std::vector<FactRow> shown_facts_, fitted_from_;
     float fitted_width_ = -1.0f;
     Rect bounds_{}, header_{}, facts_rect_{}, text_rect_{}, request_heading_{}, request_rect_{};
     float divider_y_ = 0;

@@ -267,6 +267,34 @@ TEST_F(SharePointerDialog, LevelMenuChangesOrRemovesAccess) {
     EXPECT_FALSE(row_of("t:3").has_value());
 }
 
+// A held press belongs to its row, not to the place it was on: when the rows are built again
+// under it (the pressed team loses its access elsewhere and a person gains it), the row now
+// there is not pressed.
+TEST_F(SharePointerDialog, AHeldPressFollowsItsRowWhenTheRowsAreBuiltAgainUnderIt) {
+    const std::string bruno = "u:bruno.silva@velmar.example";
+    const access::Principal bruno_principal = access::Principal::user(access::PrincipalId::user("bruno.silva@velmar.example"));
+    pane.submit(access::action::SetLevel{view.item()->key, bruno_principal, AccessLevel::kViewer});
+    host_passes();
+    ASSERT_TRUE(row_of(bruno).has_value());
+    const Point cell = centre_of(part_of(painter.hits().level_cells, *row_of("t:3")));
+    pointer.press(view, painter.hits(), cell);
+    // As many rows as before, so the sheet keeps its place and height.
+    pane.submit(access::action::RemoveAccess{view.item()->key, access::Principal::team(3)});
+    pane.submit(access::action::SetLevel{view.item()->key,
+                                         access::Principal::user(access::PrincipalId::user("elena.novak@velmar.example")),
+                                         AccessLevel::kViewer});
+    host_passes();
+    ASSERT_FALSE(row_of("t:3").has_value());
+    ASSERT_TRUE(view.cell_at(cell.x, cell.y).has_value()) << "another row's level cell takes the pressed place";
+    EXPECT_NE(view.cell_at(cell.x, cell.y)->key, "t:3");
+    pointer.release(view, painter.hits(), cell);
+    EXPECT_FALSE(view.level_menu().has_value()) << "the release lies over a row that was not pressed";
+
+    click(centre_of(*view.cell_rect(RowPart::kLevelCell, bruno)));
+    ASSERT_TRUE(view.level_menu().has_value());
+    EXPECT_EQ(*view.menu_target(), bruno_principal);
+}
+
 TEST_F(SharePointerDialog, GeneralAccessSendsOnlyANewChoice) {
     ASSERT_EQ(painter.hits().options.size(), 2u);
     click(centre_of(painter.hits().options[0].first));  // already selected

@@ -13,6 +13,7 @@
 #include "app/velmar_client/studio/define_section.hpp"
 #include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
 #include "feeds/wire_pane/wire_pane.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "hub/hub_pane/transcript_view.hpp"
@@ -200,6 +201,21 @@ std::string hub_shown_line(App& app) {
     return line;
 }
 
+std::string share_shown_line(App& app) {
+    const std::unique_ptr<ShareRoom>& room = share_room_of(app);
+    if (!room || !room->view().is_open()) return {};
+    const access_pane::ShareView& view = room->view();
+    std::string rows, levels, toggles;
+    for (const access_pane::ShareRow& row : view.rows()) rows += (rows.empty() ? "" : ",") + row.key;
+    for (const access_pane::VisibleCell& cell : view.list().visible_cells()) {
+        const access_pane::ShareRow& row = view.rows()[cell.row];
+        if (row.level_cell) levels += fmt::format(" {}@{}", row.key, shown_centre(cell.level_cell, {}));
+        if (row.toggle) toggles += fmt::format(" {}@{}", row.key, shown_centre(cell.toggle, {}));
+    }
+    return fmt::format("[ui] share rows={} menu={} done@{} levels{} | toggles{}", rows.empty() ? "none" : rows,
+                       view.level_menu() ? "open" : "none", shown_centre(room->hits().done, {}), levels, toggles);
+}
+
 void StudioShownLog::log(App& app) {
     constexpr std::string_view kUiLog = "velmar_client::ui";
     if (!log::enabled(log::Level::kDebug, kUiLog)) return;
@@ -210,6 +226,11 @@ void StudioShownLog::log(App& app) {
     if (std::string line = hub_shown_line(app); !line.empty() && line != last_hub_) {
         log::debug(kUiLog, "{}", line);
         last_hub_ = std::move(line);
+    }
+    if (std::string line = share_shown_line(app); line != last_share_) {
+        if (!line.empty()) log::debug(kUiLog, "{}", line);
+        else log::debug(kUiLog, "[ui] share closed");
+        last_share_ = std::move(line);
     }
 }
 

@@ -15,6 +15,9 @@ std::string studio_shown_line(App& app);
 // With the Hub shown still: each event of the transcript whose id link shows whole, as
 // "<item>@x,y" at the link's centre.
 std::string hub_shown_line(App& app);
+// With the Share room's dialog open: its rows by key, the centres of their level cells and
+// toggles, whether a level menu is open and the centre of "Done".
+std::string share_shown_line(App& app);
 
 // Logs the lines at debug level under "velmar_client::ui" when one changed since it was last
 // logged; nothing while that level is off.
@@ -23,7 +26,7 @@ public:
     void log(App& app);
 
 private:
-    std::string last_, last_hub_;
+    std::string last_, last_hub_, last_share_;
 };
 
 }  // namespace velmar::velmar_client

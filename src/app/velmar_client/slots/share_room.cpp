@@ -200,6 +200,7 @@ std::optional<CursorShape> ShareRoom::take_cursor_change() {
 void ShareRoom::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       ui_paint::Rect host) {
     const access_pane::PhotoLookup photos = photos_.lookup(scale_);
+    painter_.set_scale(scale_);
     painter_.paint(sink, theme, fonts, view_, host, photos, &pointer_);
     painter_.paint_popups(sink, theme, fonts, view_, host, photos, &pointer_);
     picker_painter_.paint(sink, theme, fonts, picker_, host, &picker_pointer_);

@@ -105,8 +105,6 @@ TEST(FeedDetail, TheOwnersPhotoTakesThePlaceOfTheInitials) {
 }
 
 TEST(FeedDetail, FactsAndTextFollowTheEntry) {
-    using Fact = WireDetail::Fact;
-    using Tone = WireDetail::Tone;
     const wire::WireModel model = feeds_scene::model();
     const principals::Directory people = feeds_scene::directory();
     WireDetail detail;
@@ -114,17 +112,17 @@ TEST(FeedDetail, FactsAndTextFollowTheEntry) {
 
     // A failing subscription without owner or next run: muted dashes and the last error.
     detail.set_item(model.find("s3"), nullptr, &people, model.channel_labels, false, ui_edit::fonts());
-    EXPECT_EQ(detail.facts(), (std::vector<Fact>{{"Topic", "pnl", Tone::kNormal},
-                                                 {"Channel", "ch-unlabelled", Tone::kNormal},
-                                                 {"Publishes", "At 9 AM", Tone::kNormal},
-                                                 {"Next fire", "—", Tone::kMuted},
-                                                 {"Owner", "—", Tone::kMuted},
-                                                 {"Status", "Error", Tone::kError},
-                                                 {"Shape", "Tree · Strategy · Exposure", Tone::kNormal}}));
+    EXPECT_EQ(detail.facts(), (std::vector<FactRow>{{"Topic", "pnl", FactTone::kNormal},
+                                                 {"Channel", "ch-unlabelled", FactTone::kNormal},
+                                                 {"Publishes", "At 9 AM", FactTone::kNormal},
+                                                 {"Next fire", "—", FactTone::kMuted},
+                                                 {"Owner", "—", FactTone::kMuted},
+                                                 {"Status", "Error", FactTone::kError},
+                                                 {"Shape", "Tree · Strategy · Exposure", FactTone::kNormal}}));
     EXPECT_EQ(detail.text_heading(), "Last error");
-    EXPECT_EQ(detail.request(), (std::vector<Fact>{{"Data", "Position", Tone::kNormal},
-                                                   {"Rows", "Strategy", Tone::kNormal},
-                                                   {"Values", "Exposure", Tone::kNormal}}))
+    EXPECT_EQ(detail.request(), (std::vector<FactRow>{{"Data", "Position", FactTone::kNormal},
+                                                   {"Rows", "Strategy", FactTone::kNormal},
+                                                   {"Values", "Exposure", FactTone::kNormal}}))
         << "a failing subscription still shows its request";
 
     // A signal with an empty topic shows dashes, no shape and its description.
@@ -132,7 +130,7 @@ TEST(FeedDetail, FactsAndTextFollowTheEntry) {
     detail.set_item(model.find("s5"), &next, &people, model.channel_labels, false, ui_edit::fonts());
     EXPECT_EQ(detail.title(), "—");
     EXPECT_EQ(detail.facts().size(), 6u);
-    EXPECT_EQ(detail.facts()[3], (Fact{"Next fire", "in 5 min", Tone::kNormal}));
+    EXPECT_EQ(detail.facts()[3], (FactRow{"Next fire", "in 5 min", FactTone::kNormal}));
     EXPECT_EQ(detail.text_heading(), "");
     detail.set_item(model.find("s4"), nullptr, &people, model.channel_labels, false, ui_edit::fonts());
     EXPECT_EQ(detail.text_heading(), "Description");
@@ -143,7 +141,7 @@ TEST(FeedDetail, FactsAndTextFollowTheEntry) {
     feed_service::FeedEntry unread = *model.find("s1");
     unread.spec.reset();
     detail.set_item(&unread, nullptr, &people, model.channel_labels, false, ui_edit::fonts());
-    EXPECT_EQ(detail.facts().back(), (Fact{"Request", "spec unreadable", Tone::kMuted}));
+    EXPECT_EQ(detail.facts().back(), (FactRow{"Request", "spec unreadable", FactTone::kMuted}));
 
     // While busy the buttons arm nothing.
     detail.set_item(&unread, nullptr, &people, model.channel_labels, true, ui_edit::fonts());

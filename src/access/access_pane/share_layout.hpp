@@ -1,0 +1,37 @@
+#pragma once
+// The sharing dialog's sizes and where its layout puts each section: the sheet with its close
+// button, content and header band, the search field, the two headings, the "WHO HAS ACCESS"
+// list, the hint line, the notice with its button, the general-access box and its option rows,
+// the description lines, the footer and "Done". `ShareView::layout` fills it once a pass; the
+// painter and the pointer read it.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "paint/ui_paint/colour.hpp"
+
+namespace velmar::access_pane {
+
+// The sheets' sizes (the dialog's and the picker's are the same record).
+struct ShareMetrics {
+    float title_size = 13, title_line = 18, secondary_size = 11, secondary_line = 14;
+    float gap = 8, inset = 12, row_height = 40, sheet_width = 520, header = 44, padding = 16;
+    // A section heading's row and text ("WHO HAS ACCESS", "GENERAL ACCESS"), and the room inside a
+    // list row or a level cell before its text.
+    float heading_height = 28, heading_size = 12, heading_line = 16, row_padding = 6;
+};
+
+struct ShareLayout {
+    using Rect = ui_paint::Rect;
+    std::array<Rect, 2> option_rows{};  // the first two general-access options
+    Rect sheet{}, close{}, content{}, header{}, search{}, first_heading{}, list{}, hint{}, notice{},
+        second_heading{}, general_access{}, description{}, footer{}, done{};
+    Rect list_rows{};    // the rows the list shows whole, a row's cell one inset past the content
+    Rect notice_button{};  // "Open team"
+    std::vector<std::string> notice_lines, description_lines;
+    std::size_t result_rows = 1;  // the search's drop-down shows at most these
+    float dropdown = 0;           // the drop-down's height while it shows
+};
+
+}  // namespace velmar::access_pane
