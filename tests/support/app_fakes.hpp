@@ -122,7 +122,7 @@ public:
             if (panel.spotlight) return velmar_client::Spotlight{panel.panel.id, *panel.spotlight};
         return std::nullopt;
     }
-    void set_path_overlay(bool shown) override { overlay = shown; }
+    void set_pane_overlay_on(bool shown) override { overlay = shown; }
 
     velmar_client::ViewerMetrics last_metrics{};
     velmar_client::TextScale last_scale{};

@@ -273,7 +273,7 @@ public:
     virtual bool cycle_focus(std::int32_t step) = 0;
     // The first panel, in panel order, whose spotlight is lit.
     virtual std::optional<Spotlight> first_escape_target() const = 0;
-    virtual void set_path_overlay(bool shown) = 0;
+    virtual void set_pane_overlay_on(bool shown) = 0;
 };
 
 // The root window's stack of cards.

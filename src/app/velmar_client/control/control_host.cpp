@@ -111,7 +111,7 @@ void ControlHost::execute(RequestId id, const ControlCommand& command, const Con
     } else if (const auto* cycle_command = std::get_if<C::CycleFocus>(&command.value)) {
         cycle(id, cycle_command->step, context);
     } else if (const auto* overlay = std::get_if<C::SetPathOverlay>(&command.value)) {
-        if (ViewerPort* main = context.main()) main->set_path_overlay(overlay->shown);
+        if (ViewerPort* main = context.main()) main->set_pane_overlay_on(overlay->shown);
         reply({id});
     }
 }

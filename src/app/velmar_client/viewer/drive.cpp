@@ -83,7 +83,7 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
     }
     // The browser's previews are live dashboards too: their tabs are served with the ring's, their
     // surfaces lent as panels for the exchange (a preview tab left waiting would spin for ever).
-    std::vector<dashboard_view::GhostPanel>& ghosts = viewer_.stage().ghosts();
+    std::vector<dashboard_view::GhostPanel>& ghosts = viewer_.stage().ghost_panels();
     std::vector<dashboard_view::Panel> previews;
     for (dashboard_view::GhostPanel& ghost : ghosts)
         if (ghost.record && ghost.record->surface)
@@ -322,7 +322,7 @@ void PersistDrive::note_browser_preview() {
 }
 
 bool PersistDrive::preview_pending() const {
-    return browser_ && (browser_has_pending(browser_->browser(), viewer_.stage().ghosts()) ||
+    return browser_ && (browser_has_pending(browser_->browser(), viewer_.stage().ghost_panels()) ||
                         viewer_.stage().preview_pending());
 }
 

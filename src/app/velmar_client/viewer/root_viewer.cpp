@@ -518,10 +518,10 @@ std::optional<Spotlight> RootViewer::first_escape_target() const {
     return std::nullopt;
 }
 
-void RootViewer::set_path_overlay(bool shown) {
-    if (path_overlay_ == shown) return;
-    path_overlay_ = shown;
-    stage_.set_path_overlay(shown);
+void RootViewer::set_pane_overlay_on(bool shown) {
+    if (pane_overlay_on_ == shown) return;
+    pane_overlay_on_ = shown;
+    stage_.set_pane_overlay_on(shown);
 }
 
 std::vector<std::string> RootViewer::record_lines() {
@@ -852,7 +852,7 @@ bool RootViewer::advance_previews(float dt) {
     // A preview's dashboard steps as a panel's does (its tabs settle, its dock's motion ends);
     // while it moves, and once when it stops, its picture is recorded again.
     bool moving = false;
-    for (dashboard_view::GhostPanel& ghost : stage_.ghosts()) {
+    for (dashboard_view::GhostPanel& ghost : stage_.ghost_panels()) {
         if (!ghost.record || !ghost.record->surface) continue;
         dashboard_view::GhostRecord& record = *ghost.record;
         record.surface->update(dt);
