@@ -98,7 +98,7 @@ public:
         ++dismissals;
         for (FakePanel& panel : panels_) panel.spotlight.reset();
     }
-    bool select_panel_by_id(std::uint64_t id) override {
+    bool select_by_id(std::uint64_t id) override {
         const auto found = find(id);
         if (found) select(*found);
         return found.has_value();

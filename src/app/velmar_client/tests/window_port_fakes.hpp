@@ -174,7 +174,7 @@ public:
     std::vector<LeafPath> leaf_paths(std::size_t) const override { return {}; }
     std::optional<PaneTabs> tabs_at(std::size_t, std::uint64_t) const override { return std::nullopt; }
     void dismiss_all() override {}
-    bool select_panel_by_id(std::uint64_t) override { return false; }
+    bool select_by_id(std::uint64_t) override { return false; }
     bool light_spotlight(std::uint64_t, std::uint64_t) override { return false; }
     bool cycle_focus(std::int32_t) override { return false; }
     std::optional<Spotlight> first_escape_target() const override { return std::nullopt; }

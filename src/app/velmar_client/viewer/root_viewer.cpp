@@ -481,7 +481,7 @@ std::optional<PaneTabs> RootViewer::tabs_at(std::size_t panel, std::uint64_t lea
     return tabs;
 }
 
-bool RootViewer::select_panel_by_id(std::uint64_t panel) {
+bool RootViewer::select_by_id(std::uint64_t panel) {
     auto& panels = stage_.panels();
     for (std::size_t index = 0; index < panels.size(); ++index) {
         if (panels[index].id != panel) continue;
@@ -765,7 +765,13 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     }
     case RunnerKind::kKey: {
         if (!event.flag) return false;
-        if (event.text == "Escape") return stage_.escape_selected() || stage_.reenter_escaped();
+        if (event.text == "Escape") {
+            if (stage_.escape_selected()) return true;
+            if (stage_.viewer().selected) return false;
+            const std::optional<std::size_t> target = stage_.escape_target_index();
+            if (target) stage_.select_panel(*target);
+            return target.has_value();
+        }
         if (event.text == "Home" && !stage_.viewer().selected) {
             stage_.fit_all();
             return true;

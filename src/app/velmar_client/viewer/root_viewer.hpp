@@ -142,7 +142,7 @@ public:
         spotlights_.clear();
         stage_.clear_focus();
     }
-    bool select_panel_by_id(std::uint64_t panel) override;
+    bool select_by_id(std::uint64_t panel) override;
     bool light_spotlight(std::uint64_t panel, std::uint64_t leaf) override;
     bool cycle_focus(std::int32_t step) override;
     bool take_new_dashboard_request() override;  // a click on the ghost pane

@@ -95,14 +95,12 @@ bool Stage::escape_selected() {
     return true;
 }
 
-bool Stage::reenter_escaped() {
-    if (viewer_.selected || !viewer_.escape_target) return false;
+std::optional<std::size_t> Stage::escape_target_index() const {
+    if (!viewer_.escape_target) return std::nullopt;
     for (std::size_t index = 0; index < panels_.size(); ++index) {
-        if (panels_[index].id != *viewer_.escape_target) continue;
-        select_panel(index);
-        return true;
+        if (panels_[index].id == *viewer_.escape_target) return index;
     }
-    return false;
+    return std::nullopt;
 }
 
 void Stage::focus_panel(std::size_t index) {

@@ -158,8 +158,9 @@ public:
     // stepping hands the flat view to the neighbour `step` panels on (false unless flat).
     void select_panel(std::size_t index);
     bool escape_selected();
-    // With nothing selected, selects again the panel last stepped out of, while it is still there.
-    bool reenter_escaped();
+    // Where the panel last stepped out of stands now; none once it is gone. Escape with nothing
+    // selected goes back into it.
+    std::optional<std::size_t> escape_target_index() const;
     // Docks panel `index` at once, without the zoom (an opened, restored or landed dashboard).
     void focus_panel(std::size_t index);
     // Switches the docked view to panel `index` with the 250 ms transfer; false when the view is
