@@ -29,7 +29,7 @@ void fill_cards(FakeSurface& surface, int columns, int rows) {
 void BM_RecordAndCutPanel(benchmark::State& state) {
     dashboard_view::RetainedPool pool;
     std::uint32_t misses = 0;
-    dashboard_view::PanelState kit;
+    dashboard_view::PanelKit kit;
     FakeSurface surface;
     fill_cards(surface, 8, 8);
     for (auto _ : state) {
@@ -50,7 +50,7 @@ void BM_StageFrameTwelveChanged(benchmark::State& state) {
         FakeSurface* surface = nullptr;
         stage.add_panel(dashboard_view::fakes::fake_panel("panel", &surface));
         fill_cards(*surface, 4, 4);
-        stage.kits().back().forced = true;
+        stage.panel_kits().back().forced = true;
     }
     std::ostringstream lines;
     for (auto _ : state) {

@@ -98,7 +98,7 @@ public:
         ++dismissals;
         for (FakePanel& panel : panels_) panel.spotlight.reset();
     }
-    bool select_panel_by_id(std::uint64_t id) override {
+    bool select_by_id(std::uint64_t id) override {
         const auto found = find(id);
         if (found) select(*found);
         return found.has_value();
@@ -122,7 +122,7 @@ public:
             if (panel.spotlight) return velmar_client::Spotlight{panel.panel.id, *panel.spotlight};
         return std::nullopt;
     }
-    void set_path_overlay(bool shown) override { overlay = shown; }
+    void set_pane_overlay_on(bool shown) override { overlay = shown; }
 
     velmar_client::ViewerMetrics last_metrics{};
     velmar_client::TextScale last_scale{};

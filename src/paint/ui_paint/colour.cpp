@@ -47,6 +47,18 @@ std::uint32_t scale_word_alpha(std::uint32_t word, float factor) noexcept {
     return (word & 0x00FFFFFFu) | (std::uint32_t{byte_of(std::isnan(alpha) ? 0.0f : alpha)} << 24);
 }
 
+Rgba faded(const Linear& colour, float alpha) noexcept {
+    Rgba out = from_linear(colour);
+    out.a = std::clamp(colour[3] * alpha, 0.0f, 1.0f);
+    return out;
+}
+
+Rgba faded_word(std::uint32_t word, float alpha) noexcept {
+    Rgba out = from_word(word);
+    out.a = std::clamp(out.a * alpha, 0.0f, 1.0f);
+    return out;
+}
+
 float luminance(const Linear& colour) noexcept {
     return 0.2126f * colour[0] + 0.7152f * colour[1] + 0.0722f * colour[2];
 }

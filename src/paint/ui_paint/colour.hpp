@@ -38,6 +38,10 @@ std::uint32_t to_word(Rgba colour) noexcept;
 Rgba from_word(std::uint32_t word) noexcept;
 // The word with its alpha byte replaced by round(factor x alpha) clamped to 0..255.
 std::uint32_t scale_word_alpha(std::uint32_t word, float factor) noexcept;
+// A colour drawn at a fraction of its own opacity (frames and dialogs fading in and out); the
+// alpha is clamped to 0..1.
+Rgba faded(const Linear& colour, float alpha) noexcept;
+Rgba faded_word(std::uint32_t word, float alpha) noexcept;
 // 0.2126 R + 0.7152 G + 0.0722 B of linear channels; light when at least 0.5.
 float luminance(const Linear& colour) noexcept;
 float luminance(Rgba colour) noexcept;

@@ -8,22 +8,12 @@ namespace velmar::ui_frames {
 
 using ui_paint::Rect;
 using ui_paint::Rgba;
+using ui_paint::faded;
+using ui_paint::faded_word;
 
 namespace {
 // The caret shows for the first half of each blink period.
 constexpr float kCaretOn = Prompt::kCaretPeriod / 2.0f;
-
-Rgba faded(const ui_paint::Linear& colour, float alpha) {
-    Rgba out = ui_paint::from_linear(colour);
-    out.a = std::clamp(colour[3] * alpha, 0.0f, 1.0f);
-    return out;
-}
-
-Rgba faded_word(std::uint32_t word, float alpha) {
-    Rgba out = ui_paint::from_word(word);
-    out.a = std::clamp(out.a * alpha, 0.0f, 1.0f);
-    return out;
-}
 
 void paint_panel(ui_paint::PaintSink& sink, const Rect& frame, float radius, const ui_paint::Theme& theme, float alpha) {
     // A soft drop shadow a few pixels below lifts the frame off the pane under it.

@@ -267,7 +267,7 @@ public:
     virtual std::optional<PaneTabs> tabs_at(std::size_t panel, std::uint64_t leaf) const = 0;
     // Puts out every panel's spotlight.
     virtual void dismiss_all() = 0;
-    virtual bool select_panel_by_id(std::uint64_t panel) = 0;
+    virtual bool select_by_id(std::uint64_t panel) = 0;
     // Lights the leaf on the first panel carrying the id and puts out the other panels'.
     virtual bool light_spotlight(std::uint64_t panel, std::uint64_t leaf) = 0;
     // Moves the selected panel's spotlight `step` places along its order; true when it now
@@ -275,7 +275,7 @@ public:
     virtual bool cycle_focus(std::int32_t step) = 0;
     // The first panel, in panel order, whose spotlight is lit.
     virtual std::optional<Spotlight> first_escape_target() const = 0;
-    virtual void set_path_overlay(bool shown) = 0;
+    virtual void set_pane_overlay_on(bool shown) = 0;
 };
 
 // The root window's stack of cards.

@@ -111,7 +111,7 @@ void ControlHost::execute(RequestId id, const ControlCommand& command, const Con
     } else if (const auto* cycle_command = std::get_if<C::CycleFocus>(&command.value)) {
         cycle(id, cycle_command->step, context);
     } else if (const auto* overlay = std::get_if<C::SetPathOverlay>(&command.value)) {
-        if (ViewerPort* main = context.main()) main->set_path_overlay(overlay->shown);
+        if (ViewerPort* main = context.main()) main->set_pane_overlay_on(overlay->shown);
         reply({id});
     }
 }
@@ -182,7 +182,7 @@ void ControlHost::select(RequestId id, const DashboardRef& reference, const Cont
     // Another window's dashboard is acknowledged but left alone: only the main viewer selects.
     if (entry->window == 0 && selected_dashboard(context) != entry->panel) {
         dismiss_all_but(context, std::nullopt);
-        context.main()->select_panel_by_id(entry->panel_id);
+        context.main()->select_by_id(entry->panel_id);
     }
     reply({id});
 }
@@ -214,7 +214,7 @@ void ControlHost::focus(RequestId id, const Address& address, const ControlConte
 
     ViewerPort& viewer = *context.viewers[window];
     const std::uint64_t panel_id = entry->panel_id;
-    if (window == 0 && selected_dashboard(context) != panel) viewer.select_panel_by_id(panel_id);
+    if (window == 0 && selected_dashboard(context) != panel) viewer.select_by_id(panel_id);
     const std::vector<LeafPath> leaves = viewer.leaf_paths(panel);
     const auto leaf =
         std::find_if(leaves.begin(), leaves.end(), [&](const LeafPath& l) { return l.path == target->path.path; });

@@ -174,7 +174,7 @@ void GoldenDriver::apply(const GoldenStep& step, const GoldenPieces& pieces) {
             if (!pieces.root_viewer->stage().step_flat(1)) fail("flip found no settled flat selection to flip from");
             break;
         case Kind::kLatchFirstPanel: latch(pieces); break;
-        case Kind::kShowPath: pieces.root_viewer->set_path_overlay(true); break;
+        case Kind::kShowPath: pieces.root_viewer->set_pane_overlay_on(true); break;
         case Kind::kDump:
             for (const std::string& line : pieces.root_viewer->record_lines()) say(line);
             root_driver_for(app_, "the golden runs");

@@ -11,20 +11,10 @@ namespace velmar::velmar_client {
 
 using ui_paint::Rect;
 using ui_paint::Rgba;
+using ui_paint::faded;
+using ui_paint::faded_word;
 
 namespace {
-
-Rgba faded(const ui_paint::Linear& colour, float alpha) {
-    Rgba out = ui_paint::from_linear(colour);
-    out.a = std::clamp(colour[3] * alpha, 0.0f, 1.0f);
-    return out;
-}
-
-Rgba faded_word(std::uint32_t word, float alpha) {
-    Rgba out = ui_paint::from_word(word);
-    out.a = std::clamp(out.a * alpha, 0.0f, 1.0f);
-    return out;
-}
 
 // The caret shows over the first part of each blink period.
 constexpr float kCaretShownBelow = 0.53f;

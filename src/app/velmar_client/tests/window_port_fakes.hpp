@@ -174,11 +174,11 @@ public:
     std::vector<LeafPath> leaf_paths(std::size_t) const override { return {}; }
     std::optional<PaneTabs> tabs_at(std::size_t, std::uint64_t) const override { return std::nullopt; }
     void dismiss_all() override {}
-    bool select_panel_by_id(std::uint64_t) override { return false; }
+    bool select_by_id(std::uint64_t) override { return false; }
     bool light_spotlight(std::uint64_t, std::uint64_t) override { return false; }
     bool cycle_focus(std::int32_t) override { return false; }
     std::optional<Spotlight> first_escape_target() const override { return std::nullopt; }
-    void set_path_overlay(bool shown) override { calls.push_back(shown ? "path overlay on" : "path overlay off"); }
+    void set_pane_overlay_on(bool shown) override { calls.push_back(shown ? "pane overlay on" : "pane overlay off"); }
 
     std::size_t panel_count() const override { return held.size(); }
     std::uint64_t panel_id(std::size_t index) const override { return held[index].id; }

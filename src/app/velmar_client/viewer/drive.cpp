@@ -83,7 +83,7 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
     }
     // The browser's previews are live dashboards too: their tabs are served with the ring's, their
     // surfaces lent as panels for the exchange (a preview tab left waiting would spin for ever).
-    std::vector<dashboard_view::GhostPanel>& ghosts = viewer_.stage().ghosts();
+    std::vector<dashboard_view::GhostPanel>& ghosts = viewer_.stage().ghost_panels();
     std::vector<dashboard_view::Panel> previews;
     for (dashboard_view::GhostPanel& ghost : ghosts)
         if (ghost.record && ghost.record->surface)
@@ -153,7 +153,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     if (browser_ && browser_ours) {
         BrowserSyncResult moved = sync_.step(host_, browser_->browser(), people());
         for (PanelId panel : moved.focus) {
-            if (viewer_.select_panel_by_id(panel)) turn.redraw = true;
+            if (viewer_.select_by_id(panel)) turn.redraw = true;
             else turn.focus_elsewhere.push_back(panel);
         }
         turn.redraw = turn.redraw || moved.rows || moved.requests;
@@ -193,7 +193,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         turn.flow_finished = true;
     }
     if (const std::optional<PanelId> landed = host_.take_landed_selection())
-        turn.redraw = viewer_.select_panel_by_id(*landed) || turn.redraw;
+        turn.redraw = viewer_.select_by_id(*landed) || turn.redraw;
     // A visit the user confirmed runs at the next pump, unless something else is pending.
     if (auto visit = host_.take_visit_request(); visit && !pending)
         pending = PersistRequest{.kind = PersistRequest::Kind::kVisit, .user_id = visit->first, .display_name = visit->second};
@@ -322,7 +322,7 @@ void PersistDrive::note_browser_preview() {
 }
 
 bool PersistDrive::preview_pending() const {
-    return browser_ && (browser_has_pending(browser_->browser(), viewer_.stage().ghosts()) ||
+    return browser_ && (browser_has_pending(browser_->browser(), viewer_.stage().ghost_panels()) ||
                         viewer_.stage().preview_pending());
 }
 

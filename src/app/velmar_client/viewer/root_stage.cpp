@@ -51,7 +51,7 @@ bool RootStage::route_paste(const std::string& text) {
 
 StageControls::Toggles RootStage::toggles() const {
     const dashboard::Viewer& viewer = viewer_.stage().viewer();
-    return {viewer.auto_rotate, viewer.curve_on, viewer_.grid(), viewer_.name_labels(), viewer_.path_overlay(), viewer.deep_zoom};
+    return {viewer.auto_rotate, viewer.curve_on, viewer_.grid(), viewer_.name_labels(), viewer_.pane_overlay_on(), viewer.deep_zoom};
 }
 
 void RootStage::set_auto_rotate(bool on) {
@@ -71,7 +71,7 @@ void RootStage::set_labels(bool on) {
     if (viewer_.name_labels() != on) viewer_.toggle_name_labels();
 }
 
-void RootStage::set_path_overlay(bool on) { viewer_.set_path_overlay(on); }
+void RootStage::set_pane_overlay_on(bool on) { viewer_.set_pane_overlay_on(on); }
 
 void RootStage::set_deep_zoom(bool on) { viewer_.stage().set_deep_zoom(on); }
 

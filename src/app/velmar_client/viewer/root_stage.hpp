@@ -42,7 +42,7 @@ public:
     void set_curve(bool on) override;
     void set_grid(bool on) override;
     void set_labels(bool on) override;
-    void set_path_overlay(bool on) override;
+    void set_pane_overlay_on(bool on) override;
     void set_deep_zoom(bool on) override;
 
 private:

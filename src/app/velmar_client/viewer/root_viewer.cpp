@@ -483,7 +483,7 @@ std::optional<PaneTabs> RootViewer::tabs_at(std::size_t panel, std::uint64_t lea
     return tabs;
 }
 
-bool RootViewer::select_panel_by_id(std::uint64_t panel) {
+bool RootViewer::select_by_id(std::uint64_t panel) {
     auto& panels = stage_.panels();
     for (std::size_t index = 0; index < panels.size(); ++index) {
         if (panels[index].id != panel) continue;
@@ -520,10 +520,10 @@ std::optional<Spotlight> RootViewer::first_escape_target() const {
     return std::nullopt;
 }
 
-void RootViewer::set_path_overlay(bool shown) {
-    if (path_overlay_ == shown) return;
-    path_overlay_ = shown;
-    stage_.set_path_overlay(shown);
+void RootViewer::set_pane_overlay_on(bool shown) {
+    if (pane_overlay_on_ == shown) return;
+    pane_overlay_on_ = shown;
+    stage_.set_pane_overlay_on(shown);
 }
 
 std::vector<std::string> RootViewer::record_lines() {
@@ -767,7 +767,13 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     }
     case RunnerKind::kKey: {
         if (!event.flag) return false;
-        if (event.text == "Escape") return stage_.escape_selected() || stage_.reenter_escaped();
+        if (event.text == "Escape") {
+            if (stage_.escape_selected()) return true;
+            if (stage_.viewer().selected) return false;
+            const std::optional<std::size_t> target = stage_.escape_target_index();
+            if (target) stage_.select_panel(*target);
+            return target.has_value();
+        }
         if (event.text == "Home" && !stage_.viewer().selected) {
             stage_.fit_all();
             return true;
@@ -854,7 +860,7 @@ bool RootViewer::advance_previews(float dt) {
     // A preview's dashboard steps as a panel's does (its tabs settle, its dock's motion ends);
     // while it moves, and once when it stops, its picture is recorded again.
     bool moving = false;
-    for (dashboard_view::GhostPanel& ghost : stage_.ghosts()) {
+    for (dashboard_view::GhostPanel& ghost : stage_.ghost_panels()) {
         if (!ghost.record || !ghost.record->surface) continue;
         dashboard_view::GhostRecord& record = *ghost.record;
         record.surface->update(dt);

@@ -144,13 +144,13 @@ public:
         spotlights_.clear();
         stage_.clear_focus();
     }
-    bool select_panel_by_id(std::uint64_t panel) override;
+    bool select_by_id(std::uint64_t panel) override;
     bool light_spotlight(std::uint64_t panel, std::uint64_t leaf) override;
     bool cycle_focus(std::int32_t step) override;
     bool take_new_dashboard_request() override;  // a click on the ghost pane
     std::optional<Spotlight> first_escape_target() const override;
-    void set_path_overlay(bool shown) override;
-    bool path_overlay() const { return path_overlay_; }
+    void set_pane_overlay_on(bool shown) override;
+    bool pane_overlay_on() const { return pane_overlay_on_; }
 
     // ---- dashboards between windows
     // Panes in the panel's docked layout.
@@ -328,7 +328,7 @@ private:
     std::size_t fitted_count_ = 0;
     std::array<float, 2> fitted_size_{0, 0};
     std::map<std::uint64_t, std::uint64_t> spotlights_;  // lit leaf by panel id
-    bool path_overlay_ = false;
+    bool pane_overlay_on_ = false;
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
     std::optional<std::size_t> view_menu_pick_;  // a footer row chosen, served by the request step
     std::optional<bool> rail_assistant_;  // what the rail was built with; none before

@@ -181,7 +181,7 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
                           (toggles.grid ? "cylinder" : "2D grid (camera locked; G returns to the cylinder)"));
         return;
     case 'i':
-        if (plain) stage.set_path_overlay(!toggles.path_overlay);
+        if (plain) stage.set_pane_overlay_on(!toggles.pane_overlay_on);
         return;
     case 'l':
         if (!plain) return;
@@ -230,7 +230,7 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
                                         : "[viewer] deep zoom ON (closer clamp; nearest panel re-rasters denser on settle)");
         return;
     case '`':
-        if (modifiers & platform::kModControl) stage.set_path_overlay(true);
+        if (modifiers & platform::kModControl) stage.set_pane_overlay_on(true);
         return;
     default: return;
     }
@@ -303,9 +303,9 @@ void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t
     }
     if (event.kind != RunnerKind::kKey) return;
     if (!event.flag) {
-        // Releasing the grave accent ends the path overlay Ctrl held it for.
-        if (event.text == "`" && context.stage.toggles().path_overlay) {
-            context.stage.set_path_overlay(false);
+        // Releasing the grave accent ends the pane overlay Ctrl held it for.
+        if (event.text == "`" && context.stage.toggles().pane_overlay_on) {
+            context.stage.set_pane_overlay_on(false);
             repaint(app, context.window);
         }
         return;

@@ -49,7 +49,7 @@ public:
     virtual bool route_paste(const std::string& text) { (void)text; return false; }
 
     struct Toggles {
-        bool auto_rotate = false, curve = true, grid = false, labels = true, path_overlay = false, deep_zoom = false;
+        bool auto_rotate = false, curve = true, grid = false, labels = true, pane_overlay_on = false, deep_zoom = false;
         friend bool operator==(const Toggles&, const Toggles&) = default;
     };
     virtual Toggles toggles() const = 0;
@@ -57,7 +57,7 @@ public:
     virtual void set_curve(bool on) = 0;
     virtual void set_grid(bool on) = 0;
     virtual void set_labels(bool on) = 0;
-    virtual void set_path_overlay(bool on) = 0;
+    virtual void set_pane_overlay_on(bool on) = 0;
     virtual void set_deep_zoom(bool on) = 0;
 };
 

@@ -135,17 +135,22 @@ bool raster_report(const std::vector<gfx::RecordSummary>& records, const std::ve
     return !out.panels.empty() || !out.ghosts.empty();
 }
 
+bool render_report(const dashboard::PerfFrameRecord& frame, dashboard_view::RenderReport& out) {
+    const bool rasters = raster_report(gfx::residency(frame.items[0]), gfx::residency(frame.items[1]), out);
+    // The images the frames missed come back as the viewer's content requests (avatar photos).
+    for (const auto& [image, side] : frame.larger) out.content_requests.emplace_back(image, static_cast<std::uint32_t>(side));
+    // The renderer presented but still has something to draw again: the host asks for a frame.
+    out.host_requests = (frame.flags & dashboard::PerfFrameRecord::kPendingWork) != 0;
+    return rasters || !out.content_requests.empty() || out.host_requests;
+}
+
 void StageRender::feed_raster_report(shell::WindowId window, dashboard_view::Stage& stage) {
     auto held = reports_.find(window);
     if (held == reports_.end()) return;
     const dashboard::PerfFrameRecord taken = std::move(held->second);
     reports_.erase(held);
     dashboard_view::RenderReport report;
-    const bool rasters = raster_report(gfx::residency(taken.items[0]), gfx::residency(taken.items[1]), report);
-    // The images the frames missed come back as the viewer's content requests (avatar photos).
-    for (const auto& [image, side] : taken.larger) report.content_requests.emplace_back(image, static_cast<std::uint32_t>(side));
-    if (!rasters && report.content_requests.empty()) return;
-    stage.apply_render_report(report);
+    if (render_report(taken, report)) stage.apply_render_report(report);
 }
 
 dashboard::RenderFigures StageRender::take_figures() { return handle_->take_figures(); }

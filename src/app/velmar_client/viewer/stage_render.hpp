@@ -131,5 +131,8 @@ private:
 // `previews` (keyed by dashboard id); false when it has nothing to say.
 bool raster_report(const std::vector<dashboard_gfx::RecordSummary>& records,
                    const std::vector<dashboard_gfx::RecordSummary>& previews, dashboard_view::RenderReport& out);
+// The whole report of one drawn frame: its residency lists, the images it missed and whether the
+// renderer asks for another frame; false when it has nothing to say.
+bool render_report(const dashboard::PerfFrameRecord& frame, dashboard_view::RenderReport& out);
 
 }  // namespace velmar::velmar_client

@@ -401,9 +401,9 @@ void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, co
         const bool carrying = carry_of(app).has_value();
         const std::optional<std::size_t> routed = carry_route(app, found->index, event);
         DashboardWindow& state = windows_of(app)[found->index];
-        // The held path overlay lets go with the focus: its key's release goes to another window.
+        // The held pane overlay lets go with the focus: its key's release goes to another window.
         if (routed && event.kind == RunnerKind::kFocusLost && state.viewer) {
-            state.viewer->set_path_overlay(false);
+            state.viewer->set_pane_overlay_on(false);
             state.redraw.emplace_back("input");
         }
         // The system may maximize or restore the window itself (a double click on its frame, a

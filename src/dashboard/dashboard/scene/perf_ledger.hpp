@@ -47,7 +47,8 @@ struct PerfFrameRecord {
     std::array<std::vector<PerfItem>, 2> items;
     std::vector<std::array<std::uint64_t, 2>> larger;
     std::vector<std::uint64_t> smaller;
-    std::uint8_t flags = 0;
+    std::uint8_t flags = 0;  // kPendingWork: the renderer still has something to draw again
+    static constexpr std::uint8_t kPendingWork = 1;
     bool operator==(const PerfFrameRecord&) const = default;
 };
 

@@ -57,7 +57,7 @@ std::vector<RenderEvent> frame_result_events(const FrameResult& result, TargetId
     for (const RecordSummary& preview : result.previews) report.items[1].push_back(residency_item(preview));
     for (const auto& [image, side] : result.image_misses) report.larger.push_back({image, side});
     report.smaller = result.preview_ids;
-    report.flags = result.pending_work ? 1 : 0;
+    report.flags = result.pending_work ? dashboard::PerfFrameRecord::kPendingWork : 0;
     std::vector<RenderEvent> events;
     events.push_back({window, std::move(report)});
     if (result.deck_snapshot) events.push_back(deck_snapshot_event(window, *result.deck_snapshot));

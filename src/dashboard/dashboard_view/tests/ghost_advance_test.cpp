@@ -17,7 +17,7 @@ TEST(GhostAdvance, OnlyThePreviewedGhostKeepsTheStageLive) {
     for (std::uint64_t dashboard : {5, 8})
         stage.install_ghost(GhostRecord{.dashboard = dashboard, .surface = std::make_unique<FakeSurface>()});
     stage.set_browser_preview(BrowserPreview{5, 300.0f});
-    auto surface = [&](std::size_t slot) { return static_cast<FakeSurface*>(stage.ghosts()[slot].record->surface.get()); };
+    auto surface = [&](std::size_t slot) { return static_cast<FakeSurface*>(stage.ghost_panels()[slot].record->surface.get()); };
     for (int settle = 0; settle < 100 && stage.advance(0.016f, window); ++settle) {
     }
     ASSERT_FALSE(stage.advance(0.016f, window)) << "a still stage";
@@ -31,7 +31,7 @@ TEST(GhostAdvance, OnlyThePreviewedGhostKeepsTheStageLive) {
         surface(0)->animating = c.previewed_animates;
         surface(1)->animating = c.other_animates;
         EXPECT_EQ(stage.advance(0.016f, window), c.live);
-        EXPECT_EQ(stage.ghosts()[1].record->animating, c.other_animates) << "the other ghost is ticked too";
+        EXPECT_EQ(stage.ghost_panels()[1].record->animating, c.other_animates) << "the other ghost is ticked too";
     }
 }
 

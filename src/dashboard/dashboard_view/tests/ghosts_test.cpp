@@ -18,7 +18,7 @@ GhostRecord ghost(std::uint64_t dashboard) {
 
 std::vector<std::optional<std::uint64_t>> slots(const Stage& stage) {
     std::vector<std::optional<std::uint64_t>> out;
-    for (const GhostPanel& panel : stage.ghosts())
+    for (const GhostPanel& panel : stage.ghost_panels())
         out.push_back(panel.record ? std::optional(panel.record->dashboard) : std::nullopt);
     return out;
 }
@@ -33,12 +33,12 @@ TEST_F(Ghosts, AtMostTwoSlotsAndTheOldestPreviewMakesRoom) {
     stage.install_ghost(ghost(2));
     stage.install_ghost(ghost(3));
     EXPECT_EQ(slots(stage), (Slots{3, 2}));
-    EXPECT_EQ(stage.ghosts()[0].kit.caption, "preview");
+    EXPECT_EQ(stage.ghost_panels()[0].kit.caption, "preview");
 
     // The same dashboard twice keeps the first record.
-    const std::uint64_t job = stage.ghosts()[1].record->job;
+    const std::uint64_t job = stage.ghost_panels()[1].record->job;
     stage.install_ghost(ghost(2));
-    EXPECT_EQ(stage.ghosts()[1].record->job, job);
+    EXPECT_EQ(stage.ghost_panels()[1].record->job, job);
 
     const std::uint64_t keep[] = {2};
     stage.retain_ghosts(keep);
@@ -48,7 +48,7 @@ TEST_F(Ghosts, AtMostTwoSlotsAndTheOldestPreviewMakesRoom) {
     stage.install_ghost(std::nullopt);
     EXPECT_EQ(slots(stage), (Slots{std::nullopt, std::nullopt}));
     stage.retain_ghosts({});
-    EXPECT_TRUE(stage.ghosts().empty());
+    EXPECT_TRUE(stage.ghost_panels().empty());
 }
 
 TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
@@ -65,13 +65,13 @@ TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
     report.layout = 5;
     EXPECT_EQ(stage.apply_render_report(report), 5);
 
-    const PanelState& kit = stage.kits()[0];
+    const PanelKit& kit = stage.panel_kits()[0];
     EXPECT_EQ(kit.measured_texels, (std::array<std::uint32_t, 2>{512, 256}));
     EXPECT_EQ(kit.target_texels, (std::array<std::uint32_t, 2>{1024, 512}));
     EXPECT_EQ(kit.raster_cost_ms, 3.5f);
     EXPECT_TRUE(kit.ready);
     EXPECT_TRUE(kit.pending);
-    EXPECT_EQ(stage.ghosts()[0].kit.target_texels, (std::array<std::uint32_t, 2>{1536, 1024}));
+    EXPECT_EQ(stage.ghost_panels()[0].kit.target_texels, (std::array<std::uint32_t, 2>{1536, 1024}));
     EXPECT_TRUE(stage.take_damage());
     EXPECT_FALSE(stage.take_damage());
     EXPECT_EQ(stage.take_content_requests(), (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{3, 32}, {7, 64}}));
@@ -113,7 +113,7 @@ namespace {
 TEST_F(Ghosts, TheShownPreviewWaitsAFrameThenIsRecordedOnceAtThePreviewSize) {
     stage.install_ghost(ghost(5));
     stage.install_ghost(ghost(8));  // kept, but not the one the browser shows
-    auto* surface = static_cast<FakeSurface*>(stage.ghosts()[0].record->surface.get());
+    auto* surface = static_cast<FakeSurface*>(stage.ghost_panels()[0].record->surface.get());
     surface->rects = {{0, 0, 100, 100}};
     std::ostringstream lines;
     EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview) << "nothing is recorded while no preview shows";
@@ -126,10 +126,10 @@ TEST_F(Ghosts, TheShownPreviewWaitsAFrameThenIsRecordedOnceAtThePreviewSize) {
     EXPECT_EQ(second.preview, std::optional<std::uint64_t>(5));
     EXPECT_EQ(surface->outer, (SurfaceRect{0, 0, 1536, 960}));
     EXPECT_EQ(surface->scale, 1.0f);
-    const GhostPanel& slot = stage.ghosts()[0];
+    const GhostPanel& slot = stage.ghost_panels()[0];
     EXPECT_TRUE(slot.record->planned);
     EXPECT_EQ(slot.kit.layers[0].slot.current->generation, 1u);
-    EXPECT_FALSE(stage.ghosts()[1].record->planned);
+    EXPECT_FALSE(stage.ghost_panels()[1].record->planned);
     EXPECT_TRUE(stage.take_damage());
     EXPECT_FALSE(stage.preview_pending());
     EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview);  // done until it goes stale
@@ -140,9 +140,9 @@ TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFir
     Stage stage{ViewerSettings{.raster_k = 1, .cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     for (int count = 0; count < 2; ++count) {
         stage.add_panel(fakes::fake_panel());
-        stage.kits().back().ready = true;
-        stage.kits().back().raster_cost_ms = 5.5f;
-        stage.kits().back().forced = true;  // served whichever way the ring turns it
+        stage.panel_kits().back().ready = true;
+        stage.panel_kits().back().raster_cost_ms = 5.5f;
+        stage.panel_kits().back().forced = true;  // served whichever way the ring turns it
     }
     stage.install_ghost(ghost(6));
     stage.set_browser_preview(BrowserPreview{6, 300.0f});
@@ -156,12 +156,12 @@ TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFir
         ASSERT_FALSE(out.preview) << "frame " << count;
         EXPECT_EQ(out.recorded.size(), 1u);
     }
-    EXPECT_EQ(stage.ghosts()[0].record->waited, 30u);
+    EXPECT_EQ(stage.ghost_panels()[0].record->waited, 30u);
     // Its cost comes off the allowance first; a panel's 5.5 ms still fit beside its 0.37 ms.
     const ViewerFrame out = frame();
     EXPECT_EQ(out.preview, std::optional<std::uint64_t>(6));
     EXPECT_EQ(out.recorded.size(), 1u);
-    EXPECT_EQ(stage.ghosts()[0].record->waited, 0u);
+    EXPECT_EQ(stage.ghost_panels()[0].record->waited, 0u);
 }
 
 TEST(ZoomCuts, ThePanelAZoomBringsUpIsCutInItsOwnFrameAndTheOthersGoToThePool) {
@@ -180,7 +180,7 @@ TEST(ZoomCuts, ThePanelAZoomBringsUpIsCutInItsOwnFrameAndTheOthersGoToThePool) {
     EXPECT_EQ(stage.cut_counters().landings, 1u) << "the selected panel's cut landed in the frame that recorded it";
     const std::vector<CutJob> pooled = stage.take_cut_jobs();
     ASSERT_EQ(pooled.size(), 1u);
-    EXPECT_EQ(pooled[0].mailbox, stage.kits()[0].layers[0].mailbox) << "the panel left on the ring";
+    EXPECT_EQ(pooled[0].mailbox, stage.panel_kits()[0].layers[0].mailbox) << "the panel left on the ring";
 }
 
 TEST_F(Ghosts, ThePreviewScaleFollowsTheShownWidthOnceItHeldThirtyFrames) {
@@ -191,10 +191,10 @@ TEST_F(Ghosts, ThePreviewScaleFollowsTheShownWidthOnceItHeldThirtyFrames) {
         for (int frame = 0; frame < frames; ++frame) stage.frame({0, 0, 800, 600}, 2.0f, lines);
     };
     run(400.0f, 3);  // 400 x 2 / 1536 x 8 rounds up to 5 eighths
-    ASSERT_TRUE(stage.ghosts()[0].record->planned);
+    ASSERT_TRUE(stage.ghost_panels()[0].record->planned);
     run(400.0f, 30);
     EXPECT_EQ(stage.preview_scale, 0.625f);
-    EXPECT_TRUE(stage.ghosts()[0].record->planned) << "recorded again at the new scale";
+    EXPECT_TRUE(stage.ghost_panels()[0].record->planned) << "recorded again at the new scale";
     EXPECT_FALSE(stage.preview_pending());
 
     // A width that flips back within 30 frames never reaches the scale.
@@ -213,7 +213,7 @@ TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {
     stage.flat_records = false;
     Panel panel = fakes::fake_panel();
     stage.add_panel(std::move(panel));
-    stage.kits()[0].forced = true;
+    stage.panel_kits()[0].forced = true;
     std::ostringstream lines;
     for (int frame = 0; frame < 120; ++frame) stage.frame({0, 0, 800, 600}, 1.0f, lines);
     const std::string written = lines.str();
@@ -263,7 +263,7 @@ TEST(StaleWork, APanelTurnedAwayWaitsWithoutKeepingTheStageBusy) {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     for (int count = 0; count < 2; ++count) {
         stage.add_panel(fakes::fake_panel());
-        stage.kits().back().ready = true;  // past glass: served only while it faces the eye
+        stage.panel_kits().back().ready = true;  // past glass: served only while it faces the eye
     }
     std::ostringstream lines;
     for (Panel& panel : stage.panels()) panel.dirty = true;
@@ -273,7 +273,7 @@ TEST(StaleWork, APanelTurnedAwayWaitsWithoutKeepingTheStageBusy) {
     ASSERT_EQ(out.recorded, std::vector<std::size_t>{0});
     EXPECT_TRUE(stage.panels()[1].dirty);
     EXPECT_FALSE(stage.owes_record());
-    stage.kits()[1].forced = true;
+    stage.panel_kits()[1].forced = true;
     EXPECT_TRUE(stage.owes_record());
     EXPECT_EQ(stage.frame({0, 0, 800, 600}, 1.0f, lines).recorded, std::vector<std::size_t>{1});
     EXPECT_FALSE(stage.owes_record());

@@ -21,7 +21,7 @@ struct SceneTest : ::testing::Test {
         for (int count = 0; count < 3; ++count) {
             Panel panel = fakes::fake_panel();
             stage.add_panel(std::move(panel));
-            stage.kits().back().forced = true;  // whatever the ring's pose, every panel may repaint
+            stage.panel_kits().back().forced = true;  // whatever the ring's pose, every panel may repaint
         }
     }
     dashboard::Scene next() {
@@ -46,7 +46,7 @@ TEST_F(SceneTest, AnUnchangedStagePublishesNothingNew) {
     EXPECT_TRUE(gate.should_publish(changed, false));
     const auto* raster = dynamic_cast<const RecordRaster*>(changed.panels[1].content_raster.content());
     ASSERT_NE(raster, nullptr);
-    EXPECT_EQ(raster->record(), stage.kits()[1].layers[0].slot.current);
+    EXPECT_EQ(raster->record(), stage.panel_kits()[1].layers[0].slot.current);
 }
 
 TEST_F(SceneTest, EachPanelCarriesItsPillAndAHoveredLabelRecordsItsCloseCellAnew) {
@@ -124,7 +124,7 @@ TEST_F(SceneTest, ADockedPageIsPublishedWhenRepaintedAndOnlyThen) {
     stage.viewer().selected = 2;
     stage.viewer().docked = true;
     stage.viewer().zoom().blend = dashboard::Blend::at_rest(1.0f);
-    for (PanelState& kit : stage.kits()) kit.forced = false;
+    for (PanelKit& kit : stage.panel_kits()) kit.forced = false;
     const dashboard::Scene first = next();
     ASSERT_EQ(first.kind, dashboard::SceneKind::kFlat);
     EXPECT_TRUE(gate.should_publish(first, false));
@@ -172,12 +172,12 @@ TEST(StageConstruction, OneEmptyDockedPanelPerCaption) {
     const std::string captions[] = {"Sales", "Ops"};
     Stage two(ViewerSettings{}, std::make_shared<RetainedPool>(), fonts(), captions, factory);
     ASSERT_EQ(two.panels().size(), 2u);
-    EXPECT_EQ(two.kits().size(), 2u);
+    EXPECT_EQ(two.panel_kits().size(), 2u);
     EXPECT_EQ(two.panels()[1].id, two.panels()[0].id + 1);
     EXPECT_EQ(two.panels()[1].caption, "Ops");
     EXPECT_TRUE(two.panels()[0].dirty);
     EXPECT_TRUE(two.panels()[0].surface->is_empty());
-    EXPECT_GT(two.kits()[0].caption_width, 0.0f);
+    EXPECT_GT(two.panel_kits()[0].caption_width, 0.0f);
 }
 
 }  // namespace

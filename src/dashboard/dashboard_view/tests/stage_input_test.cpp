@@ -101,17 +101,18 @@ TEST_F(StageInputTest, DockedThePagesTakesPressesAndAClickBesideItStepsBack) {
 }
 
 TEST_F(StageInputTest, SteppingOutRemembersThePanelToGoBackInto) {
-    EXPECT_FALSE(stage.reenter_escaped()) << "nothing was left yet";
+    EXPECT_EQ(stage.escape_target_index(), std::nullopt) << "nothing was left yet";
     stage.select_panel(2);
     ASSERT_TRUE(stage.escape_selected());
-    EXPECT_FALSE(stage.reenter_escaped()) << "still selected while zooming out";
+    EXPECT_EQ(stage.escape_target_index(), 2u);
     settle_zoom();
     stage.advance(0.016f, kInputWindow);  // the ended zoom drops the selection
     ASSERT_EQ(stage.viewer().selected, std::nullopt);
 
     stage.remove_panel(0);  // the panel moves down a place; its id goes with it
-    ASSERT_TRUE(stage.reenter_escaped());
-    EXPECT_EQ(stage.viewer().selected, 1u);
+    EXPECT_EQ(stage.escape_target_index(), 1u);
+    stage.remove_panel(1);
+    EXPECT_EQ(stage.escape_target_index(), std::nullopt) << "the panel left is gone";
 }
 
 TEST_F(StageInputTest, DraggingEmptyStageTurnsAndTiltsTheRing) {

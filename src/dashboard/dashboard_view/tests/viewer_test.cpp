@@ -96,7 +96,7 @@ TEST_F(StageTest, StageAndItsExtentFollowTheWindow) {
 TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest) {
     Stage stage = make({.raster_k = 8, .glass_cap = 3, .raster_ms = 6.0f, .cuts_inline = true}, 10);
     for (std::size_t index = 0; index < 10; ++index) {
-        PanelState& kit = stage.kits()[index];
+        PanelKit& kit = stage.panel_kits()[index];
         kit.forced = true;  // all face the eye, so only glass and the allowance decide
         kit.ready = index >= 4;
         kit.raster_cost_ms = 2.5f;
@@ -117,7 +117,7 @@ TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest)
     EXPECT_LT(second.recorded[0], 4u);
     EXPECT_EQ(second.recorded[1], carried);
     // Recorded panels landed inline and are no longer glass.
-    for (std::size_t index : first.recorded) EXPECT_TRUE(stage.kits()[index].ready);
+    for (std::size_t index : first.recorded) EXPECT_TRUE(stage.panel_kits()[index].ready);
 }
 
 TEST_F(StageTest, CutsRunOnAWorkerAndLandOnTheFrameThread) {
@@ -148,7 +148,7 @@ TEST_F(StageTest, CutsRunOnAWorkerAndLandOnTheFrameThread) {
     EXPECT_EQ(landed, stage.cut_counters().landings);
     EXPECT_EQ(stage.cut_counters().latency_count, landed);
     EXPECT_EQ(stage.cut_counters().dropped, 0u);
-    for (const PanelState& kit : stage.kits()) EXPECT_EQ(kit.layers[0].slot.current->generation, kit.layers[0].job_number);
+    for (const PanelKit& kit : stage.panel_kits()) EXPECT_EQ(kit.layers[0].slot.current->generation, kit.layers[0].job_number);
 }
 
 TEST_F(StageTest, ALateCutOfAnOlderRecordIsDropped) {
@@ -164,7 +164,7 @@ TEST_F(StageTest, ALateCutOfAnOlderRecordIsDropped) {
     EXPECT_EQ(stage.cuts_in_flight(), 1u);
     for (CutJob& job : stage.take_cut_jobs()) run_cut_job(std::move(job));
     EXPECT_EQ(stage.land_cuts(lines), 1u);
-    EXPECT_EQ(stage.kits()[0].layers[0].slot.current->generation, 2u);
+    EXPECT_EQ(stage.panel_kits()[0].layers[0].slot.current->generation, 2u);
 }
 
 // Two cuts of one panel run side by side on the pool; the older may finish last. It must not take
@@ -182,7 +182,7 @@ TEST_F(StageTest, AnOlderCutFinishingLastLeavesTheNewerToLand) {
     run_cut_job(std::move(older[0]));
     EXPECT_EQ(stage.land_cuts(lines), 1u);
     EXPECT_EQ(stage.cuts_in_flight(), 0u);
-    EXPECT_EQ(stage.kits()[0].layers[0].slot.current->generation, 2u);
+    EXPECT_EQ(stage.panel_kits()[0].layers[0].slot.current->generation, 2u);
 }
 
 TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
@@ -329,7 +329,7 @@ TEST(SteadyState, RecordsCirculateWithoutMisses) {
     Stage stage(ViewerSettings{.cuts_inline = true}, pool, fonts());
     for (int count = 0; count < 4; ++count) {
         stage.add_panel(painted_panel("p"));
-        stage.kits().back().forced = true;
+        stage.panel_kits().back().forced = true;
     }
     std::ostringstream lines;
     std::vector<SharedRecord> held;
@@ -357,7 +357,7 @@ namespace {
 TEST(SlowCut, IsReportedWithItsModeAndStillLands) {
     Stage stage(ViewerSettings{.cuts_inline = true, .cut_slow_ms = 0.0f}, std::make_shared<RetainedPool>(), fonts());
     stage.add_panel(painted_panel("Sales"));
-    stage.kits()[0].forced = true;
+    stage.panel_kits()[0].forced = true;
     std::ostringstream lines;
     stage.frame({0, 0, 800, 600}, 1.0f, lines);
     const std::string written = lines.str();

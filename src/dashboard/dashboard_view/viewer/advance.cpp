@@ -42,7 +42,7 @@ void Stage::close_panel(std::size_t index, double whole_ms) {
                    ? dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = 0.0f, .to = 0.0f, .easing = 0}
                    : dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(value) * whole_ms, .from = value,
                                       .to = 0.0f, .easing = easing};
-    kits_[index].presence = presence;
+    panel_kits_[index].presence = presence;
     closing_[index] = true;
     if (hovered_panel == index) hovered_panel.reset();
 }
@@ -95,14 +95,12 @@ bool Stage::escape_selected() {
     return true;
 }
 
-bool Stage::reenter_escaped() {
-    if (viewer_.selected || !viewer_.escape_target) return false;
+std::optional<std::size_t> Stage::escape_target_index() const {
+    if (!viewer_.escape_target) return std::nullopt;
     for (std::size_t index = 0; index < panels_.size(); ++index) {
-        if (panels_[index].id != *viewer_.escape_target) continue;
-        select_panel(index);
-        return true;
+        if (panels_[index].id == *viewer_.escape_target) return index;
     }
-    return false;
+    return std::nullopt;
 }
 
 void Stage::focus_panel(std::size_t index) {
@@ -252,7 +250,8 @@ bool Stage::advance(float dt, SurfaceRect window) {
         camera_rest_ = {viewer_.motion.orbit.distance, dashboard::orbit_angle(viewer_.motion.orbit, now),
                         viewer_.motion.orbit.pitch};
     }
-    const bool resized = stage_seen_ && before != ring_size_ && before != std::array<float, 2>{0, 0};
+    stage_resized_ = stage_seen_ && before != ring_size_ && before != std::array<float, 2>{0, 0};
+    const bool resized = stage_resized_;
     // The next frame glides the ring and the camera to the fit of the new area.
     if (resized) refit_pending_ = true;
 
@@ -347,7 +346,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
     }
     // Ghost panels animate like live ones so their previews stay current; only the one the
     // browser previews keeps the frames coming.
-    for (GhostPanel& ghost : ghosts_) {
+    for (GhostPanel& ghost : ghost_panels_) {
         if (!ghost.record || !ghost.record->surface) continue;
         GhostRecord& record = *ghost.record;
         const bool active = browser_preview_ && browser_preview_->dashboard == record.dashboard;
@@ -399,14 +398,16 @@ bool Stage::advance(float dt, SurfaceRect window) {
     }
     if (boost_live) ui_shell::perf_mark("live.viewer.boost", 1);
 
-    const bool overlay_live = step_path_overlay(dt);
+    const bool overlay_live = step_pane_overlay(dt);
 
     chrome_live = chrome_live || dashboard::blend_running(zoom, now);
     if (panes_live) ui_shell::perf_mark("live.viewer.panes", 1);
     if (overlay_live) ui_shell::perf_mark("live.viewer.overlay", 1);
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
     // The spin itself is a channel of the published scene, not a reason of the advance.
-    return panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live || overlay_live || cap_live;
+    last_live_ = panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live || overlay_live ||
+                 cap_live;
+    return last_live_;
 }
 
 }  // namespace velmar::dashboard_view

@@ -16,9 +16,8 @@ namespace {
 constexpr std::size_t kGhostSlots = 2;
 constexpr std::uint32_t kPreviewScaleFrames = 30;  // frames a new preview scale must hold
 constexpr std::uint32_t kPreviewWaitFrames = 30;   // frames a preview waits behind the panels
-constexpr double kPreviewMsPerMegatexel = 1.0;     // a preview's expected cost before its first job
 
-void take_report(PanelState& kit, const RasterReport& entry) {
+void take_report(PanelKit& kit, const RasterReport& entry) {
     kit.measured_texels = entry.raster;
     kit.target_texels = entry.target;
     kit.raster_cost_ms = entry.cost_ms;
@@ -35,10 +34,10 @@ double preview_texels(float scale) {
 
 void Stage::retain_ghosts(std::span<const std::uint64_t> dashboards) {
     if (dashboards.empty()) {
-        ghosts_.clear();
+        ghost_panels_.clear();
         return;
     }
-    for (GhostPanel& ghost : ghosts_) {
+    for (GhostPanel& ghost : ghost_panels_) {
         if (ghost.record && std::find(dashboards.begin(), dashboards.end(), ghost.record->dashboard) == dashboards.end())
             ghost.record.reset();
     }
@@ -46,28 +45,28 @@ void Stage::retain_ghosts(std::span<const std::uint64_t> dashboards) {
 
 void Stage::install_ghost(std::optional<GhostRecord> record) {
     if (!record) {
-        for (GhostPanel& ghost : ghosts_) ghost.record.reset();
+        for (GhostPanel& ghost : ghost_panels_) ghost.record.reset();
         return;
     }
-    for (const GhostPanel& ghost : ghosts_) {
+    for (const GhostPanel& ghost : ghost_panels_) {
         if (ghost.record && ghost.record->dashboard == record->dashboard) return;  // the first one stays
     }
     GhostPanel* slot = nullptr;
-    for (GhostPanel& ghost : ghosts_) {
+    for (GhostPanel& ghost : ghost_panels_) {
         if (!ghost.record) {
             slot = &ghost;
             break;
         }
     }
-    if (!slot && ghosts_.size() < kGhostSlots) {
-        ghosts_.push_back(GhostPanel{make_panel_state("preview", viewer_.metrics.title_size, viewer_.metrics.title_line,
+    if (!slot && ghost_panels_.size() < kGhostSlots) {
+        ghost_panels_.push_back(GhostPanel{make_panel_kit("preview", viewer_.metrics.title_size, viewer_.metrics.title_line,
                                                       {viewer_.metrics.title_pad, 0.0f}, fonts_),
                                      std::nullopt});
-        slot = &ghosts_.back();
+        slot = &ghost_panels_.back();
     }
     if (!slot) {
         // Every slot is taken: the oldest preview makes room.
-        slot = &*std::min_element(ghosts_.begin(), ghosts_.end(), [](const GhostPanel& a, const GhostPanel& b) {
+        slot = &*std::min_element(ghost_panels_.begin(), ghost_panels_.end(), [](const GhostPanel& a, const GhostPanel& b) {
             return a.record->job < b.record->job;
         });
     }
@@ -85,11 +84,11 @@ std::uint8_t Stage::apply_render_report(const RenderReport& report) {
     content_requests_.insert(content_requests_.end(), report.content_requests.begin(), report.content_requests.end());
     for (const RasterReport& entry : report.panels) {
         for (std::size_t index = 0; index < panels_.size(); ++index) {
-            if (panels_[index].id == entry.id) take_report(kits_[index], entry);
+            if (panels_[index].id == entry.id) take_report(panel_kits_[index], entry);
         }
     }
     for (const RasterReport& entry : report.ghosts) {
-        for (GhostPanel& ghost : ghosts_) {
+        for (GhostPanel& ghost : ghost_panels_) {
             if (ghost.record && ghost.record->dashboard == entry.id) take_report(ghost.kit, entry);
         }
     }
@@ -120,19 +119,19 @@ void Stage::settle_preview_scale(float scale) {
     if (preview_scale_frames_ < kPreviewScaleFrames || quantised == preview_scale) return;
     preview_scale = quantised;
     // Recorded previews are rastered again at the new size.
-    for (GhostPanel& ghost : ghosts_)
+    for (GhostPanel& ghost : ghost_panels_)
         if (ghost.record && ghost.record->planned) ghost.record->stale = true;
 }
 
 Stage::PreviewJob Stage::preview_job() {
     PreviewJob job;
     if (!browser_preview_) return job;
-    for (GhostPanel& ghost : ghosts_) {
+    for (GhostPanel& ghost : ghost_panels_) {
         if (!ghost.record || ghost.record->dashboard != browser_preview_->dashboard) continue;
         if (ghost.record->planned && !ghost.record->stale) return job;
         const double area = preview_texels(preview_scale);
         const double cost = std::max({ghost.record_ms * area / std::max(ghost.record_texels, 1.0),
-                                      area / 1e6 * kPreviewMsPerMegatexel, 0.0});
+                                      area / 1e6 * ms_per_mtexel_, 0.0});
         job.ghost = &ghost;
         job.cost_ms = std::isnan(cost) ? 0.0 : cost;
         // A job waits a frame, and while the panels still have work, up to 30 frames.
@@ -179,7 +178,7 @@ void Stage::run_preview_job(PreviewJob job, bool reserved, double spent_ms, View
 }
 
 bool Stage::cut_waiting() const {
-    for (const PanelState& kit : kits_) {
+    for (const PanelKit& kit : panel_kits_) {
         if (kit.layers[0].mailbox->holds_result()) return true;
     }
     return false;
@@ -196,7 +195,7 @@ bool Stage::wants_frame() const {
     for (const Panel& panel : panels_) {
         if (panel.surface->needs_frame()) return true;
     }
-    for (const GhostPanel& ghost : ghosts_) {
+    for (const GhostPanel& ghost : ghost_panels_) {
         if (ghost.record && ghost.record->surface && ghost.record->surface->needs_frame()) return true;
     }
     // A ring that has not settled on its front extent yet frames on until it does.

@@ -104,7 +104,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
 
     record_handles_.resize(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
-        const PanelState& kit = kits_[index];
+        const PanelKit& kit = panel_kits_[index];
         dashboard::ScenePanel panel;
         panel.extent = extent_request(index);
         panel.presence = viewer_.panel_presence[index];
@@ -138,9 +138,9 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     }
 
     drop_closed(bands_, panels_.size());
-    ghost_handles_.resize(ghosts_.size());
-    for (std::size_t slot = 0; slot < ghosts_.size(); ++slot) {
-        const GhostPanel& ghost = ghosts_[slot];
+    ghost_handles_.resize(ghost_panels_.size());
+    for (std::size_t slot = 0; slot < ghost_panels_.size(); ++slot) {
+        const GhostPanel& ghost = ghost_panels_[slot];
         if (!ghost.record) continue;
         scene.item_rasters.push_back(dashboard::ItemRaster{
             ghost_handles_[slot].of(ghost.kit.layers[0].slot.current), ghost.record->dashboard,
@@ -202,7 +202,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.look.flags = {1, static_cast<std::uint8_t>(settings_.fill ? 1 : 0), static_cast<std::uint8_t>(viewer_.paused ? 1 : 0)};
     scene.look.name_labels = name_labels;
     scene.look_time_ms = now;
-    scene.needs_frame = cuts_in_flight() > 0 || wants_frame();
+    scene.needs_frame = more_work_ || preview_pending_ || last_live_ || cuts_in_flight() > 0 || wants_frame();
     return scene;
 }
 

@@ -41,7 +41,7 @@ std::size_t Stage::add_panel(Panel panel) {
     // fit, gliding there; before the first frame everything simply starts at its place.
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
     begin_repose(true);
-    PanelState kit = make_panel_state(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
+    PanelKit kit = make_panel_kit(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
                                       {viewer_.metrics.title_pad, 0.0f}, fonts_);
     // A new panel stands in the viewer's look from its first frame.
     SurfaceLook look = panel.surface->look();
@@ -52,12 +52,12 @@ std::size_t Stage::add_panel(Panel panel) {
     preview_labels_.insert(panels_.size(), panel.status ? title(*panel.status, panel.caption) : panel.caption,
                            viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
     panels_.push_back(std::move(panel));
-    kits_.push_back(std::move(kit));
+    panel_kits_.push_back(std::move(kit));
     // A panel joining a ring already shown fades in over 250 ms.
     viewer_.panel_presence.push_back(framed_ ? dashboard::Blend{.start_ms = viewer_.now_ms(), .duration_ms = 250.0,
                                                                 .from = 0.0f, .to = 1.0f}
                                              : dashboard::Blend::at_rest(1.0f));
-    kits_.back().presence = viewer_.panel_presence.back();
+    panel_kits_.back().presence = viewer_.panel_presence.back();
     closing_.push_back(false);
     close_reported_.push_back(false);
     if (panel_extents_.size() + 1 == panels_.size()) panel_extents_.push_back(dashboard::ExtentRequest{1, 256, 256, 1.0f});
@@ -83,7 +83,7 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
         pressed_panel_->drop_slot = std::min(pressed_panel_->drop_slot, count >= 2 ? count - 2 : 0);
     }
     const auto at = static_cast<std::ptrdiff_t>(index);
-    kits_.erase(kits_.begin() + at);
+    panel_kits_.erase(panel_kits_.begin() + at);
     if (index < panel_extents_.size()) panel_extents_.erase(panel_extents_.begin() + at);
     if (index < preview_labels_.size()) preview_labels_.erase(index);
     if (label_press_ == id) label_press_.reset();
@@ -118,7 +118,7 @@ std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::
         const dashboard::Pose pose = index < viewer_.motion.poses.size()
                                          ? dashboard::panel_pose_at(viewer_.motion, index, now)
                                          : viewer_.arrangement->slot_pose(index, ring_count(), metrics);
-        inputs.push_back(BudgetPanel{pose, panels_[index].dirty, &kits_[index]});
+        inputs.push_back(BudgetPanel{pose, panels_[index].dirty, &panel_kits_[index]});
     }
     const std::uint32_t mode = viewer_.view_mode(now);
     BudgetInputs budget{.eye = camera.eye,
@@ -229,7 +229,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
             const bool selected = viewer_.selected == index;
             const bool leaving = switching && panels_[index].id == viewer_.transfer().from_panel;
             if (!((zooming && selected) || (switching && (selected || leaving)))) continue;
-            if (std::optional<CutJob> job = take_planned(kits_[index].layers[0])) inline_cuts.push_back(std::move(*job));
+            if (std::optional<CutJob> job = take_planned(panel_kits_[index].layers[0])) inline_cuts.push_back(std::move(*job));
         }
     }
     if (!inline_cuts.empty() || settings_.cuts_inline) {
@@ -250,7 +250,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     periodic_lines(out, now, lines);
 
     for (std::size_t index = 0; index < panels_.size(); ++index)
-        out.panel_records.emplace_back(RecordKey{panels_[index].id, 0}, kits_[index].layers[0].slot.current);
+        out.panel_records.emplace_back(RecordKey{panels_[index].id, 0}, panel_kits_[index].layers[0].slot.current);
     return out;
 }
 
@@ -259,7 +259,7 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
     for (const std::size_t index : chosen) {
         VELMAR_ASSERT(index < panels_.size(), "the budget chooses among the stage's panels");
         Panel& panel = panels_[index];
-        PanelState& kit = kits_[index];
+        PanelKit& kit = panel_kits_[index];
         const double ms = record_panel(kit, *panel.surface, fonts_, size, scale, settings_.fill ? 1 : 0, *pool_, misses_);
         panel.dirty = false;
         kit.pending_record = false;
@@ -285,7 +285,7 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
     VELMAR_ASSERT(index < panels_.size(), "the selected panel is one of the stage's panels");
     Panel& panel = panels_[index];
     const bool reusable = flat_record_ && flat_record_->panel == panel.id && flat_record_->rect == out.stage &&
-                          flat_record_->scale == scale && !panel.dirty && !kits_[index].look_dirty;
+                          flat_record_->scale == scale && !panel.dirty && !panel_kits_[index].look_dirty;
     if (!reusable) {
         Retained& record = RetainedPool::writable(flat_slot_, *pool_, misses_);
         const double ms = draw_flat(*panel.surface, fonts_, out.stage, scale, flat_painters_, record);
@@ -299,9 +299,9 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
             lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
                                  panel.caption, ms, record.glyphs.size(), record.over_rects.size());
         }
-        if (path_overlay_fade_ > 0.0f) paint_path_overlay(panel, record);
+        if (pane_overlay_fade_ > 0.0f) paint_pane_overlay(panel, record);
         panel.dirty = false;
-        kits_[index].look_dirty = false;
+        panel_kits_[index].look_dirty = false;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
         ui_shell::perf_mark("record.flat", 1);
     }
@@ -322,9 +322,9 @@ CensusEntry::Counts census_counts(const Retained& record) {
 
 std::vector<CensusEntry> Stage::record_census() const {
     std::vector<CensusEntry> census;
-    for (std::size_t index = 0; index < panels_.size() && index < kits_.size(); ++index) {
+    for (std::size_t index = 0; index < panels_.size() && index < panel_kits_.size(); ++index) {
         CensusEntry entry{panels_[index].caption, std::nullopt};
-        const auto& record = kits_[index].layers[0].slot.current;
+        const auto& record = panel_kits_[index].layers[0].slot.current;
         if (record && record->generation != 0) entry.counts = census_counts(*record);
         census.push_back(std::move(entry));
     }
@@ -360,7 +360,7 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
     const std::uint64_t alloc = misses_ - misses_seen_;
     const std::uint64_t in_flight = cuts_in_flight();
     std::uint64_t boxes = 0;
-    for (const PanelState& kit : kits_)
+    for (const PanelKit& kit : panel_kits_)
         for (const DirectLayer& layer : kit.layers) boxes += layer.cut_boxes;
     const dashboard::RenderFigures& g = render_figures_;
     const bool any = r.records || r.flat_records || r.flat_builds || c.cuts || c.landings || c.dropped ||
@@ -410,8 +410,8 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
 std::vector<CutJob> Stage::take_cut_jobs() {
     std::vector<CutJob> jobs;
     const Clock::time_point now = Clock::now();
-    for (std::size_t index = 0; index < kits_.size(); ++index) {
-        if (std::optional<CutJob> job = take_planned(kits_[index].layers[0])) {
+    for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
+        if (std::optional<CutJob> job = take_planned(panel_kits_[index].layers[0])) {
             job->queued = now;
             job->key = index < panels_.size() ? panels_[index].id : index;
             jobs.push_back(std::move(*job));
@@ -444,8 +444,8 @@ void Stage::dispatch_cuts(ui_shell::WorkerPool& pool) {
 std::uint64_t Stage::land_cuts(std::ostream& lines) {
     const Clock::time_point now = Clock::now();
     std::uint64_t landed = 0;
-    for (std::size_t index = 0; index < kits_.size(); ++index) {
-        DirectLayer& layer = kits_[index].layers[0];
+    for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
+        DirectLayer& layer = panel_kits_[index].layers[0];
         while (std::optional<CutResult> result = layer.mailbox->take()) {
             if (!layer.cut_pending || result->job != layer.cut_generation) {
                 ++cut_counters_.dropped;
@@ -466,7 +466,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             cut_counters_.last_blended = blended;
             const std::optional<Clock::time_point> queued = result->queued;
             install_cut(layer, std::move(*result));
-            kits_[index].ready = true;
+            panel_kits_[index].ready = true;
             ++cut_counters_.cuts;
             cut_counters_.cut_ms += cost;
             ++cut_counters_.landings;
@@ -496,7 +496,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
 
 std::uint64_t Stage::cuts_in_flight() const {
     std::uint64_t count = 0;
-    for (const PanelState& kit : kits_) count += kit.layers[0].cut_pending ? 1 : 0;
+    for (const PanelKit& kit : panel_kits_) count += kit.layers[0].cut_pending ? 1 : 0;
     return count;
 }
 
@@ -504,23 +504,23 @@ std::uint64_t Stage::cuts_in_flight() const {
 
 namespace velmar::dashboard_view {
 
-void Stage::set_path_overlay(bool shown) {
-    if (std::exchange(path_overlay_, shown) != shown) flat_record_.reset();
+void Stage::set_pane_overlay_on(bool shown) {
+    if (std::exchange(pane_overlay_on_, shown) != shown) flat_record_.reset();
 }
 
-bool Stage::step_path_overlay(float dt) {
-    const float target = path_overlay_ ? 1.0f : 0.0f;
-    if (path_overlay_fade_ == target) return false;
-    const float step = dt / kPathOverlaySeconds;
-    const float next = path_overlay_fade_ < target ? std::min(path_overlay_fade_ + step, target)
-                                                   : std::max(path_overlay_fade_ - step, target);
-    if (!std::isnan(next)) path_overlay_fade_ = next;
+bool Stage::step_pane_overlay(float dt) {
+    const float target = pane_overlay_on_ ? 1.0f : 0.0f;
+    if (pane_overlay_fade_ == target) return false;
+    const float step = dt / pane_overlay_seconds_;
+    const float next = pane_overlay_fade_ < target ? std::min(pane_overlay_fade_ + step, target)
+                                                   : std::max(pane_overlay_fade_ - step, target);
+    if (!std::isnan(next)) pane_overlay_fade_ = next;
     // The docked page is recorded again with the overlay at its new strength.
     flat_record_.reset();
-    return path_overlay_fade_ != target;
+    return pane_overlay_fade_ != target;
 }
 
-void Stage::paint_path_overlay(const Panel& panel, Retained& record) {
+void Stage::paint_pane_overlay(const Panel& panel, Retained& record) {
     const std::vector<std::pair<std::string, docking::PanelId>> paths = pane_paths(panel.surface->layout_tree());
     constexpr float kSize = 13.0f, kLine = 18.0f, kPad = 8.0f;
     ui_paint::Painter pills;
@@ -534,7 +534,7 @@ void Stage::paint_path_overlay(const Panel& panel, Retained& record) {
         // The pane's lower right corner: clear of its toolbar and of its first rows.
         const ui_paint::Rect pill{pane.rect.x + pane.rect.width - width - 12.0f, pane.rect.y + pane.rect.height - kLine - 16.0f,
                                   width, kLine + 4.0f};
-        const float fade = std::clamp(path_overlay_fade_, 0.0f, 1.0f);
+        const float fade = std::clamp(pane_overlay_fade_, 0.0f, 1.0f);
         pills.rounded_rect(pill, ui_paint::Radii{8.0f, 8.0f, 8.0f, 8.0f}, ui_paint::Linear{0.02f, 0.06f, 0.25f, 0.92f * fade});
         const auto alpha = static_cast<std::uint32_t>(std::lround(255.0f * fade));
         text.text_styled(label, kSize, kLine, false, 600, pill.x + kPad, pill.y + 2.0f, (alpha << 24) | 0x00FFFFFFu, pill);

@@ -69,7 +69,7 @@ struct GhostRecord {
     bool animating = false;
 };
 struct GhostPanel {
-    PanelState kit;
+    PanelKit kit;
     std::optional<GhostRecord> record;  // none: a free slot
     // The last preview job: what it cost and the raster area (texels) it was made for.
     double record_ms = 0.0;
@@ -158,8 +158,9 @@ public:
     // stepping hands the flat view to the neighbour `step` panels on (false unless flat).
     void select_panel(std::size_t index);
     bool escape_selected();
-    // With nothing selected, selects again the panel last stepped out of, while it is still there.
-    bool reenter_escaped();
+    // Where the panel last stepped out of stands now; none once it is gone. Escape with nothing
+    // selected goes back into it.
+    std::optional<std::size_t> escape_target_index() const;
     // Docks panel `index` at once, without the zoom (an opened, restored or landed dashboard).
     void focus_panel(std::size_t index);
     // Switches the docked view to panel `index` with the 250 ms transfer; false when the view is
@@ -174,8 +175,8 @@ public:
     }
     // Labels each pane of the dashboard shown flat with its path in the layout ("a" the first
     // child of a split, "b" the second), over the page.
-    void set_path_overlay(bool shown);
-    bool path_overlay() const { return path_overlay_; }
+    void set_pane_overlay_on(bool shown);
+    bool pane_overlay_on() const { return pane_overlay_on_; }
     // Moves the camera back until every panel of the arrangement shows on a stage of that size
     // (logical pixels, as `frame` returns it).
     void fit_camera(SurfaceRect stage);
@@ -314,9 +315,9 @@ public:
     // install a new one (none drops every ghost).
     void retain_ghosts(std::span<const std::uint64_t> dashboards);
     void install_ghost(std::optional<GhostRecord> record);
-    const std::vector<GhostPanel>& ghosts() const { return ghosts_; }
+    const std::vector<GhostPanel>& ghost_panels() const { return ghost_panels_; }
     // The application serves the previews' data-view tabs as it serves the panels'.
-    std::vector<GhostPanel>& ghosts() { return ghosts_; }
+    std::vector<GhostPanel>& ghost_panels() { return ghost_panels_; }
 
     // Takes the renderer's report of the previous frame; returns its host layout byte.
     std::uint8_t apply_render_report(const RenderReport& report);
@@ -444,7 +445,7 @@ public:
     const dashboard::Viewer& viewer() const { return viewer_; }
     std::vector<Panel>& panels() { return panels_; }
     const std::vector<Panel>& panels() const { return panels_; }
-    std::vector<PanelState>& kits() { return kits_; }
+    std::vector<PanelKit>& panel_kits() { return panel_kits_; }
     // Each panel's recorded content in panel order, then the flat record as "<flat>".
     std::vector<CensusEntry> record_census() const;
     const ViewerSettings& settings() const { return settings_; }
@@ -477,7 +478,7 @@ private:
     ui_paint::FontSystem& fonts_;
     dashboard::Viewer viewer_;
     std::vector<Panel> panels_;
-    std::vector<PanelState> kits_;
+    std::vector<PanelKit> panel_kits_;
     std::function<void()> cut_waker_;  // the viewer's wake for a finished cut; none: the pool's
     std::uint32_t misses_ = 0;
     std::array<float, 2> stage_size_{0, 0};
@@ -496,6 +497,8 @@ private:
     std::uint32_t pane_word_ = 0;
     std::array<float, 2> ring_size_{0, 0};
     bool stage_seen_ = false;
+    bool stage_resized_ = false;  // the ring area changed in the current advance
+    bool last_live_ = false;      // what the last advance returned
     std::array<float, 3> camera_rest_{0, 0, 0};  // distance, yaw, pitch
     float still_s_ = 0.0f;
     float idle_s_ = 0.0f;
@@ -553,8 +556,9 @@ private:
     float frame_ms_ = 0.0f;
     std::uint64_t live_kits_ = 0, pending_textures_ = 0;
     ui_paint::Painter preview_painter_;
-    std::vector<GhostPanel> ghosts_;
+    std::vector<GhostPanel> ghost_panels_;
     std::uint64_t preview_jobs_ = 0;
+    float ms_per_mtexel_ = 1.0f;  // a preview raster's expected cost before its first job
     std::optional<BrowserPreview> browser_preview_;
     float preview_scale_candidate_ = 0.5f;
     std::uint32_t preview_scale_frames_ = 0;
@@ -611,12 +615,12 @@ private:
     // The pill's width in label px: the label's text width and its pads and close cell, within
     // the caption metrics' bounds.
     float pill_width(std::size_t index) const;
-    bool path_overlay_ = false;
-    float path_overlay_fade_ = 0.0f;  // the overlay's strength, a quarter second a whole fade
-    static constexpr float kPathOverlaySeconds = 0.25f;
+    bool pane_overlay_on_ = false;
+    float pane_overlay_fade_ = 0.0f;     // the overlay's strength
+    float pane_overlay_seconds_ = 0.25f;  // a whole fade
     // Moves the overlay's fade toward its target; true while it still moves.
-    bool step_path_overlay(float dt);
-    void paint_path_overlay(const Panel& panel, Retained& record);
+    bool step_pane_overlay(float dt);
+    void paint_pane_overlay(const Panel& panel, Retained& record);
 
     // Raster extents: each panel's wanted raster size and scale, chosen once a frame (the
     // selected panel at the stage extent, the deep zoom target at twice it, the rest at the
@@ -687,6 +691,7 @@ private:
     dashboard::Ray ray_at(float x, float y) const;
 
     float minimap_fade_ = 0.0f;
+    float minimap_seconds_ = 0.18f;  // the thumbnail's fade in and out
     // Moves the thumbnail's fade toward shown while a pane is dragged in the docked dashboard;
     // true while it still moves.
     bool step_minimap(float dt);

@@ -77,7 +77,7 @@ void Stage::set_theme(std::uint64_t index) {
     log::line("dashboard_view",
               fmt::format("[viewer] content theme -> {} surfaces owe a repaint (far side passes the facing gate until "
                           "painted; budget {} per frame, {:g} ms)",
-                          kits_.size(), viewer_.raster_k, static_cast<double>(viewer_.raster_ms)));
+                          panel_kits_.size(), viewer_.raster_k, static_cast<double>(viewer_.raster_ms)));
     if (theme_cell_) *theme_cell_ = chrome_.theme_index();
     chrome_.reset_text_caches();
     // Texts shaped under the old look are shaped again.
@@ -102,10 +102,10 @@ void Stage::apply_look() {
         give(*panel.surface);
         panel.dirty = true;
     }
-    for (PanelState& kit : kits_) kit.look_dirty = true;
+    for (PanelKit& kit : panel_kits_) kit.look_dirty = true;
     // The label pills are drawn in the look: every one is recorded again.
     ++pill_look_;
-    for (GhostPanel& ghost : ghosts_) {
+    for (GhostPanel& ghost : ghost_panels_) {
         if (!ghost.record || !ghost.record->surface) continue;
         give(*ghost.record->surface);
         ghost.record->dirty = true;
@@ -122,8 +122,8 @@ std::array<float, 4> Stage::clear_colour() const {
 void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     if (metrics == viewer_.metrics) return;
     viewer_.metrics = metrics;
-    for (std::size_t index = 0; index < std::min(panels_.size(), kits_.size()); ++index) {
-        PanelState& kit = kits_[index];
+    for (std::size_t index = 0; index < std::min(panels_.size(), panel_kits_.size()); ++index) {
+        PanelKit& kit = panel_kits_[index];
         kit.caption_size = metrics.title_size;
         kit.caption_width = measure_caption(panels_[index].caption, metrics.title_size, metrics.title_line, {metrics.title_pad, 0.0f}, fonts_)[0];
         panels_[index].dirty = true;
@@ -189,9 +189,9 @@ bool Stage::set_caption(std::size_t index, std::string caption) {
     Panel& panel = panels_[index];
     panel.caption = std::move(caption);
     const dashboard::ViewerMetrics& m = viewer_.metrics;
-    if (index < kits_.size()) {
-        kits_[index].caption = panel.caption;
-        kits_[index].caption_width = measure_caption(panel.caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts_)[0];
+    if (index < panel_kits_.size()) {
+        panel_kits_[index].caption = panel.caption;
+        panel_kits_[index].caption_width = measure_caption(panel.caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts_)[0];
     }
     if (index < preview_labels_.size())
         preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption, m.caption_size,
@@ -204,13 +204,13 @@ bool Stage::set_caption(std::size_t index, std::string caption) {
 
 void Stage::restyle_text() {
     const dashboard::ViewerMetrics& m = viewer_.metrics;
-    for (std::size_t index = 0; index < std::min(panels_.size(), kits_.size()); ++index) {
-        kits_[index].caption_size = m.title_size;
-        kits_[index].caption_width =
+    for (std::size_t index = 0; index < std::min(panels_.size(), panel_kits_.size()); ++index) {
+        panel_kits_[index].caption_size = m.title_size;
+        panel_kits_[index].caption_width =
             measure_caption(panels_[index].caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts_)[0];
     }
     // The ghost slots' caption labels are measured again at the new size as well.
-    for (GhostPanel& ghost : ghosts_) {
+    for (GhostPanel& ghost : ghost_panels_) {
         ghost.kit.caption_size = m.title_size;
         ghost.kit.caption_width = measure_caption(ghost.kit.caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts_)[0];
     }
@@ -224,7 +224,7 @@ void Stage::restyle_text() {
         panel.dirty = true;
     }
     // A held preview restyles too, and its preview is recorded again at the new size.
-    for (GhostPanel& ghost : ghosts_) {
+    for (GhostPanel& ghost : ghost_panels_) {
         if (!ghost.record || !ghost.record->surface) continue;
         ghost.record->surface->refit_labels(fonts_);
         ghost.record->dirty = true;

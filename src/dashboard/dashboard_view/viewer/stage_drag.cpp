@@ -130,7 +130,7 @@ void Stage::move_panel(std::size_t from, std::size_t to) {
     // Taken before the move, so a dragged panel starts from where it floats.
     begin_repose();
     move_entry(panels_, from, to);
-    move_entry(kits_, from, to);
+    move_entry(panel_kits_, from, to);
     move_entry(viewer_.panel_presence, from, to);
     move_entry(closing_, from, to);
     move_entry(close_reported_, from, to);

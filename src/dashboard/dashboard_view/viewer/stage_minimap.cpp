@@ -8,16 +8,12 @@
 
 namespace velmar::dashboard_view {
 
-namespace {
-constexpr float kMinimapSeconds = 0.18f;  // the thumbnail's fade in and out
-}  // namespace
-
 bool Stage::step_minimap(float dt) {
     bool wanted = false;
     if (is_flat() && viewer_.selected && *viewer_.selected < panels_.size())
         wanted = panels_[*viewer_.selected].surface->minimap().has_value();
     const float target = wanted ? 1.0f : 0.0f;
-    const float step = dt / kMinimapSeconds;
+    const float step = dt / minimap_seconds_;
     const float next =
         minimap_fade_ < target ? std::min(minimap_fade_ + step, target) : std::max(minimap_fade_ - step, target);
     if (!std::isnan(next)) minimap_fade_ = next;  // a NaN step leaves the fade where it stands

@@ -186,7 +186,7 @@ private:
         const dashboard_browser::BrowserRow* row = browser.selected_row();
         const auto* ready = row ? std::get_if<dashboard_browser::PreviewReady>(&row->preview) : nullptr;
         if (!ready) return nullptr;
-        for (const dashboard_view::GhostPanel& ghost : stage.ghosts())
+        for (const dashboard_view::GhostPanel& ghost : stage.ghost_panels())
             if (ghost.record && ghost.record->dashboard == ready->key && ghost.record->planned && !ghost.record->stale)
                 return &*ghost.record;
         return nullptr;

@@ -275,7 +275,7 @@ TEST_F(DrivenHost, TheSelectedDashboardIsRecordedAsThePreviewItsRowsImageNames) 
     settle();
     const auto held_keys = [&] {
         std::vector<std::uint64_t> keys;
-        for (const dashboard_view::GhostPanel& slot : viewer_.stage().ghosts())
+        for (const dashboard_view::GhostPanel& slot : viewer_.stage().ghost_panels())
             if (slot.record) keys.push_back(slot.record->dashboard);
         std::sort(keys.begin(), keys.end());
         return keys;

@@ -66,9 +66,9 @@ TEST_F(RootViewerOverTheSeed, OpensWhatTheUserMayReadWithTheirLayouts) {
     EXPECT_FALSE(viewer_.tabs_at(0, 999'999));
 
     EXPECT_FALSE(viewer_.selected_index());
-    EXPECT_TRUE(viewer_.select_panel_by_id(viewer_.panels()[2].id));
+    EXPECT_TRUE(viewer_.select_by_id(viewer_.panels()[2].id));
     EXPECT_EQ(viewer_.selected_index(), 2u);
-    EXPECT_FALSE(viewer_.select_panel_by_id(0));
+    EXPECT_FALSE(viewer_.select_by_id(0));
 }
 
 // The footer is the view menu: its marks follow the viewer, and the ring's own motions cannot be
@@ -95,7 +95,7 @@ TEST_F(RootViewerOverTheSeed, TheViewMenuMarksFollowTheArrangement) {
 }
 
 TEST_F(RootViewerOverTheSeed, SpotlightsCycleThroughTheSelectedLayout) {
-    ASSERT_TRUE(viewer_.select_panel_by_id(viewer_.panels()[0].id));
+    ASSERT_TRUE(viewer_.select_by_id(viewer_.panels()[0].id));
     const std::vector<LeafPath> leaves = viewer_.leaf_paths(0);
     EXPECT_TRUE(viewer_.cycle_focus(1));
     EXPECT_EQ(viewer_.first_escape_target(), (Spotlight{viewer_.panels()[0].id, leaves[0].leaf}));

@@ -56,5 +56,28 @@ TEST(StageRenderReport, CarriesThePreviewsByDashboard) {
     EXPECT_FALSE(report.ghosts[0].up_to_date);
 }
 
+TEST(StageRenderReport, AFrameWithWorkLeftAsksTheHostForAnother) {
+    constexpr struct {
+        const char* name;
+        std::uint8_t flags;
+        bool missed_image;
+        bool reported, host_requests;
+    } kCases[] = {
+        {"nothing to say", 0, false, false, false},
+        {"work left", dashboard::PerfFrameRecord::kPendingWork, false, true, true},
+        {"a missed image only", 0, true, true, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        dashboard::PerfFrameRecord frame;
+        frame.flags = c.flags;
+        if (c.missed_image) frame.larger.push_back({42, 96});
+        dashboard_view::RenderReport report;
+        EXPECT_EQ(render_report(frame, report), c.reported);
+        EXPECT_EQ(report.host_requests, c.host_requests);
+        EXPECT_EQ(report.content_requests.size(), c.missed_image ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

@@ -254,7 +254,7 @@ TEST(WindowsInputDispatch, LoopFlagsReachEachViewerOfItsWindow) {
     EXPECT_EQ(flags(1), (std::pair{true, false}));
 }
 
-// What a dashboard window's viewer hears of its window's own state: the held path overlay lets
+// What a dashboard window's viewer hears of its window's own state: the held pane overlay lets
 // go with the focus, and a size change (the system's maximize or restore included) shows the
 // caption button that undoes the window's state. A focus loss that cancels a carry is the
 // carry's and reaches nothing else.
@@ -265,8 +265,8 @@ TEST(WindowsInputDispatch, FocusLossAndResizeReachTheViewersChrome) {
     DispatchFixture f;
     FakeViewer& popped = f.add_window(2, {5});
     f.send(2, RunnerEvent{.kind = RunnerKind::kFocusLost});
-    EXPECT_EQ(count(popped, "path overlay off"), 1);
-    EXPECT_EQ(count(*f.root, "path overlay off"), 0);
+    EXPECT_EQ(count(popped, "pane overlay off"), 1);
+    EXPECT_EQ(count(*f.root, "pane overlay off"), 0);
     EXPECT_EQ(f.dashboard_events.back(), (std::pair<std::size_t, RunnerKind>{1, RunnerKind::kFocusLost}));
 
     f.root_window->maximised_now = true;
@@ -280,5 +280,5 @@ TEST(WindowsInputDispatch, FocusLossAndResizeReachTheViewersChrome) {
     popped.calls.clear();
     f.send(2, RunnerEvent{.kind = RunnerKind::kFocusLost});
     EXPECT_FALSE(f.app.carry);
-    EXPECT_EQ(count(popped, "path overlay off"), 0);
+    EXPECT_EQ(count(popped, "pane overlay off"), 0);
 }

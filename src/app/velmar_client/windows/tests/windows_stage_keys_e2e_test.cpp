@@ -1,7 +1,7 @@
 // The stage's keyboard vocabulary end to end: the real client on SDL's offscreen driver gets SDL
 // key and text events pushed into its queue, one step at a time, and each step waits for the
 // state (or the line) its keys should cause: Ctrl+S with nothing selected, the view toggles with
-// their lines, the path overlay letting go with the focus, the theme, the deck's motion and F12,
+// their lines, the pane overlay letting go with the focus, the theme, the deck's motion and F12,
 // the gallery on Y (seven sample dashboards, eight versions, the sample dialog taking typed
 // text), Escape unwinding the dialog and the drawer, B opening and closing the browser, Ctrl+V
 // pasting into a docked dashboard's data view, the arrows flipping between docked dashboards, A
@@ -89,12 +89,12 @@ private:
                  return !stage.name_labels && said("[viewer] preview labels off (hover close cell still available)");
              }},
             {"L again", key(SDLK_l), [this, &stage] { return stage.name_labels && said("[viewer] preview labels ON"); }},
-            {"I the path overlay", key(SDLK_i), [&viewer] { return viewer.path_overlay(); }},
-            {"I again", key(SDLK_i), [&viewer] { return !viewer.path_overlay(); }},
-            {"I once more", key(SDLK_i), [&viewer] { return viewer.path_overlay(); }},
+            {"I the pane overlay", key(SDLK_i), [&viewer] { return viewer.pane_overlay_on(); }},
+            {"I again", key(SDLK_i), [&viewer] { return !viewer.pane_overlay_on(); }},
+            {"I once more", key(SDLK_i), [&viewer] { return viewer.pane_overlay_on(); }},
             {"losing the focus lets the overlay go",
              [](std::uint32_t window) { offscreen_client::push_focus_lost(window); },
-             [&viewer] { return !viewer.path_overlay(); }},
+             [&viewer] { return !viewer.pane_overlay_on(); }},
             {"T the next theme", key(SDLK_t), [&viewer, theme] { return viewer.theme() == (theme + 1) % 3; }},
             {"the pointer on the left edge offers a resize",
              [](std::uint32_t window) { offscreen_client::push_motion(window, 2, kVocabHeight / 2); },

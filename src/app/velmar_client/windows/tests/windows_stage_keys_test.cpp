@@ -49,7 +49,7 @@ public:
     void set_curve(bool on) override { state.curve = on; }
     void set_grid(bool on) override { state.grid = on; }
     void set_labels(bool on) override { state.labels = on; }
-    void set_path_overlay(bool on) override { state.path_overlay = on; }
+    void set_pane_overlay_on(bool on) override { state.pane_overlay_on = on; }
     void set_deep_zoom(bool on) override { state.deep_zoom = on; }
 
     std::optional<std::size_t> chosen;
@@ -204,19 +204,19 @@ TEST(StageKeys, ViewTogglesAndTheirLines) {
                            "[viewer] deep zoom off",
                        }));
     EXPECT_EQ(f.stage.state, (StageControls::Toggles{.auto_rotate = true, .curve = false, .grid = false, .labels = true,
-                                                     .path_overlay = true, .deep_zoom = false}));
+                                                     .pane_overlay_on = true, .deep_zoom = false}));
     // Space in the grid leaves auto-rotate alone; Ctrl+G is no shortcut.
     f.stage.state.grid = true;
     f.send(key("Space"));
     f.send(key("G"), kCtrl);
     EXPECT_TRUE(f.stage.state.auto_rotate);
     EXPECT_TRUE(f.stage.state.grid);
-    // Ctrl with the grave accent holds the path overlay until the key is let go.
-    f.stage.state.path_overlay = false;
+    // Ctrl with the grave accent holds the pane overlay until the key is let go.
+    f.stage.state.pane_overlay_on = false;
     f.send(key("`"), kCtrl);
-    EXPECT_TRUE(f.stage.state.path_overlay);
+    EXPECT_TRUE(f.stage.state.pane_overlay_on);
     f.send(RunnerEvent{.kind = RunnerKind::kKey, .flag = false, .text = "`"});
-    EXPECT_FALSE(f.stage.state.path_overlay);
+    EXPECT_FALSE(f.stage.state.pane_overlay_on);
 }
 
 TEST(StageKeys, NavigationKeys) {
