@@ -30,7 +30,6 @@ public:
 
     // The title's natural width at the bar's weight, rounded up, plus 1.
     float title_width() const noexcept { return title_width_; }
-    const ui_paint::Label& label() const noexcept { return label_; }
     // The line along the bar's bottom: the theme's line colour unless it all but vanishes into
     // the header colour.
     static ui_paint::Linear line_colour(const ui_paint::Theme& theme);
