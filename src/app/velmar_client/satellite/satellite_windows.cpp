@@ -132,19 +132,13 @@ bool drain_asset_editor_asks(App& app) {
     const bool changed = !asks.empty() || answered;
     // The OS window is named for what it edits, and shows with the focus when it was handed
     // something to open.
-    if (auto& record = satellites_of(app)[kEditorSlot]; record && !asks.empty()) {
-        if (record->window) record->window->set_title(editor->editor().title());
-        if (editor->editor().is_open()) {
-            if (!record->shown) show_tool_window(app, kEditorSlot);
-            if (record->window_id != 0) {
-                WindowRequest focus;
-                focus.op = WindowOp::kFocus;
-                focus.window = record->window_id;
-                window_requests_of(app).push_back(std::move(focus));
-                record->redraw.emplace_back("show");
-            }
-        }
-    }
+    if (auto& record = satellites_of(app)[kEditorSlot]; record && !asks.empty() && record->window)
+        record->window->set_title(editor->editor().title());
+    // The window shows while the editor is open; handed something to open, it comes forward with
+    // the focus (shown first, so that a window only now showing takes it as it appears).
+    const bool wanted = editor->editor().is_open();
+    sync_tool_window(app, kEditorSlot, wanted, false);
+    if (!asks.empty()) sync_tool_window(app, kEditorSlot, wanted, true);
     if (changed && satellites_of(app)[kEditorSlot]) satellites_of(app)[kEditorSlot]->redraw.emplace_back("input");
     return changed;
 }
