@@ -249,6 +249,12 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     mark_ = client.err().size();
     person.click(stage_x, stage_y, 3);
     expect_shown(client, "right press on the ring", [](const Shown& shown) { return has_layer(shown, "menu"); });
+    // While it is open the menu keeps the keys: G does not reach the ring's shortcuts.
+    mark_ = client.err().size();
+    person.key(XK_g);
+    const Shown kept = shown_once_handled(client, person, "G over the menu");
+    EXPECT_TRUE(has_layer(kept, "menu")) << kept.layers;
+    EXPECT_EQ(client.err().find("[viewer] arrangement:", mark_), std::string::npos) << "G reached the ring";
     mark_ = client.err().size();
     person.key(XK_Escape);
     expect_shown(client, "Escape on the menu", [](const Shown& shown) { return !has_layer(shown, "menu"); });

@@ -194,14 +194,14 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
                                                           }},
                                               .pool = worker_pool_of(app)};
         register_pane_kinds(*kinds_, data_views,
-                            hub_of(app) ? hub_slot::hub_tab_factory(*hub_of(app), icons,
+                            hub_of(app) ? hub_slot::hub_component_factory(*hub_of(app), icons,
                                                                 {.theme = palette_source(app),
                                                                  .text_size = [look = look_of(app)] { return look ? look->ui_size : 1; },
                                                                  .write_clipboard = [](const std::string& text) {
                                                                      platform::set_clipboard_text(text);
                                                                  }})
                                     : tabpane::ComponentFactory{});
-        new_tab_ = new_dataview_tab_maker(data_views, new_tab_nonce());
+        new_tab_ = new_dataview_tab(data_views, new_tab_nonce());
     };
     hooks.root_window_id = root_->id();
     const auto [width, height] = root_->inner_size();

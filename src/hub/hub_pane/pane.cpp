@@ -436,6 +436,20 @@ void HubPane::move_cursor(ui_edit::Motion motion, bool shift) {
     refresh_mentions();
 }
 
+bool HubPane::close_popups() {
+    bool closed = false;
+    if (dialogs_.any_open()) {
+        dialogs_.close_all();
+        ++edit_revision_;
+        closed = true;
+    }
+    if (mentions_.open()) {
+        (void)mentions_.pick(std::nullopt);
+        closed = true;
+    }
+    return closed;
+}
+
 bool HubPane::key_escape() {
     if (card_.highlighted()) {
         card_.clear_highlight();

@@ -189,6 +189,10 @@ public:
     bool can_send() const;
     // A menu, dialog, mention list or drag is under way: the pane is not idle.
     bool interaction_open() const { return dialogs_.any_open() || !mentions_.rows().empty() || press_ != Press::kNone; }
+    // A dialog, menu or the mention list floats over the hub; a press elsewhere closes it.
+    bool popup_open() const { return dialogs_.any_open() || mentions_.open(); }
+    // Closes what floats; true when something did.
+    bool close_popups();
     // That, or an unsent draft: Escape has something to close.
     bool is_busy() const { return interaction_open() || !composer_.blank(); }
     // The host's focus: the caret shows only while both the window and the composer have it.

@@ -74,12 +74,12 @@ void HubPane::paint_composer(ui_paint::PaintSink& sink) const {
                   look_.label_colour);
         if (dots_shown_) {
             // Three dots pulsing one after another, a period of 1/1.2 s each.
-            const auto squares =
+            const ui_edit::TypingDots dots =
                 ui_edit::typing_dots(status_rect_.y, status_rect_.height, status_x, status.first_line_width());
             for (int dot = 0; dot < 3; ++dot) {
                 const float phase = 2.0f * std::numbers::pi_v<float> * (1.2f * dots_clock_ - 0.18f * static_cast<float>(dot));
                 const float alpha = 0.25f + 0.75f * (0.5f + 0.5f * std::cos(phase));
-                sink.fill_rounded_rect_uniform(squares[static_cast<std::size_t>(dot)], 1.5f, faded(look_.accent_colour, alpha));
+                sink.fill_rounded_rect_uniform(dots.squares[static_cast<std::size_t>(dot)], 1.5f, faded(look_.accent_colour, alpha));
             }
         }
     }

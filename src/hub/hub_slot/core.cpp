@@ -284,7 +284,7 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     const std::optional<std::string_view> key = session->channel_name(*selection);
     if (!key) return;
     fed.followed = selection;
-    hub_find_channel(fed, std::string(*key));
+    request_channel_history(fed, std::string(*key));
 }
 
 bool HubCore::tick(float dt) {

@@ -188,6 +188,19 @@ void HubTab::set_key_focus(bool on) {
     if (!on) set_blinking(false);
 }
 
+void HubTab::set_flag(bool still) {
+    if (still_ == still) return;
+    still_ = still;
+    core_.mark_dirty();
+}
+
+bool HubTab::dismiss_transient(std::uint64_t) {
+    if (!has_transient() || !core_.pane().close_popups()) return false;
+    core_.mark_dirty();
+    redraw_once_ = true;
+    return true;
+}
+
 void HubTab::set_blinking(bool on) {
     HubShell& shell = core_.slot().shell();
     // The window that steps the tab is the one the pulse draws again.
@@ -216,7 +229,7 @@ bool HubTab::blink() {
     return true;
 }
 
-tabpane::ComponentFactory hub_tab_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons,
+tabpane::ComponentFactory hub_component_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons,
                                           HubTabLook look) {
     return [slot = std::move(slot), icons = std::move(icons), look = std::move(look)](
                tabpane::FontSystem&, const tabpane::TabStyle&, std::string_view instance_id,

@@ -4,7 +4,7 @@
 // the pane at the start of the next paint, so the pane sees its input in order and always in the
 // same phase of the frame. It follows the host's theme and text size at every tick and paint.
 //
-//   kinds.register_kind("hub.v1", "Hub", hub_tab_factory(slot, icons, {.theme = app_theme, .text_size = size}));
+//   kinds.register_kind("hub.v1", "Hub", hub_component_factory(slot, icons, {.theme = app_theme, .text_size = size}));
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,7 +62,14 @@ public:
     bool pointer_leave() override { return drag_move({-10000.0f, -10000.0f}); }
     tabpane::HoverAnswer hover_move(tabpane::Point at) override;
     bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
-    bool takes_text() const override { return core_.pane().takes_text(); }
+    // Typed text goes to the hub only while its pane has the window's keys.
+    bool takes_text() const override { return focused_ && core_.pane().takes_text(); }
+    // A still tab (its dashboard is moving or off screen) shows no popups to dismiss.
+    void set_flag(bool still) override;
+    bool has_transient() const override { return !still_ && core_.pane().popup_open(); }
+    bool dismiss_transient(std::uint64_t) override;
+    // What the hub shows is not part of the dashboard's saved state: its signature never moves.
+    std::optional<std::uint64_t> signature() const override { return 0; }
     // The window sends its keys to this tab's pane (a press in it, or the focus keys): the
     // composer then has the focus, with its border and a blinking caret.
     void set_key_focus(bool on) override;
@@ -109,6 +116,7 @@ private:
     bool pressed_ = false;
     bool animating_ = false;
     bool focused_ = false;
+    bool still_ = false;
     // The next tick asks for a redraw once: a change the pane shows that neither input, the shell
     // nor an animation reports (the focus border, new fonts).
     bool redraw_once_ = false;
@@ -118,7 +126,7 @@ private:
     std::chrono::steady_clock::time_point flipped_at_{};  // when the caret last turned on or off
 };
 
-tabpane::ComponentFactory hub_tab_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons,
+tabpane::ComponentFactory hub_component_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons,
                                           HubTabLook look = {});
 
 }  // namespace velmar::hub_slot

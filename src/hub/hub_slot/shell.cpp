@@ -211,7 +211,7 @@ bool HubSlot::publication_step() {
     return changed;
 }
 
-bool hub_find_channel(FedShell& fed, const std::string& channel) {
+bool request_channel_history(FedShell& fed, const std::string& channel) {
     if (fed.rest == nullptr || !fed.history_requested.insert(channel).second) return false;
     const protocol::RestTarget target = protocol::channel_history_request(channel);
     session::RestRequest request;
@@ -287,7 +287,7 @@ bool HubSlot::pump_live(std::int64_t now, std::vector<std::string>& notes) {
         fed.history_fetches.clear();
         fed.followed.reset();
     }
-    for (const std::string& channel : fed.session.take_history_channels()) hub_find_channel(fed, channel);
+    for (const std::string& channel : fed.session.take_history_channels()) request_channel_history(fed, channel);
     changed |= fed.session.pump();
     for (std::string& note : fed.session.take_notices()) notes.push_back(std::move(note));
     changed |= apply_grants_reply(fed, replies);

@@ -131,7 +131,7 @@ struct HubShell {
 std::optional<std::string> session_payload_text(const hub::HubSession* session, std::string_view key);
 
 // Asks the channel's history page once per session; answers whether a request went out.
-bool hub_find_channel(FedShell& fed, const std::string& channel);
+bool request_channel_history(FedShell& fed, const std::string& channel);
 
 // The agent under review: its asset path and display name.
 // What the agent creator reviews: the agent's session (empty when it has none) and its name.

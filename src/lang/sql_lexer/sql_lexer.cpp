@@ -8,7 +8,7 @@
 
 namespace velmar::sql_lexer {
 
-const std::array<std::string_view, 88> kKeywords = {
+const std::array<std::string_view, 88> kSqlKeywords = {
     "ADD",       "ALL",        "ALTER",     "ANALYZE",  "AND",       "ANY",       "AS",
     "ASC",       "BEGIN",      "BETWEEN",   "BY",       "CASCADE",   "CASE",      "CAST",
     "CHECK",     "COLUMN",     "COMMENT",   "COMMIT",   "CONSTRAINT", "CREATE",   "CROSS",
@@ -25,7 +25,7 @@ const std::array<std::string_view, 88> kKeywords = {
 };
 
 bool is_keyword(std::string_view upper_word) {
-    return std::binary_search(kKeywords.begin(), kKeywords.end(), upper_word);
+    return std::binary_search(kSqlKeywords.begin(), kSqlKeywords.end(), upper_word);
 }
 
 namespace {

@@ -62,7 +62,7 @@ std::uint32_t lex_line(std::string_view line, std::uint32_t state, TokenSink& si
 std::uint32_t lex_line(std::string_view line, std::uint32_t state, std::vector<Token>& tokens);
 
 // The 88 reserved words, upper case, ascending by bytes.
-extern const std::array<std::string_view, 88> kKeywords;
+extern const std::array<std::string_view, 88> kSqlKeywords;
 bool is_keyword(std::string_view upper_word);
 
 // Dollar-quote tags are interned so that a line state names its tag exactly: the closing

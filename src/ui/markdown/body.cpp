@@ -27,7 +27,7 @@ float items_height(const BlockSlot& slot) {
 }  // namespace
 
 // Fills behind code spans: one rectangle per maximal stretch of code glyphs on a line.
-std::vector<Rect> code_span_rects(const ShapedText& text, const std::vector<std::uint32_t>& code_runs) {
+std::vector<Rect> code_backgrounds(const ShapedText& text, const std::vector<std::uint32_t>& code_runs) {
     std::vector<Rect> rects;
     if (code_runs.empty()) return rects;
     const auto is_code = [&](std::uint32_t run) {
@@ -397,7 +397,7 @@ MarkdownBody::Shaped MarkdownBody::shape_runs(const std::vector<IndexedRun>& run
     std::vector<std::uint32_t> code_runs;
     for (const IndexedRun& run : runs)
         if (run.run->code) code_runs.push_back(static_cast<std::uint32_t>(run.index));
-    shaped.backgrounds = code_span_rects(shaped.text, code_runs);
+    shaped.backgrounds = code_backgrounds(shaped.text, code_runs);
     return shaped;
 }
 

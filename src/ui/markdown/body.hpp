@@ -64,7 +64,7 @@ struct ImageSize {
 
 // Fills behind the glyphs of the given runs: one rectangle per maximal stretch on a line,
 // widened by 2 on each side, relative to the buffer's top-left.
-std::vector<Rect> code_span_rects(const ShapedText& text, const std::vector<std::uint32_t>& code_runs);
+std::vector<Rect> code_backgrounds(const ShapedText& text, const std::vector<std::uint32_t>& code_runs);
 
 class MarkdownBody : public TranscriptBody, public SelectableText {
 public:

@@ -134,10 +134,12 @@ void MarkdownBody::paint_task_box(PaintSink& sink, bool done, float x, float top
 void MarkdownBody::paint_items(const BlockSlot& slot, float x, float y, const Rect& clip, PaintSink& sink) const {
     for (const LineItem& item : slot.items) {
         if (const auto* image = std::get_if<ImageItem>(&item)) {
-            // An image the host has no texture for (yet) keeps its box empty.
-            if (images_ && image->url)
-                if (const auto texture = images_->texture(*image->url))
-                    sink.image(*texture, Rect{x, y + image->y, image->width, image->height}, clip, 0.0f, 1.0f);
+            const Rect box{x, y + image->y, image->width, image->height};
+            const std::optional<std::uint64_t> texture =
+                images_ && image->url ? images_->texture(*image->url) : std::nullopt;
+            // An image the host has no texture for (yet) shows as an empty frame of its reserved size.
+            if (texture) sink.image(*texture, box, clip, 0.0f, 1.0f);
+            else sink.outline(0.0f, 0.0f, box);
             continue;
         }
         const TextItem& text = std::get<TextItem>(item);

@@ -11,10 +11,6 @@ constexpr Rgba rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue, floa
     return Rgba{red, green, blue, alpha};
 }
 
-// The share of the accent a selection is painted with: a dark canvas wants a little more of it.
-constexpr float kSelectionAlpha = 0.25f;
-constexpr float kDarkSelectionAlpha = 0.3f;
-
 }  // namespace
 
 MarkdownStyle MarkdownStyle::light() {
@@ -63,7 +59,8 @@ MarkdownStyle MarkdownStyle::from_theme(const ui_paint::Theme& theme, bool dark)
     style.code_background = ui_paint::from_linear(theme.linear_12);
     style.inline_code_background = style.code_background;
     style.selection = accent;
-    style.selection.a = std::max(0.0f, accent.a * (dark ? kDarkSelectionAlpha : kSelectionAlpha));
+    // The theme carries the share of the accent a selection is painted with.
+    style.selection.a = std::max(0.0f, accent.a * theme.factor_1);
     style.hover = ink;
     style.hover.a = std::max(0.0f, ink.a * (dark ? 0.05f : 0.04f));
     style.canvas = ui_paint::from_linear(theme.background);

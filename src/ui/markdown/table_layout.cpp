@@ -89,7 +89,7 @@ float MarkdownBody::layout_table(NodeId table, float x, float width, float y, co
             for (std::size_t index = 0; index < slot.runs.size(); ++index)
                 if (const auto* run = std::get_if<TextRun>(&slot.runs[index]); run && run->code)
                     code_runs.push_back(static_cast<std::uint32_t>(index));
-            std::vector<Rect> backgrounds = code_span_rects(text, code_runs);
+            std::vector<Rect> backgrounds = code_backgrounds(text, code_runs);
             slot.items.clear();
             slot.items.emplace_back(TextItem{std::move(text), std::move(backgrounds), 0, slot.runs.size(), 0.0f, height});
             slot.x = cell_x, slot.y = row_top, slot.width = widths[column], slot.height = height;

@@ -155,6 +155,11 @@ void MarkdownView::push(MarkdownItem item) {
     measure_queue_.push_back(items_.size() - 1);
 }
 
+void MarkdownView::push_finished(MarkdownItem item) {
+    push(std::move(item));
+    items_.back().body->finish();
+}
+
 void MarkdownView::replace_by_id(std::uint64_t id, MarkdownItem item, std::unique_ptr<TranscriptBody> body) {
     const std::optional<std::size_t> index = index_of(id);
     if (!index) return;

@@ -86,6 +86,8 @@ public:
     static std::unique_ptr<TranscriptBody> default_maker(const MarkdownItem& item, const StyleHandle& style);
     std::unique_ptr<TranscriptBody> make_body(const MarkdownItem& item) const;
     void push(MarkdownItem item);
+    // Appends an item whose text is complete: its body is finished at once.
+    void push_finished(MarkdownItem item);
     void replace_by_id(std::uint64_t id, MarkdownItem item, std::unique_ptr<TranscriptBody> body);
     void remake_by_id(std::uint64_t id, MarkdownItem item);
     void remove(std::uint64_t id);

@@ -13,12 +13,12 @@ float GrowingTextField::layout(FontSystem& fonts, float limit, const SpellCheck&
     return height;
 }
 
-std::array<render_core::RectF, 3> typing_dots(float label_top, float label_height, float label_x, float label_width) {
-    constexpr float kSize = 6.0f, kStep = 11.0f, kGap = 8.0f;
+TypingDots typing_dots(float label_top, float label_height, float label_x, float label_width) {
+    constexpr float kSize = TypingDots::kSize, kStep = 11.0f, kGap = 8.0f;
     const float x0 = label_x + label_width + kGap;
     const float top = label_top + (label_height - kSize) / 2.0f;
-    return {render_core::RectF{x0, top, kSize, kSize}, render_core::RectF{x0 + kStep, top, kSize, kSize},
-            render_core::RectF{x0 + 2.0f * kStep, top, kSize, kSize}};
+    return TypingDots{{render_core::RectF{x0, top, kSize, kSize}, render_core::RectF{x0 + kStep, top, kSize, kSize},
+                       render_core::RectF{x0 + 2.0f * kStep, top, kSize, kSize}}};
 }
 
 }  // namespace velmar::ui_edit

@@ -33,7 +33,13 @@ public:
     float height = 0.0f;                     // found by the last layout
 };
 
+// The three squares shown beside a line that says someone is writing.
+struct TypingDots {
+    static constexpr float kSize = 6.0f;
+    std::array<render_core::RectF, 3> squares{};
+};
+
 // Three 6 by 6 squares 11 apart, 8 after the end of the label, centred on its rectangle.
-std::array<render_core::RectF, 3> typing_dots(float label_top, float label_height, float label_x, float label_width);
+TypingDots typing_dots(float label_top, float label_height, float label_x, float label_width);
 
 }  // namespace velmar::ui_edit

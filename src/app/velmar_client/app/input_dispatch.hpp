@@ -56,5 +56,8 @@ void dispatch_input(App& app, std::uint64_t window, const ui_shell_gfx::RunnerEv
 void show_tool_window(App& app, std::size_t slot);
 // Hides a tool window (its record stays).
 void hide_tool_window(App& app, std::size_t slot);
+// Keeps a tool window's visibility with its content: shown while the content is open, hidden
+// once it is not, and brought forward with the focus when `focus` asks it of a shown window.
+void sync_tool_window(App& app, std::size_t slot, bool wanted, bool focus);
 
 }  // namespace velmar::velmar_client

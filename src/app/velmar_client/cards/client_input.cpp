@@ -164,9 +164,10 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
                 windows_of(app_).front().redraw.emplace_back("input");
                 return;
             }
+        // So does one on the free part of the header band; the opening asks for the repaint.
         if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !p.viewer->deck_covers() &&
-            stage.on_empty_stage(event.x, event.y)) {
-            if (cards_.open_workspace_menu(app_, card_pieces(p), cards_.press())) windows_of(app_).front().redraw.emplace_back("input");
+            (stage.top_bar_free_at(event.x, event.y) || stage.on_empty_stage(event.x, event.y))) {
+            (void)cards_.open_workspace_menu(app_, card_pieces(p), cards_.press());
             return;
         }
     }

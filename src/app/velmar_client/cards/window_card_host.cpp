@@ -94,8 +94,9 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
     if (open_tab_card_menu(*host, stage, press_)) return true;
     // The top bar's free band and the bare stage are the window's own: the workspace menu.
     if (stage.top_bar_free_at(event.x, event.y) || stage.on_empty_stage(event.x, event.y)) {
-        open_window_workspace_menu(app, index, *host, services.persist, press_, services.say);
-        return true;
+        // The opening asks for the window's repaint itself, whether or not the menu opened.
+        (void)open_window_workspace_menu(app, index, *host, services.persist, press_, services.say);
+        return false;
     }
     return std::nullopt;
 }

@@ -54,12 +54,19 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
             if (event.button != kPrimary) return false;  // only a left release picks a row
             return host.pointer_up(at, area);
         case shell::RunnerKind::kKey:
-            if (event.flag && event.text == "Escape" && host.menu().open) {
-                host.close_menu();
+            // A release is not a key the rooms act on; the window still sees it end a held key.
+            if (!event.flag) return std::nullopt;
+            // An open card menu holds the keyboard: Escape closes it and no other key reaches
+            // the stage or the window's shortcuts.
+            if (host.menu().open) {
+                if (event.text == "Escape") host.close_menu();
                 return true;
             }
             // The pop-over takes every key while it is open: Escape closes it.
-            if (host.settings().is_open()) return event.flag && host.settings().key(event.text);
+            if (host.settings().is_open()) {
+                (void)host.settings().key(event.text);
+                return true;
+            }
             return false;
         default: return false;
     }
@@ -128,19 +135,24 @@ std::string custody_line(const PanelStatus& status) {
     return dashboard_view::status_line(state);
 }
 
-bool open_window_workspace_menu(const App& app, std::size_t index, DvHost& host, const PersistHost* persist,
+bool open_window_workspace_menu(App& app, std::size_t index, DvHost& host, const PersistHost* persist,
                                 ui_core::Point at, const std::function<void(std::string_view)>& say) {
     if (index >= windows_of(app).size() || !windows_of(app)[index].viewer) return false;
-    const ViewerPort& viewer = *windows_of(app)[index].viewer;
-    // A section of the deck stands over the dashboards: the menu would act on what it hides.
-    if (viewer.room()) return false;
-    std::optional<std::size_t> subject = viewer.selected_index();
-    if (subject && *subject >= viewer.panel_count()) subject.reset();
-    if (!subject && index != 0) {
-        // A window of its own speaks for its one dashboard; with several and none docked it has
-        // no subject and no menu.
-        if (viewer.panel_count() != 1) return false;
-        subject = 0;
+    ViewerPort& viewer = *windows_of(app)[index].viewer;
+    std::optional<std::size_t> subject;
+    if (viewer.room()) {
+        // A section of the deck stands over the dashboards: no dashboard is the subject, and only
+        // the main window has the workspace to speak for.
+        if (index != 0) return false;
+    } else {
+        subject = viewer.selected_index();
+        if (subject && *subject >= viewer.panel_count()) subject.reset();
+        if (!subject && index != 0) {
+            // A window of its own speaks for its one dashboard; with several and none docked it
+            // has no subject and no menu.
+            if (viewer.panel_count() != 1) return false;
+            subject = 0;
+        }
     }
     const bool visiting = persist && persist->visit().has_value();
     WorkspaceGroups groups;
@@ -158,6 +170,9 @@ bool open_window_workspace_menu(const App& app, std::size_t index, DvHost& host,
             if (window.viewer) open += window.viewer->panel_count();
         groups = workspace_menu_rows(WorkspaceMenuState::of_workspace(visiting, open));
     }
+    // The menu takes the pointer from here: a drag or press under way on the dashboard ends now.
+    (void)viewer.finish_input();
+    windows_of(app)[index].redraw.emplace_back("input");
     if (!host.open_workspace_menu(to_menu_sections(groups), marked_rows(groups), at)) {
         if (say) say("[menu] the workspace menu waits: a dialog room is open");
         return false;

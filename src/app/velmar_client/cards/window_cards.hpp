@@ -77,10 +77,12 @@ std::string custody_line(const PanelStatus& status);
 
 // The workspace menu of dashboard window `index` at `at` (window coordinates), for its subject:
 // the docked dashboard; else, in the main window, the overview, and in a window of its own its only
-// dashboard (nothing opens while it holds none or several). `persist` (may be absent) gives the
-// save group's flags, the custody line and the way home. While another room of the host is open
-// the menu waits, said on `say`. True when it opened.
-bool open_window_workspace_menu(const App& app, std::size_t index, DvHost& host, const PersistHost* persist,
+// dashboard (nothing opens while it holds none or several). While a deck section stands over the
+// dashboards the main window's menu is the workspace's and another window opens none. `persist`
+// (may be absent) gives the save group's flags, the custody line and the way home. A gesture under
+// way on the docked dashboard ends first, and the window repaints whether or not the menu opened;
+// while another room of the host is open the menu waits, said on `say`. True when it opened.
+bool open_window_workspace_menu(App& app, std::size_t index, DvHost& host, const PersistHost* persist,
                                 ui_core::Point at, const std::function<void(std::string_view)>& say);
 
 // A secondary press on a tab of the docked dashboard's strips opens that tab's card menu at the

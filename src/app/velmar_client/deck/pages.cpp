@@ -25,31 +25,29 @@ void PageFrame::layout(float width, float height, const HeaderMetrics& header, F
     page_ = {0.0f, 0.0f, width, height};
     const float bar = std::clamp(header.bar_height(), 0.0f, height);
     body_ = {0.0f, bar, width, height - bar};
-    ui_paint::TextAttrs attrs;
-    attrs.weight = 600;
-    // A fresh buffer: a font change keeps the text and metrics, which would not reshape.
-    label_ = ui_paint::TextBuffer(header.values[2], header.values[3]);
-    label_.set_text(title_, attrs);
-    label_.shape(fonts);
+    if (!bar_) bar_.emplace(title_, fonts);
+    else bar_->refit(fonts);
+    HeaderMetrics clamped = header;
+    clamped.values[0] = bar;
+    split_ = std::clamp(split_, 0.0f, width);
+    bar_->layout(width, clamped, split_, fonts);
 }
 
-void PageFrame::set_split(float x) { split_ = std::clamp(x, 0.0f, page_.width); }
+void PageFrame::set_split(float x, FontSystem& fonts) {
+    const float split = std::clamp(x, 0.0f, page_.width);
+    if (split == split_) return;
+    split_ = split;
+    HeaderMetrics clamped = header_;
+    clamped.values[0] = body_.y;
+    if (bar_) bar_->layout(page_.width, clamped, split_, fonts);
+}
 
 Rect PageFrame::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
     sink.fill_rect(page_, ui_paint::from_linear(theme.background));
-    const float bar = body_.y;
-    if (bar > 0.0f && split_ > 0.0f) {
-        // The bar's left part continues the side column below it.
-        sink.fill_rect({0.0f, 0.0f, split_, bar}, ui_paint::from_linear(theme.panel));
-        sink.hairline({split_ - 1.0f, 0.0f, 1.0f, bar}, ui_paint::from_linear(theme.divider));
-    }
-    if (bar > 0.0f) {
-        sink.hairline({0.0f, bar - 1.0f, page_.width, 1.0f}, ui_paint::from_linear(theme.divider));
-        // The title sits after the viewer's own top-bar items, which the header's second measure clears.
-        const float x = header_.values[1] + 16.0f;
-        const Rect band{x, 0.0f, std::max(page_.width - x - header_.values[4], 0.0f), bar};
-        sink.text(label_, x, (bar - label_.line_height()) / 2.0f, band, ui_paint::from_word(theme.text_word));
-    }
+    if (!bar_ || body_.y <= 0.0f) return body_;
+    bar_->paint(sink, theme);
+    // The side column's divider runs on up through the bar.
+    if (split_ > 0.0f) sink.hairline({split_ - 1.0f, 0.0f, 1.0f, body_.y}, ui_paint::from_linear(theme.divider));
     return body_;
 }
 
@@ -115,7 +113,7 @@ bool HubHost::layout(float width, float height, const HeaderMetrics& header, Fon
     laid_out_ = given;
     frame_.layout(width, height, header, fonts);
     core_.pane().layout(frame_.body(), fonts, scale_);
-    frame_.set_split(transcript_split());
+    frame_.set_split(transcript_split(), fonts);
     changed_ = true;
     return true;
 }
@@ -147,7 +145,7 @@ void HubHost::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSys
     // The pane keeps this frame's shaped labels until its next layout, so it lays out per paint.
     scale_ = scale;
     core_.pane().layout(frame_.body(), fonts, scale);
-    frame_.set_split(transcript_split());
+    frame_.set_split(transcript_split(), fonts);
     frame_.paint(sink, theme_);
     // The transcript's tiles and pills are the pane's coded glyphs.
     // The hub's host knows the window's density: the pane's lines and fills snap to its pixels.

@@ -225,7 +225,7 @@ bool DvTab::pump_feed(dataview_feed::DataViewHub& hub) {
     return true;
 }
 
-bool DvTab::run_table_jobs() {
+bool DvTab::submit_fit() {
     if (!pool_) return false;
     const std::string& key = adapter_.request_key();
     if (std::optional<dataview_pane::DataViewPane::PaneFit> fit = pane_.pending_fit()) {
@@ -256,7 +256,7 @@ bool DvTab::run_table_jobs() {
 bool DvTab::land_jobs() {
     // A landed capture changes what a save writes, not what shows.
     land_capture();
-    const bool table_jobs = run_table_jobs();
+    const bool table_jobs = submit_fit();
     std::optional<dataview_pane::FinishedBuild> done = builds_->take();
     if (!done) return table_jobs;
     if (!done->view)

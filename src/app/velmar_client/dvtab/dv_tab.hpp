@@ -252,7 +252,7 @@ private:
     // The open sheet is laid out in the window's coordinates, the pane in its own.
     ui_paint::Point to_target(tabpane::Point at) const { return sheet_.open() ? ui_paint::Point{at.x, at.y} : to_pane(at); }
     void take_outcome(PaneSheet::Outcome outcome);
-    bool run_table_jobs();
+    bool submit_fit();
     bool land_capture();
 
     dataview_pane::DataViewPane pane_;

@@ -40,7 +40,7 @@ void register_pane_kinds(tabpane::KindRegistry& kinds, const DataViewKindService
                         dataview_pane::holds_config);
 }
 
-tabpane::NewTabFactory new_dataview_tab_maker(DataViewKindServices services, std::uint64_t nonce) {
+tabpane::NewTabFactory new_dataview_tab(DataViewKindServices services, std::uint64_t nonce) {
     return [services = std::move(services), nonce, made = std::uint64_t{0}](ui_paint::FontSystem& fonts,
                                                                             const tabpane::TabStyle&) mutable {
         ++made;

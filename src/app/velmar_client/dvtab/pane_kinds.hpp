@@ -5,7 +5,7 @@
 // tabs only, leaving every other kind alone.
 //
 //   register_pane_kinds(kinds, services, hub_factory);
-//   services_.new_tab = new_dataview_tab_maker(services, nonce_now());
+//   services_.new_tab = new_dataview_tab(services, nonce_now());
 //   std::optional<std::string> taken;
 //   pane.visit_components(apply_config_visitor(config, taken));  // taken: the tab that took it
 #include <cstdint>
@@ -37,7 +37,7 @@ void register_pane_kinds(tabpane::KindRegistry& kinds, const DataViewKindService
                          tabpane::ComponentFactory hub_factory);
 
 // Tabs "P1", "P2", ... with instance ids "t-<nonce in hex>-<n>"; numbers are never reused.
-tabpane::NewTabFactory new_dataview_tab_maker(DataViewKindServices services, std::uint64_t nonce);
+tabpane::NewTabFactory new_dataview_tab(DataViewKindServices services, std::uint64_t nonce);
 // The current time in ms since 1970, 0 before it: what tells this run's new tabs from earlier runs'.
 std::uint64_t new_tab_nonce();
 

@@ -13,6 +13,7 @@
 #include "explorer/velmar_explorer/vocabulary.hpp"
 #include "app/velmar_client/app/satellites.hpp"
 #include "app/velmar_client/app/window_handle.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 
 #include <fmt/core.h>
 
@@ -118,23 +119,26 @@ bool drain_asset_editor_asks(App& app) {
     const std::string asset = asset_of(app)->handle()->read("asset editor asks")->under_edit.value_or(std::string());
     for (const EditorAsk& ask : asks) editor->apply_ask(ask, asset);
     bool answered = false;
-    const asset_editor::EditorOutcome outcome = editor->take_outcome();
-    if (const auto* commit = std::get_if<asset_editor::CommitOutcome>(&outcome)) {
-        asset_of(app)->submit_commit(commit->text);
-        answered = true;
-    } else if (std::holds_alternative<asset_editor::ClosedOutcome>(outcome)) {
-        asset_of(app)->submit_commit(std::nullopt);
+    // Every outcome the editor has waiting lands, in order.
+    for (asset_editor::EditorOutcome outcome = editor->take_outcome();
+         !std::holds_alternative<asset_editor::NoOutcome>(outcome); outcome = editor->take_outcome()) {
+        if (const auto* commit = std::get_if<asset_editor::CommitOutcome>(&outcome)) asset_of(app)->submit_commit(commit->text);
+        else asset_of(app)->submit_commit(std::nullopt);
         answered = true;
     }
     // An editor that closed without saying so leaves nothing under edit.
     if (!editor->editor().is_open() && asset_of(app)->handle()->read("asset editor open")->under_edit)
         asset_of(app)->clear_under_edit();
     const bool changed = !asks.empty() || answered;
-    // The OS window is named for what it edits; a shown one comes forward with its new document.
-    if (auto& record = satellites_of(app)[kEditorSlot]; record && record->window && !asks.empty()) {
+    // The OS window is named for what it edits, and shows with the focus when it was handed
+    // something to open.
+    if (auto& record = satellites_of(app)[kEditorSlot]; record && !asks.empty() && record->window)
         record->window->set_title(editor->editor().title());
-        if (record->shown) record->window->raise();
-    }
+    // The window shows while the editor is open; handed something to open, it comes forward with
+    // the focus (shown first, so that a window only now showing takes it as it appears).
+    const bool wanted = editor->editor().is_open();
+    sync_tool_window(app, kEditorSlot, wanted, false);
+    if (!asks.empty()) sync_tool_window(app, kEditorSlot, wanted, true);
     if (changed && satellites_of(app)[kEditorSlot]) satellites_of(app)[kEditorSlot]->redraw.emplace_back("input");
     return changed;
 }

@@ -221,16 +221,14 @@ bool StudioHost::layout(float width, float height, const HeaderMetrics& header, 
     return true;
 }
 
-void StudioHost::layout_header(FontSystem& fonts) {
-    ui_paint::Label title("Studio", header_.values[2], header_.values[3], fonts);
-    title.set_weight(600, fonts);  // as the page frame draws it
-    title_width_ = std::ceil(title.natural_width(fonts)) + 1.0f;
+void StudioHost::layout_header(FontSystem&) {
+    title_width_ = frame_.bar() ? frame_.bar()->title_width() : 0.0f;
     float total = 0.0f;
     for (const StudioTab& tab : tabs_) total += nearest(tab.width + kTabPadding);
     if (!tabs_.empty()) total += kTabGap * static_cast<float>(tabs_.size() - 1);
     const float y = nearest((top() - kTabHeight) * 0.5f);
     const float centred = nearest((std::max(width_ - header_.values[4], 0.0f) - total) * 0.5f);
-    const float title_end = nearest(header_.values[1] + 16.0f + title_width_ + 16.0f);
+    const float title_end = nearest(header_.values[1] + title_width_ + 16.0f);
     // The strip is centred but never runs over the title.
     float x = std::isnan(centred) ? centred : std::max(centred, title_end);
     for (StudioTab& tab : tabs_) {

@@ -377,6 +377,25 @@ void hide_tool_window(App& app, std::size_t slot) {
     window_requests_of(app).push_back(std::move(hide));
 }
 
+void sync_tool_window(App& app, std::size_t slot, bool wanted, bool focus) {
+    auto& record = satellites_of(app)[slot];
+    if (!record) return;
+    if (!wanted) {
+        hide_tool_window(app, slot);
+        return;
+    }
+    if (!record->shown) {
+        show_tool_window(app, slot);
+        return;
+    }
+    if (!focus || record->window_id == 0) return;
+    WindowRequest raise;
+    raise.op = WindowOp::kFocus;
+    raise.window = record->window_id;
+    window_requests_of(app).push_back(std::move(raise));
+    record->redraw.emplace_back("show");
+}
+
 InputServices system_input_services(App& app) {
     InputServices services;
     services.read_clipboard = [] { return platform::clipboard_text(); };

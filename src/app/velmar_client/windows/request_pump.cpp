@@ -173,9 +173,10 @@ RequestPumpActions client_pump_actions(App& app, std::function<void()> pump) {
         windows_of(app)[window].redraw.emplace_back("input");
     };
     // The teams content opens its sheet before its window shows.
+    // Asked again while it shows, the window comes forward.
     actions.show_teams_window = [&app](std::size_t slot, bool) {
         open_teams_window(app);
-        show_tool_window(app, slot);
+        sync_tool_window(app, slot, true, true);
     };
     actions.now_ms = [] {
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

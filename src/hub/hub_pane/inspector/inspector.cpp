@@ -222,13 +222,18 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
         inline_due_ = false;
         body_.reset();
         tree_.reset();
-        if (payload_ && mode_ != InspectorMode::kData) {
+        if (payload_ && mode_ == InspectorMode::kTree) {
             // Inline, the table lays the tree out itself: no collapsed set goes with the request.
             inspect::PrepareResult built = inspect::run_request(
                 inspect::PrepareRequest{payload_, style_, generation_, document_, nullptr, 0, needed_width(), mode_},
                 markdown_fonts);
-            if (built.body) install_body(std::move(built.body), false);
             tree_ = std::move(built.tree);
+        } else if (payload_ && mode_ != InspectorMode::kData) {
+            // Inline, the view parses and measures the text itself.
+            view_.emplace(style_);
+            view_->set_follow(false);  // an event reads from its top
+            const std::string text = mode_ == InspectorMode::kRaw ? inspect::raw_markdown(*payload_) : *payload_;
+            if (!text.empty()) view_->push_finished(markdown::MarkdownItem::make(0, text, "md"));
         }
     }
     if (view_) {
@@ -282,6 +287,11 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
         tree_table_.layout();
         tree_table_.paint(fonts, tree_palette_, scale_);
     }
+}
+
+const markdown::MarkdownBody* Inspector::body() const {
+    if (body_ || !view_ || view_->items().empty()) return body_.get();
+    return dynamic_cast<const markdown::MarkdownBody*>(view_->items().front().body.get());
 }
 
 bool Inspector::tree_ready() const {

@@ -120,7 +120,8 @@ public:
     bool content_ready() const;
     // "Loading payload…" or "Unable to prepare payload" while the body waits; none once shown.
     std::optional<std::string_view> status() const;
-    const markdown::MarkdownBody* body() const { return body_.get(); }
+    // The Raw or Rendered text's body: prepared off the frame thread, or the inline view's own.
+    const markdown::MarkdownBody* body() const;
     // The Raw or Rendered text's view, once its body is there.
     const markdown::MarkdownView* view() const { return view_ ? &*view_ : nullptr; }
     bool has_selection() const { return view_ && view_->has_selection(); }

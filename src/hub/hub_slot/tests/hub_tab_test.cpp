@@ -17,7 +17,7 @@ using Kind = HubInput::Kind;
 std::unique_ptr<tabpane::Component> open_hub_tab(HubSlot slot) {
     tabpane::KindRegistry kinds;
     kinds.register_kind(std::string(kHubTabKind), "Hub",
-                        hub_tab_factory(std::move(slot), std::make_shared<test_support::SquareIcons>()));
+                        hub_component_factory(std::move(slot), std::make_shared<test_support::SquareIcons>()));
     return kinds.create(kHubTabKind, "hub-7", nullptr, tabpane::TabStyle{},
                         ui_paint::testing_fonts::fonts());
 }
@@ -106,6 +106,33 @@ TEST(HubTab, EditsTheComposerWithTheCaretKeys) {
     EXPECT_EQ(tab.core().pane().composer_text(), "x");
 }
 
+// What the dock asks of the tab: typed text only while it has the keys, its open popup as the
+// transient a press elsewhere closes (none while the tab is still), and a signature that never moves.
+TEST(HubTab, AnswersTheDocksQuestionsAboutKeysPopupsAndState) {
+    std::unique_ptr<tabpane::Component> component = open_hub_tab(HubSlot::new_mock());
+    auto& tab = dynamic_cast<HubTab&>(*component);
+    tab.set_rect({0, 0, 900, 560});
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {0, 0, 900, 560}, ui_paint::testing_fonts::fonts());
+    EXPECT_EQ(component->signature(), std::optional<std::uint64_t>(0));
+    EXPECT_FALSE(component->takes_text()) << "no keys, no text";
+    tab.set_key_focus(true);
+    EXPECT_TRUE(component->takes_text());
+
+    ASSERT_TRUE(tab.key(tabpane::KeyEvent{0, "@", 0}, ui_paint::testing_fonts::fonts()));
+    tab.paint(painter, records, {0, 0, 900, 560}, ui_paint::testing_fonts::fonts());
+    ASSERT_TRUE(tab.core().pane().popup_open()) << "the mention list opens";
+    EXPECT_TRUE(component->has_transient());
+    component->set_flag(true);
+    EXPECT_FALSE(component->has_transient()) << "a still tab has nothing to dismiss";
+    EXPECT_FALSE(component->dismiss_transient(0));
+    component->set_flag(false);
+    EXPECT_TRUE(component->dismiss_transient(0));
+    EXPECT_FALSE(tab.core().pane().popup_open());
+    EXPECT_FALSE(component->has_transient());
+}
+
 // The tab whose pane has the window's keys: the composer takes the focus, and its caret blinks on
 // the frame loop's pulse, showing again at once on an edit, until the focus goes elsewhere.
 TEST(HubTab, TheTabTheDockSendsKeysToBlinksItsCaret) {
@@ -192,7 +219,7 @@ TEST(HubTab, CopiesAndCutsTheComposersSelectionToTheClipboard) {
     std::vector<std::string> written;
     tabpane::KindRegistry kinds;
     kinds.register_kind(std::string(kHubTabKind), "Hub",
-                        hub_tab_factory(HubSlot::new_mock(), std::make_shared<test_support::SquareIcons>(),
+                        hub_component_factory(HubSlot::new_mock(), std::make_shared<test_support::SquareIcons>(),
                                         {.write_clipboard = [&written](const std::string& text) {
                                             written.push_back(text);
                                         }}));
@@ -225,7 +252,7 @@ TEST(HubTab, FollowsTheHostsTextSizeAndThemeAtItsNextTick) {
     ui_paint::Theme theme = ui_paint::Theme::light();
     tabpane::KindRegistry kinds;
     kinds.register_kind(std::string(kHubTabKind), "Hub",
-                        hub_tab_factory(slot, std::make_shared<test_support::SquareIcons>(),
+                        hub_component_factory(slot, std::make_shared<test_support::SquareIcons>(),
                                         {.theme = [&theme] { return theme; }, .text_size = [&size] { return size; }}));
     std::unique_ptr<tabpane::Component> component =
         kinds.create(kHubTabKind, "hub-8", nullptr, tabpane::TabStyle{}, ui_paint::testing_fonts::fonts());

@@ -42,10 +42,10 @@ struct LiveHistory : testing::Test {
 };
 
 TEST_F(LiveHistory, OnePagePerChannelAndSession) {
-    EXPECT_TRUE(hub_find_channel(fed(), "c-1"));
-    EXPECT_FALSE(hub_find_channel(fed(), "c-1"));
+    EXPECT_TRUE(request_channel_history(fed(), "c-1"));
+    EXPECT_FALSE(request_channel_history(fed(), "c-1"));
     ASSERT_TRUE(pump_until("[hub] replayed 0 history events for c-1"));
-    EXPECT_FALSE(hub_find_channel(fed(), "c-1"));  // still this session's
+    EXPECT_FALSE(request_channel_history(fed(), "c-1"));  // still this session's
     EXPECT_EQ(http->request_count(), 1u);
     EXPECT_TRUE(fed().history_fetches.empty());
 }
@@ -56,10 +56,10 @@ TEST_F(LiveHistory, AFailedPageIsAskedAgain) {
     std::size_t sent = 0;
     for (const auto& [channel, status] : kCases) {
         SCOPED_TRACE(channel);
-        EXPECT_TRUE(hub_find_channel(fed(), channel));
+        EXPECT_TRUE(request_channel_history(fed(), channel));
         ASSERT_TRUE(pump_until(
             fmt::format("[hub] history replay failed for {}: HTTP {} -- a re-selection retries", channel, status)));
-        EXPECT_TRUE(hub_find_channel(fed(), channel));
+        EXPECT_TRUE(request_channel_history(fed(), channel));
         sent += 2;
         test_support::wait_until([&] { return http->request_count() >= sent; });
         EXPECT_EQ(http->request_count(), sent);

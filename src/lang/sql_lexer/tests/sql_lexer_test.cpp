@@ -27,7 +27,7 @@ Items describe(std::string_view line, std::uint32_t state = 0, std::uint32_t* ne
 }
 
 TEST(SqlLexer, KeywordListIsSortedForBinarySearch) {
-    EXPECT_TRUE(std::is_sorted(kKeywords.begin(), kKeywords.end()));
+    EXPECT_TRUE(std::is_sorted(kSqlKeywords.begin(), kSqlKeywords.end()));
     EXPECT_TRUE(is_keyword("NULLS"));
     EXPECT_FALSE(is_keyword("NULL"));
 }

@@ -304,13 +304,16 @@ TEST(MarkdownStyleTest, ConstructorsAndFamilies) {
     ui_paint::Palette palette = ui_paint::Theme::light_palette();
     palette.slots[25] = ui_paint::Rgba{1, 2, 3, 1.0f};  // accent
     palette.slots[38] = ui_paint::Rgba{9, 9, 9, 1.0f};  // ink
+    palette.factors[1] = 0.25f;                          // the selection's share of the accent
     const ui_paint::Theme theme = ui_paint::Theme::derive(palette);
     const MarkdownStyle themed = MarkdownStyle::from_theme(theme, false);
     EXPECT_EQ(themed.selection, (Rgba{1, 2, 3, 0.25f}));
     EXPECT_EQ(themed.link, (Rgba{1, 2, 3, 1.0f}));
     EXPECT_EQ(themed.text, (Rgba{9, 9, 9, 1.0f}));
     EXPECT_FLOAT_EQ(MarkdownStyle::from_theme(theme, true).hover.a, 0.05f);
-    EXPECT_FLOAT_EQ(MarkdownStyle::from_theme(theme, true).selection.a, 0.3f) << "a dark canvas takes more accent";
+    EXPECT_FLOAT_EQ(MarkdownStyle::from_theme(theme, true).selection.a, 0.25f) << "the theme's share, dark or light";
+    palette.factors[1] = -0.5f;
+    EXPECT_FLOAT_EQ(MarkdownStyle::from_theme(ui_paint::Theme::derive(palette), false).selection.a, 0.0f);
     EXPECT_FLOAT_EQ(themed.hover_radius, theme.corner_radius);
     MarkdownStyle style = MarkdownStyle::light();
     style.set_families("Body", "Mono");

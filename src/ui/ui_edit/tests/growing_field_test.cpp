@@ -37,7 +37,7 @@ TEST(GrowingTextField, GrowsFromOneLineToTheMaximumThenScrolls) {
 }
 
 TEST(TypingDots, SitAfterTheLabelCentredOnIt) {
-    const auto dots = typing_dots(10.0f, 20.0f, 100.0f, 50.0f);
+    const auto dots = typing_dots(10.0f, 20.0f, 100.0f, 50.0f).squares;
     for (std::size_t dot = 0; dot < 3; ++dot) {
         EXPECT_EQ((std::array{dots[dot].x, dots[dot].y, dots[dot].width, dots[dot].height}),
                   (std::array{158.0f + 11.0f * static_cast<float>(dot), 17.0f, 6.0f, 6.0f}));

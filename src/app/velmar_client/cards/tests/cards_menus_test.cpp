@@ -296,6 +296,26 @@ TEST_F(CardHostMenus, OnlyALeftClickPicksARowAnotherButtonOutsideTheMenuClosesIt
     EXPECT_FALSE(card_host_input(*host_, event(shell::RunnerKind::kPressed, 790, 590, 1), kArea)) << "no room: it goes on";
 }
 
+TEST_F(CardHostMenus, AnOpenCardMenuKeepsEveryKeyAndEscapeClosesIt) {
+    namespace shell = velmar::ui_shell_gfx;
+    const auto key = [](std::string_view name, bool pressed) {
+        shell::RunnerEvent made;
+        made.kind = shell::RunnerKind::kKey;
+        made.text = std::string(name);
+        made.flag = pressed;
+        return made;
+    };
+    ASSERT_TRUE(host_->open_card_menu("t-1", 7, "dataview.v1", {50, 50}));
+    // A shortcut letter or an arrow is the menu's: it repaints and goes no further.
+    EXPECT_EQ(card_host_input(*host_, key("g", true), kArea), true);
+    EXPECT_EQ(card_host_input(*host_, key("ArrowLeft", true), kArea), true);
+    EXPECT_TRUE(host_->menu().open);
+    EXPECT_EQ(card_host_input(*host_, key("g", false), kArea), std::nullopt) << "a release passes";
+    EXPECT_EQ(card_host_input(*host_, key("Escape", true), kArea), true);
+    EXPECT_FALSE(host_->menu().open);
+    EXPECT_EQ(card_host_input(*host_, key("g", true), kArea), std::nullopt) << "no room: it goes on";
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client
 
@@ -314,6 +334,7 @@ TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
         std::optional<std::uint64_t> root_docked, own_docked;
         std::size_t window;
         std::optional<std::string> rows;  // none: no menu
+        bool deck_room = false;           // a deck section stands over the window's dashboards
     };
     const Case cases[] = {
         {"overview, a panel elsewhere", {}, {9}, {}, {}, 0, "ws:new+, ws:browse+, ws:close-all+"},
@@ -323,6 +344,8 @@ TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
         {"own window, its one dashboard", {}, {9}, {}, {}, 1, kPopped},
         {"own window, docked among two", {}, {9, 10}, {}, 10, 1, kPopped},
         {"own window, two and none docked", {}, {9, 10}, {}, {}, 1, std::nullopt},
+        {"main window under a deck section", {7, 8}, {}, 8, {}, 0, "ws:new+, ws:browse+, ws:close-all+", true},
+        {"own window under a deck section", {}, {9}, {}, {}, 1, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,11 +357,13 @@ TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
         for (std::uint64_t id : c.own) own.hold({id});
         own.selected = c.own_docked;
         own.is_docked = c.own_docked.has_value();
+        if (c.deck_room) (c.window == 0 ? *f.root : own).room_frame = FrameRect{0, 0, 10, 10};
         DvHost host(nullptr, 1);
         std::vector<std::string> said;
         const bool opened = open_window_workspace_menu(f.app, c.window, host, nullptr, {10, 10},
                                                        [&](std::string_view line) { said.emplace_back(line); });
         EXPECT_EQ(opened, c.rows.has_value());
+        EXPECT_EQ(f.app.windows[c.window].redraw, (RedrawReasons(c.rows ? 1 : 0, "input")));
         EXPECT_TRUE(said.empty());
         if (!c.rows) continue;
         std::string rows;
@@ -356,6 +381,7 @@ TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
     EXPECT_FALSE(open_window_workspace_menu(f.app, 0, host, nullptr, {10, 10},
                                             [&](std::string_view line) { said.emplace_back(line); }));
     EXPECT_EQ(said, std::vector<std::string>{"[menu] the workspace menu waits: a dialog room is open"});
+    EXPECT_EQ(f.app.windows[0].redraw, RedrawReasons{"input"}) << "a refused opening repaints too";
 }
 
 }  // namespace

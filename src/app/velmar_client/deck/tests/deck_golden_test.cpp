@@ -17,7 +17,7 @@ namespace {
 using ui_paint::testing_fonts::fonts;
 
 constexpr int kDeckGoldenWidth = 960, kDeckGoldenHeight = 560;
-constexpr HeaderMetrics kDeckGoldenHeader{{48.0f, 0.0f, 16.0f, 22.0f, 0.0f}};
+constexpr HeaderMetrics kDeckGoldenHeader{{48.0f, 28.0f, 16.0f, 22.0f, 0.0f}};  // the title bar's own defaults
 
 class DeckGolden : public testing::Test {
 protected:

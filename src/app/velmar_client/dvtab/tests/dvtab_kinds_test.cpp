@@ -63,7 +63,7 @@ TEST(DataViewKinds, TheRegistryBuildsBothKindsFromOneConfigurationAndRecordsThei
 }
 
 TEST(DataViewKinds, ThePlusButtonNumbersItsTabsFromOne) {
-    tabpane::NewTabFactory make = new_dataview_tab_maker(kind_services(), 0xabc);
+    tabpane::NewTabFactory make = new_dataview_tab(kind_services(), 0xabc);
     const tabpane::TabStyle style{};
     std::vector<tabpane::Tab> made;
     for (int count = 0; count < 3; ++count) made.push_back(make(ui_paint::testing_fonts::fonts(), style));

@@ -52,6 +52,12 @@ struct EditorAsksFixture : WindowsFixture {
         editor->release(x, y, 0);
     }
     std::ptrdiff_t said(const std::string& line) const { return std::ranges::count(lines, line); }
+    // Focus asks queued for the editor's window.
+    std::ptrdiff_t focus_asks() const {
+        return std::ranges::count_if(app.window_requests, [](const WindowRequest& request) {
+            return request.op == WindowOp::kFocus && request.window == 104;
+        });
+    }
 
     ManualClock clock;
     explorer::ExplorerStore* store = nullptr;
@@ -73,11 +79,11 @@ TEST(EditorAsksWiring, AnEditOpensTheWindowAndItsCommitsGoBackToTheStore) {
     EXPECT_EQ(editor.subtitle(), "Based on v1 · commits as v2");
     step_satellite_windows(f.app);
     EXPECT_TRUE(f.shown());
-    // The OS window is named for the document; the first one shows it rather than raising it.
+    // The OS window is named for the document and shows with the focus.
     ASSERT_FALSE(f.window().titles.empty());
     EXPECT_EQ(f.window().titles.back(), editor.title());
     EXPECT_FALSE(editor.title().empty());
-    EXPECT_EQ(f.window().raised, 0);
+    EXPECT_EQ(f.focus_asks(), 1);
 
     // Someone commits v2 while we edit: our commit conflicts, the editor rebases and keeps our text.
     f.editor->editor_key(EditorKey{EditorKey::Kind::kInsert, false, "mine "});
@@ -87,7 +93,7 @@ TEST(EditorAsksWiring, AnEditOpensTheWindowAndItsCommitsGoBackToTheStore) {
     EXPECT_TRUE(drain_asset_editor_asks(f.app));  // the commit reaches the slot
     f.pump();
     EXPECT_TRUE(drain_asset_editor_asks(f.app));
-    EXPECT_EQ(f.window().raised, 1) << "the commit's answer brings the shown window forward";
+    EXPECT_EQ(f.focus_asks(), 2) << "the commit's answer brings the shown window forward";
     EXPECT_FALSE(editor.committing());
     EXPECT_EQ(editor.message(), "Someone committed v2 while you edited — Commit again to save over it.");
     EXPECT_EQ(editor.subtitle(), "Based on v2 · commits as v3");

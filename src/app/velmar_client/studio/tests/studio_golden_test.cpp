@@ -21,7 +21,7 @@ namespace {
 using ui_paint::testing_fonts::fonts;
 
 constexpr int kStudioGoldenWidth = 1280, kStudioGoldenHeight = 720;
-constexpr HeaderMetrics kStudioGoldenHeader{{48.0f, 0.0f, 16.0f, 22.0f, 0.0f}};
+constexpr HeaderMetrics kStudioGoldenHeader{{48.0f, 28.0f, 16.0f, 22.0f, 0.0f}};  // the title bar's own defaults
 
 const ui_icons::IconSet& studio_golden_icons() {
     static const ui_icons::IconSet icons = ui_icons::IconSet::build();
