@@ -113,7 +113,7 @@ struct StageRig {
         published.identity = identity;
         published.size = {kStageWidth, kStageHeight};
         published.background = 0xff181a1f;
-        published.direct_draw_mode = pictures ? 0 : 1;
+        published.raster_mode = pictures ? 1 : 0;
         published.scene = std::make_shared<dashboard::Scene>(scene);
         const std::optional<FrameResult> result = host->frame(kStageRoot, published, dashboard::clock_now_ms());
         if (result && result->gpu && result->gpu->cylinder_ms) {

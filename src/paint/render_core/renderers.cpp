@@ -150,7 +150,7 @@ Quads::~Quads() {
     if (program_) glDeleteProgram(program_);
 }
 
-std::uint32_t Quads::adopt(std::shared_ptr<Texture> texture, bool replace, std::uint32_t index) {
+std::uint32_t Quads::adopt_background(std::shared_ptr<Texture> texture, bool replace, std::uint32_t index) {
     if (replace) {
         VELMAR_ASSERT(index < adopted_.size(), "a replaced texture id was adopted before");
         adopted_[index] = std::move(texture);
@@ -162,7 +162,7 @@ std::uint32_t Quads::adopt(std::shared_ptr<Texture> texture, bool replace, std::
 
 std::uint32_t Quads::upload_image(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height, bool replace,
                                   std::uint32_t index) {
-    return adopt(make_texture(rgba, width, height), replace, index);
+    return adopt_background(make_texture(rgba, width, height), replace, index);
 }
 
 void Quads::upload(float logical_width, float logical_height, float scale) {

@@ -63,7 +63,7 @@ public:
     void clear() { list_.clear(); }
 
     // Adopts a texture; with `replace` it takes the place of the one at `index` (which must exist).
-    std::uint32_t adopt(std::shared_ptr<Texture> texture, bool replace = false, std::uint32_t index = 0);
+    std::uint32_t adopt_background(std::shared_ptr<Texture> texture, bool replace = false, std::uint32_t index = 0);
     std::uint32_t upload_image(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
                                bool replace = false, std::uint32_t index = 0);
     std::size_t adopted_count() const { return adopted_.size(); }

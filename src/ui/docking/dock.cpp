@@ -227,7 +227,6 @@ std::unique_ptr<DockPanel> Dock::remove(PanelId id) {
         if (removed) removed->set_key_focus(false);
     }
     if (capture_ && capture_->id == id) capture_.reset();
-    if (pointer_over_ == id) pointer_over_.reset();
     if (last) ghost_ = Ghost{true, *last, 0.0f, style_.transition_duration};
     if (removed) removed->cancel_gesture();
     return removed;
@@ -305,7 +304,6 @@ std::vector<PanelId> Dock::restore(std::optional<DockLayout> layout) {
     indicator_target_.reset();
     clear_hover();
     capture_.reset();
-    pointer_over_.reset();
     transition_ = Transition{{}, 0.0f, style_.transition_duration, style_.transition_duration, false};
     reset_maximize();
     ghost_ = Ghost{};

@@ -304,7 +304,6 @@ private:
     void put_back(PanelId id, const PanelSlot& origin);
     void finish_without_target(const Drag& drag, bool cancelled, FontSystem& fonts);
     void drop(const Drag& drag, const DropTarget& target, std::uint64_t argument);
-    void send_far_move(PanelId id, FontSystem& fonts);
     std::optional<bool> leave_hovered(FontSystem& fonts);
 
     // painting (motion/dock_paint.cpp)
@@ -321,7 +320,6 @@ private:
 
     std::optional<Capture> capture_;
     std::optional<PanelId> hovered_;
-    std::optional<PanelId> pointer_over_;
     Maximize maximize_;
     std::optional<PanelId> pending_reveal_;
     std::optional<PanelId> parked_event_;

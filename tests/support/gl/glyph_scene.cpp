@@ -29,7 +29,7 @@ std::expected<std::unique_ptr<GlyphScene>, std::string> GlyphScene::create(const
     if (!glyphs) return std::unexpected("glyph quads: " + glyphs.error().message);
     scene->glyphs_ = std::move(*glyphs);
     scene->mask_id_ =
-        scene->glyphs_->adopt(rc::Texture::borrowed(scene->ladder_->atlas(rc::AtlasKind::kMask).storage().texture()));
+        scene->glyphs_->adopt_background(rc::Texture::borrowed(scene->ladder_->atlas(rc::AtlasKind::kMask).storage().texture()));
     return scene;
 }
 

@@ -40,6 +40,7 @@
 #include "app/velmar_client/windows/deck_update.hpp"
 #include "app/velmar_client/windows/frame_window.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
+#include "dashboard/dashboard_gfx/exec/executor.hpp"
 #include "agents/velmar_agent/service.hpp"
 #include "base/log.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -366,7 +367,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     sync_root_cursor(app_, *p.viewer, p.input);
     answer.animating = moving;
     root_owed_ = moving;
-    answer.time_ms = dashboard::clock_now_ms();
+    answer.time_ms = dashboard_gfx::gfx_clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
     return answer;
 }
@@ -489,7 +490,7 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         if (const auto shape = viewer.take_cursor_change(); shape && windows_of(app_)[found->index].window)
             windows_of(app_)[found->index].window->set_cursor(*shape);
     answer.animating = moving;
-    answer.time_ms = dashboard::clock_now_ms();
+    answer.time_ms = dashboard_gfx::gfx_clock_now_ms();
     return answer;
 }
 

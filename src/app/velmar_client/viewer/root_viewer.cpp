@@ -954,7 +954,8 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     const std::array<float, 4> clear = stage_.clear_colour();
     const ui_paint::Rgba tone = ui_paint::from_linear({clear[0], clear[1], clear[2], 1.0f});
     frame.background = ui_paint::to_word(tone);
-    frame.direct_draw_mode = stage_.settings().direct_draw ? 1 : 0;
+    frame.raster_mode = stage_.settings().direct_draw ? 0 : 1;
+    frame.legacy_fill = stage_.settings().fill;
     frame.scene = std::move(scene);
     return frame;
 }

@@ -21,6 +21,25 @@ void sort_by_score(std::vector<std::size_t>& indices, std::span<const BudgetEntr
 
 }  // namespace
 
+void glass_order(std::span<const BudgetEntry> entries, std::vector<std::size_t>& list) { sort_by_score(list, entries); }
+
+void candidate_order(std::span<const BudgetEntry> entries, std::vector<std::size_t>& list) { sort_by_score(list, entries); }
+
+std::vector<std::size_t> round_robin_candidates(std::span<const BudgetEntry> entries, std::size_t cursor, std::size_t count,
+                                                std::optional<std::size_t> skip) {
+    const std::size_t n = entries.size();
+    if (n == 0) return {};
+    auto kept = [&](std::size_t index) { return index != skip && waiting(entries[index]) && entries[index].retarget; };
+    std::size_t step = 0;
+    while (step < count && !kept((cursor + step) % n)) ++step;
+    // Most frames have no candidate: finding none allocates nothing.
+    if (step == count) return {};
+    std::vector<std::size_t> found{(cursor + step) % n};
+    for (++step; step < count; ++step)
+        if (const std::size_t index = (cursor + step) % n; kept(index)) found.push_back(index);
+    return found;
+}
+
 BudgetPlan FrameBudget::plan(std::span<const BudgetEntry> entries, std::size_t cursor, std::size_t k,
                              std::size_t glass_cap, float allowance_ms, std::optional<std::size_t> carry) {
     const std::size_t n = entries.size();
@@ -33,7 +52,7 @@ BudgetPlan FrameBudget::plan(std::span<const BudgetEntry> entries, std::size_t c
         const BudgetEntry& e = entries[index];
         if (e.dirty && e.glass && e.shown) glass.push_back(index);
     }
-    sort_by_score(glass, entries);
+    glass_order(entries, glass);
     glass.resize(std::min(glass.size(), glass_cap));
     plan.chosen.insert(plan.chosen.end(), glass.begin(), glass.end());
     const std::size_t glass_count = plan.chosen.size();
@@ -52,12 +71,8 @@ BudgetPlan FrameBudget::plan(std::span<const BudgetEntry> entries, std::size_t c
         plan.cursor = (*carry + 1) % n;
     }
 
-    std::vector<std::size_t> retargets;
-    for (std::size_t step = 0; step < n; ++step) {
-        const std::size_t index = ring(step);
-        if (index != served_carry && waiting(entries[index]) && entries[index].retarget) retargets.push_back(index);
-    }
-    sort_by_score(retargets, entries);
+    std::vector<std::size_t> retargets = round_robin_candidates(entries, start, n, served_carry);
+    candidate_order(entries, retargets);
     const std::size_t room = limit - plan.chosen.size();
     for (std::size_t taken = 0; taken < std::min(room, retargets.size()); ++taken) {
         const std::size_t index = retargets[taken];

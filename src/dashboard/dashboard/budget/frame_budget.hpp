@@ -34,6 +34,15 @@ struct BudgetPlan {
     std::optional<std::size_t> carry;
 };
 
+// The orderings the plan serves by: both are stable sorts by descending score, so a tie keeps the
+// incoming order (index order for glass, round-robin order for candidates).
+void glass_order(std::span<const BudgetEntry> entries, std::vector<std::size_t>& list);
+void candidate_order(std::span<const BudgetEntry> entries, std::vector<std::size_t>& list);
+// The waiting panels with a pending retarget, walking (cursor + step) mod n for step < count;
+// `skip` (the carry already served this frame) is never kept.
+std::vector<std::size_t> round_robin_candidates(std::span<const BudgetEntry> entries, std::size_t cursor, std::size_t count,
+                                                std::optional<std::size_t> skip);
+
 struct FrameBudget {
     static BudgetPlan plan(std::span<const BudgetEntry> entries, std::size_t cursor, std::size_t k,
                            std::size_t glass_cap, float allowance_ms, std::optional<std::size_t> carry);

@@ -34,6 +34,19 @@ TEST(FrameBudget, NothingToPlan) {
     EXPECT_EQ(no_k.carry, std::nullopt);
 }
 
+// Candidates are walked from the cursor and wrap; sorting keeps that walk's order among ties.
+TEST(FrameBudget, CandidatesWalkFromTheCursorAndTiesKeepTheWalk) {
+    std::vector<BudgetEntry> entries(8, retarget(1, 1));
+    entries[2] = waiting();      // no retarget pending: the round robin's, not a candidate
+    entries[6].score = 3;        // nearest
+    entries[3].facing = false;   // turned away
+    std::vector<std::size_t> found = round_robin_candidates(entries, 5, entries.size(), 7);
+    EXPECT_EQ(found, (Chosen{5, 6, 0, 1, 4})) << "7 is the carry already served";
+    candidate_order(entries, found);
+    EXPECT_EQ(found, (Chosen{6, 5, 0, 1, 4}));
+    EXPECT_TRUE(round_robin_candidates(std::vector<BudgetEntry>(3, waiting()), 1, 3, std::nullopt).empty());
+}
+
 TEST(FrameBudget, GlassByScoreUpToItsCap) {
     std::vector<BudgetEntry> entries = {glass(1), glass(5), glass(3), glass(5), glass(0)};
     entries[4].facing = false;  // glass does not need facing

@@ -73,7 +73,7 @@ std::array<std::uint32_t, 2> card_pixels(float width, float height, float scale)
     return {whole_pixels(width, scale), whole_pixels(height, scale)};
 }
 
-struct DeckCards::Entry {
+struct DeckCards::DeckCardEntry {
     std::uint64_t key = 0;
     std::shared_ptr<render_core::Texture> texture;  // "deck card"
     std::optional<std::uint32_t> binding;           // its place in the quad batch
@@ -95,7 +95,7 @@ struct DeckCards::Entry {
     };
     Layer above, popups;
 
-    ~Entry() {
+    ~DeckCardEntry() {
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
     }
 
@@ -118,7 +118,7 @@ struct DeckCards::Entry {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
         // The batch lets go of the old texture when the new one takes its place.
-        binding = binding ? quads.adopt(made, true, *binding) : quads.adopt(made);
+        binding = binding ? quads.adopt_background(made, true, *binding) : quads.adopt_background(made);
         texture = std::move(made);
         size = pixels;
         drawn_record = nullptr;
@@ -171,10 +171,10 @@ DeckCards::DeckCards(int samples) : samples_(samples) {
 
 DeckCards::~DeckCards() = default;
 
-DeckCards::Entry* DeckCards::entry(std::uint64_t key) {
+DeckCards::DeckCardEntry* DeckCards::entry(std::uint64_t key) {
     const auto found = std::find_if(entries_.begin(), entries_.end(), [key](const auto& e) { return e->key == key; });
     if (found != entries_.end()) return found->get();
-    entries_.push_back(std::make_unique<Entry>());
+    entries_.push_back(std::make_unique<DeckCardEntry>());
     entries_.back()->key = key;
     return entries_.back().get();
 }
@@ -187,7 +187,7 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
         if (!content) continue;
         const auto [x, y, w, h] = card.values;
         const std::array<std::uint32_t, 2> pixels = card_pixels(w, h, scale);
-        Entry& e = *entry(card.card_id);
+        DeckCardEntry& e = *entry(card.card_id);
         if (!e.texture || e.size != pixels) {
             if (!bound) bound.emplace();
             e.make_texture(pixels, *quads_);
@@ -214,7 +214,7 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
                                                    logical_w, logical_h, scale);
         // What the page carries above its content (its dialogs and menus) goes over it, and the
         // open lists of its forms over those.
-        const auto draw_layer = [&](Entry::Layer& layer, std::unique_ptr<PanelBodies>& layer_bodies,
+        const auto draw_layer = [&](DeckCardEntry::Layer& layer, std::unique_ptr<PanelBodies>& layer_bodies,
                                     const std::vector<dashboard::RectVertex>& rects,
                                     const std::vector<dashboard::GlyphOp>& glyphs,
                                     const std::vector<dashboard::DirectOp>& ops) {
@@ -330,7 +330,7 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
         const auto [x, y, w, h] = placed.card->values;
         const render_core::RectF rect{x + placed.offset, y, w, h};
         if (dashboard::record_of(placed.card->raster)) {
-            const Entry* e = entry(placed.card->card_id);
+            const DeckCardEntry* e = entry(placed.card->card_id);
             if (!e->binding || !e->drawn_generation) continue;  // not drawn yet: nothing to show
             // The card texture's first row is the page's bottom: read it upward.
             const render_core::RectF uv{0.0f, 1.0f, 1.0f, -1.0f};

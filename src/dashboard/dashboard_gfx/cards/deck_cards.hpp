@@ -57,9 +57,9 @@ public:
     std::uint64_t recordings() const noexcept { return recordings_; }
 
 private:
-    struct Entry;
+    struct DeckCardEntry;
     struct Scratch;
-    Entry* entry(std::uint64_t key);
+    DeckCardEntry* entry(std::uint64_t key);
 
     int samples_ = 4;
     std::unique_ptr<render_core::Quads> quads_;
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<PanelBodies> overlay_bodies_;  // the pages' overlay layers, drawn over them
     std::unique_ptr<PanelBodies> popup_bodies_;    // their open lists, drawn over the overlays
     std::unique_ptr<Scratch> scratch_;
-    std::vector<std::unique_ptr<Entry>> entries_;  // kept for the target's life, like its pages
+    std::vector<std::unique_ptr<DeckCardEntry>> entries_;  // kept for the target's life, like its pages
     std::uint64_t recordings_ = 0;
 };
 

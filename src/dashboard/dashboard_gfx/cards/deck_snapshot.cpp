@@ -36,7 +36,7 @@ bool DeckSnapshot::ensure(std::uint32_t width, std::uint32_t height) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     // The batch drops its hold on the old texture when the new one takes its place.
-    binding_ = binding_ ? quads_->adopt(texture, true, *binding_) : quads_->adopt(texture);
+    binding_ = binding_ ? quads_->adopt_background(texture, true, *binding_) : quads_->adopt_background(texture);
     texture_ = std::move(texture);
     width_ = width;
     height_ = height;

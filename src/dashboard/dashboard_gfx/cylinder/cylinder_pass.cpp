@@ -219,9 +219,9 @@ void CylinderPass::draw_backdrop(StageRenderer& stage, PixelSize target, const s
     backdrop_ = {texture, target.width, target.height, from->format, from->samples, tone};
 }
 
-CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
+StageReport CylinderPass::draw_frame(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
                                   PixelSize target, float scale, double t_ms, const CylinderColours& colours) {
-    CylinderReport report;
+    StageReport report;
     const dashboard::StageLook& look = scene.look;
     // The scene's stage starts a top bar above the panels' stage; the content rectangle is the
     // panels' stage itself.
@@ -666,7 +666,7 @@ bool CylinderPass::prepare_ghost_label(const dashboard::Scene& scene, StageRende
                                        const dashboard::Camera& camera, const dashboard::Pose& pose,
                                        const dashboard::Mat4& view_projection, const StageGeometry& geometry,
                                        const PanelLook& look, float ring, float screen_scale, float display_scale,
-                                       double t_ms, CylinderReport& report) {
+                                       double t_ms, StageReport& report) {
     const std::shared_ptr<const Retained> record = dashboard::record_of(scene.ghost->raster);
     if (!record || !stage.direct_slot()) return false;
     // With panels on the ring the label shows while the ghost is lit, or while the ring turns

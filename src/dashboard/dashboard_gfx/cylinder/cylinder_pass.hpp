@@ -7,7 +7,7 @@
 // context is current when it is called.
 //
 //   CylinderPass ring;
-//   CylinderReport report = ring.draw(*frame.scene, stage, pass, target_size, scale, now_ms, look);
+//   StageReport report = ring.draw_frame(*frame.scene, stage, pass, target_size, scale, now_ms, look);
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -71,7 +71,7 @@ dashboard::Mat4 pose_model(const dashboard::Pose& pose);
 // Panel indices from the farthest to the nearest, by the depth of each centre in view space.
 std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses);
 
-struct CylinderReport {
+struct StageReport {
     std::size_t drawn = 0;       // panels with a record
     std::size_t encoded = 0;     // panels whose layer was encoded this frame
     bool pending = false;        // glyphs or a deferred rebuild still to come
@@ -97,7 +97,7 @@ public:
 
     // Draws into the bound framebuffer of `target` physical pixels; `t_ms` is the process clock
     // the scene's motion is read at.
-    CylinderReport draw(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass, PixelSize target,
+    StageReport draw_frame(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass, PixelSize target,
                         float scale, double t_ms, const CylinderColours& colours);
     // The deck's picture of the Dashboard: what the bound framebuffer of `target` physical
     // pixels holds now (the frame drawn so far), kept for the deck's Dashboard card until the
@@ -156,7 +156,7 @@ private:
     bool prepare_ghost_label(const dashboard::Scene& scene, StageRenderer& stage, DirectAtlas& atlas,
                              const dashboard::Camera& camera, const dashboard::Pose& pose,
                              const dashboard::Mat4& view_projection, const StageGeometry& geometry, const PanelLook& look,
-                             float ring, float screen_scale, float display_scale, double t_ms, CylinderReport& report);
+                             float ring, float screen_scale, float display_scale, double t_ms, StageReport& report);
     // Re-rasters the panels the budget picks (the rest wait, the first that does not fit carried
     // to the next frame); true while raster work is left.
     bool raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,

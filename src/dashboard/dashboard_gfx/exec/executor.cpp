@@ -5,8 +5,11 @@
 
 #include "base/env.hpp"
 #include "base/unicode.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
 
 namespace velmar::dashboard_gfx {
+
+double gfx_clock_now_ms() { return dashboard::clock_now_ms(); }
 
 RenderHandle::RenderHandle(std::unique_ptr<RenderExecutor> executor) : shared_(std::make_shared<Shared>()) {
     shared_->executor = std::move(executor);

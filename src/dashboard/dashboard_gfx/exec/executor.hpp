@@ -16,6 +16,9 @@
 
 namespace velmar::dashboard_gfx {
 
+// The process clock as the renderer reads it, for stamps set beside the renderer's own.
+double gfx_clock_now_ms();
+
 class RenderExecutor {
 public:
     virtual ~RenderExecutor() = default;

@@ -66,7 +66,7 @@ void InlineExecutor::resize_target(TargetId window, std::uint32_t width, std::ui
 void InlineExecutor::refresh_target(TargetId window) {
     auto entry = windows_.find(window);
     if (entry == windows_.end() || !entry->second) return;
-    host().resize_target(window, client_size(*entry->second));
+    host().ensure_size(window, client_size(*entry->second));
 }
 
 void InlineExecutor::set_vsync(bool on) { host().set_vsync(on); }
@@ -122,7 +122,7 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
     const bool first_report = !presented_.contains(window);
     const bool readback = readback_requested_.contains(window);
     if (!h.has_target(window)) no_target(window);
-    h.resize_target(window, frame.size);
+    h.ensure_size(window, frame.size);
     const AcquireState before = h.acquire_state(window);
     auto current = frames_.frames.find(window);
     const bool changed = current == frames_.frames.end() || current->second.identity != identity;

@@ -40,8 +40,8 @@ struct PublishedFrame {
     PixelSize size;
     float scale = 1.0f;
     bool carry_over = false;  // a stage frame wants a frame report once presented
-    std::uint32_t direct_draw_mode = 0;
-    bool legacy_fill = false;
+    std::uint32_t raster_mode = 1;  // panel rasters on; 0 draws the panels' records directly
+    bool legacy_fill = false;       // the direct pass fills the legacy way
     std::uint32_t background = 0xff000000;
     std::vector<PanelEntry> panels;
     // A sheet frame's own layers (rects and records in window pixels); without them the host

@@ -113,6 +113,8 @@ public:
     virtual bool has_target(TargetId window) const = 0;
     // Zero sides count as 1; true when the size changed.
     virtual bool resize_target(TargetId window, PixelSize size) = 0;
+    // The resize for callers that only need the target at the size.
+    void ensure_size(TargetId window, PixelSize size) { resize_target(window, size); }
     virtual std::optional<PixelSize> target_size(TargetId window) const = 0;
     virtual std::vector<RecordSummary> target_records(TargetId window) const = 0;
     // The browser previews the target's last frame showed, keyed by dashboard id (none: no preview).

@@ -194,9 +194,9 @@ public:
     AcquireState acquire_state(TargetId window) const override { return entry(window).state; }
     void set_acquire_state(TargetId window, AcquireState state) override { entry(window).state = state; }
 
-    void request_readback(TargetId window) override { entry(window).readback_requested = true; }
+    void request_readback(TargetId window) override { entry(window).golden_requested = true; }
     std::optional<std::string> take_readback(TargetId window) override {
-        Target& target = entry(window);
+        RenderTarget& target = entry(window);
         auto pixels = std::move(target.readback);
         target.readback.reset();
         return pixels;
@@ -211,7 +211,7 @@ public:
     std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double now_ms) override {
         std::optional<FrameResult> result = draw(window, frame, now_ms);
         if (!result) return result;
-        Target& target = entry(window);
+        RenderTarget& target = entry(window);
         result->panels = target.records;
         result->previews = target.previews;
         result->image_misses = std::exchange(target.misses, {});
@@ -222,7 +222,7 @@ public:
 private:
     std::optional<FrameResult> draw(TargetId window, const PublishedFrame& frame, double now_ms) {
         if (!targets_.contains(window)) panic("a target this host owns");
-        Target& target = entry(window);
+        RenderTarget& target = entry(window);
         // A target out of normal acquiring is refused before any GPU work, and counted.
         if (std::holds_alternative<Withdrawn>(target.state)) {
             ui_shell::perf_mark("acquire.guard_refused", 1);
@@ -241,7 +241,7 @@ private:
         timed_ = !order_.empty() && order_.front() == window && !clock_.off();
         if (timed_) clock_.begin_frame();
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
-        if (fonts_) stage_->set_fill(fonts_, frame.direct_draw_mode != 0, legacy_fill_);
+        if (fonts_) stage_->set_fill(fonts_, frame.raster_mode == 0, frame.scene ? frame.legacy_fill : legacy_fill_);
         if (frame.sheet && !frame.scene) return draw_sheet(target, drawable, *frame.sheet, scale, started);
         if (frame.scene) {
             const bool root = !order_.empty() && order_.front() == window;
@@ -269,9 +269,9 @@ private:
         return result;
     }
 
-    struct Target;
+    struct RenderTarget;
 
-    SheetLayer& sheet_layer(Target& target) {
+    SheetLayer& sheet_layer(RenderTarget& target) {
         if (!target.sheet) {
             auto layer = SheetLayer::create(ui_shell_gfx::kMsaaSamples);
             if (!layer) panic("sheet layer: " + layer.error());
@@ -280,7 +280,7 @@ private:
         return *target.sheet;
     }
 
-    FrameResult draw_sheet(Target& target, ui_shell_gfx::WindowTarget& drawable, const SheetContent& sheet, float scale,
+    FrameResult draw_sheet(RenderTarget& target, ui_shell_gfx::WindowTarget& drawable, const SheetContent& sheet, float scale,
                            std::chrono::steady_clock::time_point started) {
         target.records.clear();
         SheetReport report = sheet_layer(target).draw(sheet, *stage_, {drawable.width, drawable.height}, scale);
@@ -291,7 +291,7 @@ private:
         return result;
     }
 
-    FrameResult draw_ring(Target& target, ui_shell_gfx::WindowTarget& drawable, const PublishedFrame& frame, float scale,
+    FrameResult draw_ring(RenderTarget& target, ui_shell_gfx::WindowTarget& drawable, const PublishedFrame& frame, float scale,
                           double now_ms, std::chrono::steady_clock::time_point started, bool root) {
         if (!ring_pass_) {
             auto pass = DirectPass::create(static_cast<int>(ui_shell_gfx::kMsaaSamples), legacy_fill_);
@@ -299,7 +299,7 @@ private:
             ring_pass_ = std::move(*pass);
         }
         if (!target.ring) target.ring = std::make_unique<CylinderPass>();
-        target.ring->picture_path = frame.direct_draw_mode == 0;
+        target.ring->picture_path = frame.raster_mode != 0;
         // The deck asked for the Dashboard's picture: the main window's stage, as the deck would
         // stand over it.
         target.ring->deck_snapshot_asked = root && stage_->snapshot_requested;
@@ -330,14 +330,14 @@ private:
                 clock_.write_stamp(base + 2);
             };
         const auto draw = [&] {
-            return target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height}, scale, now_ms,
+            return target.ring->draw_frame(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height}, scale, now_ms,
                                      colours);
         };
         const auto draw_again = [&] {
             gpu_->clear(background[0], background[1], background[2], 1.0);
             return draw();
         };
-        CylinderReport report = draw();
+        StageReport report = draw();
         // A draw made again rasters nothing new: the first draw's preview list stands.
         std::vector<std::uint64_t> preview_ids = std::move(report.preview_ids);
         // A pass that left the box (one rastering into a texture of its own turns the scissor
@@ -400,7 +400,7 @@ private:
 
     // The frame's image misses wait on the target for the frame thread, each once; a window
     // whose frames nobody takes keeps at most a bounded few.
-    static void keep_misses(Target& target, const std::vector<ImageMiss>& misses) {
+    static void keep_misses(RenderTarget& target, const std::vector<ImageMiss>& misses) {
         constexpr std::size_t kKept = 256;
         for (const ImageMiss& miss : misses) {
             const std::pair<std::uint64_t, std::uint32_t> key{miss.key, miss.side};
@@ -409,12 +409,12 @@ private:
         }
     }
 
-    FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started,
+    FrameResult finish(RenderTarget& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started,
                        std::optional<ui_shell_gfx::ChangedBox> changed = std::nullopt, bool keep = false) {
-        if (target.readback_requested) {
+        if (target.golden_requested) {
             auto pixels = gpu_->read_pixels(drawable);
             target.readback = std::string(pixels.begin(), pixels.end());
-            target.readback_requested = false;
+            target.golden_requested = false;
         }
         if (timed_)
             if (auto end = clock_.end_stamp()) clock_.write_stamp(*end);
@@ -439,14 +439,14 @@ private:
         return result;
     }
 
-    struct Target {
+    struct RenderTarget {
         std::unique_ptr<ui_shell_gfx::WindowTarget> surface;  // null: the device's first target
         AcquireState state = Settled{};
         std::vector<RecordSummary> records;
         std::vector<RecordSummary> previews;
         std::vector<std::pair<std::uint64_t, std::uint32_t>> misses;  // until the frame thread takes them
         std::vector<std::uint64_t> preview_ids;  // the last ring frame's, when it rastered a preview
-        bool readback_requested = false;
+        bool golden_requested = false;
         std::optional<std::string> readback;
         std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers
         std::unique_ptr<PanelBodies> bodies;  // made on the first stage frame
@@ -454,21 +454,21 @@ private:
         PartialRedraw partial;                 // what the next ring frame draws again
     };
 
-    Target& entry(TargetId window) {
+    RenderTarget& entry(TargetId window) {
         auto found = targets_.find(window);
         if (found == targets_.end()) no_target(window);
         return found->second;
     }
-    const Target& entry(TargetId window) const {
+    const RenderTarget& entry(TargetId window) const {
         auto found = targets_.find(window);
         if (found == targets_.end()) no_target(window);
         return found->second;
     }
     ui_shell_gfx::WindowTarget& surface(TargetId window) {
-        Target& target = entry(window);
+        RenderTarget& target = entry(window);
         return target.surface ? *target.surface : gpu_->first_target();
     }
-    const ui_shell_gfx::WindowTarget& const_surface(const Target& target) const {
+    const ui_shell_gfx::WindowTarget& const_surface(const RenderTarget& target) const {
         return target.surface ? *target.surface : gpu_->first_target();
     }
 
@@ -478,7 +478,7 @@ private:
     std::unique_ptr<DirectPass> ring_pass_;  // the ring's, shared by every target
     std::function<std::unique_ptr<render_core::GlyphRasterizer>()> fonts_;
     bool legacy_fill_ = false;
-    std::map<TargetId, Target> targets_;
+    std::map<TargetId, RenderTarget> targets_;
     std::vector<TargetId> order_;
     bool vsync_ = true;
     bool present_warmed_ = false;  // the first bind resolved once into the window

@@ -89,7 +89,7 @@ void grow_list(LogicalBox& box, std::span<const T> before, std::span<const T> af
 // The ring, still and drawn straight from its records, with nothing rastered into textures of
 // its own this frame: the only frames drawn in part.
 bool still_ring(const PublishedFrame& frame, double now_ms) {
-    if (frame.kind != FrameKind::kStage || !frame.scene || frame.sheet || frame.direct_draw_mode == 0) return false;
+    if (frame.kind != FrameKind::kStage || !frame.scene || frame.sheet || frame.raster_mode != 0) return false;
     const dashboard::Scene& scene = *frame.scene;
     if (scene.kind != dashboard::SceneKind::kStaged || scene.ghost || !scene.item_rasters.empty()) return false;
     if (scene.deck && !scene.deck->cards.empty()) return false;
@@ -154,7 +154,7 @@ std::optional<PixelRect> PartialRedraw::region(const PublishedFrame& frame, cons
         target.stage_changes != target_.stage_changes)
         return std::nullopt;
     if (frame.size != size_ || frame.scale != scale_ || frame.background != background_ ||
-        frame.direct_draw_mode != direct_draw_mode_)
+        frame.raster_mode != raster_mode_)
         return std::nullopt;
     // A whole frame that waited for glyphs may show stand-ins anywhere.
     if (pending_ && !owed_) return std::nullopt;
@@ -188,7 +188,7 @@ void PartialRedraw::drawn(const PublishedFrame& frame, const DrawnTarget& target
     size_ = frame.size;
     scale_ = frame.scale;
     background_ = frame.background;
-    direct_draw_mode_ = frame.direct_draw_mode;
+    raster_mode_ = frame.raster_mode;
     target_ = target;
     drawn_ms_ = now_ms;
     pending_ = pending;

@@ -59,7 +59,7 @@ private:
     PixelSize size_;
     float scale_ = 1.0f;
     std::uint32_t background_ = 0;
-    std::uint32_t direct_draw_mode_ = 0;
+    std::uint32_t raster_mode_ = 1;
     DrawnTarget target_;
     double drawn_ms_ = 0.0;  // the scene time it was drawn at
     bool pending_ = false;

@@ -117,14 +117,14 @@ std::size_t PreviewPictures::collect(std::span<const dashboard::DirectOp> ops, c
             // The set owns its texture; the batch only names it.
             auto texture = render_core::Texture::borrowed(set->texture());
             if (bindings_.size() < kPictureBindings) {
-                bindings_.emplace_back(set->texture(), quads_->adopt(std::move(texture)));
+                bindings_.emplace_back(set->texture(), quads_->adopt_background(std::move(texture)));
                 bound = bindings_.end() - 1;
             } else {
                 // The oldest binding makes room; its place in the batch is reused.
                 std::rotate(bindings_.begin(), bindings_.begin() + 1, bindings_.end());
                 bound = bindings_.end() - 1;
                 bound->first = set->texture();
-                bound->second = quads_->adopt(std::move(texture), true, bound->second);
+                bound->second = quads_->adopt_background(std::move(texture), true, bound->second);
             }
         }
         const render_core::RectF rect{op.rect.x, op.rect.y, op.rect.w, op.rect.h};

@@ -82,9 +82,9 @@ protected:
         return scene;
     }
 
-    CylinderReport draw(const dashboard::Scene& scene) {
+    StageReport draw(const dashboard::Scene& scene) {
         EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
-        return ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
+        return ring_.draw_frame(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
     }
 
     CylinderPass ring_;
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(CylinderGl, TheFrontPanelShowsItsRecordAndTheBackItsPlainSide) {
     dashboard::Scene scene = ring_scene();
-    const CylinderReport report = draw(scene);
+    const StageReport report = draw(scene);
     EXPECT_EQ(report.drawn, 1u) << "the panel turned away draws no record";
     ASSERT_EQ(report.records.size(), 1u);
     EXPECT_EQ(report.records[0].panel_id, 1u);
@@ -109,7 +109,7 @@ TEST_F(CylinderGl, TheFrontPanelShowsItsRecordAndTheBackItsPlainSide) {
     dashboard::RecordHandle page;
     auto flat = solid_record(kSceneWidth, kSceneHeight, {0, 1, 0, 1});
     scene.surface.surface = page.of(flat);
-    const CylinderReport docked = draw(scene);
+    const StageReport docked = draw(scene);
     ASSERT_EQ(docked.records.size(), 1u);
     EXPECT_EQ(docked.records[0].panel_id, 2u);
     const auto flat_pixels = screen_->read_pixels();
@@ -139,7 +139,7 @@ TEST_F(CylinderGl, AFlatPagesHighlightLiesOverItAsARoundedRect) {
 TEST_F(CylinderGl, TurningTheRingBringsTheOtherPanelToTheFront) {
     dashboard::Scene scene = ring_scene();
     scene.motion.orbit.angle = std::numbers::pi_v<float>;  // half a turn
-    const CylinderReport report = draw(scene);
+    const StageReport report = draw(scene);
     ASSERT_EQ(report.records.size(), 1u);
     EXPECT_EQ(report.records[0].panel_id, 2u);
     const auto centre = pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2);
@@ -308,7 +308,7 @@ TEST_F(CylinderGl, TheRebuildCapNeverDefersChangedRecords) {
         scene.motion.poses.push_back({dashboard::PoseTransition::kAtRest, pose, pose});
         scene.panels[index].id = index + 1;
     }
-    const auto drawn_generations = [](const CylinderReport& report) {
+    const auto drawn_generations = [](const StageReport& report) {
         std::vector<std::uint64_t> generations;
         for (const RecordSummary& record : report.records) generations.push_back(record.generation);
         std::sort(generations.begin(), generations.end());
@@ -322,7 +322,7 @@ TEST_F(CylinderGl, TheRebuildCapNeverDefersChangedRecords) {
     // panels changed, so no panel shows its previous content.
     repaint(2);
     const std::uint32_t deferred = stage_->deferred;
-    const CylinderReport changed = draw(scene);
+    const StageReport changed = draw(scene);
     EXPECT_EQ(changed.encoded, 4u);
     EXPECT_EQ(stage_->deferred, deferred);
     EXPECT_EQ(drawn_generations(changed), (std::vector<std::uint64_t>{2, 2, 2, 2}));
@@ -438,7 +438,7 @@ TEST_F(CylinderGl, TheGhostPaneStandsBesideThePanelsAndRingsWhenHovered) {
 TEST_F(CylinderGl, DeckSlideHalfWayMatchesGolden) {
     dashboard::Scene scene = ring_scene();
     EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
-    ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
+    ring_.draw_frame(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
     EXPECT_EQ(ring_.take_deck_snapshot(*stage_, {kSceneWidth, kSceneHeight}), (PixelSize{kSceneWidth, kSceneHeight}));
     constexpr float kRail = 40.0f, kPageW = kSceneWidth - kRail;
     auto page = solid_record(kPageW, kSceneHeight, {0.93f, 0.94f, 0.96f, 1.0f});
@@ -457,7 +457,7 @@ TEST_F(CylinderGl, DeckSlideHalfWayMatchesGolden) {
     deck.flight = flight;
     scene.deck = deck;
     EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
-    ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
+    ring_.draw_frame(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
     gl_test::expect_matches_golden(screen_->read_pixels(), kSceneWidth, kSceneHeight, "dashboard_deck_slide.png");
 }
 

@@ -77,7 +77,7 @@ struct Ring {
         PublishedFrame out;
         out.identity = identity;
         out.size = {kWidth, kHeight};
-        out.direct_draw_mode = 1;
+        out.raster_mode = 0;
         out.scene = std::move(scene);
         return out;
     }
@@ -110,7 +110,7 @@ TEST(PartialRedraw, OnlyAStillRingWithAChangedLayerDrawsInPart) {
             scene->panels[0].content_raster = ring.handles[0].of(record_of_rects({{0, 0, 80, 80}}, {1, 0, 0, 1}, 2));
         if (c.moving) scene->motion.orbit.steady = 0.5f;
         next.scene = scene;
-        if (c.no_direct_draw) next.direct_draw_mode = 0;
+        if (c.no_direct_draw) next.raster_mode = 1;
         const DrawnTarget now{c.new_target ? 2u : 1u, kWidth, kHeight, 0};
         const std::optional<PixelRect> region = partial.region(next, now, 16.0);
         ASSERT_EQ(region.has_value(), c.part);

@@ -47,7 +47,7 @@ protected:
         scene.look.stage = {0.0f, -kTopBar, kSceneWidth, kSceneHeight};
         if (record) scene.item_rasters.push_back({handle_.of(record), kPreviewKey, 768, 480, 1});
         EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
-        return ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{}).preview_ids;
+        return ring_.draw_frame(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{}).preview_ids;
     }
 
     CylinderPass ring_;

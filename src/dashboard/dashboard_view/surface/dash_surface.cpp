@@ -147,11 +147,6 @@ std::optional<PanelId> DockSurface::insert(std::unique_ptr<docking::DockPanel> c
     return placed ? std::optional<PanelId>(*placed) : std::nullopt;
 }
 
-void DockSurface::remove_pane(PanelId pane) {
-    dock_.remove(pane);
-    std::erase_if(flashes_, [pane](const Flash& flash) { return flash.pane == pane; });
-}
-
 bool DockSurface::restore(std::optional<docking::DockLayout> layout) {
     const bool wanted_panes = layout.has_value();
     const std::vector<PanelId> placed = dock_.restore(std::move(layout));

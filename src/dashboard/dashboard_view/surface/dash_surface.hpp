@@ -123,7 +123,6 @@ public:
     }
     virtual std::vector<PanelId> pane_ids() const = 0;
     virtual docking::DockPanel* content_of(PanelId pane) = 0;
-    virtual void remove_pane(PanelId pane) = 0;
     // Installs a saved layout (or none); false when the surface refused it and stands empty.
     virtual bool restore(std::optional<docking::DockLayout> layout) = 0;
     virtual std::optional<docking::DockNode> layout_tree() const = 0;
@@ -218,7 +217,6 @@ public:
     }
     std::vector<PanelId> pane_ids() const override { return dock_.leaf_ids(); }
     docking::DockPanel* content_of(PanelId pane) override { return dock_.panel(pane); }
-    void remove_pane(PanelId pane) override;
     bool restore(std::optional<docking::DockLayout> layout) override;
     std::optional<docking::DockNode> layout_tree() const override { return dock_.tree_snapshot(); }
     std::vector<docking::PaneRect> panel_rects() const override { return dock_.panel_rects(); }

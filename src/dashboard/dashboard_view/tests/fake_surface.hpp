@@ -71,7 +71,6 @@ public:
     }
     std::vector<PanelId> pane_ids() const override { return panes; }
     docking::DockPanel* content_of(PanelId) override { return nullptr; }
-    void remove_pane(PanelId) override {}
     bool restore(std::optional<docking::DockLayout>) override { return !refuse; }
     std::optional<docking::DockNode> layout_tree() const override { return std::nullopt; }
     std::vector<docking::PaneRect> panel_rects() const override { return {}; }

@@ -105,7 +105,7 @@ protected:
         for (int attempt = 0; attempt < 50 && pending; ++attempt) {
             ASSERT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));
             ASSERT_TRUE(renderer_->set_fill(rasterizer, true, false).slot_live);
-            pending = ring_.draw(scene_, *renderer_, *renderer_->direct_slot()->pass, {kRingWidth, kRingHeight}, 1.0f,
+            pending = ring_.draw_frame(scene_, *renderer_, *renderer_->direct_slot()->pass, {kRingWidth, kRingHeight}, 1.0f,
                                  t_ms, colours)
                           .pending;
             if (pending) renderer_->direct_slot()->ladder->wait_idle(std::chrono::milliseconds(2000));

@@ -96,6 +96,45 @@ TEST(DockSurface, HighlightsAreTheFlashesThenWhatShownContentsMark) {
     EXPECT_EQ(lit[1].rect.x, 5.0f);
 }
 
+// A content that keeps every hover point it hears and takes only the far move of a leave.
+class HoverPane : public docking::DockPanel {
+public:
+    explicit HoverPane(std::vector<docking::Point>& heard) : heard_(heard) {}
+    bool hover_move(docking::Point at, const docking::DockStyle&, docking::FontSystem&) override {
+        heard_.push_back(at);
+        return at.x < -1000.0f;
+    }
+
+private:
+    std::vector<docking::Point>& heard_;
+};
+
+TEST(DockSurface, PointerLeftSendsTheHoveredContentAFarMoveAndClearsTheHover) {
+    ui_paint::FontSystem& fonts = ui_paint::testing_fonts::fonts();
+    std::vector<docking::Point> heard_a, heard_b;
+    DockSurface surface = make_surface();
+    surface.set_rect({0, 0, 800, 600});
+    const auto a = surface.insert(std::make_unique<HoverPane>(heard_a), std::nullopt, docking::Side::kLeft);
+    surface.insert(std::make_unique<HoverPane>(heard_b), a, docking::Side::kRight);
+    const docking::Rect over_a = surface.panel_rects().front().rect;
+    ASSERT_EQ(surface.panel_rects().front().id, *a);
+
+    EXPECT_FALSE(surface.pointer_left(fonts)) << "nothing hovered, nothing to leave";
+    surface.pointer_moved(over_a.x + over_a.width / 2, over_a.y + over_a.height / 2, fonts);
+    ASSERT_EQ(surface.dock().hovered(), a);
+    heard_a.clear();
+
+    EXPECT_TRUE(surface.pointer_left(fonts)) << "the left content's answer";
+    ASSERT_EQ(heard_a.size(), 1u);
+    EXPECT_EQ(heard_a[0].x, -10000.0f);
+    EXPECT_EQ(heard_a[0].y, -10000.0f);
+    EXPECT_TRUE(heard_b.empty());
+    EXPECT_FALSE(surface.dock().hovered().has_value());
+
+    EXPECT_FALSE(surface.pointer_left(fonts)) << "a second leave finds nothing hovered";
+    EXPECT_EQ(heard_a.size(), 1u);
+}
+
 TEST(PanePaths, WalkFirstChildFirst) {
     EXPECT_TRUE(pane_paths(std::nullopt).empty());
     const auto single = pane_paths(docking::DockNode::leaf(4));

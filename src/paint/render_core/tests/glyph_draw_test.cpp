@@ -40,7 +40,7 @@ protected:
         auto glyphs = Quads::create_for_glyphs();
         ASSERT_TRUE(glyphs) << glyphs.error().message;
         glyphs_ = std::move(*glyphs);
-        mask_id_ = glyphs_->adopt(Texture::borrowed(ladder_->atlas(AtlasKind::kMask).storage().texture()));
+        mask_id_ = glyphs_->adopt_background(Texture::borrowed(ladder_->atlas(AtlasKind::kMask).storage().texture()));
     }
     void TearDown() override {
         glyphs_.reset();

@@ -56,14 +56,6 @@ void Dock::prepare(DockPanel& target, Rect pane, bool with_scale) {
     target.set_area(inner_);
 }
 
-void Dock::send_far_move(PanelId id, FontSystem& fonts) {
-    DockPanel* target = panel(id);
-    if (!target) return;
-    DragMoveOutcome out = target->drag_move(kFarAway, style_, fonts);
-    if (out.kind == DragMoveOutcome::Kind::kPayload && out.payload)
-        target->take_payload(std::move(out.payload), style_, fonts);
-}
-
 // Press and hover go to a divider first (unless a panel is maximized), then to the pane under
 // the point; every other panel hears that the pointer left it.
 Dock::Routed Dock::route(Point at) {
@@ -158,8 +150,8 @@ bool Dock::drag_move(float x, float y, FontSystem& fonts) {
     pointer_ = at;
     if (!capture_ && !split_drag_) {
         if (DockPanel* modal = modal_panel()) {
-            modal->drag_move(at, style_, fonts);  // a payload from a modal panel is dropped
-            return true;
+            // A payload from a modal panel is dropped; the answer is whether it took the move.
+            return modal->drag_move(at, style_, fonts).kind != DragMoveOutcome::Kind::kIgnored;
         }
     }
     if (split_drag_) {
@@ -212,27 +204,7 @@ bool Dock::drag_move(float x, float y, FontSystem& fonts) {
         update_indicator();
         return false;
     }
-    const std::optional<PaneRect> pane = pane_at(at);
-    if (!pane) {
-        if (pointer_over_) {
-            const PanelId was = *pointer_over_;
-            pointer_over_.reset();
-            send_far_move(was, fonts);
-        }
-        return false;
-    }
-    if (pointer_over_ != pane->id) {
-        if (pointer_over_) send_far_move(*pointer_over_, fonts);
-        pointer_over_ = pane->id;
-    }
-    if (is_hidden(pane->id)) return false;
-    DockPanel* target = panel(pane->id);
-    if (!target) return false;
-    prepare(*target, pane->rect, false);
-    DragMoveOutcome out = target->drag_move(at, style_, fonts);
-    if (out.kind == DragMoveOutcome::Kind::kIgnored) return false;
-    if (out.kind == DragMoveOutcome::Kind::kPayload && out.payload) target->take_payload(std::move(out.payload), style_, fonts);
-    return true;
+    return false;
 }
 
 std::optional<bool> Dock::release(std::uint64_t argument, FontSystem& fonts) {
@@ -389,16 +361,7 @@ void Dock::put_back(PanelId id, const PanelSlot& origin) {
     keep_unhomed(take_entry(id), "[docking] a cancelled drag found no way back for its pane: it waits in take_unhomed_cargo\n");
 }
 
-bool Dock::pointer_left(FontSystem& fonts) {
-    if (!pointer_over_) return false;
-    const PanelId was = *pointer_over_;
-    pointer_over_.reset();
-    DockPanel* target = panel(was);
-    if (!target) return false;
-    DragMoveOutcome out = target->drag_move(kFarAway, style_, fonts);
-    if (out.kind == DragMoveOutcome::Kind::kPayload && out.payload) target->take_payload(std::move(out.payload), style_, fonts);
-    return out.kind != DragMoveOutcome::Kind::kIgnored;
-}
+bool Dock::pointer_left(FontSystem& fonts) { return leave_hovered(fonts).value_or(false); }
 
 std::optional<bool> Dock::wheel(float x, float y, float delta, bool modifier) {
     const Point at{x, y};
