@@ -544,14 +544,7 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     }
     table::TableView table_view;
     table_view.rows = view_ ? sql_workspace::table_rows(view_) : sql_workspace::table_rows(raw_);
-    table::ColumnInfo key = table::ColumnInfo::keyed("#");
-    key.hidden = true;
-    table_view.columns.columns.push_back(std::move(key));
-    for (const agentdata::PageColumn& column : raw_->page.columns) {
-        table::ColumnInfo info = table::ColumnInfo::keyed(column.name);
-        if (column.display_class == agentdata::DisplayClass::kNumber) info.align = 2;
-        table_view.columns.columns.push_back(std::move(info));
-    }
+    table_view.columns = sql_workspace::result_table_columns(*raw_);
     table_.set_view(std::move(table_view));
     table_.set_sort_column(sort_ ? std::optional<std::string>(sort_->column) : std::nullopt);
     table_.set_sort_descending(sort_ && sort_->descending);

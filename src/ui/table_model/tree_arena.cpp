@@ -422,6 +422,70 @@ bool TreeArena::move_node(NodeId node, NodeId new_parent, std::uint64_t position
     return true;
 }
 
+void remap_indices(std::vector<NodeId>& nodes, std::span<const std::optional<NodeId>> map) {
+    std::size_t kept = 0;
+    for (const NodeId node : nodes) {
+        if (node >= map.size()) broken_rule("node numbers passed to a tree come from that tree");
+        if (map[node]) nodes[kept++] = *map[node];
+    }
+    nodes.resize(kept);
+}
+
+std::vector<std::optional<NodeId>> TreeArena::prune_row_tree(std::span<const std::uint8_t> keep) {
+    if (keep.size() != nodes_.size()) broken_rule("a keep list holds one flag a node");
+    const std::size_t count = nodes_.size();
+    // Reachable through kept nodes, found from the root down: after moves a child may stand
+    // before its parent in the arena, so arena order alone cannot tell.
+    std::vector<std::uint8_t> reached(count, 0);
+    std::vector<NodeId> order;  // pre-order of the reached nodes
+    order.reserve(count);
+    std::vector<NodeId> stack{kRootNode};
+    while (!stack.empty()) {
+        const NodeId node = stack.back();
+        stack.pop_back();
+        reached[node] = 1;
+        order.push_back(node);
+        const auto& children = nodes_[node].children;
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (keep[*child] != 0) stack.push_back(*child);
+        }
+    }
+    std::vector<std::optional<NodeId>> map(count);
+    if (order.size() == count) {
+        for (NodeId node = 0; node < count; ++node) map[node] = node;
+        return map;
+    }
+    NodeId next = 0;
+    for (NodeId node = 0; node < count; ++node) {
+        if (reached[node]) map[node] = next++;
+    }
+    std::vector<Node> kept(next);
+    for (NodeId node = 0; node < count; ++node) {
+        if (!map[node]) continue;
+        Node& moved = kept[*map[node]];
+        moved = std::move(nodes_[node]);
+        moved.parent = node == kRootNode ? kRootNode : *map[moved.parent];
+        remap_indices(moved.children, map);
+    }
+    nodes_ = std::move(kept);
+    // Sizes from the deepest nodes up: in reverse pre-order every child comes before its parent.
+    for (auto node = order.rbegin(); node != order.rend(); ++node) {
+        Node& entry = nodes_[*map[*node]];
+        entry.size = 1;
+        entry.group_count = 0;
+        for (const NodeId child : entry.children) {
+            entry.size += nodes_[child].size;
+            if (nodes_[child].group) ++entry.group_count;
+        }
+    }
+    group_index_valid_ = false;
+    group_slots_.clear();
+    indexed_groups_ = 0;
+    path_map_.reset();
+    invalidate_positions();
+    return map;
+}
+
 // --- Paths -------------------------------------------------------------------------------
 
 std::string TreeArena::segment_of(NodeId node) const {
