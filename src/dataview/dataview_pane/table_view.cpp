@@ -42,6 +42,7 @@ table::TableView table_view_for(const dataview::BuiltView& built) {
         view.pivot_cell = [data](table::NodeId node, std::size_t path, std::size_t measure) {
             return data->pivot_cell(node, path, measure);
         };
+        view.pivot_extents = data->pivot_extents;
     }
     if (built.show_changes && !data->emphasised.empty()) {
         view.emphasised = [data](table::NodeId node) {

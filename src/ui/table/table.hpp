@@ -99,6 +99,9 @@ struct TableView {
     TableColumns columns;
     // Pivot views: a node's cell under (pivot path, measure); without it pivot cells are Empty.
     std::function<TableValue(NodeId, std::size_t, std::size_t)> pivot_cell;
+    // Pivot views: bar ranges among the measures (source and target measure indices), each
+    // range kept in the group's pivot cell of the target measure.
+    std::vector<ChildExtent> pivot_extents;
     // Rows drawn emphasised (new since the previous answer, say); none without it.
     std::function<bool(NodeId)> emphasised;
 };
