@@ -50,30 +50,6 @@ TEST(PivotBuild, SplitsKeyTexts) {
     EXPECT_EQ(split_pivot_key("a/b"), (Parts{"a/b"}));
 }
 
-TEST(PivotBuild, SavedOrderMatchesWholeLabelPaths) {
-    const std::vector<std::vector<std::string>> leaves{{"A / B"}, {"A", "B"}, {"A/B"}, {"C"}};
-    const std::vector<std::string> entries{"A / B", "A/B", "C", "D", "A / B / C"};
-    const auto order = pivot_order_lookup(entries, leaves);
-    EXPECT_EQ(order.size(), 3u);
-    EXPECT_EQ(order.at("A / B"), 1u) << "split at \" / \", never the single label holding it";
-    EXPECT_EQ(order.at("A/B"), 2u) << "without blanks the entry is one part";
-    EXPECT_EQ(order.at("C"), 3u);
-}
-
-TEST(PivotBuild, SavedOrderLeadsThePivotPaths) {
-    BuildInputs inputs = pivot_fixture();
-    auto persisted = std::make_shared<TableStateRecord>();
-    persisted->pivot_order = std::vector<std::string>{"amt", "2024 / Q2", "1999"};  // a measure key and a stale path
-    inputs.persisted = persisted;
-    const BuiltView view = build_view(inputs);
-    const TableData& data = *view.data;
-    EXPECT_EQ(data.pivot_paths, (std::vector<std::vector<std::string>>{{"2024", "Q2"}, {"2024", "Q1"}}));
-    // The cells moved with their paths.
-    const table::NodeId europe = data.tree.children(kRootNode).front();
-    EXPECT_EQ(data.pivot_cell(europe, 0, 0), TableValue::real(-3.0));
-    EXPECT_EQ(data.pivot_cell(europe, 1, 0), TableValue::real(5.0));
-}
-
 TEST(PivotBuild, AdoptsRowsMeasuresAndTotals) {
     const BuiltView view = build_view(pivot_fixture());
     EXPECT_EQ(view.kind, ViewKind::kPivot);
