@@ -205,7 +205,7 @@ void SqlPane::reshape_text() {
     tab_strip_.refit_labels(fonts_);
     for (table::Table* grid : {&table_, &catalogue_table_, &dock_table_}) grid->clear_text_cache();
     relation_filter_.restyle(fonts_);
-    strip_->reshape_text(fonts_);
+    strip_->remeasure(fonts_);
     install_catalogue_cells();
     // Painted records may still point at the old shapes: they go with the next build().
     labels_stale_ = true;

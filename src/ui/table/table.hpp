@@ -65,7 +65,7 @@ struct TableSettings {
     float scrollbar_inset = 2.0f;
     float tree_column_width = 220.0f;  // when the table state stores none
     std::optional<float> tree_header_inset;  // the tree column's header label inset; unset: 8
-    std::uint32_t fit_sample_rows = 200;
+    std::uint32_t fit_extra_rows = 200;
     float text_size = 13.0f;
     float line_height = 18.0f;
     std::uint16_t strong_weight = 600;
@@ -99,7 +99,7 @@ struct TableView {
     std::shared_ptr<const TreeArena> rows;
     TableColumns columns;
     // Pivot views: a node's cell under (pivot path, measure); without it pivot cells are Empty.
-    std::function<TableValue(NodeId, std::size_t, std::size_t)> pivot_cell;
+    std::function<TableValue(NodeId, std::size_t, std::size_t)> pivot_cell_value;
     // Pivot views: bar ranges among the measures (source and target measure indices), each
     // range kept in the group's pivot cell of the target measure.
     std::vector<ChildExtent> pivot_extents;

@@ -176,13 +176,6 @@ void TreeArena::append_leaves(std::span<const NodeId> parents, std::uint32_t fir
 
 namespace {
 
-// Keys as the index compares them: Not available files with Empty.
-const TableValue kEmptyKey;
-
-const TableValue& index_form(const TableValue& key) {
-    return key.kind() == TableValue::Kind::kNotAvailable ? kEmptyKey : key;
-}
-
 std::uint64_t group_hash(NodeId parent, const TableValue& key_form) {
     std::uint64_t hash = hash_value(key_form) ^ (std::uint64_t{parent} * 0xC2B2AE3D27D4EB4Full);
     // Slots are picked by the low bits, which the key hashes of small integers barely vary.
@@ -195,7 +188,7 @@ std::uint64_t group_hash(NodeId parent, const TableValue& key_form) {
 
 // Slots keep the high half of the hash; growing needs the low bits again, from the key.
 std::uint64_t TreeArena::slot_hash(const GroupSlot& slot) const {
-    return group_hash(slot.parent, index_form(keys_[slot.group]));
+    return group_hash(slot.parent, keys_[slot.group].to_key());
 }
 
 void TreeArena::grow_group_index(std::size_t groups) {
@@ -225,7 +218,7 @@ std::size_t TreeArena::find_group_slot(NodeId parent, const TableValue& key, std
         const GroupSlot& slot = group_slots_[at];
         if (slot.node == kRootNode) return at;
         if (slot.hash != static_cast<std::uint32_t>(hash >> 32) || slot.parent != parent) continue;
-        if (index_form(keys_[slot.group]) == key) return at;
+        if (keys_[slot.group].to_key() == key) return at;
     }
 }
 
@@ -238,7 +231,7 @@ void TreeArena::ensure_group_index() {
     for (NodeId node = 1; node < nodes_.size(); ++node) {
         if (!nodes_[node].group) continue;
         const NodeId parent = nodes_[node].parent;
-        const TableValue& key = index_form(keys_[nodes_[node].payload]);
+        const TableValue& key = keys_[nodes_[node].payload].to_key();
         const std::uint64_t hash = group_hash(parent, key);
         // Moves can leave two equal groups under one parent; the first one stays findable.
         const std::size_t slot = find_group_slot(parent, key, hash);
@@ -281,7 +274,7 @@ void TreeArena::index_group(NodeId group, std::size_t slot, std::uint64_t hash) 
 }
 
 NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
-    const TableValue& probe = index_form(key);
+    const TableValue& probe = key.to_key();
     if (!group_index_valid_ && nodes_[parent].group_count <= kScannedGroups) {
         // A few siblings are cheaper to read than the whole index is to rebuild. Of two equal
         // groups (moves can make them) the first made wins, as in the index.
@@ -289,7 +282,7 @@ NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
         std::optional<NodeId> found;
         for (std::uint32_t sibling = 0; sibling < owner.group_count; ++sibling) {
             const NodeId child = owner.children[sibling];
-            if ((!found || child < *found) && index_form(keys_[nodes_[child].payload]) == probe) found = child;
+            if ((!found || child < *found) && keys_[nodes_[child].payload].to_key() == probe) found = child;
         }
         return found ? *found : create_group(parent, key);
     }
@@ -310,7 +303,7 @@ NodeId TreeArena::append_group(NodeId parent, const TableValue& key) {
         // An index already in use is kept up to date, so that builds mixing both kinds of
         // insert rebuild it at most once.
         grow_group_index(indexed_groups_ + 1);
-        const TableValue& probe = index_form(key);
+        const TableValue& probe = key.to_key();
         const std::uint64_t hash = group_hash(parent, probe);
         const std::size_t slot = find_group_slot(parent, probe, hash);
         if (group_slots_[slot].node == kRootNode) index_group(group, slot, hash);

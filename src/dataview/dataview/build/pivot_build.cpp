@@ -55,12 +55,12 @@ struct Adoption {
         }
     }
 
-    void rows(NodeId parent, RowRange nodes) {
+    void adopt_rows(NodeId parent, RowRange nodes) {
         for (const RowRef node : nodes) {
             const TableValue key = TableValue::text(node.label());
             const NodeId group = data.tree.insert_group_path(parent, std::span<const TableValue>(&key, 1));
             cells(group, node);
-            rows(group, node.children());
+            adopt_rows(group, node.children());
         }
     }
 };
@@ -88,7 +88,7 @@ bool add_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnsw
     totals.label = "Total";
     totals.children.clear();  // the totals row stands alone
     const Rows row(std::vector<RowNode>{std::move(totals)});
-    Adoption{data, plain.placements, measures.placements, keys}.rows(table::kRootNode, row);
+    Adoption{data, plain.placements, measures.placements, keys}.adopt_rows(table::kRootNode, row);
     return data.tree.node_count() > before;
 }
 
@@ -99,7 +99,7 @@ void recompute_pivot_extents(TableData& data) {
             for (const table::ChildExtent& extent : data.pivot_extents) {
                 double range = 0.0;
                 for (const NodeId child : data.tree.children(node)) {
-                    const TableValue value = data.pivot_cell(child, path, extent.source);
+                    const TableValue value = data.pivot_cell_value(child, path, extent.source);
                     if (!value.is_number()) continue;
                     const double number = value.kind() == TableValue::Kind::kInt
                                               ? static_cast<double>(value.as_int())
@@ -113,7 +113,7 @@ void recompute_pivot_extents(TableData& data) {
     }
 }
 
-TableData pivot_build(const DataViewSpec& spec, const PivotAnswer& answer, bool with_totals) {
+TableData PivotBuild::from_answer(const DataViewSpec& spec, const PivotAnswer& answer, bool with_totals) {
     FieldColumns plain = columns_for_fields(spec.columns);
     FieldColumns measures = columns_for_fields(spec.pivot_columns);
     TableData data{AnswerTree({}, arena_columns(plain.columns)), std::move(plain.columns), {}};
@@ -122,7 +122,7 @@ TableData pivot_build(const DataViewSpec& spec, const PivotAnswer& answer, bool 
     data.measures = std::move(measures.columns);
     data.pivot_extents = std::move(measures.extents);
     const auto keys = pivot_key_map(data, answer);
-    Adoption{data, plain.placements, measures.placements, keys}.rows(table::kRootNode, answer.rows);
+    Adoption{data, plain.placements, measures.placements, keys}.adopt_rows(table::kRootNode, answer.rows);
     if (with_totals) add_pivot_totals(data, spec, answer);
     data.tree.recompute_extents();
     recompute_pivot_extents(data);

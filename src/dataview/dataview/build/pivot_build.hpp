@@ -16,8 +16,11 @@ namespace velmar::dataview {
 // A key text's path: split on every " / ", empty parts kept.
 std::vector<std::string> split_pivot_key(std::string_view key);
 
-// Pivot paths in order of first appearance among the answer's key texts.
-TableData pivot_build(const DataViewSpec& spec, const PivotAnswer& answer, bool with_totals);
+struct PivotBuild {
+    // The table data of a pivot answer: pivot paths in order of first appearance among the
+    // answer's key texts, the totals row under the root when asked for, then the measure ranges.
+    static TableData from_answer(const DataViewSpec& spec, const PivotAnswer& answer, bool with_totals);
+};
 // Adopts the answer's totals row under the root as "Total"; true when that added a node.
 bool add_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnswer& answer);
 // Every group's measure ranges for data bars, per pivot path, from its direct children.

@@ -62,14 +62,14 @@ TEST(PivotBuild, AdoptsRowsMeasuresAndTotals) {
     const auto total = data.tree.row_by_path("Total");
     ASSERT_TRUE(europe && total);
     EXPECT_EQ(data.cell(*europe, 0), TableValue::real(3.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 0, 0), TableValue::real(5.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 0), TableValue::real(-3.0));  // a key the list does not name is dropped
-    EXPECT_EQ(data.pivot_cell(*total, 0, 0), TableValue::real(5.0));
-    EXPECT_EQ(data.pivot_cell(*total, 1, 0), TableValue::empty());
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 0), TableValue::real(5.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 0), TableValue::real(-3.0));  // a key the list does not name is dropped
+    EXPECT_EQ(data.pivot_cell_value(*total, 0, 0), TableValue::real(5.0));
+    EXPECT_EQ(data.pivot_cell_value(*total, 1, 0), TableValue::empty());
     // Bar ranges per path over the children, always including zero.
-    EXPECT_EQ(data.pivot_cell(*europe, 0, 1), TableValue::real(4.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 0, 2), TableValue::real(0.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 2), TableValue::real(-2.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 1), TableValue::real(4.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 2), TableValue::real(0.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 2), TableValue::real(-2.0));
     EXPECT_EQ(view.leaf_count, 3u);  // France, Spain, Total
     EXPECT_FALSE(view.empty);
 }
@@ -83,11 +83,11 @@ TEST(PivotBuild, FilterRollsMeasuresUp) {
     const auto europe = data.tree.row_by_path("Europe");
     const auto total = data.tree.row_by_path("Total");
     ASSERT_TRUE(europe && total);
-    EXPECT_EQ(data.pivot_cell(*europe, 0, 0), TableValue::real(1.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 0), TableValue::real(-2.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 2), TableValue::real(-2.0));  // ranges follow the kept rows
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 0), TableValue::real(1.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 0), TableValue::real(-2.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 2), TableValue::real(-2.0));  // ranges follow the kept rows
     EXPECT_EQ(data.cell(*total, 0), TableValue::real(2.0));
-    EXPECT_EQ(data.pivot_cell(*total, 1, 0), TableValue::real(-2.0));
+    EXPECT_EQ(data.pivot_cell_value(*total, 1, 0), TableValue::real(-2.0));
     EXPECT_EQ(view.filter_stats.hidden, 1u);
     EXPECT_TRUE(view.filter_stats.na_measures.empty());
 }
@@ -111,11 +111,11 @@ TEST(PivotBuild, CompanionMeasuresUnderEveryPath) {
     const auto spain = data.tree.row_by_path("Europe\x1f" "Spain");
     ASSERT_TRUE(europe && spain);
     // The widened blocks keep every earlier cell under its path and measure.
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 0), TableValue::real(-3.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 2), TableValue::real(-2.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 0, 3), TableValue::real(1.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 3), TableValue::empty());
-    EXPECT_EQ(data.pivot_cell(*spain, 1, 3), TableValue::real(-2.0));  // an added row: its value
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 0), TableValue::real(-3.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 2), TableValue::real(-2.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 3), TableValue::real(1.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 3), TableValue::empty());
+    EXPECT_EQ(data.pivot_cell_value(*spain, 1, 3), TableValue::real(-2.0));  // an added row: its value
     EXPECT_TRUE(data.emphasised[*spain]);
     ASSERT_EQ(data.columns.size(), 2u);  // and the plain column's companion
     EXPECT_EQ(data.columns[1].key, "pnl · Δ prev");

@@ -31,15 +31,15 @@ inline constexpr std::uint16_t kSignedTextCellKind = 4;
 // Where a pivot cell's bars find their parent's extents: the view's pivot cells, and the ranges
 // registered among its measures (source and target are measure indices).
 struct PivotExtents {
-    const std::function<TableValue(NodeId, std::size_t, std::size_t)>* pivot_cell = nullptr;
+    const std::function<TableValue(NodeId, std::size_t, std::size_t)>* pivot_cell_value = nullptr;
     std::span<const ChildExtent> extents;
     std::size_t path = 0;
     std::size_t measure = 0;
 
     TableValue at(bool minimum, NodeId parent) const {
-        if (!pivot_cell || !*pivot_cell) return {};
+        if (!pivot_cell_value || !*pivot_cell_value) return {};
         for (const ChildExtent& extent : extents) {
-            if (extent.source == measure && extent.minimum == minimum) return (*pivot_cell)(parent, path, extent.target);
+            if (extent.source == measure && extent.minimum == minimum) return (*pivot_cell_value)(parent, path, extent.target);
         }
         return {};
     }

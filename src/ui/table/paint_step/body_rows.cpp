@@ -262,8 +262,8 @@ Table::CellContent Table::cell_content(const TablePalette& palette, const CellAt
     } else if (ref.is_pivot() && ref.measure < columns.measures.size()) {
         info = &columns.measures[ref.measure];
         kind = info->cell_kind;
-        if (view_->pivot_cell) value = view_->pivot_cell(at.node, ref.path, ref.measure);
-        pivot_extent = PivotExtents{&view_->pivot_cell, view_->pivot_extents, ref.path, ref.measure};
+        if (view_->pivot_cell_value) value = view_->pivot_cell_value(at.node, ref.path, ref.measure);
+        pivot_extent = PivotExtents{&view_->pivot_cell_value, view_->pivot_extents, ref.path, ref.measure};
     }
     const auto found = paint_.renderers.find(kind);
     const auto fallback = paint_.renderers.find(kTextCellKind);

@@ -104,7 +104,7 @@ TEST_F(FitRequests, PivotMeasureCellsGiveTheTextsTheirRendererDraws) {
     TableColumns columns = testing_header::pivot_columns();
     columns.measures[0].format = NumberFormat{NumberFormat::Kind::kPercent, 1};
     TableView view{testing_header::group_rows(3), std::move(columns)};
-    view.pivot_cell = [](NodeId, std::size_t, std::size_t measure) {
+    view.pivot_cell_value = [](NodeId, std::size_t, std::size_t measure) {
         return measure == 0 ? TableValue::real(0.25) : TableValue{};
     };
     table.set_view(std::move(view));
@@ -130,7 +130,7 @@ TEST_F(FitRequests, PivotMeasureCellsReadTheirParentsPivotExtents) {
     columns.measures[0].cell_kind = kShowsExtent;
     columns.measures[1].hidden = true;
     TableView view{testing_header::group_rows(3), std::move(columns)};
-    view.pivot_cell = [](NodeId node, std::size_t path, std::size_t measure) {
+    view.pivot_cell_value = [](NodeId node, std::size_t path, std::size_t measure) {
         return node != kRootNode && measure == 1 ? TableValue::real(10.0 + static_cast<double>(path)) : TableValue{};
     };
     view.pivot_extents = {ChildExtent{1, false, 0}};
