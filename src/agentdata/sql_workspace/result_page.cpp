@@ -90,6 +90,7 @@ SharedPage finish(std::shared_ptr<ResultSnapshot> prepared) {
     prepared->key_positions = key_positions_of(prepared->page, prepared->key_columns);
     auto rows = build_rows(*prepared, nullptr);
     (void)index_rows(*prepared, *rows, prepared->positions);
+    prepared->fingerprint = rows->fingerprint();
     prepared->arena = std::move(rows);
     return prepared;
 }
@@ -179,6 +180,7 @@ SharedView ResultSnapshot::view(const SharedPage& page, const std::optional<Resu
         (void)table::apply_filter(*rows, table::compile_filter(filter, table::build_flat_header(result_table_columns(*page))));
     }
     view->order = index_rows(*page, *rows, view->positions);
+    view->fingerprint = rows->fingerprint();
     view->arena = std::move(rows);
     return view;
 }

@@ -72,6 +72,7 @@ struct ResultSnapshot {
     // One leaf a row in page order: column 0 the hidden key text "#", then the result columns.
     // Its getters read `page`, so it is handed out only with the page alive (`table_rows`).
     std::unique_ptr<table::TreeArena> arena;
+    std::uint64_t fingerprint = 0;  // of the arena's shape and row ids, to tell row sets apart
     RowPositions positions;
     // The page row whose id is `id`; none for an id these rows do not hold.
     std::optional<std::size_t> source_of(std::string_view id) const;
@@ -86,6 +87,7 @@ struct ResultRowsView {
     SharedPage source;
     std::vector<std::uint32_t> order;  // row indices of the source page
     std::unique_ptr<table::TreeArena> arena;
+    std::uint64_t fingerprint = 0;  // of the arena's shape and row ids
     RowPositions positions;
     std::optional<std::size_t> source_of(std::string_view id) const;
     std::optional<std::size_t> source_row(std::size_t position) const;
