@@ -205,7 +205,7 @@ void SqlPane::reshape_text() {
     tab_strip_.refit_labels(fonts_);
     for (table::Table* grid : {&table_, &catalogue_table_, &dock_table_}) grid->clear_text_cache();
     relation_filter_.restyle(fonts_);
-    strip_->reshape_text(fonts_);
+    strip_->remeasure(fonts_);
     install_catalogue_cells();
     // Painted records may still point at the old shapes: they go with the next build().
     labels_stale_ = true;
@@ -544,14 +544,7 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     }
     table::TableView table_view;
     table_view.rows = view_ ? sql_workspace::table_rows(view_) : sql_workspace::table_rows(raw_);
-    table::ColumnInfo key = table::ColumnInfo::keyed("#");
-    key.hidden = true;
-    table_view.columns.columns.push_back(std::move(key));
-    for (const agentdata::PageColumn& column : raw_->page.columns) {
-        table::ColumnInfo info = table::ColumnInfo::keyed(column.name);
-        if (column.display_class == agentdata::DisplayClass::kNumber) info.align = 2;
-        table_view.columns.columns.push_back(std::move(info));
-    }
+    table_view.columns = sql_workspace::result_table_columns(*raw_);
     table_.set_view(std::move(table_view));
     table_.set_sort_column(sort_ ? std::optional<std::string>(sort_->column) : std::nullopt);
     table_.set_sort_descending(sort_ && sort_->descending);

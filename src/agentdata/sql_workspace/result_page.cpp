@@ -7,6 +7,7 @@
 
 #include "agentdata/agentdata/row_texts.hpp"
 #include "base/utf8.hpp"
+#include "ui/table_model/tree_filter.hpp"
 #include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::sql_workspace {
@@ -25,8 +26,7 @@ std::optional<std::size_t> cut_point(std::string_view text, std::size_t limit) {
 
 // The table rows of `page` in the order given (every row in page order without one). The
 // getters hold a plain pointer: the arena lives inside the record that keeps the page alive.
-std::unique_ptr<table::TreeArena> build_rows(const ResultSnapshot& page, const std::vector<std::uint32_t>* order,
-                                             RowPositions& positions) {
+std::unique_ptr<ResultRows> build_rows(const ResultSnapshot& page, const std::vector<std::uint32_t>* order) {
     std::vector<table::TableColumn<std::uint32_t>> columns;
     columns.reserve(page.page.columns.size() + 1);
     const ResultSnapshot* source = &page;
@@ -46,13 +46,23 @@ std::unique_ptr<table::TreeArena> build_rows(const ResultSnapshot& page, const s
         rows.resize(page.page.rows.size());
         std::iota(rows.begin(), rows.end(), 0u);
     }
-    positions.clear();
-    positions.reserve(rows.size());
-    for (std::size_t position = 0; position < rows.size(); ++position)
-        positions.emplace(row_key_cell(page, rows[position]), static_cast<std::uint32_t>(position));
     arena->insert_rows(std::move(rows));
-    arena->build_caches();
     return arena;
+}
+
+// The rows in display order, and each one's position by its row id.
+std::vector<std::uint32_t> index_rows(const ResultSnapshot& page, ResultRows& arena, RowPositions& positions) {
+    const auto leaves = arena.children(table::kRootNode);
+    std::vector<std::uint32_t> order;
+    order.reserve(leaves.size());
+    positions.clear();
+    positions.reserve(leaves.size());
+    for (const table::NodeId leaf : leaves) {
+        positions.emplace(row_key_cell(page, arena.row(leaf)), static_cast<std::uint32_t>(order.size()));
+        order.push_back(arena.row(leaf));
+    }
+    arena.build_caches();
+    return order;
 }
 
 std::vector<std::size_t> key_positions_of(const agentdata::ResultPage& page,
@@ -78,7 +88,10 @@ std::vector<std::size_t> key_positions_of(const agentdata::ResultPage& page,
 
 SharedPage finish(std::shared_ptr<ResultSnapshot> prepared) {
     prepared->key_positions = key_positions_of(prepared->page, prepared->key_columns);
-    prepared->arena = build_rows(*prepared, nullptr, prepared->positions);
+    auto rows = build_rows(*prepared, nullptr);
+    (void)index_rows(*prepared, *rows, prepared->positions);
+    prepared->fingerprint = rows->fingerprint();
+    prepared->arena = std::move(rows);
     return prepared;
 }
 
@@ -159,32 +172,30 @@ SharedView ResultSnapshot::view(const SharedPage& page, const std::optional<Resu
         std::iota(order.begin(), order.end(), std::size_t{0});
     }
 
-    const table::FilterQuery global = table::parse_filter_query(filter.text).prepare();
-    std::vector<std::pair<std::size_t, table::FilterQuery>> by_column;
-    for (const auto& [key, text] : filter.columns) {
-        const auto found = std::ranges::find(result.columns, key, &agentdata::PageColumn::name);
-        table::FilterQuery query = table::parse_filter_query(text).prepare();
-        if (found != result.columns.end() && !query.empty())
-            by_column.emplace_back(static_cast<std::size_t>(found - result.columns.begin()), std::move(query));
+    std::vector<std::uint32_t> sorted(order.begin(), order.end());
+    auto rows = build_rows(*page, &sorted);
+    // The filter reads the rows as the table shows them: the global query the tree column's
+    // text (the row id), each column query that column's cell.
+    if (!filter.is_empty()) {
+        (void)table::apply_filter(*rows, table::compile_filter(filter, table::build_flat_header(result_table_columns(*page))));
     }
-    std::string text;
-    const auto shown = [&](const ValueRow& values, std::size_t column) -> const std::string& {
-        text = column < values.size() ? values[column].to_display_text() : std::string();
-        return text;
-    };
-    const auto keeps = [&](const ValueRow& values) {
-        for (const auto& [column, query] : by_column)
-            if (!table::match_filter_text(query.alternatives, shown(values, column))) return false;
-        if (global.empty()) return true;
-        for (std::size_t column = 0; column < result.columns.size(); ++column)
-            if (table::match_filter_text(global.alternatives, shown(values, column))) return true;
-        return false;
-    };
-    view->order.reserve(order.size());
-    for (const std::size_t row : order)
-        if (keeps(result.rows[row])) view->order.push_back(static_cast<std::uint32_t>(row));
-    view->arena = build_rows(*page, &view->order, view->positions);
+    view->order = index_rows(*page, *rows, view->positions);
+    view->fingerprint = rows->fingerprint();
+    view->arena = std::move(rows);
     return view;
+}
+
+table::TableColumns result_table_columns(const ResultSnapshot& page) {
+    table::TableColumns columns;
+    table::ColumnInfo key = table::ColumnInfo::keyed("#");
+    key.hidden = true;
+    columns.columns.push_back(std::move(key));
+    for (const agentdata::PageColumn& column : page.page.columns) {
+        table::ColumnInfo info = table::ColumnInfo::keyed(column.name);
+        if (column.display_class == agentdata::DisplayClass::kNumber) info.align = 2;
+        columns.columns.push_back(std::move(info));
+    }
+    return columns;
 }
 
 std::string clamp_cell_text(std::string_view text) {

@@ -17,6 +17,7 @@
 
 #include "agentdata/agentdata/records.hpp"
 #include "ui/table_model/column_filter.hpp"
+#include "ui/table_model/table_columns.hpp"
 #include "ui/table_model/tree_rows.hpp"
 #include "ui/table_model/table_value.hpp"
 
@@ -50,7 +51,7 @@ struct ResultSnapshot {
                             const std::optional<std::vector<std::string>>& key_columns);
     // The previous rows followed by the reply's; none when the reply's columns differ.
     static SharedPage append(const ResultSnapshot& previous, const agentdata::QueryPage& reply);
-    // Rows in sort order (page order without one), then only those the filter keeps.
+    // Rows in sort order (page order without one), then only those the table's filter keeps.
     static SharedView view(const SharedPage& page, const std::optional<ResultSort>& sort,
                            const table::FilterSpec& filter);
     // The key values of one row; none without key columns, past the last row or on a short row.
@@ -71,6 +72,7 @@ struct ResultSnapshot {
     // One leaf a row in page order: column 0 the hidden key text "#", then the result columns.
     // Its getters read `page`, so it is handed out only with the page alive (`table_rows`).
     std::unique_ptr<table::TreeArena> arena;
+    std::uint64_t fingerprint = 0;  // of the arena's shape and row ids, to tell row sets apart
     RowPositions positions;
     // The page row whose id is `id`; none for an id these rows do not hold.
     std::optional<std::size_t> source_of(std::string_view id) const;
@@ -85,6 +87,7 @@ struct ResultRowsView {
     SharedPage source;
     std::vector<std::uint32_t> order;  // row indices of the source page
     std::unique_ptr<table::TreeArena> arena;
+    std::uint64_t fingerprint = 0;  // of the arena's shape and row ids
     RowPositions positions;
     std::optional<std::size_t> source_of(std::string_view id) const;
     std::optional<std::size_t> source_row(std::size_t position) const;
@@ -93,6 +96,10 @@ struct ResultRowsView {
 // The table rows, sharing ownership of the page or view that their cells read.
 std::shared_ptr<const table::TreeArena> table_rows(const SharedPage& page);
 std::shared_ptr<const table::TreeArena> table_rows(const SharedView& view);
+
+// The result table's columns: the hidden "#" row id (the tree column's text), then one a result
+// column, numbers right-aligned. Column indices are those of the table rows.
+table::TableColumns result_table_columns(const ResultSnapshot& page);
 
 // A cell's text as the table shows it: past kCellTextLimit characters, cut there and "…" added.
 std::string clamp_cell_text(std::string_view text);

@@ -39,9 +39,10 @@ table::TableView table_view_for(const dataview::BuiltView& built) {
     if (built.kind == dataview::ViewKind::kPivot) {
         for (const dataview::ViewColumn& measure : data->measures) view.columns.measures.push_back(column_info(measure));
         view.columns.pivot_paths = data->pivot_paths;
-        view.pivot_cell = [data](table::NodeId node, std::size_t path, std::size_t measure) {
-            return data->pivot_cell(node, path, measure);
+        view.pivot_cell_value = [data](table::NodeId node, std::size_t path, std::size_t measure) {
+            return data->pivot_cell_value(node, path, measure);
         };
+        view.pivot_extents = data->pivot_extents;
     }
     if (built.show_changes && !data->emphasised.empty()) {
         view.emphasised = [data](table::NodeId node) {

@@ -73,7 +73,7 @@ std::string view_csv(const dataview::BuiltView& built) {
             for (std::size_t at = 0; at < data.pivot_paths.size(); ++at) {
                 for (std::size_t measure = 0; measure < data.measures.size(); ++measure) {
                     out += ',';
-                    cell(out, data.pivot_cell(node, at, measure));
+                    cell(out, data.pivot_cell_value(node, at, measure));
                 }
             }
         }

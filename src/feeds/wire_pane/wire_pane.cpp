@@ -291,17 +291,22 @@ void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     form_.layout(bounds, fonts);
 }
 
-std::optional<std::size_t> WirePane::row_at(Point at) const {
-    const float top = list_rect_.y + table_.settings.header_row_height;
-    if (!inside(list_rect_, at) || at.y < top) return std::nullopt;
-    const auto row = static_cast<std::size_t>((at.y - top) / table_.settings.row_height);
+std::optional<std::size_t> WirePane::row_at(Point at) {
+    // The table resolves the point with its own scroll and header, the filter strip included.
+    const auto hit = table_.row_at(at.x, at.y);
+    const table::TableView* view = table_.view();
+    if (!hit || !view || !view->rows) return std::nullopt;
+    const auto node = view->rows->row_by_path(hit->first);
+    if (!node || view->rows->parent(*node) != table::kRootNode) return std::nullopt;
+    const std::size_t row = view->rows->position_of(*node);
     return row < display_rows_.size() ? std::optional(row) : std::nullopt;
 }
 
 std::optional<Rect> WirePane::row_rect(std::size_t row) const {
     if (row >= display_rows_.size()) return std::nullopt;
-    const float top = list_rect_.y + table_.settings.header_row_height + static_cast<float>(row) * table_.settings.row_height;
-    if (top + table_.settings.row_height > list_rect_.y + list_rect_.height) return std::nullopt;
+    const float body = table_.rect.y + table_.header_height();
+    const float top = body + static_cast<float>(row) * table_.settings.row_height - table_.vertical.offset;
+    if (top < body || top + table_.settings.row_height > list_rect_.y + list_rect_.height) return std::nullopt;
     return Rect{list_rect_.x, top, list_rect_.width, table_.settings.row_height};
 }
 

@@ -141,7 +141,8 @@ public:
     const Rect& list_rect() const noexcept { return list_rect_; }
     const table::TableState& table_state() const noexcept { return table_.state(); }
     const Rect& subscription_button() const noexcept { return new_subscription_.rect; }
-    // Where a listed row and an item of the open row menu stand, for the host's state line.
+    // Where a listed row (scrolled into the list's body) and an item of the open row menu
+    // stand, for the host's state line.
     std::optional<Rect> row_rect(std::size_t row) const;
     std::optional<Rect> menu_item_rect(std::string_view id) const;
     bool dirty() const noexcept { return dirty_; }
@@ -176,7 +177,7 @@ private:
     // Writes the fitted widths of the named columns into the table's state, each only when it
     // differs from the stored one.
     void fit_columns();
-    std::optional<std::size_t> row_at(Point at) const;
+    std::optional<std::size_t> row_at(Point at);
     // The handlers behind press, release, secondary_press and key, which count what they handle.
     bool press_inside(Point at, ui_paint::FontSystem& fonts);
     bool release_inside(Point at, ui_paint::FontSystem& fonts);

@@ -68,7 +68,7 @@ float luminance_contrast(float a, float b) { return (std::max(a, b) + 0.05f) / (
 HubTheme HubTheme::from_palette(const ui_paint::Theme& theme, bool dark, const Linear& background) {
     const HubColours colours = HubColours::of(theme);
     HubTheme look;
-    look.list = table::table_palette_from_theme(theme, dark);
+    look.list = table::TablePalette::from_theme(theme, dark);
     table::TablePalette& list = look.list;
     list.header_fill = ui_paint::from_linear(background);
     // The strip draws its own rule; the palette's line would double it.

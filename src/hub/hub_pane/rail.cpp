@@ -68,8 +68,10 @@ void HubRail::drop_labels() {
 }
 
 void HubRail::sync_expansion(const RailContent& content) {
+    // Through the table's toggle, so that a section the hub opens or closes moves as a click would.
     for (const std::string& path : content.section_order) {
-        table_.state().set_expanded(section_key(path), !content.collapsed.contains(path));
+        const std::string key = section_key(path);
+        if (table_.state().is_expanded(key) == content.collapsed.contains(path)) (void)table_.apply_toggle(key);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/table/motion_laws.hpp"
+#include "ui/table/paint/visible_window.hpp"
 #include "ui/ui_lists/scroll.hpp"
 
 namespace velmar::table {
@@ -60,7 +61,7 @@ std::vector<RowWindow> windows_under_bands(float scroll, float view, float row_h
     std::vector<RowWindow> windows{window};
     const auto pulled_in = [&](const SweepGeometry& geometry, float shift) {
         if (!(std::fabs(shift) > row_height)) return;
-        const auto from = static_cast<std::uint64_t>(std::floor(std::max(scroll - view - shift, 0.0f) / row_height));
+        const std::uint64_t from = saturate(std::floor(std::max(scroll - view - shift, 0.0f) / row_height));
         windows.push_back({std::max(geometry.shift_row, from), window.count});
     };
     for (const SweepGeometry& geometry : geometries) {

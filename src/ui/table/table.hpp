@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,7 @@ struct TableSettings {
     float scrollbar_inset = 2.0f;
     float tree_column_width = 220.0f;  // when the table state stores none
     std::optional<float> tree_header_inset;  // the tree column's header label inset; unset: 8
-    std::uint32_t fit_sample_rows = 200;
+    std::uint32_t fit_extra_rows = 200;
     float text_size = 13.0f;
     float line_height = 18.0f;
     std::uint16_t strong_weight = 600;
@@ -98,7 +99,10 @@ struct TableView {
     std::shared_ptr<const TreeArena> rows;
     TableColumns columns;
     // Pivot views: a node's cell under (pivot path, measure); without it pivot cells are Empty.
-    std::function<TableValue(NodeId, std::size_t, std::size_t)> pivot_cell;
+    std::function<TableValue(NodeId, std::size_t, std::size_t)> pivot_cell_value;
+    // Pivot views: bar ranges among the measures (source and target measure indices), each
+    // range kept in the group's pivot cell of the target measure.
+    std::vector<ChildExtent> pivot_extents;
     // Rows drawn emphasised (new since the previous answer, say); none without it.
     std::function<bool(NodeId)> emphasised;
 };
@@ -435,7 +439,8 @@ private:
     void shift_row_offsets(std::uint64_t from, std::uint64_t to, float distance, std::uint64_t gap);
     std::optional<DropPlace> row_drop_target() const;
     std::uint64_t visible_descendants(NodeId node) const;
-    std::uint64_t visible_descendants(const RowIndex& index, NodeId node) const;
+    // Drops the ghosts of `nodes` and of rows the current index shows; the rest keep their order.
+    void prune_ghosts(std::vector<Ghost>& ghosts, const std::unordered_set<NodeId>& nodes) const;
     // An animated change to the rows: the plan of the rows on screen, the change, the row index
     // patched or marked out of date, the layout, then the reseed against the plan.
     void relayout_animated(const std::function<void()>& change);
@@ -522,6 +527,7 @@ private:
     bool row_drag_active_ = false;
     std::shared_ptr<TreeArena> owned_rows_;  // the same tree as the view's rows, when the host gave it
     std::optional<NodeId> followed_row_;     // the row just dropped, followed while it slides
+    float list_offset_ = 0.0f;               // the whole list's offset after a drop; decays
     std::optional<NodeId> pending_node_;     // a placed row still gliding sideways, by pending_x_
     float pending_x_ = 0.0f;
     std::unordered_map<NodeId, float> row_opacity_;  // the host's per-row factors

@@ -18,22 +18,40 @@ bool term_hits(const FilterTerm& term, std::string_view value) {
     return value.find(term.text) != std::string_view::npos;
 }
 
-// The value's two lowered forms, each made at most once for all the terms.
+// `value` at `at` against an already lower-cased ASCII term, folding only A to Z of the value.
+bool folded_equal_at(std::string_view value, std::size_t at, std::string_view term) {
+    for (std::size_t k = 0; k < term.size(); ++k) {
+        if (unicode::ascii_lower(value[at + k]) != term[k]) return false;
+    }
+    return true;
+}
+
+// The same test as term_hits on the value's folded form, in place: rows are filtered on every
+// rebuild, so an ASCII term allocates nothing.
+bool ascii_term_hits(const FilterTerm& term, std::string_view value) {
+    const std::string_view text = term.text;
+    if (text.size() > value.size()) return false;
+    if (term.anchor_start && term.anchor_end) return text.size() == value.size() && folded_equal_at(value, 0, text);
+    if (term.anchor_start) return folded_equal_at(value, 0, text);
+    if (term.anchor_end) return folded_equal_at(value, value.size() - text.size(), text);
+    for (std::size_t at = 0; at + text.size() <= value.size(); ++at) {
+        if (folded_equal_at(value, at, text)) return true;
+    }
+    return false;
+}
+
+// The value lower-cased for non-ASCII terms, made at most once for all of them.
 class LoweredValue {
 public:
     explicit LoweredValue(std::string_view value) : value_(value) {}
-    std::string_view for_term(const FilterTerm& term) {
-        if (term.ascii) {
-            if (!ascii_) ascii_ = unicode::ascii_lower(value_);
-            return *ascii_;
-        }
+    bool hits(const FilterTerm& term) {
+        if (term.ascii) return ascii_term_hits(term, value_);
         if (!unicode_) unicode_ = unicode::to_lower_simple(value_);
-        return *unicode_;
+        return term_hits(term, *unicode_);
     }
 
 private:
     std::string_view value_;
-    std::optional<std::string> ascii_;
     std::optional<std::string> unicode_;
 };
 
@@ -95,7 +113,7 @@ bool match_filter_text(std::span<const FilterAlternative> alternatives, std::str
     LoweredValue lowered(text);
     return std::any_of(alternatives.begin(), alternatives.end(), [&](const FilterAlternative& terms) {
         return std::all_of(terms.begin(), terms.end(), [&](const FilterTerm& term) {
-            return term_hits(term, lowered.for_term(term)) != term.negate;
+            return lowered.hits(term) != term.negate;
         });
     });
 }

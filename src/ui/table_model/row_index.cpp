@@ -233,4 +233,11 @@ std::vector<ProbeHit> probe_rows(const RowIndex* index, const TreeArena& tree, f
     return hits;
 }
 
+std::uint64_t RowIndex::visible_descendants(const TreeArena& tree, NodeId node) const {
+    if (node == kRootNode) return visible();
+    if (!row_of(tree, node) || is_collapsed(node)) return 0;
+    const std::uint64_t below = tree.size(node) - 1;
+    return below - std::min(static_cast<std::uint64_t>(std::max<std::int64_t>(hidden(node), 0)), below);
+}
+
 }  // namespace velmar::table

@@ -40,6 +40,9 @@ public:
     std::uint64_t visible() const { return visible_; }
     std::optional<RowAt> node_at(const TreeArena& tree, std::uint64_t row) const;
     std::optional<std::uint64_t> row_of(const TreeArena& tree, NodeId node) const;
+    // Rows shown below `node` inside its subtree: every visible row for the root, none for a
+    // node that is hidden or collapsed.
+    std::uint64_t visible_descendants(const TreeArena& tree, NodeId node) const;
     // The row at `first` and up to `count` - 1 rows after it (the first even for count 0),
     // written into `out` after clearing it.
     void window(const TreeArena& tree, std::uint64_t first, std::size_t count, std::vector<RowAt>& out) const;

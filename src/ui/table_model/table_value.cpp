@@ -171,4 +171,9 @@ std::string cell_number_text(const TableValue& value, NumberFormat format) {
     return fmt::format("{:.{}f}", number, format.decimals);
 }
 
+const TableValue& TableValue::to_key() const noexcept {
+    static const TableValue kEmptyKey;
+    return kind_ == Kind::kNotAvailable ? kEmptyKey : *this;
+}
+
 }  // namespace velmar::table

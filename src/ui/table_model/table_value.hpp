@@ -58,6 +58,8 @@ public:
     static TableValue not_available() { return TableValue{Kind::kNotAvailable, 0}; }
 
     Kind kind() const noexcept { return kind_; }
+    // The form group lookups compare: Not available files with Empty, every other value as it is.
+    const TableValue& to_key() const noexcept;
     bool is_number() const noexcept { return kind_ == Kind::kInt || kind_ == Kind::kFloat; }
     // The accessors expect the matching kind.
     std::string_view as_text() const {

@@ -176,13 +176,6 @@ void TreeArena::append_leaves(std::span<const NodeId> parents, std::uint32_t fir
 
 namespace {
 
-// Keys as the index compares them: Not available files with Empty.
-const TableValue kEmptyKey;
-
-const TableValue& index_form(const TableValue& key) {
-    return key.kind() == TableValue::Kind::kNotAvailable ? kEmptyKey : key;
-}
-
 std::uint64_t group_hash(NodeId parent, const TableValue& key_form) {
     std::uint64_t hash = hash_value(key_form) ^ (std::uint64_t{parent} * 0xC2B2AE3D27D4EB4Full);
     // Slots are picked by the low bits, which the key hashes of small integers barely vary.
@@ -195,7 +188,7 @@ std::uint64_t group_hash(NodeId parent, const TableValue& key_form) {
 
 // Slots keep the high half of the hash; growing needs the low bits again, from the key.
 std::uint64_t TreeArena::slot_hash(const GroupSlot& slot) const {
-    return group_hash(slot.parent, index_form(keys_[slot.group]));
+    return group_hash(slot.parent, keys_[slot.group].to_key());
 }
 
 void TreeArena::grow_group_index(std::size_t groups) {
@@ -225,7 +218,7 @@ std::size_t TreeArena::find_group_slot(NodeId parent, const TableValue& key, std
         const GroupSlot& slot = group_slots_[at];
         if (slot.node == kRootNode) return at;
         if (slot.hash != static_cast<std::uint32_t>(hash >> 32) || slot.parent != parent) continue;
-        if (index_form(keys_[slot.group]) == key) return at;
+        if (keys_[slot.group].to_key() == key) return at;
     }
 }
 
@@ -238,7 +231,7 @@ void TreeArena::ensure_group_index() {
     for (NodeId node = 1; node < nodes_.size(); ++node) {
         if (!nodes_[node].group) continue;
         const NodeId parent = nodes_[node].parent;
-        const TableValue& key = index_form(keys_[nodes_[node].payload]);
+        const TableValue& key = keys_[nodes_[node].payload].to_key();
         const std::uint64_t hash = group_hash(parent, key);
         // Moves can leave two equal groups under one parent; the first one stays findable.
         const std::size_t slot = find_group_slot(parent, key, hash);
@@ -281,7 +274,7 @@ void TreeArena::index_group(NodeId group, std::size_t slot, std::uint64_t hash) 
 }
 
 NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
-    const TableValue& probe = index_form(key);
+    const TableValue& probe = key.to_key();
     if (!group_index_valid_ && nodes_[parent].group_count <= kScannedGroups) {
         // A few siblings are cheaper to read than the whole index is to rebuild. Of two equal
         // groups (moves can make them) the first made wins, as in the index.
@@ -289,7 +282,7 @@ NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
         std::optional<NodeId> found;
         for (std::uint32_t sibling = 0; sibling < owner.group_count; ++sibling) {
             const NodeId child = owner.children[sibling];
-            if ((!found || child < *found) && index_form(keys_[nodes_[child].payload]) == probe) found = child;
+            if ((!found || child < *found) && keys_[nodes_[child].payload].to_key() == probe) found = child;
         }
         return found ? *found : create_group(parent, key);
     }
@@ -310,7 +303,7 @@ NodeId TreeArena::append_group(NodeId parent, const TableValue& key) {
         // An index already in use is kept up to date, so that builds mixing both kinds of
         // insert rebuild it at most once.
         grow_group_index(indexed_groups_ + 1);
-        const TableValue& probe = index_form(key);
+        const TableValue& probe = key.to_key();
         const std::uint64_t hash = group_hash(parent, probe);
         const std::size_t slot = find_group_slot(parent, probe, hash);
         if (group_slots_[slot].node == kRootNode) index_group(group, slot, hash);
@@ -420,6 +413,70 @@ bool TreeArena::move_node(NodeId node, NodeId new_parent, std::uint64_t position
         }
     }
     return true;
+}
+
+void remap_indices(std::vector<NodeId>& nodes, std::span<const std::optional<NodeId>> map) {
+    std::size_t kept = 0;
+    for (const NodeId node : nodes) {
+        if (node >= map.size()) broken_rule("node numbers passed to a tree come from that tree");
+        if (map[node]) nodes[kept++] = *map[node];
+    }
+    nodes.resize(kept);
+}
+
+std::vector<std::optional<NodeId>> TreeArena::prune_row_tree(std::span<const std::uint8_t> keep) {
+    if (keep.size() != nodes_.size()) broken_rule("a keep list holds one flag a node");
+    const std::size_t count = nodes_.size();
+    // Reachable through kept nodes, found from the root down: after moves a child may stand
+    // before its parent in the arena, so arena order alone cannot tell.
+    std::vector<std::uint8_t> reached(count, 0);
+    std::vector<NodeId> order;  // pre-order of the reached nodes
+    order.reserve(count);
+    std::vector<NodeId> stack{kRootNode};
+    while (!stack.empty()) {
+        const NodeId node = stack.back();
+        stack.pop_back();
+        reached[node] = 1;
+        order.push_back(node);
+        const auto& children = nodes_[node].children;
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (keep[*child] != 0) stack.push_back(*child);
+        }
+    }
+    std::vector<std::optional<NodeId>> map(count);
+    if (order.size() == count) {
+        for (NodeId node = 0; node < count; ++node) map[node] = node;
+        return map;
+    }
+    NodeId next = 0;
+    for (NodeId node = 0; node < count; ++node) {
+        if (reached[node]) map[node] = next++;
+    }
+    std::vector<Node> kept(next);
+    for (NodeId node = 0; node < count; ++node) {
+        if (!map[node]) continue;
+        Node& moved = kept[*map[node]];
+        moved = std::move(nodes_[node]);
+        moved.parent = node == kRootNode ? kRootNode : *map[moved.parent];
+        remap_indices(moved.children, map);
+    }
+    nodes_ = std::move(kept);
+    // Sizes from the deepest nodes up: in reverse pre-order every child comes before its parent.
+    for (auto node = order.rbegin(); node != order.rend(); ++node) {
+        Node& entry = nodes_[*map[*node]];
+        entry.size = 1;
+        entry.group_count = 0;
+        for (const NodeId child : entry.children) {
+            entry.size += nodes_[child].size;
+            if (nodes_[child].group) ++entry.group_count;
+        }
+    }
+    group_index_valid_ = false;
+    group_slots_.clear();
+    indexed_groups_ = 0;
+    path_map_.reset();
+    invalidate_positions();
+    return map;
 }
 
 // --- Paths -------------------------------------------------------------------------------

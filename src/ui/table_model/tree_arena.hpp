@@ -64,6 +64,9 @@ struct NumberCell {
     }
 };
 
+// Rewrites node numbers through an old-to-new map, dropping those the map drops; order kept.
+void remap_indices(std::vector<NodeId>& nodes, std::span<const std::optional<NodeId>> map);
+
 class TreeArena {
 public:
     TreeArena(const TreeArena&) = delete;
@@ -130,12 +133,18 @@ public:
     NodeId append_group(NodeId parent, const TableValue& key);
     // Makes room for `more` groups at once, so that a large build grows no array step by step.
     void reserve_groups(std::size_t more);
+    // Drops every node whose flag in `keep` (one a node) is 0 or that hangs below a dropped
+    // one; the rest keep their order and are numbered again from 0 (the root). Returns the
+    // old-to-new map, none for a dropped node; the tree is untouched when every node stays.
+    std::vector<std::optional<NodeId>> prune_row_tree(std::span<const std::uint8_t> keep);
 
     // --- Cells and totals ----------------------------------------------------------------
     virtual std::size_t column_count() const = 0;
     virtual TotalKind column_total(std::size_t column) const = 0;
     // A leaf's value in a column; nothing when the column's getter yields nothing.
     virtual std::optional<TableValue> leaf_value(NodeId leaf, std::size_t column) const = 0;
+    // Re-aggregation after filtering leaves this column's group cells as they are.
+    virtual bool column_keeps_group_cells(std::size_t) const { return false; }
 
     // A group's stored cell or a leaf's getter value; Empty when missing or out of range.
     TableValue node_cell_value(NodeId node, std::size_t column) const;

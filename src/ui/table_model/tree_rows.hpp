@@ -123,6 +123,7 @@ public:
 
     std::size_t column_count() const override { return columns_.size(); }
     TotalKind column_total(std::size_t column) const override { return columns_[column].total; }
+    bool column_keeps_group_cells(std::size_t column) const override { return columns_[column].keeps_group_cells; }
     std::optional<TableValue> leaf_value(NodeId leaf, std::size_t column) const override {
         const TableColumn<Row>& definition = columns_[column];
         if (!definition.value) return std::nullopt;

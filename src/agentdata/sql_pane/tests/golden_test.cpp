@@ -85,13 +85,13 @@ TEST(SqlPaneGolden, TheOpenFilterStripMatchesTheGolden) {
     rig.press(Key::kEscape);  // out of the editor
     const Rect table = rig.pane.table_rect();
     rig.pane.pointer_move(table.x + table.width / 2.0f, table.y + table.height / 2.0f);
-    rig.type("a");
+    rig.type("1");  // the row ids 1, 10, 11 and 12
     ASSERT_TRUE(rig.pane.handle_key(input::Indent{}));
     ASSERT_TRUE(rig.pane.handle_key(input::Indent{}));
     ASSERT_TRUE(rig.pane.handle_key(input::Indent{}));  // the team column's field
     ASSERT_TRUE(rig.pane.handle_key(input::Text{"plat"}));
     rig.apply(rig.pane.take_actions());
-    EXPECT_EQ(rig.pane.shown_row_count(), 4u);
+    EXPECT_EQ(rig.pane.shown_row_count(), 1u);  // 11 alone is on the Platform team
     for (int step = 0; step < 20; ++step) (void)rig.pane.advance(0.05f);  // the strip opens over 0.28 s
     ASSERT_EQ(rig.pane.result_filter().open_fraction(), 1.0f);
     rig.pane.pointer_move(-100.0f, -100.0f);

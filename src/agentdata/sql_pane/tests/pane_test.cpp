@@ -162,20 +162,19 @@ TEST(SqlPaneInput, TheFilterFieldKeepsMatchingRowsAndFollowsTheTab) {
     type_query(rig, "SELECT id, team FROM person");
     rig.press(Key::kEnter, true);
     // Typing over the rows opens the filter strip; with no field under the pointer the text
-    // goes to the global query.
+    // goes to the global query, which reads the tree column: the row ids 1, 10, 11 and 12.
     const Rect rows = rig.pane.table_rect();
     rig.press(Key::kEscape);  // out of the editor
     rig.pane.pointer_move(rows.x + rows.width / 2.0f, rows.y + rows.height / 2.0f);
-    rig.type("platf");
+    rig.type("1");
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultFilter);
-    EXPECT_EQ(rig.pane.result_filter_text(), "platf");
-    EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
+    EXPECT_EQ(rig.pane.result_filter_text(), "1");
     // The status line tells what the query fetched; the filter only narrows what is shown.
     EXPECT_EQ(rig.pane.status_text(), "12 rows · 1 ms · as timelog_browser");
     EXPECT_EQ(rig.pane.shown_row_count(), 4u);
     rig.press(Key::kBackspace);
-    rig.type("form | ^res");  // either term
-    EXPECT_EQ(shown_names(rig).size(), 7u);
+    rig.type("^1$ | 2");  // either term: 1, 2 and 12
+    EXPECT_EQ(shown_names(rig).size(), 3u);
 
     // A switch to another tab asks the model to drop the filter of the tab left, once, and
     // empties the field; coming back finds every row of the tab again.
@@ -857,10 +856,9 @@ TEST(SqlPaneInput, ExplainKeyAndTypingOverTheRowsStartsTheirFilter) {
     rig.press(Key::kEscape);
     rig.press(Key::kEscape);
     ASSERT_EQ(rig.pane.focus(), PaneFocus::kNone);
-    rig.type("platf");
-    EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultFilter);
-    EXPECT_EQ(rig.current_run().filter.text, "platf");
-    EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
+    rig.type("1");
+    EXPECT_EQ(rig.current_run().filter.text, "1");
+    EXPECT_EQ(rig.pane.shown_row_count(), 4u);  // the row ids 1, 10, 11 and 12
     // Escape empties and closes the strip; away from the rows, text typed without a focus goes nowhere.
     rig.press(Key::kEscape);
     EXPECT_TRUE(rig.current_run().filter.text.empty());

@@ -29,11 +29,11 @@ void click_row(PaneRig& rig, int shown, PressMods mods = {}) {
     rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * (static_cast<float>(shown) + 0.5f), mods);
 }
 
-// Asks the model for another order or filter of the current tab's rows, as the header and the
-// strip do.
-void set_view(PaneRig& rig, std::optional<sql_workspace::ResultSort> sort, std::string filter) {
+// Asks the model for another order or filter (of the team column) of the current tab's rows,
+// as the header and the strip do.
+void set_view(PaneRig& rig, std::optional<sql_workspace::ResultSort> sort, std::string team) {
     table::FilterSpec spec;
-    spec.text = std::move(filter);
+    if (!team.empty()) spec.columns["team"] = std::move(team);
     rig.apply({action::SetTabView{std::move(sort), std::move(spec), *rig.workspace.current_tab()}});
 }
 
@@ -155,20 +155,20 @@ TEST(SqlPaneRowsUnderSelection, TheOpenFilterStripTakesANewLookWithItsText) {
         rig.press(Key::kEscape);  // out of the editor
         const Rect table = rig.pane.table_rect();
         rig.pane.pointer_move(table.x + table.width / 2.0f, table.y + table.height / 2.0f);
-        rig.type("plat");
-        ASSERT_EQ(rig.current_run().filter.text, "plat");
+        rig.type("1");  // the row ids 1, 10, 11 and 12
+        ASSERT_EQ(rig.current_run().filter.text, "1");
 
         rig.pane.set_look(SqlPaneLook::for_size(c.size));
         EXPECT_TRUE(views_from_build(rig).empty());
         const table::FilterStrip& strip = rig.pane.result_filter();
         EXPECT_TRUE(strip.is_open());
-        EXPECT_EQ(rig.pane.result_filter_text(), "plat");
+        EXPECT_EQ(rig.pane.result_filter_text(), "1");
         ASSERT_FALSE(strip.fields().empty());
         for (const table::FilterField& field : strip.fields()) {
             EXPECT_FLOAT_EQ(field.field->rect.height, c.field_height);
             EXPECT_FLOAT_EQ(field.field->edit.font_size(), c.text_size);
         }
-        EXPECT_EQ(rig.current_run().filter.text, "plat");
+        EXPECT_EQ(rig.current_run().filter.text, "1");
         EXPECT_EQ(rig.pane.shown_row_count(), 4u);
     }
 }

@@ -76,10 +76,15 @@ TEST(SqlWorkspaceResults, SortAndFilterProjectThePageAndClearingDropsTheView) {
     EXPECT_EQ(shown_ids(rig.run(tab)).front(), 12);
 
     table::FilterSpec filter;
-    filter.text = "r1";  // r1, r10, r11, r12
+    // The global query reads the tree column, the row id: #1, #10, #11, #12; not the names.
+    filter.text = "1";
     rig.workspace.set_projection(tab, filter, ResultSort{"id", false});
     rig.workspace.prepare_pending();
     EXPECT_EQ(shown_ids(rig.run(tab)), (std::vector<std::int64_t>{1, 10, 11, 12}));
+    filter.text = "r1";
+    rig.workspace.set_projection(tab, filter, ResultSort{"id", false});
+    rig.workspace.prepare_pending();
+    EXPECT_TRUE(shown_ids(rig.run(tab)).empty());
     filter.text.clear();
     filter.columns["name"] = "!^r1";
     rig.workspace.set_projection(tab, filter, std::nullopt);

@@ -94,10 +94,8 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
     } else if (inputs.answer) {
         view.kind = ViewKind::kPivot;
         const PivotAnswer& answer = std::get<PivotAnswer>(inputs.answer->form);
-        // The user's saved pivot column order survives a rebuild.
-        std::span<const std::string> saved_order;
-        if (inputs.persisted && inputs.persisted->pivot_order) saved_order = *inputs.persisted->pivot_order;
-        *data = timed_step("build.pivot", [&] { return pivot_build(inputs.spec, answer, !filtering, saved_order); });
+        // Pivot paths stay in the answer's order: the user's column order is the header's to apply.
+        *data = timed_step("build.pivot", [&] { return PivotBuild::from_answer(inputs.spec, answer, !filtering); });
         if (filtering) {
             view.filter_stats = timed_step("build.filter", [&] { return filter_rows(*data); });
             add_filtered_pivot_totals(*data, inputs.spec, answer, view.filter_stats);

@@ -312,13 +312,13 @@ ChartInput ChartAdapt::from_pivot(const TableData& view, const ChartConfig& conf
     data.series = labels_of(series, categories);
     const auto number = [&](std::size_t c, std::size_t s) -> double {
         using enum chart::ChartSource;
-        if (categories == kRowGrouping && series == kColumnGrouping) return cell_number(view.pivot_cell(rows.rows[c], s, *measure));
+        if (categories == kRowGrouping && series == kColumnGrouping) return cell_number(view.pivot_cell_value(rows.rows[c], s, *measure));
         if (categories == kRowGrouping && series == kColumns) return cell_number(view.cell(rows.rows[c], columns[s]));
-        if (categories == kColumnGrouping && series == kRowGrouping) return cell_number(view.pivot_cell(rows.rows[s], c, *measure));
+        if (categories == kColumnGrouping && series == kRowGrouping) return cell_number(view.pivot_cell_value(rows.rows[s], c, *measure));
         if (categories == kColumnGrouping && series == kColumns)
-            return cell_number(view.pivot_cell(table::kRootNode, c, measures[s]));
+            return cell_number(view.pivot_cell_value(table::kRootNode, c, measures[s]));
         if (categories == kColumns && series == kRowGrouping) return cell_number(view.cell(rows.rows[s], columns[c]));
-        return cell_number(view.pivot_cell(table::kRootNode, s, measures[c]));  // Columns, ColumnGrouping
+        return cell_number(view.pivot_cell_value(table::kRootNode, s, measures[c]));  // Columns, ColumnGrouping
     };
     data.values = grid(data.categories.size(), data.series.size(), number);
 

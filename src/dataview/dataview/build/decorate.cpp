@@ -64,7 +64,7 @@ bool measure_qualifies(const TableData& data, const std::vector<GroupPath>& grou
                        const FieldSpec& field, const ViewDiff& diff, const std::vector<std::string>& pivot_keys) {
     for (std::size_t path = 0; path < data.pivot_paths.size(); ++path) {
         for (const GroupPath& group : groups) {
-            if (data.pivot_cell(group.node, path, measure).is_number()) return true;
+            if (data.pivot_cell_value(group.node, path, measure).is_number()) return true;
         }
     }
     if (is_number_of(field)) return true;

@@ -40,7 +40,7 @@ public:
             bool stays = !(filter_.global && tested && !matched);
             for (const ColumnQuery& query : filter_.columns) {
                 if (!stays) break;
-                stays = query.matches(query.pivot ? data_.pivot_cell(node, query.pivot->path, query.pivot->measure)
+                stays = query.matches(query.pivot ? data_.pivot_cell_value(node, query.pivot->path, query.pivot->measure)
                                                   : data_.cell(node, query.column));
             }
             keep_[node] = stays;
@@ -129,9 +129,9 @@ void roll_up(TableData& data, NodeId target, std::span<const NodeId> rows, Filte
         for (std::size_t measure = 0; measure < data.measures.size(); ++measure) {
             if (data.measures[measure].range) continue;
             values.clear();
-            for (const NodeId row : from) values.push_back(data.pivot_cell(row, path, measure));
+            for (const NodeId row : from) values.push_back(data.pivot_cell_value(row, path, measure));
             TableValue after = table::combine_group_cells(data.measures[measure].total,
-                                                          data.pivot_cell(target, path, measure), values);
+                                                          data.pivot_cell_value(target, path, measure), values);
             if (reports && after.kind() == TableValue::Kind::kNotAvailable) {
                 note_unavailable(stats.na_measures, measure);
             }

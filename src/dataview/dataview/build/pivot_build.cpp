@@ -32,33 +32,6 @@ std::map<std::string, std::size_t, std::less<>> pivot_key_map(TableData& data, c
     return map;
 }
 
-// Moves the paths a saved order names to the front, in that order, and re-points the key map.
-void apply_saved_order(TableData& data, std::map<std::string, std::size_t, std::less<>>& keys,
-                       std::span<const std::string> saved_order) {
-    if (saved_order.empty() || data.pivot_paths.size() < 2) return;
-    const auto found = pivot_order_lookup(saved_order, data.pivot_paths);
-    if (found.empty()) return;
-    std::vector<std::size_t> order;  // new position -> old index
-    std::vector<bool> taken(data.pivot_paths.size(), false);
-    for (const std::string& entry : saved_order) {
-        const auto leaf = found.find(entry);
-        if (leaf == found.end() || taken[leaf->second]) continue;
-        taken[leaf->second] = true;
-        order.push_back(leaf->second);
-    }
-    for (std::size_t old = 0; old < taken.size(); ++old)
-        if (!taken[old]) order.push_back(old);
-    std::vector<std::size_t> moved_to(order.size());
-    std::vector<std::vector<std::string>> paths;
-    paths.reserve(order.size());
-    for (std::size_t at = 0; at < order.size(); ++at) {
-        moved_to[order[at]] = at;
-        paths.push_back(std::move(data.pivot_paths[order[at]]));
-    }
-    data.pivot_paths = std::move(paths);
-    for (auto& [text, index] : keys) index = moved_to[index];
-}
-
 struct Adoption {
     TableData& data;
     const Placements& plain;
@@ -82,12 +55,12 @@ struct Adoption {
         }
     }
 
-    void rows(NodeId parent, RowRange nodes) {
+    void adopt_rows(NodeId parent, RowRange nodes) {
         for (const RowRef node : nodes) {
             const TableValue key = TableValue::text(node.label());
             const NodeId group = data.tree.insert_group_path(parent, std::span<const TableValue>(&key, 1));
             cells(group, node);
-            rows(group, node.children());
+            adopt_rows(group, node.children());
         }
     }
 };
@@ -105,17 +78,6 @@ std::vector<std::string> split_pivot_key(std::string_view key) {
     return parts;
 }
 
-std::unordered_map<std::string, std::size_t> pivot_order_lookup(std::span<const std::string> entries,
-                                                               std::span<const std::vector<std::string>> leaf_paths) {
-    std::unordered_map<std::string, std::size_t> order;
-    for (const std::string& entry : entries) {
-        const std::vector<std::string> parts = split_pivot_key(entry);
-        const auto leaf = std::ranges::find(leaf_paths, parts);
-        if (leaf != leaf_paths.end()) order.emplace(entry, static_cast<std::size_t>(leaf - leaf_paths.begin()));
-    }
-    return order;
-}
-
 bool add_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnswer& answer) {
     if (!answer.totals) return false;
     const FieldColumns plain = columns_for_fields(spec.columns);
@@ -126,7 +88,7 @@ bool add_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnsw
     totals.label = "Total";
     totals.children.clear();  // the totals row stands alone
     const Rows row(std::vector<RowNode>{std::move(totals)});
-    Adoption{data, plain.placements, measures.placements, keys}.rows(table::kRootNode, row);
+    Adoption{data, plain.placements, measures.placements, keys}.adopt_rows(table::kRootNode, row);
     return data.tree.node_count() > before;
 }
 
@@ -137,7 +99,7 @@ void recompute_pivot_extents(TableData& data) {
             for (const table::ChildExtent& extent : data.pivot_extents) {
                 double range = 0.0;
                 for (const NodeId child : data.tree.children(node)) {
-                    const TableValue value = data.pivot_cell(child, path, extent.source);
+                    const TableValue value = data.pivot_cell_value(child, path, extent.source);
                     if (!value.is_number()) continue;
                     const double number = value.kind() == TableValue::Kind::kInt
                                               ? static_cast<double>(value.as_int())
@@ -151,8 +113,7 @@ void recompute_pivot_extents(TableData& data) {
     }
 }
 
-TableData pivot_build(const DataViewSpec& spec, const PivotAnswer& answer, bool with_totals,
-                      std::span<const std::string> saved_order) {
+TableData PivotBuild::from_answer(const DataViewSpec& spec, const PivotAnswer& answer, bool with_totals) {
     FieldColumns plain = columns_for_fields(spec.columns);
     FieldColumns measures = columns_for_fields(spec.pivot_columns);
     TableData data{AnswerTree({}, arena_columns(plain.columns)), std::move(plain.columns), {}};
@@ -160,9 +121,8 @@ TableData pivot_build(const DataViewSpec& spec, const PivotAnswer& answer, bool 
     for (const table::ChildExtent& extent : plain.extents) data.tree.add_child_extent(extent);
     data.measures = std::move(measures.columns);
     data.pivot_extents = std::move(measures.extents);
-    auto keys = pivot_key_map(data, answer);
-    apply_saved_order(data, keys, saved_order);
-    Adoption{data, plain.placements, measures.placements, keys}.rows(table::kRootNode, answer.rows);
+    const auto keys = pivot_key_map(data, answer);
+    Adoption{data, plain.placements, measures.placements, keys}.adopt_rows(table::kRootNode, answer.rows);
     if (with_totals) add_pivot_totals(data, spec, answer);
     data.tree.recompute_extents();
     recompute_pivot_extents(data);

@@ -16,16 +16,11 @@ namespace velmar::dataview {
 // A key text's path: split on every " / ", empty parts kept.
 std::vector<std::string> split_pivot_key(std::string_view key);
 
-// Saved pivot column entries ("A / B": a leaf's labels joined with " / ") matched to leaf paths:
-// entry text -> leaf index. Entries that match no leaf are left out; a label holding " / " itself
-// never matches a split entry.
-std::unordered_map<std::string, std::size_t> pivot_order_lookup(std::span<const std::string> entries,
-                                                               std::span<const std::vector<std::string>> leaf_paths);
-
-// `saved_order` puts the pivot paths it names first, in its order; the rest follow in the
-// answer's order.
-TableData pivot_build(const DataViewSpec& spec, const PivotAnswer& answer, bool with_totals,
-                      std::span<const std::string> saved_order = {});
+struct PivotBuild {
+    // The table data of a pivot answer: pivot paths in order of first appearance among the
+    // answer's key texts, the totals row under the root when asked for, then the measure ranges.
+    static TableData from_answer(const DataViewSpec& spec, const PivotAnswer& answer, bool with_totals);
+};
 // Adopts the answer's totals row under the root as "Total"; true when that added a node.
 bool add_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnswer& answer);
 // Every group's measure ranges for data bars, per pivot path, from its direct children.

@@ -252,7 +252,7 @@ TableValue TableData::cell(NodeId node, std::size_t column) const {
     return column < cells.size() ? cells[column] : TableValue{};
 }
 
-TableValue TableData::pivot_cell(NodeId node, std::size_t path, std::size_t measure) const {
+TableValue TableData::pivot_cell_value(NodeId node, std::size_t path, std::size_t measure) const {
     if (node >= pivot_cells.size() || measure >= measures.size()) return TableValue{};
     const std::vector<TableValue>& cells = pivot_cells[node];
     const std::size_t at = measure + path * measures.size();

@@ -65,7 +65,7 @@ struct TableData {
     // A node's cell in a view column, companion columns included; Empty when it has none.
     table::TableValue cell(table::NodeId node, std::size_t column) const;
     // A node's cell under pivot path `path` and measure `measure`; Empty when it has none.
-    table::TableValue pivot_cell(table::NodeId node, std::size_t path, std::size_t measure) const;
+    table::TableValue pivot_cell_value(table::NodeId node, std::size_t path, std::size_t measure) const;
     // Drops the value when the measure is out of range.
     void set_pivot_cell(table::NodeId node, std::size_t path, std::size_t measure, table::TableValue value);
     // Leaves under `node`: a node without children counts 1, the root 0.

@@ -50,30 +50,6 @@ TEST(PivotBuild, SplitsKeyTexts) {
     EXPECT_EQ(split_pivot_key("a/b"), (Parts{"a/b"}));
 }
 
-TEST(PivotBuild, SavedOrderMatchesWholeLabelPaths) {
-    const std::vector<std::vector<std::string>> leaves{{"A / B"}, {"A", "B"}, {"A/B"}, {"C"}};
-    const std::vector<std::string> entries{"A / B", "A/B", "C", "D", "A / B / C"};
-    const auto order = pivot_order_lookup(entries, leaves);
-    EXPECT_EQ(order.size(), 3u);
-    EXPECT_EQ(order.at("A / B"), 1u) << "split at \" / \", never the single label holding it";
-    EXPECT_EQ(order.at("A/B"), 2u) << "without blanks the entry is one part";
-    EXPECT_EQ(order.at("C"), 3u);
-}
-
-TEST(PivotBuild, SavedOrderLeadsThePivotPaths) {
-    BuildInputs inputs = pivot_fixture();
-    auto persisted = std::make_shared<TableStateRecord>();
-    persisted->pivot_order = std::vector<std::string>{"amt", "2024 / Q2", "1999"};  // a measure key and a stale path
-    inputs.persisted = persisted;
-    const BuiltView view = build_view(inputs);
-    const TableData& data = *view.data;
-    EXPECT_EQ(data.pivot_paths, (std::vector<std::vector<std::string>>{{"2024", "Q2"}, {"2024", "Q1"}}));
-    // The cells moved with their paths.
-    const table::NodeId europe = data.tree.children(kRootNode).front();
-    EXPECT_EQ(data.pivot_cell(europe, 0, 0), TableValue::real(-3.0));
-    EXPECT_EQ(data.pivot_cell(europe, 1, 0), TableValue::real(5.0));
-}
-
 TEST(PivotBuild, AdoptsRowsMeasuresAndTotals) {
     const BuiltView view = build_view(pivot_fixture());
     EXPECT_EQ(view.kind, ViewKind::kPivot);
@@ -86,14 +62,14 @@ TEST(PivotBuild, AdoptsRowsMeasuresAndTotals) {
     const auto total = data.tree.row_by_path("Total");
     ASSERT_TRUE(europe && total);
     EXPECT_EQ(data.cell(*europe, 0), TableValue::real(3.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 0, 0), TableValue::real(5.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 0), TableValue::real(-3.0));  // a key the list does not name is dropped
-    EXPECT_EQ(data.pivot_cell(*total, 0, 0), TableValue::real(5.0));
-    EXPECT_EQ(data.pivot_cell(*total, 1, 0), TableValue::empty());
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 0), TableValue::real(5.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 0), TableValue::real(-3.0));  // a key the list does not name is dropped
+    EXPECT_EQ(data.pivot_cell_value(*total, 0, 0), TableValue::real(5.0));
+    EXPECT_EQ(data.pivot_cell_value(*total, 1, 0), TableValue::empty());
     // Bar ranges per path over the children, always including zero.
-    EXPECT_EQ(data.pivot_cell(*europe, 0, 1), TableValue::real(4.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 0, 2), TableValue::real(0.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 2), TableValue::real(-2.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 1), TableValue::real(4.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 2), TableValue::real(0.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 2), TableValue::real(-2.0));
     EXPECT_EQ(view.leaf_count, 3u);  // France, Spain, Total
     EXPECT_FALSE(view.empty);
 }
@@ -107,11 +83,11 @@ TEST(PivotBuild, FilterRollsMeasuresUp) {
     const auto europe = data.tree.row_by_path("Europe");
     const auto total = data.tree.row_by_path("Total");
     ASSERT_TRUE(europe && total);
-    EXPECT_EQ(data.pivot_cell(*europe, 0, 0), TableValue::real(1.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 0), TableValue::real(-2.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 2), TableValue::real(-2.0));  // ranges follow the kept rows
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 0), TableValue::real(1.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 0), TableValue::real(-2.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 2), TableValue::real(-2.0));  // ranges follow the kept rows
     EXPECT_EQ(data.cell(*total, 0), TableValue::real(2.0));
-    EXPECT_EQ(data.pivot_cell(*total, 1, 0), TableValue::real(-2.0));
+    EXPECT_EQ(data.pivot_cell_value(*total, 1, 0), TableValue::real(-2.0));
     EXPECT_EQ(view.filter_stats.hidden, 1u);
     EXPECT_TRUE(view.filter_stats.na_measures.empty());
 }
@@ -135,11 +111,11 @@ TEST(PivotBuild, CompanionMeasuresUnderEveryPath) {
     const auto spain = data.tree.row_by_path("Europe\x1f" "Spain");
     ASSERT_TRUE(europe && spain);
     // The widened blocks keep every earlier cell under its path and measure.
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 0), TableValue::real(-3.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 2), TableValue::real(-2.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 0, 3), TableValue::real(1.0));
-    EXPECT_EQ(data.pivot_cell(*europe, 1, 3), TableValue::empty());
-    EXPECT_EQ(data.pivot_cell(*spain, 1, 3), TableValue::real(-2.0));  // an added row: its value
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 0), TableValue::real(-3.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 2), TableValue::real(-2.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 3), TableValue::real(1.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 1, 3), TableValue::empty());
+    EXPECT_EQ(data.pivot_cell_value(*spain, 1, 3), TableValue::real(-2.0));  // an added row: its value
     EXPECT_TRUE(data.emphasised[*spain]);
     ASSERT_EQ(data.columns.size(), 2u);  // and the plain column's companion
     EXPECT_EQ(data.columns[1].key, "pnl · Δ prev");

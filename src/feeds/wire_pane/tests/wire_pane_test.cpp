@@ -231,6 +231,21 @@ TEST_F(PaneFixture, TheRowMenuOffersWhatTheRowAllows) {
     EXPECT_EQ(intents(), std::vector<std::string>{"Refresh"});
 }
 
+// Scrolled down, the list's rows under the pointer are the ones drawn there.
+TEST_F(PaneFixture, TheRowUnderThePointerFollowsTheListsScroll) {
+    pane.set_bounds({0, 0, 1000, 230}, fonts());  // room for fewer rows than the list holds
+    pane.sync(model, &people, 0, fonts());
+    ASSERT_TRUE(pane.scroll(row_point(0), -1.0f));
+    std::optional<std::size_t> first;
+    for (std::size_t row = 0; row < pane.display_rows().size() && !first; ++row)
+        if (pane.row_rect(row)) first = row;
+    ASSERT_TRUE(first);
+    ASSERT_GT(*first, 0u) << "the wheel scrolled the list";
+    const Rect drawn = *pane.row_rect(*first);
+    pane.secondary_press({drawn.x + 40, drawn.y + drawn.height / 2}, fonts());
+    EXPECT_EQ(intents(), std::vector<std::string>{"Select " + pane.display_rows()[*first].id});
+}
+
 TEST_F(PaneFixture, TheDividerMovesTheSplitAndTheListKeepsItsInput) {
     const float divider = pane.list_rect().width + 0.5f;  // the list side is 620 of 1000
     EXPECT_EQ(pane.cursor_kind({divider, 300}), 0);

@@ -11,7 +11,8 @@ namespace velmar::table {
 
 std::uint64_t Table::visible_descendants(NodeId node) const {
     const RowIndex* index = row_index();
-    return index ? visible_descendants(*index, node) : 0;
+    const TreeArena* tree = rows();
+    return index && tree ? index->visible_descendants(*tree, node) : 0;
 }
 
 std::vector<SweepGeometry> Table::sweep_geometries() const {

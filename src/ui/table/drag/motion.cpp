@@ -49,7 +49,13 @@ bool Table::animate(float dt) {
         ghost.offset = std::copysign(settle_step(std::fabs(ghost.offset), dt), ghost.offset);
         if (std::fabs(ghost.offset) <= kSettled) ghost.offset = 0.0f;
     }
-    if (followed_row_ && !row_offsets_.contains(*followed_row_)) followed_row_.reset();
+    list_offset_ = std::copysign(settle_step(std::fabs(list_offset_), dt), list_offset_);
+    if (std::fabs(list_offset_) <= kSettled) list_offset_ = 0.0f;
+    if (!followed_row_) {
+        list_offset_ = 0.0f;
+    } else if (!row_offsets_.contains(*followed_row_) && list_offset_ == 0.0f) {
+        followed_row_.reset();
+    }
     if (pending_node_) {
         pending_x_ = std::copysign(settle_step(std::fabs(pending_x_), dt), pending_x_);
         if (std::fabs(pending_x_) <= kSettled) {
@@ -93,7 +99,7 @@ bool Table::animate(float dt) {
             }
         }
     }
-    return moving || pending_node_.has_value() || !row_offsets_.empty() || !column_offsets_.empty() || !row_fades_.empty() || !sweeps_.empty() ||
+    return moving || pending_node_.has_value() || !row_offsets_.empty() || list_offset_ != 0.0f || !column_offsets_.empty() || !row_fades_.empty() || !sweeps_.empty() ||
            !ghosts_.empty();
 }
 

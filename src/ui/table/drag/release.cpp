@@ -65,7 +65,7 @@ std::optional<TableEvent> Table::release() {
 
 bool Table::may_defer() const {
     const bool shared = rows() && !(owned_rows_ && owned_rows_.get() == rows());
-    return settings.defer_toggles && source_key_ && shared && !drag_row_;
+    return settings.defer_toggles && source_key_ && shared && !drag_row_ && !outside_gap_;
 }
 
 // The change goes into the table state only; the rows on screen stay as they are until the
@@ -75,10 +75,12 @@ void Table::defer(const std::function<void()>& change) {
         // The projection the log counts from must be the one on screen; the plan of it also
         // empties the toggle log, so that from here it holds exactly the deferred toggles.
         (void)window_plan();
+        if (!source_key_) broken_rule("deferral_open checked");
         deferred_ = Deferred{{}, state_.collapse_revision(), state_.collapse_revision(), *source_key_, false};
     }
     catch_up_change_log();
     change();
+    if (!deferred_) broken_rule("created above");
     const std::size_t before = deferred_->toggles.size();
     catch_up_change_log();
     for (std::size_t entry = before; entry < deferred_->toggles.size(); ++entry) {

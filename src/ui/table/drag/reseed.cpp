@@ -39,12 +39,12 @@ float extra_at(const std::vector<std::pair<std::uint64_t, float>>& extras, std::
 
 }  // namespace
 
-std::uint64_t Table::visible_descendants(const RowIndex& index, NodeId node) const {
+void Table::prune_ghosts(std::vector<Ghost>& ghosts, const std::unordered_set<NodeId>& nodes) const {
     const TreeArena* tree = rows();
-    if (!tree || !index.row_of(*tree, node)) return 0;
-    if (index.is_collapsed(node)) return 0;
-    const auto hidden = static_cast<std::uint64_t>(std::max<std::int64_t>(index.hidden(node), 0));
-    return tree->size(node) - 1 - std::min(hidden, tree->size(node) - 1);
+    const RowIndex* index = row_index();
+    std::erase_if(ghosts, [&](const Ghost& ghost) {
+        return nodes.contains(ghost.node) || (tree && index && index->row_of(*tree, ghost.node));
+    });
 }
 
 void Table::relayout_animated(const std::function<void()>& change) {
@@ -117,10 +117,10 @@ void Table::reseed(const WindowPlan& before, bool no_sweeps, const std::optional
             const auto row = position(*node);
             if (!row) continue;
             if (is) {
-                const float height = h * static_cast<float>(visible_descendants(*index, *node));
+                const float height = h * static_cast<float>(index->visible_descendants(*tree, *node));
                 if (height > 0.0f) opening.push_back({*node, *row, height});
             } else if (old_index) {
-                const float height = h * static_cast<float>(visible_descendants(*old_index, *node));
+                const float height = h * static_cast<float>(old_index->visible_descendants(*tree, *node));
                 if (height > 0.0f) closing.push_back({*node, *row, height});
             }
         }
@@ -181,7 +181,7 @@ void Table::reseed(const WindowPlan& before, bool no_sweeps, const std::optional
                 }
                 continue;
             }
-            const float whole = h * static_cast<float>(visible_descendants(*index, sweep.node));
+            const float whole = h * static_cast<float>(index->visible_descendants(*tree, sweep.node));
             if (!(whole > 0.0f)) continue;
             if (!timed) {
                 const float revealed = revealed_since(sweep, edge_of(sweep.node), band_top, whole);
@@ -388,7 +388,7 @@ void Table::reseed(const WindowPlan& before, bool no_sweeps, const std::optional
     };
     std::vector<Ghost> ghosts = std::move(ghosts_);
     ghosts_.clear();
-    std::erase_if(ghosts, [&](const Ghost& ghost) { return taken.contains(ghost.node) || position(ghost.node); });
+    prune_ghosts(ghosts, taken);
     std::unordered_set<NodeId> re_anchored;
     if (!dropped.empty()) {
         std::erase_if(ghosts, [&](Ghost& ghost) {

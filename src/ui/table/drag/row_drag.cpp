@@ -230,6 +230,7 @@ std::optional<TableEvent> Table::finish_row_drag(bool cancel) {
     // when it is let go where it was.
     reseed(before, true, event ? std::nullopt : old_index, log);
     layout();
+    list_offset_ = 0.0f;  // the dropped row glides alone; the list around it stays put
     if (rows() && row_index() && h > 0.0f) {
         if (const auto row = row_index()->row_of(*rows(), node)) {
             const float offset = dropped_y - static_cast<float>(*row) * h;

@@ -44,7 +44,7 @@ void FilterStrip::set_style(const FilterStyle& style, ui_paint::FontSystem& font
     placeholder_.set_metrics(style_.placeholder_size, style_.placeholder_line_height, fonts);
 }
 
-void FilterStrip::reshape_text(ui_paint::FontSystem& fonts) {
+void FilterStrip::remeasure(ui_paint::FontSystem& fonts) {
     for (FilterField& field : fields_) field.field->restyle(fonts);
     placeholder_.touch();
 }

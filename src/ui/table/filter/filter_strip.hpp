@@ -66,7 +66,7 @@ public:
     // open strip stays open; the next sync gives the row its new height.
     void set_style(const FilterStyle& style, ui_paint::FontSystem& fonts);
     // The fonts or the display scale changed: the fields and the hint are shaped again.
-    void reshape_text(ui_paint::FontSystem& fonts);
+    void remeasure(ui_paint::FontSystem& fonts);
     // Reserves the strip's height in the table, matches the fields to its columns and places them.
     void sync(Table& table, ui_paint::FontSystem& fonts);
     // The strip's band `clip` (the filter row, as wide as the body) on the panel colour, then the

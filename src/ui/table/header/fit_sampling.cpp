@@ -97,7 +97,7 @@ std::optional<FitRequest> Table::take_fit_request() {
         row_height > 0.0f ? static_cast<std::uint64_t>(std::max(std::floor(vertical.offset / row_height), 0.0f)) : 0;
     const std::size_t count =
         (row_height > 0.0f ? static_cast<std::size_t>(std::max(std::ceil(vertical.view / row_height), 0.0f)) : 0) +
-        settings.fit_sample_rows + 1;
+        settings.fit_extra_rows + 1;
     std::vector<RowAt> sample;
     if (rows() && row_index() && first_row < row_index()->visible()) {
         row_index()->window(*rows(), first_row, count, sample);

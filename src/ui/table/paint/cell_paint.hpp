@@ -6,8 +6,10 @@
 //   const CellRenderers renderers = default_cell_renderers();
 //   renderers.at(kTreeCellKind)->paint(cell, rect, ops);
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +28,23 @@ inline constexpr std::uint16_t kTextCellKind = 0;
 inline constexpr std::uint16_t kTreeCellKind = 1;
 inline constexpr std::uint16_t kSignedTextCellKind = 4;
 
+// Where a pivot cell's bars find their parent's extents: the view's pivot cells, and the ranges
+// registered among its measures (source and target are measure indices).
+struct PivotExtents {
+    const std::function<TableValue(NodeId, std::size_t, std::size_t)>* pivot_cell_value = nullptr;
+    std::span<const ChildExtent> extents;
+    std::size_t path = 0;
+    std::size_t measure = 0;
+
+    TableValue at(bool minimum, NodeId parent) const {
+        if (!pivot_cell_value || !*pivot_cell_value) return {};
+        for (const ChildExtent& extent : extents) {
+            if (extent.source == measure && extent.minimum == minimum) return (*pivot_cell_value)(parent, path, extent.target);
+        }
+        return {};
+    }
+};
+
 struct CellPaint {
     TableValue value;  // the tree column: Empty on a group, the first column's value on a leaf
     const TreeArena& tree;
@@ -43,10 +62,12 @@ struct CellPaint {
     bool selected = false;    // the selected row, or inside the cell range
     bool hovered = false;     // the row under the pointer
     std::uint8_t align = 0;   // the column's alignment (0: by value)
+    std::optional<PivotExtents> pivot_extent;  // a pivot cell's, instead of extent_column
 
     // The parent's maximum (or minimum) child extent in this cell's column; Empty when none.
     TableValue extent(bool minimum, NodeId parent) const {
-        return extent_column ? tree.extent_cell(*extent_column, minimum, parent) : TableValue{};
+        if (extent_column) return tree.extent_cell(*extent_column, minimum, parent);
+        return pivot_extent ? pivot_extent->at(minimum, parent) : TableValue{};
     }
 };
 

@@ -76,10 +76,10 @@ float contrast_ratio(const Linear& a, const Linear& b) {
 }
 
 TablePalette table_palette_for_theme(const Theme& theme) {
-    return table_palette_from_theme(theme, luminance_of(theme.background) < 0.5f);
+    return TablePalette::from_theme(theme, luminance_of(theme.background) < 0.5f);
 }
 
-TablePalette table_palette_from_theme(const Theme& theme, bool dark) {
+TablePalette TablePalette::from_theme(const Theme& theme, bool dark) {
     TablePalette p;
     const auto family = [dark](Rgba light_1, Rgba light_2, Rgba light_3, Rgba light_ink, Rgba dark_1, Rgba dark_2,
                                Rgba dark_3, Rgba dark_ink, Rgba* out) {

@@ -42,11 +42,12 @@ struct TablePalette {
 
     // The header band, the selection and the muted text as the hosting pane's surfaces want them.
     static TablePalette from_style(TablePalette palette, const ui_paint::Theme& theme);
+    // The light or dark colour family with the theme's own colours by position.
+    static TablePalette from_theme(const ui_paint::Theme& theme, bool dark);
 };
 
 // Dark when the background's relative luminance is below 0.5.
 TablePalette table_palette_for_theme(const ui_paint::Theme& theme);
-TablePalette table_palette_from_theme(const ui_paint::Theme& theme, bool dark);
 // Makes the rule visible on `background`; the header rule follows when that gains contrast.
 TablePalette table_contrast_palette(TablePalette palette, const ui_paint::Theme& theme,
                                     const ui_paint::Linear& background);

@@ -7,17 +7,17 @@
 namespace velmar::table {
 namespace {
 
-std::uint64_t saturate(double value) {
-    if (!(value > 0.0)) return 0;
-    if (value >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(value);
-}
-
 std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
 }  // namespace
+
+std::uint64_t saturate(double value) {
+    if (!(value > 0.0)) return 0;
+    if (value >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(value);
+}
 
 RowWindow visible_window(float scroll, float view, float row_height) {
     const float from = std::max(scroll - view, 0.0f);

@@ -14,6 +14,8 @@ struct RowWindow {
     friend bool operator==(const RowWindow&, const RowWindow&) = default;
 };
 
+// A row count or position from a float: NaN and negatives give 0, values past the range its maximum.
+std::uint64_t saturate(double value);
 // From one view length above the viewport to one below it, plus one row: what the animation
 // plans over, so rows moving into view are already known. Float conversions saturate.
 RowWindow visible_window(float scroll, float view, float row_height);

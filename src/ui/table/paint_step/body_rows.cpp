@@ -250,6 +250,7 @@ Table::CellContent Table::cell_content(const TablePalette& palette, const CellAt
     std::uint16_t kind = kTextCellKind;
     TableValue value;
     std::optional<std::size_t> extent_column;
+    std::optional<PivotExtents> pivot_extent;
     if (header_.is_tree_column(leaf)) {
         kind = kTreeCellKind;
         if (!tree.is_group(at.node)) value = tree.node_cell_value(at.node, 0);
@@ -261,7 +262,8 @@ Table::CellContent Table::cell_content(const TablePalette& palette, const CellAt
     } else if (ref.is_pivot() && ref.measure < columns.measures.size()) {
         info = &columns.measures[ref.measure];
         kind = info->cell_kind;
-        if (view_->pivot_cell) value = view_->pivot_cell(at.node, ref.path, ref.measure);
+        if (view_->pivot_cell_value) value = view_->pivot_cell_value(at.node, ref.path, ref.measure);
+        pivot_extent = PivotExtents{&view_->pivot_cell_value, view_->pivot_extents, ref.path, ref.measure};
     }
     const auto found = paint_.renderers.find(kind);
     const auto fallback = paint_.renderers.find(kTextCellKind);
@@ -284,7 +286,8 @@ Table::CellContent Table::cell_content(const TablePalette& palette, const CellAt
                                  at.emphasised,
                                  at.selected,
                                  at.hovered,
-                                 info ? info->align : std::uint8_t{0}},
+                                 info ? info->align : std::uint8_t{0},
+                                 std::move(pivot_extent)},
                        renderer,
                        own_kind};
 }

@@ -104,7 +104,7 @@ TEST_F(FitRequests, PivotMeasureCellsGiveTheTextsTheirRendererDraws) {
     TableColumns columns = testing_header::pivot_columns();
     columns.measures[0].format = NumberFormat{NumberFormat::Kind::kPercent, 1};
     TableView view{testing_header::group_rows(3), std::move(columns)};
-    view.pivot_cell = [](NodeId, std::size_t, std::size_t measure) {
+    view.pivot_cell_value = [](NodeId, std::size_t, std::size_t measure) {
         return measure == 0 ? TableValue::real(0.25) : TableValue{};
     };
     table.set_view(std::move(view));
@@ -114,6 +114,38 @@ TEST_F(FitRequests, PivotMeasureCellsGiveTheTextsTheirRendererDraws) {
     // The formatted text the cell shows, inset by the text renderer's 8 on both sides.
     const auto& entries = request.columns[0].entries;
     EXPECT_NE(std::find(entries.begin(), entries.end(), FitEntry{"25.0%", 400, 13.0f, 18.0f, 16.0f}), entries.end());
+}
+
+// Bars in a pivot measure scale by the range kept in the parent's pivot cell of the measure
+// registered as that range's target.
+TEST_F(FitRequests, PivotMeasureCellsReadTheirParentsPivotExtents) {
+    struct ShowsExtent final : CellRenderer {
+        void paint(const CellPaint& cell, const Rect& r, PaintOps& ops) const override {
+            const TableValue most = cell.extent(false, cell.tree.parent(cell.node));
+            ops.push_text_high_flags(0, "max " + table_value_text(most), r, 1, {});
+        }
+    };
+    constexpr std::uint16_t kShowsExtent = 9;
+    TableColumns columns = testing_header::pivot_columns();
+    columns.measures[0].cell_kind = kShowsExtent;
+    columns.measures[1].hidden = true;
+    TableView view{testing_header::group_rows(3), std::move(columns)};
+    view.pivot_cell_value = [](NodeId node, std::size_t path, std::size_t measure) {
+        return node != kRootNode && measure == 1 ? TableValue::real(10.0 + static_cast<double>(path)) : TableValue{};
+    };
+    view.pivot_extents = {ChildExtent{1, false, 0}};
+    table.set_view(std::move(view));
+    table.set_cell_renderer(kShowsExtent, std::make_shared<ShowsExtent>());
+    table.ask_fit(FitAll{});
+    const FitRequest request = *table.take_fit_request();
+    std::vector<std::string> shown;
+    for (const FitColumn& column : request.columns) {
+        for (const FitEntry& entry : column.entries) {
+            if (entry.text.starts_with("max ")) shown.push_back(entry.text);
+        }
+    }
+    // The groups' own parent is the root, which holds no range; the leaves under 2025 read 11.
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "max 11"), shown.end());
 }
 
 TEST(FitRequestsWithoutView, DropTheAsks) {
