@@ -283,6 +283,7 @@ void ClientApp::open_root_viewer() {
     auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
     viewer->use_pane_kinds({kinds_, new_tab_, look_of(*app_)});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
+    viewer->set_shared_host(renderer_);
     viewer->set_cut_pool(worker_pool_of(*app_));
     // A finished cut wakes the root window alone.
     viewer->stage().set_cut_waker([waker = waker_of(*app_), window = root_->id()] {
@@ -362,9 +363,12 @@ std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
     auto viewer = std::make_unique<RootViewer>(font_system_, settings, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
     viewer->use_pane_kinds({kinds_, new_tab_, look_of(*app_)});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
+    viewer->set_shared_host(renderer_);
     viewer->set_cut_pool(worker_pool_of(*app_));
     viewer->set_cuts_awaited(golden_ != nullptr);
-    viewer->set_metrics(viewer_metrics(look_of(*app_)->ui_size));
+    ViewerMetrics metrics = viewer_metrics(look_of(*app_)->ui_size);
+    metrics[20] = 0;  // a window of its own shows no section rail
+    viewer->set_metrics(metrics);
     if (root_viewer_) viewer->set_theme(root_viewer_->theme());
     return viewer;
 }
@@ -439,6 +443,10 @@ void ClientApp::persist_turn() {
     }
     if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
     if (turn.redraw) windows_of(*app_).front().redraw.emplace_back("sweep");
+    // A pending preview row just appeared in the browser: the main window draws it now.
+    const bool browser_pending = persist_drive_->browser_row_pending();
+    if (browser_pending && !browser_pending_memo_of(*app_)) windows_of(*app_).front().redraw.emplace_back("damage");
+    browser_pending_memo_of(*app_) = browser_pending;
     if (turn.new_directory && hand_directory_to_hosts(*app_, persist_drive_->people(), persist_drive_->people_revision()))
         windows_of(*app_).front().redraw.emplace_back("damage");
     // New rows, histories or marks show in the browser's own window too.

@@ -115,7 +115,7 @@ private:
     tabpane::NewTabFactory new_tab_;  // the tab strips' "+", from init on
     std::unique_ptr<AppFrame> frame_loop_;  // from init on
     std::shared_ptr<platform::FontSystem> font_system_;
-    std::unique_ptr<StageRender> renderer_;
+    std::shared_ptr<StageRender> renderer_;  // the viewers hold it too; it goes after the App
     RootViewer* root_viewer_ = nullptr;  // owned by the App's root window
     dashboard_view::ViewerSettings viewer_settings_;  // the root viewer's, for the other dashboard windows
     std::unique_ptr<RootBrowser> root_browser_;  // the in-scene dashboard browser, on the mock arm

@@ -136,7 +136,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
 
     // 2. Renderer settings, then the three switches read here.
     RendererSettings settings =
-        renderer_settings_from(setting_view(lookup("DASH_TEX_MAX")), setting_view(lookup("DASH_LOD_K")), setting_view(lookup("DASH_LOD_MS")),
+        read_renderer_settings(setting_view(lookup("DASH_TEX_MAX")), setting_view(lookup("DASH_LOD_K")), setting_view(lookup("DASH_LOD_MS")),
                                setting_view(lookup("DASH_LOD_G")), setting_view(lookup("DASH_PERF")), setting_view(lookup("DASH_GPU_BRACKET")));
     adjust_renderer_settings(settings, lookup, lines);
     say_all(lines);
@@ -153,7 +153,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 4. Service selection.
     const auto env_value = unicode(lookup, "VELMAR_ENV");
     const auto live_value = unicode(lookup, "VELMAR_LIVE");
-    const Environment environment = resolve_environment(kDefaultEnvironment, setting_view(env_value), setting_view(live_value));
+    const Environment environment = choose_environment(kDefaultEnvironment, setting_view(env_value), setting_view(live_value));
     env_name_of(app) = environment.name;
     live_of(app) = environment.live;
 

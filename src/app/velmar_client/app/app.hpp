@@ -116,6 +116,7 @@ public:
     std::unique_ptr<DashboardWindowFactory> window_factory;  // builds dashboard windows around content
     std::optional<PanelCarry> carry;  // a pane on its way between dashboard windows
     std::optional<PersistRequest> pending_persist_request;
+    bool browser_pending_memo = false;  // the root browser held a pending preview row at the last drain
     // The client's bracketed diagnostic lines; standard error when empty.
     std::function<void(std::string_view)> say;
 

@@ -135,6 +135,7 @@ std::optional<PanelCarry>& carry_of(App& app);
 const std::optional<PanelCarry>& carry_of(const App& app);
 std::optional<PersistRequest>& pending_persist_request_of(App& app);
 const std::optional<PersistRequest>& pending_persist_request_of(const App& app);
+bool& browser_pending_memo_of(App& app);
 std::function<void(std::string_view)>& say_of(App& app);
 const std::function<void(std::string_view)>& say_of(const App& app);
 

@@ -214,12 +214,25 @@ double AppFrame::process_clock_ms() { return dashboard::clock_now_ms(); }
 
 OptionalInstant AppFrame::clock_at(double clock_ms) { return dashboard::clock_at(clock_ms); }
 
-bool AppFrame::wants_pulse() { return hub_of(app_) && hub_of(app_)->tab_caret_blinks(); }
+bool AppFrame::browser_window_shown() const {
+    const auto& window = satellites_of(app_)[kBrowserSlot];
+    return window && window->shown;
+}
+
+bool AppFrame::wants_pulse() {
+    if (hub_of(app_) && hub_of(app_)->tab_caret_blinks()) return true;
+    if (!windows_of(app_).empty() && windows_of(app_).front().viewer && root_pulse_ && root_pulse_()) return true;
+    return browser_window_shown();
+}
 
 void AppFrame::pulse_fired() {
-    for (DashboardWindow& window : windows_of(app_))
-        if (window.viewer && hub_of(app_) && hub_of(app_)->tab_caret_blinks_in(window.window_id))
-            window.redraw.emplace_back("deadline");
+    for (std::size_t index = 0; index < windows_of(app_).size(); ++index) {
+        DashboardWindow& window = windows_of(app_)[index];
+        if (!window.viewer) continue;
+        const bool hub = hub_of(app_) && hub_of(app_)->tab_caret_blinks_in(window.window_id);
+        if (hub || (index == 0 && root_pulse_ && root_pulse_())) window.redraw.emplace_back("deadline");
+    }
+    if (browser_window_shown()) satellites_of(app_)[kBrowserSlot]->redraw.emplace_back("deadline");
 }
 
 std::optional<double> AppFrame::inspector_pulse_wait() {

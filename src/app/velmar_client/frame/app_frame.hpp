@@ -57,6 +57,9 @@ public:
     // The root browser shows a preview still to be recorded and the root window owes no frame:
     // the tick's preview timer asks for one a frame period later.
     void set_preview_pending(std::function<bool()> pending) { preview_pending_ = std::move(pending); }
+    // Whether the main window's viewer wants the pulse for what the client holds outside the App:
+    // its browser open in the scene, or its prompt open.
+    void set_root_pulse(std::function<bool()> wanted) { root_pulse_ = std::move(wanted); }
     // Closes the dashboard browser, which the client holds outside the App.
     void set_browser_close(std::function<void()> close) { close_browser_ = std::move(close); }
     // What the root window's connection chip follows.
@@ -78,9 +81,11 @@ private:
     FoldCandidates fold_candidates(Instant now, std::chrono::nanoseconds period) override;
     void redraw(RedrawTarget target, std::string_view reason) override;
     bool preview_pending() override { return preview_pending_ && preview_pending_(); }
-    // A Hub tab's caret blinks on the pulse; the window that holds the tab is drawn again on it.
+    // The pulse is wanted by a Hub tab's blinking caret, the main window's browser or prompt, and
+    // the browser's own window while it is shown; each is drawn again on it.
     bool wants_pulse() override;
     void pulse_fired() override;
+    bool browser_window_shown() const;
     // The agent slot's mock step and the offline feed's next publication; the hub keeps no timer.
     std::optional<std::int64_t> unix_due(UnixTimer timer) override;
     std::optional<std::uint64_t> clocks_minute() override;
@@ -163,6 +168,7 @@ private:
     std::array<CaretHost, kCaretFieldCount> caret_hosts_;
     std::function<void()> close_browser_;
     std::function<bool()> preview_pending_;
+    std::function<bool()> root_pulse_;
     FrameTicker ticker_;
     Pump pump_;
     SessionDrain session_;

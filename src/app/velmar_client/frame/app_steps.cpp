@@ -54,6 +54,12 @@ namespace {
 constexpr std::size_t kAgentCreator = static_cast<std::size_t>(SatelliteKind::kAgentCreator);
 constexpr std::size_t kTeams = static_cast<std::size_t>(SatelliteKind::kTeams);
 
+// A modal question is about to take the main window: the drag or the pop-up in progress there
+// ends first, so nothing stays held under it.
+void finish_root_input(App& app) {
+    if (!windows_of(app).empty() && windows_of(app).front().viewer) windows_of(app).front().viewer->finish_input();
+}
+
 }  // namespace
 
 void redraw_app(App& app, RedrawTarget target, std::string_view reason) {
@@ -192,6 +198,7 @@ void AppAskPorts::open_drop_confirm(std::string_view shortened_name) {
     spec.buttons = {ui_frames::DialogButton::danger("Drop schema"), ui_frames::DialogButton::plain("Cancel")};
     spec.default_index = 1;
     spec.cancel_index = 1;
+    finish_root_input(app_);
     prompt->open_dialog(std::move(spec));
     drop_asked_ = true;
 }
@@ -550,6 +557,7 @@ void AppWirePorts::land_dashboard_pick() {
     if (!host || !viewer) return;
     const std::optional<FeedPlacement> placement = host->take_feed_placement();
     if (!placement) return;
+    finish_root_input(app_);
     const dataview::FeedAddress& feed = placement->feed;
     std::optional<std::size_t> index;
     if (placement->panel_id) {
@@ -565,7 +573,7 @@ void AppWirePorts::land_dashboard_pick() {
     }
     const dataview_pane::DvtabConfig config{dataview_pane::FeedSource{feed, {}}};
     std::string title;
-    if (*index >= viewer->panel_count() || !viewer->open_data_view(viewer->panel_id(*index), feed.topic, config, &title)) {
+    if (*index >= viewer->panel_count() || !viewer->apply_dataview_to_panel(viewer->panel_id(*index), feed.topic, config, &title)) {
         say(fmt::format("[wire] show on dashboard: no data view panel could be opened for {}/{}; dropped", feed.channel,
                         feed.topic));
         return;
@@ -601,7 +609,7 @@ void AppWirePorts::open_publish_prompt(std::string_view schedule_id) {
     }
     std::string topic = "\u2014", channel = "\u2014";
     if (const wire::FeedEntry* entry = feeds ? feeds->find(schedule_id) : nullptr) {
-        if (!entry->address.topic.empty()) topic = entry->address.topic;
+        topic = entry->address.topic.empty() ? "Signal" : entry->address.topic;
         channel = entry->address.channel;
         for (const auto& [id, label] : feeds->channel_labels)
             if (id == entry->address.channel) {
@@ -619,6 +627,7 @@ void AppWirePorts::open_publish_prompt(std::string_view schedule_id) {
     spec.buttons = {ui_frames::DialogButton::plain(words.buttons[0]), ui_frames::DialogButton::primary(words.buttons[1])};
     spec.default_index = words.default_index;
     spec.cancel_index = words.cancel_index;
+    finish_root_input(app_);
     prompt->open_dialog(std::move(spec));
     publish_asked_ = true;
 }
@@ -702,6 +711,7 @@ ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
     // One modal a window: the ask waits at the front until every room of the main window closes.
     const DvHost* host = root_card_host(app_);
     if (share_room_of(app_)->is_open() || (host && host->has_room())) return ShareOffer::kBusy;
+    finish_root_input(app_);
     if (ask.aim == ShareAim::kAudience) {
         // An item just created asks who may see it; the answer becomes its initial access.
         if (!ask_share_audience(app_, share_item_of(ask))) return ShareOffer::kBusy;

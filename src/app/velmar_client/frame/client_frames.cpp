@@ -209,6 +209,11 @@ void ClientFrames::install_caret_hosts() {
         if (ui_frames::Prompt* held = held_prompt()) held->show_caret(visible);
     };
     loop->set_caret_host(CaretField::kPrompt, std::move(prompt));
+    // The main window is drawn on the pulse while its browser is open in the scene or its prompt is.
+    loop->set_root_pulse([this, held_prompt] {
+        RootBrowser* shown = pieces_().browser;
+        return (shown && shown->is_open() && shown->in_scene()) || held_prompt() != nullptr;
+    });
 }
 
 shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
@@ -332,7 +337,8 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
         const std::uint64_t repeats_before = p.viewer->repeats();
         built = p.viewer->build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                      capture || p.renderer->work_pending(window) || browser_shown || inline_owed,
+                                      capture || p.renderer->work_pending(window) || browser_shown || inline_owed ||
+                                          p.viewer->draws_directly(),
                                       deck_step.busy || deck_step.owed);
         repeats_ += p.viewer->repeats() - repeats_before;
         // The deck's request travels ahead of the frame it is to be taken of.
@@ -476,7 +482,8 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         p.renderer->feed_raster_report(window, viewer.stage());
         const std::uint64_t repeats_before = viewer.repeats();
         built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                   capture || layered || p.renderer->work_pending(window) || inline_owed,
+                                   capture || layered || p.renderer->work_pending(window) || inline_owed ||
+                                       viewer.draws_directly(),
                                    deck_step.busy || deck_step.owed);
         repeats_ += viewer.repeats() - repeats_before;
         if (built && layered)

@@ -6,6 +6,16 @@
 
 namespace velmar::velmar_client {
 
+std::vector<std::pair<std::string, std::string>> collect_rpc_answers(RpcSlot& rpc,
+                                                                     std::span<const pipeline::DashboardRpcRequest> asks,
+                                                                     RpcContext& context) {
+    std::vector<std::pair<std::string, std::string>> answers;
+    answers.reserve(asks.size());
+    for (const pipeline::DashboardRpcRequest& ask : asks)
+        answers.push_back(pipeline::rpc_reply(pipeline::correlation_id(ask), rpc.answer(ask, context)));
+    return answers;
+}
+
 void answer_backend_requests(RpcSlot& rpc, RpcStepPorts& ports) {
     const std::vector<pipeline::DashboardRpcRequest> asks = rpc.pump();
     if (asks.empty()) return;
@@ -15,11 +25,11 @@ void answer_backend_requests(RpcSlot& rpc, RpcStepPorts& ports) {
         return;
     }
     RpcContext context = ports.answer_context();
-    for (const pipeline::DashboardRpcRequest& ask : asks) {
-        const std::string& id = pipeline::correlation_id(ask);
-        const std::pair<std::string, std::string> reply = pipeline::rpc_reply(id, rpc.answer(ask, context));
-        ports.say(fmt::format("[rpc] {} {} answered with {}", request_type_name(ask), id, reply.first));
-        rpc.send_reply(reply);
+    const std::vector<std::pair<std::string, std::string>> replies = collect_rpc_answers(rpc, asks, context);
+    for (std::size_t at = 0; at < asks.size(); ++at) {
+        ports.say(fmt::format("[rpc] {} {} answered with {}", request_type_name(asks[at]),
+                              pipeline::correlation_id(asks[at]), replies[at].first));
+        rpc.send_reply(replies[at]);
     }
     ui_shell::perf_mark("live.rpc", 1);
     for (const std::size_t position : context.changed) ports.damage_dashboard(position);

@@ -4,7 +4,11 @@
 // next pump comes at once. A card the answers created is selected unless the user holds a
 // gesture on the root. Frame thread only.
 #include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/velmar_client/app/frame_ports.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
@@ -29,5 +33,10 @@ public:
 };
 
 void answer_backend_requests(RpcSlot& rpc, RpcStepPorts& ports);
+// One encoded reply (its type and body) per ask, in the asks' order; answering may add to the
+// context's changed and created lists.
+std::vector<std::pair<std::string, std::string>> collect_rpc_answers(RpcSlot& rpc,
+                                                                     std::span<const pipeline::DashboardRpcRequest> asks,
+                                                                     RpcContext& context);
 
 }  // namespace velmar::velmar_client

@@ -18,7 +18,7 @@ namespace {
 
 }  // namespace
 
-Environment resolve_environment(std::string_view default_name, std::optional<std::string_view> env_value,
+Environment choose_environment(std::string_view default_name, std::optional<std::string_view> env_value,
                                std::optional<std::string_view> live_value) {
     std::string_view fallback = unicode::trim(default_name);
     if (fallback.empty()) fallback = "DEV";

@@ -18,7 +18,7 @@ struct Environment {
     std::string name;
     bool live = false;
 };
-Environment resolve_environment(std::string_view default_name, std::optional<std::string_view> env_value,
+Environment choose_environment(std::string_view default_name, std::optional<std::string_view> env_value,
                                std::optional<std::string_view> live_value);
 
 // A replay source: a directory and the count of dashboards to fill the store up to, when the text

@@ -23,7 +23,7 @@ std::optional<float> parse_f32(std::string_view text) {
     return static_cast<float>(*value);
 }
 
-RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max, std::optional<std::string_view> lod_k,
+RendererSettings read_renderer_settings(std::optional<std::string_view> tex_max, std::optional<std::string_view> lod_k,
                                         std::optional<std::string_view> lod_ms, std::optional<std::string_view> lod_g,
                                         std::optional<std::string_view> perf, std::optional<std::string_view> gpu_bracket) {
     RendererSettings settings;
@@ -62,21 +62,21 @@ std::expected<PrepLimit, std::string> read_prep_limit(std::optional<std::string_
     return std::unexpected(std::string(kPrepLimitError));
 }
 
-bool fill_legacy_from(std::optional<std::string_view> text) { return text && unicode::equals_ascii_ignoring_case(unicode::trim_ascii(*text), "legacy"); }
+bool read_fill_legacy(std::optional<std::string_view> text) { return text && unicode::equals_ascii_ignoring_case(unicode::trim_ascii(*text), "legacy"); }
 
-float cut_slow_ms_from(std::optional<std::string_view> text) {
+float read_cut_slow_ms(std::optional<std::string_view> text) {
     if (!text) return 8.0f;
     const auto value = parse_f32(unicode::trim_ascii(*text));
     return value && std::isfinite(*value) && *value >= 0.0f ? *value : 8.0f;
 }
 
-bool direct_draw_from(std::optional<std::string_view> text) {
+bool read_direct_draw(std::optional<std::string_view> text) {
     if (!text) return true;
     const std::string_view trimmed = unicode::trim_ascii(*text);
     return !(trimmed == "0" || unicode::equals_ascii_ignoring_case(trimmed, "picture"));
 }
 
-bool cuts_inline_from(std::optional<std::string_view> text, bool has_pool) {
+bool read_cuts_inline(std::optional<std::string_view> text, bool has_pool) {
     if (!has_pool) return true;
     return text && unicode::equals_ascii_ignoring_case(unicode::trim_ascii(*text), "inline");
 }

@@ -34,7 +34,7 @@ inline std::optional<std::string_view> setting_view(const std::optional<std::str
 }
 std::optional<std::uint64_t> parse_unsigned_strict(std::string_view text, int bits);
 std::optional<float> parse_f32(std::string_view text);
-RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max, std::optional<std::string_view> lod_k,
+RendererSettings read_renderer_settings(std::optional<std::string_view> tex_max, std::optional<std::string_view> lod_k,
                                         std::optional<std::string_view> lod_ms, std::optional<std::string_view> lod_g,
                                         std::optional<std::string_view> perf, std::optional<std::string_view> gpu_bracket);
 
@@ -47,10 +47,10 @@ inline constexpr std::string_view kPrepLimitError =
     "DASH_DATA_PREP_LIMIT must be -1 (unlimited) or an integer in 1..=128; unset defaults to 4";
 std::expected<PrepLimit, std::string> read_prep_limit(std::optional<std::string_view> text);
 
-bool fill_legacy_from(std::optional<std::string_view> text);      // DASH_FILL
-float cut_slow_ms_from(std::optional<std::string_view> text);     // DASH_CUT_SLOW_MS
-bool direct_draw_from(std::optional<std::string_view> text);      // DASH_DIRECT_DRAW
-bool cuts_inline_from(std::optional<std::string_view> text, bool has_pool);  // DASH_CUTS
+bool read_fill_legacy(std::optional<std::string_view> text);      // DASH_FILL
+float read_cut_slow_ms(std::optional<std::string_view> text);     // DASH_CUT_SLOW_MS
+bool read_direct_draw(std::optional<std::string_view> text);      // DASH_DIRECT_DRAW
+bool read_cuts_inline(std::optional<std::string_view> text, bool has_pool);  // DASH_CUTS
 
 struct ViewMenuItem {
     std::string_view label;

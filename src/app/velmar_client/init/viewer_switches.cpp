@@ -108,9 +108,9 @@ ViewerSwitches read_viewer_switches(const Lookup& lookup, bool has_worker_pool, 
         switches.preview_breath = true;
         lines.emplace_back("[viewer] preview breath ON: 3D previews pulse and re-raster (DASH_PREVIEW_BREATH=1)");
     }
-    switches.cuts_inline = cuts_inline_from(setting_view(lookup("DASH_CUTS")), has_worker_pool);
-    switches.cut_slow_ms = cut_slow_ms_from(setting_view(lookup("DASH_CUT_SLOW_MS")));
-    switches.direct_draw = direct_draw_from(setting_view(lookup("DASH_DIRECT_DRAW")));
+    switches.cuts_inline = read_cuts_inline(setting_view(lookup("DASH_CUTS")), has_worker_pool);
+    switches.cut_slow_ms = read_cut_slow_ms(setting_view(lookup("DASH_CUT_SLOW_MS")));
+    switches.direct_draw = read_direct_draw(setting_view(lookup("DASH_DIRECT_DRAW")));
     const std::string_view cuts = switches.cuts_inline ? "inline" : "pool";
     if (switches.direct_draw) {
         lines.push_back(fmt::format(
@@ -118,7 +118,7 @@ ViewerSwitches read_viewer_switches(const Lookup& lookup, bool has_worker_pool, 
             "through the pose, no preview textures | cuts: {} (M3; DASH_CUTS=inline|pool, the default pool; the SLOW "
             "cut line's threshold {} ms, DASH_CUT_SLOW_MS)",
             cuts, switches.cut_slow_ms));
-        switches.fill_legacy = fill_legacy_from(setting_view(lookup("DASH_FILL")));
+        switches.fill_legacy = read_fill_legacy(setting_view(lookup("DASH_FILL")));
         if (switches.fill_legacy)
             lines.emplace_back("[viewer] FILL LEGACY requested (DASH_FILL=legacy): the pre-cut record and depth ladder -- "
                                "the A/B's baseline");

@@ -8,16 +8,6 @@
 
 namespace velmar::velmar_client {
 
-namespace {
-
-constexpr std::array<std::string_view, 12> kRequestNames = {
-    "CloseAll", "Home", "Save", "SaveAs", "Rename", "Share", "Revert", "Close", "Quit", "SwitchUser", "AdoptDividers", "Visit",
-};
-
-}  // namespace
-
-std::string_view request_name(PersistRequest::Kind kind) { return kRequestNames[static_cast<std::size_t>(kind)]; }
-
 void raise_quit(std::optional<PersistRequest>& pending) { pending = PersistRequest{PersistRequest::Kind::kQuit}; }
 
 void run_persist_request(PersistHost& host, std::optional<PersistRequest> request, const Stage& stage,

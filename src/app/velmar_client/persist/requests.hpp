@@ -18,8 +18,6 @@ namespace velmar::velmar_client {
 class PersistHost;
 struct Stage;
 
-std::string_view request_name(PersistRequest::Kind kind);
-
 // The root window's close request replaces whatever is pending: the quit flow that follows asks
 // about every unsaved change itself.
 void raise_quit(std::optional<PersistRequest>& pending);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint64_t kDayMs = 86'400'000;
 
-std::string heading(const ExplorerModel& model, std::string_view label, const std::string& asset) {
+std::string asset_window_title(const ExplorerModel& model, std::string_view label, const std::string& asset) {
     const auto entry = model.find(asset);
     if (entry == model.end()) return fmt::format("{} — {}", label, asset);
     if (entry->second.kind_name.empty()) return fmt::format("{} — {}", label, entry->second.title);
@@ -269,11 +269,11 @@ bool AssetSlot::land(AssetSlotRecord& record, explorer::StoreAnswer& answer, std
                     if (edit) {
                         record.under_edit = asset;
                         record.edit_version = loaded->version;
-                        record.editor_asks.push_back(editor_ask::Load{heading(record.model, "Edit", asset),
+                        record.editor_asks.push_back(editor_ask::Load{asset_window_title(record.model, "Edit", asset),
                                                              based_on(loaded->version), std::move(body), id,
                                                              loaded->version, kind});
                     } else {
-                        record.editor_asks.push_back(editor_ask::OpenWith{heading(record.model, "View", asset),
+                        record.editor_asks.push_back(editor_ask::OpenWith{asset_window_title(record.model, "View", asset),
                                                              fmt::format("v{} — read-only (an earlier version)",
                                                                          loaded->version),
                                                              std::move(body), id, kind});

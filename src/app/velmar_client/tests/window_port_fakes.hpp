@@ -144,6 +144,10 @@ struct Panel {
 
 class FakeViewer final : public ViewerPort {
 public:
+    bool finish_input() override {
+        calls.push_back("finish input");
+        return true;
+    }
     void set_metrics(const ViewerMetrics&) override {}
     void set_text_scale(const TextScale&) override {}
     void relayout_text(const Fonts&) override {}

@@ -148,7 +148,12 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         turn.closed_elsewhere = close_panels(step.closed);
         turn.redraw = true;
     }
-    if (dialog_.sync(host_, *fonts_)) turn.redraw = true;
+    // A question about to show over the window ends the drag or the pop-up in progress first.
+    const auto sync_dialog = [&] {
+        if (host_.open_dialog() && !dialog_.prompt().is_open()) viewer_.finish_input();
+        return dialog_.sync(host_, *fonts_);
+    };
+    if (sync_dialog()) turn.redraw = true;
 
     if (browser_ && browser_ours) {
         BrowserSyncResult moved = sync_.step(host_, browser_->browser(), people());
@@ -161,8 +166,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         // A question the browser's buttons asked for (rename, describe, delete) was queued after
         // this turn's question was shown: it opens now. Nothing else may pump the host soon after
         // (on the live arm only the backend's replies and the clock's minute do).
-        if (moved.requests && dialog_gate_open && !host_.open_dialog() && host_.show_next_dialog() &&
-            dialog_.sync(host_, *fonts_))
+        if (moved.requests && dialog_gate_open && !host_.open_dialog() && host_.show_next_dialog() && sync_dialog())
             turn.redraw = true;
         // The loaded dashboard is recorded beside the ring under the key its row's image names.
         viewer_.keep_previews(moved.previews);
@@ -319,6 +323,10 @@ bool PersistDrive::busy() const {
 
 void PersistDrive::note_browser_preview() {
     if (browser_) viewer_.stage().set_browser_preview(shown_preview(browser_->browser()));
+}
+
+bool PersistDrive::browser_row_pending() const {
+    return browser_ && browser_has_pending(browser_->browser(), viewer_.stage().ghosts());
 }
 
 bool PersistDrive::preview_pending() const {

@@ -56,10 +56,10 @@ void refresh_render_switches(dashboard_view::ViewerSettings& settings, const Loo
         if (!value) return std::nullopt;
         return std::string_view(*value);
     };
-    settings.direct_draw = direct_draw_from(view(direct));
-    settings.fill = fill_legacy_from(view(fill));
-    settings.cuts_inline = cuts_inline_from(view(cuts), has_worker_pool);
-    settings.cut_slow_ms = cut_slow_ms_from(view(slow));
+    settings.direct_draw = read_direct_draw(view(direct));
+    settings.fill = read_fill_legacy(view(fill));
+    settings.cuts_inline = read_cuts_inline(view(cuts), has_worker_pool);
+    settings.cut_slow_ms = read_cut_slow_ms(view(slow));
 }
 
 RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
@@ -283,9 +283,9 @@ std::size_t RootViewer::new_dashboard(bool empty) {
     return stage_.add_panel(std::move(panel));
 }
 
-std::optional<std::string> RootViewer::open_data_view(std::uint64_t panel_id, std::string_view title,
-                                                      const dataview_pane::DvtabConfig& config,
-                                                      std::string* shown_title) {
+std::optional<std::string> RootViewer::apply_dataview_to_panel(std::uint64_t panel_id, std::string_view title,
+                                                               const dataview_pane::DvtabConfig& config,
+                                                               std::string* shown_title) {
     if (!pane_services_.new_tab) return std::nullopt;
     auto& panels = stage_.panels();
     const auto panel = std::find_if(panels.begin(), panels.end(), [&](const dashboard_view::Panel& held) {

@@ -36,6 +36,7 @@
 #include "ui/tabpane/registry.hpp"
 namespace velmar::ui_shell_gfx {
 struct RunnerEvent;
+class RenderHandle;
 }
 
 namespace velmar::velmar_client {
@@ -85,9 +86,9 @@ public:
     // stage, with one pane holding a fresh tab unless `empty`; its index.
     std::size_t new_dashboard(bool empty = false);
     // `shown_title`, when given, takes the title the new tab shows.
-    std::optional<std::string> open_data_view(std::uint64_t panel_id, std::string_view title,
-                                              const dataview_pane::DvtabConfig& config,
-                                              std::string* shown_title = nullptr);
+    std::optional<std::string> apply_dataview_to_panel(std::uint64_t panel_id, std::string_view title,
+                                                       const dataview_pane::DvtabConfig& config,
+                                                       std::string* shown_title = nullptr);
 
     // ---- the browser's previews: live dashboards recorded beside the ring, keyed by the
     // browser's preview key (at most two; the oldest makes room)
@@ -268,6 +269,11 @@ public:
     void attach_prompt_test(std::function<bool()> open) { prompt_test_ = std::move(open); }
     bool prompt_open() const override { return prompt_test_ && prompt_test_(); }
     bool is_flat() const override { return stage_.is_flat(); }
+    bool finish_input() override { return stage_.finish_input(); }
+    // A viewer that draws directly has every frame it builds sent, changed or not.
+    bool draws_directly() const { return stage_.settings().direct_draw; }
+    // The render host this viewer's frames go to; the previous handle is released.
+    void set_shared_host(std::shared_ptr<ui_shell_gfx::RenderHandle> host) { render_host_ = std::move(host); }
     Deck* deck() const { return deck_; }
     // Whether the deck asked for the Dashboard's snapshot in the frame just built (taken once):
     // the caller sends the renderer the request before it publishes that frame.
@@ -352,6 +358,7 @@ private:
     ui_paint::Rect settings_host_{};
     std::unique_ptr<dashboard_view::StageLayer> settings_layer_;  // the pop-over as the stage's overlay
     dashboard::RecordHandle settings_handle_;
+    std::shared_ptr<ui_shell_gfx::RenderHandle> render_host_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
     bool snapshot_ask_ = false;  // the frame being built carries the deck's snapshot request
     std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page

@@ -135,12 +135,8 @@ std::unique_ptr<DashboardPayload> RootViewer::take_unhomed_cargo() {
 void RootViewer::become_dashboard_window() {
     dashboard_window_ = true;
     stage_.popout_icon = "house";
-    // Its dashboards, and the settings pop-over at the foot.
-    using Entry = ui_core::SectionRailEntry;
-    build_rail({Entry{"Dashboards", "squares-four", Entry::kSection, 1, Entry::kDashboards, 0},
-                Entry{"", "", Entry::kSeparator, 1, Entry::kSeparatorKind, 0},
-                Entry{"Settings", "gear", Entry::kButton, 2, Entry::kSettings, 0}},
-               0);
+    // The section rail is the main window's alone: this window has none.
+    build_rail({}, std::nullopt);
 }
 
 bool RootViewer::dragging_pane() const { return stage_.surface_engaged(); }

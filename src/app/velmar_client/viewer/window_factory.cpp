@@ -31,8 +31,10 @@ DashboardWindow ViewerWindowFactory::spawn(std::unique_ptr<DashboardPayload> das
 DashboardWindow ViewerWindowFactory::carry_out(std::string_view caption, std::unique_ptr<DashboardPayload> content,
                                                std::uint64_t ui_size, std::uint64_t theme) {
     std::unique_ptr<RootViewer> viewer = make_viewer_();
-    // The main window's metrics: its rail holds the window's dashboards and the settings gear.
-    viewer->set_metrics(viewer_metrics(ui_size));
+    // The main window's metrics, less the section rail, which only the main window shows.
+    ViewerMetrics metrics = viewer_metrics(ui_size);
+    metrics[20] = 0;
+    viewer->set_metrics(metrics);
     viewer->set_theme(theme);
     // The panel around the pane is captioned as the pane's tab was.
     if (auto* cargo = dynamic_cast<PanelCargo*>(content.get()); cargo && !cargo->holds_panel()) {

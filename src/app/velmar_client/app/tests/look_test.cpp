@@ -97,12 +97,13 @@ TEST(ApplyLook, OnlyWhatChangedIsRedone) {
     }
 }
 
-TEST(ApplyLook, EveryWindowTakesTheMainWindowsMetrics) {
+TEST(ApplyLook, EveryWindowTakesTheMainWindowsMetricsLessTheRail) {
     LookFixture f;
     f.app.apply_look(0, 0, false, "input");
-    const ViewerMetrics expected = viewer_metrics(0);
+    ViewerMetrics expected = viewer_metrics(0);
     EXPECT_EQ(f.root_viewer->last_metrics, expected);
-    // Its rail included: a window of its own has its dashboards and the settings gear there.
+    // A window of its own has no section rail.
+    expected[20] = 0;
     EXPECT_EQ(f.second_viewer->last_metrics, expected);
     EXPECT_EQ(f.root_viewer->last_scale, text_scale(0));
 }

@@ -11,8 +11,10 @@
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
+#include "app/velmar_client/tests/window_port_fakes.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "base/clock.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -110,6 +112,39 @@ TEST_F(AppFrameTest, AClientsFieldBlinksAndThenRests) {
     EXPECT_FALSE(frame.next_wake());
     EXPECT_TRUE(shown.back());
     EXPECT_GE(clock.now() - start, 6s);
+}
+
+// An open prompt or browser keeps its caret blinking as long as it stays open: the main window
+// and the browser's own window are drawn on every pulse, past the first 6 s.
+TEST_F(AppFrameTest, AnOpenPromptOrBrowserWindowKeepsThePulse) {
+    settle();
+    ASSERT_FALSE(frame.next_wake()) << "an idle App sleeps";
+    app.windows.front().viewer = std::make_unique<window_fakes::FakeViewer>();
+    bool prompt_open = true;
+    frame.set_root_pulse([&] { return prompt_open; });
+    app.satellites[kBrowserSlot].emplace();
+    app.satellites[kBrowserSlot]->shown = true;
+
+    const Instant start = clock.now();
+    int root_pulses = 0, browser_pulses = 0;
+    for (int wake = 0; wake < 20 && frame.next_wake().value_or(clock.now()) - start < 8s; ++wake) {
+        const auto redraws = frame.tick(clock.now(), false);
+        root_pulses += static_cast<int>(std::ranges::count(redraws, std::pair<std::uint64_t, std::string>{kRoot, "deadline"}));
+        browser_pulses += static_cast<int>(std::ranges::count(app.satellites[kBrowserSlot]->redraw, std::string("deadline")));
+        app.satellites[kBrowserSlot]->redraw.clear();
+        ASSERT_TRUE(frame.next_wake());
+        EXPECT_EQ(*frame.next_wake() - clock.now(), 530ms);
+        clock.advance(530ms);
+    }
+    EXPECT_GE(clock.now() - start, 8s);
+    EXPECT_GE(root_pulses, 15);
+    EXPECT_EQ(browser_pulses, root_pulses);
+
+    // Closed, and the browser's window hidden: nothing wants the pulse and the App sleeps.
+    prompt_open = false;
+    app.satellites[kBrowserSlot]->shown = false;
+    frame.tick(clock.now(), false);
+    EXPECT_FALSE(frame.next_wake());
 }
 
 // The Share room only queues (the watch an opening asks for, the unwatch of a close); the pump

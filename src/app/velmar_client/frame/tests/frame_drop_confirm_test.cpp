@@ -2,6 +2,7 @@
 // cancels, a prompt closed by someone else counts as Cancel, and the next drop asks again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/asks.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
+#include "app/velmar_client/tests/window_port_fakes.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::velmar_client {
@@ -95,6 +97,18 @@ TEST(DropConfirm, TheRootPromptAsksAndItsAnswerIsTaken) {
         EXPECT_EQ(rig.drains.pending_drop(), "next");
         EXPECT_TRUE(rig.asking());
     }
+}
+
+// The question takes the main window: a drag or a pop-up in progress there ends before it opens.
+TEST(DropConfirm, TheInputInProgressEndsBeforeTheQuestionOpens) {
+    DropRig rig;
+    auto viewer = std::make_unique<window_fakes::FakeViewer>();
+    window_fakes::FakeViewer* seen = viewer.get();
+    rig.app.windows.front().viewer = std::move(viewer);
+    rig.asks = {DropSchema{"no-such-schema"}};
+    rig.drains.second(rig.asks, rig.ports);
+    ASSERT_TRUE(rig.asking());
+    EXPECT_EQ(std::count(seen->calls.begin(), seen->calls.end(), "finish input"), 1);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(ChooseEnvironment, LiveUnlessSwitchedOffAndNameFromVelmarEnv) {
     for (const auto& [fallback, env_value, live_value, name, live] : kCases) {
         SCOPED_TRACE(testing::Message() << fallback << " " << env_value.value_or("<unset>") << " "
                                         << live_value.value_or("<unset>"));
-        const Environment chosen = resolve_environment(fallback, env_value, live_value);
+        const Environment chosen = choose_environment(fallback, env_value, live_value);
         EXPECT_EQ(chosen.name, name);
         EXPECT_EQ(chosen.live, live);
     }

@@ -6,7 +6,7 @@ using namespace velmar::velmar_client;
 using Text = std::optional<std::string_view>;
 
 TEST(RendererSettingsReader, EachSwitchKeepsItsOwnRule) {
-    const RendererSettings defaults = renderer_settings_from({}, {}, {}, {}, {}, {});
+    const RendererSettings defaults = read_renderer_settings({}, {}, {}, {}, {}, {});
     EXPECT_FALSE(defaults.tex_max);
     EXPECT_EQ(defaults.lod_k, 8u);
     EXPECT_EQ(defaults.lod_ms, 6.0f);
@@ -15,22 +15,22 @@ TEST(RendererSettingsReader, EachSwitchKeepsItsOwnRule) {
     EXPECT_TRUE(defaults.gpu_flag);
     EXPECT_FALSE(defaults.perf);
 
-    EXPECT_EQ(renderer_settings_from(" 8192 ", {}, {}, {}, {}, {}).tex_max, 8192u);  // trimmed
-    EXPECT_FALSE(renderer_settings_from("99999999999", {}, {}, {}, {}, {}).tex_max);  // past 32 bits
-    EXPECT_EQ(renderer_settings_from({}, "12 ", {}, {}, {}, {}).lod_k, 8u);           // not trimmed
-    EXPECT_EQ(renderer_settings_from({}, "+12", {}, {}, {}, {}).lod_k, 12u);
-    EXPECT_EQ(renderer_settings_from({}, "0", {}, {}, {}, {}).lod_k, 0u);
-    EXPECT_EQ(renderer_settings_from({}, {}, "2.5", {}, {}, {}).lod_ms, 2.5f);
-    EXPECT_EQ(renderer_settings_from({}, {}, "abc", {}, {}, {}).lod_ms, 6.0f);
-    EXPECT_EQ(renderer_settings_from({}, {}, {}, "-1", {}, {}).lod_g, 3u);
-    const RendererSettings perf_blank = renderer_settings_from({}, {}, {}, {}, "1 ", {});
+    EXPECT_EQ(read_renderer_settings(" 8192 ", {}, {}, {}, {}, {}).tex_max, 8192u);  // trimmed
+    EXPECT_FALSE(read_renderer_settings("99999999999", {}, {}, {}, {}, {}).tex_max);  // past 32 bits
+    EXPECT_EQ(read_renderer_settings({}, "12 ", {}, {}, {}, {}).lod_k, 8u);           // not trimmed
+    EXPECT_EQ(read_renderer_settings({}, "+12", {}, {}, {}, {}).lod_k, 12u);
+    EXPECT_EQ(read_renderer_settings({}, "0", {}, {}, {}, {}).lod_k, 0u);
+    EXPECT_EQ(read_renderer_settings({}, {}, "2.5", {}, {}, {}).lod_ms, 2.5f);
+    EXPECT_EQ(read_renderer_settings({}, {}, "abc", {}, {}, {}).lod_ms, 6.0f);
+    EXPECT_EQ(read_renderer_settings({}, {}, {}, "-1", {}, {}).lod_g, 3u);
+    const RendererSettings perf_blank = read_renderer_settings({}, {}, {}, {}, "1 ", {});
     EXPECT_FALSE(perf_blank.perf);
     EXPECT_FALSE(perf_blank.perf_gpu);
-    const RendererSettings perf = renderer_settings_from({}, {}, {}, {}, "1", {});
+    const RendererSettings perf = read_renderer_settings({}, {}, {}, {}, "1", {});
     EXPECT_TRUE(perf.perf);
     EXPECT_TRUE(perf.perf_gpu);
-    EXPECT_TRUE(renderer_settings_from({}, {}, {}, {}, {}, "SCRATCH").gpu_bracket_scratch);
-    EXPECT_FALSE(renderer_settings_from({}, {}, {}, {}, {}, "scratchy").gpu_bracket_scratch);
+    EXPECT_TRUE(read_renderer_settings({}, {}, {}, {}, {}, "SCRATCH").gpu_bracket_scratch);
+    EXPECT_FALSE(read_renderer_settings({}, {}, {}, {}, {}, "scratchy").gpu_bracket_scratch);
 }
 
 TEST(PrepLimit, OnlyMinusOneOrOneTo128) {
@@ -48,21 +48,21 @@ TEST(PrepLimit, OnlyMinusOneOrOneTo128) {
 }
 
 TEST(ViewerSwitches, FillCutsDirectDraw) {
-    EXPECT_TRUE(fill_legacy_from(" Legacy "));
-    EXPECT_FALSE(fill_legacy_from("legacy2"));
-    EXPECT_FALSE(fill_legacy_from(std::nullopt));
+    EXPECT_TRUE(read_fill_legacy(" Legacy "));
+    EXPECT_FALSE(read_fill_legacy("legacy2"));
+    EXPECT_FALSE(read_fill_legacy(std::nullopt));
     constexpr std::pair<const char*, float> kCut[] = {{"-1", 8.0f}, {"0", 0.0f}, {"inf", 8.0f}, {" 3.5 ", 3.5f}, {"x", 8.0f}};
-    for (auto [text, want] : kCut) EXPECT_EQ(cut_slow_ms_from(text), want) << text;
-    EXPECT_EQ(cut_slow_ms_from(std::nullopt), 8.0f);
-    EXPECT_FALSE(direct_draw_from("PICTURE"));
-    EXPECT_FALSE(direct_draw_from(" 0 "));
-    EXPECT_TRUE(direct_draw_from("no"));
-    EXPECT_TRUE(direct_draw_from(""));
-    EXPECT_TRUE(direct_draw_from(std::nullopt));
-    EXPECT_TRUE(cuts_inline_from("Inline", true));
-    EXPECT_TRUE(cuts_inline_from("Inline", false));
-    EXPECT_FALSE(cuts_inline_from(std::nullopt, true));
-    EXPECT_TRUE(cuts_inline_from(std::nullopt, false));
+    for (auto [text, want] : kCut) EXPECT_EQ(read_cut_slow_ms(text), want) << text;
+    EXPECT_EQ(read_cut_slow_ms(std::nullopt), 8.0f);
+    EXPECT_FALSE(read_direct_draw("PICTURE"));
+    EXPECT_FALSE(read_direct_draw(" 0 "));
+    EXPECT_TRUE(read_direct_draw("no"));
+    EXPECT_TRUE(read_direct_draw(""));
+    EXPECT_TRUE(read_direct_draw(std::nullopt));
+    EXPECT_TRUE(read_cuts_inline("Inline", true));
+    EXPECT_TRUE(read_cuts_inline("Inline", false));
+    EXPECT_FALSE(read_cuts_inline(std::nullopt, true));
+    EXPECT_TRUE(read_cuts_inline(std::nullopt, false));
 }
 
 TEST(ViewMenu, GridDisablesRotationAndCurve) {

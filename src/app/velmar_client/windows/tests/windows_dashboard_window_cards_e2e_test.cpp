@@ -3,7 +3,7 @@
 // opens the tab's card menu, whose "Configure…" opens the configure sheet there; a secondary press
 // on the top bar opens the window's workspace menu; a double click on a tab asks for its new title
 // in the window's own prompt (the main window's stays closed) and the typed title lands on the tab;
-// The rail's gear opens the window's settings pop-over, where a theme is picked and Escape closes it.
+// The window shows no section rail (only the main window has one).
 // "Bring home" in the workspace menu closes the window and hands the dashboard back to the ring.
 // The "Teams & people" window takes SDL's pointer and keys too.
 #include <gtest/gtest.h>
@@ -59,8 +59,9 @@ struct CardsSeen {
     std::string typed_title, renamed_title;
     std::size_t windows_after = 0;
     bool home_again = false;
-    bool settings_opened = false, settings_closed = false;
-    std::uint64_t theme_before = 0, theme_after = 0;
+    bool rail_seen = false;
+    float rail_width = -1.0f;
+    std::size_t rail_entries = 0;
 };
 
 class CardsDriver final : public offscreen_client::ForwardingClient {
@@ -74,7 +75,7 @@ public:
     }
 
 private:
-    enum class Step { kRing, kWindow, kCardMenu, kSheet, kSheetClosed, kGear, kSettings, kThemed, kSettingsClosed, kTopBar,
+    enum class Step { kRing, kWindow, kCardMenu, kSheet, kSheetClosed, kRail, kTopBar,
                       kWorkspace, kRename, kTyped, kEnter, kRenamed, kBringHome, kHome };
 
     static RootViewer* viewer_of(App& app, std::size_t index) {
@@ -173,50 +174,17 @@ private:
                 const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || tab->sheet().open() || ++settle_ < 10) return;
                 seen_.sheet_closed = true;
-                step_ = Step::kGear;
+                step_ = Step::kRail;
                 return;
             }
-            case Step::kGear: {
-                // The rail's gear at its foot opens the window's own settings pop-over. Over a
-                // docked dashboard the rail slides in when the pointer comes to the window's edge.
-                const dashboard_view::Chrome& chrome = stage.chrome();
-                const dashboard_view::RailLayout rail = chrome.rail_layout(stage.chrome_view(1.0f));
-                for (std::size_t entry = 0; entry < rail.items.size() && entry < chrome.rail_entries.size(); ++entry) {
-                    if (chrome.rail_entries[entry].label != "Settings" || rail.items[entry].width <= 0.0f) continue;
-                    const dashboard_view::Rect& gear = rail.items[entry];
-                    if (gear.x < 0.0f) {
-                        offscreen_client::push_motion(window, 2, static_cast<int>(gear.y + gear.height / 2));
-                        return;
-                    }
-                    press_in(window, {gear.x, gear.y, gear.width, gear.height}, SDL_BUTTON_LEFT);
-                    step_ = Step::kSettings;
-                    return;
-                }
-                return;
-            }
-            case Step::kSettings: {
-                Settings& settings = host->settings();
-                if (!settings.is_open() || settings.frame().progress < 1.0f) return;
-                seen_.settings_opened = true;
-                seen_.theme_before = own->theme();
-                // The Theme row's segment after the one shown.
-                const ui_paint::Rect segment = settings.rows[0].control.segment_rect((seen_.theme_before + 1) % 3);
-                if (segment.width <= 0.0f) return;
-                press_in(window, segment, SDL_BUTTON_LEFT);
-                step_ = Step::kThemed;
-                return;
-            }
-            case Step::kThemed:
-                if (own->theme() == seen_.theme_before) return;
-                seen_.theme_after = own->theme();
-                offscreen_client::push_key_tap(window, SDLK_ESCAPE);
-                step_ = Step::kSettingsClosed;
-                return;
-            case Step::kSettingsClosed:
-                if (host->settings().shown()) return;
-                seen_.settings_closed = true;
+            case Step::kRail: {
+                // Only the main window shows the section rail: this one has neither room nor entries for it.
+                seen_.rail_width = own->rail_width();
+                seen_.rail_entries = stage.chrome().rail_entries.size();
+                seen_.rail_seen = true;
                 step_ = Step::kTopBar;
                 return;
+            }
             case Step::kTopBar:
                 for (float x = 200.0f; x < area.width - 200.0f; x += 10.0f)
                     if (stage.top_bar_free_at(x, 20.0f)) {
@@ -370,11 +338,10 @@ TEST(DashboardWindowCardsEndToEnd, CardMenuWorkspaceMenuAndTabRenameInAWindowOfI
     // ... whose Configure… opened the configure sheet there, and its Cancel closed it.
     EXPECT_TRUE(seen.sheet_opened);
     EXPECT_TRUE(seen.sheet_closed);
-    // The rail's gear opened the window's settings pop-over; a theme picked there reached the
-    // window, and Escape closed it.
-    EXPECT_TRUE(seen.settings_opened);
-    EXPECT_EQ(seen.theme_after, (seen.theme_before + 1) % 3);
-    EXPECT_TRUE(seen.settings_closed);
+    // The window of its own shows no section rail.
+    ASSERT_TRUE(seen.rail_seen);
+    EXPECT_EQ(seen.rail_width, 0.0f);
+    EXPECT_EQ(seen.rail_entries, 0u);
     // The top bar's menu speaks for the window's dashboard: its custody line, then "Bring home".
     ASSERT_GE(seen.workspace_rows.size(), 3u);
     EXPECT_EQ(seen.workspace_rows[0], "dash:custody");
