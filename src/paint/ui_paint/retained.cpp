@@ -68,7 +68,7 @@ std::vector<RectVertex> cut_polygon_at_x(std::span<const RectVertex> polygon, fl
     return out;
 }
 
-void append_station_split(std::span<const RectVertex> vertices, float width, std::uint32_t strips,
+void split_into_strips(std::span<const RectVertex> vertices, float width, std::uint32_t strips,
                        std::vector<RectVertex>& out) {
     const float g = std::max(width, 1.0f) / static_cast<float>(std::max(strips, 1u));
     std::size_t next = 0;

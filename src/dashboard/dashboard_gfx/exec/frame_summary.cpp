@@ -9,14 +9,15 @@ FrameSummary::FrameSummary(bool gpu_readable, bool phase_tracked, bool clock_fix
     window_.phase_tracked = phase_tracked;
 }
 
-std::optional<std::string> FrameSummary::feed(const FrameResult& result, std::chrono::steady_clock::time_point after_draw,
-                                              const Extras& extras) {
+std::optional<std::string> frame_summary_feed(FrameSummary& summary, const FrameResult& result,
+                                              std::chrono::steady_clock::time_point after_draw,
+                                              const FrameSummary::Extras& extras) {
     dashboard::RenderFrameStats stats;
     stats.frames = 1;
     stats.presented = result.presented ? 1 : 0;
     stats.unseen = result.presented ? 0 : 1;
-    if (last_) stats.interval_ms = std::chrono::duration<float, std::milli>(after_draw - *last_).count();
-    last_ = after_draw;
+    if (summary.last_) stats.interval_ms = std::chrono::duration<float, std::milli>(after_draw - *summary.last_).count();
+    summary.last_ = after_draw;
     stats.encode_ms = result.encode_ms;
     stats.present_ms = result.present_ms;
     if (result.live_channel && *result.live_channel < stats.live_channels.size()) stats.live_channels[*result.live_channel] = 1;
@@ -33,7 +34,7 @@ std::optional<std::string> FrameSummary::feed(const FrameResult& result, std::ch
     stats.parked = extras.skipped;
     stats.late = extras.late ? 1 : 0;
     stats.lost = extras.very_late ? 1 : 0;
-    return dashboard::render_perf_summary(window_, stats, clock_fixed_);
+    return dashboard::render_perf_summary(summary.window_, stats, summary.clock_fixed_);
 }
 
 }  // namespace velmar::dashboard_gfx

@@ -25,14 +25,19 @@ public:
         std::array<std::uint32_t, 4> taken{};
         std::uint32_t returned = 0, dropped = 0, skipped = 0;
     };
-    // The line once 120 frames are in; nothing before.
-    std::optional<std::string> feed(const FrameResult& result, std::chrono::steady_clock::time_point after_draw,
-                                    const Extras& extras);
-
 private:
+    friend std::optional<std::string> frame_summary_feed(FrameSummary& summary, const FrameResult& result,
+                                                         std::chrono::steady_clock::time_point after_draw,
+                                                         const Extras& extras);
+
     dashboard::RenderPerfWindow window_;
     std::optional<std::chrono::steady_clock::time_point> last_;
     bool clock_fixed_ = false;
 };
+
+// Adds one drawn frame to the summary: the line once 120 frames are in, nothing before.
+std::optional<std::string> frame_summary_feed(FrameSummary& summary, const FrameResult& result,
+                                              std::chrono::steady_clock::time_point after_draw,
+                                              const FrameSummary::Extras& extras);
 
 }  // namespace velmar::dashboard_gfx

@@ -134,7 +134,7 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
     if (summary_ && result) {
         const std::vector<TargetId> order = h.targets();
         if (!order.empty() && order.front() == window)
-            if (auto line = summary_->feed(*result, std::chrono::steady_clock::now(), {})) log::line("dashboard_gfx", *line);
+            if (auto line = frame_summary_feed(*summary_, *result, std::chrono::steady_clock::now(), {})) log::line("dashboard_gfx", *line);
     }
 
     const AcquireState after = h.acquire_state(window);

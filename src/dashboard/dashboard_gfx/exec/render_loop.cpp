@@ -623,7 +623,7 @@ private:
         extras.returned = counters_.returned;
         extras.dropped = counters_.dropped;
         extras.skipped = counters_.skipped;
-        if (auto line = summary_->feed(result, after_draw, extras)) log::line("dashboard_gfx", *line);
+        if (auto line = frame_summary_feed(*summary_, result, after_draw, extras)) log::line("dashboard_gfx", *line);
     }
 
     bool mailbox_holds(TargetId window) const {

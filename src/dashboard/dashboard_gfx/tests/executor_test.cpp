@@ -228,7 +228,7 @@ TEST(FrameSummaryLine, CountsTheFramesOfEachChannel) {
     const auto start = std::chrono::steady_clock::now();
     std::optional<std::string> line;
     for (int frame = 0; frame < 120 && !line; ++frame)
-        line = summary.feed(frame < 90 ? spinning : still, start + std::chrono::milliseconds(16 * frame), {});
+        line = frame_summary_feed(summary, frame < 90 ? spinning : still, start + std::chrono::milliseconds(16 * frame), {});
     ASSERT_TRUE(line);
     EXPECT_NE(line->find(" | live.desc.spin 90"), std::string::npos) << *line;
     EXPECT_EQ(line->find("live.desc.poses"), std::string::npos) << *line;
