@@ -108,12 +108,9 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
     const Rect title_clip{title_x, sheet.y, std::max(close_out.x - m.gap - title_x, 0.0f), m.header};
     sink.text(badges.label(fonts, title, m.title_size + 2, m.title_line + 2, 600), title_x,
               sheet.y + (m.header - m.title_line - 2) / 2.0f, title_clip, look.title);
-    const float close = 14.0f;
-    const Rect chip{close_out.x + 8, close_out.y + 8, close_out.width - 16, close_out.height - 16};
-    if (close_hovered || close_pressed) sink.fill_rounded_rect(chip, ui_paint::Radii{6, 6, 6, 6}, look.hover);
-    if (close_pressed) sink.fill_rounded_rect(chip, ui_paint::Radii{6, 6, 6, 6}, look.hover);
-    sink.icon("x", {sheet.x + sheet.width - m.header / 2.0f - close / 2.0f, sheet.y + (m.header - close) / 2.0f, close, close},
-              sheet, close_hovered || close_pressed ? look.title : look.muted);
+    // A sheet of a fixed size: its close reads its marks against the raised fill.
+    const ui_paint::ButtonView close{.rect = close_out, .hovered = close_hovered || close_pressed, .pressed = close_pressed};
+    ui_paint::paint_chip_close(sink, /*selected=*/true, sheet, close, 8.0f, theme, 1.0f);
     snapped_line(sink, sheet.x, sheet.y + m.header - 1.0f, sheet.width, look.divider);
     return {sheet.x + m.padding, sheet.y + m.header, sheet.width - 2 * m.padding, sheet.height - m.header - m.padding};
 }

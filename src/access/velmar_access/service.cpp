@@ -68,7 +68,8 @@ std::vector<AccessUpdate> AccessService::take_updates() {
 void AccessService::post_pump() {
     const std::shared_ptr<ui_shell::WorkerPool> pool = pool_.lock();
     if (!pool) return;  // the client is going
-    // A "pump" job under the component's lane, each run timed under the service's job label.
+    // A "pump" job under the component's lane, each run timed under the service's job label; a
+    // run still queued is replaced by this one, which drains the same inboxes.
     pool->submit(ui_shell::PoolJob{.lane = std::string("velmar-access"),
                                     .label = "pump",
                                     .body =
@@ -77,7 +78,7 @@ void AccessService::post_pump() {
                                             self->pump(wake);
                                         },
                                     .on_failure = {}},
-                  /*replace=*/false);
+                  /*replace=*/true);
 }
 
 void AccessService::pump(const std::function<void()>& wake) {

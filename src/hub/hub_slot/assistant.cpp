@@ -159,7 +159,7 @@ void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
     // The frame fades with its open motion; its title inks are picked against the sheet's fill.
     const float alpha = smoothstep(window_.progress);
     ui_paint::paint_pill(sink, false, frame_rect, theme, alpha);
-    const auto [title_ink, faint_ink] = ui_paint::pill_colours(false, theme, alpha);
+    const ui_paint::Rgba title_ink = ui_paint::pill_colours(false, theme, alpha).first;
     const float h = header();
     sink.icon("sparkle", {frame_rect.x + window_.content_inset, frame_rect.y + (h - 16) / 2, 16, 16}, frame_rect, title_ink);
     if (title_label_)
@@ -170,8 +170,11 @@ void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
         sink.text(*new_label_, new_rect_.x + (new_rect_.width - new_label_->first_line_width()) / 2,
                   new_rect_.y + (new_rect_.height - new_label_->line_height()) / 2, new_rect_, look.text_colour);
     }
-    sink.icon("x", {frame_rect.x + frame_rect.width - h + (h - 14) / 2, frame_rect.y + (h - 14) / 2, 14, 14}, frame_rect,
-              faint_ink);
+    if (window_.has_close) {
+        ui_paint::ButtonView close = window_.close_button.view();
+        close.rect = {frame_rect.x + frame_rect.width - h, frame_rect.y, h, h};
+        ui_paint::paint_chip_close(sink, /*selected=*/false, frame_rect, close, spacing_[1], theme, alpha);
+    }
     sink.fill_rect({frame_rect.x, frame_rect.y + h - 1, frame_rect.width, 1}, look.divider_colour);
     if (status_label_) {
         // The lines stand as one block, centred by the wider of its lines (at most the wrap width).

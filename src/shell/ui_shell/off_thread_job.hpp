@@ -2,11 +2,11 @@
 // Off-thread jobs: heavy work the frame thread hands to a WorkerPool, whose result lands in a
 // one-deep LatestMailbox and wakes the frame thread only when the box goes from empty to full.
 //
-// Two shapes, both giving a PoolJob to submit (replace on, front off unless the owner says else):
-//  - make_mailbox_job: the pool's own capture contains a failure; the pool writes its failure
-//    line, then the job publishes the owner's substitute result (an error text, a failed marker).
-//  - make_build_like_job: builds, chart previews, fits, captures and reprojections catch their own
-//    failure so that the host still gets a result carrying its serial; the pool sees nothing.
+// make_build_like_job gives the PoolJob to submit (replace on, front off unless the owner says
+// else) for builds, chart previews, fits, captures and reprojections: they catch their own
+// failure so that the host still gets a result carrying its serial; the pool sees nothing. Other
+// jobs rely on the pool's own capture, which writes its failure line and then runs the job's
+// failure handler.
 //
 //   pool->submit(make_build_like_job<BuildOutcome>({
 //       .lane = host_key, .label = "build", .span = "pipeline.build (off-thread)",
@@ -39,39 +39,6 @@ void publish(LatestMailbox<T>& box, T result, const WakeHook& wake) {
 
 // Writes a job's failure line, which its owner gives, to standard error and the log file.
 void write_stderr_line(std::string_view line);
-
-template <class T>
-struct MailboxJob {
-    std::optional<std::string> lane;
-    std::string_view label;
-    std::string_view span;  // empty: no span
-    std::shared_ptr<LatestMailbox<T>> box;
-    std::move_only_function<T()> work;
-    // Runs after the pool's failure line; its result is published. Empty, or giving nothing,
-    // publishes nothing.
-    std::move_only_function<std::optional<T>()> failure_result;
-};
-
-template <class T>
-PoolJob make_mailbox_job(MailboxJob<T> job) {
-    auto box = job.box;
-    PoolJob pool_job{.lane = std::move(job.lane), .label = job.label, .body = {}, .on_failure = {}};
-    pool_job.body = [box, span = job.span, work = std::move(job.work)](const WakeHook& wake) mutable {
-        std::optional<T> result;
-        {
-            std::optional<ScopedPerfSpan> timed;
-            if (!span.empty()) timed.emplace(span);
-            result.emplace(work());
-        }
-        publish(*box, std::move(*result), wake);
-    };
-    if (job.failure_result) {
-        pool_job.on_failure = [box, fallback = std::move(job.failure_result)](const WakeHook& wake) mutable {
-            if (std::optional<T> substitute = fallback()) publish(*box, std::move(*substitute), wake);
-        };
-    }
-    return pool_job;
-}
 
 template <class T>
 struct BuildLikeJob {

@@ -36,7 +36,6 @@ struct LinearItem {
     std::array<float, 4> margin{0, 0, 0, 0};  // top, right, bottom, left
 
     static LinearItem fixed(float size) { return {Kind::kFixed, size}; }
-    static LinearItem flexible(float weight) { return {Kind::kFlexible, weight}; }
 };
 
 // One rectangle an item, in input order.

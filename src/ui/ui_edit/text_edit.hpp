@@ -81,7 +81,6 @@ public:
     float field_width() const noexcept { return field_width_; }
     void force_width() noexcept;  // the next set_width applies whatever width it gets
     void mark_changed() noexcept { changed_ = true; }
-    void mark_text_changed() noexcept { text_changed_ = true; }
     bool changed() const noexcept { return changed_; }
     bool text_changed() const noexcept { return text_changed_; }
 

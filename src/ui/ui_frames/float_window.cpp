@@ -37,12 +37,6 @@ FloatWindow FloatWindow::new_centered(std::string title, float width, float heig
     return window;
 }
 
-FloatWindow FloatWindow::new_right_sheet(std::string title, float width) {
-    FloatWindow window;
-    window.init(std::move(title), {Placement::Kind::RightSheet, width, 0.0f});
-    return window;
-}
-
 FloatWindow FloatWindow::new_fill(std::string title) {
     FloatWindow window;
     window.init(std::move(title), {Placement::Kind::Fill});

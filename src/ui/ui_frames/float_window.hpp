@@ -59,9 +59,11 @@ public:
     static constexpr float kEdgeReach = 7.0f;  // a border closer than this is a resize grip
 
     static FloatWindow new_centered(std::string title, float width, float height);
-    static FloatWindow new_right_sheet(std::string title, float width);
     static FloatWindow new_fill(std::string title);
     static FloatWindow new_fill_closable(std::string title);
+    // The common constructor: the flags follow the placement (a right sheet closes and resizes
+    // from its left edge only; a centred box closes, moves and resizes; a fill does none).
+    void init(std::string window_title, Placement window_placement);
 
     void open() noexcept;
     void close() noexcept;
@@ -100,7 +102,6 @@ public:
     ResizeEdges resize_edges = ResizeEdges::All;
 
 private:
-    void init(std::string window_title, Placement window_placement);
     ui_paint::Rect centred(const ui_paint::Rect& host, Size size) const;
 };
 

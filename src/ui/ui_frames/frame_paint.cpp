@@ -25,7 +25,7 @@ void paint_panel(ui_paint::PaintSink& sink, const Rect& frame, float radius, con
 }  // namespace
 
 void paint_float_window(ui_paint::PaintSink& sink, const FloatWindow& window, const FrameRects& rects,
-                        const ui_paint::TextBuffer* title, const ui_paint::Theme& theme) {
+                        const ui_paint::TextBuffer* title, const ui_paint::Theme& theme, float close_inset) {
     const float alpha = window.progress;
     if (alpha <= 0.0f) return;
     const Rect& frame = rects.frame;
@@ -39,9 +39,10 @@ void paint_float_window(ui_paint::PaintSink& sink, const FloatWindow& window, co
                   faded_word(theme.text_word, alpha));
     }
     if (window.has_close) {
-        const float icon = std::min(14.0f, rects.close.width);
-        ui_paint::paint_icon_button(sink, window.close_button.view(), "x", rects.close, icon, Rgba{0, 0, 0, 0},
-                                    faded_word(theme.secondary_text_word, 1.0f), theme, alpha);
+        ui_paint::ButtonView close = window.close_button.view();
+        close.rect = rects.close;
+        // The panel's fill is the theme's surface, so the close reads its marks against that.
+        ui_paint::paint_chip_close(sink, /*selected=*/true, frame, close, close_inset, theme, alpha);
     }
 }
 

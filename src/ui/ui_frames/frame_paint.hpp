@@ -16,9 +16,10 @@
 
 namespace velmar::ui_frames {
 
-// The panel, a hairline under the title strip, the title and the close button.
+// The panel, a hairline under the title strip, the title and the close button, whose hover and
+// pressed fill stands `close_inset` inside its square (the host's second spacing step).
 void paint_float_window(ui_paint::PaintSink& sink, const FloatWindow& window, const FrameRects& rects,
-                        const ui_paint::TextBuffer* title, const ui_paint::Theme& theme);
+                        const ui_paint::TextBuffer* title, const ui_paint::Theme& theme, float close_inset);
 
 struct PromptTexts {
     ui_paint::TextBuffer title{15.0f, 20.0f};

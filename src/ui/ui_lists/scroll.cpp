@@ -101,11 +101,6 @@ std::pair<float, float> smootherstep(float t) noexcept {
     return {((6.0f * x - 15.0f) * x + 10.0f) * x * x * x, x};
 }
 
-std::pair<float, float> smootherstep_and_cube(float t) noexcept {
-    const float x = clamp01(t);
-    return {smootherstep(x).first, x * x * x};
-}
-
 bool Fade::tick(float dt) noexcept {
     // One stage moves per tick: the second stage starts on the tick after the first ends.
     if (open) {

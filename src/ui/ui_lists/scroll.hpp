@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/smootherstep.hpp"
 #include "paint/render_core/geometry.hpp"
 
 namespace velmar::ui_lists {
@@ -54,8 +55,8 @@ struct Zoom {
 float clamp01(float x) noexcept;
 // 6t^5 - 15t^4 + 10t^3 of t limited to 0..1; also gives the limited t.
 std::pair<float, float> smootherstep(float t) noexcept;
-// (smootherstep, t^3) of t limited to 0..1.
-std::pair<float, float> smootherstep_and_cube(float t) noexcept;
+// (smootherstep, t^3) of t limited to 0..1; one definition with the viewer's blends.
+using velmar::smootherstep_and_cube;
 
 struct Fade {
     float first = 0.0f, first_duration = 0.0f;

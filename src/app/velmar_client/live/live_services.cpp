@@ -31,6 +31,8 @@ void PumpJob::spawn(std::move_only_function<void()> job) const {
     const std::shared_ptr<ui_shell::WorkerPool> pool = pool_.lock();
     if (!pool) return;
     // Queued as a "pump" job under the component; each run is timed under the slot's job label.
+    // Every body is a whole pump run, so a newer one replaces a run still queued: a burst of
+    // wakes costs one run, and the one that runs sees everything the replaced one would have.
     pool->submit(ui_shell::PoolJob{.lane = std::string(component_),
                                     .label = "pump",
                                     .body =
@@ -39,7 +41,7 @@ void PumpJob::spawn(std::move_only_function<void()> job) const {
                                             job();
                                         },
                                     .on_failure = {}},
-                  /*replace=*/false);
+                  /*replace=*/true);
 }
 
 std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInput& input,

@@ -289,7 +289,7 @@ bool InspectorWindow::step(FrameRect area, float dt, float scale) {
 void InspectorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     // Titled "Event" until an event is chosen.
     paint_window_frame(sink, frame_, host, title_, host_.is_open() ? host_.inspector().title() : frame_.title, fonts(),
-                       theme_);
+                       theme_, look_ ? look_->ui_size : 1);
     log_shown();
     if (!host_.is_open()) return;
     host_.inspector().paint(sink);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "app/velmar_client/app/look.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
 
@@ -67,10 +68,11 @@ bool palette_is_dark(const ui_paint::Palette& palette) {
 
 void paint_window_frame(ui_paint::PaintSink& sink, const ui_frames::FloatWindow& frame, const ui_paint::Rect& host,
                         ui_paint::TextBuffer& title, std::string_view text, ui_paint::FontSystem& fonts,
-                        const ui_paint::Theme& theme) {
+                        const ui_paint::Theme& theme, std::uint64_t ui_size) {
     if (title.text() != text) title.set_text(text, ui_paint::TextAttrs{std::string(ui_paint::kSansSerif), 600});
     title.shape(fonts);
-    ui_frames::paint_float_window(sink, frame, frame.frame_rect(host), &title, theme);
+    // The close's fill stands the look's second spacing step inside its square.
+    ui_frames::paint_float_window(sink, frame, frame.frame_rect(host), &title, theme, text_scale(ui_size)[19]);
 }
 
 ui_paint::Rect window_content_rect(const ui_frames::FloatWindow& frame, const ui_paint::Rect& host) {

@@ -30,7 +30,7 @@ bool palette_is_dark(const ui_paint::Palette& palette);
 // changed), and the rectangle under its title bar that the content gets.
 void paint_window_frame(ui_paint::PaintSink& sink, const ui_frames::FloatWindow& frame, const ui_paint::Rect& host,
                         ui_paint::TextBuffer& title, std::string_view text, ui_paint::FontSystem& fonts,
-                        const ui_paint::Theme& theme = satellite_theme());
+                        const ui_paint::Theme& theme, std::uint64_t ui_size);
 ui_paint::Rect window_content_rect(const ui_frames::FloatWindow& frame, const ui_paint::Rect& host);
 
 class SatelliteFrame {

@@ -142,7 +142,8 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
     if (frame_.hidden()) return;
     if (!title_) title_.emplace(15.0f, 20.0f);
     photos_.begin_paint();
-    paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts(), theme_);
+    paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts(), theme_,
+                       look_source_ ? look_source_->ui_size : 1);
     painter_.paint(sink, theme_, fonts(), view_, look_, content_rect(), photos_.lookup(scale_), pointer_.hover());
     // Painted once, and again whenever the detail column changes: what a press can now reach.
     std::string line = fmt::format("[ui] teams painted detail='{}' rows={}{}", view_.title(), view_.detail_rows().size(),

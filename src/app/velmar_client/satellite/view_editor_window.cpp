@@ -3,6 +3,7 @@
 #include "app/velmar_client/studio/explorer_metrics.hpp"
 #include "app/velmar_client/studio/sections.hpp"
 #include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "paint/ui_paint/widgets.hpp"
@@ -94,9 +95,9 @@ void EditorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& h
     editor_.paint(sink, host, metrics_, theme_, fonts());
     if (const std::optional<ui_paint::Rect> square = editor_.close_rect(host_, metrics_)) {
         close_.rect = *square;
-        ui_paint::paint_icon_button(sink, close_.view(), "x", *square, std::min(14.0f, square->width),
-                                    ui_paint::Rgba{0, 0, 0, 0}, ui_paint::from_word(theme_.secondary_text_word), theme_,
-                                    editor_.open_progress());
+        // The look's second spacing step insets the close's fill inside its square.
+        const float inset = text_scale(look_ ? look_->ui_size : 1)[19];
+        ui_paint::paint_chip_close(sink, /*selected=*/true, host, close_.view(), inset, theme_, 1.0f);
     }
     dirty_ = false;
 }

@@ -414,15 +414,31 @@ TEST(PumpJob, RunsAsAPumpJobUnderTheComponentTimedByItsJobLabel) {
     velmar::ui_shell::perf_set_recording(true);
     auto pool = velmar::ui_shell::WorkerPool::start(1, "ctl", {}, velmar::ui_shell::ctl_worker_start_hook());
     const PumpJob pump(pool, "velmar-agent", "agent.pump.job");
-    std::promise<void> ran;
+    std::promise<void> started, ran;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<std::string> runs;  // written by the one worker, read after it is joined
     testing::internal::CaptureStderr();
-    pump.spawn([] { throw std::runtime_error("the pump failed"); });
-    pump.spawn([&ran] { ran.set_value(); });  // the same lane: runs after the failed one
+    pump.spawn([&started, released, &runs] {
+        started.set_value();
+        released.wait();
+        runs.push_back("first");
+        throw std::runtime_error("the pump failed");
+    });
+    ASSERT_EQ(started.get_future().wait_for(5s), std::future_status::ready);
+    // Queued behind the running one on the same lane: the newer run replaces the older.
+    pump.spawn([&runs] { runs.push_back("replaced"); });
+    pump.spawn([&runs, &ran] {
+        runs.push_back("latest");
+        ran.set_value();
+    });
+    release.set_value();
     ASSERT_EQ(ran.get_future().wait_for(5s), std::future_status::ready);
     pool.reset();  // joins the worker, so both spans have ended
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[ctl] a pump job on lane Some(\"velmar-agent\") panicked; the pool serves on"), std::string::npos)
         << err;
+    EXPECT_EQ(runs, (std::vector<std::string>{"first", "latest"}));
     const std::vector<velmar::ui_shell::PerfSpanTotal> spans = velmar::ui_shell::perf_take_spans();
     const auto timed = std::find_if(spans.begin(), spans.end(), [](const auto& span) {
         return span.name == "agent.pump.job (off-thread)";

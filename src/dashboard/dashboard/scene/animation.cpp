@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/ease.hpp"
+#include "base/smootherstep.hpp"
 
 namespace velmar::dashboard {
 namespace {
@@ -36,7 +37,7 @@ float scene_blend_value(const Blend& blend, double t) {
     const float v = std::clamp(blend.from + (blend.to - blend.from) * p, 0.0f, 1.0f);
     switch (blend.easing) {
         case static_cast<std::uint8_t>(Easing::kSmoothstep): return smoothstep(v);
-        case static_cast<std::uint8_t>(Easing::kSmootherstep): return v * v * v * (v * (6.0f * v - 15.0f) + 10.0f);
+        case static_cast<std::uint8_t>(Easing::kSmootherstep): return smootherstep_and_cube(v).first;
         default: return v;
     }
 }

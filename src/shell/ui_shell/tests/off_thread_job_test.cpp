@@ -148,25 +148,6 @@ TEST(BuildLikeJob, FailedFitPublishesNothingAndDoesNotWake) {
     EXPECT_EQ(held.wakes.load(), 0);
 }
 
-TEST(MailboxJob, FailureGivesPoolLineThenSubstituteResult) {
-    HeldPool held;
-    auto box = std::make_shared<LatestMailbox<std::string>>();
-    testing::internal::CaptureStderr();
-    held.pool->submit(make_mailbox_job<std::string>({
-        .lane = "run.prep",
-        .label = "template",
-        .span = {},
-        .box = box,
-        .work = []() -> std::string { throw std::runtime_error("bad template"); },
-        .failure_result = [] { return std::optional<std::string>("the template preparation panicked"); },
-    }));
-    held.finish();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[dataview-pipeline] a template job on lane Some(\"run.prep\") panicked; the pool serves on"),
-              std::string::npos);
-    EXPECT_EQ(box->take(), std::optional<std::string>("the template preparation panicked"));
-    EXPECT_EQ(held.wakes.load(), 1);
-}
 
 }  // namespace
 }  // namespace velmar::ui_shell
@@ -177,15 +158,13 @@ namespace {
 TEST(InlineJob, WithoutAPoolTheSameJobRunsHereAndStillPublishesItsSubstitute) {
     auto box = std::make_shared<LatestMailbox<std::string>>();
     int wakes = 0;
-    run_job_inline(make_mailbox_job<std::string>({
-                       .lane = "tab-4",
-                       .label = "rows",
-                       .span = {},
-                       .box = box,
-                       .work = []() -> std::string { throw std::runtime_error("bad page"); },
-                       .failure_result = [] { return std::optional<std::string>("the worker panicked while building the result"); },
-                   }),
-                   [&wakes] { ++wakes; });
+    PoolJob job{.lane = std::string("tab-4"),
+                .label = "rows",
+                .body = [](const WakeHook&) { throw std::runtime_error("bad page"); },
+                .on_failure = [box](const WakeHook& wake) {
+                    publish(*box, std::string("the worker panicked while building the result"), wake);
+                }};
+    run_job_inline(std::move(job), [&wakes] { ++wakes; });
     EXPECT_EQ(box->take(), std::optional<std::string>("the worker panicked while building the result"));
     EXPECT_EQ(wakes, 1);
 }

@@ -23,7 +23,8 @@ TEST(LinearLayout, PlacesFixedAndFlexibleItems) {
     expect_rect(overflowing[1], {84, 0, 80, 40});
 
     // Weights 1 and 3 share 100 units; weights of 0 or less get nothing.
-    const LinearItem weighted[] = {LinearItem::flexible(1), LinearItem::flexible(3), LinearItem::flexible(-2)};
+    constexpr auto kWeighted = LinearItem::Kind::kFlexible;
+    const LinearItem weighted[] = {{kWeighted, 1}, {kWeighted, 3}, {kWeighted, -2}};
     const auto shared = layout_items(box, {.justify = Justify::kEnd}, weighted);  // justification ignored
     expect_rect(shared[0], {0, 0, 25, 40});
     expect_rect(shared[1], {25, 0, 75, 40});
@@ -50,7 +51,7 @@ TEST(LinearLayout, CrossAxisAndColumns) {
     expect_rect(layout_items({0, 0, 100, 40}, {.cross = CrossAlign::kEnd}, small)[0], {0, 30, 10, 10});
     expect_rect(layout_items({0, 0, 100, 40}, {.cross = CrossAlign::kStretch}, small)[0], {0, 2, 10, 38});
 
-    const LinearItem column[] = {LinearItem::fixed(10), LinearItem::flexible(1)};
+    const LinearItem column[] = {LinearItem::fixed(10), LinearItem{LinearItem::Kind::kFlexible, 1}};
     const auto rows = layout_items({5, 10, 30, 100}, {.padding = {4, 0, 6, 0}, .gap = 2, .vertical = true}, column);
     expect_rect(rows[0], {5, 14, 30, 10});
     expect_rect(rows[1], {5, 26, 30, 78});

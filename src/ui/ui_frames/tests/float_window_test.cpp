@@ -17,7 +17,8 @@ TEST(FloatWindow, RightSheetWidthIsAtLeast320UnlessTheHostIsNarrow) {
     };
     for (auto [preferred, host_width, width] : kCases) {
         SCOPED_TRACE(testing::Message() << "preferred=" << preferred << " host=" << host_width);
-        const FloatWindow sheet = FloatWindow::new_right_sheet("Inspector", preferred);
+        FloatWindow sheet;
+    sheet.init("Inspector", {Placement::Kind::RightSheet, preferred, 0.0f});
         const FrameRects rects = sheet.frame_rect({0, 0, host_width, 600});
         EXPECT_FLOAT_EQ(rects.frame.width, width);
         EXPECT_FLOAT_EQ(rects.frame.x + rects.frame.width, host_width);
@@ -63,7 +64,8 @@ TEST(FloatWindow, HitTestAndCursorRules) {
         EXPECT_EQ(box.cursor_at(frame, c.at), c.cursor);
     }
     // A sheet resizes from its left border only, with no corner even near the top.
-    const FloatWindow sheet = FloatWindow::new_right_sheet("Inspector", 400);
+    FloatWindow sheet;
+    sheet.init("Inspector", {Placement::Kind::RightSheet, 400, 0.0f});
     EXPECT_EQ(sheet.hit_test({600, 0, 400, 800}, {602, 2}), (WindowHit{WindowHit::Kind::Edge, -1, 0}));
     EXPECT_EQ(sheet.cursor_at({600, 0, 400, 800}, {602, 2}), CursorKind::ResizeHorizontal);
 }
@@ -107,7 +109,8 @@ TEST(FloatWindow, CornerAndTopResizesStopAtTheHostAndASheetStoresOnlyItsSize) {
     EXPECT_FLOAT_EQ(box.custom_size->width, 500);
     box.end_drag();
 
-    FloatWindow sheet = FloatWindow::new_right_sheet("Event", 400);
+    FloatWindow sheet;
+    sheet.init("Event", {Placement::Kind::RightSheet, 400, 0.0f});
     frame = sheet.frame_rect(host).frame;
     ASSERT_EQ(sheet.press(frame, {frame.x + 1, frame.y + 200}), PressResult::DragStarted);
     sheet.drag_to(host.x, host.y, frame.x - 100, frame.y + 200);

@@ -12,7 +12,6 @@
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
-#include "ui/ui_splits/split_paint.hpp"
 
 using namespace velmar::ui_frames;
 using namespace velmar::ui_paint;
@@ -76,14 +75,15 @@ TEST_F(Golden, RightSheetWithTitleAndHoveredClose) {
 
     const TextBuffer behind = shaped("Positions · EMEA desk", 15, 20, 600);
     sink.text(behind, 16, 16, kHost, from_word(theme.text_word));
-    FloatWindow sheet = FloatWindow::new_right_sheet("Inspector", 260);
+    FloatWindow sheet;
+    sheet.init("Inspector", {Placement::Kind::RightSheet, 260, 0.0f});
     sheet.animate = false;
     sheet.open();
     const FrameRects rects = sheet.frame_rect(kHost);
     sheet.drag_to(0, 0, 0, 0);
     sheet.close_button.hovered = true;
     const TextBuffer title = shaped("Inspector", 13, 18, 600);
-    paint_float_window(sink, sheet, rects, &title, theme);
+    paint_float_window(sink, sheet, rects, &title, theme, 4.0f);
     const TextBuffer line_one = shaped("Event  order.filled");
     const TextBuffer line_two = shaped("Channel  fills.emea");
     sink.text(line_one, rects.content.x, rects.content.y + 8, rects.content, from_word(theme.text_word));
@@ -91,31 +91,3 @@ TEST_F(Golden, RightSheetWithTitleAndHoveredClose) {
     draw_and_compare(painter, records, theme, "ui_frames_sheet");
 }
 
-TEST_F(Golden, SplitPaneWithHeaderOnTheLowerPane) {
-    const auto icons = velmar::ui_icons::IconSet::build();
-    const Theme theme = Theme::light();
-    Painter painter;
-    Records records;
-    PainterSink sink(painter, records, icons, {0, 0}, kHost);
-
-    velmar::ui_splits::SplitPaneStyle style;
-    style.divider = 1;
-    style.header_on_second = true;
-    style.pane_size = 130;
-    style.min_second = 60;
-    velmar::ui_splits::SplitPane pane(style, "Query log — last 24 hours of statements");
-    pane.right_buttons.push_back({"gear", velmar::ui_core::Button{}});
-    pane.left_buttons.push_back({"arrows-clockwise", velmar::ui_core::Button{}});
-    pane.layout({8, 8, kWidth - 16, kHeight - 16}, 1.0f, {});
-    pane.hover({pane.right_buttons[0].button.rect.x + 3, pane.right_buttons[0].button.rect.y + 3});
-    pane.update_title(fonts());
-    const Rect top = pane.split.first_rect();
-    sink.fill_framed_rect(top, 1, {0, 0, 0, 0}, from_linear(theme.border), from_linear(theme.surface));
-    const TextBuffer editor = shaped("select desk, sum(notional) from fills group by desk", 13, 18);
-    sink.text(editor, top.x + 10, top.y + 10, top, from_word(theme.text_word));
-    const TextBuffer log = shaped("12:04:51  select … from fills  (3 rows, 18 ms)", 12, 16);
-    const Rect body = pane.body_rect();
-    sink.text(log, body.x + 10, body.y + 8, body, from_word(theme.secondary_text_word));
-    velmar::ui_splits::paint_split_pane(sink, pane, theme);
-    draw_and_compare(painter, records, theme, "ui_splits_pane");
-}
