@@ -152,8 +152,6 @@ public:
     virtual bool is_flat() const { return docked(); }
     // The deck section shown over the panels, with its frame; none on the dashboards.
     virtual std::optional<FrameRect> room() const { return std::nullopt; }
-    // Ends a gesture under way on the selected panel (a drag, a held press); true when one was.
-    virtual bool finish_input() { return false; }
     // Stores the grid flag and switches the arrangement; the cylinder stands in one row below
     // `two_rows_at` panels, two below `three_rows_at`, three from there on.
     virtual void set_layout_mode(bool grid, std::uint32_t two_rows_at, std::uint32_t three_rows_at) {

@@ -326,7 +326,7 @@ void PersistDrive::note_browser_preview() {
 }
 
 bool PersistDrive::browser_row_pending() const {
-    return browser_ && browser_has_pending(browser_->browser(), viewer_.stage().ghosts());
+    return browser_ && browser_has_pending(browser_->browser(), viewer_.stage().ghost_panels());
 }
 
 bool PersistDrive::preview_pending() const {

@@ -124,7 +124,6 @@ public:
     std::optional<std::size_t> take_view_menu_pick() override;
     // The deck's shown section, over the stage right of the rail; none on the dashboards.
     std::optional<FrameRect> room() const override;
-    bool finish_input() override { return stage_.finish_input(); }
     bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) override;
     bool set_panel_status(std::size_t index, const std::optional<PanelBadge>& status, const Fonts& fonts) override;
     std::optional<FrameRect> caption_button_rect(std::size_t index) const override;
