@@ -34,7 +34,7 @@ WindowCardServices window_card_services(App& app, PersistDrive* drive) {
             .show_teams = [&app] {
                 // Settings -> Teams & people… opens the teams content and shows its window.
                 if (!open_teams_window(app)) return false;
-                show_tool_window(app, kTeamsWindowSlot);
+                show_teams_window(app, true);
                 return true;
             }};
 }
