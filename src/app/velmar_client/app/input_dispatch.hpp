@@ -59,5 +59,14 @@ void hide_tool_window(App& app, std::size_t slot);
 // Keeps a tool window's visibility with its content: shown while the content is open, hidden
 // once it is not, and brought forward with the focus when `focus` asks it of a shown window.
 void sync_tool_window(App& app, std::size_t slot, bool wanted, bool focus);
+// The same rule for the satellite in `slot` over what its content says is open; nothing while the
+// slot or its content is absent.
+void sync_satellite(App& app, std::size_t slot, bool focus);
+// The browser's window shows while the main window's browser is open in a window of its own.
+void sync_browser_window(App& app);
+// Assistant `index` (0 or 1), the inspector and the teams window, each by the rule above.
+void show_satellite(App& app, std::size_t index);
+void show_inspector_window(App& app, bool focus);
+void show_teams_window(App& app, bool focus);
 
 }  // namespace velmar::velmar_client

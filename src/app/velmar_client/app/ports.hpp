@@ -66,6 +66,7 @@ public:
     virtual void clear_rows() {}
     // The layer moves into its own window (a floating frame filling it) or back into the scene.
     virtual void set_windowed(bool windowed) { (void)windowed; }
+    virtual bool windowed() const { return false; }
     // Its window's frame: advance by `dt` (true while animating), then paint into `out`.
     virtual bool advance(float dt) { (void)dt; return false; }
     // The font changed: shaped texts and measured widths are stale.
@@ -380,6 +381,8 @@ public:
     virtual std::optional<WindowDrag> take_drag() { return std::nullopt; }
     virtual bool take_show_request() { return false; }
     virtual std::optional<std::string> take_clipboard_text() { return std::nullopt; }
+    // What it shows is open: its window shows while it is and hides once it is not.
+    virtual bool content_open() const { return false; }
     // The pane draws into the whole window, opens at once and repaints.
     virtual void set_windowed() {}
     // An assistant's panel: open, closing (with its animation), opening at a wall-clock time.

@@ -34,7 +34,7 @@ WindowCardServices window_card_services(App& app, PersistDrive* drive) {
             .show_teams = [&app] {
                 // Settings -> Teams & people… opens the teams content and shows its window.
                 if (!open_teams_window(app)) return false;
-                show_tool_window(app, kTeamsWindowSlot);
+                show_teams_window(app, true);
                 return true;
             }};
 }
@@ -62,8 +62,8 @@ bool CardHosting::serve(App& app, const Pieces& pieces) {
 bool CardHosting::open_workspace_menu(App& app, const Pieces& pieces, ui_paint::Point at) {
     DvHost* cards = root(app);
     if (!cards || !pieces.viewer) return false;
-    return open_window_workspace_menu(app, 0, *cards, pieces.drive ? &pieces.drive->host() : nullptr, at,
-                                      [](std::string_view line) { say_cards(line); });
+    return velmar_client::open_workspace_menu(app, 0, *cards, pieces.drive ? &pieces.drive->host() : nullptr, at,
+                                                     [](std::string_view line) { say_cards(line); });
 }
 
 bool CardHosting::show_notices(const Pieces& pieces) {

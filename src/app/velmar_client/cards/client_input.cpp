@@ -182,7 +182,7 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
     serve_root_settings(app_, *p.viewer, [this] {
         // Settings -> Teams & people… opens the teams content and shows its window.
         if (!open_teams_window(app_)) return false;
-        show_tool_window(app_, kTeamsWindowSlot);
+        show_teams_window(app_, true);
         return true;
     });
     // A request raised here runs at the next pump, which the host may not have asked for.

@@ -95,7 +95,7 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
     // The top bar's free band and the bare stage are the window's own: the workspace menu.
     if (stage.top_bar_free_at(event.x, event.y) || stage.on_empty_stage(event.x, event.y)) {
         // The opening asks for the window's repaint itself, whether or not the menu opened.
-        (void)open_window_workspace_menu(app, index, *host, services.persist, press_, services.say);
+        (void)velmar_client::open_workspace_menu(app, index, *host, services.persist, press_, services.say);
         return false;
     }
     return std::nullopt;
@@ -111,7 +111,7 @@ bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices
         if (host->settings().shown()) apply_settings_choices(app, host->settings(), services.show_teams, services.say);
         changed = pump_card_host(*host, viewer->stage().panels(), press_, services.style, *fonts_, notices_);
         if (const std::optional<ui_core::Point> asked = host->take_workspace_ask())
-            changed = open_window_workspace_menu(app, index, *host, services.persist, *asked, services.say) || changed;
+            changed = velmar_client::open_workspace_menu(app, index, *host, services.persist, *asked, services.say) || changed;
     }
     changed = renames_.serve(state.window_id, viewer->stage(), prompt_, *fonts_) || changed;
     if (renames_.take_renamed() && waker_of(app)) waker_of(app).post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kPump));

@@ -135,8 +135,8 @@ std::string custody_line(const PanelStatus& status) {
     return dashboard_view::status_line(state);
 }
 
-bool open_window_workspace_menu(App& app, std::size_t index, DvHost& host, const PersistHost* persist,
-                                ui_core::Point at, const std::function<void(std::string_view)>& say) {
+bool open_workspace_menu(App& app, std::size_t index, DvHost& host, const PersistHost* persist,
+                         ui_core::Point at, const std::function<void(std::string_view)>& say) {
     if (index >= windows_of(app).size() || !windows_of(app)[index].viewer) return false;
     ViewerPort& viewer = *windows_of(app)[index].viewer;
     std::optional<std::size_t> subject;

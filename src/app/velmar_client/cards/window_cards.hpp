@@ -82,8 +82,8 @@ std::string custody_line(const PanelStatus& status);
 // (may be absent) gives the save group's flags, the custody line and the way home. A gesture under
 // way on the docked dashboard ends first, and the window repaints whether or not the menu opened;
 // while another room of the host is open the menu waits, said on `say`. True when it opened.
-bool open_window_workspace_menu(App& app, std::size_t index, DvHost& host, const PersistHost* persist,
-                                ui_core::Point at, const std::function<void(std::string_view)>& say);
+bool open_workspace_menu(App& app, std::size_t index, DvHost& host, const PersistHost* persist,
+                         ui_core::Point at, const std::function<void(std::string_view)>& say);
 
 // A secondary press on a tab of the docked dashboard's strips opens that tab's card menu at the
 // point, as the pane's more button does for its selected tab, and brings the tab forward. False

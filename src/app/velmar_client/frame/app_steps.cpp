@@ -765,9 +765,7 @@ BirthDecision AppAccessPorts::decide_birth(const Birth& birth) {
         case Kind::kNoTeamRung: decision.kind = BirthDecision::Kind::kNoRung; break;
         case Kind::kRequest:
             decision.kind = BirthDecision::Kind::kAction;
-            decision.action = audience.kind == access_pane::Audience::Kind::kTeam
-                                  ? fmt::format("shared with team {}", audience.team)
-                                  : std::string("open to the organisation");
+            if (born.request) decision.action = debug_form(*born.request);
             decision.dashboard_key = std::move(born.offline_dashboard);
             decided_ = std::move(born.request);
             break;

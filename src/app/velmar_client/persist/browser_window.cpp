@@ -14,9 +14,7 @@ std::vector<std::pair<std::uint64_t, std::string>> step_browser_window(App& app,
     auto& record = satellites_of(app)[kBrowserSlot];
     if (!record) return redraws;  // no window of its own: the browser stays in the scene
     if (browser.windowed() == gallery_on) browser.set_windowed(!gallery_on);
-    const bool wanted = browser.windowed() && browser.is_open();
-    if (wanted && !record->shown) show_tool_window(app, kBrowserSlot);
-    if (!wanted && record->shown) hide_tool_window(app, kBrowserSlot);
+    sync_browser_window(app);
     if (!record->shown) {
         record->redraw.clear();
         return redraws;
@@ -36,7 +34,7 @@ bool is_browser_window(const App& app, std::uint64_t window) {
 void close_browser_window(App& app, RootBrowser& browser) {
     browser.set_open(false);
     if (persist_host_of(app)) persist_host_of(app)->set_browser_open(false);
-    hide_tool_window(app, kBrowserSlot);
+    sync_browser_window(app);
 }
 
 }  // namespace velmar::velmar_client

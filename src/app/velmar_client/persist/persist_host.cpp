@@ -23,6 +23,18 @@ namespace {
 
 constexpr auto kFollowLife = std::chrono::milliseconds(4000);
 
+// The "updated" marks' end of life folded into the next wake: the earliest of `deadline` and, for
+// each of the first `count` marks, its instant plus the mark's life.
+template <class Marks>
+std::optional<std::chrono::steady_clock::time_point> updated_badge_deadline(
+    const Marks& marks, std::size_t count, std::optional<std::chrono::steady_clock::time_point> deadline) {
+    for (const auto& [id, at] : marks) {
+        if (count-- == 0) break;
+        if (!deadline || at + kFollowLife < *deadline) deadline = at + kFollowLife;
+    }
+    return deadline;
+}
+
 template <class T>
 bool holds(const PendingJob& job) {
     return std::holds_alternative<T>(job.kind);
@@ -349,7 +361,7 @@ std::optional<std::chrono::steady_clock::time_point> PersistHost::next_deadline(
     if ((arm_->kind() != StoreArmKind::kLive && is_busy()) || arm_->awaits_pump() || (!open_dialog_ && !dialogs_.empty()) ||
         !held_replies_.empty())
         offer(now_at + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period));
-    for (const auto& [id, at] : followed_at_) offer(at + kFollowLife);
+    best = updated_badge_deadline(followed_at_, followed_at_.size(), best);
     if (walk_due_) offer(*walk_due_);
     // The store's own clock deadlines (the live arm's commands in flight) fall due on the wall clock.
     if (const std::optional<std::int64_t> due = arm_->due_ms()) {

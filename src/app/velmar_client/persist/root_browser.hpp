@@ -40,7 +40,7 @@ public:
     // while it is closed or back in the scene.
     std::shared_ptr<const dashboard_gfx::SheetContent> window_sheet(float width, float height, float scale,
                                                                     const OverlayRecorder& over = {});
-    bool windowed() const { return browser_.window_hosted; }
+    bool windowed() const override { return browser_.window_hosted; }
     bool in_scene() const { return browser_.visible() && !browser_.window_hosted; }
     // What the open, settled browser shows, for the runs that read the "[ui]" lines: the selected
     // id, the listed ids, and the centres of the search field and of the selection's actions in

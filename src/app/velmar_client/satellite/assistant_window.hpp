@@ -61,6 +61,7 @@ public:
     bool take_hide_request() override;
     bool close_window() override;
     bool panel_open() const override { return panel_.is_open(); }
+    bool content_open() const override { return panel_.is_open(); }
     void close_panel() override { panel_.close(); }
     void open_panel(std::uint64_t now_ms) override;
 

@@ -99,6 +99,7 @@ public:
     bool close_window() override;
     bool take_show_request() override;
     bool take_hide_request() override { return std::exchange(hide_requested_, false); }
+    bool content_open() const override { return host_.is_open(); }
 
 private:
     using Results = ui_shell::LatestMailbox<InspectResult>;

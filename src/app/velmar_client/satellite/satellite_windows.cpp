@@ -67,15 +67,22 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
                 say_line(app, fmt::format("[hub] inspect event #{} asked; no inspector window this session (refused at boot)",
                                           asked->target.entry));
         if (!record || !content) continue;
-        // A shown window that asks again has something new to show (an ask's result landed).
-        if (content->take_show_request()) {
-            if (!record->shown) show_tool_window(app, slot);
-            else record->redraw.emplace_back("show");
+        // The contents' own asks are taken for what they carry (the inspector follows the hub's new
+        // event in its ask); whether the window shows is the one rule over what the content has open.
+        const bool asked = content->take_show_request();
+        (void)content->take_hide_request();
+        const bool was_shown = record->shown;
+        if (slot == kEventSlot) show_inspector_window(app, false);
+        else if (slot == kTeamsWindowSlot) show_teams_window(app, false);
+        else if (slot == kEditorSlot) sync_satellite(app, slot, false);
+        else show_satellite(app, slot - 1);
+        if (asked && record->shown) {
+            // A shown window that asks again has something new to show (an ask's result landed).
+            if (was_shown) record->redraw.emplace_back("show");
             // The OS window is named for the event it shows.
             if (auto* inspector = dynamic_cast<InspectorWindow*>(content); inspector && record->window)
                 record->window->set_title(inspector->window_title());
         }
-        if (content->take_hide_request()) hide_tool_window(app, slot);
         if (!record->shown) {
             record->redraw.clear();
             continue;

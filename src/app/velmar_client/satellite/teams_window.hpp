@@ -93,6 +93,7 @@ public:
     bool take_show_request() override { return std::exchange(show_requested_, false); }
     bool close_window() override;
     bool take_hide_request() override { return std::exchange(hide_requested_, false); }
+    bool content_open() const override { return open_; }
 
 private:
     std::string placed_line() const;

@@ -77,6 +77,7 @@ public:
     bool shows_change() const override { return dirty_; }
     bool close_window() override;
     bool take_hide_request() override;
+    bool content_open() const override { return editor_.is_open(); }
 
 private:
     void collect_outcome();

@@ -4,9 +4,79 @@
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/app/debug_forms.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
+
+namespace {
+
+std::string team_form(access::TeamId team) { return fmt::format("TeamId({})", team); }
+
+std::string member_form(const access::PrincipalId& member) {
+    return fmt::format("{}({})", member.kind == principals::PrincipalKind::kAgent ? "Agent" : "User", quoted(member.id));
+}
+
+std::string principal_form(const access::Principal& principal) {
+    if (const auto team = principal.team_id()) return "Team(" + team_form(*team) + ")";
+    return member_form(*principal.user_id());
+}
+
+std::string key_form(const access::ResourceKey& key) {
+    std::string kind;
+    switch (key.kind.type) {
+    case access::ResourceKind::Type::kChannel: kind = "Channel"; break;
+    case access::ResourceKind::Type::kSession: kind = "Session"; break;
+    case access::ResourceKind::Type::kAsset:
+        kind = fmt::format("Asset {{ tag: {}, body: {} }}", quoted(key.kind.tag),
+                           key.kind.body == access::AssetBody::kWritable);
+        break;
+    }
+    return fmt::format("ResourceKey {{ kind: {}, id: {} }}", kind, quoted(key.id));
+}
+
+std::string_view level_form(access::AccessLevel level) {
+    switch (level) {
+    case access::AccessLevel::kViewer: return "Viewer";
+    case access::AccessLevel::kEditor: return "Editor";
+    case access::AccessLevel::kOwner: return "Owner";
+    default: return "NoLevel";
+    }
+}
+
+}  // namespace
+
+std::string debug_form(const access::AccessAction& request) {
+    namespace act = access::action;
+    struct Form {
+        std::string operator()(const act::CreateTeam& r) const { return "CreateTeam(" + quoted(r.name) + ")"; }
+        std::string operator()(const act::DeleteTeam& r) const { return "DeleteTeam(" + team_form(r.team) + ")"; }
+        std::string pair(std::string_view name, access::TeamId team, const access::PrincipalId& member) const {
+            return fmt::format("{}({}, {})", name, team_form(team), member_form(member));
+        }
+        std::string operator()(const act::AddMember& r) const { return pair("AddMember", r.team, r.member); }
+        std::string operator()(const act::RemoveMember& r) const { return pair("RemoveMember", r.team, r.member); }
+        std::string operator()(const act::AddManager& r) const { return pair("AddManager", r.team, r.member); }
+        std::string operator()(const act::RemoveManager& r) const { return pair("RemoveManager", r.team, r.member); }
+        std::string operator()(const act::Watch& r) const {
+            return "Watch(" + (r.resource ? "Some(" + key_form(*r.resource) + ")" : std::string("None")) + ")";
+        }
+        std::string operator()(const act::SetLevel& r) const {
+            return fmt::format("SetLevel({}, {}, {})", key_form(r.resource), principal_form(r.principal), level_form(r.level));
+        }
+        std::string operator()(const act::RemoveAccess& r) const {
+            return fmt::format("RemoveAccess({}, {})", key_form(r.resource), principal_form(r.principal));
+        }
+        std::string operator()(const act::SetVisibility& r) const {
+            return fmt::format("SetVisibility({}, {})", key_form(r.resource),
+                               r.general == access::GeneralAccess::kOrganisation ? "Organisation" : "Private");
+        }
+        std::string operator()(const act::Refresh&) const { return "Refresh"; }
+        std::string operator()(const act::OpenTeam& r) const { return "OpenTeam(" + team_form(r.team) + ")"; }
+        std::string operator()(const act::Host& r) const { return "Host(" + quoted(r.text) + ")"; }
+    };
+    return std::visit(Form{}, request);
+}
 
 void AccessStep::run(AccessPorts& ports) {
     apply_host_picks(ports);

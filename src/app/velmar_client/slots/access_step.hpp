@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "access/access/pane.hpp"
 #include "app/velmar_client/app/frame_ports.hpp"
 
 namespace velmar::velmar_client {
@@ -38,6 +39,10 @@ struct Birth {
     bool told_waiting = false;  // its "no id yet" line was written
     std::string title() const { return kind == ShareKind::kHubChannel ? "#" + name : name; }
 };
+
+// A Teams & people request as diagnostics print it: its name, then its fields in order
+// ("SetVisibility(ResourceKey { kind: Channel, id: \"C1\" }, Organisation)").
+std::string debug_form(const access::AccessAction& request);
 
 struct BirthDecision {
     enum class Kind : std::uint8_t { kPending = 0, kPrivate, kNoRung, kAction };

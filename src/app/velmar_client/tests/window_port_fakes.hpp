@@ -457,6 +457,7 @@ public:
     std::optional<std::string> take_clipboard_text() override { return std::exchange(clipboard, std::nullopt); }
     void set_windowed() override { windowed = true; }
     bool panel_open() const override { return open; }
+    bool content_open() const override { return open; }
     void close_panel() override {
         open = false;
         calls.push_back("close panel");

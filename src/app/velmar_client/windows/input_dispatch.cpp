@@ -1,5 +1,6 @@
 #include "app/velmar_client/app/input_dispatch.hpp"
 
+#include <cassert>
 #include <chrono>
 
 #include "app/velmar_client/app/app_parts.hpp"
@@ -114,7 +115,7 @@ void browser_event(App& app, SatelliteWindow& record, const RunnerEvent& event) 
     const float x = record.frame.pointer_x, y = record.frame.pointer_y;
     const auto close_browser = [&] {
         if (persist_host_of(app)) persist_host_of(app)->set_browser_open(false);
-        hide_tool_window(app, kBrowserSlot);
+        sync_browser_window(app);
     };
     switch (event.kind) {
     case RunnerKind::kPointerMoved: {
@@ -396,12 +397,38 @@ void sync_tool_window(App& app, std::size_t slot, bool wanted, bool focus) {
     record->redraw.emplace_back("show");
 }
 
+void sync_satellite(App& app, std::size_t slot, bool focus) {
+    if (slot == kBrowserSlot) {
+        sync_browser_window(app);
+        return;
+    }
+    const ToolPanePort* content = slot < tool_panes_of(app).size() ? tool_panes_of(app)[slot].get() : nullptr;
+    if (!content) return;
+    sync_tool_window(app, slot, content->content_open(), focus);
+}
+
+void sync_browser_window(App& app) {
+    assert(!windows_of(app).empty() && "the main window exists from start-up to exit");
+    ViewerPort* viewer = windows_of(app).front().viewer.get();
+    const BrowserPort* browser = viewer ? viewer->browser() : nullptr;
+    if (!browser) return;
+    sync_tool_window(app, kBrowserSlot, browser->windowed() && browser->is_open(), false);
+}
+
+void show_satellite(App& app, std::size_t index) {
+    if (index < 2) sync_satellite(app, 1 + index, false);
+}
+
+void show_inspector_window(App& app, bool focus) { sync_satellite(app, kEventSlot, focus); }
+
+void show_teams_window(App& app, bool focus) { sync_satellite(app, kTeamsWindowSlot, focus); }
+
 InputServices system_input_services(App& app) {
     InputServices services;
     services.read_clipboard = [] { return platform::clipboard_text(); };
     services.write_clipboard = [](const std::string& text) { platform::set_clipboard_text(text); };
     services.now_ms = [] { return epoch_millis(std::chrono::system_clock::now()); };
-    services.show_tool_window = [&app](std::size_t slot) { show_tool_window(app, slot); };
+    services.show_tool_window = [&app](std::size_t slot) { sync_satellite(app, slot, false); };
     return services;
 }
 

@@ -92,7 +92,7 @@ void serve_deck_pick(App& app, std::size_t window, const RequestPumpActions& act
         if (assistant->panel_open()) assistant->close_panel();
         else assistant->open_panel(actions.now_ms ? actions.now_ms() : 0);
         windows_of(app).front().redraw.emplace_back("input");
-        show_tool_window(app, 1);
+        show_satellite(app, 0);
         break;
     }
     default: break;  // separators
@@ -116,7 +116,7 @@ void serve_choices(App& app, std::size_t window, const RequestPumpActions& actio
     if (!tool_panes_of(app)[kTeamsWindowSlot]) return;
     const bool already_open = record->shown;
     if (actions.show_teams_window) actions.show_teams_window(kTeamsWindowSlot, already_open);
-    else show_tool_window(app, kTeamsWindowSlot);
+    else show_teams_window(app, true);
     if (record->shown) record->redraw.emplace_back("input");
 }
 
@@ -174,9 +174,9 @@ RequestPumpActions client_pump_actions(App& app, std::function<void()> pump) {
     };
     // The teams content opens its sheet before its window shows.
     // Asked again while it shows, the window comes forward.
-    actions.show_teams_window = [&app](std::size_t slot, bool) {
+    actions.show_teams_window = [&app](std::size_t, bool) {
         open_teams_window(app);
-        sync_tool_window(app, slot, true, true);
+        show_teams_window(app, true);
     };
     actions.now_ms = [] {
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -1,5 +1,7 @@
 #include "app/velmar_client/windows/root_input.hpp"
 
+#include "app/velmar_client/app/input_dispatch.hpp"
+
 #include <chrono>
 #include <utility>
 
@@ -120,6 +122,7 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
             if (window != 0 || !browser_) return;
             browser_->set_open(!browser_->is_open());
             if (persist_host_of(app)) persist_host_of(app)->set_browser_open(browser_->is_open());
+            sync_browser_window(app);
         };
         context.gallery_on = gallery_.on();
         stage_key(context, event, root_driver_of(app) ? root_driver_of(app)->modifiers : event.modifiers);

@@ -18,7 +18,7 @@ protected:
     // The enabled state of the dashboard's "Save" row as the menu opens now.
     std::optional<bool> save_enabled(window_fakes::WindowsFixture& f) {
         DvHost cards(nullptr, 1);
-        if (!open_window_workspace_menu(f.app, 0, cards, host_.get(), {10, 10}, {})) return std::nullopt;
+        if (!open_workspace_menu(f.app, 0, cards, host_.get(), {10, 10}, {})) return std::nullopt;
         for (const ui_core::MenuItem& item : cards.menu().items)
             if (item.id == "dash:save") return item.enabled;
         return std::nullopt;

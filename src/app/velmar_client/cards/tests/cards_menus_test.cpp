@@ -360,7 +360,7 @@ TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
         if (c.deck_room) (c.window == 0 ? *f.root : own).room_frame = FrameRect{0, 0, 10, 10};
         DvHost host(nullptr, 1);
         std::vector<std::string> said;
-        const bool opened = open_window_workspace_menu(f.app, c.window, host, nullptr, {10, 10},
+        const bool opened = open_workspace_menu(f.app, c.window, host, nullptr, {10, 10},
                                                        [&](std::string_view line) { said.emplace_back(line); });
         EXPECT_EQ(opened, c.rows.has_value());
         EXPECT_EQ(f.app.windows[c.window].redraw, (RedrawReasons(c.rows ? 1 : 0, "input")));
@@ -378,7 +378,7 @@ TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
     DvHost host(nullptr, 1);
     ASSERT_TRUE(host.open_settings_room(0, 1, 0, false));
     std::vector<std::string> said;
-    EXPECT_FALSE(open_window_workspace_menu(f.app, 0, host, nullptr, {10, 10},
+    EXPECT_FALSE(open_workspace_menu(f.app, 0, host, nullptr, {10, 10},
                                             [&](std::string_view line) { said.emplace_back(line); }));
     EXPECT_EQ(said, std::vector<std::string>{"[menu] the workspace menu waits: a dialog room is open"});
     EXPECT_EQ(f.app.windows[0].redraw, RedrawReasons{"input"}) << "a refused opening repaints too";

@@ -164,5 +164,28 @@ TEST(AccessStep, TeamPicksMockVisibilityAndTheTeamSlotsRefusals) {
     ui_shell::perf_set_recording(false);
 }
 
+TEST(AccessStep, RequestsPrintTheirNameThenTheirFieldsInOrder) {
+    namespace act = access::action;
+    using access::ResourceKey;
+    using access::ResourceKind;
+    const ResourceKey view{ResourceKind::asset("VIEW", access::AssetBody::kWritable), "v\"1"};
+    const struct {
+        access::AccessAction request;
+        std::string form;
+    } cases[] = {
+        {act::SetLevel{ResourceKey{ResourceKind::channel(), "C1"}, access::Principal::team(3), access::AccessLevel::kEditor},
+         R"(SetLevel(ResourceKey { kind: Channel, id: "C1" }, Team(TeamId(3)), Editor))"},
+        {act::SetVisibility{view, access::GeneralAccess::kPrivate},
+         R"(SetVisibility(ResourceKey { kind: Asset { tag: "VIEW", body: true }, id: "v\"1" }, Private))"},
+        {act::RemoveAccess{ResourceKey{ResourceKind::session(), "s"}, access::Principal::user(access::PrincipalId::agent("a"))},
+         R"(RemoveAccess(ResourceKey { kind: Session, id: "s" }, Agent("a")))"},
+        {act::AddMember{7, access::PrincipalId::user("u")}, R"(AddMember(TeamId(7), User("u")))"},
+        {act::Watch{}, "Watch(None)"},
+        {act::Refresh{}, "Refresh"},
+        {act::Host{"x"}, R"(Host("x"))"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(debug_form(c.request), c.form);
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

@@ -284,7 +284,8 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
 
     AccessStep step;
     step.run(ports);
-    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "[access] #desk: born shared with team " + std::to_string(team)) !=
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "[access] #desk: born SetLevel(ResourceKey { kind: Channel, id: \"ch-7\" }, Team(TeamId(" +
+                                                        std::to_string(team) + ")), Editor)") !=
                 lines.end());
     // The team's level on the channel went to the access backend: watching the channel shows it.
     const access::ResourceKey channel{access::ResourceKind::channel(), "ch-7"};
@@ -328,7 +329,8 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
     paint_room();
     click(room().picker_hits().choices[2]);  // "Everyone in the organisation"
     step.run(ports);
-    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "[access] Rates desk: born open to the organisation") !=
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "[access] Rates desk: born SetVisibility(ResourceKey { kind: Asset { tag: \"DASHBOARD\", "
+                                                        "body: false }, id: \"d-9\" }, Organisation)") !=
                 lines.end());
     EXPECT_EQ(persist.general, (std::vector<std::pair<std::string, std::uint8_t>>{{"d-9", 1}}))
         << "the mock store opens the dashboard to the organisation";

@@ -198,8 +198,12 @@ private:
             seen_.picked = !room.picker().is_open();
             return;
         case Step::kWaitBorn:
-            if (std::find(lines_.begin(), lines_.end(), "[access] Audience e2e: born open to the organisation") ==
-                lines_.end())
+            // The born line carries the request the pick made: the dashboard open to the organisation.
+            if (std::none_of(lines_.begin(), lines_.end(), [](const std::string& line) {
+                    return line.starts_with("[access] Audience e2e: born SetVisibility(ResourceKey { kind: Asset { tag: "
+                                            "\"DASHBOARD\", body: false }, id: ") &&
+                           line.ends_with(" }, Organisation)");
+                }))
                 return;
             seen_.born = true;
             step_ = Step::kDone;

@@ -80,12 +80,13 @@ TEST(WindowsRequestPump, DeckPicksAndSettings) {
     serve_window_requests(f.app, 0, f.actions);
     FakePane* assistant = f.add_tool(1, false);
     f.actions.now_ms = [] { return std::uint64_t{42}; };
-    for (int pick = 0; pick < 2; ++pick) {
+    // Its window shows while the panel is open and hides with it.
+    for (const bool shown : {true, false}) {
         f.root->deck_pick = std::pair<std::uint8_t, std::uint64_t>{4, 0};
         serve_window_requests(f.app, 0, f.actions);
+        EXPECT_EQ(f.app.satellites[1]->shown, shown);
     }
     EXPECT_EQ(assistant->calls, (std::vector<std::string>{"open panel 42", "close panel"}));
-    EXPECT_TRUE(f.app.satellites[1]->shown);
 
     // Teams & people without a teams window says so.
     f.hosted->choices.teams = true;
@@ -93,7 +94,7 @@ TEST(WindowsRequestPump, DeckPicksAndSettings) {
     EXPECT_EQ(f.lines, (std::vector<std::string>{
                            "[access] Teams & people: this session has no Teams window (refused at boot; the layer arm "
                            "is owed)"}));
-    f.add_tool(5, false);
+    f.add_tool(5, false)->open = true;  // its content opened on the ask
     f.hosted->choices.teams = true;
     serve_window_requests(f.app, 0, f.actions);
     EXPECT_TRUE(f.app.satellites[5]->shown);
