@@ -301,7 +301,7 @@ void AppFrame::deliver_people() {
     const bool changed = users.drain(signed_in, *users_of(app_), avatar_tile_px(scale));
     if (users.busy()) ui_shell::perf_mark("live.users.busy", 1);
     if (!changed) return;
-    ui_shell::perf_mark("live.users.delivered", 1);
+    if (users.handed_out()) ui_shell::perf_mark("live.users.delivered", 1);
     if (users.revision() != revision) hand_directory_to_hosts(app_, &users_of(app_)->directory, users.revision());
     // The rail asks again at its next paint for the photos it drew as initials.
     for (DashboardWindow& window : windows_of(app_)) {

@@ -40,9 +40,11 @@ void LiveUsers::deliver(DemoUsers& people, bool new_directory) {
     // A photo that arrives or goes changes the directory's people too: the hub's authors and
     // members, the hosts and the sharing rows read whether a person has one.
     if (new_directory) people.directory = feed_.directory();
+    handed_out_ = false;
     for (const std::uint64_t key : feed_.no_photo_keys()) {
         people.avatars.erase(key);
         handed_.erase(key);
+        if (told_no_photo_.insert(key).second) handed_out_ = true;
     }
     // People hold one picture a person: the largest tile asked for, which readers resample.
     for (const auto& [sized, image] : feed_.tiles()) {
@@ -51,6 +53,7 @@ void LiveUsers::deliver(DemoUsers& people, bool new_directory) {
         if (handed != handed_.end() && handed->second == sized.side && people.avatars.contains(sized.key)) continue;
         people.avatars.insert_or_assign(sized.key, image);
         handed_.insert_or_assign(sized.key, sized.side);
+        handed_out_ = true;
     }
     people.revision = ++revision_;
 }
@@ -68,6 +71,7 @@ void LiveUsers::change_identity(std::string_view user, DemoUsers& people) {
     feed_ = identity::AvatarFeed{};
     seen_changes_ = 0;
     handed_.clear();
+    told_no_photo_.clear();
     people.directory = principals::Directory{};
     people.avatars.clear();
     people.revision = ++revision_;
