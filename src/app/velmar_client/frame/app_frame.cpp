@@ -292,7 +292,10 @@ void AppFrame::deliver_people() {
         live_users_ = start_live_users(live_services_of(app_)->user_pool, std::move(wake));
         if (identity_) live_users_->change_identity(*identity_, *users_of(app_));
     }
-    if (!live_users_) return;
+    if (!live_users_) {
+        users_of(app_)->tile_asks.clear();  // the offline people hold every picture already
+        return;
+    }
     LiveUsers& users = *live_users_;
     const std::uint64_t revision = users.revision();
     const bool signed_in = live_services_of(app_)->session && live_services_of(app_)->session->is_authenticated();

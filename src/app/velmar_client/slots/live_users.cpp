@@ -1,5 +1,8 @@
 #include "app/velmar_client/slots/live_users.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "access/identity/avatar_feed.hpp"
 #include "access/velmar_user/user_service.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
@@ -16,6 +19,7 @@ bool LiveUsers::drain(bool signed_in, DemoUsers& people, std::uint32_t photo_sid
         service_->activate();
         started_ = true;
     }
+    ask_for_windows(people);
     const bool moved = feed_.ingest(*service_);
     const bool new_directory = feed_.change_count() != seen_changes_;
     if (!moved && !new_directory) return false;
@@ -34,6 +38,18 @@ bool LiveUsers::drain(bool signed_in, DemoUsers& people, std::uint32_t photo_sid
         service_->drain();  // the photo requests go out now, not at the next drain
     }
     return true;
+}
+
+void LiveUsers::ask_for_windows(DemoUsers& people) {
+    std::vector<identity::TileRequest> wanted;
+    for (const auto& [key, side] : std::exchange(people.tile_asks, {})) {
+        if (side == 0 || feed_.no_photo_keys().contains(key) || feed_.tiles().contains({key, side})) continue;
+        if (const auto held = handed_.find(key); held != handed_.end() && held->second >= side) continue;
+        if (std::ranges::any_of(wanted, [&](const identity::TileRequest& one) { return one.key.value == key && one.side == side; }))
+            continue;
+        wanted.push_back({principals::AvatarKey{key}, side});
+    }
+    if (feed_.request_tiles(*service_, wanted)) service_->drain();
 }
 
 void LiveUsers::deliver(DemoUsers& people, bool new_directory) {

@@ -44,6 +44,8 @@ public:
     std::uint64_t revision() const noexcept { return revision_; }
 
 private:
+    // The tiles the windows asked for at sides the people do not hold yet.
+    void ask_for_windows(DemoUsers& people);
     // Hands the feed's directory, tiles and photo-less keys to the App's people.
     void deliver(DemoUsers& people, bool new_directory);
 
