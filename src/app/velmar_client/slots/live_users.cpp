@@ -19,7 +19,7 @@ bool LiveUsers::drain(bool signed_in, DemoUsers& people, std::uint32_t photo_sid
         service_->activate();
         started_ = true;
     }
-    ask_for_windows(people);
+    if (started_) ask_for_windows(people);  // before sign-in the asks wait
     const bool moved = feed_.ingest(*service_);
     const bool new_directory = feed_.change_count() != seen_changes_;
     if (!moved && !new_directory) return false;
