@@ -16,19 +16,12 @@ void ShareView::layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const u
     ShareLayout& at = layout_;
     at = {};
     if (!item_) return;
-    if (notice_)
-        at.notice_lines = wrap_lines(*notice_, m.secondary_size, m.secondary_line,
-                                     std::max(m.sheet_width - 2 * m.padding - 4 * m.inset, 80.0f), fonts);
     constexpr float kButtonHeight = 28;
     const float notice_height =
-        notice_ ? static_cast<float>(at.notice_lines.size()) * m.secondary_line + kButtonHeight + 4 * m.gap : 0.0f;
+        notice_ ? static_cast<float>(notice_lines_.size()) * m.secondary_line + kButtonHeight + 4 * m.gap : 0.0f;
     const float options_height = static_cast<float>(item_->options.size()) * m.row_height + 2;
-    // The item's description, wrapped to the sheet's body, under the general-access box.
-    if (item_->description && !item_->description->empty())
-        at.description_lines = wrap_lines(*item_->description, m.secondary_size, m.secondary_line,
-                                          std::max(m.sheet_width - 2 * m.padding - 2 * m.inset, 80.0f), fonts);
     const float description_height =
-        at.description_lines.empty() ? 0.0f : static_cast<float>(at.description_lines.size()) * m.secondary_line + m.gap;
+        description_lines_.empty() ? 0.0f : static_cast<float>(description_lines_.size()) * m.secondary_line + m.gap;
     const float list_height = static_cast<float>(std::max<std::size_t>(rows_.size(), 1)) * m.row_height;
     const float base_height = m.header + m.padding + (search_shown_ ? kButtonHeight + m.gap : 0) + m.heading_height +
                               list_height + m.gap + notice_height + m.secondary_line + m.gap + m.heading_height +
@@ -87,7 +80,7 @@ void ShareView::layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const u
         at.notice = {content.x, y, content.width, notice_height - m.gap};
         const float button_width = ui_paint::text_width("Open team", m.title_size, m.title_line, fonts) + 28;
         at.notice_button = {at.notice.x + at.notice.width - 2 * m.inset - button_width,
-                            at.notice.y + m.row_padding + static_cast<float>(at.notice_lines.size()) * m.secondary_line +
+                            at.notice.y + m.row_padding + static_cast<float>(notice_lines_.size()) * m.secondary_line +
                                 m.gap,
                             button_width, kButtonHeight};
         y += notice_height;

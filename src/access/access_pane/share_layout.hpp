@@ -29,7 +29,6 @@ struct ShareLayout {
         second_heading{}, general_access{}, description{}, footer{}, done{};
     Rect list_rows{};    // the rows the list shows whole, a row's cell one inset past the content
     Rect notice_button{};  // "Open team"
-    std::vector<std::string> notice_lines, description_lines;
     std::size_t result_rows = 1;  // the search's drop-down shows at most these
     float dropdown = 0;           // the drop-down's height while it shows
 };

@@ -148,12 +148,17 @@ void ShareList::layout(const ShareRowStyle& style, const table::TablePalette& pa
     table_.layout();
     table_.vertical.offset = static_cast<float>(first_) * kRowHeight;
     table_.layout();
-    table_.pointer.reset();
     table_.paint(fonts, palette, scale);
     cells_.clear();
     const std::size_t end = std::min(rows_.size(), first_ + static_cast<std::size_t>(fits));
     for (std::size_t index = first_; index < end; ++index)
         if (const auto row = row_rect(rows_[index].key)) cells_.push_back(place(rows_[index], *row, index));
+}
+
+void ShareList::press(ui_paint::Point at) {
+    const bool on_row = table_.body_row_at(at.x, at.y).has_value();
+    (void)table_.press(at.x, at.y, 0, false);
+    if (!on_row) clear_selection();
 }
 
 std::optional<Rect> ShareList::row_rect(const std::string& key) const {

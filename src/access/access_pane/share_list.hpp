@@ -105,6 +105,15 @@ public:
     void layout(const ShareRowStyle& style, const table::TablePalette& palette, ui_paint::FontSystem& fonts,
                 ui_paint::Rect rect, std::size_t first, float scale);
     void clear_selection() { table_.state().set_selection(std::nullopt); }
+    // The table's own pointer protocol for what the dialog's parts leave to it. A press off every
+    // part goes to the table: on a row it selects the row, on empty space it clears the selection.
+    // The table's events mean nothing to the dialog and are dropped.
+    void press(ui_paint::Point at);
+    void release() { (void)table_.release(); }
+    // The table follows the pointer, so its hovered row shows; true when that changes the picture.
+    bool pointer_move(ui_paint::Point at) { return table_.pointer_move(at.x, at.y); }
+    // The pointer left: the table's hover goes far away.
+    bool pointer_left() { return table_.pointer_move(-10000.0, -10000.0); }
     bool animate(float dt) { return table_.animate(dt); }
     void drop_labels();
 

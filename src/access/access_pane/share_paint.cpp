@@ -260,11 +260,10 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     heading("WHO HAS ACCESS", at.first_heading);
     hits_.list = at.list;
     snapped_line(sink, hits_.list.x, hits_.list.y - 1.0f, hits_.list.width, look.divider);
-    if (view.rows().empty() && !view.empty_text().empty()) {
-        // The empty wording wraps to the sheet's body, each line one secondary line below the last.
-        const float wrap = std::max(m.sheet_width - 2 * m.padding - 2 * m.inset, 80.0f);
+    if (view.rows().empty() && !view.empty_lines().empty()) {
+        // The empty wording, each line one secondary line below the last.
         float line_y = hits_.list.y + m.gap;
-        for (const std::string& line : wrap_lines(view.empty_text(), m.secondary_size, m.secondary_line, wrap, fonts)) {
+        for (const std::string& line : view.empty_lines()) {
             sink.text(badges_.label(fonts, line, m.secondary_size, m.secondary_line), at.first_heading.x, line_y,
                       hits_.list, look.faint);
             line_y += m.secondary_line;
@@ -326,9 +325,9 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         hits_.notice = box;
         // The base surface with a bar of the notice colour down its left edge.
         sink.fill_rect(box, look.base);
-        sink.fill_rect({box.x, box.y, 3.0f, box.height}, look.accent);
+        sink.fill_rect({box.x, box.y, 3.0f, box.height}, ui_paint::from_linear(theme.notice_fill));
         float line_y = box.y + m.row_padding;
-        for (const std::string& line : at.notice_lines) {
+        for (const std::string& line : view.notice_lines()) {
             sink.text(badges_.label(fonts, line, m.secondary_size, m.secondary_line), box.x + m.inset, line_y, box,
                       look.strong);
             line_y += m.secondary_line;
@@ -356,11 +355,11 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         paint_choice_rows(sink, look, m, at.general_access, option_rows_, look.strong);
     for (std::size_t index = 0; index < option_rects.size(); ++index)
         if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
-    for (std::size_t line = 0; line < at.description_lines.size(); ++line)
-        sink.text(badges_.label(fonts, at.description_lines[line], m.secondary_size, m.secondary_line), at.description.x,
+    for (std::size_t line = 0; line < view.description_lines().size(); ++line)
+        sink.text(badges_.label(fonts, view.description_lines()[line], m.secondary_size, m.secondary_line), at.description.x,
                   at.description.y + line * m.secondary_line, hits_.sheet, look.faint);
     if (view.footer())
-        sink.text(badges_.label(fonts, *view.footer(), m.secondary_size, m.secondary_line), at.footer.x, at.footer.y + 7,
+        sink.text(badges_.label(fonts, *view.footer(), m.secondary_size, m.secondary_line), at.footer.x, at.footer.y,
                   at.content, ui_paint::from_linear(theme.linear_51));
     const ui_paint::TextBuffer& done = badges_.label(fonts, "Done", m.title_size, m.title_line);
     hits_.done = at.done;

@@ -119,8 +119,8 @@ bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point
     if (const auto option = hit_index(hits.options, at)) return arm(SharePart::kOption, *option);
     if (const std::optional<RowPartAt> cell = view.cell_at(at.x, at.y))
         return arm(share_part(cell->part), view.row_index(cell->key).value_or(0), cell->key);
-    // A press on the list's empty space clears its selection.
-    if (inside(view.list().rect(), at)) view.clear_list_selection();
+    // Off every part the list's table takes the press (a row selects, empty space clears).
+    if (inside(view.list().rect(), at)) view.list().press(at);
     return true;
 }
 
@@ -129,6 +129,7 @@ void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Poi
     const std::string key = std::exchange(key_, {});
     view.count_input();
     sheet_.end_drag();
+    view.list().release();
     hover_ = view.is_open() ? part_at(view, hits, at) : ShareHover{};
     if (!view.is_open() || armed == SharePart::kNone) return;
     const bool over = over_part(view, hits, armed, index_, key, at);
@@ -168,21 +169,23 @@ void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Poi
     if (!view.is_open()) hover_ = {};
 }
 
-bool SharePointer::move(const ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host) {
+bool SharePointer::move(ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host) {
     if (!view.is_open()) return std::exchange(hover_, ShareHover{}) != ShareHover{};
     if (sheet_.drag.kind != ui_frames::DragState::Kind::None) return sheet_.drag_to(host.x, host.y, at.x, at.y);
+    const bool list_moved = view.list().pointer_move(at);
     const ShareHover next = armed_ != SharePart::kNone
                                 ? ShareHover{armed_, index_, over_part(view, hits, armed_, index_, key_, at), key_}
                                 : part_at(view, hits, at);
-    return std::exchange(hover_, next) != next;
+    return (std::exchange(hover_, next) != next) || list_moved;
 }
 
-bool SharePointer::pointer_left() {
+bool SharePointer::pointer_left(ShareView& view) {
+    const bool list_moved = view.list().pointer_left();
     const bool dragging = sheet_.drag.kind != ui_frames::DragState::Kind::None;
     sheet_.end_drag();
     armed_ = SharePart::kNone;
     key_.clear();
-    return std::exchange(hover_, ShareHover{}) != ShareHover{} || dragging;
+    return std::exchange(hover_, ShareHover{}) != ShareHover{} || dragging || list_moved;
 }
 
 std::optional<ui_frames::CursorKind> SharePointer::cursor_at(const ShareView& view, const ShareHits& hits,

@@ -58,9 +58,9 @@ public:
     bool press(ShareView& view, const ShareHits& hits, ui_paint::Point at);
     void release(ShareView& view, const ShareHits& hits, ui_paint::Point at);
     // Hover and the sheet's move or resize; true when the picture changes.
-    bool move(const ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host);
+    bool move(ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host);
     // The pointer left the window: hover, presses and drags end. True when the picture changes.
-    bool pointer_left();
+    bool pointer_left(ShareView& view);
     // The resize shape over the sheet's edges (or during a resize); none elsewhere or while closed.
     std::optional<ui_frames::CursorKind> cursor_at(const ShareView& view, const ShareHits& hits,
                                                    ui_paint::Point at) const;

@@ -48,13 +48,35 @@ void ShareView::apply_look(ui_paint::FontSystem& fonts) {
         search_.emplace(kResultRows,
                         ui_edit::TextField("Add people and teams", "", ui_edit::printable_char, share_search_style(), fonts),
                         kShareSearchMetrics);
+        prepare_texts();
+        wrap_empty_text();
         return;
     }
     if (changed) {
         search_->field.restyle(fonts);
         list_.drop_labels();
         seen_rows_.reset();  // the rows' "via" widths are measured again
+        prepare_texts();
+        wrap_empty_text();
     }
+}
+
+std::vector<std::string> ShareView::wrap_secondary(const std::string& text, float width) const {
+    if (!fonts_ || text.empty()) return {};
+    return wrap_lines(text, metrics_.secondary_size, metrics_.secondary_line, std::max(width, 80.0f), *fonts_);
+}
+
+void ShareView::prepare_texts() {
+    const ShareMetrics& m = metrics_;
+    const float body = m.sheet_width - 2 * m.padding - 2 * m.inset;
+    description_lines_ = item_ && item_->description ? wrap_secondary(*item_->description, body) : std::vector<std::string>{};
+    // The notice's lines stand inside its box, one more inset in on each side.
+    notice_lines_ = notice_ ? wrap_secondary(*notice_, body - 2 * m.inset) : std::vector<std::string>{};
+}
+
+void ShareView::wrap_empty_text() {
+    const ShareMetrics& m = metrics_;
+    empty_lines_ = wrap_secondary(empty_text_, m.sheet_width - 2 * m.padding - 2 * m.inset);
 }
 
 void ShareView::place_search(const ui_paint::Rect& rect, std::size_t result_rows) {
@@ -85,6 +107,9 @@ void ShareView::set_item(ShareItem item) {
     footer_.reset();
     clear_search();
     set_search_focus(false);
+    prepare_texts();
+    empty_text_.clear();
+    empty_lines_.clear();
 }
 
 void ShareView::close() {
@@ -144,6 +169,7 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
                 }
             }
         }
+        wrap_empty_text();
         list_.set_model(list_model(), rows_);
     }
     if (seen_notice_ != pane.rev_notice) {
@@ -337,6 +363,7 @@ void ShareView::release_member_remove(std::size_t row) {
     notice_ = rows_[row].name + "'s access comes from " + (known ? known->name : std::string()) +
               ". Change the team's membership to remove it.";
     notice_team_ = team;
+    prepare_texts();
 }
 
 void ShareView::release_open_team() {

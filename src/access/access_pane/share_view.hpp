@@ -122,8 +122,7 @@ public:
         return list_.cell_rect(part, key);
     }
     const ShareList& list() const { return list_; }
-    // A press on the list's empty space.
-    void clear_list_selection() { list_.clear_selection(); }
+    ShareList& list() { return list_; }
     // The row with that key, if the list holds one.
     std::optional<std::size_t> row_index(const std::string& key) const;
 
@@ -170,6 +169,11 @@ public:
     const std::vector<ShareResult>& results() const { return results_; }
     std::optional<std::size_t> selected_result() const { return search_ ? search_->selected() : std::nullopt; }
     const std::string& empty_text() const { return empty_text_; }
+    // The texts wrapped to the sheet's body when they are set or the look changes, never while
+    // painting: the empty wording, the item's description and the notice.
+    const std::vector<std::string>& empty_lines() const { return empty_lines_; }
+    const std::vector<std::string>& description_lines() const { return description_lines_; }
+    const std::vector<std::string>& notice_lines() const { return notice_lines_; }
     const std::optional<std::string>& notice() const { return notice_; }
     const std::optional<std::string>& admins_hint() const { return admins_hint_; }
     const std::optional<std::string>& footer() const { return footer_; }
@@ -203,9 +207,14 @@ private:
     std::set<access::TeamId> expanded_;
     std::uint64_t expansions_ = 0;
     std::string empty_text_;
+    std::vector<std::string> empty_lines_, description_lines_, notice_lines_;
     std::optional<std::string> admins_hint_;
     std::optional<std::string> footer_;
     std::optional<ShareSearch> search_;
+    // Wraps the description and the notice again (the title's label is the painter's).
+    void prepare_texts();
+    void wrap_empty_text();
+    std::vector<std::string> wrap_secondary(const std::string& text, float width) const;
     ui_paint::FontSystem* fonts_ = nullptr;  // the last look's; the search edits with them
     std::optional<std::string> asked_;       // the query the results answer
     std::vector<ShareResult> results_;       // built from the search's results, in their order

@@ -63,7 +63,7 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
         // The table paints its rows: the selected field on the accent wash, the hovered entry
         // (while no field is carried) on the overlay.
         row_painter_->palette = palette.faded(alpha);
-        table::TablePalette ink = table::table_palette_for_theme(theme);
+        table::TablePalette ink = table_palette_ ? *table_palette_ : table::table_palette_for_theme(theme);
         ink.tone_3 = faded(colours.accent_wash, alpha);
         ink.text_wash = faded(colours.overlay, alpha);
         ink.corner_radius = colours.radius;
@@ -104,7 +104,7 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
     } else {
         // The table paints its rows: the hovered one (while no field is carried) on the overlay.
         plain_painter_->palette = palette.faded(alpha);
-        table::TablePalette ink = table::table_palette_for_theme(theme);
+        table::TablePalette ink = table_palette_ ? *table_palette_ : table::table_palette_for_theme(theme);
         ink.text_wash = drag_ ? ui_paint::Rgba{} : faded(colours.overlay, alpha);
         ink.tone_3 = {};
         ink.corner_radius = colours.radius;

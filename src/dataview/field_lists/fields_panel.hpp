@@ -65,6 +65,9 @@ public:
     bool animate(float dt);
     // `scale` is the frame's device pixels per unit; the ghost's text stands on whole device pixels.
     void layout(FontSystem& fonts, float scale);
+    // The lists paint with `palette` instead of the theme's own (a host that fits its colours to
+    // the surface under the panel); none goes back to the theme's.
+    void set_table_palette(std::optional<table::TablePalette> palette) { table_palette_ = std::move(palette); }
 
     // --- Input --------------------------------------------------------------------------------
     // The second press of a double click on an available field asks to add it.
@@ -250,6 +253,7 @@ private:
     float shaped_width_ = -1.0f;  // the selected list's width its rows were fitted to
     bool relabel_ = true;
     float scale_ = 1.0f;
+    std::optional<table::TablePalette> table_palette_;
 
     Rect search_rect_{}, available_rect_{}, selected_rect_{}, remove_rect_{};
     std::optional<std::size_t> hovered_row_;  // an entry row of the selected list

@@ -11,6 +11,7 @@
 #include "paint/render_core/layout_helpers.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/widgets.hpp"
+#include "ui/table/paint/table_palette.hpp"
 
 namespace velmar::wire_pane {
 namespace {
@@ -37,7 +38,35 @@ bool pressed_on(const Rect& rect, Point at) {  // edges count
            at.y <= rect.y + rect.height;
 }
 
+// The field lists' sizes in the set's order: the spacing, type, heights and widths, then the
+// tab measures.
+configure::ConfigMetrics fields_metrics(const DetailMetricSet& set) {
+    configure::ConfigMetrics look;
+    look.density = set.density;
+    look.button_pad = set.at(1), look.gap_xs = set.at(2), look.gap_s = set.at(3), look.gap_m = set.at(4);
+    look.pad = set.at(5), look.column_gap = set.at(6);
+    look.body_font = set.at(7), look.body_line = set.at(8), look.small_font = set.at(9), look.small_line = set.at(10);
+    look.header_height = set.at(11), look.list_width = set.at(12), look.inspector_width = set.at(13);
+    look.row_height = set.at(14), look.strip_height = set.at(15);
+    look.chip_height = set.at(16), look.chip_line = set.at(17), look.chip_pad = set.at(18);
+    look.chip_font = set.at(19), look.chip_max_width = set.at(20), look.chip_gap = set.at(21);
+    for (std::size_t index = 0; index < look.tab_measures.size(); ++index) look.tab_measures[index] = set.at(22 + index);
+    return look;
+}
+
 }  // namespace
+
+void WireDetail::set_look(const DetailMetricSet& set, ui_paint::FontSystem& fonts) {
+    const DetailMetrics metrics = DetailMetrics::from_set(set);
+    if (metrics == metrics_ && set.density == text_size_) return;
+    metrics_ = metrics;
+    text_size_ = set.density;
+    request_look_ = fields_metrics(set);
+    if (request_fields_) request_fields_->set_look(request_look_);  // set_bounds sets its list width
+    cached_request_.reset();   // the lists load again at the new sizes
+    fitted_width_ = -1.0f;     // the facts are fitted again at the new sizes
+    build(fonts);
+}
 
 DetailMetricSet WireDetail::metrics_for_density(const wire::Look& look) {
     static constexpr std::array<DetailMetricSet, 3> kSets{{
@@ -88,11 +117,14 @@ void WireDetail::reshape(ui_paint::FontSystem& fonts) {
     if (request_fields_) request_fields_->remeasure();
 }
 
-void WireDetail::paint_request(ui_paint::FontSystem& fonts, float scale) {
+void WireDetail::paint_request(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, float scale) {
     if (scale != pixel_scale_) {
         pixel_scale_ = scale;
         set_bounds(bounds_, fonts);
     }
+    if (request_shown_ && request_fields_)
+        request_fields_->set_table_palette(
+            table::table_contrast_palette(table::table_palette_for_theme(theme), theme, theme.background));
 }
 
 void WireDetail::load_request(const feed_service::FeedEntry& entry, ui_paint::FontSystem& fonts) {
@@ -107,7 +139,10 @@ void WireDetail::load_request(const feed_service::FeedEntry& entry, ui_paint::Fo
     }
     // The same feed with the same request keeps its lists as the user left them.
     if (cached_request_ && cached_request_->first == entry.id && cached_request_->second == *entry.spec) return;
-    if (!request_fields_) request_fields_.emplace(fonts);
+    if (!request_fields_) {
+        request_fields_.emplace(fonts);
+        request_fields_->set_look(request_look_);
+    }
     request_fields_->set_fields({});
     request_fields_->set_feed_mode(configure::FieldsMode::kFeedForm);
     request_fields_->load_spec(dataview::ConfigDraft::from_spec(*entry.spec));
@@ -253,7 +288,7 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
     const ui_paint::Rgba faint = faint_ink(theme);
     const ui_paint::Rgba line = line_ink(theme);
-    const ui_paint::Rgba error{200, 40, 40, 1.0f};
+    const ui_paint::Rgba error = table::table_palette_for_theme(theme).negative_text;
     if (!feed_id_) {
         sink.text(labels_.shaped("Select a subscription or a signal", m.caption_size, m.caption_line, 400, fonts),
                   bounds_.x + m.button_gap, bounds_.y + m.button_gap, bounds_, faint);
@@ -370,7 +405,7 @@ void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<FactRo
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
     const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
     const ui_paint::Rgba faint = faint_ink(theme);
-    const ui_paint::Rgba error{200, 40, 40, 1.0f};
+    const ui_paint::Rgba error = table::table_palette_for_theme(theme).negative_text;
     for (std::size_t index = 0; index < facts.size(); ++index) {
         const FactRow& fact = facts[index];
         const float y = rect.y + static_cast<float>(index) * (m.caption_line + m.status_gap);

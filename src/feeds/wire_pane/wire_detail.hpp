@@ -75,14 +75,9 @@ public:
 
     // The set of the look's density; a density above 2 takes the density-2 set.
     static DetailMetricSet metrics_for_density(const wire::Look& look);
-    // A new look; the same one again does nothing.
-    void set_look(const DetailMetrics& metrics, ui_paint::FontSystem& fonts) {
-        if (metrics == metrics_) return;
-        metrics_ = metrics;
-        cached_request_.reset();   // the lists load again at the new sizes
-        fitted_width_ = -1.0f;     // the facts are fitted again at the new sizes
-        build(fonts);
-    }
+    // A new look from the set of the text size; the same one again does nothing. The request's
+    // field lists take the set's sizes and load again.
+    void set_look(const DetailMetricSet& set, ui_paint::FontSystem& fonts);
     // The fixed labels ("REQUEST", the two actions, the empty text, "working…") shaped afresh in
     // the current look.
     void build(ui_paint::FontSystem& fonts);
@@ -96,12 +91,11 @@ public:
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
     // The request section's overlay (its tooltips and a dragged field), over everything else.
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
-    // Device pixels a point: the request panel's top lands on the device grid and its hairline is
-    // one device pixel. A change lays the panel out again at the next set_bounds.
-    // Called in the pane's layout pass after set_bounds: keeps the device scale; a new one lays
-    // the panel out again, so the request's top lands on the device grid. The request's field
-    // lists are laid out where they paint, after the last set_bounds of the pass.
-    void paint_request(ui_paint::FontSystem& fonts, float scale);
+    // Called in the pane's layout pass after set_bounds: keeps the device scale (a new one lays
+    // the panel out again, so the request's top lands on the device grid) and fits the request
+    // lists' colours to the theme's background. The lists are laid out where they paint, after
+    // the last set_bounds of the pass.
+    void paint_request(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, float scale);
     bool hover(Point at);
     bool press(Point at);
     DetailAction release(Point at);
@@ -145,6 +139,8 @@ private:
     std::vector<FactRow> request_;
     // A subscription's request in the data view's field lists, in the feed form's mode.
     std::optional<configure::FieldsPanel> request_fields_;
+    configure::ConfigMetrics request_look_{};  // the request lists' sizes for the text size
+    std::uint64_t text_size_ = 1;
     std::optional<std::pair<std::string, dataview::DataViewSpec>> cached_request_;
     bool request_shown_ = false;
     std::uint64_t request_loads_ = 0;

@@ -258,8 +258,14 @@ void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
     revalidate();
 }
 
-void WireForm::set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts) {
+void WireForm::set_look(const FormMetrics& metrics, ui_paint::FontSystem& fonts) {
+    if (metrics == metrics_) return;
     metrics_ = metrics;
+    restyle(fonts);
+    if (open_) revalidate();
+}
+
+void WireForm::restyle(ui_paint::FontSystem& fonts) {
     topic_.set_style(field_style(metrics_, "sans-serif"), fonts);
     description_.set_style(field_style(metrics_, "sans-serif"), fonts);
     cron_.set_style(field_style(metrics_, "monospace"), fonts);

@@ -77,6 +77,8 @@ struct FormMetrics {
     float title_height = 40, padding = 16;
 
     static FormMetrics for_density(std::uint64_t density);
+    // Exact float comparison: a NaN never equals, so a look holding one is always adopted again.
+    friend bool operator==(const FormMetrics&, const FormMetrics&) = default;
 };
 
 class WireForm {
@@ -101,7 +103,11 @@ public:
     void type(std::string_view text, ui_paint::FontSystem& fonts);
     void key(FormKey key, ui_paint::FontSystem& fonts);
 
-    void set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts);
+    // A new look: the fields take its styles, the texts are shaped again and an open form is
+    // validated afresh. The same look again does nothing.
+    void set_look(const FormMetrics& metrics, ui_paint::FontSystem& fonts);
+    // Fonts changed under the same look: the fields and texts are shaped again.
+    void restyle(ui_paint::FontSystem& fonts);
     // The texts are shaped afresh (a text reshape, or an opening): labels and the lists' rows.
     void relabel(ui_paint::FontSystem& fonts);
     void layout(const Rect& host, ui_paint::FontSystem& fonts);

@@ -48,8 +48,8 @@ void WirePane::apply_look(ui_paint::FontSystem& fonts) {
     filter_.set_style(filter_style(look_), fonts);
     cell_style_.reset();  // the next paint installs the painters in this look
     measure_texts(fonts);
-    form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
-    detail_.set_look(DetailMetrics::from_set(WireDetail::metrics_for_density(look_)), fonts);
+    form_.set_look(FormMetrics::for_density(look_.density), fonts);
+    detail_.set_look(WireDetail::metrics_for_density(look_), fonts);
     prompt_.metrics = prompt_metrics(look_);
     prompt_texts_.reset();
     if (!split_dragged_) split_initialised_ = false;
@@ -252,7 +252,6 @@ void WirePane::layout_detail(ui_paint::FontSystem& fonts) {
     const float stack = notices_.empty() ? 0.0f : y - detail_side_.y + look_.space[3];
     detail_.set_bounds({detail_side_.x, detail_side_.y + stack, detail_side_.width, std::max(detail_side_.height - stack, 0.0f)},
                        fonts);
-    detail_.paint_request(fonts, pixel_scale_);
 }
 
 void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {

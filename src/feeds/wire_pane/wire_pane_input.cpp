@@ -194,8 +194,9 @@ void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
     notice_wrap_.reset();
     measure_texts(fonts);
     cell_style_.reset();
-    form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
-    detail_.set_look(DetailMetrics::from_set(WireDetail::metrics_for_density(look_)), fonts);
+    form_.set_look(FormMetrics::for_density(look_.density), fonts);
+    form_.restyle(fonts);
+    detail_.set_look(WireDetail::metrics_for_density(look_), fonts);
     detail_.reshape(fonts);
     refilter_ = true;
     rebuild_rows(fonts);
@@ -588,6 +589,9 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
         ui_paint::paint_icon_button(sink, close, notice.chip.close_icon, notice.close, look_.icon_size(), ui_paint::from_linear(theme.background),
                                     ui_paint::from_word(theme.secondary_text_word), theme, 1.0f);
     }
+    // The pane learns the theme when it paints: the request lists' colours are fitted to it here,
+    // and a new device scale places the detail again before it is drawn.
+    detail_.paint_request(fonts, theme, pixel_scale_);
     detail_.paint(sink, theme, fonts);
 }
 

@@ -91,6 +91,28 @@ protected:
     Rect host{0, 0, 640, 700};
 };
 
+TEST_F(SharePointerDialog, TheListTableFollowsThePointerAndTakesPressesOffTheParts) {
+    ASSERT_FALSE(view.rows().empty());
+    const table::Table& table = view.list().table();
+    const Rect list = painter.hits().list;
+    // On the first row's name, clear of its level cell, remove button and toggle.
+    const Point on_row{list.x + list.width * 0.4f, list.y + 20};
+    ASSERT_FALSE(view.cell_at(on_row.x, on_row.y));
+    move(on_row);
+    ASSERT_TRUE(table.pointer);
+    EXPECT_EQ(table.body_row_at(table.pointer->x, table.pointer->y), table.body_row_at(on_row.x, on_row.y))
+        << "the table's hovered row follows the pointer";
+
+    pointer.press(view, painter.hits(), on_row);
+    pointer.release(view, painter.hits(), on_row);
+    EXPECT_TRUE(table.state().selected()) << "a press off every part selects the row";
+
+    EXPECT_TRUE(pointer.pointer_left(view));
+    ASSERT_TRUE(table.pointer);
+    EXPECT_EQ(table.pointer->x, -10000.0f);
+    EXPECT_FALSE(table.body_row_at(table.pointer->x, table.pointer->y)) << "the table's hover went far away";
+}
+
 TEST_F(SharePointerDialog, BackdropCloseButtonAndDoneCloseTheDialog) {
     struct Case {
         const char* what;
@@ -344,7 +366,7 @@ TEST_F(SharePointerDialog, HoverFollowsThePointerAndAHeldPressShowsOnlyOverItsPa
     EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kOption, 1, false}));
     move(centre_of(option));
     EXPECT_TRUE(pointer.hover().pressed);
-    EXPECT_TRUE(pointer.pointer_left());
+    EXPECT_TRUE(pointer.pointer_left(view));
     EXPECT_EQ(pointer.hover(), ShareHover{});
     pointer.release(view, painter.hits(), centre_of(option));
     host_passes(1);

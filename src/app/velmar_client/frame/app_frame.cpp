@@ -305,7 +305,10 @@ void AppFrame::deliver_people() {
         live_users_ = start_live_users(live_services_of(app_)->user_pool, std::move(wake));
         if (identity_) live_users_->change_identity(*identity_, *users_of(app_));
     }
-    if (!live_users_) return;
+    if (!live_users_) {
+        users_of(app_)->tile_asks.clear();  // the offline people hold every picture already
+        return;
+    }
     LiveUsers& users = *live_users_;
     const std::uint64_t revision = users.revision();
     const bool signed_in = live_services_of(app_)->session && live_services_of(app_)->session->is_authenticated();
@@ -314,7 +317,7 @@ void AppFrame::deliver_people() {
     const bool changed = users.drain(signed_in, *users_of(app_), avatar_tile_px(scale));
     if (users.busy()) ui_shell::perf_mark("live.users.busy", 1);
     if (!changed) return;
-    ui_shell::perf_mark("live.users.delivered", 1);
+    if (users.handed_out()) ui_shell::perf_mark("live.users.delivered", 1);
     if (users.revision() != revision) hand_directory_to_hosts(app_, &users_of(app_)->directory, users.revision());
     // The rail asks again at its next paint for the photos it drew as initials.
     for (DashboardWindow& window : windows_of(app_)) {

@@ -1,5 +1,7 @@
 #include "app/velmar_client/frame/client_frames.hpp"
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -438,11 +440,14 @@ bool ClientFrames::hand_asked_photos(const FramePieces& p, const std::vector<acc
         p.renderer->add_image(id, std::move(image));
     };
     bool any = false;
-    for (const auto& [hash, pixels] : asks)
+    for (const auto& [hash, pixels] : asks) {
+        auto& tile_asks = users_of(app_)->tile_asks;
+        if (std::ranges::find(tile_asks, std::pair{hash, pixels}) == tile_asks.end()) tile_asks.emplace_back(hash, pixels);
         if (hand_photo(hash, pixels, *avatars_of(app_), *users_of(app_), post, photos_handed_)) {
             delivered(hash, pixels);
             any = true;
         }
+    }
     return any;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "access/principals/directory.hpp"
 
@@ -20,6 +22,10 @@ struct DemoUsers {
     principals::Directory directory;
     std::unordered_map<std::uint64_t, principals::AvatarImage> avatars;  // by avatar key
     std::uint64_t revision = 0;  // raised with every change the live user service makes to either
+    // (avatar key, device pixels) the windows asked to draw since the last drain: a live directory
+    // fetches a tile at that side when it holds none as large, so a window at another scale gets
+    // its own size rather than a resampled one.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> tile_asks;
 
     // The person's picture at `px`: their photo or tile resampled, else a tile in their tint
     // (the painter writes the initials over it).

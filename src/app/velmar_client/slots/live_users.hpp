@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "access/identity/avatar_feed.hpp"
 
@@ -36,10 +37,15 @@ public:
     // The same user reported again (a reconnection): the service asks again, keeping what it has.
     void change_identity(std::string_view user, DemoUsers& people);
     bool busy() const;
+    // Whether the last drain that changed the people handed out a photo tile or told of a person
+    // without one.
+    bool handed_out() const noexcept { return handed_out_; }
     // Moves whenever the directory's people change.
     std::uint64_t revision() const noexcept { return revision_; }
 
 private:
+    // The tiles the windows asked for at sides the people do not hold yet.
+    void ask_for_windows(DemoUsers& people);
     // Hands the feed's directory, tiles and photo-less keys to the App's people.
     void deliver(DemoUsers& people, bool new_directory);
 
@@ -47,6 +53,8 @@ private:
     identity::AvatarFeed feed_;
     std::uint64_t seen_changes_ = 0;                          // the feed's change count at the last delivery
     std::unordered_map<std::uint64_t, std::uint32_t> handed_;  // avatar key -> side of the tile people hold
+    std::unordered_set<std::uint64_t> told_no_photo_;          // photo-less keys already passed on
+    bool handed_out_ = false;
     bool started_ = false;
     std::optional<std::string> identity_;
     std::uint64_t revision_ = 0;

@@ -154,7 +154,7 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
     bool changed = false;
     switch (event.kind) {
         case RunnerKind::kPointerMoved: changed = pointer_.move(view_, painter_.hits(), at, host); break;
-        case RunnerKind::kPointerLeft: changed = pointer_.pointer_left(); break;
+        case RunnerKind::kPointerLeft: changed = pointer_.pointer_left(view_); break;
         case RunnerKind::kPressed:
             if (event.button != 0) return false;
             pointer_.press(view_, painter_.hits(), at);

@@ -95,7 +95,7 @@ TEST_F(PaneFixture, TheDetailFallsBackToReadableInksAndSnapsItsRequestPanel) {
     WireDetail& detail = pane.detail();
     ASSERT_TRUE(detail.request_rect().width > 0) << "the first row shows its request";
     detail.set_bounds({600, 7.3f, 400, 553}, fonts());
-    detail.paint_request(fonts(), 1.5f);
+    detail.paint_request(fonts(), ui_paint::Theme::light(), 1.5f);
     const float top = detail.request_rect().y;
     EXPECT_FLOAT_EQ(std::round(top * 1.5f), top * 1.5f) << "on the device grid";
 
