@@ -40,9 +40,9 @@ void PainterSink::fill_rounded_rect(const Rect& rect, const Radii& radii, Rgba c
         painter.rounded_rect(s, scaled(radii, scale), to_linear(colour));
         return;
     }
-    // Cut by the clip: only the visible part is drawn, and its corners stay where the whole
-    // rectangle has them, so a card crossing its pane's edge keeps its shape.
-    painter.rounded_rect_clipped(s, scaled(radii, scale), to_linear(colour), clip);
+    // Cut by the clip: the visible part with square corners.
+    const Rect r = intersect(s, clip);
+    if (!is_empty(r)) painter.rect(r, to_linear(colour));
 }
 
 void PainterSink::stroke_rect(const Rect& rect, float line_width, Rgba colour) {
@@ -82,7 +82,8 @@ void PainterSink::fill_framed_rect(const Rect& rect, float border_width, const R
             painter.rounded_rect(r, r_radii, to_linear(colour));
             return;
         }
-        painter.rounded_rect_clipped(r, r_radii, to_linear(colour), clip);
+        const Rect cut = intersect(r, clip);
+        if (!is_empty(cut)) painter.rect(cut, to_linear(colour));
     };
     draw(outer, scaled(radii, scale), border);
     Radii inner;

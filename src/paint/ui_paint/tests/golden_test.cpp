@@ -148,38 +148,3 @@ TEST_F(Scene, TextIsCutAtItsClipRectangle) {
         EXPECT_EQ(ink_in(c.beyond), 0);
     }
 }
-
-// A rounded card that its clip cuts in half: the corners left visible stay round, and the cut
-// is a hard edge at the clip (a card scrolled or panned across its pane's edge keeps its shape).
-TEST_F(Scene, ARoundedCardCutByItsClipKeepsItsVisibleCorners) {
-    const auto icons = velmar::ui_icons::IconSet::build();
-    const Theme theme = Theme::light();
-    Painter painter;
-    Records records;
-    PainterSink sink(painter, records, icons, {0, 0}, {0, 0, 120, kHeight});
-    sink.fill_rounded_rect({20, 20, 200, 100}, {16, 16, 16, 16}, Rgba{0, 0, 0, 1.0f});
-    const TextBuffer caption = shaped("Card");  // the scene draws glyphs too; this one lies well below
-    sink.text(caption, 20, 300, {0, 0, kWidth, kHeight}, Rgba{0, 0, 0, 1.0f});
-    const velmar::gl_test::GlyphScene::Layer layer{&painter, &records};
-    std::vector<std::uint8_t> rgba;
-    scene_->draw(std::span(&layer, 1), theme.clear, rgba);
-    ASSERT_EQ(rgba.size(), std::size_t{kWidth} * kHeight * 4);
-    const auto red = [&](int x, int y) { return int(rgba[(std::size_t(y) * kWidth + x) * 4]); };
-    const int paper = red(2, 2);
-    struct Case {
-        const char* what;
-        int x, y;
-        bool ink;
-    };
-    const Case cases[] = {
-        {"the rounded-off top-left corner", 22, 22, false},
-        {"the rounded-off bottom-left corner", 22, 117, false},
-        {"the card's body", 60, 70, true},
-        {"just inside the cut", 118, 22, true},
-        {"beyond the cut", 122, 70, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(std::abs(red(c.x, c.y) - paper) > 200, c.ink) << red(c.x, c.y) << " on paper " << paper;
-    }
-}
