@@ -15,9 +15,6 @@ namespace {
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
-// A search result's avatar, and the level cells' caret.
-constexpr float kCellRowAvatar = 30.0f, kCellCheckSize = 14.0f;
-
 struct Inks {
     Rgba ink, secondary, muted, accent, line;
 };
@@ -218,38 +215,44 @@ Rgba result_hint_ink(Rgba faint, Rgba muted, Rgba field_fill) {
     return contrast_ratio(faint, field_fill) >= 4.5f ? faint : muted;
 }
 
-void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                               ShareView& view, Rect host, const PhotoLookup& photos,
-                               const SharePointer* input) {
-    hits_ = {};
-    badges_.bound(AccessBadges::kMostLabels);
+void ShareDialogPainter::layout(ShareView& view, Rect host, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                                const PhotoLookup& photos, const SharePointer* input) {
     view.apply_look(fonts);
     if (!view.sheet_visible() || !view.item()) {
         rows_.first = 0;  // the next item opens at its top
         return;
     }
+    view.layout(host, fonts, input != nullptr ? &input->sheet() : nullptr, rows_);
+    view.layout_rows(theme, scale_, view.placed().list, rows_.first, photos, fonts);
+    refresh_option_rows(*view.item(), view.placed().general_access.width, fonts);
+}
+
+void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                               const ShareView& view, Rect host, const PhotoLookup& photos,
+                               const SharePointer* input) {
+    hits_ = {};
+    badges_.bound(AccessBadges::kMostLabels);
+    if (!view.sheet_visible() || !view.item()) return;
     const float eased = smoothstep(view.sheet_progress());
-    if (eased >= 1.0f) return paint_body(sink, sink, theme, fonts, view, host, photos, input);
+    if (eased >= 1.0f) return paint_body(sink, sink, theme, fonts, view, host, input);
     ui_paint::FadeSink faded(sink, eased);
-    paint_body(faded, sink, theme, fonts, view, host, photos, input);
+    paint_body(faded, sink, theme, fonts, view, host, input);
 }
 
 void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSink& unfaded,
-                                    const ui_paint::Theme& theme, ui_paint::FontSystem& fonts, ShareView& view,
-                                    Rect host, const PhotoLookup& photos, const SharePointer* input) {
+                                    const ui_paint::Theme& theme, ui_paint::FontSystem& fonts, const ShareView& view,
+                                    Rect host, const SharePointer* input) {
     const ShareHover hover = input != nullptr ? input->hover() : ShareHover{};
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);
     const SheetLook look = sheet_look(theme);
     const ShareItem& item = *view.item();
-    view.layout(host, fonts, input != nullptr ? &input->sheet() : nullptr, rows_);
     const ShareLayout& at = view.placed();
     paint_sheet(sink, theme, badges_, fonts, m, host, at.sheet.height, "Share " + item.name, hits_.sheet, hits_.close,
                 nullptr, hover.part == SharePart::kClose, hover.part == SharePart::kClose && hover.pressed, item.icon,
                 &at.sheet);
-    if (ShareSearch* search = view.search_shown() ? view.search() : nullptr) {
+    if (const ShareSearch* search = view.search_shown() ? view.search() : nullptr) {
         hits_.search = at.search;
-        search->field.prepare(fonts);
         field_paint_.paint_field(sink, theme, search->field, view.search_focus(), fonts, caret_visible_);
     }
     // A section's heading, centred in its row by the heading line, in the muted ink.
@@ -271,7 +274,6 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     }
     // The rows come from the list's table, recorded as it is laid out; the parts the pointer
     // presses are drawn over them, in their states.
-    view.layout_rows(theme, scale_, at.list_rows, rows_.first, photos, fonts);
     view.list().table().replay_ops(sink);
     for (const VisibleCell& cell : view.list().visible_cells()) {
         const ShareRow& row = view.rows()[cell.row];
@@ -287,17 +289,17 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
             ui_paint::paint_button(sink, level_rect, ui_paint::ButtonStyle::Plain, state, alpha, 1.0f, nullptr, m.title_line,
                                    theme);
             // The label from the cell's left, the caret at its right, both in the cell's ink.
-            constexpr float kPad = 6.0f, kCaretGap = 4.0f;
+            const float pad = m.row_padding;
             const ui_paint::TextBuffer& level = badges_.label(fonts, row.level_text, m.title_size, m.title_line);
-            const Rect label_clip{level_rect.x + kPad, level_rect.y,
-                                  std::max(level_rect.width - 2 * kPad - kCellCheckSize - kCaretGap, 0.0f), level_rect.height};
+            const Rect label_clip{level_rect.x + pad, level_rect.y,
+                                  std::max(level_rect.width - 2 * pad - m.check_size - m.caret_gap, 0.0f), level_rect.height};
             // Label and caret in the ink of the cell's state, at the row's alpha.
             Rgba cell_ink = ui_paint::from_word(ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, state).text);
             cell_ink.a *= alpha;
             sink.text(level, label_clip.x, centre_y - m.title_line / 2.0f, label_clip, cell_ink);
             sink.icon("caret-down",
-                      {level_rect.x + level_rect.width - kPad - kCellCheckSize, centre_y - kCellCheckSize / 2.0f,
-                       kCellCheckSize, kCellCheckSize},
+                      {level_rect.x + level_rect.width - pad - m.check_size, centre_y - m.check_size / 2.0f,
+                       m.check_size, m.check_size},
                       level_rect, cell_ink);
             hits_.level_cells.emplace_back(level_rect, index);
         }
@@ -307,7 +309,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
             ui_paint::ButtonView state{cell.remove_button};
             state.hovered = hover.is_row(SharePart::kRemove, row.key);
             state.pressed = state.hovered && hover.pressed;
-            ui_paint::paint_icon_button(sink, state, "x", cell.remove_button, kCellCheckSize, look.fill, inks.secondary,
+            ui_paint::paint_icon_button(sink, state, "x", cell.remove_button, m.check_size, look.fill, inks.secondary,
                                         theme, alpha);
             hits_.removes.emplace_back(cell.remove_button, index);
         }
@@ -334,15 +336,17 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         }
         const ui_paint::TextBuffer& open = badges_.label(fonts, "Open team", m.title_size, m.title_line);
         hits_.open_team = at.notice_button;
-        ui_paint::paint_button(sink, hits_.open_team, ui_paint::ButtonStyle::Plain, look_of(hover, SharePart::kOpenTeam), 1.0f,
-                               1.0f, &open, m.title_line, theme);
+        // The button is its label's own size under the lines: it reads as a link.
+        const ui_paint::ButtonView button{.rect = at.notice_button,
+                                          .hovered = hover.is(SharePart::kOpenTeam),
+                                          .pressed = hover.is(SharePart::kOpenTeam) && hover.pressed};
+        ui_paint::paint_link_button(sink, button, open, theme, 1.0f, box);
     }
     // The hint is left out where its line would reach below the sheet.
     if (view.admins_hint() && at.hint.y + at.hint.height <= hits_.sheet.y + hits_.sheet.height)
         sink.text(badges_.label(fonts, *view.admins_hint(), m.secondary_size, m.secondary_line), at.hint.x, at.hint.y,
                   at.content, look.faint);
     heading("GENERAL ACCESS", at.second_heading);
-    refresh_option_rows(item, at.content.width, fonts);
     for (std::size_t index = 0; index < option_rows_.size(); ++index) {
         ChoiceRow& row = option_rows_[index];
         const GeneralOption& option = item.options[index];
@@ -377,7 +381,7 @@ void ShareDialogPainter::paint_popups(ui_paint::PaintSink& sink, const ui_paint:
     // A query that found no one still answers, with "No matches".
     if (view.search_shown() && view.search() && view.search()->results())
         paint_results(sink, theme, fonts, view, photos, hover);
-    if (view.level_menu()) paint_level_menu(sink, theme, fonts, view, host, hover);
+    if (view.level_menu()) paint_menu(sink, theme, fonts, view, host, hover);
     else menu_.first = 0;
 }
 
@@ -423,7 +427,7 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         const float row_radius = std::min(row.height / 2.0f, inner);
         if (view.selected_result() == index) sink.fill_rounded_rect_uniform(row, row_radius, look.selection);
         else if (hover.is(SharePart::kResult, index)) sink.fill_rounded_rect_uniform(row, row_radius, look.hover);
-        const Rect face{row.x + m.inset, row.y + (row.height - kCellRowAvatar) / 2.0f, kCellRowAvatar, kCellRowAvatar};
+        const Rect face{row.x + m.inset, row.y + (row.height - m.avatar) / 2.0f, m.avatar, m.avatar};
         const AvatarSubject& subject = result.avatar;
         badges_.paint_avatar(sink, theme, fonts, subject, face, photos, 1.0f);
         const float text_x = face.x + face.width + m.gap;
@@ -442,7 +446,7 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
     }
 }
 
-void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+void ShareDialogPainter::paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                           ui_paint::FontSystem& fonts, const ShareView& view, Rect host,
                                           const ShareHover& hover) {
     const ShareMetrics& m = metrics_;
@@ -482,7 +486,10 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
             sink.icon("check", {entry.x + entry.width - 22, entry.y + (kEntry - 14) / 2.0f, 14, 14}, entry, inks.accent);
         }
         if (removal) sink.fill_rect({entry.x, entry.y, entry.width, 1.0f}, inks.line);
-        sink.text(badges_.label(fonts, label, m.title_size, m.title_line), entry.x + 8,
+        const ui_paint::TextBuffer& shaped = index < view.menu_labels().size()
+                                                 ? view.menu_labels()[index]
+                                                 : badges_.label(fonts, label, m.title_size, m.title_line);
+        sink.text(shaped, entry.x + 8,
                   entry.y + (kEntry - m.title_line) / 2.0f, entry,
                   removal ? ui_paint::from_word(theme.words[7]) : inks.ink);
     }
@@ -523,7 +530,7 @@ void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint
         sink.text(badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500), box_x,
                   content.y + m.inset, hits_.sheet, look.title);
     const float box_y = content.y + m.inset + m.title_line + m.gap;
-    refresh_rows(picker, fonts);
+    build_rows(picker, fonts);
     for (std::size_t index = 0; index < choice_rows_.size() && index < picker.choices().size(); ++index) {
         ChoiceRow& row = choice_rows_[index];
         row.chosen = picker.choices()[index].selected;
@@ -553,7 +560,7 @@ void ShareDialogPainter::refresh_option_rows(const ShareItem& item, float conten
     shaped_note_width_ = note_width;
 }
 
-void AudiencePickerPainter::refresh_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts) {
+void AudiencePickerPainter::build_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts) {
     const ChoiceStyles styles{metrics_.title_size, metrics_.title_line, metrics_.secondary_size, metrics_.secondary_line};
     std::vector<std::string> texts;
     std::vector<ChoiceTriple> triples;

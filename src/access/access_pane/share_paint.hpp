@@ -3,7 +3,8 @@
 // title, search box and results, the "WHO HAS ACCESS" rows, general access and footer; the
 // picker's question, its three choices and the team list.
 //
-//   ShareDialogPainter dialog;  dialog.paint(sink, theme, fonts, share_view, host);   // places the search too
+//   ShareDialogPainter dialog;  dialog.layout(share_view, host, theme, fonts);   // in the frame step
+//   dialog.paint(sink, theme, fonts, share_view, host);
 //   dialog.paint_popups(overlay_sink, theme, fonts, share_view, host);
 //   AudiencePickerPainter picker;  picker.paint(sink, theme, fonts, audience_picker, host);
 #include "access/access_pane/audience_picker.hpp"
@@ -24,10 +25,14 @@ ui_paint::Rgba result_hint_ink(ui_paint::Rgba faint, ui_paint::Rgba muted, ui_pa
 
 class ShareDialogPainter {
 public:
-    // `input` gives the hovered part and where the user moved or sized the sheet. The search field
-    // is laid out here, where its rectangle is worked out, and given the fonts.
+    // Once a frame before painting, while the sheet shows or moves: gives the dialog the fonts,
+    // sizes the sheet for the host (or where the user moved or sized it, from `input`), places its
+    // sections and lays the list out at the painter scale.
+    void layout(ShareView& view, ui_paint::Rect host, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                const PhotoLookup& photos = {}, const SharePointer* input = nullptr);
+    // Draws what the last layout placed; `input` gives the hovered part.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-               ShareView& view, ui_paint::Rect host, const PhotoLookup& photos = {},
+               const ShareView& view, ui_paint::Rect host, const PhotoLookup& photos = {},
                const SharePointer* input = nullptr);
     // The results under the search field and the open level menu, drawn above the dialog in the
     // host's overlay layer; after paint().
@@ -49,11 +54,11 @@ public:
 private:
     // `sink` fades with the sheet; `unfaded` takes what stays at full strength ("Done").
     void paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSink& unfaded, const ui_paint::Theme& theme,
-                    ui_paint::FontSystem& fonts, ShareView& view, ui_paint::Rect host, const PhotoLookup& photos,
+                    ui_paint::FontSystem& fonts, const ShareView& view, ui_paint::Rect host,
                     const SharePointer* input);
     void paint_results(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                        const ShareView& view, const PhotoLookup& photos, const ShareHover& hover);
-    void paint_level_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+    void paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                           const ShareView& view, ui_paint::Rect host, const ShareHover& hover);
     // The general-access rows shaped once; made again when the item's options or the width change.
     void refresh_option_rows(const ShareItem& item, float content_width, ui_paint::FontSystem& fonts);
@@ -82,7 +87,7 @@ private:
                     const AudiencePicker& picker, ui_paint::Rect host, const PickerPointer* input);
 
     // The picker's rows shaped once; made again when their texts or the teams change.
-    void refresh_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts);
+    void build_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts);
 
     AccessBadges badges_;
     ShareMetrics metrics_;
