@@ -6,6 +6,7 @@
 // painter and the pointer read it.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct ShareMetrics {
     // A section heading's row and text ("WHO HAS ACCESS", "GENERAL ACCESS"), and the room inside a
     // notice box or a level cell before its text.
     float heading_height = 28, heading_size = 12, heading_line = 16, row_padding = 6;
-    float heading_weight = 600;
+    std::uint16_t heading_weight = 600;
     float section_gap = 16;                   // between sections
     float avatar = 30, member_avatar = 26;    // a row's avatar, a team member's
     float button_height = 28;                 // "Done" and the level cells

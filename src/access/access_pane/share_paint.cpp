@@ -257,7 +257,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     }
     // A section's heading, centred in its row by the heading line, in the muted ink.
     const auto heading = [&](std::string_view text, const Rect& row) {
-        sink.text(badges_.label(fonts, text, m.heading_size, m.heading_line, 600), row.x,
+        sink.text(badges_.label(fonts, text, m.heading_size, m.heading_line, m.heading_weight), row.x,
                   row.y + (row.height - m.heading_line) / 2.0f, hits_.sheet, look.muted);
     };
     heading("WHO HAS ACCESS", at.first_heading);
