@@ -69,6 +69,16 @@ void snapped_line(ui_paint::PaintSink& sink, float x, float top, float width, Rg
     sink.fill_rect({x, std::round(top), width, 1.0f}, colour);
 }
 
+// A sheet of `height` (never taller than the host less 48, nor that budget under 200) centred in
+// the host, or where the user moved or sized it.
+Rect sheet_rect(const ShareMetrics& m, Rect host, float height, const ui_frames::FloatWindow* placed) {
+    const float width = std::min(m.sheet_width, host.width - 16.0f);
+    height = std::min(height, std::max(200.0f, host.height - 48.0f));
+    if (placed != nullptr && (placed->custom_position || placed->custom_size))
+        return placed->rect_for_size(host, width, height);
+    return {host.x + (host.width - width) / 2.0f, host.y + (host.height - height) / 2.0f, width, height};
+}
+
 // The backdrop, then a sheet centred in the host (or where the user moved or sized it) with its
 // shadow and title band; returns the content area. `sheet` and `close` receive where the sheet and
 // its close button went.
@@ -79,12 +89,7 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
                  const Rect* laid_out = nullptr) {
     const SheetLook look = sheet_look(theme);
     sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});
-    const float width = std::min(m.sheet_width, host.width - 16.0f);
-    height = std::min(height, std::max(200.0f, host.height - 48.0f));
-    Rect sheet{host.x + (host.width - width) / 2.0f, host.y + (host.height - height) / 2.0f, width, height};
-    if (placed != nullptr && (placed->custom_position || placed->custom_size))
-        sheet = placed->rect_for_size(host, width, height);
-    if (laid_out != nullptr) sheet = *laid_out;
+    const Rect sheet = laid_out != nullptr ? *laid_out : sheet_rect(m, host, height, placed);
     // A soft shadow a few pixels below lifts the sheet off the dimmed host.
     constexpr float kRadius = 10;
     sink.fill_rounded_rect_uniform({sheet.x - 2, sheet.y + 2, sheet.width + 4, sheet.height + 6}, kRadius + 2,
@@ -123,7 +128,7 @@ float box_radius(const SheetLook& look, float height) { return std::max(std::min
 // A bordered box of a choice list's rows, their labels shaped already: icon, title over note, a
 // check on the chosen one; the row's icon is its metric's size. An unchosen row's icon takes
 // `icon_ink` (the dialog's strong ink, the picker's title ink). Returns each row's rectangle.
-std::vector<Rect> paint_choice_rows(ui_paint::PaintSink& sink, const SheetLook& look, const ShareMetrics& m,
+std::vector<Rect> paint_options(ui_paint::PaintSink& sink, const SheetLook& look, const ShareMetrics& m,
                                     Rect box, std::span<const ChoiceRow> rows, Rgba icon_ink) {
     std::vector<Rect> placed;
     const float radius = box_radius(look, box.height);
@@ -356,7 +361,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         row.pressed = row.hovered && hover.pressed;
     }
     const std::vector<Rect> option_rects =
-        paint_choice_rows(sink, look, m, at.general_access, option_rows_, look.strong);
+        paint_options(sink, look, m, at.general_access, option_rows_, look.strong);
     for (std::size_t index = 0; index < option_rects.size(); ++index)
         if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
     for (std::size_t line = 0; line < view.description_lines().size(); ++line)
@@ -499,11 +504,36 @@ void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::The
                                   const AudiencePicker& picker, Rect host, const PickerPointer* input) {
     hits_ = {};
     badges_.bound(AccessBadges::kMostLabels);
-    if (!picker.sheet_visible()) return;
+    if (!picker.sheet_visible() || placed_.sheet.width <= 0.0f) return;
     const float eased = smoothstep(picker.sheet_progress());
     if (eased >= 1.0f) return paint_body(sink, theme, fonts, picker, host, input);
     ui_paint::FadeSink faded(sink, eased);
     paint_body(faded, theme, fonts, picker, host, input);
+}
+
+void AudiencePickerPainter::layout(const AudiencePicker& picker, Rect host, ui_paint::FontSystem& fonts,
+                                   const PickerPointer* input) {
+    placed_ = {};
+    if (!picker.sheet_visible()) return;
+    const ShareMetrics& m = metrics_;
+    build_rows(picker, fonts);
+    const float choices_height = 3 * m.row_height + 2;
+    const bool teams = picker.teams_shown() && !team_rows_.empty();
+    const float teams_height =
+        picker.teams_shown() ? m.row_height * std::max<std::size_t>(picker.teams().size(), 1) + 2 + m.gap : 0;
+    const float height = m.header + m.inset + m.title_line + m.gap + choices_height + teams_height + m.inset + m.padding;
+    placed_.sheet = sheet_rect(m, host, height, input != nullptr ? &input->sheet() : nullptr);
+    const Rect& sheet = placed_.sheet;
+    const Rect content{sheet.x + m.padding, sheet.y + m.header, sheet.width - 2 * m.padding,
+                       sheet.height - m.header - m.padding};
+    // The boxes sit one inset inside the content; the item line starts where they do.
+    const float box_x = content.x + m.inset, box_width = std::max(content.width - 2 * m.inset, 0.0f);
+    placed_.item_line = {box_x, content.y + m.inset};
+    const float box_y = content.y + m.inset + m.title_line + m.gap;
+    placed_.choices = {box_x, box_y, box_width, choices_height};
+    if (teams)
+        placed_.teams = {box_x, box_y + choices_height + m.gap, box_width,
+                         static_cast<float>(team_rows_.size()) * m.row_height + 2};
 }
 
 void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
@@ -516,33 +546,22 @@ void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint
         if (hover.part != part) return std::nullopt;
         return hover.index;
     };
-    const float choices_height = 3 * m.row_height + 2;
-    const float teams_height =
-        picker.teams_shown() ? m.row_height * std::max<std::size_t>(picker.teams().size(), 1) + 2 + m.gap : 0;
-    const float height = m.header + m.inset + m.title_line + m.gap + choices_height + teams_height + m.inset + m.padding;
-    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, picker.title(), hits_.sheet,
-                                     hits_.close, input != nullptr ? &input->sheet() : nullptr,
-                                     hover.is(Part::kClose), hover.is(Part::kClose) && input->close_held());
+    paint_sheet(sink, theme, badges_, fonts, m, host, placed_.sheet.height, picker.title(), hits_.sheet, hits_.close,
+                nullptr, hover.is(Part::kClose), hover.is(Part::kClose) && input->close_held(), {}, &placed_.sheet);
     const SheetLook look = sheet_look(theme);
-    // The boxes sit one inset inside the content; the item line starts where they do.
-    const float box_x = content.x + m.inset, box_width = std::max(content.width - 2 * m.inset, 0.0f);
     if (!picker.item_line().empty())
-        sink.text(badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500), box_x,
-                  content.y + m.inset, hits_.sheet, look.title);
-    const float box_y = content.y + m.inset + m.title_line + m.gap;
-    build_rows(picker, fonts);
+        sink.text(badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500), placed_.item_line.x,
+                  placed_.item_line.y, hits_.sheet, look.title);
     for (std::size_t index = 0; index < choice_rows_.size() && index < picker.choices().size(); ++index) {
         ChoiceRow& row = choice_rows_[index];
         row.chosen = picker.choices()[index].selected;
         row.enabled = picker.choices()[index].enabled;
         row.hovered = hovered(Part::kChoice) == index;
     }
-    hits_.choices = paint_choice_rows(sink, look, m, {box_x, box_y, box_width, choices_height}, choice_rows_, look.title);
-    if (!picker.teams_shown() || team_rows_.empty()) return;
+    hits_.choices = paint_options(sink, look, m, placed_.choices, choice_rows_, look.title);
+    if (placed_.teams.width <= 0.0f) return;
     for (std::size_t index = 0; index < team_rows_.size(); ++index) team_rows_[index].hovered = hovered(Part::kTeam) == index;
-    hits_.teams = paint_choice_rows(
-        sink, look, m, {box_x, box_y + choices_height + m.gap, box_width, team_rows_.size() * m.row_height + 2},
-        team_rows_, look.title);
+    hits_.teams = paint_options(sink, look, m, placed_.teams, team_rows_, look.title);
 }
 
 void ShareDialogPainter::refresh_option_rows(const ShareItem& item, float content_width, ui_paint::FontSystem& fonts) {

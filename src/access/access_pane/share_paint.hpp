@@ -6,7 +6,8 @@
 //   ShareDialogPainter dialog;  dialog.layout(share_view, host, theme, fonts);   // in the frame step
 //   dialog.paint(sink, theme, fonts, share_view, host);
 //   dialog.paint_popups(overlay_sink, theme, fonts, share_view, host);
-//   AudiencePickerPainter picker;  picker.paint(sink, theme, fonts, audience_picker, host);
+//   AudiencePickerPainter picker;  picker.layout(audience_picker, host, fonts);
+//   picker.paint(sink, theme, fonts, audience_picker, host);
 #include "access/access_pane/audience_picker.hpp"
 #include "access/access_pane/choice_rows.hpp"
 #include "access/access_pane/row_window.hpp"
@@ -77,7 +78,11 @@ private:
 
 class AudiencePickerPainter {
 public:
-    // `input` gives the hovered part and where the user moved or sized the sheet.
+    // Once a frame before painting, while the sheet shows or moves: shapes the rows and places the
+    // sheet (where the user moved or sized it, from `input`), the item line and the two boxes.
+    void layout(const AudiencePicker& picker, ui_paint::Rect host, ui_paint::FontSystem& fonts,
+                const PickerPointer* input = nullptr);
+    // Draws what the last layout placed; `input` gives the hovered part.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                const AudiencePicker& picker, ui_paint::Rect host, const PickerPointer* input = nullptr);
     const PickerHits& hits() const { return hits_; }
@@ -89,9 +94,17 @@ private:
     // The picker's rows shaped once; made again when their texts or the teams change.
     void build_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts);
 
+    // Where the last layout put the sheet, the item line and the choice and team boxes (the team
+    // box empty while it is hidden).
+    struct Placed {
+        ui_paint::Rect sheet{}, choices{}, teams{};
+        ui_paint::Point item_line{};
+    };
+
     AccessBadges badges_;
     ShareMetrics metrics_;
     PickerHits hits_;
+    Placed placed_;
     std::vector<ChoiceRow> choice_rows_, team_rows_;
     std::vector<std::string> shaped_choices_;  // the texts the choice rows were shaped from
     std::vector<std::pair<access::TeamId, std::string>> shaped_teams_;

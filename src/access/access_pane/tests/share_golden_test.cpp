@@ -138,6 +138,7 @@ TEST_F(ShareScene, AudiencePickerWithTeamsMatchesTheGolden) {
 
     const ui_paint::Theme theme = ui_paint::Theme::light();
     AudiencePickerPainter painter;
+    painter.layout(picker, {0, 0, kWidth, kHeight}, ui_edit::fonts());
     painter.paint(sink(), theme, ui_edit::fonts(), picker, {0, 0, kWidth, kHeight});
     compare(theme, "access_audience_picker.png");
 }

@@ -487,6 +487,7 @@ protected:
     }
     void paint() {
         sink.clear();
+        painter.layout(picker, kPickerHost, ui_paint::testing_fonts::fonts(), &pointer);
         painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), picker, kPickerHost, &pointer);
     }
     static constexpr ui_paint::Rect kPickerHost{0, 0, 640, 600};

@@ -201,6 +201,7 @@ void ShareRoom::layout(ui_paint::Rect host, const ui_paint::Theme& theme, ui_pai
     if (!sheet_visible()) return;
     painter_.set_scale(scale_);
     painter_.layout(view_, host, theme, fonts, photos_.lookup(scale_), &pointer_);
+    picker_painter_.layout(picker_, host, fonts, &picker_pointer_);
 }
 
 void ShareRoom::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
