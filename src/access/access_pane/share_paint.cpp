@@ -484,12 +484,15 @@ void ShareDialogPainter::paint_menu(ui_paint::PaintSink& sink, const ui_paint::T
         const Rect entry{hits_.menu.x + 4, hits_.menu.y + 4 + (index - menu_.first) * kEntry, kWidth - 8, kEntry};
         hits_.menu_entries.emplace_back(entry, index);
         const bool removal = level == access::AccessLevel::kNoLevel;
+        // The entry Up, Down or the pointer picks gets the hover fill; the current level its check.
+        const float entry_radius = std::max(std::min(theme.corner_radius, kEntry / 2.0f), 0.0f);
         if (hover.is(SharePart::kMenuEntry, index) || view.menu_selected() == index)
-            sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.hover));
-        if (!removal && current == level) {
-            sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.accent_soft));
-            sink.icon("check", {entry.x + entry.width - 22, entry.y + (kEntry - 14) / 2.0f, 14, 14}, entry, inks.accent);
-        }
+            sink.fill_rounded_rect_uniform(entry, entry_radius, ui_paint::from_linear(theme.hover));
+        if (!removal && current == level)
+            sink.icon("check",
+                      {hits_.menu.x + kWidth - m.inset - m.check_size, entry.y + (kEntry - m.check_size) / 2.0f,
+                       m.check_size, m.check_size},
+                      entry, inks.accent);
         if (removal) sink.fill_rect({entry.x, entry.y, entry.width, 1.0f}, inks.line);
         const ui_paint::TextBuffer& shaped = index < view.menu_labels().size()
                                                  ? view.menu_labels()[index]
