@@ -314,11 +314,17 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         if (share_room_of(app_)) {
             moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
             share_room_of(app_)->set_device_scale(s);
-            if (share_room_of(app_)->visible())
+            if (share_room_of(app_)->sheet_visible()) {
+                // Laid out here, once a frame, over the window in logical pixels; painted as placed.
+                share_room_of(app_)->layout({0.0f, 0.0f, static_cast<float>(width) / s, static_cast<float>(height) / s},
+                                            p.viewer->stage().chrome().palette(), *p.fonts);
                 overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                     if (under) under(sink, host);
-                    share_room_of(app_)->paint(sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
+                    const ui_paint::Theme& theme = p.viewer->stage().chrome().palette();
+                    share_room_of(app_)->paint(sink, theme, *p.fonts, host);
+                    share_room_of(app_)->paint_overlay(sink, theme, *p.fonts, host);
                 };
+            }
         }
         if (DvHost* cards = CardHosting::root(app_); cards && cards->menu().open)
             overlay = [this, &p, cards, s, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
