@@ -480,7 +480,7 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
                                     ? &cards_.windows()->at(app_, found->index)
                                     : nullptr;
-        if (cards) moving = cards->advance(app_, found->index, dt) || moving;
+        if (cards) moving = cards->advance(dt) || moving;
         // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
         const bool layered = cards && cards->sheet_owed(app_, found->index);
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
