@@ -559,7 +559,7 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
     return answer;
 }
 
-shell::NoticeAnswer ClientFrames::notice(WindowId window, const shell::RenderNotice& notice) {
+shell::NoticeAnswer ClientFrames::on_render_notice(WindowId window, const shell::RenderNotice& notice) {
     const FramePieces p = pieces_();
     shell::NoticeAnswer answer;
     const bool root = p.root && window == p.root->id();
@@ -616,10 +616,11 @@ void ClientFrames::tail(WindowId window, std::uint8_t mode) {
         root_record_.reset();
     }
     // The render thread's reports since the last tail: the newest frame time is what drawing cost.
+    SplitNotices split = split_window_notices(std::move(held_notices_), window);
+    held_notices_ = std::move(split.others);
     std::optional<float> drawn_ms;
-    for (const shell::RenderNotice& held : held_notices_)
+    for (const shell::RenderNotice& held : split.addressed)
         if (held.tag == static_cast<std::uint8_t>(NoticeTag::kTimedReport)) drawn_ms = held.frame_ms;
-    held_notices_.clear();
     if (hud_of(app_) && mode != 0) {
         shell::FrameTimingRecord record;
         record.prepare = last_prepare_ms_;
