@@ -163,8 +163,8 @@ void AppAskPorts::review_session(std::string_view session_id, std::string_view t
 }
 
 void AppAskPorts::open_in_define(std::string_view asset_id) {
-    if (!studio_links_of(app_)) return;
-    queue_open_in_define(*studio_links_of(app_), asset_id);
+    if (!studio_nav_of(app_)) return;
+    queue_open_in_define(*studio_nav_of(app_), asset_id);
     velmar_client::go_to_studio(app_);
 }
 
@@ -458,7 +458,7 @@ std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {
 }
 
 void AppWirePorts::queue_studio(std::vector<StudioCommand> commands) {
-    if (studio_links_of(app_)) queue_studio_links(*studio_links_of(app_), std::move(commands));
+    if (studio_nav_of(app_)) queue_studio_links(*studio_nav_of(app_), std::move(commands));
 }
 
 void AppWirePorts::go_to_studio() { velmar_client::go_to_studio(app_); }

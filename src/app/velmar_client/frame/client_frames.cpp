@@ -486,7 +486,7 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
                                     ? &cards_.windows()->at(app_, found->index)
                                     : nullptr;
-        if (cards) moving = cards->advance(app_, found->index, dt) || moving;
+        if (cards) moving = cards->advance(dt) || moving;
         // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
         const bool layered = cards && cards->sheet_owed(app_, found->index);
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
@@ -565,7 +565,7 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
     return answer;
 }
 
-shell::NoticeAnswer ClientFrames::notice(WindowId window, const shell::RenderNotice& notice) {
+shell::NoticeAnswer ClientFrames::on_render_notice(WindowId window, const shell::RenderNotice& notice) {
     const FramePieces p = pieces_();
     shell::NoticeAnswer answer;
     const bool root = p.root && window == p.root->id();
@@ -622,10 +622,11 @@ void ClientFrames::tail(WindowId window, std::uint8_t mode) {
         root_record_.reset();
     }
     // The render thread's reports since the last tail: the newest frame time is what drawing cost.
+    SplitNotices split = split_window_notices(std::move(held_notices_), window);
+    held_notices_ = std::move(split.others);
     std::optional<float> drawn_ms;
-    for (const shell::RenderNotice& held : held_notices_)
+    for (const shell::RenderNotice& held : split.addressed)
         if (held.tag == static_cast<std::uint8_t>(NoticeTag::kTimedReport)) drawn_ms = held.frame_ms;
-    held_notices_.clear();
     if (hud_of(app_) && mode != 0) {
         shell::FrameTimingRecord record;
         record.prepare = last_prepare_ms_;
