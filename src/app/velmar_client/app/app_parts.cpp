@@ -54,6 +54,21 @@ std::vector<SatelliteWindow*> open_satellite_refs(App& app) {
         if (auto& slot = app.satellites[static_cast<std::size_t>(kind)]) refs.push_back(&*slot);
     return refs;
 }
+std::vector<std::pair<std::uint64_t, std::string>> collect_redraws(App& app) {
+    std::vector<std::pair<std::uint64_t, std::string>> redraws;
+    auto drain = [&](std::uint64_t window, std::vector<std::string>& reasons) {
+        if (window == 0) return;
+        for (std::string& reason : reasons) redraws.emplace_back(window, std::move(reason));
+        reasons.clear();
+    };
+    for (DashboardWindow& window : app.windows) drain(window.window_id, window.redraw);
+    for (auto& slot : app.satellites) {
+        if (!slot) continue;
+        if (!slot->shown) slot->redraw.clear();
+        else drain(slot->window_id, slot->redraw);
+    }
+    return redraws;
+}
 decltype(App::window_requests)& window_requests_of(App& app) { return app.window_requests; }
 const decltype(App::window_requests)& window_requests_of(const App& app) { return app.window_requests; }
 decltype(App::frame_window_requests)& frame_window_requests_of(App& app) { return app.frame_window_requests; }

@@ -65,11 +65,7 @@ std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, b
     golden_pending_ = golden;
     ticker_.set_frame_period(frame_period_of(app_));
     ticker_.tick(now, animating, *this);
-    if (!windows_of(app_).empty()) {
-        for (std::string& reason : windows_of(app_).front().redraw) redraws.emplace_back(root_window_, std::move(reason));
-        windows_of(app_).front().redraw.clear();
-    }
-    return redraws;
+    return collect_redraws(app_);
 }
 
 void AppFrame::pump() {

@@ -133,47 +133,49 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
                     focus_handed_back_);
     std::vector<std::pair<WindowId, std::string>> redraws;
     const bool golden = p.golden && p.root && p.golden->run().phase.kind != GoldenPhase::Kind::kDone;
+    // The frame loop's tick hands over what every window asked for up to here.
     for (auto& [window, reason] : p.loop->tick(now, animation_requested, golden))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     drain_asset_editor_asks(app_);
     if (cards_.windows()) cards_.windows()->prune(app_);
-    // The other dashboard windows draw when they asked to.
-    for (std::size_t index = 1; index < windows_of(app_).size(); ++index) {
-        DashboardWindow& state = windows_of(app_)[index];
-        if (state.window_id != 0)
-            for (std::string& reason : state.redraw) redraws.emplace_back(static_cast<WindowId>(state.window_id), std::move(reason));
-        state.redraw.clear();
-    }
     if (p.drive) {
         // A preview recorded since the last tick shows in the browser's own window when it draws again.
         const bool pending = p.drive->preview_pending();
         if (preview_pending_ && !pending && satellites_of(app_)[0]) satellites_of(app_)[0]->redraw.emplace_back("damage");
         preview_pending_ = pending;
     }
-    for (auto& [window, reason] : step_satellite_windows(app_))
-        redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    step_satellite_windows(app_);
     if (p.drive) {
         const bool over_browser = input_.browser_window() && input_.dialog_window() == *input_.browser_window();
         const float shown = over_browser && p.drive->dialog_visible() ? p.drive->dialog_prompt().window.progress : 0.0f;
         if (shown != browser_dialog_shown_ && satellites_of(app_)[kBrowserSlot]) satellites_of(app_)[kBrowserSlot]->redraw.emplace_back("dialog");
         browser_dialog_shown_ = shown;
     }
-    if (p.browser)
-        for (auto& [window, reason] : step_browser_window(app_, *p.browser, p.input && p.input->gallery().on()))
-            redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    if (p.browser) step_browser_window(app_, *p.browser, p.input && p.input->gallery().on());
     next_wake_ = p.loop->next_wake();
     if (p.golden && p.root) {
         // Until the picture is written the run wakes once a frame period.
         if (p.golden->run().next_wake && (!next_wake_ || *p.golden->run().next_wake < *next_wake_)) next_wake_ = p.golden->run().next_wake;
-        if (p.golden->capture() || p.golden->run().phase.kind == GoldenPhase::Kind::kRunning ||
-            p.golden->run().phase.kind == GoldenPhase::Kind::kHolding)
-            redraws.emplace_back(p.root->id(), "deadline");
+        if (!windows_of(app_).empty() &&
+            (p.golden->capture() || p.golden->run().phase.kind == GoldenPhase::Kind::kRunning ||
+             p.golden->run().phase.kind == GoldenPhase::Kind::kHolding))
+            windows_of(app_).front().redraw.emplace_back("deadline");
         // "browser-win" takes its picture from the browser's own window.
         if (p.golden->capture() && p.golden->run().scene == GoldenScene::kBrowserWin && satellites_of(app_)[0])
-            redraws.emplace_back(static_cast<WindowId>(satellites_of(app_)[0]->window_id), "deadline");
-        if (p.golden->capture() && p.golden->window() != 0) redraws.emplace_back(p.golden->window(), "deadline");
+            satellites_of(app_)[0]->redraw.emplace_back("deadline");
+        if (p.golden->capture() && p.golden->window() != 0) ask_window_redraw(p.golden->window(), "deadline", redraws);
     }
+    // What the steps after the loop's tick asked for: the dashboard windows', then the tool windows'.
+    for (auto& [window, reason] : collect_redraws(app_)) redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     return redraws;
+}
+
+void ClientFrames::ask_window_redraw(std::uint64_t window, const char* reason, std::vector<std::pair<WindowId, std::string>>& redraws) {
+    for (DashboardWindow& state : windows_of(app_))
+        if (state.window_id == window) return state.redraw.emplace_back(reason), void();
+    for (auto& slot : satellites_of(app_))
+        if (slot && slot->window_id == window) return slot->redraw.emplace_back(reason), void();
+    redraws.emplace_back(static_cast<WindowId>(window), reason);
 }
 
 void ClientFrames::install_caret_hosts() {

@@ -89,6 +89,9 @@ public:
     bool root_owed() const noexcept { return root_owed_; }
 
 private:
+    // Adds a reason to the list of the window with this id; a window the App does not hold gets it
+    // straight in `redraws`.
+    void ask_window_redraw(std::uint64_t window, const char* reason, std::vector<std::pair<WindowId, std::string>>& redraws);
     // A dashboard window other than the root: its own viewer's frame.
     ui_shell_gfx::FrameAnswer dashboard_frame(const FramePieces& p, WindowId window, RootViewer& viewer,
                                               std::uint32_t width, std::uint32_t height, float scale, float dt);

@@ -9,21 +9,13 @@
 
 namespace velmar::velmar_client {
 
-std::vector<std::pair<std::uint64_t, std::string>> step_browser_window(App& app, RootBrowser& browser, bool gallery_on) {
-    std::vector<std::pair<std::uint64_t, std::string>> redraws;
+void step_browser_window(App& app, RootBrowser& browser, bool gallery_on) {
     auto& record = satellites_of(app)[kBrowserSlot];
-    if (!record) return redraws;  // no window of its own: the browser stays in the scene
+    if (!record) return;  // no window of its own: the browser stays in the scene
     if (browser.windowed() == gallery_on) browser.set_windowed(!gallery_on);
     sync_browser_window(app);
-    if (!record->shown) {
-        record->redraw.clear();
-        return redraws;
-    }
     // The browser's fades and scrolls are stepped with the root frame; its window follows them.
-    if (browser.browser().animating()) record->redraw.emplace_back("anim");
-    for (std::string& reason : record->redraw) redraws.emplace_back(record->window_id, std::move(reason));
-    record->redraw.clear();
-    return redraws;
+    if (record->shown && browser.browser().animating()) record->redraw.emplace_back("anim");
 }
 
 bool is_browser_window(const App& app, std::uint64_t window) {

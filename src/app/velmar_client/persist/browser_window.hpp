@@ -3,7 +3,7 @@
 // open and hides when it closes; while the widget gallery is on the browser goes back into the
 // root window's scene, where the gallery shows its sample rows. Frame thread, once a tick.
 //
-//   for (auto& [window, reason] : step_browser_window(app, browser, gallery_on)) redraws.push_back(...);
+//   step_browser_window(app, browser, gallery_on);  // its redraws leave with collect_redraws
 //   if (is_browser_window(app, id)) frame.sheet = browser.window_sheet(width, height, scale);
 #include <cstdint>
 #include <string>
@@ -15,8 +15,9 @@ namespace velmar::velmar_client {
 class App;
 class RootBrowser;
 
-// The browser window's redraws for this tick; none while it has no window or stays hidden.
-std::vector<std::pair<std::uint64_t, std::string>> step_browser_window(App& app, RootBrowser& browser, bool gallery_on);
+// Shows or hides the browser's window with the browser and asks it to draw while the browser
+// moves; nothing while it has no window of its own.
+void step_browser_window(App& app, RootBrowser& browser, bool gallery_on);
 
 bool is_browser_window(const App& app, std::uint64_t window);
 

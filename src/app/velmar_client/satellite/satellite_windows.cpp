@@ -56,8 +56,7 @@ SatelliteContent* satellite_content(App& app, std::size_t slot) {
     return slot < tool_panes_of(app).size() ? dynamic_cast<SatelliteContent*>(tool_panes_of(app)[slot].get()) : nullptr;
 }
 
-std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& app) {
-    std::vector<std::pair<std::uint64_t, std::string>> redraws;
+void step_satellite_windows(App& app) {
     for (std::size_t slot = 1; slot < satellites_of(app).size(); ++slot) {
         auto& record = satellites_of(app)[slot];
         SatelliteContent* content = satellite_content(app, slot);
@@ -92,10 +91,7 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
         // the user resized it; the window only ever grows to it.
         if (auto* event = dynamic_cast<InspectorWindow*>(content); event && record->window)
             if (const auto size = event->take_size_request()) grow_window_to(*record->window, (*size)[0], (*size)[1]);
-        for (std::string& reason : record->redraw) redraws.emplace_back(record->window_id, std::move(reason));
-        record->redraw.clear();
     }
-    return redraws;
 }
 
 bool close_satellite_window(App& app, std::size_t slot) {

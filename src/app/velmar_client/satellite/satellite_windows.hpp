@@ -33,9 +33,9 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
 // The content in `slot`, if it is a satellite content.
 SatelliteContent* satellite_content(App& app, std::size_t slot);
 
-// Shows and hides the windows their contents asked for; answers each shown window's redraw
-// reasons (window id, reason), taken.
-std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& app);
+// Shows and hides the windows their contents asked for; a shown window's redraw reasons stay in its
+// record for collect_redraws.
+void step_satellite_windows(App& app);
 
 // The window's close button: true when it may hide now (the content may ask first).
 bool close_satellite_window(App& app, std::size_t slot);

@@ -51,6 +51,32 @@ struct AppFrameTest : testing::Test {
     }
 };
 
+// The tick hands over every window's reasons, the dashboard windows' first; a hidden tool window's
+// are dropped, and a window the shell has not made yet keeps its own for when it exists.
+TEST_F(AppFrameTest, TheTickCollectsEveryWindowsRedrawsDashboardWindowsFirst) {
+    settle();
+    app.windows.emplace_back().window_id = 20;
+    app.windows.emplace_back();  // asked for, not made yet
+    app.windows[1].redraw = {"input"};
+    app.windows[2].redraw = {"input"};
+    for (const std::size_t slot : {kBrowserSlot, kEventSlot, kTeamsWindowSlot}) app.satellites[slot].emplace();
+    app.satellites[kBrowserSlot]->shown = true;
+    app.satellites[kBrowserSlot]->window_id = 10;
+    app.satellites[kBrowserSlot]->redraw = {"anim"};
+    app.satellites[kEventSlot]->window_id = 11;  // hidden
+    app.satellites[kEventSlot]->redraw = {"input"};
+    app.satellites[kTeamsWindowSlot]->shown = true;  // shown, window not made yet
+    app.satellites[kTeamsWindowSlot]->redraw = {"show"};
+    app.windows.front().redraw = {"damage"};
+
+    const auto redraws = frame.tick(clock.now(), false);
+    using Redraw = std::pair<std::uint64_t, std::string>;
+    EXPECT_EQ(redraws, (std::vector<Redraw>{{kRoot, "damage"}, {20, "input"}, {10, "anim"}}));
+    EXPECT_EQ(app.windows[2].redraw, std::vector<std::string>{"input"});
+    EXPECT_TRUE(app.satellites[kEventSlot]->redraw.empty());
+    EXPECT_EQ(app.satellites[kTeamsWindowSlot]->redraw, std::vector<std::string>{"show"});
+}
+
 TEST_F(AppFrameTest, EachWindowClosesItsOwnContent) {
     int browser_closes = 0;
     frame.set_browser_close([&] { ++browser_closes; });
