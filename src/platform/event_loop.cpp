@@ -316,7 +316,6 @@ bool EventLoop::drain(std::vector<Event>& out) {
 void EventLoop::poll(std::vector<Event>& out) { drain(out); }
 
 void EventLoop::wait(std::optional<Clock::time_point> deadline, std::vector<Event>& out) {
-    ++wait_returns_;
     if (drain(out)) return;
     while (true) {
         int timeout_ms = -1;

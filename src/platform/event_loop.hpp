@@ -96,15 +96,12 @@ public:
     static void end_process_on_quit_signal(bool ends);
     // The video driver in use ("x11", "wayland", "offscreen", ...).
     std::string driver() const;
-    // Wakes counted by kind, for the idle account: how often wait() returned.
-    std::uint64_t wait_returns() const noexcept { return wait_returns_; }
 
 private:
     EventLoop();
     bool drain(std::vector<Event>& out);
     std::shared_ptr<Waker::State> state_;
     bool own_wait_ = false;  // the driver cannot block on its own (offscreen, dummy)
-    std::uint64_t wait_returns_ = 0;
     int stop_fd_ = -1;  // ends the signal watcher
     std::thread signal_watcher_;
 };

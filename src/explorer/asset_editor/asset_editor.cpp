@@ -20,8 +20,9 @@ namespace {
 Rect discard_box(const Rect& body) { return {body.x + body.width / 2 - 150, body.y + body.height / 2 - 50, 300, 100}; }
 
 // The editor's floating frame, without a close square of its own (the footer closes it). In its
-// own OS window the frame is a fixed fill of that window; its title and edges still answer move
-// and resize hits, which the window turns into system moves and resizes of itself.
+// own OS window the frame is a fixed fill of that window that shows and hides at once (the OS
+// window itself appears and goes); its title and edges still answer move and resize hits, which
+// the window turns into system moves and resizes of itself.
 ui_frames::FloatWindow editor_frame(bool windowed) {
     if (!windowed) {
         ui_frames::FloatWindow window = ui_frames::FloatWindow::new_centered("", 0, 0);
@@ -31,6 +32,7 @@ ui_frames::FloatWindow editor_frame(bool windowed) {
     ui_frames::FloatWindow window = ui_frames::FloatWindow::new_fill("");
     window.movable = true;
     window.resize_edges = ui_frames::ResizeEdges::All;
+    window.animate = false;
     return window;
 }
 
@@ -215,6 +217,8 @@ void AssetEditor::set_windowed(bool windowed) {
     window.min_size = ui_frames::Size{kMinWidth, kMinHeight};
     window.title_height = title_height;
     window.carry_motion(window_);
+    // A frame that does not animate finishes a motion it took over at once.
+    if (!window.animate) window.progress = window.target;
     window_ = std::move(window);
 }
 

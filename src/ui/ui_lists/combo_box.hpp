@@ -109,7 +109,7 @@ public:
     }
 
     // The row under the pointer is the hovered row (painted as such) and becomes the selected row,
-    // so the confirming key picks what the pointer shows; off the rows nothing is hovered.
+    // so hover and selection are one; off the rows nothing is hovered.
     void pointer_move(float x, float y, bool dragging, platform::FontSystem& fonts) {
         if (!list_) return;
         list_->rows.set_fade_target(rect_holds(list_->frame, x, y));
@@ -125,16 +125,6 @@ public:
     }
     void wheel(float x, float y, float delta) noexcept {
         if (list_ && rect_holds(list_->frame, x, y)) list_->rows.scroll_by(delta);
-    }
-    // Arrow keys move the selection; the confirming key picks it.
-    void move_selection(std::int32_t step) noexcept {
-        if (list_) list_->rows.move_selection(step);
-    }
-    ComboPick pick_selected() {
-        if (!list_) return {};
-        const auto id = list_->rows.selected_id();
-        if (!id) return {};
-        return pick(*id);
     }
 
     std::optional<std::size_t> current;

@@ -67,40 +67,6 @@ void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, c
     paint_scrollbar(sink, theme, rows);
 }
 
-void paint_search_drop(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const SearchDropView& view,
-                       const std::function<const ui_paint::TextBuffer&(std::size_t row)>& label) {
-    if (view.area.width <= 0.0f) return;
-    const float radius = theme.corner_radius + 1.0f;
-    sink.fill_framed_rect(view.area, 1.0f, {radius, radius, radius, radius}, fill(theme.border), fill(theme.panel));
-    if (view.rows.empty()) {
-        if (view.message)
-            sink.text(*view.message, view.area.x + 12.0f,
-                      view.area.y + (view.area.height - view.message->line_height()) / 2.0f, view.area,
-                      ink(theme.muted_text_word));
-        return;
-    }
-    for (std::size_t row = 0; row < view.rows.size(); ++row) {
-        const Rect& rect = view.rows[row];
-        if (view.selected == row) sink.fill_rounded_rect_uniform(rect, theme.corner_radius, fill(theme.selected_hover));
-        else if (view.hovered == row) sink.fill_rounded_rect_uniform(rect, theme.corner_radius, fill(theme.hover));
-        paint_row_label(sink, theme, label(row), rect, rect);
-        if (view.buttons_enabled && view.button_of && (view.hovered == row || view.button_row == row)) {
-            const Rect button = view.button_of(rect);
-            const bool hot = view.button_row == row && view.button_hot;
-            sink.fill_rounded_rect_uniform(button, theme.corner_radius, fill(hot ? theme.accent : theme.button_fill));
-            // A plus sign: the action adds the result.
-            const float cx = button.x + button.width / 2.0f, cy = button.y + button.height / 2.0f;
-            const Rgba mark = hot ? Rgba{255, 255, 255, 1.0f} : ink(theme.text_word);
-            sink.fill_rect({cx - 4.0f, cy - 0.75f, 8.0f, 1.5f}, mark);
-            sink.fill_rect({cx - 0.75f, cy - 4.0f, 1.5f, 8.0f}, mark);
-        }
-    }
-    if (view.footer) {
-        const Rect& last = view.rows.back();
-        sink.text(*view.footer, last.x + 8.0f, last.y + last.height + 4.0f, view.area, ink(theme.muted_text_word));
-    }
-}
-
 void paint_check_rows(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const CheckListView& view,
                       const ui_paint::TextBuffer& header_label, const RowLabel& label) {
     const Rect& header = view.header;

@@ -1,7 +1,7 @@
 #pragma once
-// Painting of the row list's scrollbar, the combo box's open list, the search field's drop-down
-// and the check list through a PaintSink, from the widgets' state and the theme. Row labels are
-// the owner's: each painter takes a function from a row id to its shaped text.
+// Painting of the row list's scrollbar, the combo box's open list and the check list through a
+// PaintSink, from the widgets' state and the theme. Row labels are the owner's: each painter
+// takes a function from a row id to its shaped text.
 //   paint_combo_list(sink, theme, *box.list(), box.current, [&](std::uint64_t id) -> auto& {
 //       return option_labels[id]; }, edit_look, fonts);
 #include <cstdint>
@@ -15,7 +15,6 @@
 #include "ui/ui_lists/check_list.hpp"
 #include "ui/ui_lists/combo_box.hpp"
 #include "ui/ui_lists/row_list.hpp"
-#include "ui/ui_lists/search_field.hpp"
 
 namespace velmar::ui_lists {
 
@@ -30,35 +29,6 @@ void paint_row_label(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, co
 void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
                       std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
                       platform::FontSystem& fonts);
-
-// What the search drop-down shows, gathered from a SearchField of any result type.
-struct SearchDropView {
-    ui_paint::Rect area{};
-    std::vector<ui_paint::Rect> rows;
-    std::optional<std::size_t> hovered, selected, button_row;
-    bool button_hot = false;
-    bool buttons_enabled = true;
-    std::function<ui_paint::Rect(const ui_paint::Rect&)> button_of;
-    const ui_paint::TextBuffer* message = nullptr;  // without rows ("No results")
-    const ui_paint::TextBuffer* footer = nullptr;   // when cut ("Showing 8 of 40")
-};
-void paint_search_drop(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const SearchDropView& view,
-                       const std::function<const ui_paint::TextBuffer&(std::size_t row)>& label);
-
-template <typename Result, SearchSource Source>
-SearchDropView search_drop_view(const SearchField<Result, Source>& field, bool buttons_enabled = true) {
-    SearchDropView view;
-    if (!field.results()) return view;
-    view.area = field.drop_area();
-    for (std::size_t row = 0; row < field.shown(); ++row) view.rows.push_back(*field.row_rect(row));
-    view.hovered = field.hovered();
-    view.selected = field.selected();
-    view.button_row = field.button_row();
-    view.button_hot = field.button_hot();
-    view.buttons_enabled = buttons_enabled;
-    view.button_of = [&field](const ui_paint::Rect& row) { return field.button_rect_of(row); };
-    return view;
-}
 
 // Header toggle, rows with check boxes and the scrollbar; the filter field through `field_look`.
 struct CheckListView {

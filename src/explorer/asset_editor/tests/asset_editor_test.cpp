@@ -476,6 +476,35 @@ TEST(AssetEditor, InItsOwnWindowTheFrameFillsItAndItsTitleAndEdgesStillAnswerHit
     }
 }
 
+// In its own OS window the editor shows and hides at once; centred in a host it opens and closes
+// with a motion, even when it is moved into a window halfway through opening.
+TEST(AssetEditor, OnlyTheCentredWindowMovesAsItOpensAndCloses) {
+    const ExplorerMetrics m;
+    struct Case {
+        const char* name;
+        bool windowed_before, windowed_after;
+        float shown_after_load, shown_after_tick, shown_after_dismiss;
+    };
+    constexpr Case kCases[] = {
+        {"centred", false, false, 0.0f, 0.1f, 0.1f},  // 0.015 s of the 0.15 s opening
+        {"own window", true, true, 1.0f, 1.0f, 0.0f},
+        {"moved into a window while opening", false, true, 0.0f, 1.0f, 0.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        AssetEditor editor(m);
+        editor.set_windowed(c.windowed_before);
+        editor.load(editor_document(), m, fonts());
+        EXPECT_EQ(editor.open_progress(), c.shown_after_load);
+        editor.animate(0.015f);
+        editor.set_windowed(c.windowed_after);
+        EXPECT_NEAR(editor.open_progress(), c.shown_after_tick, 1e-4f);
+        editor.dismiss();  // nothing changed: closes
+        EXPECT_FALSE(editor.is_open());
+        EXPECT_NEAR(editor.open_progress(), c.shown_after_dismiss, 1e-4f);
+    }
+}
+
 TEST(AssetEditor, ATemplatesChartPansUnderADragAndZoomsUnderTheWheel) {
     const ExplorerMetrics m;
     AssetEditor editor(m);

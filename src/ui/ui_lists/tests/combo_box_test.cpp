@@ -73,21 +73,17 @@ TEST_F(ComboBoxTest, OpeningRevealsTheCurrentValueAndPressesPick) {
     EXPECT_EQ(last.value, 4u);  // the last row in view
 }
 
-TEST_F(ComboBoxTest, PickByPointerAndKeys) {
+TEST_F(ComboBoxTest, PickByPointer) {
     auto box = make({100.0f, false}, 10);
     box.open_list(fonts, host);
     const render_core::RectF rows = box.list()->rows.rect();
     box.pointer_move(60.0f, rows.y + 45.0f, false, fonts);  // hover selects row 2
     EXPECT_EQ(box.list()->rows.selected(), 2u);
-    box.move_selection(1);
-    const ComboPick by_key = box.pick_selected();
-    EXPECT_TRUE(by_key.picked);
-    EXPECT_EQ(by_key.value, 3u);
-    EXPECT_FALSE(box.is_open());
 
-    box.open_list(fonts, host);
     const ComboPick by_pointer = box.press(60.0f, rows.y + 5.0f, fonts);
+    EXPECT_TRUE(by_pointer.picked);
     EXPECT_EQ(by_pointer.value, 0u);
+    EXPECT_FALSE(box.is_open());
     box.open_list(fonts, host);
     EXPECT_FALSE(box.press(1.0f, 1.0f, fonts).picked);  // outside: closes, picks nothing
     EXPECT_FALSE(box.is_open());
@@ -101,8 +97,8 @@ TEST_F(ComboBoxTest, FilterNarrowsRowsCaseInsensitively) {
     list.filter.insert_text(" ETA", fonts);
     box.refilter();
     EXPECT_EQ(list.rows.rows(), (std::vector<std::uint64_t>{1, 5, 6, 7}));
-    box.move_selection(2);
-    EXPECT_EQ(box.pick_selected().value, 6u);  // ids, not positions
+    const render_core::RectF third = list.rows.row_rect(2);
+    EXPECT_EQ(box.press(third.x + 10.0f, third.y + third.height / 2.0f, fonts).value, 6u);  // ids, not positions
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Lists end to end on SDL's offscreen driver: an open combo list with its filter and the
-// current value, a search field's drop-down with a hovered action button, and a check list.
+// current value, and a check list.
 #include "ui/ui_edit/tests/golden_scene.hpp"
 #include "ui/ui_lists/list_paint.hpp"
 
@@ -42,23 +42,6 @@ TEST_F(ListsScene, ListsMatchTheGolden) {
     paint_combo_list(sink(), theme, *combo.list(), combo.current,
                      [&](std::uint64_t id) -> const ui_paint::TextBuffer& { return *region_labels[id]; }, combo_look,
                      fonts());
-
-    Names unused;
-    SearchField<std::string, Names> search(unused, ui_edit::TextField("Search", "ord", ui_edit::printable_char, style, fonts()),
-                                           SearchMetrics{4, 4.0f, 4.0f, 32.0f, 24.0f, 28.0f, 4.0f, true});
-    search.field.rect = {225, 20, 200, 28};
-    search.set_focus(true);
-    search.refresh_query();
-    search.set_results({"orders", "order_lines", "ordinal_dates", "reorder_queue", "border_crossings"});
-    search.select_next();
-    search.hover(415.0f, 20 + 28 + 4 + 4 + 24 + 12);  // second row's button
-    search.field.prepare(fonts());
-    ui_edit::EditPaint search_look;
-    search_look.paint_field(sink(), theme, search.field, true, fonts());
-    SearchDropView view = search_drop_view(search);
-    view.footer = &shaped("Showing 4 of 5");
-    paint_search_drop(sink(), theme, view,
-                      [&](std::size_t row) -> const ui_paint::TextBuffer& { return shaped((*search.results())[row]); });
 
     CheckList<std::string> columns("Filter", [](const std::string& item) { return item; }, kDataViewCheckList, style,
                                    fonts());

@@ -57,28 +57,6 @@ TEST_F(ListPaintTest, ComboListPaintsOnlyRowsInView) {
     EXPECT_EQ(sink.count(PaintOp::Kind::kFillRoundedRect), 2u);  // and the faded-in thumb
 }
 
-TEST_F(ListPaintTest, SearchDropShowsMessageOrRows) {
-    struct Source {
-        float row_height() const { return 20.0f; }
-    } source;
-    SearchField<std::string, Source> search(
-        source, ui_edit::TextField("Search", "", ui_edit::printable_char, style, fonts), {});
-    search.field.rect = {0, 0, 200, 24};
-    search.set_focus(true);
-    search.set_results({});
-    SearchDropView view = search_drop_view(search);
-    view.message = &shaped("No results");
-    const auto row_label = [&](std::size_t row) -> const ui_paint::TextBuffer& { return shaped((*search.results())[row]); };
-    paint_search_drop(sink, theme, view, row_label);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{"No results"});
-    sink.clear();
-    search.set_results({"orders", "customers"});
-    search.hover(190.0f, 40.0f);  // over the first row's button
-    paint_search_drop(sink, theme, search_drop_view(search), row_label);
-    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"orders", "customers"}));
-    EXPECT_EQ(sink.count(PaintOp::Kind::kFillRect), 2u);  // the button's plus sign
-}
-
 TEST_F(ListPaintTest, CheckListPaintsMarksFromFlags) {
     CheckList<std::string> list("Filter", [](const std::string& item) { return item; }, kDataViewCheckList, style, fonts);
     list.set_items({"alpha", "beta", "gamma"});
