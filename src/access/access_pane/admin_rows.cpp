@@ -73,7 +73,7 @@ const Row* row_of(const table::CellPaint& cell) {
 template <class Row>
 std::string key_of(const Row& row) {
     if constexpr (std::is_same_v<Row, ListRow>) return row_key(row);
-    else return detail_row_key(row);
+    else return team_row_key(row);
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ void paint_avatar_ops(PaintOps& ops, const AvatarSubject& subject, Rect square, 
 }
 
 
-std::string detail_row_key(const DetailRow& row) {
+std::string team_row_key(const DetailRow& row) {
     if (const auto* team = std::get_if<TeamRow>(&row)) return fmt::format("t:{}", team->team);
     return "u:" + std::get<MemberRow>(row).member.id;
 }

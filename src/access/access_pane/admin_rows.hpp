@@ -67,8 +67,8 @@ struct AvatarSubject {
 void paint_avatar_ops(table::PaintOps& ops, const AvatarSubject& subject, table::Rect square,
                       const RowPainterStyle& look, float alpha);
 
-// The detail row's selection key: "u:<id>" for a member, "t:<id>" for a team.
-std::string detail_row_key(const DetailRow& row);
+// The key of a team table's row: "t:<id>" for its team part, "u:<id>" for a member.
+std::string team_row_key(const DetailRow& row);
 
 class ListRowPainter final : public table::CellRenderer {
 public:

@@ -74,6 +74,12 @@ void AudiencePicker::dismiss() {
     if (open_) finish({Audience::Kind::kJustMe});
 }
 
+bool AudiencePicker::on_key(std::string_view key) {
+    if (!open_ || key != "Escape") return false;
+    dismiss();
+    return true;
+}
+
 void AudiencePicker::finish(Audience audience) {
     result_ = audience;
     open_ = false;

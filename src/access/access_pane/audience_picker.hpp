@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     void release_team(std::size_t row);
     // Escape, the close button, or a press outside the sheet: the item stays "Just me".
     void dismiss();
+    // A key by its name while open: Escape answers "Just me" and is taken; no other key is.
+    bool on_key(std::string_view key);
     // The pointer left: a held press acts on nothing.
     void drop_press() { pressed_.reset(); }
 

@@ -6,6 +6,7 @@
 // painter and the pointer read it.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,20 @@
 
 namespace velmar::access_pane {
 
-// The sheets' sizes (the dialog's and the picker's are the same record).
+// The sheets' sizes (the dialog's and the picker's are the same record). Fixed once made; only
+// the painter scale follows the host.
 struct ShareMetrics {
     float title_size = 13, title_line = 18, secondary_size = 11, secondary_line = 14;
     float gap = 8, inset = 12, row_height = 40, sheet_width = 520, header = 44, padding = 16;
     // A section heading's row and text ("WHO HAS ACCESS", "GENERAL ACCESS"), and the room inside a
-    // list row or a level cell before its text.
+    // notice box or a level cell before its text.
     float heading_height = 28, heading_size = 12, heading_line = 16, row_padding = 6;
+    std::uint16_t heading_weight = 600;
+    float section_gap = 16;                   // between sections
+    float avatar = 30, member_avatar = 26;    // a row's avatar, a team member's
+    float button_height = 28;                 // "Done" and the level cells
+    float check_size = 14, caret_gap = 4;     // the menu's check and the level cell's caret, and the gap before it
+    float scale = 1;                          // device pixels a point where the dialog paints
 };
 
 struct ShareLayout {
@@ -27,8 +35,8 @@ struct ShareLayout {
     std::array<Rect, 2> option_rows{};  // the first two general-access options
     Rect sheet{}, close{}, content{}, header{}, search{}, first_heading{}, list{}, hint{}, notice{},
         second_heading{}, general_access{}, description{}, footer{}, done{};
-    Rect list_rows{};    // the rows the list shows whole, a row's cell one inset past the content
     Rect notice_button{};  // "Open team"
+    Rect add_button{};     // the search's "Add" on its current result row
     std::size_t result_rows = 1;  // the search's drop-down shows at most these
     float dropdown = 0;           // the drop-down's height while it shows
 };

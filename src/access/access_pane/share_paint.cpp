@@ -15,9 +15,6 @@ namespace {
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
-// A search result's avatar, and the level cells' caret.
-constexpr float kCellRowAvatar = 30.0f, kCellCheckSize = 14.0f;
-
 struct Inks {
     Rgba ink, secondary, muted, accent, line;
 };
@@ -72,6 +69,16 @@ void snapped_line(ui_paint::PaintSink& sink, float x, float top, float width, Rg
     sink.fill_rect({x, std::round(top), width, 1.0f}, colour);
 }
 
+// A sheet of `height` (never taller than the host less 48, nor that budget under 200) centred in
+// the host, or where the user moved or sized it.
+Rect sheet_rect(const ShareMetrics& m, Rect host, float height, const ui_frames::FloatWindow* placed) {
+    const float width = std::min(m.sheet_width, host.width - 16.0f);
+    height = std::min(height, std::max(200.0f, host.height - 48.0f));
+    if (placed != nullptr && (placed->custom_position || placed->custom_size))
+        return placed->rect_for_size(host, width, height);
+    return {host.x + (host.width - width) / 2.0f, host.y + (host.height - height) / 2.0f, width, height};
+}
+
 // The backdrop, then a sheet centred in the host (or where the user moved or sized it) with its
 // shadow and title band; returns the content area. `sheet` and `close` receive where the sheet and
 // its close button went.
@@ -82,12 +89,7 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
                  const Rect* laid_out = nullptr) {
     const SheetLook look = sheet_look(theme);
     sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});
-    const float width = std::min(m.sheet_width, host.width - 16.0f);
-    height = std::min(height, std::max(200.0f, host.height - 48.0f));
-    Rect sheet{host.x + (host.width - width) / 2.0f, host.y + (host.height - height) / 2.0f, width, height};
-    if (placed != nullptr && (placed->custom_position || placed->custom_size))
-        sheet = placed->rect_for_size(host, width, height);
-    if (laid_out != nullptr) sheet = *laid_out;
+    const Rect sheet = laid_out != nullptr ? *laid_out : sheet_rect(m, host, height, placed);
     // A soft shadow a few pixels below lifts the sheet off the dimmed host.
     constexpr float kRadius = 10;
     sink.fill_rounded_rect_uniform({sheet.x - 2, sheet.y + 2, sheet.width + 4, sheet.height + 6}, kRadius + 2,
@@ -126,7 +128,7 @@ float box_radius(const SheetLook& look, float height) { return std::max(std::min
 // A bordered box of a choice list's rows, their labels shaped already: icon, title over note, a
 // check on the chosen one; the row's icon is its metric's size. An unchosen row's icon takes
 // `icon_ink` (the dialog's strong ink, the picker's title ink). Returns each row's rectangle.
-std::vector<Rect> paint_choice_rows(ui_paint::PaintSink& sink, const SheetLook& look, const ShareMetrics& m,
+std::vector<Rect> paint_options(ui_paint::PaintSink& sink, const SheetLook& look, const ShareMetrics& m,
                                     Rect box, std::span<const ChoiceRow> rows, Rgba icon_ink) {
     std::vector<Rect> placed;
     const float radius = box_radius(look, box.height);
@@ -218,43 +220,49 @@ Rgba result_hint_ink(Rgba faint, Rgba muted, Rgba field_fill) {
     return contrast_ratio(faint, field_fill) >= 4.5f ? faint : muted;
 }
 
-void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                               ShareView& view, Rect host, const PhotoLookup& photos,
-                               const SharePointer* input) {
-    hits_ = {};
-    badges_.bound(AccessBadges::kMostLabels);
+void ShareDialogPainter::layout(ShareView& view, Rect host, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                                const PhotoLookup& photos, const SharePointer* input) {
     view.apply_look(fonts);
     if (!view.sheet_visible() || !view.item()) {
         rows_.first = 0;  // the next item opens at its top
         return;
     }
+    view.layout(host, fonts, input != nullptr ? &input->sheet() : nullptr, rows_);
+    view.layout_rows(theme, scale_, view.placed().list, rows_.first, photos, fonts);
+    refresh_option_rows(*view.item(), view.placed().general_access.width, fonts);
+}
+
+void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                               const ShareView& view, Rect host, const PhotoLookup& photos,
+                               const SharePointer* input) {
+    hits_ = {};
+    badges_.bound(AccessBadges::kMostLabels);
+    if (!view.sheet_visible() || !view.item()) return;
     const float eased = smoothstep(view.sheet_progress());
-    if (eased >= 1.0f) return paint_body(sink, sink, theme, fonts, view, host, photos, input);
+    if (eased >= 1.0f) return paint_body(sink, sink, theme, fonts, view, host, input);
     ui_paint::FadeSink faded(sink, eased);
-    paint_body(faded, sink, theme, fonts, view, host, photos, input);
+    paint_body(faded, sink, theme, fonts, view, host, input);
 }
 
 void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSink& unfaded,
-                                    const ui_paint::Theme& theme, ui_paint::FontSystem& fonts, ShareView& view,
-                                    Rect host, const PhotoLookup& photos, const SharePointer* input) {
+                                    const ui_paint::Theme& theme, ui_paint::FontSystem& fonts, const ShareView& view,
+                                    Rect host, const SharePointer* input) {
     const ShareHover hover = input != nullptr ? input->hover() : ShareHover{};
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);
     const SheetLook look = sheet_look(theme);
     const ShareItem& item = *view.item();
-    view.layout(host, fonts, input != nullptr ? &input->sheet() : nullptr, rows_);
     const ShareLayout& at = view.placed();
     paint_sheet(sink, theme, badges_, fonts, m, host, at.sheet.height, "Share " + item.name, hits_.sheet, hits_.close,
                 nullptr, hover.part == SharePart::kClose, hover.part == SharePart::kClose && hover.pressed, item.icon,
                 &at.sheet);
-    if (ShareSearch* search = view.search_shown() ? view.search() : nullptr) {
+    if (const ShareSearch* search = view.search_shown() ? view.search() : nullptr) {
         hits_.search = at.search;
-        search->field.prepare(fonts);
         field_paint_.paint_field(sink, theme, search->field, view.search_focus(), fonts, caret_visible_);
     }
     // A section's heading, centred in its row by the heading line, in the muted ink.
     const auto heading = [&](std::string_view text, const Rect& row) {
-        sink.text(badges_.label(fonts, text, m.heading_size, m.heading_line, 600), row.x,
+        sink.text(badges_.label(fonts, text, m.heading_size, m.heading_line, m.heading_weight), row.x,
                   row.y + (row.height - m.heading_line) / 2.0f, hits_.sheet, look.muted);
     };
     heading("WHO HAS ACCESS", at.first_heading);
@@ -271,7 +279,6 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     }
     // The rows come from the list's table, recorded as it is laid out; the parts the pointer
     // presses are drawn over them, in their states.
-    view.layout_rows(theme, scale_, at.list_rows, rows_.first, photos, fonts);
     view.list().table().paint_overlay(sink);
     for (const VisibleCell& cell : view.list().visible_cells()) {
         const ShareRow& row = view.rows()[cell.row];
@@ -287,17 +294,17 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
             ui_paint::paint_button(sink, level_rect, ui_paint::ButtonStyle::Plain, state, alpha, 1.0f, nullptr, m.title_line,
                                    theme);
             // The label from the cell's left, the caret at its right, both in the cell's ink.
-            constexpr float kPad = 6.0f, kCaretGap = 4.0f;
+            const float pad = m.row_padding;
             const ui_paint::TextBuffer& level = badges_.label(fonts, row.level_text, m.title_size, m.title_line);
-            const Rect label_clip{level_rect.x + kPad, level_rect.y,
-                                  std::max(level_rect.width - 2 * kPad - kCellCheckSize - kCaretGap, 0.0f), level_rect.height};
+            const Rect label_clip{level_rect.x + pad, level_rect.y,
+                                  std::max(level_rect.width - 2 * pad - m.check_size - m.caret_gap, 0.0f), level_rect.height};
             // Label and caret in the ink of the cell's state, at the row's alpha.
             Rgba cell_ink = ui_paint::from_word(ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, state).text);
             cell_ink.a *= alpha;
             sink.text(level, label_clip.x, centre_y - m.title_line / 2.0f, label_clip, cell_ink);
             sink.icon("caret-down",
-                      {level_rect.x + level_rect.width - kPad - kCellCheckSize, centre_y - kCellCheckSize / 2.0f,
-                       kCellCheckSize, kCellCheckSize},
+                      {level_rect.x + level_rect.width - pad - m.check_size, centre_y - m.check_size / 2.0f,
+                       m.check_size, m.check_size},
                       level_rect, cell_ink);
             hits_.level_cells.emplace_back(level_rect, index);
         }
@@ -307,7 +314,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
             ui_paint::ButtonView state{cell.remove_button};
             state.hovered = hover.is_row(SharePart::kRemove, row.key);
             state.pressed = state.hovered && hover.pressed;
-            ui_paint::paint_icon_button(sink, state, "x", cell.remove_button, kCellCheckSize, look.fill, inks.secondary,
+            ui_paint::paint_icon_button(sink, state, "x", cell.remove_button, m.check_size, look.fill, inks.secondary,
                                         theme, alpha);
             hits_.removes.emplace_back(cell.remove_button, index);
         }
@@ -334,15 +341,17 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         }
         const ui_paint::TextBuffer& open = badges_.label(fonts, "Open team", m.title_size, m.title_line);
         hits_.open_team = at.notice_button;
-        ui_paint::paint_button(sink, hits_.open_team, ui_paint::ButtonStyle::Plain, look_of(hover, SharePart::kOpenTeam), 1.0f,
-                               1.0f, &open, m.title_line, theme);
+        // The button is its label's own size under the lines: it reads as a link.
+        const ui_paint::ButtonView button{.rect = at.notice_button,
+                                          .hovered = hover.is(SharePart::kOpenTeam),
+                                          .pressed = hover.is(SharePart::kOpenTeam) && hover.pressed};
+        ui_paint::paint_link_button(sink, button, open, theme, 1.0f, box);
     }
     // The hint is left out where its line would reach below the sheet.
     if (view.admins_hint() && at.hint.y + at.hint.height <= hits_.sheet.y + hits_.sheet.height)
         sink.text(badges_.label(fonts, *view.admins_hint(), m.secondary_size, m.secondary_line), at.hint.x, at.hint.y,
                   at.content, look.faint);
     heading("GENERAL ACCESS", at.second_heading);
-    refresh_option_rows(item, at.content.width, fonts);
     for (std::size_t index = 0; index < option_rows_.size(); ++index) {
         ChoiceRow& row = option_rows_[index];
         const GeneralOption& option = item.options[index];
@@ -352,7 +361,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
         row.pressed = row.hovered && hover.pressed;
     }
     const std::vector<Rect> option_rects =
-        paint_choice_rows(sink, look, m, at.general_access, option_rows_, look.strong);
+        paint_options(sink, look, m, at.general_access, option_rows_, look.strong);
     for (std::size_t index = 0; index < option_rects.size(); ++index)
         if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
     for (std::size_t line = 0; line < view.description_lines().size(); ++line)
@@ -377,7 +386,7 @@ void ShareDialogPainter::paint_popups(ui_paint::PaintSink& sink, const ui_paint:
     // A query that found no one still answers, with "No matches".
     if (view.search_shown() && view.search() && view.search()->results())
         paint_results(sink, theme, fonts, view, photos, hover);
-    if (view.level_menu()) paint_level_menu(sink, theme, fonts, view, host, hover);
+    if (view.level_menu()) paint_menu(sink, theme, fonts, view, host, hover);
     else menu_.first = 0;
 }
 
@@ -423,7 +432,7 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         const float row_radius = std::min(row.height / 2.0f, inner);
         if (view.selected_result() == index) sink.fill_rounded_rect_uniform(row, row_radius, look.selection);
         else if (hover.is(SharePart::kResult, index)) sink.fill_rounded_rect_uniform(row, row_radius, look.hover);
-        const Rect face{row.x + m.inset, row.y + (row.height - kCellRowAvatar) / 2.0f, kCellRowAvatar, kCellRowAvatar};
+        const Rect face{row.x + m.inset, row.y + (row.height - m.avatar) / 2.0f, m.avatar, m.avatar};
         const AvatarSubject& subject = result.avatar;
         badges_.paint_avatar(sink, theme, fonts, subject, face, photos, 1.0f);
         const float text_x = face.x + face.width + m.gap;
@@ -442,7 +451,7 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
     }
 }
 
-void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+void ShareDialogPainter::paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                           ui_paint::FontSystem& fonts, const ShareView& view, Rect host,
                                           const ShareHover& hover) {
     const ShareMetrics& m = metrics_;
@@ -475,14 +484,20 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
         const Rect entry{hits_.menu.x + 4, hits_.menu.y + 4 + (index - menu_.first) * kEntry, kWidth - 8, kEntry};
         hits_.menu_entries.emplace_back(entry, index);
         const bool removal = level == access::AccessLevel::kNoLevel;
+        // The entry Up, Down or the pointer picks gets the hover fill; the current level its check.
+        const float entry_radius = std::max(std::min(theme.corner_radius, kEntry / 2.0f), 0.0f);
         if (hover.is(SharePart::kMenuEntry, index) || view.menu_selected() == index)
-            sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.hover));
-        if (!removal && current == level) {
-            sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.accent_soft));
-            sink.icon("check", {entry.x + entry.width - 22, entry.y + (kEntry - 14) / 2.0f, 14, 14}, entry, inks.accent);
-        }
+            sink.fill_rounded_rect_uniform(entry, entry_radius, ui_paint::from_linear(theme.hover));
+        if (!removal && current == level)
+            sink.icon("check",
+                      {hits_.menu.x + kWidth - m.inset - m.check_size, entry.y + (kEntry - m.check_size) / 2.0f,
+                       m.check_size, m.check_size},
+                      entry, inks.accent);
         if (removal) sink.fill_rect({entry.x, entry.y, entry.width, 1.0f}, inks.line);
-        sink.text(badges_.label(fonts, label, m.title_size, m.title_line), entry.x + 8,
+        const ui_paint::TextBuffer& shaped = index < view.menu_labels().size()
+                                                 ? view.menu_labels()[index]
+                                                 : badges_.label(fonts, label, m.title_size, m.title_line);
+        sink.text(shaped, entry.x + 8,
                   entry.y + (kEntry - m.title_line) / 2.0f, entry,
                   removal ? ui_paint::from_word(theme.words[7]) : inks.ink);
     }
@@ -492,11 +507,36 @@ void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::The
                                   const AudiencePicker& picker, Rect host, const PickerPointer* input) {
     hits_ = {};
     badges_.bound(AccessBadges::kMostLabels);
-    if (!picker.sheet_visible()) return;
+    if (!picker.sheet_visible() || placed_.sheet.width <= 0.0f) return;
     const float eased = smoothstep(picker.sheet_progress());
     if (eased >= 1.0f) return paint_body(sink, theme, fonts, picker, host, input);
     ui_paint::FadeSink faded(sink, eased);
     paint_body(faded, theme, fonts, picker, host, input);
+}
+
+void AudiencePickerPainter::layout(const AudiencePicker& picker, Rect host, ui_paint::FontSystem& fonts,
+                                   const PickerPointer* input) {
+    placed_ = {};
+    if (!picker.sheet_visible()) return;
+    const ShareMetrics& m = metrics_;
+    build_rows(picker, fonts);
+    const float choices_height = 3 * m.row_height + 2;
+    const bool teams = picker.teams_shown() && !team_rows_.empty();
+    const float teams_height =
+        picker.teams_shown() ? m.row_height * std::max<std::size_t>(picker.teams().size(), 1) + 2 + m.gap : 0;
+    const float height = m.header + m.inset + m.title_line + m.gap + choices_height + teams_height + m.inset + m.padding;
+    placed_.sheet = sheet_rect(m, host, height, input != nullptr ? &input->sheet() : nullptr);
+    const Rect& sheet = placed_.sheet;
+    const Rect content{sheet.x + m.padding, sheet.y + m.header, sheet.width - 2 * m.padding,
+                       sheet.height - m.header - m.padding};
+    // The boxes sit one inset inside the content; the item line starts where they do.
+    const float box_x = content.x + m.inset, box_width = std::max(content.width - 2 * m.inset, 0.0f);
+    placed_.item_line = {box_x, content.y + m.inset};
+    const float box_y = content.y + m.inset + m.title_line + m.gap;
+    placed_.choices = {box_x, box_y, box_width, choices_height};
+    if (teams)
+        placed_.teams = {box_x, box_y + choices_height + m.gap, box_width,
+                         static_cast<float>(team_rows_.size()) * m.row_height + 2};
 }
 
 void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
@@ -509,33 +549,22 @@ void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint
         if (hover.part != part) return std::nullopt;
         return hover.index;
     };
-    const float choices_height = 3 * m.row_height + 2;
-    const float teams_height =
-        picker.teams_shown() ? m.row_height * std::max<std::size_t>(picker.teams().size(), 1) + 2 + m.gap : 0;
-    const float height = m.header + m.inset + m.title_line + m.gap + choices_height + teams_height + m.inset + m.padding;
-    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, picker.title(), hits_.sheet,
-                                     hits_.close, input != nullptr ? &input->sheet() : nullptr,
-                                     hover.is(Part::kClose), hover.is(Part::kClose) && input->close_held());
+    paint_sheet(sink, theme, badges_, fonts, m, host, placed_.sheet.height, picker.title(), hits_.sheet, hits_.close,
+                nullptr, hover.is(Part::kClose), hover.is(Part::kClose) && input->close_held(), {}, &placed_.sheet);
     const SheetLook look = sheet_look(theme);
-    // The boxes sit one inset inside the content; the item line starts where they do.
-    const float box_x = content.x + m.inset, box_width = std::max(content.width - 2 * m.inset, 0.0f);
     if (!picker.item_line().empty())
-        sink.text(badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500), box_x,
-                  content.y + m.inset, hits_.sheet, look.title);
-    const float box_y = content.y + m.inset + m.title_line + m.gap;
-    refresh_rows(picker, fonts);
+        sink.text(badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500), placed_.item_line.x,
+                  placed_.item_line.y, hits_.sheet, look.title);
     for (std::size_t index = 0; index < choice_rows_.size() && index < picker.choices().size(); ++index) {
         ChoiceRow& row = choice_rows_[index];
         row.chosen = picker.choices()[index].selected;
         row.enabled = picker.choices()[index].enabled;
         row.hovered = hovered(Part::kChoice) == index;
     }
-    hits_.choices = paint_choice_rows(sink, look, m, {box_x, box_y, box_width, choices_height}, choice_rows_, look.title);
-    if (!picker.teams_shown() || team_rows_.empty()) return;
+    hits_.choices = paint_options(sink, look, m, placed_.choices, choice_rows_, look.title);
+    if (placed_.teams.width <= 0.0f) return;
     for (std::size_t index = 0; index < team_rows_.size(); ++index) team_rows_[index].hovered = hovered(Part::kTeam) == index;
-    hits_.teams = paint_choice_rows(
-        sink, look, m, {box_x, box_y + choices_height + m.gap, box_width, team_rows_.size() * m.row_height + 2},
-        team_rows_, look.title);
+    hits_.teams = paint_options(sink, look, m, placed_.teams, team_rows_, look.title);
 }
 
 void ShareDialogPainter::refresh_option_rows(const ShareItem& item, float content_width, ui_paint::FontSystem& fonts) {
@@ -553,7 +582,7 @@ void ShareDialogPainter::refresh_option_rows(const ShareItem& item, float conten
     shaped_note_width_ = note_width;
 }
 
-void AudiencePickerPainter::refresh_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts) {
+void AudiencePickerPainter::build_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts) {
     const ChoiceStyles styles{metrics_.title_size, metrics_.title_line, metrics_.secondary_size, metrics_.secondary_line};
     std::vector<std::string> texts;
     std::vector<ChoiceTriple> triples;

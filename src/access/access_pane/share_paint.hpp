@@ -3,9 +3,11 @@
 // title, search box and results, the "WHO HAS ACCESS" rows, general access and footer; the
 // picker's question, its three choices and the team list.
 //
-//   ShareDialogPainter dialog;  dialog.paint(sink, theme, fonts, share_view, host);   // places the search too
+//   ShareDialogPainter dialog;  dialog.layout(share_view, host, theme, fonts);   // in the frame step
+//   dialog.paint(sink, theme, fonts, share_view, host);
 //   dialog.paint_popups(overlay_sink, theme, fonts, share_view, host);
-//   AudiencePickerPainter picker;  picker.paint(sink, theme, fonts, audience_picker, host);
+//   AudiencePickerPainter picker;  picker.layout(audience_picker, host, fonts);
+//   picker.paint(sink, theme, fonts, audience_picker, host);
 #include "access/access_pane/audience_picker.hpp"
 #include "access/access_pane/choice_rows.hpp"
 #include "access/access_pane/row_window.hpp"
@@ -24,10 +26,14 @@ ui_paint::Rgba result_hint_ink(ui_paint::Rgba faint, ui_paint::Rgba muted, ui_pa
 
 class ShareDialogPainter {
 public:
-    // `input` gives the hovered part and where the user moved or sized the sheet. The search field
-    // is laid out here, where its rectangle is worked out, and given the fonts.
+    // Once a frame before painting, while the sheet shows or moves: gives the dialog the fonts,
+    // sizes the sheet for the host (or where the user moved or sized it, from `input`), places its
+    // sections and lays the list out at the painter scale.
+    void layout(ShareView& view, ui_paint::Rect host, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                const PhotoLookup& photos = {}, const SharePointer* input = nullptr);
+    // Draws what the last layout placed; `input` gives the hovered part.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-               ShareView& view, ui_paint::Rect host, const PhotoLookup& photos = {},
+               const ShareView& view, ui_paint::Rect host, const PhotoLookup& photos = {},
                const SharePointer* input = nullptr);
     // The results under the search field and the open level menu, drawn above the dialog in the
     // host's overlay layer; after paint().
@@ -49,11 +55,11 @@ public:
 private:
     // `sink` fades with the sheet; `unfaded` takes what stays at full strength ("Done").
     void paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSink& unfaded, const ui_paint::Theme& theme,
-                    ui_paint::FontSystem& fonts, ShareView& view, ui_paint::Rect host, const PhotoLookup& photos,
+                    ui_paint::FontSystem& fonts, const ShareView& view, ui_paint::Rect host,
                     const SharePointer* input);
     void paint_results(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                        const ShareView& view, const PhotoLookup& photos, const ShareHover& hover);
-    void paint_level_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+    void paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                           const ShareView& view, ui_paint::Rect host, const ShareHover& hover);
     // The general-access rows shaped once; made again when the item's options or the width change.
     void refresh_option_rows(const ShareItem& item, float content_width, ui_paint::FontSystem& fonts);
@@ -72,7 +78,11 @@ private:
 
 class AudiencePickerPainter {
 public:
-    // `input` gives the hovered part and where the user moved or sized the sheet.
+    // Once a frame before painting, while the sheet shows or moves: shapes the rows and places the
+    // sheet (where the user moved or sized it, from `input`), the item line and the two boxes.
+    void layout(const AudiencePicker& picker, ui_paint::Rect host, ui_paint::FontSystem& fonts,
+                const PickerPointer* input = nullptr);
+    // Draws what the last layout placed; `input` gives the hovered part.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                const AudiencePicker& picker, ui_paint::Rect host, const PickerPointer* input = nullptr);
     const PickerHits& hits() const { return hits_; }
@@ -82,11 +92,19 @@ private:
                     const AudiencePicker& picker, ui_paint::Rect host, const PickerPointer* input);
 
     // The picker's rows shaped once; made again when their texts or the teams change.
-    void refresh_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts);
+    void build_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts);
+
+    // Where the last layout put the sheet, the item line and the choice and team boxes (the team
+    // box empty while it is hidden).
+    struct Placed {
+        ui_paint::Rect sheet{}, choices{}, teams{};
+        ui_paint::Point item_line{};
+    };
 
     AccessBadges badges_;
     ShareMetrics metrics_;
     PickerHits hits_;
+    Placed placed_;
     std::vector<ChoiceRow> choice_rows_, team_rows_;
     std::vector<std::string> shaped_choices_;  // the texts the choice rows were shaped from
     std::vector<std::pair<access::TeamId, std::string>> shaped_teams_;

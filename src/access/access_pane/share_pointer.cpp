@@ -76,7 +76,7 @@ ShareHover SharePointer::part_at(const ShareView& view, const ShareHits& hits, u
     return {};
 }
 
-bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
+bool SharePointer::pointer_down(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
     armed_ = SharePart::kNone;
     hover_ = {};
     if (!view.is_open()) return false;
@@ -124,7 +124,7 @@ bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point
     return true;
 }
 
-void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
+void SharePointer::pointer_up(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
     const SharePart armed = std::exchange(armed_, SharePart::kNone);
     const std::string key = std::exchange(key_, {});
     view.count_input();
@@ -169,7 +169,7 @@ void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Poi
     if (!view.is_open()) hover_ = {};
 }
 
-bool SharePointer::move(ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host) {
+bool SharePointer::pointer_move(ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host) {
     if (!view.is_open()) return std::exchange(hover_, ShareHover{}) != ShareHover{};
     if (sheet_.drag.kind != ui_frames::DragState::Kind::None) return sheet_.drag_to(host.x, host.y, at.x, at.y);
     const bool list_moved = view.list().pointer_move(at);
@@ -212,7 +212,7 @@ PickerHover PickerPointer::part_at(const AudiencePicker& picker, const PickerHit
     return {};
 }
 
-bool PickerPointer::press(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
+bool PickerPointer::pointer_down(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
     close_armed_ = false;
     if (!picker.is_open()) return false;
     if (inside(hits.close, at)) {
@@ -232,7 +232,7 @@ bool PickerPointer::press(AudiencePicker& picker, const PickerHits& hits, ui_pai
     return true;
 }
 
-void PickerPointer::release(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
+void PickerPointer::pointer_up(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
     sheet_.end_drag();
     const bool close_armed = std::exchange(close_armed_, false);
     if (!picker.is_open()) {
@@ -256,7 +256,7 @@ void PickerPointer::release(AudiencePicker& picker, const PickerHits& hits, ui_p
     hover_ = picker.is_open() ? part_at(picker, hits, at) : PickerHover{};
 }
 
-bool PickerPointer::move(const AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at, ui_paint::Rect host) {
+bool PickerPointer::pointer_move(const AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at, ui_paint::Rect host) {
     if (!picker.is_open()) return std::exchange(hover_, PickerHover{}) != PickerHover{};
     if (sheet_.drag.kind != ui_frames::DragState::Kind::None) return sheet_.drag_to(host.x, host.y, at.x, at.y);
     const PickerHover next = part_at(picker, hits, at);

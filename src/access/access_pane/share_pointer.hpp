@@ -55,10 +55,10 @@ public:
     SharePointer();
 
     // True while the dialog is open (it takes every press then).
-    bool press(ShareView& view, const ShareHits& hits, ui_paint::Point at);
-    void release(ShareView& view, const ShareHits& hits, ui_paint::Point at);
+    bool pointer_down(ShareView& view, const ShareHits& hits, ui_paint::Point at);
+    void pointer_up(ShareView& view, const ShareHits& hits, ui_paint::Point at);
     // Hover and the sheet's move or resize; true when the picture changes.
-    bool move(ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host);
+    bool pointer_move(ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host);
     // The pointer left the window: hover, presses and drags end. True when the picture changes.
     bool pointer_left(ShareView& view);
     // The resize shape over the sheet's edges (or during a resize); none elsewhere or while closed.
@@ -95,12 +95,12 @@ class PickerPointer {
 public:
     PickerPointer();
 
-    bool press(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at);
+    bool pointer_down(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at);
     // Also while the sheet fades out after an answer: the release still ends a drag and drops the
     // close button's press, so nothing stays armed for the next opening.
-    void release(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at);
+    void pointer_up(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at);
     // Hover, or the sheet's move or resize; true when the picture changes.
-    bool move(const AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at, ui_paint::Rect host);
+    bool pointer_move(const AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at, ui_paint::Rect host);
     // The pointer left the window: hover, the held press and a drag end.
     bool pointer_left(AudiencePicker& picker);
     // The resize shape over the sheet's edges (or during a resize); none elsewhere or while closed.

@@ -41,24 +41,34 @@ ui_edit::FieldStyle share_search_style() {
     return style;
 }
 
+ui_edit::TextField make_text_input(std::string placeholder, std::string_view initial, const ui_edit::FieldStyle& style,
+                                   ui_paint::FontSystem& fonts) {
+    return ui_edit::TextField(std::move(placeholder), initial, ui_edit::printable_char, style, fonts);
+}
+
 void ShareView::apply_look(ui_paint::FontSystem& fonts) {
     const bool changed = fonts_ != &fonts;
     fonts_ = &fonts;
     if (!search_) {
-        search_.emplace(kResultRows,
-                        ui_edit::TextField("Add people and teams", "", ui_edit::printable_char, share_search_style(), fonts),
+        search_.emplace(kResultRows, make_text_input("Add people and teams", "", share_search_style(), fonts),
                         kShareSearchMetrics);
-        prepare_texts();
-        wrap_empty_text();
+        restyle();
         return;
     }
-    if (changed) {
-        search_->field.restyle(fonts);
-        list_.drop_labels();
-        seen_rows_.reset();  // the rows' "via" widths are measured again
-        prepare_texts();
-        wrap_empty_text();
-    }
+    if (!changed) return;
+    search_->field.restyle(fonts);
+    list_.drop_labels();
+    restyle();
+    dirty_ = true;
+}
+
+void ShareView::restyle() {
+    // The next sync builds the rows (their "via" widths are measured again) and the results anew.
+    seen_rows_.reset();
+    results_from_.clear();
+    menu_labels_.clear();
+    prepare_texts();
+    wrap_empty_text();
 }
 
 std::vector<std::string> ShareView::wrap_secondary(const std::string& text, float width) const {
@@ -104,6 +114,7 @@ void ShareView::set_item(ShareItem item) {
     seen_notice_.reset();
     rows_.clear();
     list_.set_model(list_model(), {});
+    menu_labels_.clear();  // another item may name its levels otherwise
     footer_.reset();
     clear_search();
     set_search_focus(false);
@@ -449,7 +460,19 @@ std::shared_ptr<ShareRowModel> ShareView::list_model() const {
 
 void ShareView::layout_rows(const ui_paint::Theme& theme, float scale, ui_paint::Rect list, std::size_t first,
                             const PhotoLookup& photos, ui_paint::FontSystem& fonts) {
+    metrics_.scale = scale;
     list_.layout(share_row_style(theme, photos, fonts), table::table_palette_for_theme(theme), fonts, list, first, scale);
+    // The search field takes this look's fonts.
+    if (search_) search_->field.prepare(fonts);
+    // The level menu's labels are shaped once for its entries.
+    if (level_menu_ && menu_labels_.size() != level_menu_->size()) {
+        menu_labels_.clear();
+        for (const auto& entry : *level_menu_) {
+            ui_paint::TextBuffer& label = menu_labels_.emplace_back(metrics_.title_size, metrics_.title_line);
+            label.set_text(entry.first, ui_paint::TextAttrs{});
+            label.shape(fonts);
+        }
+    }
 }
 
 std::optional<std::size_t> ShareView::row_index(const std::string& key) const {

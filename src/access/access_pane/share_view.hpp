@@ -80,12 +80,17 @@ using ShareSearch = ui_lists::SearchField<access::Principal, ShareResultRows>;
 // 32 for "No matches", 26 for the line under cut results, "Add" in the last 48 of a row inset by 6.
 inline constexpr ui_lists::SearchMetrics kShareSearchMetrics{6, 3.0f, 1.0f, 32.0f, 26.0f, 48.0f, 6.0f, true};
 ui_edit::FieldStyle share_search_style();
+// A one-line text input (it never wraps) with its placeholder, first text and style.
+ui_edit::TextField make_text_input(std::string placeholder, std::string_view initial, const ui_edit::FieldStyle& style,
+                                   ui_paint::FontSystem& fonts);
 
 class ShareView {
 public:
     // The search field is made with the first fonts and shaped again with later ones; until then
     // the dialog takes no typing.
     void apply_look(ui_paint::FontSystem& fonts);
+    // Builds again what the look shapes: the item's texts now, the rows and results at the next sync.
+    void restyle();
     void set_item(ShareItem item);
     void sync(const access::AccessPane& pane, const principals::Directory& directory);
     void add_principal(const access::Principal& principal);
@@ -114,7 +119,8 @@ public:
     // The "WHO HAS ACCESS" list: a one-column table of copies of `rows()`, keyed by row key.
     std::shared_ptr<ShareRowModel> list_model() const;
     // Styles the list for the theme and lays it over `list` from its row `first`, at `scale`
-    // device pixels a point; places the parts of every row it shows whole. After each layout.
+    // device pixels a point; places the parts of every row it shows whole, lets the search take the
+    // fonts and shapes an open level menu's labels. After each layout.
     void layout_rows(const ui_paint::Theme& theme, float scale, ui_paint::Rect list, std::size_t first,
                      const PhotoLookup& photos, ui_paint::FontSystem& fonts);
     std::optional<RowPartAt> cell_at(float x, float y) const { return list_.cell_at(x, y); }
@@ -164,6 +170,10 @@ public:
     std::uint64_t input_count() const { return input_count_; }
 
     bool is_open() const { return open_; }
+    // Open with the search focused: the host wants text input.
+    bool wants_text_input() const { return open_ && search_focus_; }
+    // The open level menu's entries shaped, one a label; empty until the layout after it opens.
+    const std::vector<ui_paint::TextBuffer>& menu_labels() const { return menu_labels_; }
     const std::optional<ShareItem>& item() const { return item_; }
     const std::vector<ShareRow>& rows() const { return rows_; }
     const std::vector<ShareResult>& results() const { return results_; }
@@ -222,6 +232,8 @@ private:
     bool search_shown_ = false;
     bool search_focus_ = false;
     std::optional<std::vector<std::pair<std::string, access::AccessLevel>>> level_menu_;
+    std::vector<ui_paint::TextBuffer> menu_labels_;
+    std::optional<ui_paint::Rect> last_host_;  // the host the last layout was given
     std::optional<access::Principal> menu_target_;
     std::size_t menu_selected_ = 0;
     std::optional<std::string> notice_;

@@ -373,7 +373,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     detail_.fit(view.detail_rows().size(), static_cast<std::size_t>(table.height / look.row_height), selected_member);
     detail_table_.set_rows(view.detail_rows());
     detail_table_.paint(sink, fonts, palette, look.row_height, look.body_size, look.body_line, table, detail_.first,
-                        selected_member ? std::optional(detail_row_key(view.detail_rows()[*selected_member]))
+                        selected_member ? std::optional(team_row_key(view.detail_rows()[*selected_member]))
                                         : std::nullopt,
                         // A remove button lies on its row: the row keeps its hover under it.
                         hover.part == AdminPart::kDetailRow || hover.part == AdminPart::kRemove

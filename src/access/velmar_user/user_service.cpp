@@ -182,7 +182,7 @@ void UserService::start_photo_fetch(principals::AvatarKey key, principals::UserI
                   session::RestRequest{.path = protocol::avatar_path(id, "240x240"), .binary = true});
 }
 
-void UserService::queue_request(Job job, session::RestRequest request) {
+void UserService::queue_request(UserJob job, session::RestRequest request) {
     const std::uint64_t number = ++job_counter_;
     jobs_.emplace(number, job);
     outgoing_.emplace_back(number, std::move(request));
@@ -266,7 +266,7 @@ void UserService::drain() {
 void UserService::apply(std::uint64_t job_number, UserReply reply) {
     const auto found = jobs_.find(job_number);
     if (found == jobs_.end()) return;
-    const Job job = found->second;
+    const UserJob job = found->second;
     jobs_.erase(found);
     using Code = principals::UserError::Code;
     const auto mismatch = [&] {
@@ -335,7 +335,7 @@ void UserService::forget_key(std::uint64_t key) {
     std::erase_if(requested_, [&](const SizedKey& pair) { return pair.first == key; });
 }
 
-void UserService::fail(const Job& job, principals::UserError error) {
+void UserService::fail(const UserJob& job, principals::UserError error) {
     std::visit(Visit{
                    [&](const UsersJob& users) {
                        answers_.emplace_back(std::in_place_type<principals::FailedAnswer>, std::move(error), users.ticket);

@@ -54,10 +54,11 @@ public:
     const std::optional<principals::User>& me() const { return me_; }
 
 private:
+    // The kind of a REST job in flight, with what its reply needs.
     struct UsersJob { std::uint64_t ticket; };
     struct MeJob { std::uint64_t ticket; };
     struct PhotoJob { principals::AvatarKey key; std::uint64_t ticket; };
-    using Job = std::variant<UsersJob, MeJob, PhotoJob>;
+    using UserJob = std::variant<UsersJob, MeJob, PhotoJob>;
     struct Deferred { principals::AvatarKey key; std::uint32_t px; std::uint64_t ticket; };
     using SizedKey = std::pair<std::uint64_t, std::uint32_t>;
 
@@ -66,11 +67,11 @@ private:
     // Steps shared by a fresh request and a flushed deferred one, once the pair is recorded.
     void serve(principals::AvatarKey key, std::uint32_t px, std::uint64_t ticket);
     void flush_deferred();
-    void queue_request(Job job, session::RestRequest request);
+    void queue_request(UserJob job, session::RestRequest request);
     void apply(std::uint64_t job, UserReply reply);
     void apply_users(std::vector<principals::User> users);
     void apply_photo(principals::AvatarKey key, std::optional<principals::AvatarImage> image);
-    void fail(const Job& job, principals::UserError error);
+    void fail(const UserJob& job, principals::UserError error);
     void forget_key(std::uint64_t key);
     void apply_scaled(principals::AvatarKey key, std::uint32_t px, std::optional<principals::AvatarImage> image);
 
@@ -81,7 +82,7 @@ private:
     std::vector<std::pair<std::shared_ptr<const principals::AvatarImage>, SizedKey>> resample_jobs_;
     std::vector<principals::UserAnswer> answers_;
     std::vector<SizedKey> photo_waiters_;
-    std::map<std::uint64_t, Job> jobs_;
+    std::map<std::uint64_t, UserJob> jobs_;
     std::unordered_map<std::uint64_t, principals::UserId> directory_ids_;
     // Decoded photos kept for resampling at any new size, for the run: none is ever dropped.
     std::unordered_map<std::uint64_t, std::shared_ptr<const principals::AvatarImage>> photos_;

@@ -52,6 +52,7 @@
 #include "app/velmar_client/app/satellites.hpp"
 #include "app/velmar_client/persist/window_sync.hpp"
 #include "app/velmar_client/windows/window_commands.hpp"
+#include "app/velmar_client/windows/workspace_menu.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
 #include "base/log_line.hpp"
@@ -306,29 +307,24 @@ void ClientApp::open_root_viewer() {
         return rooms;
     };
     // Dashboards opened in windows of their own get viewers made like this one, each with a card
-    // host of its own; such a window's rail gear opens the host's own settings pop-over, which the
-    // window's card layer paints.
+    // host of its own. Such a window has no rail, so no gear: the settings are the main window's.
     window_factory_of(*app_) = std::make_unique<ViewerWindowFactory>(
-        [this] { return make_window_viewer(); }, font_system_, [this, routes]() -> std::unique_ptr<HostedPanePort> {
-            auto host = std::make_unique<DvHost>(kinds_, new_host_nonce());
-            host->route_rooms(routes({}));
-            return host;
-        });
+        [this] { return make_window_viewer(); }, font_system_,
+        [this, routes]() -> std::unique_ptr<HostedPanePort> { return new_card_host(kinds_, routes({})); });
     cards_.start(font_system_, overlay_icons);
     // The root window's card host: its menus and rooms over the dashboards' panes; its settings
     // room is the root viewer's pop-over.
-    auto cards = std::make_unique<DvHost>(kinds_, new_host_nonce());
     RoomRoutes root_rooms = routes([this](std::uint64_t, std::uint64_t, std::uint64_t, bool) {
         return root_viewer_ && open_root_settings(*app_, *root_viewer_);
     });
     root_rooms.settings_open = [this] { return root_viewer_ && root_viewer_->settings_popover().shown(); };
-    cards->route_rooms(std::move(root_rooms));
-    windows_of(*app_).front().hosted = std::move(cards);
+    windows_of(*app_).front().hosted = new_card_host(kinds_, std::move(root_rooms));
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
     // The look was restored before this viewer existed: its text sizes reach the browser now.
     if (look_of(*app_)) root_viewer_->set_text_scale(text_scale(look_of(*app_)->ui_size));
     windows_of(*app_).front().viewer = std::move(viewer);
+    install_caption_strip(windows_of(*app_).front());
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     root_viewer_->attach_prompt_test([this] {
         return (persist_drive_ && persist_drive_->dialog_prompt().is_open()) || (root_input_ && root_input_->prompt().open());
@@ -482,7 +478,7 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
 }
 
 shell::NoticeAnswer ClientApp::frame_main(WindowId window, const shell::RenderNotice& notice) {
-    return frames_->notice(window, notice);
+    return frames_->on_render_notice(window, notice);
 }
 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {

@@ -254,7 +254,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                       }},
                         StudioServices{.pool = worker_pool_of(app),
                                        .outbox = studio_outbox_of(app) = std::make_shared<StudioOut>(),
-                                       .links = studio_links_of(app) = std::make_shared<StudioLinks>(),
+                                       .links = studio_nav_of(app) = std::make_shared<StudioLinks>(),
                                        .assets = asset_of(app) ? std::make_shared<SlotAssets>(*asset_of(app)) : nullptr,
                                        .agents = [&app] { return agent_of(app).get(); },
                                        .data = [&app] { return data_of(app).get(); },

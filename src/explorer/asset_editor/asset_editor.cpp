@@ -19,6 +19,21 @@ namespace {
 // The discard question's box over the body's middle.
 Rect discard_box(const Rect& body) { return {body.x + body.width / 2 - 150, body.y + body.height / 2 - 50, 300, 100}; }
 
+// The editor's floating frame, without a close square of its own (the footer closes it). In its
+// own OS window the frame is a fixed fill of that window; its title and edges still answer move
+// and resize hits, which the window turns into system moves and resizes of itself.
+ui_frames::FloatWindow editor_frame(bool windowed) {
+    if (!windowed) {
+        ui_frames::FloatWindow window = ui_frames::FloatWindow::new_centered("", 0, 0);
+        window.has_close = false;
+        return window;
+    }
+    ui_frames::FloatWindow window = ui_frames::FloatWindow::new_fill("");
+    window.movable = true;
+    window.resize_edges = ui_frames::ResizeEdges::All;
+    return window;
+}
+
 }  // namespace
 
 namespace {
@@ -106,9 +121,7 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
     // A new document invalidates the answer of any commit still in flight.
     ++token_;
 
-    ui_frames::FloatWindow window = windowed_ ? ui_frames::FloatWindow::new_fill_closable("")
-                                              : ui_frames::FloatWindow::new_centered("", 0, 0);
-    window.has_close = false;
+    ui_frames::FloatWindow window = editor_frame(windowed_);
     window.min_size = ui_frames::Size{kMinWidth, kMinHeight};
     window.title_height = metrics.title_row_height + metrics.padding + 2 + metrics.small_line_height;
     window.carry_motion(window_);
@@ -198,9 +211,7 @@ void AssetEditor::set_windowed(bool windowed) {
     windowed_ = windowed;
     // An open editor takes the new placement at once; its title and edges keep their reach.
     const float title_height = window_.title_height;
-    ui_frames::FloatWindow window = windowed ? ui_frames::FloatWindow::new_fill_closable("")
-                                             : ui_frames::FloatWindow::new_centered("", 0, 0);
-    window.has_close = false;
+    ui_frames::FloatWindow window = editor_frame(windowed);
     window.min_size = ui_frames::Size{kMinWidth, kMinHeight};
     window.title_height = title_height;
     window.carry_motion(window_);

@@ -172,14 +172,9 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
     const std::string topic = entry->address.topic.empty() ? "—" : entry->address.topic;
     const std::string channel = channel_label(labels, entry->address.channel);
     owner_.reset();
-    owner_name_.clear();
-    owner_has_photo_ = false;
     if (entry->owner && directory != nullptr)
-        if (const principals::User* user = directory->entry_by_id(*entry->owner)) {
-            owner_ = user->principal;
-            owner_name_ = user->display;
-            owner_has_photo_ = user->photo == principals::PhotoState::kPresent;
-        }
+        if (const principals::User* user = directory->entry_by_id(*entry->owner))
+            owner_ = DetailOwner{user->principal, user->display, user->photo == principals::PhotoState::kPresent};
     title_ = topic;
     subtitle_ = (entry->signal ? "Signal" : "Subscription") + std::string(" · ") + channel;
 
@@ -188,7 +183,7 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
     push_fact("Publishes", feed_service::schedule_label(entry->schedule), FactTone::kNormal);
     if (next_run != nullptr && !next_run->empty()) push_fact("Next fire", *next_run, FactTone::kNormal);
     else push_fact("Next fire", "—", FactTone::kMuted);
-    if (owner_) push_fact("Owner", owner_name_, FactTone::kNormal);
+    if (owner_) push_fact("Owner", owner_->display, FactTone::kNormal);
     else push_fact("Owner", "—", FactTone::kMuted);
     const auto* error = std::get_if<feed_service::FeedStatus::Error>(&entry->status.value);
     push_fact("Status", detail_status(entry->status), error ? FactTone::kError : FactTone::kNormal);
@@ -196,7 +191,7 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
     else if (!entry->signal) push_fact("Request", "spec unreadable", FactTone::kMuted);
 
     const float text_width = std::max(bounds_.width - 2 * m.button_gap, 160.0f);
-    error_text_ = error != nullptr;
+    text_mode_ = error != nullptr ? TextMode::kError : TextMode::kDescription;
     if (error != nullptr) {
         text_heading_ = "Last error";
         text_lines_ = ui_paint::wrap_text(error->text, m.caption_size, m.caption_line, text_width, fonts);
@@ -301,14 +296,14 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         const ui_paint::Rgba tints[] = {{84, 130, 208, 1}, {46, 160, 120, 1}, {196, 120, 52, 1},
                                         {150, 96, 200, 1}, {200, 84, 110, 1}, {60, 150, 170, 1}};
         const float radius = side * 0.33333334f;
-        sink.fill_rounded_rect_uniform(tile, radius, tints[principals::AvatarKey::tint_index(*owner_, 6)]);
-        if (owner_has_photo_) {
+        sink.fill_rounded_rect_uniform(tile, radius, tints[principals::AvatarKey::tint_index(owner_->principal, 6)]);
+        if (owner_->has_photo) {
             // The owner's photo tile over the tint, which shows until the tile arrives.
-            sink.image(principals::AvatarKey::hash(*owner_), tile, tile, radius, 1.0f);
+            sink.image(principals::AvatarKey::hash(owner_->principal), tile, tile, radius, 1.0f);
         } else {
             const float size = std::max(std::round(0.42f * side), 8.0f);
             const ui_paint::TextBuffer& initials =
-                labels_.shaped(render_core::initials(owner_name_), size, 1.2f * size, 600, fonts);
+                labels_.shaped(render_core::initials(owner_->display), size, 1.2f * size, 600, fonts);
             sink.text(initials, tile.x + (side - initials.first_line_width()) * 0.5f, tile.y + (side - 1.2f * size) * 0.5f,
                       tile, ui_paint::Rgba{255, 255, 255, 1});
         }
@@ -327,7 +322,7 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         y += m.hint_line + m.status_gap;
         for (const std::string& line : text_lines_) {
             sink.text(labels_.shaped(line, m.caption_size, m.caption_line, 400, fonts), text_rect_.x, y, text_rect_,
-                      error_text_ ? error : ink);
+                      text_mode_ == TextMode::kError ? error : ink);
             y += m.caption_line;
         }
     }
@@ -342,26 +337,25 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         }
     }
     sink.fill_rect({header_.x, divider_y_, header_.width, 1}, line);
-    const auto paint_action = [&](const Button& button, std::string_view text, std::string_view icon,
-                                  ui_paint::ButtonStyle style) {
+    const auto paint_action = [&](const DetailButton& button, std::string_view text, ui_paint::ButtonStyle style) {
         ui_paint::ButtonView view{button.rect, button.hovered, button.armed, false, button.enabled};
         const ui_paint::LookState state = button.enabled ? view.paint_state() : ui_paint::LookState::Rest;
         const float alpha = button.enabled ? 1.0f : 0.4f;
         ui_paint::paint_button(sink, button.rect, style, state, 1.0f, alpha, nullptr, m.caption_line, theme);
         // The icon and the label sit together in the middle of the button; the button's width
         // counts the label alone, so a narrow look lets the pair reach into the padding.
-        constexpr float kIcon = 16.0f, kGap = 6.0f;
+        const float icon = button.icon_size, gap = button.gap;
         const ui_paint::TextBuffer& caption = labels_.shaped(text, m.caption_size, m.caption_line, 400, fonts);
-        const float pair = kIcon + kGap + caption.first_line_width();
+        const float pair = icon + gap + caption.first_line_width();
         const float left = button.rect.x + std::max((button.rect.width - pair) * 0.5f, 0.0f);
         ui_paint::Rgba ink_of = ui_paint::from_word(ui_paint::ButtonLook::for_style(theme, style, state).text);
         ink_of.a *= alpha;
-        sink.icon(icon, {left, button.rect.y + (button.rect.height - kIcon) * 0.5f, kIcon, kIcon}, button.rect, ink_of);
-        sink.text(caption, left + kIcon + kGap, button.rect.y + (button.rect.height - m.caption_line) * 0.5f, button.rect,
+        sink.icon(button.icon, {left, button.rect.y + (button.rect.height - icon) * 0.5f, icon, icon}, button.rect, ink_of);
+        sink.text(caption, left + icon + gap, button.rect.y + (button.rect.height - m.caption_line) * 0.5f, button.rect,
                   ink_of);
     };
-    paint_action(publish_, "Publish now", "arrow-clockwise", ui_paint::ButtonStyle::Plain);
-    paint_action(cancel_, "Cancel schedule", "trash", ui_paint::ButtonStyle::Danger);
+    paint_action(publish_, "Publish now", ui_paint::ButtonStyle::Plain);
+    paint_action(cancel_, "Cancel schedule", ui_paint::ButtonStyle::Danger);
     if (busy_)
         sink.text(labels_.shaped("working…", m.hint_size, m.hint_line, 400, fonts), cancel_.rect.x + cancel_.rect.width + m.row_gap,
                   cancel_.rect.y + (m.control_height - m.hint_line) * 0.5f, bounds_, faint);
@@ -421,7 +415,7 @@ void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<FactRo
 
 bool WireDetail::hover(Point at) {
     bool changed = request_shown_ && request_fields_ && request_fields_->pointer_move(at);
-    for (Button* button : {&publish_, &cancel_}) {
+    for (DetailButton* button : {&publish_, &cancel_}) {
         const bool over = button->enabled && pressed_on(button->rect, at);
         changed |= over != button->hovered;
         button->hovered = over;
@@ -431,7 +425,7 @@ bool WireDetail::hover(Point at) {
 
 bool WireDetail::press(Point at) {
     if (!feed_id_) return false;
-    for (Button* button : {&publish_, &cancel_}) {
+    for (DetailButton* button : {&publish_, &cancel_}) {
         if (!pressed_on(button->rect, at)) continue;
         button->armed = button->enabled;
         return true;
@@ -449,7 +443,7 @@ bool WireDetail::wheel(Point at, float delta) {
 
 DetailAction WireDetail::release(Point at) {
     DetailAction action;
-    const auto fires = [&](Button& button) {
+    const auto fires = [&](DetailButton& button) {
         const bool armed = std::exchange(button.armed, false);
         return armed && button.enabled && pressed_on(button.rect, at) && feed_id_;
     };

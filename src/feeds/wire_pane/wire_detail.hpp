@@ -70,6 +70,25 @@ struct FactRow {
     friend bool operator==(const FactRow&, const FactRow&) = default;
 };
 
+// The feed's owner as the directory names it; with a photo its tile shows, else its initials.
+struct DetailOwner {
+    principals::PrincipalId principal;
+    std::string display;
+    bool has_photo = false;
+};
+
+// One of the detail's two actions: where it is, its icon beside the label, and its state. It is
+// disabled while an action of the panel is in flight.
+struct DetailButton {
+    Rect rect{};
+    std::string icon;
+    float icon_size = 16, gap = 6;
+    bool hovered = false, armed = false, enabled = true;
+};
+
+// What the text block holds: the feed's description, or the last error in the error ink.
+enum class TextMode : std::uint8_t { kDescription = 0, kError = 2 };
+
 class WireDetail {
 public:
 
@@ -124,16 +143,9 @@ public:
     const std::vector<FactRow>& request() const noexcept { return request_; }
 
 private:
-    struct Button {
-        Rect rect{};
-        bool hovered = false, armed = false, enabled = true;
-    };
-
     DetailMetrics metrics_;
     std::optional<std::string> feed_id_;
-    std::optional<principals::PrincipalId> owner_;
-    std::string owner_name_;
-    bool owner_has_photo_ = false;  // the directory holds the owner's photo: its tile, no initials
+    std::optional<DetailOwner> owner_;
     std::string title_, subtitle_, text_heading_, text_;
     std::vector<FactRow> facts_;
     std::vector<FactRow> request_;
@@ -148,9 +160,9 @@ private:
     void load_request(const feed_service::FeedEntry& entry, ui_paint::FontSystem& fonts);
     void push_fact(std::string key, std::string value, FactTone tone) { facts_.push_back({std::move(key), std::move(value), tone}); }
     std::vector<std::string> text_lines_;
-    bool error_text_ = false;
+    TextMode text_mode_ = TextMode::kDescription;
     bool busy_ = false;
-    Button publish_, cancel_;
+    DetailButton publish_{.icon = "arrow-clockwise"}, cancel_{.icon = "trash"};
     std::optional<std::array<float, 2>> button_widths_;  // measured at the first layout in these metrics
     void paint_facts(ui_paint::PaintSink& sink, const std::vector<FactRow>& facts, const Rect& rect,
                      const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);

@@ -66,7 +66,6 @@ void perf_set_recording(bool on) noexcept { g_recording.store(on, std::memory_or
 bool perf_recording() noexcept { return g_recording.load(std::memory_order_relaxed); }
 
 void mark_off_thread() noexcept { t_off_thread = true; }
-bool is_off_thread() noexcept { return t_off_thread; }
 
 std::string_view perf_recorded_name(std::string_view name) {
     if (!t_off_thread || name.find(kOffThreadSuffix) != std::string_view::npos) return name;

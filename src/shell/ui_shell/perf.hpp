@@ -62,7 +62,6 @@ void perf_span_accumulate(std::string_view name, std::chrono::nanoseconds durati
 
 // Called once by each worker thread; never cleared.
 void mark_off_thread() noexcept;
-bool is_off_thread() noexcept;
 // The name as this thread records it (suffixed on an off-thread thread, built once per name).
 std::string_view perf_recorded_name(std::string_view name);
 

@@ -81,6 +81,7 @@ TEST(AudiencePicker, ATeamNeverClosesAndAMovedReleaseDoesNothing) {
 float picker_backdrop_alpha(const AudiencePicker& picker) {
     test_support::RecordingSink sink;
     AudiencePickerPainter painter;
+    painter.layout(picker, {0, 0, 900, 700}, ui_paint::testing_fonts::fonts());
     painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), picker, {0, 0, 900, 700});
     const auto fills = sink.of(test_support::PaintOp::Kind::kFillRect);
     return fills.empty() ? 0.0f : fills.front()->colour.a;

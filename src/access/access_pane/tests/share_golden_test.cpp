@@ -102,6 +102,7 @@ TEST_F(ShareScene, SharingDialogOfflineMatchesTheGolden) {
 
     const ui_paint::Theme theme = ui_paint::Theme::light();
     ShareDialogPainter painter;
+    painter.layout(view, {0, 0, kWidth, kHeight}, theme, ui_edit::fonts());
     painter.paint(sink(), theme, ui_edit::fonts(), view, {0, 0, kWidth, kHeight});
     compare(theme, "access_share_dialog.png");
 }
@@ -117,6 +118,7 @@ TEST_F(ShareScene, GeneralAccessRowsOfABuiltItemMatchTheGolden) {
     for (int pass = 0; pass < 4; ++pass) drain_pump_sync(view, world);
     const ui_paint::Theme theme = ui_paint::Theme::light();
     ShareDialogPainter painter;
+    painter.layout(view, {0, 0, kWidth, kHeight}, theme, ui_edit::fonts());
     painter.paint(sink(), theme, ui_edit::fonts(), view, {0, 0, kWidth, kHeight});
     EXPECT_EQ(painter.hits().options.size(), 2u) << "both rows answer the pointer of a user who manages the item";
     compare(theme, "access_share_general_access.png");
@@ -136,6 +138,7 @@ TEST_F(ShareScene, AudiencePickerWithTeamsMatchesTheGolden) {
 
     const ui_paint::Theme theme = ui_paint::Theme::light();
     AudiencePickerPainter painter;
+    painter.layout(picker, {0, 0, kWidth, kHeight}, ui_edit::fonts());
     painter.paint(sink(), theme, ui_edit::fonts(), picker, {0, 0, kWidth, kHeight});
     compare(theme, "access_audience_picker.png");
 }
@@ -157,6 +160,7 @@ TEST_F(ShareScene, SharingDialogSearchResultsMatchTheGolden) {
     host_pass();
     ASSERT_GE(view.results().size(), 2u);
     view.on_key(ShareKey::kDown);
+    painter.layout(view, host(), theme, ui_edit::fonts());
     painter.paint(sink(), theme, ui_edit::fonts(), view, host());
     painter.paint_popups(overlay(), theme, ui_edit::fonts(), view, host());
     compare(theme, "access_share_results.png");
@@ -181,6 +185,7 @@ TEST_F(TallShareScene, SharingDialogNoticeAndLevelMenuMatchTheGolden) {
 
     const ui_paint::Theme theme = ui_paint::Theme::light();
     ShareDialogPainter painter;
+    painter.layout(view, host(), theme, ui_edit::fonts());
     painter.paint(sink(), theme, ui_edit::fonts(), view, host());
     painter.paint_popups(overlay(), theme, ui_edit::fonts(), view, host());
     compare(theme, "access_share_menu.png");
@@ -201,20 +206,24 @@ TEST_F(LowShareScene, SharingDialogMovedScrolledAndHoveredMatchesTheGolden) {
     ShareDialogPainter painter;
     SharePointer pointer;
     test_support::RecordingSink scratch;
-    const auto repaint = [&] { painter.paint(scratch, theme, ui_edit::fonts(), view, host(), {}, &pointer); };
+    const auto repaint = [&] {
+        painter.layout(view, host(), theme, ui_edit::fonts(), {}, &pointer);
+        painter.paint(scratch, theme, ui_edit::fonts(), view, host(), {}, &pointer);
+    };
     repaint();
     const ui_paint::Rect sheet = painter.hits().sheet;
-    pointer.press(view, painter.hits(), {sheet.x + 80, sheet.y + 20});  // the title band
-    pointer.move(view, painter.hits(), {sheet.x + 20, sheet.y + 28}, host());
-    pointer.release(view, painter.hits(), {sheet.x + 20, sheet.y + 28});
+    pointer.pointer_down(view, painter.hits(), {sheet.x + 80, sheet.y + 20});  // the title band
+    pointer.pointer_move(view, painter.hits(), {sheet.x + 20, sheet.y + 28}, host());
+    pointer.pointer_up(view, painter.hits(), {sheet.x + 20, sheet.y + 28});
     repaint();
     ASSERT_TRUE(painter.scroll(view, {painter.hits().list.x + 20, painter.hits().list.y + 10}, -1.0f));
     repaint();
     ASSERT_FALSE(painter.hits().removes.empty());
     const ui_paint::Rect cross = painter.hits().removes.front().first;
-    pointer.move(view, painter.hits(), {cross.x + cross.width / 2, cross.y + cross.height / 2}, host());
+    pointer.pointer_move(view, painter.hits(), {cross.x + cross.width / 2, cross.y + cross.height / 2}, host());
     ASSERT_EQ(pointer.hover().part, SharePart::kRemove);
 
+    painter.layout(view, host(), theme, ui_edit::fonts(), {}, &pointer);
     painter.paint(sink(), theme, ui_edit::fonts(), view, host(), {}, &pointer);
     compare(theme, "access_share_scrolled.png");
 }

@@ -65,6 +65,7 @@ TEST(ShareItems, UnknownIconNamesDrawTheFolder) {
 float share_backdrop_alpha(ShareView& view) {
     test_support::RecordingSink sink;
     ShareDialogPainter painter;
+    painter.layout(view, {0, 0, 900, 700}, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts());
     painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, {0, 0, 900, 700});
     const auto fills = sink.of(test_support::PaintOp::Kind::kFillRect);
     return fills.empty() ? 0.0f : fills.front()->colour.a;

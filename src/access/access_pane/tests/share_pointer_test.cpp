@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "access/access_pane/share_paint.hpp"
 #include "access/access_pane/tests/access_scene.hpp"
@@ -48,18 +49,19 @@ protected:
     }
     void paint() {
         sink.clear();
+        painter.layout(view, host, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), {}, &pointer);
         painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, host, {}, &pointer);
         painter.paint_popups(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, host, {}, &pointer);
     }
     bool move(Point at) {
-        const bool changed = pointer.move(view, painter.hits(), at, host);
+        const bool changed = pointer.pointer_move(view, painter.hits(), at, host);
         paint();
         return changed;
     }
     void click(Point at) { click(at, at); }
     void click(Point down, Point up) {
-        pointer.press(view, painter.hits(), down);
-        pointer.release(view, painter.hits(), up);
+        pointer.pointer_down(view, painter.hits(), down);
+        pointer.pointer_up(view, painter.hits(), up);
         host_passes(1);
     }
     template <class Action>
@@ -91,6 +93,42 @@ protected:
     Rect host{0, 0, 640, 700};
 };
 
+// The sheet is as tall as its sections and the list need, within the host less 48 (never under
+// 200); the list gives up rows first, down to two, and "Done" keeps to the bottom right.
+TEST_F(SharePointerDialog, TheSheetFitsTheHostAndTheListGivesWayFirst) {
+    view.toggle_team(3);  // quant opens to its three members: five rows of 40
+    host_passes();
+    ASSERT_EQ(view.rows().size(), 5u);
+    ASSERT_TRUE(view.search_shown());
+    // With the search shown and two options, everything but the list takes 348.
+    constexpr std::tuple<float, float, float, std::size_t> kCases[] = {
+        // host height  sheet height  list height  rows shown whole
+        {900, 548, 200, 5},  // room for every row
+        {550, 502, 154, 3},  // the list takes what the budget leaves
+        {500, 452, 104, 2},
+        {240, 200, 80, 2},   // the budget stays at 200 and the list at two rows
+    };
+    for (const auto [host_height, sheet_height, list_height, shown] : kCases) {
+        SCOPED_TRACE(testing::Message() << "host height " << host_height);
+        host = {0, 0, 640, host_height};
+        paint();
+        const ShareLayout& at = view.placed();
+        EXPECT_FLOAT_EQ(at.sheet.height, sheet_height);
+        EXPECT_FLOAT_EQ(at.list.height, list_height);
+        EXPECT_EQ(view.list().visible_cells().size(), shown);
+        // The list spans the body; the sections sit one inset inside it, the search at its top.
+        EXPECT_FLOAT_EQ(at.list.x, at.content.x);
+        EXPECT_FLOAT_EQ(at.list.width, at.content.width);
+        EXPECT_FLOAT_EQ(at.search.x, at.content.x + 12);
+        EXPECT_FLOAT_EQ(at.search.y, at.content.y + 12);
+        EXPECT_FLOAT_EQ(at.first_heading.y, at.search.y + at.search.height + 16);
+        EXPECT_FLOAT_EQ(at.hint.y, at.list.y + at.list.height + 8);
+        EXPECT_FLOAT_EQ(at.second_heading.y, at.hint.y + 14 + 16);
+        EXPECT_FLOAT_EQ(at.done.x + at.done.width, at.sheet.x + at.sheet.width - 16 - 12);
+        EXPECT_FLOAT_EQ(at.done.y + at.done.height, at.sheet.y + at.sheet.height - 16 - 12);
+    }
+}
+
 TEST_F(SharePointerDialog, TheListTableFollowsThePointerAndTakesPressesOffTheParts) {
     ASSERT_FALSE(view.rows().empty());
     const table::Table& table = view.list().table();
@@ -103,8 +141,8 @@ TEST_F(SharePointerDialog, TheListTableFollowsThePointerAndTakesPressesOffThePar
     EXPECT_EQ(table.body_row_at(table.pointer->x, table.pointer->y), table.body_row_at(on_row.x, on_row.y))
         << "the table's hovered row follows the pointer";
 
-    pointer.press(view, painter.hits(), on_row);
-    pointer.release(view, painter.hits(), on_row);
+    pointer.pointer_down(view, painter.hits(), on_row);
+    pointer.pointer_up(view, painter.hits(), on_row);
     EXPECT_TRUE(table.state().selected()) << "a press off every part selects the row";
 
     EXPECT_TRUE(pointer.pointer_left(view));
@@ -129,7 +167,7 @@ TEST_F(SharePointerDialog, BackdropCloseButtonAndDoneCloseTheDialog) {
         EXPECT_FALSE(sent<access::action::Watch>().back().resource.has_value());
         SetUp();
     }
-    pointer.press(view, painter.hits(), {3, 3});  // the backdrop
+    pointer.pointer_down(view, painter.hits(), {3, 3});  // the backdrop
     EXPECT_FALSE(view.is_open());
 }
 
@@ -141,13 +179,13 @@ TEST_F(SharePointerDialog, APressOnAResultAddsItAtOnceAsEditor) {
     ASSERT_EQ(painter.hits().results.size(), 1u);
     const Rect row = painter.hits().results[0].first;
 
-    pointer.press(view, painter.hits(), {row.x + 4, row.y + 4});
+    pointer.pointer_down(view, painter.hits(), {row.x + 4, row.y + 4});
     host_passes(1);
     const auto granted = sent<access::action::SetLevel>();
     ASSERT_EQ(granted.size(), 1u) << "the press adds it";
     EXPECT_EQ(granted[0].level, AccessLevel::kEditor);
     EXPECT_TRUE(view.search_text().empty());
-    pointer.release(view, painter.hits(), {row.x + 4, row.y + 4});
+    pointer.pointer_up(view, painter.hits(), {row.x + 4, row.y + 4});
     host_passes(1);
     EXPECT_EQ(sent<access::action::SetLevel>().size(), 1u) << "the release adds nothing more";
 }
@@ -163,14 +201,14 @@ TEST_F(SharePointerDialog, AResultsAddButtonAddsOnlyOnAReleaseOverItself) {
     const Rect add = painter.hits().add_buttons[0].first;
     const Rect row = painter.hits().results[0].first;
 
-    pointer.press(view, painter.hits(), centre_of(add));
-    pointer.release(view, painter.hits(), {row.x + 4, row.y + 4});  // left the button
+    pointer.pointer_down(view, painter.hits(), centre_of(add));
+    pointer.pointer_up(view, painter.hits(), {row.x + 4, row.y + 4});  // left the button
     host_passes(1);
     EXPECT_TRUE(sent<access::action::SetLevel>().empty());
     EXPECT_FALSE(view.results().empty());
 
-    pointer.press(view, painter.hits(), centre_of(add));
-    pointer.release(view, painter.hits(), centre_of(add));
+    pointer.pointer_down(view, painter.hits(), centre_of(add));
+    pointer.pointer_up(view, painter.hits(), centre_of(add));
     host_passes(1);
     EXPECT_EQ(sent<access::action::SetLevel>().size(), 1u);
     EXPECT_TRUE(view.search_text().empty());
@@ -299,7 +337,7 @@ TEST_F(SharePointerDialog, AHeldPressFollowsItsRowWhenTheRowsAreBuiltAgainUnderI
     host_passes();
     ASSERT_TRUE(row_of(bruno).has_value());
     const Point cell = centre_of(part_of(painter.hits().level_cells, *row_of("t:3")));
-    pointer.press(view, painter.hits(), cell);
+    pointer.pointer_down(view, painter.hits(), cell);
     // As many rows as before, so the sheet keeps its place and height.
     pane.submit(access::action::RemoveAccess{view.item()->key, access::Principal::team(3)});
     pane.submit(access::action::SetLevel{view.item()->key,
@@ -309,7 +347,7 @@ TEST_F(SharePointerDialog, AHeldPressFollowsItsRowWhenTheRowsAreBuiltAgainUnderI
     ASSERT_FALSE(row_of("t:3").has_value());
     ASSERT_TRUE(view.cell_at(cell.x, cell.y).has_value()) << "another row's level cell takes the pressed place";
     EXPECT_NE(view.cell_at(cell.x, cell.y)->key, "t:3");
-    pointer.release(view, painter.hits(), cell);
+    pointer.pointer_up(view, painter.hits(), cell);
     EXPECT_FALSE(view.level_menu().has_value()) << "the release lies over a row that was not pressed";
 
     click(centre_of(*view.cell_rect(RowPart::kLevelCell, bruno)));
@@ -360,7 +398,7 @@ TEST_F(SharePointerDialog, HoverFollowsThePointerAndAHeldPressShowsOnlyOverItsPa
     EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kOption, 1}));
     EXPECT_GT(sink.of(test_support::PaintOp::Kind::kFillRoundedRect).size(), washes_before) << "the hovered option is lit";
 
-    pointer.press(view, painter.hits(), centre_of(option));
+    pointer.pointer_down(view, painter.hits(), centre_of(option));
     EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kOption, 1, true}));
     move(centre_of(done));  // wandering off: the option shows unpressed, Done does not light up
     EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kOption, 1, false}));
@@ -368,7 +406,7 @@ TEST_F(SharePointerDialog, HoverFollowsThePointerAndAHeldPressShowsOnlyOverItsPa
     EXPECT_TRUE(pointer.hover().pressed);
     EXPECT_TRUE(pointer.pointer_left(view));
     EXPECT_EQ(pointer.hover(), ShareHover{});
-    pointer.release(view, painter.hits(), centre_of(option));
+    pointer.pointer_up(view, painter.hits(), centre_of(option));
     host_passes(1);
     EXPECT_TRUE(sent<access::action::SetVisibility>().empty()) << "leaving the window ended the press";
 }
@@ -377,9 +415,9 @@ TEST_F(SharePointerDialog, TheTitleBandMovesTheSheetAndItsEdgesResizeIt) {
     const Rect sheet = painter.hits().sheet;
     const Point title{sheet.x + 60, sheet.y + 20};
     EXPECT_FALSE(pointer.cursor_at(view, painter.hits(), title).has_value());
-    pointer.press(view, painter.hits(), title);
+    pointer.pointer_down(view, painter.hits(), title);
     move({title.x - 40, title.y - 30});
-    pointer.release(view, painter.hits(), {title.x - 40, title.y - 30});
+    pointer.pointer_up(view, painter.hits(), {title.x - 40, title.y - 30});
     paint();
     EXPECT_TRUE(view.is_open()) << "a press on the title band does not close";
     EXPECT_FLOAT_EQ(painter.hits().sheet.x, sheet.x - 40);
@@ -389,9 +427,9 @@ TEST_F(SharePointerDialog, TheTitleBandMovesTheSheetAndItsEdgesResizeIt) {
     const Rect moved = painter.hits().sheet;
     const Point edge{moved.x + moved.width - 2, moved.y + moved.height / 2};
     EXPECT_EQ(pointer.cursor_at(view, painter.hits(), edge), ui_frames::CursorKind::ResizeHorizontal);
-    pointer.press(view, painter.hits(), edge);
+    pointer.pointer_down(view, painter.hits(), edge);
     move({edge.x - 500, edge.y});  // far past the narrowest the sheet may be
-    pointer.release(view, painter.hits(), {edge.x - 500, edge.y});
+    pointer.pointer_up(view, painter.hits(), {edge.x - 500, edge.y});
     paint();
     EXPECT_FLOAT_EQ(painter.hits().sheet.width, ui_frames::FloatWindow::kMinSize.width);
     EXPECT_FLOAT_EQ(painter.hits().sheet.x, moved.x);
@@ -449,12 +487,13 @@ protected:
     }
     void paint() {
         sink.clear();
+        painter.layout(picker, kPickerHost, ui_paint::testing_fonts::fonts(), &pointer);
         painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), picker, kPickerHost, &pointer);
     }
     static constexpr ui_paint::Rect kPickerHost{0, 0, 640, 600};
     void click(Point at) {
-        pointer.press(picker, painter.hits(), at);
-        pointer.release(picker, painter.hits(), at);
+        pointer.pointer_down(picker, painter.hits(), at);
+        pointer.pointer_up(picker, painter.hits(), at);
         paint();
     }
 
@@ -486,8 +525,8 @@ TEST_F(PickerPointerTest, ChoicesAnswerAndBackingOutCancels) {
 
     // A press on one choice released on another does nothing.
     SetUp();
-    pointer.press(picker, painter.hits(), centre_of(painter.hits().choices[0]));
-    pointer.release(picker, painter.hits(), centre_of(painter.hits().choices[2]));
+    pointer.pointer_down(picker, painter.hits(), centre_of(painter.hits().choices[0]));
+    pointer.pointer_up(picker, painter.hits(), centre_of(painter.hits().choices[2]));
     EXPECT_FALSE(picker.take_result().has_value());
     EXPECT_TRUE(picker.is_open());
 }
@@ -495,7 +534,7 @@ TEST_F(PickerPointerTest, ChoicesAnswerAndBackingOutCancels) {
 TEST_F(PickerPointerTest, HoverFollowsThePointerOverEnabledItemsOnly) {
     using Part = PickerHover::Part;
     const auto move_to = [&](Point at) {
-        const bool changed = pointer.move(picker, painter.hits(), at, kPickerHost);
+        const bool changed = pointer.pointer_move(picker, painter.hits(), at, kPickerHost);
         paint();
         return changed;
     };
@@ -525,9 +564,9 @@ TEST_F(PickerPointerTest, TheSheetMovesByItsTitleBandAndResizesByItsEdges) {
     const ui_paint::Rect before = painter.hits().sheet;
     const Point title{before.x + 60, before.y + 20};
     EXPECT_FALSE(pointer.cursor_at(picker, painter.hits(), title).has_value());
-    pointer.press(picker, painter.hits(), title);
-    EXPECT_TRUE(pointer.move(picker, painter.hits(), {title.x - 40, title.y + 30}, kPickerHost));
-    pointer.release(picker, painter.hits(), {title.x - 40, title.y + 30});
+    pointer.pointer_down(picker, painter.hits(), title);
+    EXPECT_TRUE(pointer.pointer_move(picker, painter.hits(), {title.x - 40, title.y + 30}, kPickerHost));
+    pointer.pointer_up(picker, painter.hits(), {title.x - 40, title.y + 30});
     paint();
     EXPECT_FLOAT_EQ(painter.hits().sheet.x, before.x - 40);
     EXPECT_FLOAT_EQ(painter.hits().sheet.y, before.y + 30);
@@ -537,9 +576,9 @@ TEST_F(PickerPointerTest, TheSheetMovesByItsTitleBandAndResizesByItsEdges) {
     const ui_paint::Rect moved = painter.hits().sheet;
     const Point right_edge{moved.x + moved.width - 1, moved.y + moved.height / 2};
     EXPECT_EQ(pointer.cursor_at(picker, painter.hits(), right_edge), ui_frames::CursorKind::ResizeHorizontal);
-    pointer.press(picker, painter.hits(), right_edge);
-    pointer.move(picker, painter.hits(), {right_edge.x + 50, right_edge.y}, kPickerHost);
-    pointer.release(picker, painter.hits(), {right_edge.x + 50, right_edge.y});
+    pointer.pointer_down(picker, painter.hits(), right_edge);
+    pointer.pointer_move(picker, painter.hits(), {right_edge.x + 50, right_edge.y}, kPickerHost);
+    pointer.pointer_up(picker, painter.hits(), {right_edge.x + 50, right_edge.y});
     paint();
     EXPECT_FLOAT_EQ(painter.hits().sheet.width, moved.width + 49) << "the edge follows the pointer";
     EXPECT_FALSE(pointer.cursor_at(picker, painter.hits(), {2, 2}).has_value()) << "outside the sheet";
@@ -548,27 +587,27 @@ TEST_F(PickerPointerTest, TheSheetMovesByItsTitleBandAndResizesByItsEdges) {
 TEST_F(PickerPointerTest, AReleaseDuringTheFadeOutEndsWhatItsPressHeld) {
     // A drag started on the title band, then Escape answers while the button is still down.
     const ui_paint::Rect sheet = painter.hits().sheet;
-    pointer.press(picker, painter.hits(), {sheet.x + 60, sheet.y + 20});
+    pointer.pointer_down(picker, painter.hits(), {sheet.x + 60, sheet.y + 20});
     picker.dismiss();
     picker.animate(0.05f);  // half way out
     ASSERT_TRUE(picker.sheet_visible());
-    pointer.release(picker, painter.hits(), {sheet.x + 200, sheet.y + 200});
+    pointer.pointer_up(picker, painter.hits(), {sheet.x + 200, sheet.y + 200});
     picker.open("Rates desk");
     picker.animate(1.0f);
     paint();
-    pointer.move(picker, painter.hits(), {sheet.x + 300, sheet.y + 100}, kPickerHost);
+    pointer.pointer_move(picker, painter.hits(), {sheet.x + 300, sheet.y + 100}, kPickerHost);
     paint();
     EXPECT_FLOAT_EQ(painter.hits().sheet.x, sheet.x) << "the drag ended with the release";
 
     // The close button pressed, the picker answered by a key, the release lands while it fades:
     // the button is no longer armed when the picker opens again.
-    pointer.press(picker, painter.hits(), centre_of(painter.hits().close));
+    pointer.pointer_down(picker, painter.hits(), centre_of(painter.hits().close));
     picker.dismiss();
     (void)picker.take_result();
-    pointer.release(picker, painter.hits(), centre_of(painter.hits().close));
+    pointer.pointer_up(picker, painter.hits(), centre_of(painter.hits().close));
     picker.open("Rates desk");
     paint();
-    pointer.release(picker, painter.hits(), centre_of(painter.hits().close));
+    pointer.pointer_up(picker, painter.hits(), centre_of(painter.hits().close));
     EXPECT_TRUE(picker.is_open());
     EXPECT_FALSE(picker.take_result().has_value());
 }

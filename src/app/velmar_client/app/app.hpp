@@ -112,7 +112,7 @@ public:
     std::uint64_t next_satellite_request = 0;
     // The hosts of the tool windows, by satellite slot (the browser is the root viewer's).
     std::array<std::unique_ptr<ToolPanePort>, kSatelliteCount> tool_panes;
-    std::shared_ptr<std::set<std::uint64_t>> tool_window_ids = std::make_shared<std::set<std::uint64_t>>();
+    std::shared_ptr<ToolWindows> tool_window_ids = std::make_shared<ToolWindows>();
     std::unique_ptr<DashboardWindowFactory> window_factory;  // builds dashboard windows around content
     std::optional<PanelCarry> carry;  // a pane on its way between dashboard windows
     std::optional<PersistRequest> pending_persist_request;
@@ -120,10 +120,10 @@ public:
     // The client's bracketed diagnostic lines; standard error when empty.
     std::function<void(std::string_view)> say;
 
-    // The Studio's outbox (requests its sections leave for the pump) and its link queue (what the
+    // The Studio's outbox (requests its sections leave for the pump) and its navigation queue (what the
     // rest of the client asks the Studio to show); both set when init builds the Studio.
     std::shared_ptr<StudioOut> studio_outbox;
-    std::shared_ptr<StudioLinks> studio_links;
+    std::shared_ptr<StudioLinks> studio_nav;
     // Heard by every switch of the root deck to a section other than the Studio, before the deck
     // moves: the wire step forgets a card that waits on the Studio's New Subscription form.
     std::function<void()> forget_promotion;

@@ -77,8 +77,8 @@ decltype(App::say)& say_of(App& app) { return app.say; }
 const decltype(App::say)& say_of(const App& app) { return app.say; }
 decltype(App::studio_outbox)& studio_outbox_of(App& app) { return app.studio_outbox; }
 const decltype(App::studio_outbox)& studio_outbox_of(const App& app) { return app.studio_outbox; }
-decltype(App::studio_links)& studio_links_of(App& app) { return app.studio_links; }
-const decltype(App::studio_links)& studio_links_of(const App& app) { return app.studio_links; }
+decltype(App::studio_nav)& studio_nav_of(App& app) { return app.studio_nav; }
+const decltype(App::studio_nav)& studio_nav_of(const App& app) { return app.studio_nav; }
 decltype(App::forget_promotion)& forget_promotion_of(App& app) { return app.forget_promotion; }
 const decltype(App::forget_promotion)& forget_promotion_of(const App& app) { return app.forget_promotion; }
 decltype(App::persist_host)& persist_host_of(App& app) { return app.persist_host; }

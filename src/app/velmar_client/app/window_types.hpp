@@ -2,9 +2,13 @@
 // Small values that pass between the App's window side and the panes, viewers and hosts it
 // drives: cursors, window drags, rectangles, the panel marks and the visiting banner, and the
 // opaque dashboard content that moves between windows.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace velmar::velmar_client {
@@ -16,6 +20,23 @@ struct WindowDrag {
     bool resize = false;
     std::int8_t horizontal = 0, vertical = 0;
     friend bool operator==(const WindowDrag&, const WindowDrag&) = default;
+};
+
+// The ids of the tool windows that have arrived, shared with the loop's observer; an id is added
+// when its window arrives and never removed.
+class ToolWindows {
+public:
+    void insert(std::uint64_t id) { ids_.insert(id); }
+    // Whether `id` is a tool window's: its position in the set, none when it is not.
+    std::optional<std::size_t> contains(std::uint64_t id) const {
+        const auto found = ids_.find(id);
+        if (found == ids_.end()) return std::nullopt;
+        return static_cast<std::size_t>(std::distance(ids_.begin(), found));
+    }
+    const std::set<std::uint64_t>& ids() const noexcept { return ids_; }
+
+private:
+    std::set<std::uint64_t> ids_;
 };
 
 struct FrameRect {

@@ -41,6 +41,12 @@ DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t
 
 DvHost::~DvHost() = default;
 
+std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes) {
+    auto host = std::make_unique<DvHost>(std::move(kinds), new_host_nonce());
+    host->route_rooms(std::move(routes));
+    return host;
+}
+
 std::uint64_t host_nonce_at(std::chrono::system_clock::time_point now) {
     const auto since_epoch = now.time_since_epoch();
     if (since_epoch < std::chrono::system_clock::duration::zero()) return 1;

@@ -103,6 +103,10 @@ struct MenuPurpose {
     std::uint64_t pane_id = 0;   // kTabList
 };
 
+class DvHost;
+// The card host of a dashboard window, with its rooms routed as the window paints them.
+std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes);
+
 // "tab:" and "dash:" numbers: an optional "+", then decimal digits that fit 64 bits, nothing else.
 std::optional<std::uint64_t> parse_row_number(std::string_view text);
 

@@ -12,7 +12,6 @@
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
-#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/viewer/drive.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
@@ -30,13 +29,7 @@ WindowCardServices window_card_services(App& app, PersistDrive* drive) {
     const docking::DockStyle dock;
     return {.persist = drive ? &drive->host() : nullptr,
             .style = tabpane::TabStyle::derive(dock, tab_strip_style(*look_of(app))),
-            .say = [](std::string_view line) { say_cards(line); },
-            .show_teams = [&app] {
-                // Settings -> Teams & people… opens the teams content and shows its window.
-                if (!open_teams_window(app)) return false;
-                show_teams_window(app, true);
-                return true;
-            }};
+            .say = [](std::string_view line) { say_cards(line); }};
 }
 
 DvHost* CardHosting::root(const App& app) {

@@ -6,7 +6,6 @@
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/app/look.hpp"
-#include "app/velmar_client/deck/settings.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/window_sheet.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
@@ -107,8 +106,6 @@ bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices
     DashboardWindow& state = windows_of(app)[index];
     bool changed = false;
     if (DvHost* host = host_of(app, index)) {
-        // What the pop-over chose applies to every window, as the main window's does.
-        if (host->settings().shown()) apply_settings_choices(app, host->settings(), services.show_teams, services.say);
         changed = pump_card_host(*host, viewer->stage().panels(), press_, services.style, *fonts_, notices_);
         if (const std::optional<ui_core::Point> asked = host->take_workspace_ask())
             changed = velmar_client::open_workspace_menu(app, index, *host, services.persist, *asked, services.say) || changed;
@@ -138,8 +135,7 @@ bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices
 
 bool WindowCardHost::showing(const App& app, std::size_t index) const {
     const DvHost* host = host_of(app, index);
-    return prompt_.visible() || (host && (host->menu().open || host->settings().shown())) ||
-           configured_tab(app, index) != nullptr;
+    return prompt_.visible() || (host && host->menu().open) || configured_tab(app, index) != nullptr;
 }
 
 DvTab* WindowCardHost::configured_tab(const App& app, std::size_t index) const {
@@ -148,13 +144,7 @@ DvTab* WindowCardHost::configured_tab(const App& app, std::size_t index) const {
     return viewer ? window_sheet_tab(viewer->stage().panels()) : nullptr;
 }
 
-bool WindowCardHost::advance(App& app, std::size_t index, float dt) {
-    bool moving = prompt_.tick(dt);
-    if (DvHost* host = host_of(app, index); host && host->settings().shown()) {
-        moving = host->settings().tick(dt) || moving;
-    }
-    return moving;
-}
+bool WindowCardHost::advance(float dt) { return prompt_.tick(dt); }
 
 bool WindowCardHost::sheet_owed(const App& app, std::size_t index) const { return sheet_sent_ || showing(app, index); }
 
@@ -169,12 +159,6 @@ std::shared_ptr<const dashboard_gfx::SheetContent> WindowCardHost::sheet(App& ap
     if (host && host->menu().open)
         menu = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
             painter_.paint(*host, sink, theme, *fonts_, area, scale);
-        };
-    // The window's settings pop-over stands where the menu would; one room is open at a time.
-    if (DvHost* own = host_of(app, index); own && own->settings().shown())
-        menu = [&, own](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
-            own->settings().draw(area, *fonts_);
-            own->settings().paint(sink, theme, area);
         };
     // A data view's configure sheet lies over the stage, under the menus and the prompt.
     if (DvTab* configured = configured_tab(app, index))

@@ -49,7 +49,6 @@ struct WindowCardServices {
     const PersistHost* persist = nullptr;  // the save group's flags and the custody line; may be absent
     tabpane::TabStyle style;               // the strips' style, for a swapped tab
     std::function<void(std::string_view)> say;
-    std::function<bool()> show_teams;  // the pop-over's "Teams & people…"; none: no Teams window
 };
 
 class WindowCardHost {
@@ -65,8 +64,7 @@ public:
     // something shown changed (the window is then asked to redraw).
     bool serve(App& app, std::size_t index, const WindowCardServices& services);
     // The prompt's motion; true while it runs.
-    // The prompt's and the settings pop-over's motion; true while either moves.
-    bool advance(App& app, std::size_t index, float dt);
+    bool advance(float dt);
     // Whether this frame must be sent whatever the scene holds: a layer shows, or one just went.
     bool sheet_owed(const App& app, std::size_t index) const;
     // The open menu and the prompt over the stage; none while neither shows.

@@ -127,7 +127,7 @@ bool show_audience_picker(App& app, access_pane::ShareItem request) {
 RoomRoutes share_routes(App& app) {
     return RoomRoutes{.share = [&app](access_pane::ShareItem item) { return show_share_room(app, std::move(item)); },
                       .audience = [&app](access_pane::ShareItem item) { return show_audience_picker(app, std::move(item)); },
-                      .share_open = [&app] { return share_room_of(app) && share_room_of(app)->is_open(); },
+                      .share_open = [&app] { return share_room_of(app) && share_room_of(app)->modal_open(); },
                       .say = [&app](std::string_view line) { say_app(app, line); }};
 }
 
@@ -163,8 +163,8 @@ void AppAskPorts::review_session(std::string_view session_id, std::string_view t
 }
 
 void AppAskPorts::open_in_define(std::string_view asset_id) {
-    if (!studio_links_of(app_)) return;
-    queue_open_in_define(*studio_links_of(app_), asset_id);
+    if (!studio_nav_of(app_)) return;
+    queue_open_in_define(*studio_nav_of(app_), asset_id);
     velmar_client::go_to_studio(app_);
 }
 
@@ -458,7 +458,7 @@ std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {
 }
 
 void AppWirePorts::queue_studio(std::vector<StudioCommand> commands) {
-    if (studio_links_of(app_)) queue_studio_links(*studio_links_of(app_), std::move(commands));
+    if (studio_nav_of(app_)) queue_studio_links(*studio_nav_of(app_), std::move(commands));
 }
 
 void AppWirePorts::go_to_studio() { velmar_client::go_to_studio(app_); }
@@ -710,7 +710,7 @@ ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
     if (!share_room_of(app_)) return ShareOffer::kNoHost;
     // One modal a window: the ask waits at the front until every room of the main window closes.
     const DvHost* host = root_card_host(app_);
-    if (share_room_of(app_)->is_open() || (host && host->has_room())) return ShareOffer::kBusy;
+    if (share_room_of(app_)->modal_open() || (host && host->has_room())) return ShareOffer::kBusy;
     finish_root_input(app_);
     if (ask.aim == ShareAim::kAudience) {
         // An item just created asks who may see it; the answer becomes its initial access.
@@ -804,7 +804,7 @@ TeamPump AppAccessPorts::pump_team(std::uint64_t now_ms) {
 std::size_t AppAccessPorts::damage_access_views() {
     // The Teams window is the one access view the App holds; the hosts' Share rooms come with them.
     std::size_t reasons = 0;
-    if (share_room_of(app_) && share_room_of(app_)->visible() && !windows_of(app_).empty()) {
+    if (share_room_of(app_) && share_room_of(app_)->sheet_visible() && !windows_of(app_).empty()) {
         redraw_app(app_, RedrawTarget::kRoot, "damage");
         ++reasons;
     }

@@ -314,11 +314,17 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         if (share_room_of(app_)) {
             moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
             share_room_of(app_)->set_device_scale(s);
-            if (share_room_of(app_)->visible())
+            if (share_room_of(app_)->sheet_visible()) {
+                // Laid out here, once a frame, over the window in logical pixels; painted as placed.
+                share_room_of(app_)->layout({0.0f, 0.0f, static_cast<float>(width) / s, static_cast<float>(height) / s},
+                                            p.viewer->stage().chrome().palette(), *p.fonts);
                 overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                     if (under) under(sink, host);
-                    share_room_of(app_)->paint(sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
+                    const ui_paint::Theme& theme = p.viewer->stage().chrome().palette();
+                    share_room_of(app_)->paint(sink, theme, *p.fonts, host);
+                    share_room_of(app_)->paint_overlay(sink, theme, *p.fonts, host);
                 };
+            }
         }
         if (DvHost* cards = CardHosting::root(app_); cards && cards->menu().open)
             overlay = [this, &p, cards, s, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
@@ -480,7 +486,7 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
                                     ? &cards_.windows()->at(app_, found->index)
                                     : nullptr;
-        if (cards) moving = cards->advance(app_, found->index, dt) || moving;
+        if (cards) moving = cards->advance(dt) || moving;
         // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
         const bool layered = cards && cards->sheet_owed(app_, found->index);
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
@@ -559,7 +565,7 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
     return answer;
 }
 
-shell::NoticeAnswer ClientFrames::notice(WindowId window, const shell::RenderNotice& notice) {
+shell::NoticeAnswer ClientFrames::on_render_notice(WindowId window, const shell::RenderNotice& notice) {
     const FramePieces p = pieces_();
     shell::NoticeAnswer answer;
     const bool root = p.root && window == p.root->id();
@@ -616,10 +622,11 @@ void ClientFrames::tail(WindowId window, std::uint8_t mode) {
         root_record_.reset();
     }
     // The render thread's reports since the last tail: the newest frame time is what drawing cost.
+    SplitNotices split = split_window_notices(std::move(held_notices_), window);
+    held_notices_ = std::move(split.others);
     std::optional<float> drawn_ms;
-    for (const shell::RenderNotice& held : held_notices_)
+    for (const shell::RenderNotice& held : split.addressed)
         if (held.tag == static_cast<std::uint8_t>(NoticeTag::kTimedReport)) drawn_ms = held.frame_ms;
-    held_notices_.clear();
     if (hud_of(app_) && mode != 0) {
         shell::FrameTimingRecord record;
         record.prepare = last_prepare_ms_;

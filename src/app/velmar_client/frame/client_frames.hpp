@@ -75,7 +75,7 @@ public:
     std::vector<std::pair<WindowId, std::string>> tick(Instant now, bool animation_requested);
     std::optional<Instant> next_wake() const noexcept { return next_wake_; }
     ui_shell_gfx::FrameAnswer frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt);
-    ui_shell_gfx::NoticeAnswer notice(WindowId window, const ui_shell_gfx::RenderNotice& notice);
+    ui_shell_gfx::NoticeAnswer on_render_notice(WindowId window, const ui_shell_gfx::RenderNotice& notice);
     // The root window's frame is done: its record settles and the HUD takes its timing.
     void tail(WindowId window, std::uint8_t mode);
     // The browser's search and the root prompts blink on the frame loop's clock.

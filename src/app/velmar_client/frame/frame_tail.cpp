@@ -4,11 +4,19 @@
 
 namespace velmar::velmar_client {
 
+float lap_ms(std::chrono::steady_clock::time_point& since, std::chrono::steady_clock::time_point now) {
+    const float elapsed = std::chrono::duration<float, std::milli>(now - since).count();
+    since = now;
+    return elapsed;
+}
+
 FrameTailOutcome settle_frame_tail(const FrameRecord& record, std::uint8_t present_code,
                                    std::chrono::steady_clock::time_point now, bool has_deck, bool viewer_backlog) {
     FrameTailOutcome outcome;
     const auto frame_time = [&] {
-        if (record.started) outcome.frame_ms = std::chrono::duration<float, std::milli>(now - *record.started).count();
+        // The record is taken with this tail, so its start instant moves on a copy.
+        if (std::optional<std::chrono::steady_clock::time_point> start = record.started)
+            outcome.frame_ms = lap_ms(*start, now);
     };
     if (present_code == kPresentedCode) {
         outcome.hud_frame = !has_deck;

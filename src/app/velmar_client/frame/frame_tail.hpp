@@ -30,6 +30,9 @@ struct FrameTailOutcome {
     bool backlog_mark = false;         // "live.viewer.render_backlog"
 };
 
+// The milliseconds from `since` to `now`; `since` becomes `now`.
+float lap_ms(std::chrono::steady_clock::time_point& since, std::chrono::steady_clock::time_point now);
+
 FrameTailOutcome settle_frame_tail(const FrameRecord& record, std::uint8_t present_code,
                                    std::chrono::steady_clock::time_point now, bool has_deck, bool viewer_backlog);
 // Records the outcome's marks.

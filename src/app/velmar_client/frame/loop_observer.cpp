@@ -31,7 +31,7 @@ std::optional<shell::ShellTally::Start> start_of(std::string_view cause) {
 }  // namespace
 
 void ClientObserver::on_shell_note(const shell::ShellNote& note) {
-    const bool tool = tool_windows && tool_windows->contains(note.window);
+    const bool tool = tool_windows && tool_windows->contains(note.window).has_value();
     switch (note.tag) {
     case shell::ShellNoteTag::kStart:
         if (const auto start = start_of(note.label)) tallies_.count_state(*start);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "app/velmar_client/app/window_types.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
@@ -26,7 +27,7 @@ public:
     // The frame timing report (DASH_PERF=1), which counts the frames of the other windows.
     std::shared_ptr<ui_shell_gfx::PerfHud> hud;
     // The ids of the tool windows that have arrived; their animation redraws are marked apart.
-    std::shared_ptr<const std::set<std::uint64_t>> tool_windows;
+    std::shared_ptr<const ToolWindows> tool_windows;
     // The time since the root window's first redraw after the last take, in milliseconds, and the
     // take clears it; none while performance is not recorded or nothing was stamped.
     std::optional<float> take_first_anim(std::chrono::steady_clock::time_point now);

@@ -112,6 +112,12 @@ void satellite(const RenderNotice& notice, NoticeTag tag, const NoticeSituation&
 
 }  // namespace
 
+SplitNotices split_window_notices(std::vector<RenderNotice> held, std::uint64_t window) {
+    SplitNotices split;
+    for (RenderNotice& notice : held) (notice.window == window ? split.addressed : split.others).push_back(std::move(notice));
+    return split;
+}
+
 NoticeEffects route_render_notice(const RenderNotice& notice, const NoticeSituation& situation) {
     NoticeEffects effects;
     if (situation.window == NoticeWindow::kUnknown || !situation.initialised) return effects;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/velmar_client/frame/frame_tail.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::ui_shell_gfx {
 struct RenderNotice;
@@ -76,6 +77,12 @@ struct NoticeEffects {
 };
 
 NoticeEffects route_render_notice(const ui_shell_gfx::RenderNotice& notice, const NoticeSituation& situation);
+
+// The held notices addressed to `window` and the others, each list in its order.
+struct SplitNotices {
+    std::vector<ui_shell_gfx::RenderNotice> addressed, others;
+};
+SplitNotices split_window_notices(std::vector<ui_shell_gfx::RenderNotice> held, std::uint64_t window);
 
 class App;
 // The root window's frames are built inline: a notice is current while its frame record is open.

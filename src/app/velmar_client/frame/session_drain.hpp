@@ -66,15 +66,15 @@ public:
 class SessionDrain {
 public:
     // The live swap starts the status at connecting.
-    void set_status(SessionStatus status) { status_ = std::move(status); }
-    const SessionStatus& status() const { return status_; }
+    void set_status(SessionStatus status) { session_status_ = std::move(status); }
+    const SessionStatus& status() const { return session_status_; }
 
     void deliver(DeliveryPorts& ports);
     void refresh_chip(DeliveryPorts& ports, std::string_view env_name);
 
 private:
-    SessionStatus status_ = StatusMock{};
-    std::optional<SessionStatus> shown_;
+    SessionStatus session_status_ = StatusMock{};
+    std::optional<SessionStatus> shown_status_;  // what the chip last showed: it changes only when the status does
 };
 
 }  // namespace velmar::velmar_client

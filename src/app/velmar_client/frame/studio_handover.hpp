@@ -5,7 +5,7 @@
 // form) goes onto its link queue, acted on at the Studio's next paint. Frame thread only.
 //
 //   take_studio_requests(*app.studio_outbox, asks);            // before the first ask drain
-//   queue_studio_links(*app.studio_links, std::move(commands));  // the wire step's hand-off
+//   queue_studio_links(*app.studio_nav, std::move(commands));  // the wire step's hand-off
 #include <cstddef>
 #include <optional>
 #include <string_view>

@@ -83,7 +83,7 @@ GoldenDriver::GoldenDriver(App& app, GoldenRun run)
 void GoldenDriver::frame_step(const GoldenPieces& pieces) {
     if (run_.written) return;
     const GoldenStep step = golden_frame_step(run_, log::line_stream("velmar_client::golden"));
-    if (step.kind != GoldenStep::Kind::kNone) apply(step, pieces);
+    if (step.kind != GoldenStep::Kind::kNone) golden_apply(step, pieces);
 }
 
 void GoldenDriver::window_came() {
@@ -150,13 +150,13 @@ void GoldenDriver::tick(Instant now, const GoldenPieces& pieces) {
     sample.activity = pieces.activity;
     sample.services_busy = slots_tick(app_);
     const GoldenStep step = velmar_client::golden_tick(run, sample, now, log::line_stream("velmar_client::golden"));
-    if (step.kind != GoldenStep::Kind::kNone) apply(step, pieces);
+    if (step.kind != GoldenStep::Kind::kNone) golden_apply(step, pieces);
     // The fixed clock moves with root frames only: whatever still moves gets its frames.
     if ((sample.viewer_moving || sample.pending_work || sample.pending_window_work) && !windows_of(app_).empty())
         windows_of(app_).front().redraw.emplace_back("anim");
 }
 
-void GoldenDriver::apply(const GoldenStep& step, const GoldenPieces& pieces) {
+void GoldenDriver::golden_apply(const GoldenStep& step, const GoldenPieces& pieces) {
     using Kind = GoldenStep::Kind;
     // Before init there is nothing to play on; after it the root window is always the first.
     if (!root_driver_of(app_) || !pieces.root_viewer) return;

@@ -77,7 +77,8 @@ public:
     [[noreturn]] static void fail(const std::string& text);
 
 private:
-    void apply(const GoldenStep& step, const GoldenPieces& pieces);
+    // Performs one action of the plan on the App and its root viewer.
+    void golden_apply(const GoldenStep& step, const GoldenPieces& pieces);
     // Answers the persistence question on screen with the step's keys or click.
     void answer(const GoldenStep& step, const GoldenPieces& pieces);
     void latch(const GoldenPieces& pieces);

@@ -15,11 +15,11 @@ LiveUsers::~LiveUsers() = default;
 
 bool LiveUsers::drain(bool signed_in, DemoUsers& people, std::uint32_t photo_side) {
     if (!service_) return false;
-    if (!started_ && signed_in) {
+    if (!users_started_ && signed_in) {
         service_->activate();
-        started_ = true;
+        users_started_ = true;
     }
-    if (started_) ask_for_windows(people);  // before sign-in the asks wait
+    if (users_started_) ask_for_windows(people);  // before sign-in the asks wait
     const bool moved = feed_.ingest(*service_);
     const bool new_directory = feed_.change_count() != seen_changes_;
     if (!moved && !new_directory) return false;
@@ -79,7 +79,7 @@ void LiveUsers::change_identity(std::string_view user, DemoUsers& people) {
     if (identity_ == user) {
         // The same user reported again (a reconnection): the listing is asked afresh, the people
         // and photos held stay until it answers.
-        if (started_ && service_) service_->refresh();
+        if (users_started_ && service_) service_->refresh();
         return;
     }
     identity_ = std::string(user);
@@ -91,7 +91,7 @@ void LiveUsers::change_identity(std::string_view user, DemoUsers& people) {
     people.directory = principals::Directory{};
     people.avatars.clear();
     people.revision = ++revision_;
-    if (started_) service_->refresh();
+    if (users_started_) service_->refresh();
 }
 
 bool LiveUsers::busy() const { return service_ && service_->busy(); }

@@ -55,7 +55,7 @@ private:
     std::unordered_map<std::uint64_t, std::uint32_t> handed_;  // avatar key -> side of the tile people hold
     std::unordered_set<std::uint64_t> told_no_photo_;          // photo-less keys already passed on
     bool handed_out_ = false;
-    bool started_ = false;
+    bool users_started_ = false;  // set once, at the first signed-in drain; never reset
     std::optional<std::string> identity_;
     std::uint64_t revision_ = 0;
 };

@@ -27,7 +27,7 @@ ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(dir
 }
 
 bool ShareRoom::open(access_pane::ShareItem item) {
-    if (is_open()) return false;
+    if (modal_open()) return false;
     view_.set_item(std::move(item));
     ++opened_;
     repaint_ = true;
@@ -35,7 +35,7 @@ bool ShareRoom::open(access_pane::ShareItem item) {
 }
 
 bool ShareRoom::ask_audience(access_pane::ShareItem request, const access::AccessPane& pane) {
-    if (is_open()) return false;
+    if (modal_open()) return false;
     picker_.open(request.name);
     picker_.sync(pane);
     audience_request_ = std::move(request);
@@ -82,7 +82,7 @@ bool ShareRoom::tick(float dt) {
 }
 
 std::optional<std::uint64_t> ShareRoom::caret_owner() const {
-    if (!view_.is_open() || !view_.search_focus()) return std::nullopt;
+    if (!wants_text_input()) return std::nullopt;
     return opened_ * 1'000'003u + view_.search_text().size() + 1;
 }
 
@@ -115,23 +115,20 @@ bool ShareRoom::picker_input(const ui_shell_gfx::RunnerEvent& event, ui_paint::R
     bool changed = false;
     switch (event.kind) {
         case RunnerKind::kPointerMoved:
-            changed = picker_pointer_.move(picker_, picker_painter_.hits(), at, host);
+            changed = picker_pointer_.pointer_move(picker_, picker_painter_.hits(), at, host);
             break;
         case RunnerKind::kPointerLeft: changed = picker_pointer_.pointer_left(picker_); break;
         case RunnerKind::kPressed:
             if (event.button != 0) return false;
-            changed = picker_pointer_.press(picker_, picker_painter_.hits(), at);
+            changed = picker_pointer_.pointer_down(picker_, picker_painter_.hits(), at);
             break;
         case RunnerKind::kReleased:
             if (event.button != 0) return false;
-            picker_pointer_.release(picker_, picker_painter_.hits(), at);
+            picker_pointer_.pointer_up(picker_, picker_painter_.hits(), at);
             changed = true;
             break;
         case RunnerKind::kKey:
-            if (event.flag && event.text == "Escape" && picker_.is_open()) {
-                picker_.dismiss();
-                changed = true;
-            }
+            if (event.flag) changed = picker_.on_key(event.text);
             break;
         default: break;  // the wheel and text stop here
     }
@@ -144,7 +141,7 @@ bool ShareRoom::picker_input(const ui_shell_gfx::RunnerEvent& event, ui_paint::R
 
 std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {
     using ui_shell_gfx::RunnerKind;
-    if (!visible()) return std::nullopt;
+    if (!sheet_visible()) return std::nullopt;
     const ui_paint::Point at{event.x, event.y};
     if (event.kind == RunnerKind::kPointerMoved) pointer_at_ = at;
     // A picker fading out still takes its release (a drag or a held button ends there).
@@ -153,16 +150,16 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
     if (!view_.is_open()) return false;
     bool changed = false;
     switch (event.kind) {
-        case RunnerKind::kPointerMoved: changed = pointer_.move(view_, painter_.hits(), at, host); break;
+        case RunnerKind::kPointerMoved: changed = pointer_.pointer_move(view_, painter_.hits(), at, host); break;
         case RunnerKind::kPointerLeft: changed = pointer_.pointer_left(view_); break;
         case RunnerKind::kPressed:
             if (event.button != 0) return false;
-            pointer_.press(view_, painter_.hits(), at);
+            pointer_.pointer_down(view_, painter_.hits(), at);
             changed = true;
             break;
         case RunnerKind::kReleased:
             if (event.button != 0) return false;
-            pointer_.release(view_, painter_.hits(), at);
+            pointer_.pointer_up(view_, painter_.hits(), at);
             changed = true;
             break;
         case RunnerKind::kWheel: changed = painter_.scroll(view_, pointer_at_, event.y); break;
@@ -179,31 +176,44 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
     return changed;
 }
 
-std::optional<CursorShape> ShareRoom::take_cursor_change() {
+CursorShape ShareRoom::cursor_at(ui_paint::Point at) const {
     std::optional<ui_frames::CursorKind> edge;
-    if (picker_.is_open()) edge = picker_pointer_.cursor_at(picker_, picker_painter_.hits(), pointer_at_);
-    else if (view_.is_open()) edge = pointer_.cursor_at(view_, painter_.hits(), pointer_at_);
-    CursorShape wish = CursorShape::kDefault;
-    if (edge) {
-        switch (*edge) {
-            case ui_frames::CursorKind::ResizeHorizontal: wish = CursorShape::kEwResize; break;
-            case ui_frames::CursorKind::ResizeVertical: wish = CursorShape::kNsResize; break;
-            case ui_frames::CursorKind::ResizeDiagonalDown: wish = CursorShape::kNwseResize; break;
-            case ui_frames::CursorKind::ResizeDiagonalUp: wish = CursorShape::kNeswResize; break;
-        }
+    if (picker_.is_open()) edge = picker_pointer_.cursor_at(picker_, picker_painter_.hits(), at);
+    else if (view_.is_open()) edge = pointer_.cursor_at(view_, painter_.hits(), at);
+    if (!edge) return CursorShape::kDefault;
+    switch (*edge) {
+        case ui_frames::CursorKind::ResizeHorizontal: return CursorShape::kEwResize;
+        case ui_frames::CursorKind::ResizeVertical: return CursorShape::kNsResize;
+        case ui_frames::CursorKind::ResizeDiagonalDown: return CursorShape::kNwseResize;
+        case ui_frames::CursorKind::ResizeDiagonalUp: return CursorShape::kNeswResize;
     }
+    return CursorShape::kDefault;
+}
+
+std::optional<CursorShape> ShareRoom::take_cursor_change() {
+    const CursorShape wish = cursor_at(pointer_at_);
     if (wish == cursor_set_) return std::nullopt;
     cursor_set_ = wish;
     return wish;
 }
 
+void ShareRoom::layout(ui_paint::Rect host, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    if (!sheet_visible()) return;
+    painter_.set_scale(scale_);
+    painter_.layout(view_, host, theme, fonts, photos_.lookup(scale_), &pointer_);
+    picker_painter_.layout(picker_, host, fonts, &picker_pointer_);
+}
+
 void ShareRoom::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       ui_paint::Rect host) {
     const access_pane::PhotoLookup photos = photos_.lookup(scale_);
-    painter_.set_scale(scale_);
     painter_.paint(sink, theme, fonts, view_, host, photos, &pointer_);
-    painter_.paint_popups(sink, theme, fonts, view_, host, photos, &pointer_);
     picker_painter_.paint(sink, theme, fonts, picker_, host, &picker_pointer_);
+}
+
+void ShareRoom::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                              ui_paint::Rect host) {
+    painter_.paint_popups(sink, theme, fonts, view_, host, photos_.lookup(scale_), &pointer_);
 }
 
 }  // namespace velmar::velmar_client

@@ -67,9 +67,12 @@ public:
 
     // Opens the dialog on the item; false (the item dropped) while the dialog or the picker is open.
     bool open(access_pane::ShareItem item);
-    bool is_open() const { return view_.is_open() || picker_.is_open(); }
+    // The dialog or the picker is open: the window's one modal.
+    bool modal_open() const { return view_.is_open() || picker_.is_open(); }
     // Shown or still fading: the window lays it out, paints it and sends it input.
-    bool visible() const { return view_.sheet_visible() || picker_.sheet_visible(); }
+    bool sheet_visible() const { return view_.sheet_visible() || picker_.sheet_visible(); }
+    // The dialog's search is focused: typed text goes to it.
+    bool wants_text_input() const { return view_.wants_text_input(); }
 
     // Opens the picker asking who may see the item, its teams from `pane`; false (the action
     // dropped) while the dialog or the picker is open.
@@ -103,8 +106,17 @@ public:
     // An event of the window while the room shows: none when it is not the room's (it is hidden);
     // else whether something shown changed. Modal: nothing passes it.
     std::optional<bool> input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host);
+    // Once a frame while a sheet shows, before painting: the dialog's fonts, its sheet's size and
+    // place in `host`, and its list at the window's device scale.
+    void layout(ui_paint::Rect host, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // The dialog, then the picker, as the last layout placed them.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                ui_paint::Rect host);
+    // Over them: the search's results and the open level menu.
+    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                       ui_paint::Rect host);
+    // The cursor over `at`: the picker's when it is open, else the dialog's, the arrow elsewhere.
+    CursorShape cursor_at(ui_paint::Point at) const;
     // The window's cursor when it should change: a sheet's resize shapes over its edges while the
     // room shows, the arrow once it hides again.
     std::optional<CursorShape> take_cursor_change();

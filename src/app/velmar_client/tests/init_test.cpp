@@ -97,7 +97,7 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     const Deck* deck = root_deck(app);  // on the Dashboard, the Hub and the Studio behind it
     ASSERT_TRUE(deck);
     EXPECT_EQ(deck->page_count(), 2u);
-    EXPECT_TRUE(app.studio_outbox && app.studio_links) << "the pump reaches the Studio through them";
+    EXPECT_TRUE(app.studio_outbox && app.studio_nav) << "the pump reaches the Studio through them";
     EXPECT_EQ(deck->current(), 0u);
     EXPECT_FALSE(deck->slide_fade());
     EXPECT_EQ(app.look->ui_size, 1u);

@@ -86,7 +86,8 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
         view_menu[arrangement].group = 1;
     }
     chrome.set_footer(dashboard_view::FooterBar(std::move(view_menu)));
-    // The borderless window's own buttons, as the workspace menu's caption buttons number them.
+    // The borderless window's own buttons, as the workspace menu's caption buttons number them; a
+    // client window has its strip installed again from that list when it is set up.
     chrome.caption = ui_core::Caption({ui_core::CaptionItem{std::nullopt, "Menu", "dots-three", {}},
                                        ui_core::CaptionItem{std::nullopt, std::nullopt, "minus", {}},
                                        ui_core::CaptionItem{"corners-in", std::nullopt, "corners-out", {}},
@@ -196,6 +197,12 @@ std::optional<FrameRect> RootViewer::caption_button_rect(std::size_t index) cons
     return FrameRect{rect->x, rect->y, rect->width, rect->height};
 }
 
+void RootViewer::install_caption(ui_core::Caption caption) {
+    caption.alternate = stage_.chrome().caption.alternate;
+    stage_.chrome().caption = std::move(caption);
+    stage_.mark_chrome_dirty();
+}
+
 void RootViewer::set_caption_toggled(bool toggled) {
     stage_.chrome().caption.alternate = toggled;
     stage_.mark_chrome_dirty();
@@ -210,19 +217,21 @@ void RootViewer::toggle_name_labels() {
 
 bool RootViewer::name_labels() const { return stage_.name_labels; }
 
-void RootViewer::refresh_footer() {
-    dashboard_view::FooterBar& footer = stage_.chrome().footer;
+void RootViewer::refresh_footer() { sync_view_marks(*this, stage_.viewer().arrangement->is_grid()); }
+
+void sync_view_marks(RootViewer& viewer, bool grid) {
+    dashboard_view::Stage& stage = viewer.stage();
+    dashboard_view::FooterBar& footer = stage.chrome().footer;
     auto& items = footer.items;
     if (items.empty()) return;
-    const dashboard::Viewer& viewer = stage_.viewer();
-    const std::array<ViewMark, 5> marks =
-        view_marks(viewer.arrangement->is_grid(), {viewer.auto_rotate, viewer.curve_on, stage_.name_labels});
+    const dashboard::Viewer& flags = stage.viewer();
+    const std::array<ViewMark, 5> marks = view_marks(grid, {flags.auto_rotate, flags.curve_on, stage.name_labels});
     // A shorter menu keeps its own length.
     for (std::size_t item = 0; item < items.size() && item < marks.size(); ++item) {
         items[item].selected = marks[item].checked;
         footer.set_enabled(item, marks[item].enabled);
     }
-    stage_.mark_chrome_dirty();
+    stage.mark_chrome_dirty();
 }
 
 bool RootViewer::serve_chrome_clicks() {

@@ -128,6 +128,8 @@ public:
     bool set_panel_status(std::size_t index, const std::optional<PanelBadge>& status, const Fonts& fonts) override;
     std::optional<FrameRect> caption_button_rect(std::size_t index) const override;
     void set_caption_toggled(bool toggled) override;
+    // The borderless window's own buttons, drawn at the top bar's right end.
+    void install_caption(ui_core::Caption caption);
     std::optional<std::size_t> take_caption_press() override;
     void toggle_auto_rotate() override;
     void toggle_curve() override;
@@ -396,6 +398,9 @@ private:
     // The footer's selected flags follow the arrangement and the toggles.
     void refresh_footer();
 };
+
+// The view menu's check marks and enabled states of `viewer`, from `grid` and its own toggles.
+void sync_view_marks(RootViewer& viewer, bool grid);
 
 // The stage settings the root viewer runs with, from the switches start-up read.
 dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switches);

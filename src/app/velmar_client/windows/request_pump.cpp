@@ -80,7 +80,8 @@ void serve_deck_pick(App& app, std::size_t window, const RequestPumpActions& act
         if (actions.window.go_to_section) actions.window.go_to_section(window, number, "input");
         break;
     case 3:
-        if (state.hosted) {
+        // Only the main window has a rail, so the gear's pick comes from there alone.
+        if (window == 0 && state.hosted) {
             state.hosted->open_settings(state.viewer->theme(), look_of(app)->ui_size, look_of(app)->font, look_of(app)->reduced_motion);
             state.redraw.emplace_back("input");
         }

@@ -15,6 +15,7 @@
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "app/velmar_client/windows/carry.hpp"
+#include "app/velmar_client/windows/workspace_menu.hpp"
 #include "base/panic.hpp"
 
 namespace velmar::velmar_client {
@@ -63,6 +64,7 @@ void add_dashboard_window(App& app, DashboardWindow window, const std::shared_pt
     window.window_id = handle->id();
     window.refresh_period = handle->frame_period();
     windows_of(app).push_back(std::move(window));
+    install_caption_strip(windows_of(app).back());
 }
 
 void arrive_tool(App& app, const SatelliteRequest& request, const std::shared_ptr<WindowHandle>& window) {

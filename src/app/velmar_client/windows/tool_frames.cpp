@@ -25,6 +25,35 @@ FrameOutcome idle_outcome(const SatelliteWindow& record) {
 
 }  // namespace
 
+TargetSize satellite_target_size(const SatelliteWindow& record, const ToolFrameServices& services) {
+    const float scale = record.window ? record.window->scale() : 1.0f;
+    // The frame is as large as the window's render target, not the window's own idea of its size.
+    // (A pass with no renderer behind it takes the window's inner size.)
+    auto [width, height] = services.target_size ? services.target_size(record.window_id)
+                           : record.window    ? record.window->inner_size()
+                                              : std::pair<std::uint32_t, std::uint32_t>{1, 1};
+    return {std::max(width, 1u), std::max(height, 1u), scale};
+}
+
+std::optional<FrameDescription> satellite_submit(SatelliteWindow& record, std::uint32_t width, std::uint32_t height,
+                                                 float scale, bool animating, bool capture,
+                                                 const ToolFrameServices& services) {
+    if (capture && services.golden_readback) services.golden_readback(record.window_id);
+    FrameDescription description;
+    description.window_id = record.window_id;
+    description.width = width;
+    description.height = height;
+    description.scale = scale;
+    description.items = record.frame.paint;
+    const bool changed = record.frame.memo.replace(std::move(description), animating, false, capture);
+    record.frame.unchanged = !changed;
+    if (!changed) return std::nullopt;
+    FrameDescription& sent = *record.frame.memo.last();
+    sent.number = ++record.frame.frame_count;
+    sent.clock_ms = services.clock_ms ? services.clock_ms() : 0.0;
+    return sent;
+}
+
 FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolFrameServices& services) {
     auto& record = satellites_of(app)[slot];
     if (!record) return {};
@@ -42,14 +71,7 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
     ToolPanePort* pane = slot == 0 ? nullptr : tool_panes_of(app)[slot].get();
     VELMAR_ASSERT(browser || pane, "internal error: entered unreachable code: which named it");
 
-    const float scale = record->window ? record->window->scale() : 1.0f;
-    // The frame is as large as the window's render target, not the window's own idea of its size.
-    // (A pass with no renderer behind it takes the window's inner size.)
-    auto [width, height] = services.target_size ? services.target_size(record->window_id)
-                           : record->window    ? record->window->inner_size()
-                                               : std::pair<std::uint32_t, std::uint32_t>{1, 1};
-    width = std::max(width, 1u);
-    height = std::max(height, 1u);
+    const auto [width, height, scale] = satellite_target_size(*record, services);
     const FrameRect area{0, 0, width / scale, height / scale};
 
     // Dark themes tint the tool windows; light ones leave them white.
@@ -88,28 +110,14 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
         pane->paint_view(area, scale, tint, paint);
     }
 
-    if (capture && services.golden_readback) services.golden_readback(record->window_id);
-    FrameDescription description;
-    description.window_id = record->window_id;
-    description.width = width;
-    description.height = height;
-    description.scale = scale;
-    description.items = paint;
-    const bool changed =
-        record->frame.memo.replace(std::move(description), animating || record->frame.wants_frame, false, capture);
-    record->frame.unchanged = !changed;
-
     FrameOutcome outcome;
-    if (changed) {
-        FrameDescription& sent = *record->frame.memo.last();
-        sent.number = ++record->frame.frame_count;
-        sent.clock_ms = services.clock_ms ? services.clock_ms() : 0.0;
+    outcome.frame = satellite_submit(*record, width, height, scale, animating || record->frame.wants_frame, capture, services);
+    if (outcome.frame) {
         outcome.clock_flag = true;
-        outcome.clock_ms = sent.clock_ms;
-        outcome.frame = sent;
+        outcome.clock_ms = outcome.frame->clock_ms;
     }
     record->frame.wants_frame = animating;
-    record->frame.frame_produced = changed;
+    record->frame.frame_produced = outcome.frame.has_value();
     outcome.frame_number = record->frame.frame_count;
     outcome.repaint = true;
     outcome.owed = animating;

@@ -46,6 +46,21 @@ struct ToolFrameServices {
     std::function<std::pair<std::uint32_t, std::uint32_t>(std::uint64_t window)> target_size;
 };
 
+struct SatelliteWindow;
+
+// A tool window's render target: its size in pixels (at least 1 by 1) and the window's scale.
+struct TargetSize {
+    std::uint32_t width = 1, height = 1;
+    float scale = 1.0f;
+};
+TargetSize satellite_target_size(const SatelliteWindow& record, const ToolFrameServices& services);
+// The window's painted items as a frame description, sent when it differs from the last one (or
+// while `animating`, or for a golden `capture`, which first asks for the read-back); the sent
+// frame is numbered and stamped. None when unchanged (the record's unchanged flag is then set).
+std::optional<FrameDescription> satellite_submit(SatelliteWindow& record, std::uint32_t width, std::uint32_t height,
+                                                 float scale, bool animating, bool capture,
+                                                 const ToolFrameServices& services);
+
 // The frame of tool window `slot` of `satellites` (0 browser .. 5 teams).
 FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolFrameServices& services);
 

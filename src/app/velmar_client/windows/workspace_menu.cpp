@@ -10,7 +10,9 @@
 #include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/app/satellites.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/workspace_rows.hpp"
+#include "ui/ui_core/caption.hpp"
 
 namespace velmar::velmar_client {
 
@@ -66,6 +68,16 @@ const std::array<CaptionButton, 4>& caption_buttons() {
         {std::nullopt, "x", "x", 3},
     }};
     return kButtons;
+}
+
+void install_caption_strip(DashboardWindow& state) {
+    auto* viewer = dynamic_cast<RootViewer*>(state.viewer.get());
+    if (!viewer) return;
+    std::vector<ui_core::CaptionItem> items;
+    for (const CaptionButton& button : caption_buttons())
+        items.push_back({button.toggled_icon != button.icon ? std::optional(button.toggled_icon) : std::nullopt,
+                         button.text, button.icon, {}});
+    viewer->install_caption(ui_core::Caption(std::move(items)));
 }
 
 std::optional<std::pair<std::uint64_t, std::string>> focused_dashboard(const App& app, std::size_t window) {

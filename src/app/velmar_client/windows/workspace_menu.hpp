@@ -23,6 +23,9 @@ struct CaptionButton {
     std::uint8_t kind = 0;  // 0 menu, 1 minimise, 2 maximise or restore, 3 close
 };
 const std::array<CaptionButton, 4>& caption_buttons();
+struct DashboardWindow;
+// The window's caption strip, built from `caption_buttons`, installed in its viewer.
+void install_caption_strip(DashboardWindow& state);
 
 // What the menu reaches in the client hosts.
 struct WindowActions {

@@ -30,6 +30,7 @@
 #include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
 #include "dashboard/dashboard/budget/frame_budget.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "shell/ui_shell/perf.hpp"
 
@@ -43,6 +44,11 @@ RecordSummary direct_extent(std::uint64_t panel_id, std::uint64_t generation, co
             .width = static_cast<std::uint32_t>(std::lround(record.content_width * density)),
             .height = static_cast<std::uint32_t>(std::lround(record.content_height * density)),
             .density = density};
+}
+
+// A page that carries lists of its own above its content: its late layer.
+bool has_late_content(const Retained& page) {
+    return !page.overlay_rects.empty() || !page.overlay_glyphs.empty() || !page.overlay_ops.empty();
 }
 
 float presence_at(const dashboard::Blend& blend, double t_ms) {
@@ -86,7 +92,7 @@ std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::v
     return order;
 }
 
-struct CylinderPass::PanelGpu {
+struct VignetteSheet::PanelGpu {
     PanelDirect layer;
     PanelDirect caption;  // the band's bar and title, when the scene carries them
     UniBuffer body{"cylinder body uni"};
@@ -107,8 +113,8 @@ struct CylinderPass::PanelGpu {
     bool opaque = true;
 };
 
-CylinderPass::CylinderPass() = default;
-CylinderPass::~CylinderPass() {
+VignetteSheet::VignetteSheet() = default;
+VignetteSheet::~VignetteSheet() {
     if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
 }
 
@@ -165,18 +171,18 @@ CylinderColours cylinder_colours(const std::array<float, 3>& clear, const dashbo
     return colours;
 }
 
-float CylinderPass::backdrop_strength(const dashboard::Scene& scene, double t_ms) {
+float VignetteSheet::backdrop_strength(const dashboard::Scene& scene, double t_ms) {
     // The backdrop gives way as a zoom brings a panel in to fill the view.
     const dashboard::SelMotion& zoom = scene.motion.sel;
     return zoom.present() ? 1.0f - std::clamp(dashboard::scene_blend_value(zoom.blend, t_ms), 0.0f, 1.0f) : 1.0f;
 }
 
-std::array<float, 8> CylinderPass::backdrop_tone(const CylinderColours& colours, float strength) {
+std::array<float, 8> VignetteSheet::backdrop_tone(const CylinderColours& colours, float strength) {
     return {strength, colours.vignette_tint[0], colours.vignette_tint[1], colours.vignette_tint[2], colours.stage[0],
             colours.stage[1], colours.stage[2], 0.0f};
 }
 
-bool CylinderPass::copy_backdrop(const StageRenderer& stage, PixelSize target, const CylinderColours& colours,
+bool VignetteSheet::copy_backdrop(const StageRenderer& stage, PixelSize target, const CylinderColours& colours,
                                  const dashboard::Scene& scene, double t_ms) {
     backdrop_copied_ = false;
     const float strength = backdrop_strength(scene, t_ms);
@@ -190,7 +196,7 @@ bool CylinderPass::copy_backdrop(const StageRenderer& stage, PixelSize target, c
     return true;
 }
 
-void CylinderPass::draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone) {
+void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone) {
     if (std::exchange(backdrop_copied_, false)) {
         stage.use_vignette_state();  // the state the drawn vignette would leave
         return;
@@ -219,20 +225,16 @@ void CylinderPass::draw_backdrop(StageRenderer& stage, PixelSize target, const s
     backdrop_ = {texture, target.width, target.height, from->format, from->samples, tone};
 }
 
-StageReport CylinderPass::draw_frame(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
-                                  PixelSize target, float scale, double t_ms, const CylinderColours& colours) {
+StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Scene& scene, const DirectPass& pass,
+                                      PixelSize target, float scale, double t_ms, const CylinderColours& colours) {
+    StageRenderer& stage = *this;
     StageReport report;
-    const dashboard::StageLook& look = scene.look;
     // The scene's stage starts a top bar above the panels' stage; the content rectangle is the
     // panels' stage itself.
-    const dashboard::StageRect outer{look.stage.x, look.stage.y, look.stage.width, look.stage.height + kTopBar};
+    const dashboard::StageRect outer{scene.look.stage.x, scene.look.stage.y, scene.look.stage.width,
+                                     scene.look.stage.height + kTopBar};
     const StageGeometry geometry = stage_geometry(outer, scale, target);
-    const Box& content = geometry.content;
-
-    const auto px = [scale](float logical) { return static_cast<GLint>(std::lround(logical * scale)); };
-    const GLint view_x = px(content.x), view_w = std::max(px(content.w), 1);
-    const GLint view_h = std::max(px(content.h), 1);
-    const GLint view_y = static_cast<GLint>(target.height) - px(content.y) - view_h;
+    const StageDraw draw{scene, pass, target, scale, t_ms, colours, outer, geometry};
 
     // A pooled raster target stays while a panel or preview raster of its size and scale class
     // needs it, or while it was used lately.
@@ -241,7 +243,7 @@ StageReport CylinderPass::draw_frame(const dashboard::Scene& scene, StageRendere
             const auto [width, height] = set.drawn_size();
             return width == raster.width && height == raster.height && (set.drawn_scale() > 1.0f) == (raster.scale > 1.0f);
         };
-        for (const auto& [id, gpu] : panels_)
+        for (const auto& [id, gpu] : sheet.panels_)
             if (gpu->picture && fits(*gpu->picture)) return true;
         for (const auto& [id, set] : stage.previews())
             if (set && fits(*set)) return true;
@@ -249,10 +251,10 @@ StageReport CylinderPass::draw_frame(const dashboard::Scene& scene, StageRendere
     });
 
     // The browser's previews, rastered whenever their records change, whatever the ring shows.
-    if (!previews_) previews_ = std::make_unique<PreviewRasters>();
-    report.pending = previews_->raster(scene.item_rasters, stage, pass);
-    stage.preview_rasters += previews_->rastered();
-    if (previews_->rastered() > 0)
+    if (!sheet.previews_) sheet.previews_ = std::make_unique<PreviewRasters>();
+    report.pending = sheet.previews_->raster(scene.item_rasters, stage, pass);
+    stage.preview_rasters += sheet.previews_->rastered();
+    if (sheet.previews_->rastered() > 0)
         for (const dashboard::ItemRaster& item : scene.item_rasters) report.preview_ids.push_back(item.dashboard_id);
     for (const dashboard::ItemRaster& item : scene.item_rasters) {
         const auto found = stage.previews().find(item.dashboard_id);
@@ -268,62 +270,82 @@ StageReport CylinderPass::draw_frame(const dashboard::Scene& scene, StageRendere
 
     // The backdrop: the stage tone deepening toward the edges, over the whole target.
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    if (const float strength = backdrop_strength(scene, t_ms); !stage.ab_skips.novignette && strength > 0.001f)
-        draw_backdrop(stage, target, backdrop_tone(colours, strength));
+    if (const float strength = sheet.backdrop_strength(scene, t_ms); !stage.ab_skips.novignette && strength > 0.001f)
+        sheet.draw_backdrop(stage, target, sheet.backdrop_tone(colours, strength));
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    report.pending = draw_layers(scene, stage, target, scale, false) || report.pending;
+    report.pending = sheet.draw_layers(scene, stage, target, scale, false) || report.pending;
     glClear(GL_DEPTH_BUFFER_BIT);
 
     // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring.
     if (scene.kind == dashboard::SceneKind::kFlat) {
         if (const std::shared_ptr<const Retained> page = dashboard::record_of(scene.surface.surface)) {
-            if (!flat_) flat_ = std::make_unique<PanelBodies>();
+            if (!sheet.flat_) sheet.flat_ = std::make_unique<PanelBodies>();
             const auto [clip_x, clip_y, clip_w, clip_h] = flat_scissor(outer, scale, target);
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(clip_x), static_cast<GLint>(target.height - clip_y - clip_h),
                       static_cast<GLsizei>(clip_w), static_cast<GLsizei>(clip_h));
             // The layers below (the top bar with the dashboard's title) may still wait for glyphs.
-            report.pending = flat_->draw_window_record(scene.flat_panel_id, *page, stage,
-                                                       static_cast<float>(target.width) / scale,
-                                                       static_cast<float>(target.height) / scale, scale) ||
+            report.pending = sheet.flat_->draw_window_record(scene.flat_panel_id, *page, stage,
+                                                             static_cast<float>(target.width) / scale,
+                                                             static_cast<float>(target.height) / scale, scale) ||
                              report.pending;
-            // What the page carries above its content (the path labels) goes over it.
-            if (!page->overlay_rects.empty() || !page->overlay_glyphs.empty() || !page->overlay_ops.empty()) {
-                if (!overlay_ || overlay_->generation != page->generation || overlay_source_ != page.get()) {
-                    auto above = std::make_shared<Retained>();
-                    above->over_rects = page->overlay_rects;
-                    above->glyphs = page->overlay_glyphs;
-                    above->ops = page->overlay_ops;
-                    above->content_width = page->content_width;
-                    above->content_height = page->content_height;
-                    above->rebuild();
-                    above->generation = page->generation;
-                    overlay_ = std::move(above);
-                    overlay_source_ = page.get();
-                }
-                if (!flat_overlay_) flat_overlay_ = std::make_unique<PanelBodies>();
+            // What the page carries above its content (the path labels) goes over it, then its
+            // highlights.
+            prepare_late_layer(sheet, draw);
+            if (has_late_content(*page)) {
+                if (!sheet.flat_overlay_) sheet.flat_overlay_ = std::make_unique<PanelBodies>();
                 glClear(GL_DEPTH_BUFFER_BIT);
-                report.pending = flat_overlay_->draw_window_record(scene.flat_panel_id, *overlay_, stage,
-                                                                   static_cast<float>(target.width) / scale,
-                                                                   static_cast<float>(target.height) / scale, scale) ||
+                report.pending = sheet.flat_overlay_->draw_window_record(scene.flat_panel_id, *sheet.overlay_, stage,
+                                                                         static_cast<float>(target.width) / scale,
+                                                                         static_cast<float>(target.height) / scale,
+                                                                         scale) ||
                                  report.pending;
             }
-            draw_highlights(scene, stage, target, scale);
+            sheet.draw_highlights(scene, target);
             glDisable(GL_SCISSOR_TEST);
             report.drawn = 1;
             report.records.push_back(direct_extent(scene.flat_panel_id, page->generation, *page, scale));
-            if (overlay_begins) overlay_begins();
-            report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
-            report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
+            if (sheet.overlay_begins) sheet.overlay_begins();
+            report.pending = sheet.draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
+            report.pending = sheet.draw_layers(scene, stage, target, scale, true) || report.pending;
             return report;
         }
     }
+    draw_cylinder(sheet, draw, report);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    if (sheet.overlay_begins) sheet.overlay_begins();
+    report.pending = sheet.draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
+    report.pending = sheet.draw_layers(scene, stage, target, scale, true) || report.pending;
+    return report;
+}
+
+void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, StageReport& report) {
+    using PanelGpu = VignetteSheet::PanelGpu;
+    StageRenderer& stage = *this;
+    const dashboard::Scene& scene = draw.scene;
+    const dashboard::StageLook& look = scene.look;
+    const DirectPass& pass = draw.pass;
+    const PixelSize target = draw.target;
+    const float scale = draw.scale;
+    const double t_ms = draw.t_ms;
+    const CylinderColours& colours = draw.colours;
+    const StageGeometry& geometry = draw.geometry;
+    const Box& content = geometry.content;
+
+    const auto px = [scale](float logical) { return static_cast<GLint>(std::lround(logical * scale)); };
+    const GLint view_x = px(content.x), view_w = std::max(px(content.w), 1);
+    const GLint view_h = std::max(px(content.h), 1);
+    const GLint view_y = static_cast<GLint>(target.height) - px(content.y) - view_h;
+
     // The ghost pane stands in the slot after the last panel while the viewer offers it.
     std::optional<dashboard::Pose> ghost_pose;
     if (scene.ghost && scene.ghost->blend.present()) ghost_pose = dashboard::ghost_pose_at(scene.motion, t_ms);
-    if (ghost_pose && !raster_ghost(scene, stage, content, scale, colours)) ghost_pose.reset();
+    if (ghost_pose && !sheet.raster_ghost(scene, stage, content, scale, colours)) ghost_pose.reset();
     glViewport(view_x, view_y, view_w, view_h);
 
     std::vector<dashboard::Pose> poses(scene.panels.size());
@@ -363,7 +385,7 @@ StageReport CylinderPass::draw_frame(const dashboard::Scene& scene, StageRendere
         else if (focused == index) along[index] = focus;
         if (along[index] <= 0.0f) continue;
         PanelFlight flight = flight_pose(poses[index], camera, along[index], leaving == index ? 0.005f : 0.0f, aspect);
-        if (along[index] >= 0.999999f && !picture_path)
+        if (along[index] >= 0.999999f && !sheet.picture_path)
             flight.pose.position = snap_landing(flight, camera, content, geometry.body_height, scale);
         poses[index] = flight.pose;
         flight_scale[index] = flight.scale;
@@ -379,10 +401,11 @@ StageReport CylinderPass::draw_frame(const dashboard::Scene& scene, StageRendere
     DirectAtlas& atlas = glyphs.atlas;
     const AtlasPages& pages = glyphs.pages;
 
-    for (auto& [id, gpu] : panels_) gpu->seen = false;
-    const bool picture = picture_path && glyphs.slot;
+    for (auto& [id, gpu] : sheet.panels_) gpu->seen = false;
+    const bool picture = sheet.picture_path && glyphs.slot;
     if (picture) {
-        report.pending = raster_panels(scene, stage, pass, poses, camera.eye, focused, scale, t_ms) || report.pending;
+        report.pending =
+            sheet.raster_panels(scene, stage, pass, poses, camera.eye, focused, scale, t_ms) || report.pending;
         glViewport(view_x, view_y, view_w, view_h);  // the rasters drew into their own targets
     }
     // Each panel's uniforms and direct caches first; the drawing follows in the pass's order.
@@ -396,7 +419,7 @@ StageReport CylinderPass::draw_frame(const dashboard::Scene& scene, StageRendere
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
-        std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
+        std::unique_ptr<PanelGpu>& gpu = sheet.panels_[panel.id];
         if (!gpu) gpu = std::make_unique<PanelGpu>();
         gpu->seen = true;
         drawn[index] = gpu.get();
@@ -610,23 +633,24 @@ StageReport CylinderPass::draw_frame(const dashboard::Scene& scene, StageRendere
         ghost_look.curve = curve;
         ghost_look.presence = shown;
         ghost_look.stage_colour = stage_colour;
-        const float density = raster_scale(ghost_->width(), ghost_->height(), content.w, content.h, scale);
-        const RasterSampling sampling{density, std::min(content.w * density / static_cast<float>(ghost_->width()), 1.0f),
-                                      std::min(content.h * density / static_cast<float>(ghost_->height()), 1.0f)};
-        ghost_body_->write(ghost_uniform(view_projection, model, geometry, ghost_look, sampling, on_screen, scale,
-                                         colours.border));
+        const GhostPanel& ghost = *sheet.ghost_;
+        const float density = raster_scale(ghost.width(), ghost.height(), content.w, content.h, scale);
+        const RasterSampling sampling{density, std::min(content.w * density / static_cast<float>(ghost.width()), 1.0f),
+                                      std::min(content.h * density / static_cast<float>(ghost.height()), 1.0f)};
+        sheet.ghost_body_->write(ghost_uniform(view_projection, model, geometry, ghost_look, sampling, on_screen, scale,
+                                               colours.border));
         const float ring = std::clamp(dashboard::scene_blend_value(scene.ghost->blend, t_ms), 0.0f, 1.0f);
-        ghost_ring_->write(halo_uniform(view_projection, model, geometry, ghost_look, on_screen, ring, focus, light,
-                                        colours.halo));
-        ghost_label_shown = prepare_ghost_label(scene, stage, atlas, camera, *ghost_pose, view_projection, geometry,
-                                                ghost_look, ring, on_screen, scale, t_ms, report);
+        sheet.ghost_ring_->write(halo_uniform(view_projection, model, geometry, ghost_look, on_screen, ring, focus,
+                                              light, colours.halo));
+        ghost_label_shown = sheet.prepare_ghost_label(scene, stage, atlas, camera, *ghost_pose, view_projection,
+                                                      geometry, ghost_look, ring, on_screen, scale, t_ms, report);
     }
     const auto draw_ghost = [&] {
-        if (!ghost_ || !ghost_body_ || !ghost_ring_) panic("ghost_draw implies residency");
-        stage.draw_quad(stage.label_pipeline(), ghost_body_->id(), ghost_->texture());
+        if (!sheet.ghost_ || !sheet.ghost_body_ || !sheet.ghost_ring_) panic("ghost_draw implies residency");
+        stage.draw_quad(stage.label_pipeline(), sheet.ghost_body_->id(), sheet.ghost_->texture());
         if (dashboard::scene_blend_value(scene.ghost->blend, t_ms) > 0.003f)
-            stage.draw_quad(stage.label_pipeline(), ghost_ring_->id(), 0);
-        if (ghost_label_shown) pass.draw_lane(*ghost_label_, pages, 1);
+            stage.draw_quad(stage.label_pipeline(), sheet.ghost_ring_->id(), 0);
+        if (ghost_label_shown) pass.draw_lane(*sheet.ghost_label_, pages, 1);
     };
     for (const std::size_t index : order) {
         const dashboard::Vec3& at = poses[index].position;
@@ -651,18 +675,49 @@ StageReport CylinderPass::draw_frame(const dashboard::Scene& scene, StageRendere
             if (gpu.cell_shown) pass.draw_lane(gpu.cell, pages, 1);
         }
 
-    std::erase_if(panels_, [](const auto& entry) { return !entry.second->seen; });
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
-    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    if (overlay_begins) overlay_begins();
-    report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
-    report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
-    return report;
+    std::erase_if(sheet.panels_, [](const auto& entry) { return !entry.second->seen; });
 }
 
-bool CylinderPass::prepare_ghost_label(const dashboard::Scene& scene, StageRenderer& stage, DirectAtlas& atlas,
+void StageRenderer::prepare_late_layer(VignetteSheet& sheet, const StageDraw& draw) {
+    const dashboard::Scene& scene = draw.scene;
+    const std::shared_ptr<const Retained> page = dashboard::record_of(scene.surface.surface);
+    if (scene.kind != dashboard::SceneKind::kFlat || !page) return;
+    if (has_late_content(*page) &&
+        (!sheet.overlay_ || sheet.overlay_->generation != page->generation || sheet.overlay_source_ != page.get())) {
+        auto above = std::make_shared<Retained>();
+        above->over_rects = page->overlay_rects;
+        above->glyphs = page->overlay_glyphs;
+        above->ops = page->overlay_ops;
+        above->content_width = page->content_width;
+        above->content_height = page->content_height;
+        above->rebuild();
+        above->generation = page->generation;
+        sheet.overlay_ = std::move(above);
+        sheet.overlay_source_ = page.get();
+    }
+    if (scene.bounds.empty()) return;
+    if (!sheet.highlights_) {
+        auto made = render_core::Rects::create(static_cast<int>(sample_count()));
+        if (!made) {
+            log::line("dashboard_gfx", "[viewer] the flat page's highlights cannot be drawn: " + made.error().message);
+            return;
+        }
+        sheet.highlights_ = std::move(*made);
+        sheet.late_key_.reset();
+    }
+    const float width = static_cast<float>(draw.target.width) / draw.scale;
+    const float height = static_cast<float>(draw.target.height) / draw.scale;
+    VignetteSheet::LateKey key{{scene.bounds.begin(), scene.bounds.end()}, width, height, draw.scale};
+    if (sheet.late_key_ == key) return;
+    sheet.highlights_->clear();
+    for (const dashboard::PaneBounds& lit : scene.bounds)
+        sheet.highlights_->push({lit[0], lit[1], lit[2], lit[3]}, {lit[8], lit[9], lit[10], lit[11]},
+                                {lit[4], lit[5], lit[6], lit[7]});
+    sheet.highlights_->upload(width, height, draw.scale);
+    sheet.late_key_ = std::move(key);
+}
+
+bool VignetteSheet::prepare_ghost_label(const dashboard::Scene& scene, StageRenderer& stage, DirectAtlas& atlas,
                                        const dashboard::Camera& camera, const dashboard::Pose& pose,
                                        const dashboard::Mat4& view_projection, const StageGeometry& geometry,
                                        const PanelLook& look, float ring, float screen_scale, float display_scale,
@@ -698,7 +753,7 @@ bool CylinderPass::prepare_ghost_label(const dashboard::Scene& scene, StageRende
     return true;
 }
 
-bool CylinderPass::raster_ghost(const dashboard::Scene& scene, StageRenderer& stage, const dashboard::Box& content,
+bool VignetteSheet::raster_ghost(const dashboard::Scene& scene, StageRenderer& stage, const dashboard::Box& content,
                                 float scale, const CylinderColours& colours) {
     if (!ghost_) {
         auto made = GhostPanel::create();
@@ -729,7 +784,7 @@ bool CylinderPass::raster_ghost(const dashboard::Scene& scene, StageRenderer& st
     return true;
 }
 
-bool CylinderPass::raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
+bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
                                  const std::vector<dashboard::Pose>& poses, const dashboard::Vec3& eye,
                                  std::optional<std::size_t> focused, float scale, double t_ms) {
     StageAtlas glyphs(stage);
@@ -819,7 +874,7 @@ bool CylinderPass::raster_panels(const dashboard::Scene& scene, StageRenderer& s
     return budget_carry_.has_value() || dashboard::FrameBudget::has_work(entries, stage.lod_k);
 }
 
-bool CylinderPass::draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
+bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
                                bool above) {
     if (!layers_) layers_ = std::make_unique<PanelBodies>();
     const float width = static_cast<float>(target.width) / scale, height = static_cast<float>(target.height) / scale;
@@ -841,29 +896,15 @@ bool CylinderPass::draw_layers(const dashboard::Scene& scene, StageRenderer& sta
     return pending;
 }
 
-void CylinderPass::draw_highlights(const dashboard::Scene& scene, const StageRenderer& stage, PixelSize target,
-                                   float scale) {
-    if (scene.bounds.empty()) return;
-    if (!highlights_) {
-        auto made = render_core::Rects::create(static_cast<int>(stage.sample_count()));
-        if (!made) {
-            log::line("dashboard_gfx", "[viewer] the flat page's highlights cannot be drawn: " + made.error().message);
-            return;
-        }
-        highlights_ = std::move(*made);
-    }
-    highlights_->clear();
-    for (const dashboard::PaneBounds& lit : scene.bounds)
-        highlights_->push({lit[0], lit[1], lit[2], lit[3]}, {lit[8], lit[9], lit[10], lit[11]},
-                          {lit[4], lit[5], lit[6], lit[7]});
-    highlights_->upload(static_cast<float>(target.width) / scale, static_cast<float>(target.height) / scale, scale);
+void VignetteSheet::draw_highlights(const dashboard::Scene& scene, PixelSize target) {
+    if (scene.bounds.empty() || !highlights_) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     highlights_->draw();
 }
 
-bool CylinderPass::draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
+bool VignetteSheet::draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
                              double t_ms, const std::array<float, 3>& stage_tone) {
     if (deck_snapshot_asked) {
         deck_snapshot_asked = false;
@@ -878,7 +919,17 @@ bool CylinderPass::draw_deck(const dashboard::Scene& scene, StageRenderer& stage
     return pending;
 }
 
-PixelSize CylinderPass::take_deck_snapshot(const StageRenderer& stage, PixelSize target) {
+StageReport VignetteSheet::draw_sheet(StageRenderer& stage, const SheetContent& content, PixelSize target,
+                                      float scale) {
+    if (!sheet_layer_) {
+        auto layer = SheetLayer::create(static_cast<int>(stage.sample_count()));
+        if (!layer) panic("sheet layer: " + layer.error());
+        sheet_layer_ = std::move(*layer);
+    }
+    return sheet_layer_->draw(content, stage, target, scale);
+}
+
+PixelSize VignetteSheet::take_deck_snapshot(const StageRenderer& stage, PixelSize target) {
     if (!snapshot_) {
         auto quads = render_core::Quads::create(static_cast<int>(stage.sample_count()));
         if (!quads) panic("deck snapshot: " + quads.error().message);

@@ -1,13 +1,17 @@
 #pragma once
-// The cylinder pass of a stage frame: the vignette, then every panel of the scene posed on the
-// ring under the orbit camera, its record drawn straight through the pose (the ground body
-// first, then the record's opaque lanes, rects and glyphs) with its header band, then the hover
-// halos, then the pills over the panels. Panels draw from the farthest to the nearest so the
-// rounded corners of a near panel blend over the far ones. Lives with one render target; the GL
-// context is current when it is called.
+// The drawing state one render target keeps for the dashboard stage: the vignette's backdrop,
+// the panels' direct layers and rasters, the ghost pane, the deck's cards and snapshot, the
+// scene's window layers, the flat page and its late layer, and the sheet layer a flat sheet
+// frame is drawn with. The stage renderer draws a stage frame through it (the vignette, then
+// every panel of the scene posed on the ring under the orbit camera, its record drawn straight
+// through the pose with its header band, then the hover halos, then the pills over the panels,
+// farthest first so the rounded corners of a near panel blend over the far ones); a sheet frame
+// is drawn by `draw_sheet`. Lives with one render target; the GL context is current when it is
+// used.
 //
-//   CylinderPass ring;
-//   StageReport report = ring.draw_frame(*frame.scene, stage, pass, target_size, scale, now_ms, look);
+//   VignetteSheet sheet;
+//   StageReport report = stage.draw_frame(sheet, *frame.scene, pass, target_size, scale, now_ms, look);
+//   StageReport flat = sheet.draw_sheet(stage, content, target_size, scale);
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -22,6 +26,7 @@
 #include "dashboard/dashboard/records/retained.hpp"
 #include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 
 namespace velmar::dashboard {
 struct Scene;
@@ -45,7 +50,8 @@ class PreviewRasters;
 class UniBuffer;
 class FlatSlot;
 class PanelBodies;
-class StageRenderer;
+class SheetLayer;
+struct SheetContent;
 using dashboard::Retained;
 
 // The stage's colours, linear light.
@@ -71,22 +77,25 @@ dashboard::Mat4 pose_model(const dashboard::Pose& pose);
 // Panel indices from the farthest to the nearest, by the depth of each centre in view space.
 std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses);
 
-struct StageReport {
-    std::size_t drawn = 0;       // panels with a record
-    std::size_t encoded = 0;     // panels whose layer was encoded this frame
-    bool pending = false;        // glyphs or a deferred rebuild still to come
-    std::vector<RecordSummary> records;
-    std::vector<RecordSummary> previews;  // the browser's previews, by dashboard id
-    // Every current preview's id when a preview was rastered in this draw; empty otherwise.
-    std::vector<std::uint64_t> preview_ids;
+// What one stage frame's draw shares between its steps: the frame, the target and the stage's
+// rectangles worked out once for it.
+struct StageDraw {
+    const dashboard::Scene& scene;
+    const DirectPass& pass;
+    PixelSize target;
+    float scale = 1.0f;
+    double t_ms = 0.0;
+    const CylinderColours& colours;
+    const dashboard::StageRect& outer;  // the scene's stage with the top bar above the panels'
+    const StageGeometry& geometry;
 };
 
-class CylinderPass {
+class VignetteSheet {
 public:
-    CylinderPass();
-    ~CylinderPass();
-    CylinderPass(const CylinderPass&) = delete;
-    CylinderPass& operator=(const CylinderPass&) = delete;
+    VignetteSheet();
+    ~VignetteSheet();
+    VignetteSheet(const VignetteSheet&) = delete;
+    VignetteSheet& operator=(const VignetteSheet&) = delete;
 
     // The picture path (the client's DASH_DIRECT_DRAW=0): panels show rasters of their records,
     // re-rastered within the repaint budget, instead of drawing the records through their poses.
@@ -95,10 +104,9 @@ public:
     // the ring or the flat page: the GPU clock's stamps split the frame there.
     std::function<void()> overlay_begins;
 
-    // Draws into the bound framebuffer of `target` physical pixels; `t_ms` is the process clock
-    // the scene's motion is read at.
-    StageReport draw_frame(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass, PixelSize target,
-                        float scale, double t_ms, const CylinderColours& colours);
+    // A flat sheet frame (or the sheet over a stage frame) into the bound target of `target`
+    // physical pixels at `scale` device px per px, through the target's sheet layer.
+    StageReport draw_sheet(StageRenderer& stage, const SheetContent& content, PixelSize target, float scale);
     // The deck's picture of the Dashboard: what the bound framebuffer of `target` physical
     // pixels holds now (the frame drawn so far), kept for the deck's Dashboard card until the
     // next one is taken. Answers the snapshot's size.
@@ -118,6 +126,8 @@ public:
     std::optional<PixelSize> deck_snapshot_taken() { return std::exchange(snapshot_taken_, std::nullopt); }
 
 private:
+    friend class StageRenderer;
+
     // The scene's own layers in key order: the chrome base (key 0) under the panels, the rest
     // (3 and up) over them; drawn 1:1 in window coordinates. True while glyphs are on their way.
     bool draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, bool above);
@@ -128,8 +138,9 @@ private:
     bool draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
                    const std::array<float, 3>& stage_tone);
 
-    // The flat page's highlights over it, as rounded rects in window px (inside the page's scissor).
-    void draw_highlights(const dashboard::Scene& scene, const StageRenderer& stage, PixelSize target, float scale);
+    // The flat page's highlights over it, as rounded rects in window px (inside the page's
+    // scissor), as `prepare_late_layer` uploaded them.
+    void draw_highlights(const dashboard::Scene& scene, PixelSize target);
 
     // The backdrop (the vignette over the whole target): left as copied by `copy_backdrop`, else
     // drawn, and kept when the whole target was drawn; a frame drawn in part draws it in its box.
@@ -185,8 +196,18 @@ private:
     };
     GhostLook ghost_look_;  // what the ghost was last rastered with
     std::uint64_t ghost_generation_ = 0;  // the scene ghost's generation the texture was drawn for
-    std::shared_ptr<Retained> overlay_;  // the page's overlay lists as a record of their own
+    // The flat page's late layer: what the page carries above its content (its overlay lists as
+    // a record of their own, drawn through `flat_overlay_`) and its highlights' rect batch, with
+    // what the batch was last uploaded for.
+    std::shared_ptr<Retained> overlay_;
     const void* overlay_source_ = nullptr;
+    struct LateKey {
+        std::vector<std::array<float, 12>> bounds;  // the scene's, as given
+        float width = 0, height = 0, scale = 0;
+        bool operator==(const LateKey&) const = default;
+    };
+    std::optional<LateKey> late_key_;
+    std::unique_ptr<SheetLayer> sheet_layer_;  // made on the first sheet frame
 };
 
 }  // namespace velmar::dashboard_gfx

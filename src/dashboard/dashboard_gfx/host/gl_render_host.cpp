@@ -271,23 +271,21 @@ private:
 
     struct RenderTarget;
 
-    SheetLayer& sheet_layer(RenderTarget& target) {
-        if (!target.sheet) {
-            auto layer = SheetLayer::create(ui_shell_gfx::kMsaaSamples);
-            if (!layer) panic("sheet layer: " + layer.error());
-            target.sheet = std::move(*layer);
-        }
+    // The target's drawing state, made on its first stage or sheet frame.
+    static VignetteSheet& vignette_sheet(RenderTarget& target) {
+        if (!target.sheet) target.sheet = std::make_unique<VignetteSheet>();
         return *target.sheet;
     }
 
     FrameResult draw_sheet(RenderTarget& target, ui_shell_gfx::WindowTarget& drawable, const SheetContent& sheet, float scale,
                            std::chrono::steady_clock::time_point started) {
         target.records.clear();
-        SheetReport report = sheet_layer(target).draw(sheet, *stage_, {drawable.width, drawable.height}, scale);
+        StageReport report =
+            vignette_sheet(target).draw_sheet(*stage_, sheet, {drawable.width, drawable.height}, scale);
         stage_->flat_builds += report.flat_builds;
-        keep_misses(target, report.misses);
+        keep_misses(target, report.image_misses);
         FrameResult result = finish(target, drawable, started);
-        result.pending_work = report.wants_frame;
+        result.pending_work = report.pending;
         return result;
     }
 
@@ -298,11 +296,11 @@ private:
             if (!pass) panic("the ring's direct pass: " + pass.error());
             ring_pass_ = std::move(*pass);
         }
-        if (!target.ring) target.ring = std::make_unique<CylinderPass>();
-        target.ring->picture_path = frame.raster_mode != 0;
+        VignetteSheet& ring = vignette_sheet(target);
+        ring.picture_path = frame.raster_mode != 0;
         // The deck asked for the Dashboard's picture: the main window's stage, as the deck would
         // stand over it.
-        target.ring->deck_snapshot_asked = root && stage_->snapshot_requested;
+        ring.deck_snapshot_asked = root && stage_->snapshot_requested;
         const render_core::Colour background = linear_colour(frame.background);
         const CylinderColours colours =
             cylinder_colours({background[0], background[1], background[2]}, frame.scene->look);
@@ -314,7 +312,7 @@ private:
             glScissor(region->x, region->y, region->width, region->height);
         }
         // A whole frame over the kept backdrop clears depth alone: the copy covers every sample.
-        if (!region && target.ring->copy_backdrop(*stage_, {drawable.width, drawable.height}, colours, *frame.scene, now_ms)) {
+        if (!region && ring.copy_backdrop(*stage_, {drawable.width, drawable.height}, colours, *frame.scene, now_ms)) {
             glClearDepth(1.0);
             glClear(GL_DEPTH_BUFFER_BIT);
         } else {
@@ -323,15 +321,15 @@ private:
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
         if (stamps) clock_.write_stamp(stamps->base);
         // The ring's pass ends where the viewer's overlay begins; the overlay's ends with the draw.
-        target.ring->overlay_begins = nullptr;
+        ring.overlay_begins = nullptr;
         if (stamps)
-            target.ring->overlay_begins = [this, base = stamps->base] {
+            ring.overlay_begins = [this, base = stamps->base] {
                 clock_.write_stamp(base + 1);
                 clock_.write_stamp(base + 2);
             };
         const auto draw = [&] {
-            return target.ring->draw_frame(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height}, scale, now_ms,
-                                     colours);
+            return stage_->draw_frame(ring, *frame.scene, *ring_pass_, {drawable.width, drawable.height}, scale, now_ms,
+                                      colours);
         };
         const auto draw_again = [&] {
             gpu_->clear(background[0], background[1], background[2], 1.0);
@@ -363,15 +361,15 @@ private:
         // A sheet of the stage frame (the in-scene dashboard browser) lies over the ring.
         bool sheet_pending = false;
         if (frame.sheet) {
-            SheetReport sheet = sheet_layer(target).draw(*frame.sheet, *stage_, {drawable.width, drawable.height}, scale);
-            sheet_pending = sheet.wants_frame;
+            StageReport sheet = ring.draw_sheet(*stage_, *frame.sheet, {drawable.width, drawable.height}, scale);
+            sheet_pending = sheet.pending;
             stage_->flat_builds += sheet.flat_builds;
-            keep_misses(target, sheet.misses);
+            keep_misses(target, sheet.image_misses);
         }
         keep_misses(target, stage_->image_misses());
         stage_->image_misses().clear();
         glDisable(GL_SCISSOR_TEST);  // the resolve and the read-back take the whole target
-        const std::optional<PixelSize> snapshot = target.ring->deck_snapshot_taken();
+        const std::optional<PixelSize> snapshot = ring.deck_snapshot_taken();
         if (snapshot) stage_->snapshot_requested = false;
         // Drawn in part, the frame differs from the one before only in the box: only the box is
         // resolved again. A ring's whole frame keeps its resolve for such a frame once the ring
@@ -448,9 +446,8 @@ private:
         std::vector<std::uint64_t> preview_ids;  // the last ring frame's, when it rastered a preview
         bool golden_requested = false;
         std::optional<std::string> readback;
-        std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers
+        std::unique_ptr<VignetteSheet> sheet;  // made on the first stage or sheet frame
         std::unique_ptr<PanelBodies> bodies;  // made on the first stage frame
-        std::unique_ptr<CylinderPass> ring;    // made on the first frame with a scene
         PartialRedraw partial;                 // what the next ring frame draws again
     };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
 namespace velmar::render_core {
@@ -25,9 +26,16 @@ class ImageCache;
 class Quads;
 }  // namespace velmar::render_core
 
+namespace velmar::dashboard {
+struct Scene;
+}
+
 namespace velmar::dashboard_gfx {
 
 class DirectPass;
+class VignetteSheet;
+struct CylinderColours;
+struct StageDraw;
 class LadderAtlas;
 class MipGen;
 class PanelTextures;
@@ -104,6 +112,19 @@ struct StagePipeline {
     std::int32_t bias = 0;
 };
 
+// What one target's draw reports for the frame report.
+struct StageReport {
+    std::size_t drawn = 0;       // panels with a record
+    std::size_t encoded = 0;     // panels whose layer was encoded this frame
+    bool pending = false;        // glyphs, images or a deferred rebuild still to come
+    std::vector<RecordSummary> records;
+    std::vector<RecordSummary> previews;  // the browser's previews, by dashboard id
+    // Every current preview's id when a preview was rastered in this draw; empty otherwise.
+    std::vector<std::uint64_t> preview_ids;
+    std::uint32_t flat_builds = 0;  // a sheet's: 1 when its direct layers encoded this frame
+    std::vector<ImageMiss> image_misses;  // a sheet's: the images its encodes missed
+};
+
 class StageRenderer {
 public:
     // Stops with the failing shader's name and line when a program does not build.
@@ -113,6 +134,21 @@ public:
     StageRenderer& operator=(const StageRenderer&) = delete;
 
     void apply(const StageUpdate& update);
+
+    // One stage frame of `scene` into the bound framebuffer of `target` physical pixels, with the
+    // drawing state `sheet` the target keeps; `t_ms` is the process clock the scene's motion is
+    // read at. In order: the previews' rasters, the backdrop and the layers under the panels,
+    // then the ring (`draw_cylinder`) or, for a dashboard docked flat, its page with its late
+    // layer (`prepare_late_layer`), then the deck and the layers over it.
+    StageReport draw_frame(VignetteSheet& sheet, const dashboard::Scene& scene, const DirectPass& pass,
+                           PixelSize target, float scale, double t_ms, const CylinderColours& colours);
+    // The ring's pass: the ghost's raster, every panel posed on the ring with its record, band,
+    // halo and pill, and the ghost among them.
+    void draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, StageReport& report);
+    // The flat page's late layer made ready without drawing: the record of what the page carries
+    // above its content, and its highlights' rect batch uploaded when they, the size or the
+    // scale changed.
+    void prepare_late_layer(VignetteSheet& sheet, const StageDraw& draw);
     // Keeps the direct slot in line with the wanted fill mode (rebuilt only when the mode
     // changes, refused on a single-sampled stage) and steps its glyph ladder once a frame.
     // `fonts` makes the ladder's rasteriser on its worker thread.

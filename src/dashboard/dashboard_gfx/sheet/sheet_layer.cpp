@@ -41,8 +41,8 @@ std::expected<std::unique_ptr<SheetLayer>, std::string> SheetLayer::create(int s
 
 SheetLayer::~SheetLayer() = default;
 
-SheetReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, PixelSize target, float scale) {
-    SheetReport report;
+StageReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, PixelSize target, float scale) {
+    StageReport report;
     const float width = std::max(static_cast<float>(target.width) / scale, 1.0f);
     const float height = std::max(static_cast<float>(target.height) / scale, 1.0f);
 
@@ -85,7 +85,7 @@ SheetReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, 
             ++stage.prepared;
             report.flat_builds = 1;
         }
-        report.wants_frame = flat_pending_;
+        report.pending = flat_pending_;
     }
 
     glDisable(GL_SCISSOR_TEST);
@@ -103,7 +103,7 @@ SheetReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, 
     if (slot) slot->pass->draw_flat(*flat_above_, pages);
     pictures_->collect(content.ops_above.ops, stage);
     pictures_->draw(width, height, scale);
-    report.misses = std::move(stage.image_misses());
+    report.image_misses = std::move(stage.image_misses());
     stage.image_misses().clear();
     return report;
 }

@@ -5,7 +5,7 @@
 // The rect layers upload only when the content, size or scale changed; the direct layers
 // encode again only when one of their inputs moved. Made and used with the GL context current.
 //
-//   SheetReport report = layer->draw(content, stage, target_size, scale);
+//   StageReport report = layer->draw(content, stage, target_size, scale);
 #include <array>
 #include <cstdint>
 #include <expected>
@@ -16,6 +16,7 @@
 
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 
 namespace velmar::render_core {
 class Rects;
@@ -25,7 +26,6 @@ namespace velmar::dashboard_gfx {
 
 class FlatSlot;
 class PreviewPictures;
-class StageRenderer;
 
 struct SheetContent {
     std::vector<RectVertex> rects_below, rects_above;
@@ -33,12 +33,6 @@ struct SheetContent {
     std::uint64_t generation = 0;    // changes whenever the content does
     std::array<float, 3> clear{};    // linear
     bool over_stage = false;         // drawn over a stage frame's ring: no clear
-};
-
-struct SheetReport {
-    bool wants_frame = false;      // glyphs or images are still on their way
-    std::uint32_t flat_builds = 0;  // 1 when the direct layers encoded this frame
-    std::vector<ImageMiss> misses;
 };
 
 class SheetLayer {
@@ -49,7 +43,8 @@ public:
     SheetLayer& operator=(const SheetLayer&) = delete;
 
     // Draws into the bound target of `target` physical pixels at `scale` device px per px.
-    SheetReport draw(const SheetContent& content, StageRenderer& stage, PixelSize target, float scale);
+    // Reports the flat build, the images missed and whether glyphs or images are still to come.
+    StageReport draw(const SheetContent& content, StageRenderer& stage, PixelSize target, float scale);
     std::uint64_t rect_uploads() const noexcept { return rect_uploads_; }
 
 private:

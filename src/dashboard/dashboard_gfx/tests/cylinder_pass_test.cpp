@@ -84,10 +84,10 @@ protected:
 
     StageReport draw(const dashboard::Scene& scene) {
         EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
-        return ring_.draw_frame(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
+        return stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
     }
 
-    CylinderPass ring_;
+    VignetteSheet ring_;
     std::array<dashboard::RecordHandle, 5> handles_;
 };
 
@@ -117,8 +117,8 @@ TEST_F(CylinderGl, TheFrontPanelShowsItsRecordAndTheBackItsPlainSide) {
         EXPECT_GT(pixel_at(flat_pixels, x, y)[1], 240) << x << "," << y;
 }
 
-// A docked page's highlight (a flashed pane) lies over the page as a rounded rect, and leaves
-// with it.
+// A docked page's highlight (a flashed pane) lies over the page as a rounded rect, stays while
+// it is unchanged, follows it when it moves, and leaves with it.
 TEST_F(CylinderGl, AFlatPagesHighlightLiesOverItAsARoundedRect) {
     dashboard::Scene scene = ring_scene();
     scene.kind = dashboard::SceneKind::kFlat;
@@ -126,14 +126,22 @@ TEST_F(CylinderGl, AFlatPagesHighlightLiesOverItAsARoundedRect) {
     dashboard::RecordHandle page;
     scene.surface.surface = page.of(solid_record(kSceneWidth, kSceneHeight, {0, 1, 0, 1}));
     scene.bounds.push_back({40, 40, 100, 60, 1, 0, 0, 1, 8, 8, 8, 8});
+    const std::array<int, 3> red{255, 0, 0};
     draw(scene);
     auto pixels = screen_->read_pixels();
-    EXPECT_EQ(pixel_at(pixels, 90, 70), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel_at(pixels, 90, 70), red);
     EXPECT_GT(pixel_at(pixels, 40, 40)[1], 200) << "the rounded corner leaves the page";
     EXPECT_GT(pixel_at(pixels, 200, 150)[1], 200);
+    draw(scene);
+    EXPECT_EQ(pixel_at(screen_->read_pixels(), 90, 70), red) << "an unchanged highlight is still drawn";
+    scene.bounds[0][0] = 160;
+    draw(scene);
+    pixels = screen_->read_pixels();
+    EXPECT_EQ(pixel_at(pixels, 210, 70), red) << "a moved highlight is drawn where it went";
+    EXPECT_GT(pixel_at(pixels, 90, 70)[1], 200) << "and not where it was";
     scene.bounds.clear();
     draw(scene);
-    EXPECT_GT(pixel_at(screen_->read_pixels(), 90, 70)[1], 200);
+    EXPECT_GT(pixel_at(screen_->read_pixels(), 210, 70)[1], 200);
 }
 
 TEST_F(CylinderGl, TurningTheRingBringsTheOtherPanelToTheFront) {
@@ -438,7 +446,7 @@ TEST_F(CylinderGl, TheGhostPaneStandsBesideThePanelsAndRingsWhenHovered) {
 TEST_F(CylinderGl, DeckSlideHalfWayMatchesGolden) {
     dashboard::Scene scene = ring_scene();
     EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
-    ring_.draw_frame(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
+    stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
     EXPECT_EQ(ring_.take_deck_snapshot(*stage_, {kSceneWidth, kSceneHeight}), (PixelSize{kSceneWidth, kSceneHeight}));
     constexpr float kRail = 40.0f, kPageW = kSceneWidth - kRail;
     auto page = solid_record(kPageW, kSceneHeight, {0.93f, 0.94f, 0.96f, 1.0f});
@@ -457,7 +465,7 @@ TEST_F(CylinderGl, DeckSlideHalfWayMatchesGolden) {
     deck.flight = flight;
     scene.deck = deck;
     EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
-    ring_.draw_frame(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
+    stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
     gl_test::expect_matches_golden(screen_->read_pixels(), kSceneWidth, kSceneHeight, "dashboard_deck_slide.png");
 }
 

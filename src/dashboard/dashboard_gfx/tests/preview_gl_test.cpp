@@ -47,10 +47,11 @@ protected:
         scene.look.stage = {0.0f, -kTopBar, kSceneWidth, kSceneHeight};
         if (record) scene.item_rasters.push_back({handle_.of(record), kPreviewKey, 768, 480, 1});
         EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
-        return ring_.draw_frame(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{}).preview_ids;
+        return stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{})
+            .preview_ids;
     }
 
-    CylinderPass ring_;
+    VignetteSheet ring_;
     dashboard::RecordHandle handle_;
 };
 
@@ -65,8 +66,6 @@ TEST_F(PreviewGl, APreviewKeyOnASheetShowsTheRecordedDashboardUpright) {
     EXPECT_EQ(draw_ring(split_page(2)), std::vector<std::uint64_t>{kPreviewKey});
     EXPECT_EQ(stage_->preview_picture(kPreviewKey)->raster_generation(), rasters + 1) << "a new one is rastered again";
 
-    auto layer = SheetLayer::create(4);
-    ASSERT_TRUE(layer) << layer.error();
     SheetContent content;
     content.clear = {0.0f, 0.0f, 0.0f};
     content.generation = 1;
@@ -78,11 +77,11 @@ TEST_F(PreviewGl, APreviewKeyOnASheetShowsTheRecordedDashboardUpright) {
     image.corner_radius = 8.0f;
     content.ops_above.ops.push_back(image);
     ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
-    const SheetReport report = (*layer)->draw(content, *stage_, {kSceneWidth, kSceneHeight}, 1.0f);
+    const StageReport report = ring_.draw_sheet(*stage_, content, {kSceneWidth, kSceneHeight}, 1.0f);
     // The picture comes from the stage's raster: no image is missed or waited for, so the sheet
     // does not ask for frame after frame.
-    EXPECT_TRUE(report.misses.empty());
-    EXPECT_FALSE(report.wants_frame);
+    EXPECT_TRUE(report.image_misses.empty());
+    EXPECT_FALSE(report.pending);
     const auto pixels = screen_->read_pixels();
     const auto upper = pixel_at(pixels, 160, 50), lower = pixel_at(pixels, 160, 120);
     EXPECT_GT(upper[0], 200) << "red above";
@@ -96,7 +95,7 @@ TEST_F(PreviewGl, APreviewKeyOnASheetShowsTheRecordedDashboardUpright) {
     draw_ring(nullptr);
     EXPECT_EQ(stage_->preview_picture(kPreviewKey), nullptr);
     ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
-    (*layer)->draw(content, *stage_, {kSceneWidth, kSceneHeight}, 1.0f);
+    ring_.draw_sheet(*stage_, content, {kSceneWidth, kSceneHeight}, 1.0f);
     EXPECT_LT(pixel_at(screen_->read_pixels(), 160, 50)[0], 40);
 }
 

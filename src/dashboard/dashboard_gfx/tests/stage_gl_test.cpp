@@ -377,9 +377,9 @@ TEST_F(DirectGl, SheetDrawsItsLayersInOrderAndUploadsOnlyOnChange) {
     content.ops_above.ops.push_back(solid_op({200, 80, 40, 40}, 255, 255, 255, 0.0f));
 
     ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
-    SheetReport report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+    StageReport report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
     EXPECT_EQ(report.flat_builds, 1u);
-    EXPECT_FALSE(report.wants_frame);
+    EXPECT_FALSE(report.pending);
     const auto pixels = screen_->read_pixels();
     const std::array<int, 3> blue{0, 0, 255}, green{0, 255, 0}, red{255, 0, 0}, white{255, 255, 255}, black{0, 0, 0};
     const std::pair<std::array<int, 2>, std::array<int, 3>> probes[] = {

@@ -105,8 +105,9 @@ protected:
         for (int attempt = 0; attempt < 50 && pending; ++attempt) {
             ASSERT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));
             ASSERT_TRUE(renderer_->set_fill(rasterizer, true, false).slot_live);
-            pending = ring_.draw_frame(scene_, *renderer_, *renderer_->direct_slot()->pass, {kRingWidth, kRingHeight}, 1.0f,
-                                 t_ms, colours)
+            pending = renderer_
+                          ->draw_frame(ring_, scene_, *renderer_->direct_slot()->pass, {kRingWidth, kRingHeight}, 1.0f,
+                                       t_ms, colours)
                           .pending;
             if (pending) renderer_->direct_slot()->ladder->wait_idle(std::chrono::milliseconds(2000));
         }
@@ -119,7 +120,7 @@ protected:
     std::ostringstream lines_;
     Stage stage_{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
     std::unique_ptr<dashboard_gfx::StageRenderer> renderer_;
-    dashboard_gfx::CylinderPass ring_;
+    dashboard_gfx::VignetteSheet ring_;
     ViewerFrame out_;
     dashboard::Scene scene_;
     bool fitted_ = false;

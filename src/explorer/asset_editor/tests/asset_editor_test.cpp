@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "explorer/asset_editor/asset_editor.hpp"
@@ -442,6 +444,36 @@ TEST(AssetEditor, ClickingAChartNodePutsTheCaretOnItsLine) {
     }
     ASSERT_TRUE(line);
     EXPECT_TRUE(*line == 3 || *line == 5) << *line;  // the Sequence or the Condition
+}
+
+TEST(AssetEditor, InItsOwnWindowTheFrameFillsItAndItsTitleAndEdgesStillAnswerHits) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.set_windowed(true);
+    EditorDocument doc = editor_document();
+    doc.kind = DocumentKind::kPlainText;  // no mode buttons in the title row
+    editor.load(doc, m, fonts());
+    settle(editor);
+    const Rect window = editor.frame(kEditorHost, m).window;
+    EXPECT_EQ(window.x, kEditorHost.x);
+    EXPECT_EQ(window.width, kEditorHost.width);
+    EXPECT_EQ(window.height, kEditorHost.height);
+    using Kind = ui_frames::WindowHit::Kind;
+    constexpr std::tuple<float, float, Kind, int, int> kCases[] = {
+        // x      y      hit           horizontal vertical
+        {500.0f, 12.0f, Kind::Title, 0, 0},    // the title row moves the window
+        {990.0f, 12.0f, Kind::Title, 0, 0},    // no close square of its own in the corner
+        {3.0f, 350.0f, Kind::Edge, -1, 0},     // the left border resizes
+        {997.0f, 697.0f, Kind::Edge, 1, 1},    // the bottom-right corner resizes both ways
+        {500.0f, 400.0f, Kind::Body, 0, 0},
+    };
+    for (auto [x, y, kind, horizontal, vertical] : kCases) {
+        SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+        const ui_frames::WindowHit hit = editor.hit_test(kEditorHost, m, x, y);
+        EXPECT_EQ(hit.kind, kind);
+        EXPECT_EQ(hit.horizontal, horizontal);
+        EXPECT_EQ(hit.vertical, vertical);
+    }
 }
 
 TEST(AssetEditor, ATemplatesChartPansUnderADragAndZoomsUnderTheWheel) {

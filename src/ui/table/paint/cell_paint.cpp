@@ -83,9 +83,25 @@ private:
     Paint paint_;
 };
 
-class TreeRenderer final : public CellRenderer {
+// Plain text in the cell ink; it claims no press.
+class TextCellPainter final : public CellRenderer {
 public:
-    explicit TreeRenderer(bool whole_cell) : whole_cell_(whole_cell) {}
+    void paint(const CellPaint& cell, const Rect& rect, PaintOps& ops) const override { paint_text_cell(cell, rect, ops); }
+};
+
+// Text in the negative ink for a number below zero, else the cell ink; it claims no press.
+class SignedCellPainter final : public CellRenderer {
+public:
+    void paint(const CellPaint& cell, const Rect& rect, PaintOps& ops) const override {
+        paint_signed_text_cell(cell, rect, ops);
+    }
+};
+
+// The tree column: indent and caret, and the toggle under a press on the caret (or anywhere in
+// the cell, for `whole_cell`).
+class TreeCellPainter final : public CellRenderer {
+public:
+    explicit TreeCellPainter(bool whole_cell) : whole_cell_(whole_cell) {}
     void paint(const CellPaint& cell, const Rect& rect, PaintOps& ops) const override { paint_tree_cell(cell, rect, ops); }
     CellHitCode hit(const CellPaint& cell, const Rect& rect, float x, float y) const override {
         return tree_cell_hit(whole_cell_, cell, rect, x, y);
@@ -179,11 +195,11 @@ CellHitCode tree_cell_hit(bool whole_cell, const CellPaint& cell, const Rect& r,
 
 CellRenderers default_cell_renderers() {
     CellRenderers renderers;
-    renderers.emplace(kTextCellKind, std::make_shared<FunctionRenderer>(&paint_text_cell));
-    renderers.emplace(kTreeCellKind, std::make_shared<TreeRenderer>(false));
+    renderers.emplace(kTextCellKind, std::make_shared<TextCellPainter>());
+    renderers.emplace(kTreeCellKind, std::make_shared<TreeCellPainter>(false));
     renderers.emplace(kBarCellKind, std::make_shared<FunctionRenderer>(&paint_bar_cell));
     renderers.emplace(kDivergingBarCellKind, std::make_shared<FunctionRenderer>(&paint_diverging_bar_cell));
-    renderers.emplace(kSignedTextCellKind, std::make_shared<FunctionRenderer>(&paint_signed_text_cell));
+    renderers.emplace(kSignedTextCellKind, std::make_shared<SignedCellPainter>());
     return renderers;
 }
 

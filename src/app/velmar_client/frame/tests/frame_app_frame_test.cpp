@@ -168,7 +168,9 @@ TEST_F(AppFrameTest, AShareRoomOpenedOnAnIdleAppWakesThePumpForItsRows) {
     // A typed query queues nothing, yet its results come at once: the input wakes the sync.
     settle();
     test_support::RecordingSink sink;
+    room.layout({0, 0, 1000, 760}, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts());
     room.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), {0, 0, 1000, 760});  // the search's fonts
+    room.paint_overlay(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), {0, 0, 1000, 760});
     ASSERT_TRUE(room.view().search_shown());
     ui_shell_gfx::RunnerEvent tab;
     tab.kind = ui_shell_gfx::RunnerKind::kKey;
@@ -196,9 +198,9 @@ TEST_F(AppFrameTest, AShareRoomOpenedOnAnIdleAppWakesThePumpForItsRows) {
     escape.flag = true;
     escape.text = "Escape";
     room.input(escape, {0, 0, 1000, 760});  // ends the search
-    ASSERT_TRUE(room.is_open());
+    ASSERT_TRUE(room.modal_open());
     room.input(escape, {0, 0, 1000, 760});
-    ASSERT_FALSE(room.is_open());
+    ASSERT_FALSE(room.modal_open());
     EXPECT_TRUE(room.wants_pump()) << "the close's unwatch waits for the pump";
     frame.tick(clock.now(), false);
     for (int wake = 0; wake < 20 && frame.next_wake(); ++wake) {

@@ -32,7 +32,11 @@ TEST(LoopObserver, WakesAndToolWindowAnimationRedrawsAreMarked) {
     (void)perf::perf_take_marks();
     ClientObserver observer;
     observer.root = kRoot;
-    observer.tool_windows = std::make_shared<const std::set<std::uint64_t>>(std::set<std::uint64_t>{kTool});
+    {
+        auto tools = std::make_shared<velmar::velmar_client::ToolWindows>();
+        tools->insert(kTool);
+        observer.tool_windows = std::move(tools);
+    }
     const ShellNote notes[] = {
         {.tag = ShellNoteTag::kRedraw, .window = kTool, .label = "anim"},
         {.tag = ShellNoteTag::kRedraw, .window = kTool, .label = "input"},  // not an animation
@@ -61,7 +65,11 @@ TEST(LoopObserver, FrameNoticesOfOtherWindowsReachTheReport) {
     std::vector<std::string> lines;
     observer.hud = std::make_shared<PerfHud>(false, &observer.tallies(),
                                              [&lines](const std::string& line) { lines.push_back(line); });
-    observer.tool_windows = std::make_shared<const std::set<std::uint64_t>>(std::set<std::uint64_t>{kTool});
+    {
+        auto tools = std::make_shared<velmar::velmar_client::ToolWindows>();
+        tools->insert(kTool);
+        observer.tool_windows = std::move(tools);
+    }
     for (std::uint64_t window : {kRoot, kOther, kTool})
         observer.on_shell_note({.tag = ShellNoteTag::kFrameNotice, .window = window, .count = 1});
     observer.on_shell_note({.tag = ShellNoteTag::kFrameNotice, .window = kOther, .count = 2});  // presented

@@ -73,7 +73,9 @@ protected:
     ShareRoom& room() { return *app.share_room; }
     void paint_room() {
         test_support::RecordingSink sink;
+        room().layout(kRoomHost, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts());
         room().paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kRoomHost);
+        room().paint_overlay(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kRoomHost);
     }
     void click(ui_paint::Rect rect) {
         ui_shell_gfx::RunnerEvent event;
@@ -100,12 +102,12 @@ TEST_F(AppShareRoom, OpensOnAsksOneRoomAtATime) {
     // Before init the ask is not ready and a pane's Share… is dropped without a word.
     EXPECT_EQ(access.offer_share(board), ShareOffer::kNotReady);
     asks.share(ShareTarget{ShareTarget::Kind::kAgent, "s-1", "Watcher"});
-    EXPECT_FALSE(room().is_open());
+    EXPECT_FALSE(room().modal_open());
     EXPECT_TRUE(lines.empty());
 
     start();
     asks.share(ShareTarget{ShareTarget::Kind::kSchema, "sales-asset", "Sales"});
-    ASSERT_TRUE(room().is_open());
+    ASSERT_TRUE(room().modal_open());
     EXPECT_TRUE(room().tick(0.05f)) << "the sheet fades in";
     room().tick(1.0f);
     EXPECT_EQ(room().view().item()->key.kind.body, access::AssetBody::kWritable);
@@ -123,10 +125,10 @@ TEST_F(AppShareRoom, OpensOnAsksOneRoomAtATime) {
     escape.flag = true;
     escape.text = "Escape";
     EXPECT_TRUE(room().input(escape, kRoomHost));
-    EXPECT_FALSE(room().is_open());
-    EXPECT_TRUE(room().visible());
+    EXPECT_FALSE(room().modal_open());
+    EXPECT_TRUE(room().sheet_visible());
     EXPECT_FALSE(room().tick(1.0f));
-    EXPECT_FALSE(room().visible());
+    EXPECT_FALSE(room().sheet_visible());
     EXPECT_FALSE(room().input(escape, kRoomHost)) << "a hidden room leaves the window's input alone";
     EXPECT_EQ(access.offer_share(board), ShareOffer::kTaken);
     EXPECT_EQ(room().view().item()->name, "Rates desk");
@@ -155,7 +157,7 @@ TEST_F(AppShareRoom, TheCardHostsOwnRoomsKeepTheShareRoomAndThePickerClosed) {
         EXPECT_EQ(lines, std::vector<std::string>{share_busy_line("Rates desk")});
         EXPECT_FALSE(ask_share_audience(app, board));
         EXPECT_EQ(access.offer_share(ask), ShareOffer::kBusy) << "a queued ask waits for the room to close";
-        EXPECT_FALSE(room().is_open());
+        EXPECT_FALSE(room().modal_open());
         EXPECT_TRUE(host.has_room()) << "the refusal leaves the host's room open";
         host.close_menu();
         host.settings().close();
@@ -227,10 +229,10 @@ TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
     EXPECT_EQ(answer->request.name, "Rates desk");
     EXPECT_EQ(answer->audience, (access_pane::Audience{Kind::kEveryone}));
     EXPECT_FALSE(room().take_audience()) << "taken once";
-    EXPECT_FALSE(room().is_open());
-    EXPECT_TRUE(room().visible()) << "it fades out";
+    EXPECT_FALSE(room().modal_open());
+    EXPECT_TRUE(room().sheet_visible()) << "it fades out";
     EXPECT_FALSE(room().tick(1.0f));
-    EXPECT_FALSE(room().visible());
+    EXPECT_FALSE(room().sheet_visible());
 
     // Every way of backing out answers "Just me": the waiting save goes ahead and stays private.
     ui_shell_gfx::RunnerEvent escape;
@@ -368,7 +370,7 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
     for (const Case& share : cases) {
         SCOPED_TRACE(share.what);
         room().tick(1.0f);
-        ASSERT_FALSE(room().visible());
+        ASSERT_FALSE(room().sheet_visible());
         share.ask();
         step.run(ports);
         ASSERT_TRUE(room().view().is_open());
@@ -377,7 +379,7 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
         EXPECT_EQ(room().view().item()->name, share.title);
         escape.kind = ui_shell_gfx::RunnerKind::kKey;
         room().input(escape, kRoomHost);
-        ASSERT_FALSE(room().is_open());
+        ASSERT_FALSE(room().modal_open());
     }
 }
 
@@ -413,7 +415,9 @@ TEST_F(AppShareRoom, ARefusalFromTheBackendIsTheDialogsFooter) {
     const std::string derived = "Their access comes from a team \u2014 change the team's membership to remove it.";
     EXPECT_EQ(*room().view().footer(), derived);
     test_support::RecordingSink sink;
+    room().layout(kRoomHost, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts());
     room().paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kRoomHost);
+    room().paint_overlay(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kRoomHost);
     const std::vector<std::string> drawn = sink.texts();
     EXPECT_TRUE(std::ranges::find(drawn, derived) != drawn.end()) << "the footer line is drawn";
 }

@@ -81,12 +81,12 @@ private:
             escape.flag = true;
             escape.text = "Escape";
             ForwardingClient::input(root_, escape);
-            seen_.closed_by_escape = !room.is_open();
+            seen_.closed_by_escape = !room.modal_open();
             step_ = Step::kFadeOut;
             return;
         }
         case Step::kFadeOut:
-            if (room.visible()) return;
+            if (room.sheet_visible()) return;
             mark_ = root_sent_;
             quiet_since_ = std::chrono::steady_clock::now();
             step_ = Step::kQuiet;

@@ -37,7 +37,9 @@ TEST(ShareRoomPhotos, AFoundPersonsReadyPhotoReplacesTheInitialsOnceTheRendererH
     };
     const auto paint = [&] {
         test_support::RecordingSink sink;
+        room.layout(kHost, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts());
         room.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kHost);
+        room.paint_overlay(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kHost);
         return sink;
     };
     settle();

@@ -79,7 +79,7 @@ TEST(WindowsSatellites, ToolWindowsArriveHiddenAndRecordedOnce) {
     EXPECT_FALSE(f.app.satellites[3]->shown);
     EXPECT_EQ(f.app.satellites[3]->window_id, 23u);  // the later arrival replaced the first
     EXPECT_TRUE(inspector->windowed);
-    EXPECT_EQ(*f.app.tool_window_ids, (std::set<std::uint64_t>{20, 21, 23}));
+    EXPECT_EQ(f.app.tool_window_ids->ids(), (std::set<std::uint64_t>{20, 21, 23}));
     EXPECT_TRUE(f.app.pending_satellites.empty());
     EXPECT_EQ(f.lines, (std::vector<std::string>{
                            "[app] browser window ready (hidden until [B])",
