@@ -195,7 +195,7 @@ BENCHMARK(BM_BuildPivotAnswer)->Arg(200'000)->Arg(1'000'000)->Unit(benchmark::kM
 
 void BM_SpecReadText(benchmark::State& state) {
     std::string text;
-    make_spec().to_json_text(text);
+    make_spec().to_text(text);
     for (auto _ : state) {
         auto spec = DataViewSpec::from_json(text);
         benchmark::DoNotOptimize(spec);
@@ -208,7 +208,7 @@ void BM_SpecWriteText(benchmark::State& state) {
     const DataViewSpec spec = make_spec();
     for (auto _ : state) {
         std::string text;
-        spec.to_json_text(text);
+        spec.to_text(text);
         benchmark::DoNotOptimize(text);
     }
 }

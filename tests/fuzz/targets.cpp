@@ -118,12 +118,12 @@ void fuzz_view_spec(Bytes input) {
     const auto spec = dataview::DataViewSpec::from_json(as_text(input));
     if (!spec) return;
     std::string written;
-    spec->to_json_text(written);
+    spec->to_text(written);
     const auto again = dataview::DataViewSpec::from_json(written);
     fuzz_check(again.has_value(), "a written view specification reads back");
     fuzz_check(*again == *spec, "a written view specification reads back equal");
     std::string rewritten;
-    again->to_json_text(rewritten);
+    again->to_text(rewritten);
     fuzz_check(rewritten == written, "writing a view specification is a fixed point");
     fuzz_check(json::write(spec->to_json()) == written, "the tree and text writers agree");
 }

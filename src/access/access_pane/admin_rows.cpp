@@ -43,11 +43,9 @@ Rect badge_square(const RowPainterStyle& style, Rect rect) {
 float push_badge(PaintOps& ops, const RowPainterStyle& style, std::string text, float width, Rect rect, float right,
                  float alpha) {
     const Rect pill{right - width, rect.y + (rect.height - kBadgeHeight) / 2.0f, width, kBadgeHeight};
-    ops.push_rounded_rect(pill, {10, 10, 10, 10}, faded(style.badge_fill, alpha));
-    push_text(ops, kBadgeSlot, std::move(text),
-              {pill.x + 8.0f, pill.y + (pill.height - style.detail_line) / 2.0f, std::max(0.0f, width - 8.0f),
-               style.detail_line},
-              faded(style.badge_ink, alpha), style.detail_size, style.detail_line, true, false);
+    ops.push_text_run(kBadgeSlot, std::move(text), table::run_metrics(style.detail_size, style.detail_line),
+                      table::kRunStrong | table::kRunFillsBox, pill, 1, faded(style.badge_fill, alpha),
+                      faded(style.badge_ink, alpha));
     return right - width - style.gap;
 }
 
@@ -197,7 +195,7 @@ void AdminTable<Row>::paint(ui_paint::PaintSink& sink, ui_paint::FontSystem& fon
         table_.pointer = ui_paint::Point{area.x + area.width / 2.0f,
                                          area.y + (static_cast<float>(*hovered - first) + 0.5f) * row_height};
     table_.paint(fonts, palette, 1.0f);
-    table_.replay_ops(sink);
+    table_.paint_overlay(sink);
 }
 
 template class AdminTable<ListRow>;

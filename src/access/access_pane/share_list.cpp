@@ -68,8 +68,8 @@ void paint_share_cell(const ShareRowStyle& style, const ShareRow& row, const tab
     const Rect level{cell.x + cell.width - style.left_padding - style.level_width,
                      cell.y + (cell.height - style.level_height) / 2.0f, style.level_width, style.level_height};
     if (row.custom) {
-        ops.push(table::TextRunOp{"Custom", {}, level, share_faded(style.chip_fill, alpha), share_faded(style.chip_ink, alpha),
-                                  kShareCustomSlot, static_cast<std::uint8_t>(table::TextAlign::kRight)});
+        ops.push_text_run(kShareCustomSlot, "Custom", 0, 0, level, static_cast<std::uint8_t>(table::TextAlign::kRight),
+                          share_faded(style.chip_fill, alpha), share_faded(style.chip_ink, alpha));
     } else if (!row.level_cell && !row.level_text.empty()) {
         ops.push(table::TextOp{row.level_text, level, share_faded(style.secondary_ink, alpha),
                                std::pair{style.title_size, style.title_line}, false, false, kShareLevelSlot,
@@ -79,9 +79,9 @@ void paint_share_cell(const ShareRowStyle& style, const ShareRow& row, const tab
     if (row.remove_button) right -= cell.height;
     right -= style.gap;
     if (row.member && row.via) {
-        ops.push(table::TextRunOp{*row.via, {}, {right - row.via_width, cell.y, row.via_width, cell.height},
-                                  share_faded(style.chip_fill, alpha), share_faded(style.chip_ink, alpha), kShareViaSlot,
-                                  static_cast<std::uint8_t>(table::TextAlign::kRight)});
+        ops.push_text_run(kShareViaSlot, *row.via, 0, 0, {right - row.via_width, cell.y, row.via_width, cell.height},
+                          static_cast<std::uint8_t>(table::TextAlign::kRight), share_faded(style.chip_fill, alpha),
+                          share_faded(style.chip_ink, alpha));
         right -= row.via_width + style.gap;
     }
     // Name over second line, centred as one block between the avatar and the text column's end.

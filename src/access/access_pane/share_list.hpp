@@ -7,7 +7,7 @@
 //   ShareList list;
 //   list.set_model(view.list_model());                    // after the rows are rebuilt
 //   list.layout(style, palette, fonts, rect, first, scale);  // each layout pass
-//   list.table().replay_ops(sink);                         // the rows, then the parts on top
+//   list.table().paint_overlay(sink);                         // the rows, then the parts on top
 //   if (auto hit = list.cell_at(x, y)) ...                 // the part under the pointer
 #include <cstddef>
 #include <cstdint>

@@ -279,7 +279,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     }
     // The rows come from the list's table, recorded as it is laid out; the parts the pointer
     // presses are drawn over them, in their states.
-    view.list().table().replay_ops(sink);
+    view.list().table().paint_overlay(sink);
     for (const VisibleCell& cell : view.list().visible_cells()) {
         const ShareRow& row = view.rows()[cell.row];
         const std::size_t index = cell.row;

@@ -226,7 +226,7 @@ ui_paint::ButtonView SqlPane::button_view(Control control) const {
 
 void SqlPane::paint_table(ui_paint::PaintSink& sink) const {
     if (!table_shown()) return;
-    table_.replay_ops(sink);
+    table_.paint_overlay(sink);
     // The filter strip's band between the header and the rows, while it is open or opening.
     if (const float band = table_.settings.filter_row_height; band > 0.0f) {
         // As wide as the rows, less the vertical scroll bar while it shows.
@@ -259,7 +259,7 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     sink.text(heading, area.x + l.edge_pad, area.y + (catalogue_header() - l.title_line) / 2.0f, area, c.heading);
     relation_paint_.paint_field(sink, theme, relation_filter_, focus_ == PaneFocus::kRelationFilter, fonts_,
                                 caret_visible_);
-    catalogue_table_.replay_ops(sink);
+    catalogue_table_.paint_overlay(sink);
     paint_versions(sink, theme);
 }
 
@@ -448,7 +448,7 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
 
     const float end = dock_actions_.height > 0.0f ? dock_actions_.y : area.y + area.height;
     // The values: the dock table's recorded drawing, a row a column of the record.
-    dock_table_.replay_ops(sink);
+    dock_table_.paint_overlay(sink);
     float y = dock_table_.rect.height > 0.0f ? dock_table_.rect.y + dock_table_.rect.height : area.y + dock_header();
     y += l.edge_pad;
     const float history_line = l.small_line + l.space_xs;

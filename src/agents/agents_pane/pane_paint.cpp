@@ -399,7 +399,7 @@ void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) 
 }
 
 void AgentsPane::paint_agent_list(ui_paint::PaintSink& sink, const ui_paint::Theme&) const {
-    agent_table_.replay_ops(sink);
+    agent_table_.paint_overlay(sink);
 }
 
 void AgentsPane::paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
@@ -453,7 +453,7 @@ void AgentsPane::paint_section(ui_paint::PaintSink& sink, const ui_paint::Theme&
 }
 
 void AgentsPane::paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
-    memory_table_.replay_ops(sink);
+    memory_table_.paint_overlay(sink);
     if (memory_text_)
         draw_block(sink, *memory_text_, memory_text_rect_.x, memory_text_rect_.y - memory_scroll_, memory_text_rect_,
                    word(theme.text_word));

@@ -147,7 +147,7 @@ std::uint64_t fnv1a64(std::string_view bytes) noexcept {
 std::string data_request_key(const dataview::DataViewSpec& spec) {
     std::string text;
     text.reserve(128);
-    spec.to_json_text(text);
+    spec.to_text(text);
     return fmt::format("/data/{:016x}", fnv1a64(text));
 }
 

@@ -361,7 +361,7 @@ void Browser::paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     list_.rect = list_rect_;
     list_.settings.pixel_scale = scale_;
     list_.paint(fonts_, palette, scale_);
-    list_.replay_ops(sink);
+    list_.paint_overlay(sink);
     if (versions_pane_.collapsed() || versions_area_.width <= 0.0f || versions_.rows().empty()) return;
     sync_versions_list();
     versions_list_.rect = versions_area_;
@@ -371,7 +371,7 @@ void Browser::paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     versions_list_.settings.text_size = versions_.text_size;
     versions_list_.settings.line_height = metrics_.body_line;
     versions_list_.paint(fonts_, palette, scale_);
-    versions_list_.replay_ops(sink);
+    versions_list_.paint_overlay(sink);
 }
 
 void Browser::record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {

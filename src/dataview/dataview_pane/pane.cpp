@@ -364,6 +364,7 @@ void DataViewPane::refit_text(FontSystem& fonts) {
     tree_table_.clear_text_cache();
     pivot_table_.clear_text_cache();
     menu_labels_.clear();
+    strip_->remeasure(fonts);
     chart_.refresh_fonts(fonts);
 }
 

@@ -217,7 +217,7 @@ void DataViewPane::draw_table(ui_paint::PaintSink& sink, const Theme& theme) con
     const PaneColours colours = PaneColours::from(theme, palette_);
     const table::Table* table = shown_table();
     const Rect clip{0.0f, 0.0f, 100000.0f, 100000.0f};
-    if (table) table->replay_ops(sink);
+    if (table) table->paint_overlay(sink);
     if (table && table->settings.filter_row_height > 0.0f) {
         const float band = table->settings.filter_row_height;
         // The vertical scroll bar keeps its strip: the filter fields stop short of it.

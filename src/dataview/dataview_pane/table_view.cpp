@@ -17,7 +17,10 @@ table::ColumnStyle column_style(const dataview::ViewColumn& column) {
 }
 
 table::ColumnInfo column_info(const dataview::ViewColumn& column) {
-    table::ColumnInfo info = table::ColumnInfo::keyed(column.label).with_style(column_style(column));
+    table::ColumnInfo info = table::ColumnInfo::keyed(column.label)
+                                 .with_label(column.label)
+                                 .with_extra_text(column.extra_text)
+                                 .with_style(column_style(column));
     info.width = column.width;
     info.hidden = column.hidden || column.range;
     info.cell_kind = column.cell_kind;

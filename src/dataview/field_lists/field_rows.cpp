@@ -130,9 +130,10 @@ void FieldRowRenderer::paint(const table::CellPaint& cell, const Rect& c, table:
         return;
     }
     const SelectedEntry& row = static_cast<const SelectedTree&>(tree).row(cell.node);
-    text(row.glyph, {c.x + 8.0f, c.y, 22.0f, c.height}, palette.secondary, name_size, name_line, false, false, 0);
-    text(row.name, {c.x + 30.0f, c.y, row.name_width + 4.0f, c.height}, row.hidden ? palette.secondary : palette.primary,
-         name_size, name_line, false, true, 1);
+    // The glyph and the name at the list's own text size, the name in the second weight.
+    ops.push_text_high_flags(0, row.glyph, {c.x + 8.0f, c.y, 22.0f, c.height}, 1, palette.secondary);
+    const Rect name{c.x + 30.0f, c.y, row.name_width + 4.0f, c.height};
+    if (name.width > 0.0f) ops.push_text_strong(1, row.name, name, 1, row.hidden ? palette.secondary : palette.primary);
     float x = c.x + 30.0f + row.name_width + 8.0f;
     if (!row.detail.empty()) {
         text(row.detail, {x, c.y, row.detail_width + 4.0f, c.height}, palette.secondary, detail_size, detail_line, false, false, 2);

@@ -84,7 +84,6 @@ class FieldRowRenderer : public table::CellRenderer {
 public:
     float text_size = 11.0f, line_height = 26.0f;
     float chip_height = 18.0f, chip_padding = 7.0f, chip_text_size = 11.0f, chip_text_max = 180.0f, chip_gap = 4.0f;
-    float name_size = 13.0f, name_line = 18.0f;          // glyph and name
     float detail_size = 11.0f, detail_line = 14.0f;      // heading, count, detail, badge and note
     std::unordered_map<std::string, RowDecoration> decorations;  // by the heading's text
     RowPalette palette;  // the frame's colours, faded with the panel

@@ -70,7 +70,7 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
         selected_table_.pointer = hovered_row_ && !drag_ ? pointer_ : std::nullopt;
         selected_table_.paint(fonts_, ink, scale_);
         ClipSink clip(sink, selected_rect_);
-        selected_table_.replay_ops(clip);
+        selected_table_.paint_overlay(clip);
         // The focused row's box fades out over the last 0.48 s of its 1.2 s, and with its row.
         if (const auto flashing = flash()) {
             const auto& [r, remaining] = *flashing;
@@ -110,7 +110,7 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
         ink.corner_radius = colours.radius;
         available_table_.paint(fonts_, ink, scale_);
         ClipSink clip(sink, available_rect_);
-        available_table_.replay_ops(clip);
+        available_table_.paint_overlay(clip);
     }
     // The lists' scrollbar thumbs, while the pointer is over a list whose rows overflow it.
     for (const bool selected : {false, true}) {

@@ -273,8 +273,6 @@ float FieldsPanel::selected_glide(std::string_view path) const {
 FieldRowRenderer FieldsPanel::selected_style() const {
     const ConfigMetrics& l = look_;
     FieldRowRenderer style;
-    style.name_size = l.body_font;
-    style.name_line = l.body_line;
     style.detail_size = l.small_font;
     style.detail_line = l.small_line;
     style.text_size = l.small_font;

@@ -557,7 +557,7 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     const table::TablePalette palette =
         table::TablePalette::from_style(table::table_palette_for_theme(theme), theme);
     table_.paint(fonts, palette, 1.0f);
-    table_.replay_ops(sink);
+    table_.paint_overlay(sink);
     const float header = table_.settings.header_row_height;
     const float topic_x = pixel_scale_ > 0 ? std::round((list_rect_.x + 8) * pixel_scale_) / pixel_scale_ : list_rect_.x + 8;
     if (header > 0)

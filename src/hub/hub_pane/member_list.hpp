@@ -41,7 +41,7 @@ public:
     void drop_labels() { table_.clear_text_cache(); }
     void layout(const ui_paint::Rect& rect);
     void prepare(ui_paint::FontSystem& fonts, const table::TablePalette& palette);
-    void paint(ui_paint::PaintSink& sink) const { table_.replay_ops(sink); }
+    void paint(ui_paint::PaintSink& sink) const { table_.paint_overlay(sink); }
     std::optional<principals::PrincipalId> pointer_pressed(float x, float y);
     // Hover and drags: the table's row highlight follows the pointer. True: repaint.
     bool pointer_move(float x, float y) { return table_.pointer_move(x, y); }

@@ -234,7 +234,7 @@ void HubRail::paint(ui_paint::PaintSink& sink) const {
         sink.text(more_label_->buffer(), x0 + metrics_.strip_name_x, row.y + (row_h - more_label_->line_height()) * 0.5f,
                   row, accent_colour_);
     }
-    table_.replay_ops(sink);
+    table_.paint_overlay(sink);
 }
 
 void HubRail::press(float x, float y) {

@@ -20,10 +20,9 @@ struct FitTiming {
     std::chrono::nanoseconds measure{0};
 };
 
-// Replaces the last-toggle record; does nothing while performance recording is off.
+// Replaces the last-toggle record, which the performance display takes
+// (`ui_shell::perf_take_toggle_record`); does nothing while performance recording is off.
 void perf_set_last_toggle(const ToggleTiming& timing);
-// The record, leaving the slot empty; nothing when it is empty.
-std::optional<ToggleTiming> perf_take_last_toggle();
 void perf_set_last_fit(const FitTiming& timing);
 std::optional<FitTiming> perf_take_last_fit();
 

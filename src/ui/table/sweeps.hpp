@@ -11,6 +11,8 @@
 
 namespace velmar::table {
 
+class Table;
+
 // A settling sweep reveals or covers only what is in view and settles by decay; a timed one
 // follows the ease curve over the whole band.
 enum class SweepStyle : std::uint8_t { kSettling = 0, kTimed = 1 };
@@ -55,6 +57,10 @@ struct SweepGeometry {
     float reveal_bottom = 0.0f;  // content y down to which the band shows its rows
     bool closing = false;
     SweepStyle style = SweepStyle::kTimed;
+
+    // Where `sweep` stands in `table`'s current rows; none while the table has no rows or index
+    // or the sweep's parent is not visible.
+    static std::optional<SweepGeometry> of(const Table& table, const Sweep& sweep);
 };
 
 // The geometry of a sweep whose parent stands at `parent_row` over `descendants` visible rows;

@@ -35,19 +35,20 @@ HeaderTree build_flat_header(const TableColumns& view) {
 
 HeaderTree pivot_column_tree(const TableColumns& view) {
     HeaderTree tree = build_flat_header(view);
-    constexpr HeaderNodeId kTreeColumn = 1;  // the flat header's first node
+    // Group nodes by the prefix of path values they stand for, each value written with its
+    // length first so that no two prefixes share a key.
+    TextMap<HeaderNodeId> groups;
+    std::string prefix;
     for (std::size_t path = 0; path < view.pivot_paths.size(); ++path) {
         HeaderNodeId parent = kHeaderRoot;
+        prefix.clear();
         for (const std::string& value : view.pivot_paths[path]) {
-            HeaderNodeId next = kHeaderRoot;
-            for (const HeaderNodeId child : tree.node(parent).children) {
-                const HeaderNode& node = tree.node(child);
-                if (node.column.kind == ColumnRef::Kind::kGroup && child != kTreeColumn && node.key == value) {
-                    next = child;
-                    break;
-                }
-            }
-            parent = next != kHeaderRoot ? next : tree.add_node(parent, value, ColumnRef::group());
+            prefix += std::to_string(value.size());
+            prefix += ':';
+            prefix += value;
+            const auto [at, fresh] = groups.try_emplace(prefix, kHeaderRoot);
+            if (fresh) at->second = tree.add_node(parent, value, ColumnRef::group());
+            parent = at->second;
         }
         for (std::size_t measure = 0; measure < view.measures.size(); ++measure) {
             if (view.measures[measure].hidden) continue;

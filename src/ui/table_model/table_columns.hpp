@@ -66,6 +66,14 @@ struct ColumnInfo {
         column.key = std::move(key);
         return column;
     }
+    ColumnInfo with_label(std::string replacement) && {
+        label = std::move(replacement);
+        return std::move(*this);
+    }
+    ColumnInfo with_extra_text(std::string replacement) && {
+        extra_text = std::move(replacement);
+        return std::move(*this);
+    }
     ColumnInfo with_style(ColumnStyle replacement) && {
         style = std::move(replacement);
         return std::move(*this);

@@ -746,10 +746,10 @@ void TreeArena::leaf_rows(NodeId node, std::vector<NodeId>& out) const {
 
 void TreeArena::add_child_extent(ChildExtent extent) { extents_.push_back(extent); }
 
-void TreeArena::set_group_cell(NodeId group, std::size_t column, TableValue value) {
-    if (!at(group).group) broken_rule("only groups have cells");
+void TreeArena::set_cell(NodeId node, std::size_t column, TableValue value) {
+    if (!at(node).group) return;
     if (column >= cell_width_) widen_cells(std::max(column + 1, column_count()));
-    cells_of(nodes_[group].payload)[column] = std::move(value);
+    cells_of(nodes_[node].payload)[column] = std::move(value);
 }
 
 std::span<TableValue> TreeArena::writable_group_cells(NodeId group, std::size_t width) {
@@ -867,32 +867,47 @@ void TreeArena::recompute_totals() {
     recompute_extents();
 }
 
-void TreeArena::recompute_extents() {
-    if (extents_.empty()) return;
+void TreeArena::widen_for(std::span<const ChildExtent> extents) {
     std::size_t widest = 0;
-    for (const ChildExtent& extent : extents_) widest = std::max(widest, extent.target + 1);
+    for (const ChildExtent& extent : extents) widest = std::max(widest, extent.target + 1);
     if (widest > cell_width_) widen_cells(std::max(widest, column_count()));
-    for (NodeId node = 0; node < nodes_.size(); ++node) {
-        if (!nodes_[node].group) continue;
-        for (const ChildExtent& extent : extents_) {
-            double folded = 0.0;
-            for (const NodeId child : nodes_[node].children) {
-                // A child without a value is passed over, like any other non-number.
-                const TableValue value = node_cell_value(child, extent.source);
-                double number;
-                if (value.kind() == TableValue::Kind::kInt) {
-                    number = static_cast<double>(value.as_int());
-                } else if (value.kind() == TableValue::Kind::kFloat) {
-                    number = value.as_float();
-                } else {
-                    continue;
-                }
-                if (extent.minimum ? number < folded : number > folded) folded = number;
+}
+
+void TreeArena::fold_extents(NodeId node, std::span<const ChildExtent> extents) {
+    for (const ChildExtent& extent : extents) {
+        double folded = 0.0;
+        for (const NodeId child : nodes_[node].children) {
+            // A child without a value is passed over, like any other non-number.
+            const TableValue value = node_cell_value(child, extent.source);
+            double number;
+            if (value.kind() == TableValue::Kind::kInt) {
+                number = static_cast<double>(value.as_int());
+            } else if (value.kind() == TableValue::Kind::kFloat) {
+                number = value.as_float();
+            } else {
+                continue;
             }
-            cells_of(nodes_[node].payload)[extent.target] = TableValue::real(folded);
+            if (extent.minimum ? number < folded : number > folded) folded = number;
         }
+        cells_of(nodes_[node].payload)[extent.target] = TableValue::real(folded);
     }
 }
+
+void TreeArena::apply_extents(NodeId node, std::span<const ChildExtent> extents) {
+    if (!at(node).group || extents.empty()) return;
+    widen_for(extents);
+    fold_extents(node, extents);
+}
+
+void TreeArena::recompute_extents() {
+    if (extents_.empty()) return;
+    widen_for(extents_);
+    for (NodeId node = 0; node < nodes_.size(); ++node) {
+        if (nodes_[node].group) fold_extents(node, extents_);
+    }
+}
+
+void TreeArena::recompute_node_extents(NodeId node) { apply_extents(node, extents_); }
 
 std::uint64_t TreeArena::fingerprint() const {
     SipHasher13 hasher(0, 0);

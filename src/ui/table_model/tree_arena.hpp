@@ -152,8 +152,9 @@ public:
     void leaf_rows(NodeId node, std::vector<NodeId>& out) const;
     // The group cell that holds the child extent of (column, minimum); Empty when unregistered.
     TableValue extent_cell(std::size_t column, bool minimum, NodeId node) const;
-    // Writes one group cell (a total filled from elsewhere), growing the cell list with Empty.
-    void set_group_cell(NodeId group, std::size_t column, TableValue value);
+    // Writes one group cell (a total filled from elsewhere), growing the cell list with Empty;
+    // a data row's cells come from its getters, so a value for one is dropped.
+    void set_cell(NodeId node, std::size_t column, TableValue value);
     // A group's cells to write in place, at least `width` of them (grown with Empty), for a
     // build that fills several cells of each of many groups.
     std::span<TableValue> writable_group_cells(NodeId group, std::size_t width);
@@ -161,7 +162,12 @@ public:
     std::span<const ChildExtent> child_extents() const { return extents_; }
     // Every group's cells from its data rows, then the child extents.
     void recompute_totals();
+    // One group's child extents: each target gets the minimum or maximum of 0 and the source
+    // column's numbers over the direct children.
+    void apply_extents(NodeId node, std::span<const ChildExtent> extents);
+    // The tree's own child extents, of every group or of one node (nothing for a data row).
     void recompute_extents();
+    void recompute_node_extents(NodeId node);
     // A SipHash-1-3 (zero keys) of the shape and the segments, to tell trees apart cheaply.
     std::uint64_t fingerprint() const;
 
@@ -269,6 +275,8 @@ private:
     const TableValue* cells_of(std::uint32_t group) const { return cells_.data() + std::size_t{group} * cell_width_; }
     // Gives every group at least `width` cells, the new ones Empty.
     void widen_cells(std::size_t width);
+    void widen_for(std::span<const ChildExtent> extents);
+    void fold_extents(NodeId node, std::span<const ChildExtent> extents);
     std::uint32_t add_group_slot(const TableValue& key);
 
     std::vector<Node> nodes_;

@@ -159,7 +159,7 @@ FilterOutcome apply_filter(TreeArena& tree, const CompiledFilter& filter) {
             if (group != kRootNode && cell.kind() == TableValue::Kind::kNotAvailable) {
                 note_unavailable(outcome.na_columns, column);
             }
-            tree.set_group_cell(group, column, std::move(cell));
+            tree.set_cell(group, column, std::move(cell));
         }
     }
     tree.recompute_extents();

@@ -163,7 +163,7 @@ DashboardRpcReply RpcSlot::answer(const DashboardRpcRequest& request, RpcContext
         const auto spec = context.dashboards[found->dashboard]->spec_of(found->view.id);
         if (!spec) return GetDashboardViewAnswer{std::optional<std::string>{}};
         std::string text;
-        spec->to_json_text(text);
+        spec->to_text(text);
         return GetDashboardViewAnswer{std::optional<std::string>(std::move(text))};
     }
 

@@ -113,7 +113,7 @@ TEST(DataRequestKey, FnvOfTheSpecificationsCompactJson) {
     velmar::dataview::DataViewSpec orders = trades;
     orders.name = "Orders";
     std::string text;
-    trades.to_json_text(text);
+    trades.to_text(text);
     EXPECT_EQ(data_request_key(trades), fmt::format("/data/{:016x}", fnv1a64(text)));
     EXPECT_NE(data_request_key(trades), data_request_key(orders));
     EXPECT_EQ(data_request_key(orders).size(), 6u + 16u);

@@ -33,8 +33,13 @@ void add_filtered_totals(TableData& data, const DataViewSpec& spec, const TreeAn
     const std::optional<table::NodeId> totals = add_totals(data, spec, answer);
     if (!totals) return;
     std::erase(rows, *totals);  // a top-level answer row labelled "Total" is the totals row itself
-    if (stats.hidden != 0) roll_up(data, *totals, rows, stats);
-    data.tree.recompute_extents();
+    if (stats.hidden != 0) {
+        recompute_total_row(data, *totals, rows, stats);
+    } else {
+        data.tree.recompute_node_extents(*totals);
+    }
+    // The totals row is one of the root's children now, as in a build without a filter.
+    data.tree.recompute_node_extents(table::kRootNode);
 }
 
 void add_filtered_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnswer& answer,
@@ -46,9 +51,13 @@ void add_filtered_pivot_totals(TableData& data, const DataViewSpec& spec, const 
     const auto totals = data.tree.row_by_path("Total");
     if (!totals) return;
     std::erase(rows, *totals);
-    if (stats.hidden != 0) roll_up(data, *totals, rows, stats);
-    data.tree.recompute_extents();
-    recompute_pivot_extents(data);
+    if (stats.hidden != 0) {
+        recompute_pivot_total_row(data, *totals, rows, stats);
+    } else {
+        data.tree.recompute_node_extents(*totals);
+        data.recompute_pivot_extents();
+    }
+    data.tree.recompute_node_extents(table::kRootNode);
 }
 
 }  // namespace
@@ -74,9 +83,9 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
     view.table_filter = inputs.table_filter;
     const bool filtering = !inputs.filter.empty() || !inputs.table_filter.is_empty();
     // The user's queries bind to the columns of the header the built rows will show.
-    const auto filter_rows = [&](TableData& built) {
+    const auto filter_rows = [&](TableData& built, bool pivot) {
         if (!inputs.table_filter.is_empty()) view.filter = compile_row_filter(built, inputs.table_filter);
-        return filter_tree(built, view.filter);
+        return pivot ? apply_pivot_filter(built, view.filter) : filter_tree(built, view.filter);
     };
     view.generation = inputs.generation;
     view.initial_sort = initial_sort(inputs.spec);
@@ -88,7 +97,7 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
         // the filter has decided which top-level rows they stand for.
         *data = timed_step("build.tree", [&] { return tree_build(inputs.spec, answer, !filtering); });
         if (filtering) {
-            view.filter_stats = timed_step("build.filter", [&] { return filter_rows(*data); });
+            view.filter_stats = timed_step("build.filter", [&] { return filter_rows(*data, false); });
             add_filtered_totals(*data, inputs.spec, answer, view.filter_stats);
         }
     } else if (inputs.answer) {
@@ -97,7 +106,7 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
         // Pivot paths stay in the answer's order: the user's column order is the header's to apply.
         *data = timed_step("build.pivot", [&] { return PivotBuild::from_answer(inputs.spec, answer, !filtering); });
         if (filtering) {
-            view.filter_stats = timed_step("build.filter", [&] { return filter_rows(*data); });
+            view.filter_stats = timed_step("build.filter", [&] { return filter_rows(*data, true); });
             add_filtered_pivot_totals(*data, inputs.spec, answer, view.filter_stats);
         }
     }

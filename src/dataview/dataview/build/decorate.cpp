@@ -184,7 +184,7 @@ void decorate_changes(TableData& data, const DataViewSpec& spec, const ViewDiff&
                 if (row == diff.rows.end()) continue;
                 const auto cell = row->second.cells.find(key);
                 if (cell == row->second.cells.end() || !cell->second.delta) continue;
-                data.tree.set_group_cell(group.node, target, table::TableValue::real(*cell->second.delta));
+                data.tree.set_cell(group.node, target, table::TableValue::real(*cell->second.delta));
             }
         }
         if (!data.measures.empty()) decorate_measures(data, spec, groups, diff);

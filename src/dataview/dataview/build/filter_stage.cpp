@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "dataview/dataview/build/pivot_build.hpp"
 #include "ui/table_model/totals.hpp"
 
 namespace velmar::dataview {
@@ -98,7 +97,7 @@ std::vector<std::optional<NodeId>> retain_marked(TableData& data, const std::vec
         const TableValue& key = old.group_key(node);
         const NodeId fresh = kept.insert_group_path(*map[old.parent(node)], std::span<const TableValue>(&key, 1));
         const auto cells = old.group_cells(node);
-        for (std::size_t column = 0; column < cells.size(); ++column) kept.set_group_cell(fresh, column, cells[column]);
+        for (std::size_t column = 0; column < cells.size(); ++column) kept.set_cell(fresh, column, cells[column]);
         map[node] = fresh;
     }
     data.tree = std::move(kept);
@@ -112,7 +111,10 @@ std::vector<std::optional<NodeId>> retain_marked(TableData& data, const std::vec
     return map;
 }
 
-void roll_up(TableData& data, NodeId target, std::span<const NodeId> rows, FilterStats& stats) {
+namespace {
+
+// `target`'s value columns again from its current cells and those of `rows`.
+void roll_up_cells(TableData& data, NodeId target, std::span<const NodeId> rows, std::vector<std::size_t>& na_columns) {
     const std::vector<NodeId> from(rows.begin(), rows.end());  // the target's cells may move
     // The root is never shown, so its values never count as lost.
     const bool reports = target != table::kRootNode;
@@ -122,9 +124,17 @@ void roll_up(TableData& data, NodeId target, std::span<const NodeId> rows, Filte
         values.clear();
         for (const NodeId row : from) values.push_back(data.cell(row, column));
         TableValue after = table::combine_group_cells(data.columns[column].total, data.cell(target, column), values);
-        if (reports && after.kind() == TableValue::Kind::kNotAvailable) note_unavailable(stats.na_columns, column);
-        data.tree.set_group_cell(target, column, std::move(after));
+        if (reports && after.kind() == TableValue::Kind::kNotAvailable) note_unavailable(na_columns, column);
+        data.tree.set_cell(target, column, std::move(after));
     }
+}
+
+// The same for `target`'s measures under every pivot path.
+void roll_up_pivot_cells(TableData& data, NodeId target, std::span<const NodeId> rows,
+                         std::vector<std::size_t>& na_measures) {
+    const std::vector<NodeId> from(rows.begin(), rows.end());
+    const bool reports = target != table::kRootNode;
+    std::vector<TableValue> values;
     for (std::size_t path = 0; path < data.pivot_paths.size(); ++path) {
         for (std::size_t measure = 0; measure < data.measures.size(); ++measure) {
             if (data.measures[measure].range) continue;
@@ -132,29 +142,68 @@ void roll_up(TableData& data, NodeId target, std::span<const NodeId> rows, Filte
             for (const NodeId row : from) values.push_back(data.pivot_cell_value(row, path, measure));
             TableValue after = table::combine_group_cells(data.measures[measure].total,
                                                           data.pivot_cell_value(target, path, measure), values);
-            if (reports && after.kind() == TableValue::Kind::kNotAvailable) {
-                note_unavailable(stats.na_measures, measure);
-            }
+            if (reports && after.kind() == TableValue::Kind::kNotAvailable) note_unavailable(na_measures, measure);
             data.set_pivot_cell(target, path, measure, std::move(after));
         }
     }
 }
 
+// Masks, counts and prunes the tree; returns the groups that lost rows under their new numbers.
+std::vector<NodeId> cut_tree(TableData& data, const RowFilter& filter, FilterStats& stats) {
+    FilterMask mask = filter_mask(data, filter);
+    stats.hidden = static_cast<std::uint64_t>(std::count(mask.keep.begin(), mask.keep.end(), 0));
+    const std::vector<std::optional<NodeId>> map = retain_marked(data, mask.keep);
+    std::vector<NodeId> groups;
+    groups.reserve(mask.partial.size());
+    for (const NodeId group : mask.partial) {
+        if (map[group]) groups.push_back(*map[group]);
+    }
+    return groups;
+}
+
+}  // namespace
+
+FilterMask filter_mask(const TableData& data, const RowFilter& filter) {
+    FilterMask mask;
+    mask.keep.assign(data.tree.node_count(), 0);
+    mask.keep[table::kRootNode] = 1;
+    Matcher(data, filter, mask.keep, mask.partial).run(table::kRootNode, false, false);
+    mask.keep[table::kRootNode] = 1;
+    return mask;
+}
+
+void recompute_partial_groups(TableData& data, std::span<const NodeId> groups, std::vector<std::size_t>& na_columns) {
+    for (const NodeId group : groups) roll_up_cells(data, group, data.tree.children(group), na_columns);
+}
+
+void recompute_total_row(TableData& data, NodeId total, std::span<const NodeId> rows, FilterStats& stats) {
+    roll_up_cells(data, total, rows, stats.na_columns);
+    data.tree.recompute_node_extents(total);
+}
+
+void recompute_pivot_total_row(TableData& data, NodeId total, std::span<const NodeId> rows, FilterStats& stats) {
+    recompute_total_row(data, total, rows, stats);
+    roll_up_pivot_cells(data, total, rows, stats.na_measures);
+    data.recompute_pivot_extents();
+}
+
 FilterStats filter_tree(TableData& data, const RowFilter& filter) {
     FilterStats stats;
     if (filter.empty()) return stats;
-    const std::size_t count = data.tree.node_count();
-    std::vector<std::uint8_t> keep(count, 0);
-    std::vector<NodeId> partial;
-    Matcher(data, filter, keep, partial).run(table::kRootNode, false, false);
-    keep[table::kRootNode] = 1;
-    stats.hidden = static_cast<std::uint64_t>(std::count(keep.begin(), keep.end(), 0));
-    const std::vector<std::optional<NodeId>> map = retain_marked(data, keep);
-    for (const NodeId group : partial) {
-        if (map[group]) roll_up(data, *map[group], data.tree.children(*map[group]), stats);
-    }
+    const std::vector<NodeId> groups = cut_tree(data, filter, stats);
+    recompute_partial_groups(data, groups, stats.na_columns);
     data.tree.recompute_extents();
-    recompute_pivot_extents(data);
+    return stats;
+}
+
+FilterStats apply_pivot_filter(TableData& data, const RowFilter& filter) {
+    FilterStats stats;
+    if (filter.empty()) return stats;
+    const std::vector<NodeId> groups = cut_tree(data, filter, stats);
+    recompute_partial_groups(data, groups, stats.na_columns);
+    for (const NodeId group : groups) roll_up_pivot_cells(data, group, data.tree.children(group), stats.na_measures);
+    data.tree.recompute_extents();
+    data.recompute_pivot_extents();
     return stats;
 }
 

@@ -5,7 +5,7 @@
 // the build sees the result as `RowFilter`, one matcher a query.
 //
 //   RowFilter filter{.global = matches_text("eur")};
-//   FilterStats stats = filter_tree(data, filter);
+//   FilterStats stats = pivot ? apply_pivot_filter(data, filter) : filter_tree(data, filter);
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,14 +48,33 @@ struct FilterStats {
     friend bool operator==(const FilterStats&, const FilterStats&) = default;
 };
 
-// Narrows the tree in place; the root always stays. Range columns are derived again. In a pivot
-// view the queries read the row's own columns; its measures are rolled up like columns.
-FilterStats filter_tree(TableData& data, const RowFilter& filter);
+// The filter's verdict on every node: one byte a node, 1 = kept (the root always), and the
+// groups that lost some of their rows, each listed after the groups below it.
+struct FilterMask {
+    std::vector<std::uint8_t> keep;
+    std::vector<table::NodeId> partial;
+};
+// The queries read a row's own columns, or a pivot cell where a query names one.
+FilterMask filter_mask(const TableData& data, const RowFilter& filter);
 
-// Makes `target`'s value columns (and measures, under every pivot path) again from the cells of
-// `rows` by each column's total kind (`table::combine_group_cells`); a column whose new value
-// is "not available" goes into `stats`, unless the target is the root.
-void roll_up(TableData& data, table::NodeId target, std::span<const table::NodeId> rows, FilterStats& stats);
+// Narrows a tree view in place; the root always stays. Range columns are derived again.
+FilterStats filter_tree(TableData& data, const RowFilter& filter);
+// The same for a pivot view, whose groups' measures are rolled up again under every path too.
+FilterStats apply_pivot_filter(TableData& data, const RowFilter& filter);
+
+// Makes each group's value columns (range columns aside) again from its current cells and its
+// direct children's, by each column's total kind (`table::combine_group_cells`), in list order,
+// so groups listed after those below them combine fresh values. A column whose new value is
+// "not available" goes into `na_columns` once, unless the group is the root.
+void recompute_partial_groups(TableData& data, std::span<const table::NodeId> groups,
+                              std::vector<std::size_t>& na_columns);
+// The totals row again from the top-level rows `rows` (taken before it was added), then its
+// range columns; its unavailable columns always count.
+void recompute_total_row(TableData& data, table::NodeId total, std::span<const table::NodeId> rows,
+                         FilterStats& stats);
+// The same with the measures under every pivot path, then every group's measure ranges.
+void recompute_pivot_total_row(TableData& data, table::NodeId total, std::span<const table::NodeId> rows,
+                               FilterStats& stats);
 
 // Keeps the nodes flagged 1 whose parents stay (the root always); returns the old-to-new map.
 std::vector<std::optional<table::NodeId>> retain_marked(TableData& data, const std::vector<std::uint8_t>& keep);

@@ -12,58 +12,58 @@ namespace {
 
 using table::NodeId;
 using table::TableValue;
-using Placements = std::vector<std::pair<std::string, std::size_t>>;
 
 TableValue pivot_table_value(const CellView& value) {
     if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
     return TableValue::text(std::get<std::string_view>(value));
 }
 
-// Key text -> pivot path index; a path already known (equal parts) is reused.
-std::map<std::string, std::size_t, std::less<>> pivot_key_map(TableData& data, const PivotAnswer& answer) {
-    std::map<std::string, std::size_t, std::less<>> map;
+// Key text -> pivot path index; a path already known (equal parts) is reused. Joining a key's
+// parts with the separator gives back its text, so equal part lists come from equal texts: the
+// texts alone find known paths, and each distinct text is split once.
+PivotKeyMap pivot_key_map(TableData& data, const PivotAnswer& answer) {
+    PivotKeyMap known;
+    known.reserve(data.pivot_paths.size() + answer.pivot_keys.size());
+    for (std::size_t index = 0; index < data.pivot_paths.size(); ++index) {
+        const std::vector<std::string>& parts = data.pivot_paths[index];
+        std::string text;
+        for (std::size_t part = 0; part < parts.size(); ++part) {
+            if (part != 0) text += " / ";
+            text += parts[part];
+        }
+        known.emplace(std::move(text), index);
+    }
+    PivotKeyMap map;
+    map.reserve(answer.pivot_keys.size());
     for (const std::string& text : answer.pivot_keys) {
-        std::vector<std::string> parts = split_pivot_key(text);
-        std::size_t index = 0;
-        while (index < data.pivot_paths.size() && data.pivot_paths[index] != parts) ++index;
-        if (index == data.pivot_paths.size()) data.pivot_paths.push_back(std::move(parts));
-        map.emplace(text, index);
+        if (map.contains(text)) continue;
+        auto found = known.find(text);
+        if (found == known.end()) {
+            found = known.emplace(text, data.pivot_paths.size()).first;
+            data.pivot_paths.push_back(split_pivot_key(text));
+        }
+        map.emplace(text, found->second);
     }
     return map;
 }
 
-struct Adoption {
-    TableData& data;
-    const Placements& plain;
-    const Placements& measures;
-    const std::map<std::string, std::size_t, std::less<>>& keys;
-
-    void cells(NodeId group, RowRef node) {
-        const CellsRef node_cells = node.cells();
-        for (const auto& [id, position] : plain) {
-            const auto found = node_cells.find(id);
-            if (found != node_cells.end()) data.tree.set_group_cell(group, position, pivot_table_value(found->second));
-        }
-        if (keys.empty()) return;
-        for (const auto [text, values] : node.pivot_cells()) {  // ascending key text
-            const auto path = keys.find(text);
-            if (path == keys.end()) continue;
-            for (const auto& [id, measure] : measures) {
-                const auto found = values.find(id);
-                if (found != values.end()) data.set_pivot_cell(group, path->second, measure, pivot_table_value(found->second));
-            }
+void adopt_cells(TableData& data, NodeId group, RowRef node, const FieldPlacements& plain,
+                 const FieldPlacements& measures, const PivotKeyMap& keys) {
+    const CellsRef node_cells = node.cells();
+    for (const auto& [id, position] : plain) {
+        const auto found = node_cells.find(id);
+        if (found != node_cells.end()) data.tree.set_cell(group, position, pivot_table_value(found->second));
+    }
+    if (keys.empty()) return;
+    for (const auto [text, values] : node.pivot_cells()) {  // ascending key text
+        const auto path = keys.find(text);
+        if (path == keys.end()) continue;
+        for (const auto& [id, measure] : measures) {
+            const auto found = values.find(id);
+            if (found != values.end()) data.set_pivot_cell(group, path->second, measure, pivot_table_value(found->second));
         }
     }
-
-    void adopt_rows(NodeId parent, RowRange nodes) {
-        for (const RowRef node : nodes) {
-            const TableValue key = TableValue::text(node.label());
-            const NodeId group = data.tree.insert_group_path(parent, std::span<const TableValue>(&key, 1));
-            cells(group, node);
-            adopt_rows(group, node.children());
-        }
-    }
-};
+}
 
 }  // namespace
 
@@ -88,28 +88,17 @@ bool add_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnsw
     totals.label = "Total";
     totals.children.clear();  // the totals row stands alone
     const Rows row(std::vector<RowNode>{std::move(totals)});
-    Adoption{data, plain.placements, measures.placements, keys}.adopt_rows(table::kRootNode, row);
+    PivotBuild::adopt_rows(data, table::kRootNode, row, plain.placements, measures.placements, keys);
     return data.tree.node_count() > before;
 }
 
-void recompute_pivot_extents(TableData& data) {
-    if (data.pivot_extents.empty()) return;
-    for (NodeId node = 0; node < data.tree.node_count(); ++node) {
-        for (std::size_t path = 0; path < data.pivot_paths.size(); ++path) {
-            for (const table::ChildExtent& extent : data.pivot_extents) {
-                double range = 0.0;
-                for (const NodeId child : data.tree.children(node)) {
-                    const TableValue value = data.pivot_cell_value(child, path, extent.source);
-                    if (!value.is_number()) continue;
-                    const double number = value.kind() == TableValue::Kind::kInt
-                                              ? static_cast<double>(value.as_int())
-                                              : value.as_float();
-                    if (std::isnan(number)) continue;
-                    range = extent.minimum ? std::min(range, number) : std::max(range, number);
-                }
-                data.set_pivot_cell(node, path, extent.target, TableValue::real(range));
-            }
-        }
+void PivotBuild::adopt_rows(TableData& data, NodeId parent, RowRange nodes, const FieldPlacements& plain,
+                            const FieldPlacements& measures, const PivotKeyMap& keys) {
+    for (const RowRef node : nodes) {
+        const TableValue key = TableValue::text(node.label());
+        const NodeId group = data.tree.insert_group_path(parent, std::span<const TableValue>(&key, 1));
+        adopt_cells(data, group, node, plain, measures, keys);
+        adopt_rows(data, group, node.children(), plain, measures, keys);
     }
 }
 
@@ -122,10 +111,10 @@ TableData PivotBuild::from_answer(const DataViewSpec& spec, const PivotAnswer& a
     data.measures = std::move(measures.columns);
     data.pivot_extents = std::move(measures.extents);
     const auto keys = pivot_key_map(data, answer);
-    Adoption{data, plain.placements, measures.placements, keys}.adopt_rows(table::kRootNode, answer.rows);
+    adopt_rows(data, table::kRootNode, answer.rows, plain.placements, measures.placements, keys);
     if (with_totals) add_pivot_totals(data, spec, answer);
     data.tree.recompute_extents();
-    recompute_pivot_extents(data);
+    data.recompute_pivot_extents();
     const std::uint64_t nodes = data.tree.node_count();
     ui_shell::perf_mark_count("build.nodes", nodes);
     ui_shell::perf_mark_count("build.cells",

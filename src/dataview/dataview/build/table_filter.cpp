@@ -6,7 +6,11 @@ namespace velmar::dataview {
 namespace {
 
 table::ColumnInfo info_of(const ViewColumn& column) {
-    return table::ColumnInfo{column.key, column.width, column.hidden || column.range, column.cell_kind};
+    table::ColumnInfo info = table::ColumnInfo::keyed(column.key).with_label(column.label).with_extra_text(column.extra_text);
+    info.width = column.width;
+    info.hidden = column.hidden || column.range;
+    info.cell_kind = column.cell_kind;
+    return info;
 }
 
 ValueQuery value_query(table::FilterQuery query) {

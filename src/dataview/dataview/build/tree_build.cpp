@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <string_view>
@@ -209,6 +210,7 @@ ViewColumn column_from_field(const FieldSpec& field) {
     ViewColumn column;
     column.key = field.id;
     column.label = field.name ? *field.name : field.id;
+    column.extra_text = field.description.value_or("");
     column.hidden = field.hidden;
     column.format = field.format;
     column.total = total_kind_of(field.aggregation_type);
@@ -266,6 +268,27 @@ void TableData::set_pivot_cell(NodeId node, std::size_t path, std::size_t measur
     const std::size_t at = measure + path * measures.size();
     if (at >= cells.size()) cells.resize(at + 1);
     cells[at] = std::move(value);
+}
+
+void TableData::recompute_pivot_extents() {
+    if (pivot_extents.empty()) return;
+    for (NodeId node = 0; node < tree.node_count(); ++node) {
+        for (std::size_t path = 0; path < pivot_paths.size(); ++path) {
+            for (const table::ChildExtent& extent : pivot_extents) {
+                double range = 0.0;
+                for (const NodeId child : tree.children(node)) {
+                    const TableValue value = pivot_cell_value(child, path, extent.source);
+                    if (!value.is_number()) continue;
+                    const double number = value.kind() == TableValue::Kind::kInt
+                                              ? static_cast<double>(value.as_int())
+                                              : value.as_float();
+                    if (std::isnan(number)) continue;
+                    range = extent.minimum ? std::min(range, number) : std::max(range, number);
+                }
+                set_pivot_cell(node, path, extent.target, TableValue::real(range));
+            }
+        }
+    }
 }
 
 std::uint64_t TableData::leaf_count(NodeId node) const {

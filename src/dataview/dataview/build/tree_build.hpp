@@ -22,6 +22,7 @@ using AnswerTree = table::TreeRows<AnswerRow>;
 struct ViewColumn {
     std::string key;    // the field id, or "<label>#MaxPositive" / "<label>#MinNegative"
     std::string label;  // the name, else the id
+    std::string extra_text;  // the field's description
     bool hidden = false;
     std::optional<std::string> format;
     float width = 110.0f;
@@ -68,6 +69,8 @@ struct TableData {
     table::TableValue pivot_cell_value(table::NodeId node, std::size_t path, std::size_t measure) const;
     // Drops the value when the measure is out of range.
     void set_pivot_cell(table::NodeId node, std::size_t path, std::size_t measure, table::TableValue value);
+    // Every group's measure ranges for data bars, per pivot path, from its direct children.
+    void recompute_pivot_extents();
     // Leaves under `node`: a node without children counts 1, the root 0.
     std::uint64_t leaf_count(table::NodeId node) const;
 };

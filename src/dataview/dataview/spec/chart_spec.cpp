@@ -186,6 +186,14 @@ json::Value ChartCarry::to_json() const {
     return *raw();
 }
 
+void ChartCarry::to_text(std::string& out) const {
+    if (const ChartSpec* chart = spec()) {
+        json::write(chart->to_json(), out);
+    } else {
+        json::write(*raw(), out);
+    }
+}
+
 bool operator==(const ChartCarry& a, const ChartCarry& b) {
     if (a.carry_.index() != b.carry_.index()) return false;
     if (const ChartSpec* chart = a.spec()) return *chart == *b.spec();

@@ -68,6 +68,7 @@ public:
     const ChartSpec* spec() const { return std::get_if<ChartSpec>(&carry_); }
     const json::Value* raw() const { return std::get_if<json::Value>(&carry_); }
     json::Value to_json() const;
+    void to_text(std::string& out) const;  // compact, as `to_json` writes it
 
     // Raw values compare as JSON (members in any order, numbers as written); a spec never
     // equals a raw value.

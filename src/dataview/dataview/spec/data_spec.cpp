@@ -139,7 +139,9 @@ bool operator==(const PropertyValue& a, const PropertyValue& b) {
     return a.form_ == b.form_;
 }
 
-json::Result<PropertyMap> PropertyMapForm::read(json::Reader& in) {
+json::Result<PropertyMap> PropertyMapForm::read(json::Reader& in) { return DataSpec::read_properties(in); }
+
+json::Result<PropertyMap> DataSpec::read_properties(json::Reader& in) {
     if (auto entered = in.enter_object("a map"); !entered) {
         return std::unexpected(std::move(entered.error()));
     }
@@ -167,6 +169,36 @@ json::Result<PropertyMap> PropertyMapForm::read(const json::Value& value,
         out.insert_or_assign(member.key, PropertyValue::from_value(member.value));
     }
     return out;
+}
+
+json::Result<DataSpec> DataSpec::from_text(json::Reader& in) { return json::Form<DataSpec>::read(in); }
+
+json::Result<DataSpec> DataSpecForm::read(const json::Value& value, const json::TreeOptions& options) {
+    return json::Form<DataSpec>::read(value, options);
+}
+
+void PropertyValue::to_text(std::string& out) const { json::write(to_json(), out); }
+
+void DataSpec::to_text(std::string& out) const {
+    out += "{\"type\":";
+    json::write_string(type, out);
+    if (user_id) {
+        out += ",\"userId\":";
+        json::write_string(*user_id, out);
+    }
+    if (!properties.empty()) {
+        out += ",\"properties\":{";
+        bool first = true;
+        for (const auto& [id, value] : properties) {
+            if (!first) out += ',';
+            first = false;
+            json::write_string(id, out);
+            out += ':';
+            value.to_text(out);
+        }
+        out += '}';
+    }
+    out += '}';
 }
 
 json::Value DataSpec::to_json() const {

@@ -52,6 +52,7 @@ public:
     static json::Result<PropertyValue> from_json(std::string_view text);
     static PropertyValue from_value(const json::Value& value);  // never fails
     json::Value to_json() const;
+    void to_text(std::string& out) const;  // compact, as `to_json` writes it
 
     const Form& form() const { return form_; }
     template <class F>
@@ -84,7 +85,12 @@ struct DataSpec {
     std::optional<std::string> user_id;
     PropertyMap properties;
 
+    // The object form from the reader; the properties through `read_properties`.
+    static json::Result<DataSpec> from_text(json::Reader& in);
+    // An object of property values; a repeated id keeps the later value.
+    static json::Result<PropertyMap> read_properties(json::Reader& in);
     json::Value to_json() const;
+    void to_text(std::string& out) const;  // compact, the same members in the same order
     // A copy with the value stored under `id` (replacing any earlier one), or without `id` when
     // no value is given.
     DataSpec with_property(std::string_view id, std::optional<PropertyValue> value) const;
@@ -100,6 +106,12 @@ struct PropertySpec {
     std::vector<std::string> values;
     std::optional<std::string> description;
     friend bool operator==(const PropertySpec&, const PropertySpec&) = default;
+};
+
+// The text route of a DataSpec field: `DataSpec::from_text`.
+struct DataSpecForm {
+    static json::Result<DataSpec> read(json::Reader& in) { return DataSpec::from_text(in); }
+    static json::Result<DataSpec> read(const json::Value& value, const json::TreeOptions& options);
 };
 
 constexpr auto json_fields(json::Tag<DataSpec>) {

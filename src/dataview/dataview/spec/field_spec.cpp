@@ -224,6 +224,71 @@ json::Value FieldSpec::to_json() const {
     return json::Value(std::move(object));
 }
 
+namespace {
+
+// Compact members of one object: `key` opens the next member and returns the text to write
+// its value into.
+class MemberWriter {
+public:
+    explicit MemberWriter(std::string& out) : out_(out) { out_ += '{'; }
+    std::string& key(std::string_view name) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        json::write_string(name, out_);
+        out_ += ':';
+        return out_;
+    }
+    void text(std::string_view name, const std::optional<std::string>& value) {
+        if (value) json::write_string(*value, key(name));
+    }
+    void value(std::string_view name, const json::Value& value) { json::write(value, key(name)); }
+    void close() { out_ += '}'; }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+}  // namespace
+
+void WireFilter::to_text(std::string& out) const {
+    MemberWriter object(out);
+    if (wildcards) json::write_string(wildcards_text(), object.key("wildcards"));
+    if (logical) json::write_string(word_of(*logical), object.key("logical"));
+    if (values_boundary) json::write_string(word_of(*values_boundary), object.key("valuesBoundary"));
+    if (!values.empty()) object.value("values", strings_to_json(values));
+    if (limit) object.value("limit", json::Value(*limit));
+    object.close();
+}
+
+void FieldSpec::to_text(const std::vector<FieldSpec>& fields, std::string& out) {
+    out += '[';
+    for (std::size_t at = 0; at < fields.size(); ++at) {
+        if (at != 0) out += ',';
+        const FieldSpec& field = fields[at];
+        MemberWriter object(out);
+        json::write_string(field.id, object.key("id"));
+        object.text("name", field.name);
+        object.text("description", field.description);
+        object.text("category", field.category);
+        object.text("type", field.type);
+        object.text("code", field.code);
+        object.text("format", field.format);
+        if (field.cell_type) object.value("cellType", field.cell_type->to_json());
+        if (field.aggregation_type) json::write_string(field.aggregation_type->word(), object.key("aggregationType"));
+        if (field.sort_order) json::write_string(field.sort_order->word(), object.key("sortOrder"));
+        if (field.sort_idx) object.value("sortIdx", json::Value(*field.sort_idx));
+        if (field.sort_parents) object.key("sortParents") += "true";
+        if (field.delimiter) object.value("delimiter", delimiter_to_value(field.delimiter));
+        object.text("delimIdx", field.delim_idx);
+        if (field.return_type) json::write_string(field.return_type->word(), object.key("returnType"));
+        if (field.filter_spec && !field.filter_spec->is_empty()) field.filter_spec->to_text(object.key("filterSpec"));
+        if (field.hidden) object.key("hidden") += "true";
+        object.close();
+    }
+    out += ']';
+}
+
 json::Value field_list_to_json(const std::vector<FieldSpec>& fields) {
     json::Array list;
     list.reserve(fields.size());

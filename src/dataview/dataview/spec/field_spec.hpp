@@ -58,6 +58,7 @@ struct WireFilter {
     bool is_empty() const;
     std::string wildcards_text() const;  // empty when unset
     json::Value to_json() const;
+    void to_text(std::string& out) const;  // compact, the same members in the same order
     friend bool operator==(const WireFilter&, const WireFilter&) = default;
 };
 
@@ -127,6 +128,8 @@ struct FieldSpec {
     // A copy without the chip's part; a filter left with nothing in it goes away.
     FieldSpec without_chip(ChipKind kind) const;
     json::Value to_json() const;
+    // The list as one compact array, each field with the members of `to_json` in their order.
+    static void to_text(const std::vector<FieldSpec>& fields, std::string& out);
     friend bool operator==(const FieldSpec&, const FieldSpec&) = default;
 };
 

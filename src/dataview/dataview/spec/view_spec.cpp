@@ -43,6 +43,35 @@ json::Value DataViewSpec::to_json() const {
     return json::Value(std::move(object));
 }
 
-void DataViewSpec::to_json_text(std::string& out) const { json::write(to_json(), out); }
+void DataViewSpec::to_text(std::string& out) const {
+    out.reserve(out.size() + 128);
+    out += "{\"name\":";
+    json::write_string(name, out);
+    if (description) {
+        out += ",\"description\":";
+        json::write_string(*description, out);
+    }
+    if (category) {
+        out += ",\"category\":";
+        json::write_string(*category, out);
+    }
+    out += ",\"dataSpec\":";
+    data_spec.to_text(out);
+    out += ",\"rowGroupings\":";
+    FieldSpec::to_text(row_groupings, out);
+    out += ",\"columnGroupings\":";
+    FieldSpec::to_text(column_groupings, out);
+    out += ",\"columns\":";
+    FieldSpec::to_text(columns, out);
+    out += ",\"pivotColumns\":";
+    FieldSpec::to_text(pivot_columns, out);
+    if (chart_spec) {
+        out += ",\"chartSpec\":";
+        chart_spec->to_text(out);
+    }
+    if (include_leaves) out += ",\"includeLeaves\":true";
+    if (show_totals) out += ",\"showTotals\":true";
+    out += '}';
+}
 
 }  // namespace velmar::dataview

@@ -8,7 +8,7 @@
 //   if (!spec) log::warn("velmar_client", "{}", spec.error());  // "... at line 3 column 7"
 //   auto same = DataViewSpec::from_value(config["dataViewSpec"]);  // a tab's parsed config
 //   std::string answer;
-//   spec->to_json_text(answer);                    // compact, canonical member order
+//   spec->to_text(answer);                    // compact, canonical member order
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +50,7 @@ struct DataViewSpec {
     static json::Result<DataViewSpec> from_value(const json::Value& value);
 
     json::Value to_json() const;
-    void to_json_text(std::string& out) const;  // compact, the same members in the same order
+    void to_text(std::string& out) const;  // compact, the same members in the same order
 
     // Header sorts folded into a copy: every field of the four lists named by an override takes
     // its order (and its position, when it has one). Also returns the ids that named a field.
@@ -70,7 +70,7 @@ constexpr auto json_fields(json::Tag<DataViewSpec>) {
         "DataViewSpec", json::field("name", &R::name),
         json::field("description", &R::description).required_in_array(),
         json::field("category", &R::category).required_in_array(),
-        json::field("dataSpec", &R::data_spec), json::field<FieldListIn>("rowGroupings", &R::row_groupings),
+        json::field<DataSpecForm>("dataSpec", &R::data_spec), json::field<FieldListIn>("rowGroupings", &R::row_groupings),
         json::field<FieldListIn>("columnGroupings", &R::column_groupings),
         json::field<FieldListIn>("columns", &R::columns),
         json::field<FieldListIn>("pivotColumns", &R::pivot_columns),

@@ -23,7 +23,7 @@ std::string spec_tree_error(std::string_view text) {
 
 std::string spec_written(const DataViewSpec& spec) {
     std::string out;
-    spec.to_json_text(out);
+    spec.to_text(out);
     return out;
 }
 
@@ -313,6 +313,20 @@ TEST(DataViewSpecWrite, CanonicalForm) {
         ASSERT_TRUE(from_tree);
         EXPECT_EQ(*from_tree, first);
     }
+}
+
+TEST(DataViewSpecWrite, TextAndTreeWritersAgreeOnEveryFieldMember) {
+    const DataViewSpec spec = read_spec(R"({"name":"N","dataSpec":{"type":"T","properties":{"d":{"dateFrom":"a","dateTo":"b"}}},
+        "columns":[{"hidden":true,"filterSpec":{"limit":5,"values":["x","y\"z"],"logical":"And","wildcards":"^a|b$","valuesBoundary":"Inclusive"},
+                    "returnType":"STRING","delimIdx":"1","delimiter":",","sortParents":true,"sortIdx":2,"sortOrder":"DESCENDING",
+                    "aggregationType":"CUSTOM","cellType":{"type":"Bar","color":"Red"},"format":"0.00","code":"c","type":"t",
+                    "category":"k","description":"about f","name":"F","id":"f"},
+                   {"id":"g","filterSpec":{}}],
+        "chartSpec":[1,{"raw":true}]})");
+    const std::string text = spec_written(spec);
+    EXPECT_EQ(text, json::write(spec.to_json()));
+    EXPECT_NE(text.find(R"("filterSpec":{"wildcards":"^a|b$")"), std::string::npos) << text;
+    EXPECT_EQ(read_spec(text), spec);
 }
 
 TEST(DataViewSpec, Equality) {

@@ -20,7 +20,7 @@ Got kind_of(const DvtabConfig& config) {
 
 std::string sales_spec_json() {
     std::string out;
-    testing_pane::sales_spec().to_json_text(out);
+    testing_pane::sales_spec().to_text(out);
     return out;
 }
 

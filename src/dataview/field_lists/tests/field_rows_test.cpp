@@ -160,6 +160,7 @@ TEST(FieldRowRenderer, FieldRowsTakeTheirColoursAndNeverAnswerAHit) {
         ASSERT_EQ(texts.size(), 5u);  // glyph, name, detail, badge, the chip's text
         EXPECT_EQ(texts[1]->colour, hidden ? palette.secondary : palette.primary);
         EXPECT_FLOAT_EQ(texts[1]->box.x, kRowCell.x + 30.0f);
+        EXPECT_TRUE(texts[1]->second && !texts[1]->strong && !texts[1]->metrics) << "the table's size, second weight";
         EXPECT_FLOAT_EQ(texts[2]->box.x, kRowCell.x + 30.0f + 30.0f + 8.0f);
         EXPECT_FLOAT_EQ(texts[3]->box.x, kRowCell.x + 30.0f + 30.0f + 8.0f + 24.0f + 8.0f);
         EXPECT_EQ(texts[3]->colour, palette.link);

@@ -49,7 +49,7 @@ void DataViewMachine::on_session_ready(bool became_ready, bool is_ready) {
 SharedKey DataViewMachine::capture_key(const DataViewSpec& spec) const {
     if (!capture_) return nullptr;
     auto key = std::make_shared<std::string>();
-    spec.to_json_text(*key);
+    spec.to_text(*key);
     return key;
 }
 

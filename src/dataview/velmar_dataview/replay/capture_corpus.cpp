@@ -30,7 +30,7 @@ std::string CaptureOpenError::message() const { return fmt::format("{}: {}", pat
 
 std::string spec_key_text(const DataViewSpec& spec) {
     std::string text;
-    spec.to_json_text(text);
+    spec.to_text(text);
     return text;
 }
 

@@ -303,7 +303,7 @@ TEST(DataViewMachine, CaptureTakesAnswersOnEitherPathWithOneMemoryLineOnTheWorke
 
     ASSERT_EQ(capture->data.size(), 2u);
     std::string key;
-    view_named("a").to_json_text(key);
+    view_named("a").to_text(key);
     EXPECT_EQ(capture->data[0].first, key);
     EXPECT_EQ(capture->data[0].second, kCountedTree);
     EXPECT_EQ(capture->discovery, std::vector<std::string>{"defaults|T\x1fPM"});

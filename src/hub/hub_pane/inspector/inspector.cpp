@@ -345,7 +345,7 @@ void Inspector::paint(ui_paint::PaintSink& sink) const {
         return;
     }
     if (view_ && mode_ != InspectorMode::kTree && mode_ != InspectorMode::kData) view_->paint(sink);
-    if (tree_ready() && tree_shown_ == tree_.get()) tree_table_.replay_ops(sink);
+    if (tree_ready() && tree_shown_ == tree_.get()) tree_table_.paint_overlay(sink);
 }
 
 void Inspector::pointer_pressed(ui_paint::Point at) {

@@ -3,6 +3,7 @@
 // slide up under the parent as ghosts while the rows below follow.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ui/table/motion_laws.hpp"
 #include "ui/table/table.hpp"
@@ -15,15 +16,20 @@ std::uint64_t Table::visible_descendants(NodeId node) const {
     return index && tree ? index->visible_descendants(*tree, node) : 0;
 }
 
+std::optional<SweepGeometry> SweepGeometry::of(const Table& table, const Sweep& sweep) {
+    const TreeArena* tree = table.rows();
+    const RowIndex* index = table.row_index();
+    if (!tree || !index) return std::nullopt;
+    const std::optional<std::uint64_t> row = index->row_of(*tree, sweep.node);
+    if (!row) return std::nullopt;
+    return sweep_geometry(sweep, *row, index->visible_descendants(*tree, sweep.node), table.settings.row_height,
+                          table.drop_gap());
+}
+
 std::vector<SweepGeometry> Table::sweep_geometries() const {
     std::vector<SweepGeometry> geometries;
-    const TreeArena* tree = rows();
-    const RowIndex* index = row_index();
-    if (!tree || !index) return geometries;
     for (const Sweep& sweep : sweeps_) {
-        const auto row = index->row_of(*tree, sweep.node);
-        if (!row) continue;
-        geometries.push_back(sweep_geometry(sweep, *row, visible_descendants(sweep.node), settings.row_height, drop_gap()));
+        if (std::optional<SweepGeometry> geometry = SweepGeometry::of(*this, sweep)) geometries.push_back(*geometry);
     }
     return geometries;
 }
@@ -40,14 +46,13 @@ void Table::advance_sweeps(float dt) {
         float residual = 0.0f;
     };
     std::vector<Ended> ended;
-    const std::optional<std::uint64_t> gap = drop_gap();
     std::erase_if(sweeps_, [&](Sweep& sweep) {
-        const auto row = tree && index ? index->row_of(*tree, sweep.node) : std::nullopt;
-        if (!row) {
+        const std::optional<SweepGeometry> of = SweepGeometry::of(*this, sweep);
+        if (!of) {
             ended.push_back({sweep.node, std::nullopt, 0.0f});
             return true;
         }
-        const SweepGeometry geometry = sweep_geometry(sweep, *row, visible_descendants(sweep.node), h, gap);
+        const SweepGeometry& geometry = *of;
         const float whole = geometry.whole;
         const bool changed = sweep.closing ? std::fabs(static_cast<float>(tree->size(sweep.node)) - sweep.size) > 0.5f
                                            : std::fabs(whole - sweep.size) > 0.5f;
@@ -70,10 +75,11 @@ void Table::advance_sweeps(float dt) {
         std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.anchored && ghost.parent == end.node; });
         if (!end.shift_row || !(std::fabs(end.residual) > kSettled) || !(h > 0.0f)) continue;
         const float s = vertical.offset, v = vertical.view;
-        const auto first = std::max(*end.shift_row,
-                                    static_cast<std::uint64_t>(std::floor(std::max(s - v - end.residual, 0.0f) / h)));
-        const auto last = static_cast<std::uint64_t>(std::ceil(std::max(s + 2.0f * v - end.residual, 0.0f) / h));
-        const std::uint64_t count = last < first ? 1 : last - first + 1;
+        const std::uint64_t first =
+            std::max(*end.shift_row, saturate(std::floor(std::max(s - v - end.residual, 0.0f) / h)));
+        const std::uint64_t last = saturate(std::ceil(std::max(s + 2.0f * v - end.residual, 0.0f) / h));
+        const std::uint64_t spread = last - first;  // +1 below, saturating
+        const std::uint64_t count = last < first ? 1 : spread + (spread < std::numeric_limits<std::uint64_t>::max());
         moved.clear();
         index->window(*tree, first, static_cast<std::size_t>(count), moved);
         for (const RowAt& at : moved) row_offsets_[at.node] += end.residual;

@@ -39,8 +39,15 @@ std::optional<SampledText> sampled_text(const PaintOp& op, const TableSettings& 
         return SampledText{&number->text, number->box, std::pair{number->size, number->line_height}, std::nullopt};
     if (const auto* plain = std::get_if<WrappedTextOp>(&op))
         return SampledText{&plain->text, plain->box, std::nullopt, std::nullopt};
-    if (const auto* chip = std::get_if<TextRunOp>(&op))
-        return SampledText{&chip->text, chip->box, std::nullopt, std::nullopt};
+    if (const auto* chip = std::get_if<TextRunOp>(&op)) {
+        std::optional<std::uint16_t> weight;
+        if (chip->style & kRunStrong) {
+            weight = settings.strong_weight;
+        } else if (chip->style & kRunSecond) {
+            weight = settings.second_weight;
+        }
+        return SampledText{&chip->text, chip->box, run_metrics_of(chip->metrics), weight};
+    }
     return std::nullopt;
 }
 

@@ -61,8 +61,11 @@ struct CellPaint {
     bool emphasised = false;  // bars take their second fill and ink
     bool selected = false;    // the selected row, or inside the cell range
     bool hovered = false;     // the row under the pointer
-    std::uint8_t align = 0;   // the column's alignment (0: by value)
+    // The column's display flag, its alignment (0: by value, 1 left, 2 right, 3 centre); 1 for
+    // the tree column and for columns the rows do not know.
+    std::uint8_t align = 0;
     std::optional<PivotExtents> pivot_extent;  // a pivot cell's, instead of extent_column
+    std::uint8_t reserved = 0;  // always 0
 
     // The parent's maximum (or minimum) child extent in this cell's column; Empty when none.
     TableValue extent(bool minimum, NodeId parent) const {

@@ -9,6 +9,7 @@
 //
 // Text codes: the first names the cell's text slot (one cached label per slot), the second the
 // alignment (2 right, 3 centre, anything else left).
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -99,9 +100,25 @@ struct FramedFillOp {  // FrameOp's payload, drawn whole like OverflowRoundedFil
     Rgba stroke;
     Rgba fill;
 };
-struct TextRunOp {  // a chip: a pill with an optional icon and text
+// A chip's two style words. The first packs its text's font size (low half) and line height
+// (high half) as 32-bit floats, 0 for the table's; the second holds the flags below.
+constexpr std::uint64_t kRunStrong = 1;     // the strong label weight
+constexpr std::uint64_t kRunSecond = 2;     // the second label weight
+constexpr std::uint64_t kRunFillsBox = 4;   // the pill is the box itself, else it fits the text
+constexpr std::uint64_t run_metrics(float size, float line_height) {
+    return std::uint64_t{std::bit_cast<std::uint32_t>(size)} |
+           (std::uint64_t{std::bit_cast<std::uint32_t>(line_height)} << 32);
+}
+constexpr std::optional<std::pair<float, float>> run_metrics_of(std::uint64_t word) {
+    if (word == 0) return std::nullopt;
+    return std::pair{std::bit_cast<float>(static_cast<std::uint32_t>(word)),
+                     std::bit_cast<float>(static_cast<std::uint32_t>(word >> 32))};
+}
+
+struct TextRunOp {  // a chip: a pill with a text in it
     std::string text;
-    std::string_view icon;  // empty: none
+    std::uint64_t metrics = 0;  // run_metrics, 0: the table's
+    std::uint64_t style = 0;    // kRun* flags
     Rect box;
     Rgba chip;
     Rgba content;
@@ -128,6 +145,10 @@ public:
     void push_text_high_flags(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour) {
         ops_.emplace_back(TextOp{std::move(text), box, colour, std::nullopt, false, false, slot, align});
     }
+    // The second weight.
+    void push_text_strong(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour) {
+        ops_.emplace_back(TextOp{std::move(text), box, colour, std::nullopt, false, true, slot, align});
+    }
     // Regular weight at its own size and line height.
     void push_text_box(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour, float size,
                        float line_height) {
@@ -144,6 +165,12 @@ public:
     // The filled, uncut form of push_stroke_rect (a presence dot over an avatar's corner).
     void push_image(Rect rect, float line_width, Radii radii, Rgba stroke, Rgba fill) {
         ops_.emplace_back(FramedFillOp{rect, line_width, radii, stroke, fill});
+    }
+
+    // A chip in `chip` with its text in `content`; the words as TextRunOp reads them.
+    void push_text_run(std::uint8_t slot, std::string text, std::uint64_t metrics, std::uint64_t style, Rect box,
+                       std::uint8_t align, Rgba chip, Rgba content) {
+        ops_.emplace_back(TextRunOp{std::move(text), metrics, style, box, chip, content, slot, align});
     }
 
     // Any operation as built by the caller (a text at its own size and weight, say).

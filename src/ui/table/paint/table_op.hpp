@@ -1,6 +1,6 @@
 #pragma once
 // The table's retained drawing: every Table::paint empties the list and refills it in paint
-// order; the host pane replays it through its paint sink (Table::replay_ops), later operations
+// order; the host pane replays it through its paint sink (Table::paint_overlay), later operations
 // over earlier ones. Texts are named, not held: a CellText names a label cache entry and a
 // HeaderText a header label, so the shaping lives on in the table from frame to frame.
 #include <cstdint>

@@ -286,7 +286,7 @@ Table::CellContent Table::cell_content(const TablePalette& palette, const CellAt
                                  at.emphasised,
                                  at.selected,
                                  at.hovered,
-                                 info ? info->align : std::uint8_t{0},
+                                 info ? info->align : std::uint8_t{1},
                                  std::move(pivot_extent)},
                        renderer,
                        own_kind};

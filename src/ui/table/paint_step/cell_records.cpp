@@ -126,34 +126,38 @@ void Table::FramePaint::translate(const PaintOps& cell_ops, const RowRecord& rec
                     }
                 } else if constexpr (std::is_same_v<Op, TextRunOp>) {
                     const std::uint8_t slot = o.slot | kChipSlotBit;
-                    const bool icon = !o.icon.empty();
+                    const bool fills = (o.style & kRunFillsBox) != 0;
+                    const std::optional<std::pair<float, float>> metrics = run_metrics_of(o.metrics);
+                    const float size = metrics ? metrics->first : settings.text_size;
+                    const float line_height = metrics ? metrics->second : settings.line_height;
+                    const std::uint16_t weight = (o.style & kRunStrong)   ? settings.strong_weight
+                                                 : (o.style & kRunSecond) ? settings.second_weight
+                                                                          : 400;
                     float w = 0.0f, h = 0.0f;
                     if (!o.text.empty()) {
-                        ui_paint::Label& label = text_label(slot, o.text, settings.text_size, settings.line_height, 400,
-                                                            std::nullopt, o.box.width);
+                        ui_paint::Label& label = text_label(slot, o.text, size, line_height, weight, std::nullopt,
+                                                            fills ? std::max(o.box.width - 8.0f, 0.0f) : o.box.width);
                         w = label.shown_width();
-                        h = settings.line_height;
+                        h = line_height;
                     }
-                    const float chip_w = std::min(16.0f + (icon ? 10.0f : 0.0f) + (icon && w > 0.0f ? 4.0f : 0.0f) + w, o.box.width);
-                    const float chip_h = std::max(std::min(std::max(h, icon ? 10.0f : 0.0f) + 6.0f, o.box.height - 8.0f), 0.0f);
-                    const Rect chip{aligned_x(o.box, chip_w, o.align), o.box.y + (o.box.height - chip_h) / 2.0f, chip_w, chip_h};
+                    Rect chip = o.box;
+                    if (!fills) {
+                        const float chip_w = std::min(16.0f + w, o.box.width);
+                        const float chip_h = std::max(std::min(h + 6.0f, o.box.height - 8.0f), 0.0f);
+                        chip = {aligned_x(o.box, chip_w, o.align), o.box.y + (o.box.height - chip_h) / 2.0f, chip_w, chip_h};
+                    }
                     const Rect chip_cut = ui_paint::intersect(chip, clip);
                     if (ui_paint::is_empty(chip_cut)) return;
-                    const float r = chip_h / 2.0f;
+                    const float r = chip.height / 2.0f;
                     out.push_back(RoundedRectRecord{chip_cut, {r, r, r, r}, faded(o.chip, alpha)});
-                    if (icon) {
-                        const Rect square{chip.x + 8.0f, chip.y + (chip_h - 10.0f) / 2.0f, 10.0f, 10.0f};
-                        const Rect icon_clip = ui_paint::intersect(square, chip_cut);
-                        if (!ui_paint::is_empty(icon_clip)) out.push_back(IconRecord{square, icon_clip, faded(o.content, alpha), o.icon});
-                    }
-                    if (w > 0.0f) cell_text(slot, chip.x + 8.0f + (icon ? 14.0f : 0.0f), chip.y + (chip_h - h) / 2.0f, o.content, chip_cut);
+                    if (w > 0.0f) cell_text(slot, chip.x + 8.0f, chip.y + (chip.height - h) / 2.0f, o.content, chip_cut);
                 }
             },
             op);
     }
 }
 
-void Table::replay_ops(ui_paint::PaintSink& sink, const HostAreaPainter* host) const {
+void Table::paint_overlay(ui_paint::PaintSink& sink, const HostAreaPainter* host) const {
     for (const TableOp& op : paint_.ops) {
         std::visit(
             [&](const auto& o) {

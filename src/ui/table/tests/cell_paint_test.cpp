@@ -191,8 +191,8 @@ TEST(CellRenderers, DivergingBarPutsZeroAtTheMinimumsShare) {
     const TablePalette palette = table_palette_for_theme(ui_paint::Theme::light());
     BarTree fixture;
     // Extents max 30, min -10: the zero line a quarter in.
-    fixture.tree->set_group_cell(fixture.tree->parent(fixture.a), 2, TableValue::real(30.0));
-    fixture.tree->set_group_cell(fixture.tree->parent(fixture.a), 3, TableValue::real(-10.0));
+    fixture.tree->set_cell(fixture.tree->parent(fixture.a), 2, TableValue::real(30.0));
+    fixture.tree->set_cell(fixture.tree->parent(fixture.a), 3, TableValue::real(-10.0));
     PaintOps ops;
     paint_diverging_bar_cell(fixture.cell(fixture.a, TableValue::real(-10.0), palette), {0, 0, 404, 26}, ops);
     ASSERT_EQ(ops.size(), 3u);
@@ -393,28 +393,41 @@ TEST_F(CellTranslation, ShapesAreCutDrawnWholeOrDropped) {
          }},
         {"a chip in a box no higher than 8 has no height and shows nothing",
          [&](const Rect& c, PaintOps& ops) {
-             ops.push(TextRunOp{"Open", "circle", moved(c, 0, 0, 80, 8), kInk, kPaper, 1, 1});
+             ops.push_text_run(1, "Open", 0, 0, moved(c, 0, 0, 80, 8), 1, kInk, kPaper);
          },
          [&](const std::vector<TableOp>& records, const Rect&) { EXPECT_TRUE(records.empty()); }},
         {"a chip with a text wider than its box is no wider than the box",
          [&](const Rect& c, PaintOps& ops) {
-             ops.push(TextRunOp{"a very long chip text indeed", "circle", moved(c, 10, 0, 60, c.height), kInk, kPaper, 1, 2});
+             ops.push_text_run(1, "a very long chip text indeed", 0, 0, moved(c, 10, 0, 60, c.height), 2, kInk, kPaper);
          },
          [&](const std::vector<TableOp>& records, const Rect& c) {
-             ASSERT_EQ(records.size(), 3u) << "pill, icon, text";
+             ASSERT_EQ(records.size(), 2u) << "pill, text";
              const auto* pill = std::get_if<RoundedRectRecord>(&records[0]);
              ASSERT_TRUE(pill);
              EXPECT_EQ(pill->rect.x, c.x + 10);
              EXPECT_EQ(pill->rect.width, 60.0f);
              EXPECT_EQ(pill->radii[0], pill->rect.height / 2.0f);
-             const auto* icon = std::get_if<IconRecord>(&records[1]);
-             ASSERT_TRUE(icon);
-             EXPECT_EQ(icon->rect.x, c.x + 18);
-             const auto* text = std::get_if<CellTextRecord>(&records[2]);
+             const auto* text = std::get_if<CellTextRecord>(&records[1]);
              ASSERT_TRUE(text);
              EXPECT_EQ(text->label.slot, 1 | 128) << "a chip's text has a cache entry of its own";
-             EXPECT_EQ(text->x, c.x + 32);
+             EXPECT_EQ(text->x, c.x + 18);
              EXPECT_TRUE(same_rect(text->clip, pill->rect));
+         }},
+        {"a badge that fills its box is drawn over the whole box, its text on the box's middle",
+         [&](const Rect& c, PaintOps& ops) {
+             ops.push_text_run(3, "Admin", run_metrics(11.0f, 14.0f), kRunStrong | kRunFillsBox, moved(c, 20, 0, 50, c.height), 1,
+                               kInk, kPaper);
+         },
+         [&](const std::vector<TableOp>& records, const Rect& c) {
+             ASSERT_EQ(records.size(), 2u) << "pill, text";
+             const auto* pill = std::get_if<RoundedRectRecord>(&records[0]);
+             ASSERT_TRUE(pill);
+             EXPECT_TRUE(same_rect(pill->rect, moved(c, 20, 0, 50, c.height)));
+             EXPECT_EQ(pill->radii[0], c.height / 2.0f);
+             const auto* text = std::get_if<CellTextRecord>(&records[1]);
+             ASSERT_TRUE(text);
+             EXPECT_EQ(text->x, c.x + 28);
+             EXPECT_EQ(text->y, c.y + (c.height - 14.0f) / 2.0f) << "its own line height, not the table's";
          }},
     };
     for (const Case& c : cases) {
@@ -491,7 +504,7 @@ TEST_F(CellTranslation, TextsTakeTheirWeightFiguresAndBaseline) {
         SCOPED_TRACE(c.name);
         (void)run(c.script, c.scale);
         TextsDrawn sink;
-        table_.replay_ops(sink);
+        table_.paint_overlay(sink);
         ASSERT_EQ(sink.texts.size(), 1u);
         const TextsDrawn::Drawn& drawn = sink.texts.front();
         EXPECT_EQ(drawn.attrs.weight, c.weight);

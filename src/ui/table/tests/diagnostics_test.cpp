@@ -43,17 +43,17 @@ TEST(TableTraceDeathTest, ReadOnceAtTheFirstQuery) {
 TEST(LastToggle, KeptOnlyWhileRecordingAndTakenOnce) {
     ui_shell::perf_set_recording(false);
     perf_set_last_toggle(ToggleTiming{"collapse", std::chrono::microseconds(5), std::chrono::microseconds(9)});
-    EXPECT_FALSE(perf_take_last_toggle().has_value());
+    EXPECT_FALSE(ui_shell::perf_take_toggle_record().has_value());
 
     ui_shell::perf_set_recording(true);
     perf_set_last_toggle(ToggleTiming{"expand", std::chrono::microseconds(5), std::chrono::microseconds(9)});
     perf_set_last_toggle(ToggleTiming{"expand_level", std::chrono::microseconds(1), std::chrono::microseconds(2)});
-    const auto taken = perf_take_last_toggle();
+    const auto taken = ui_shell::perf_take_toggle_record();
     ui_shell::perf_set_recording(false);
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(taken->action, "expand_level");
-    EXPECT_EQ(taken->whole, std::chrono::microseconds(2));
-    EXPECT_FALSE(perf_take_last_toggle().has_value());
+    EXPECT_EQ(taken->name, "expand_level");
+    EXPECT_EQ(taken->duration, std::chrono::microseconds(2));
+    EXPECT_FALSE(ui_shell::perf_take_toggle_record().has_value());
 }
 
 TEST(LastFit, KeptOnlyWhileRecordingTheLatestTakenOnce) {
@@ -68,7 +68,7 @@ TEST(LastFit, KeptOnlyWhileRecordingTheLatestTakenOnce) {
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(taken->columns, 1u);
     EXPECT_FALSE(perf_take_last_fit().has_value());
-    EXPECT_FALSE(perf_take_last_toggle().has_value());  // slots of their own
+    EXPECT_FALSE(ui_shell::perf_take_toggle_record().has_value());  // slots of their own
 }
 
 }  // namespace

@@ -351,7 +351,7 @@ TEST_F(Gestures, TogglesWaitForTheHostsRebuild) {
     }
     EXPECT_EQ(deferred, 2u);
     ui_shell::perf_set_recording(false);
-    (void)perf_take_last_toggle();  // the immediate closing left its timing
+    (void)ui_shell::perf_take_toggle_record();  // the immediate closing left its timing
 
     table_.drop_reprojection();  // the job failed: the rows follow the state on this thread
     EXPECT_FALSE(table_.toggles_deferred());

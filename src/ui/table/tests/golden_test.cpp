@@ -56,7 +56,7 @@ protected:
         table.header_emphasis = 1.0f;
         const TablePalette palette = TablePalette::from_style(table_palette_for_theme(theme), theme);
         table.paint(ui_edit::fonts(), palette, 1.0f);
-        table.replay_ops(sink());
+        table.paint_overlay(sink());
         table_ = std::move(table);  // the labels live until the glyphs are emitted
     }
 
@@ -87,7 +87,7 @@ protected:
         for (auto& [node, offset] : table.row_offsets()) offset = 0.0f;
         const TablePalette palette = TablePalette::from_style(table_palette_for_theme(theme), theme);
         table.paint(ui_edit::fonts(), palette, 1.0f);
-        table.replay_ops(sink());
+        table.paint_overlay(sink());
         const float band = table.settings.header_row_height;
         strip.paint(sink(), theme, {table.rect.x, table.rect.y + band, table.rect.width, table.settings.filter_row_height},
                     ui_edit::fonts());
@@ -111,7 +111,7 @@ protected:
         table.animate(0.06f);
         const TablePalette palette = TablePalette::from_style(table_palette_for_theme(theme), theme);
         table.paint(ui_edit::fonts(), palette, 1.0f);
-        table.replay_ops(sink());
+        table.paint_overlay(sink());
         table_ = std::move(table);
     }
 

@@ -47,7 +47,7 @@ TEST_F(ScriptsTableScene, ScriptsMatchTheGolden) {
     table.layout();
     const TablePalette palette = TablePalette::from_style(table_palette_for_theme(theme), theme);
     table.paint(ui_edit::fonts(), palette, 1.0f);
-    table.replay_ops(sink());
+    table.paint_overlay(sink());
     compare(theme, "table_scripts.png");
 }
 

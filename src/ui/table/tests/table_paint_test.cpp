@@ -99,7 +99,7 @@ TEST(TablePaint, HeaderLabelsCaretsAndReplay) {
     table.paint(fonts(), light(), 1.0f);
 
     test_support::RecordingSink sink;
-    table.replay_ops(sink);
+    table.paint_overlay(sink);
     const std::vector<std::string> texts = sink.texts();
     for (const char* expected : {"Region / Desk", "book", "pnl", "notional", "Americas", "Credit"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
@@ -125,7 +125,7 @@ TEST(TablePaint, CollapsedGroupsShowTheirCaretClosed) {
     for (const NodeId region : tree.children(kRootNode)) table.state().toggle(tree.path_of(region));
     table.paint(fonts(), light(), 1.0f);
     test_support::RecordingSink sink;
-    table.replay_ops(sink);
+    table.paint_overlay(sink);
     const std::vector<std::string> icons = sink.icons();
     EXPECT_EQ(std::count(icons.begin(), icons.end(), "caret-right"), 3);
     EXPECT_EQ(std::count(icons.begin(), icons.end(), "caret-down"), 0);

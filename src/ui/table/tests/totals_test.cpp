@@ -146,7 +146,7 @@ TEST(ChildExtents, FoldDirectChildrenFromZero) {
 TEST(GroupCells, WrittenCellsAreReadBack) {
     TreeRows<Row> tree = testing_rows::flat_groups({{"Total", 1}});
     const NodeId total = tree.children(kRootNode)[0];
-    tree.set_group_cell(total, 1, TableValue::real(2.5));
+    tree.set_cell(total, 1, TableValue::real(2.5));
     EXPECT_EQ(tree.node_cell_value(total, 1), TableValue::real(2.5));
     EXPECT_EQ(tree.node_cell_value(total, 0), TableValue::empty());
     EXPECT_EQ(tree.node_cell_value(total, 2), TableValue::empty());  // no such column

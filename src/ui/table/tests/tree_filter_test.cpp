@@ -95,9 +95,9 @@ TEST(ApplyFilter, GroupsAboveChildlessGroupsCombineTheirChildren) {
     const NodeId eu = *tree.row_by_path("eu");
     const TableValue cash_key = TableValue::text("cash");
     const NodeId cash = tree.insert_group_path(eu, std::span<const TableValue>(&cash_key, 1));
-    tree.set_group_cell(cash, 1, TableValue::real(10.0));
-    tree.set_group_cell(cash, 3, TableValue::integer(3));
-    tree.set_group_cell(eu, 4, TableValue::text("desk note"));
+    tree.set_cell(cash, 1, TableValue::real(10.0));
+    tree.set_cell(cash, 3, TableValue::integer(3));
+    tree.set_cell(eu, 4, TableValue::text("desk note"));
 
     const FilterOutcome outcome = apply_filter(tree, filter_of("", {}, {{0, "!oat"}}));
     EXPECT_EQ(shown(tree), (std::vector<std::string>{"bund", "btp", "tsy"}));

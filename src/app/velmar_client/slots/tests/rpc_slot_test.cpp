@@ -203,7 +203,7 @@ TEST_F(RpcAnswers, ApplyAndCreateChangeTheDashboardsTheyName) {
     EXPECT_EQ(risk.spec_of("v1")->data_spec.type, "Position");
     const auto got = ask("GetDashboardViewRequest", R"({"correlationId":"c","viewId":"v1"})");
     std::string written;
-    risk.spec_of("v1")->to_json_text(written);
+    risk.spec_of("v1")->to_text(written);
     const auto& got_text = std::get<GetDashboardViewAnswer>(got).result;
     ASSERT_TRUE(got_text.has_value());
     EXPECT_EQ(got_text->value_or(""), written);

@@ -28,7 +28,7 @@ struct ReplayCapture {
         seeded.store().docs.resize(3);
         EXPECT_TRUE(seeded.store().save(dir.path() / "mock-store.json"));
         std::string spec;
-        dataview::DataViewSpec{}.to_json_text(spec);
+        dataview::DataViewSpec{}.to_text(spec);
         write_capture_file(dir.path() / "data" / "a.spec.json", spec);
         write_capture_file(dir.path() / "data" / "a.json", "{}");
         write_capture_file(dir.path() / "data" / "b.spec.json", spec + " ");
