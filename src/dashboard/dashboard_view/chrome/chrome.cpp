@@ -110,6 +110,8 @@ docking::DockStyle dock_look(const ui_paint::Theme& palette, const dashboard::Vi
 
 Chrome::Chrome() : icons_(shared_icons()) { set_theme(0); }
 Chrome::~Chrome() = default;
+
+const ui_paint::IconSource& Chrome::icons() const { return *icons_; }
 Chrome::Chrome(Chrome&&) noexcept = default;
 Chrome& Chrome::operator=(Chrome&&) noexcept = default;
 

@@ -32,6 +32,9 @@
 namespace velmar::ui_icons {
 class IconSet;
 }
+namespace velmar::ui_paint {
+class IconSource;
+}
 
 namespace velmar::dashboard_view {
 
@@ -143,6 +146,8 @@ public:
     void set_theme(std::uint64_t index);
     std::uint64_t theme_index() const { return theme_index_; }
     const ui_paint::Theme& palette() const { return palette_; }
+    // The icon set the chrome and the stage's own layers paint with.
+    const ui_paint::IconSource& icons() const;
     const ChromeColours& colours() const { return colours_; }
     // Every measured width and cached text becomes stale.
     void reset_text_caches();

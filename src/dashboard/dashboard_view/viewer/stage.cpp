@@ -194,6 +194,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     chrome_scale_ = scale;
     changed_layers_ = paint_chrome_layers(scale);
     changed_layers_ += paint_label_layer(scale);
+    changed_layers_ += paint_own_layers(scale);
     choose_extents(now, scale, lines);
 
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),

@@ -638,6 +638,8 @@ private:
     std::uint32_t paint_chrome_layers(float scale);
     // The docked dashboard's thumbnail over the page (layer 4).
     std::uint32_t paint_label_layer(float scale);
+    // The stage's own layers into their lists: the browser (6), the overlay (7, 8), the prompt (9).
+    std::uint32_t paint_own_layers(float scale);
     std::optional<std::uint64_t> label_press_;  // the close cell a press began on
     std::optional<std::uint64_t> close_hot_;    // the close cell under the pointer
     Chrome chrome_;
