@@ -488,18 +488,17 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
                                     ? &cards_.windows()->at(app_, found->index)
                                     : nullptr;
         if (cards) moving = cards->advance(app_, found->index, dt) || moving;
-        // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
-        const bool layered = cards && cards->sheet_owed(app_, found->index);
+        // The open room and the prompt are painted into the stage's layers.
+        if (cards) cards->hand_layers(app_, found->index, s);
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
         p.renderer->feed_raster_report(window, viewer.stage());
         const std::uint64_t repeats_before = viewer.repeats();
         built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                   capture || layered || p.renderer->work_pending(window) || inline_owed ||
+                                   capture || p.renderer->work_pending(window) || inline_owed ||
                                        viewer.draws_directly(),
                                    deck_step.busy || deck_step.owed);
+        if (cards) cards->take_layers(app_, found->index);
         repeats_ += viewer.repeats() - repeats_before;
-        if (built && layered)
-            built->sheet = cards->sheet(app_, found->index, static_cast<float>(width) / s, static_cast<float>(height) / s, s);
         moving = moving || viewer.busy() || p.renderer->work_pending(window);
         return built.has_value();
     });

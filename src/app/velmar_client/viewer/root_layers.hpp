@@ -45,6 +45,26 @@ private:
     OverlayRecorder painting_;
 };
 
+// The prompt of a dashboard window of its own, whose card host takes its pointer before the stage:
+// the stage only paints it.
+class PaintedPromptLayer final : public dashboard_view::StageLayer {
+public:
+    bool open() const override { return false; }
+    bool press(float, float) override { return false; }
+    void release(float, float) override {}
+    bool hover(float, float) override { return false; }
+    bool wheel(float, float, float, bool) override { return false; }
+    std::optional<dashboard_view::StageCursor> cursor_at(float, float) const override { return std::nullopt; }
+    void set_painting(OverlayRecorder painting) { painting_ = std::move(painting); }
+    bool shown() const override { return static_cast<bool>(painting_); }
+    void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, const ui_paint::Rect& host, float) override {
+        painting_(lower, host);
+    }
+
+private:
+    OverlayRecorder painting_;
+};
+
 class BrowserLayer final : public dashboard_view::StageLayer {
 public:
     BrowserLayer(RootBrowser& browser, const ui_paint::Rect& host) : browser_(browser), host_(host) {}

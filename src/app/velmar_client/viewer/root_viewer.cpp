@@ -73,6 +73,7 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
     settings_layer_ = std::make_unique<SettingsLayer>(settings_popover_, settings_host_, stage_.chrome().palette(), *fonts_);
     dashboard_view::StageLayers layers = stage_.layers();
     layers.overlay = settings_layer_.get();
+    layers.prompt = &prompt_paint_;
     stage_.set_layers(layers);
     // The rail's entries stand for the deck's sections; the assistant's joins once it is there.
     set_rail(false);

@@ -314,6 +314,9 @@ public:
     // The rooms the stage's modal overlay paints this frame over the pop-over (its lower and upper
     // list); empty recorders paint nothing there.
     void set_overlay_rooms(OverlayRecorder lower, OverlayRecorder upper);
+    // What the stage's prompt layer paints this frame in a dashboard window of its own (the main
+    // window's prompt layer is its input's, which paints the prompt itself).
+    void set_prompt_painting(OverlayRecorder painting) { prompt_paint_.set_painting(std::move(painting)); }
     // DASH_HUD: the text of the HUD strip over the foot of the stage; none takes it away.
     void set_hud_text(std::optional<std::string> text) { hud_.set_text(std::move(text)); }
     const HudStrip& hud() const { return hud_; }
@@ -361,6 +364,7 @@ private:
     dashboard::RecordHandle hud_handle_;
     ui_paint::Rect settings_host_{};
     std::unique_ptr<SettingsLayer> settings_layer_;  // the pop-over and the rooms as the stage's overlay
+    PaintedPromptLayer prompt_paint_;
     std::shared_ptr<ui_shell_gfx::RenderHandle> render_host_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
     bool snapshot_ask_ = false;  // the frame being built carries the deck's snapshot request
