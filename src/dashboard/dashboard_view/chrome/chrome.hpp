@@ -7,7 +7,7 @@
 //
 //   chrome.set_theme(1);
 //   chrome.set_status(StatusLine{"Reconnecting…", "globe", 1});
-//   if (chrome.hover(view, x, y)) redraw();
+//   if (chrome.chrome_hover(view, x, y)) redraw();
 //   const std::uint32_t changed = chrome.paint(view, base, overlay, fonts);  // layers 0 and 3
 //   chrome.paint_tooltip(view, tips, fonts);                                  // layer 5
 #include <array>
@@ -98,8 +98,8 @@ struct HoveredChrome {
     int kind = 0;
     std::size_t index = 0;
     Rect rect{};
-    float age = 0.0f;
-    bool shown = false;
+    float tooltip_age = 0.0f;  // seconds hovered, counted until the tooltip shows
+    bool tooltip_shown = false;
 };
 
 struct AvatarSlot {
@@ -181,7 +181,9 @@ public:
     std::optional<Rect> caption_button_rect(const ChromeView& view, std::size_t index) const;
 
     // ---- the pointer
-    bool hover(const ChromeView& view, float x, float y);
+    // Updates the hover marks and the tooltip's target for a pointer position; true when a hover
+    // mark changed.
+    bool chrome_hover(const ChromeView& view, float x, float y);
     // A press on the chrome: true when the chrome took it.
     bool press(const ChromeView& view, float x, float y);
     std::optional<ChromeClick> release(const ChromeView& view, float x, float y);

@@ -467,7 +467,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             cut_counters_.last_blended = blended;
             const std::optional<Clock::time_point> queued = result->queued;
             install_cut(layer, std::move(*result));
-            panel_kits_[index].ready = true;
+            panel_kits_[index].has_records = true;
             ++cut_counters_.cuts;
             cut_counters_.cut_ms += cost;
             ++cut_counters_.landings;

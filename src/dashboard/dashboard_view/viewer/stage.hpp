@@ -185,8 +185,9 @@ public:
     void fit_all();
     // The distance that shows the whole ring, within the camera's limits (the grid's fit as is).
     float fitted_distance() const;
-    // The camera's distance as drawn now: gliding from where a re-pose began toward `distance`.
-    float camera_distance_now() const;
+    // The camera triple now: distance and pitch gliding from where a re-pose began toward
+    // `distance` and `pitch`, the yaw where the ring's spin has it.
+    dashboard::CameraRig camera_now() const;
     dashboard::ArrangementMetrics arrangement_metrics(SurfaceRect stage) const;
     // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
     static constexpr std::uint8_t kLayerCount = 10;
