@@ -146,34 +146,37 @@ DvTab* WindowCardHost::configured_tab(const App& app, std::size_t index) const {
 
 bool WindowCardHost::advance(float dt) { return prompt_.tick(dt); }
 
-bool WindowCardHost::sheet_owed(const App& app, std::size_t index) const { return sheet_sent_ || showing(app, index); }
-
-std::shared_ptr<const dashboard_gfx::SheetContent> WindowCardHost::sheet(App& app, std::size_t index, float width,
-                                                                         float height, float scale) {
+void WindowCardHost::hand_layers(App& app, std::size_t index, float scale) {
     RootViewer* viewer = viewer_of(app, index);
-    sheet_sent_ = viewer && fonts_ && icons_ && showing(app, index);
-    if (!sheet_sent_) return nullptr;
+    if (!viewer) return;
+    if (!fonts_ || !showing(app, index)) return take_layers(app, index);
     const DvHost* host = host_of(app, index);
-    const ui_paint::Theme& theme = viewer->stage().chrome().palette();
+    const ui_paint::Theme* theme = &viewer->stage().chrome().palette();
     OverlayRecorder menu;
     if (host && host->menu().open)
-        menu = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
-            painter_.paint(*host, sink, theme, *fonts_, area, scale);
+        menu = [this, host, theme, scale](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+            painter_.paint(*host, sink, *theme, *fonts_, area, scale);
         };
     // A data view's configure sheet lies over the stage, under the menus and the prompt.
     if (DvTab* configured = configured_tab(app, index))
-        menu = [&, configured, above = std::move(menu)](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+        menu = [this, configured, above = std::move(menu)](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
             configured->paint_sheet(sink, area, *fonts_);
             if (above) above(sink, area);
         };
     OverlayRecorder prompt;
     if (prompt_.visible())
-        prompt = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+        prompt = [this](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
             prompt_.paint(sink, area, ui_paint::Theme::light());
         };
-    // The prompt dims the window, the menu under it included.
-    if (!menu) return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, prompt);
-    return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, menu, prompt);
+    viewer->set_overlay_rooms(std::move(menu), {});
+    viewer->set_prompt_painting(std::move(prompt));
+}
+
+void WindowCardHost::take_layers(App& app, std::size_t index) {
+    if (RootViewer* viewer = viewer_of(app, index)) {
+        viewer->set_overlay_rooms({}, {});
+        viewer->set_prompt_painting({});
+    }
 }
 
 WindowCardHosts::WindowCardHosts(std::shared_ptr<ui_paint::FontSystem> fonts,

@@ -11,7 +11,8 @@
 //   WindowCardHost& cards = hosts.at(app, index);
 //   if (auto taken = cards.input(app, index, event, services)) return;   // before the stage
 //   if (cards.serve(app, index, services)) repaint();                    // after input and frames
-//   frame.sheet = cards.sheet(app, index, width, height, scale);        // over the stage
+//   cards.hand_layers(app, index, scale);   // the stage paints them over itself, then
+//   viewer.build_frame(...);  cards.take_layers(app, index);
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -65,11 +66,11 @@ public:
     bool serve(App& app, std::size_t index, const WindowCardServices& services);
     // The prompt's motion; true while it runs.
     bool advance(float dt);
-    // Whether this frame must be sent whatever the scene holds: a layer shows, or one just went.
-    bool sheet_owed(const App& app, std::size_t index) const;
-    // The open menu and the prompt over the stage; none while neither shows.
-    std::shared_ptr<const dashboard_gfx::SheetContent> sheet(App& app, std::size_t index, float width, float height,
-                                                             float scale);
+    // Hands the window's stage what it paints over itself this frame: the open room (a menu or a
+    // configure sheet) in its overlay and the prompt in its prompt layer.
+    // `take_layers` takes them back once the frame is built (they hold this host and the window).
+    void hand_layers(App& app, std::size_t index, float scale);
+    void take_layers(App& app, std::size_t index);
 
     RootPrompt& prompt() { return prompt_; }
     // What this window's shortcuts keep between keys (its Escape memory).
@@ -94,8 +95,6 @@ private:
     ui_core::Point press_{};   // where the window was last pressed: a header command's menu opens there
     ui_paint::Rect area_{};    // the window in logical pixels, from its last event
     std::vector<std::string> notices_;
-    std::uint64_t generation_ = 0;
-    bool sheet_sent_ = false;  // the last frame carried a sheet
 };
 
 // One card host a dashboard window other than the main one, made at its first use and let go of

@@ -305,12 +305,20 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
                 waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
         }
         if (p.input) moving = live(p.input->advance(dt), "live.viewer.dialog") || moving;
-        OverlayRecorder overlay = p.input ? p.input->overlay() : OverlayRecorder{};
-        // The dialogs bottom first: a data view's configure sheet, the sharing dialog with its picker,
-        // then the card menu.
+        // The stage paints its modal layers this frame: the rooms in its overlay (a data view's
+        // configure sheet, the sharing dialog with its picker, then the card menu above them), and
+        // the prompt with the persistence dialog over everything.
+        const auto chain = [](OverlayRecorder under, OverlayRecorder over) -> OverlayRecorder {
+            if (!under) return over;
+            return [under = std::move(under), over = std::move(over)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+                under(sink, host);
+                over(sink, host);
+            };
+        };
+        OverlayRecorder prompt = p.input ? p.input->overlay() : OverlayRecorder{};
+        OverlayRecorder rooms, menu;
         if (DvTab* configured = window_sheet_tab(p.viewer->stage().panels()))
-            overlay = [this, &p, configured, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-                if (under) under(sink, host);
+            rooms = [&p, configured](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                 configured->paint_sheet(sink, host, *p.fonts);
             };
         if (share_room_of(app_)) {
@@ -320,25 +328,23 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
                 // Laid out here, once a frame, over the window in logical pixels; painted as placed.
                 share_room_of(app_)->layout({0.0f, 0.0f, static_cast<float>(width) / s, static_cast<float>(height) / s},
                                             p.viewer->stage().chrome().palette(), *p.fonts);
-                overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-                    if (under) under(sink, host);
+                rooms = chain(std::move(rooms), [this, &p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                     const ui_paint::Theme& theme = p.viewer->stage().chrome().palette();
                     share_room_of(app_)->paint(sink, theme, *p.fonts, host);
                     share_room_of(app_)->paint_overlay(sink, theme, *p.fonts, host);
-                };
+                });
             }
         }
         if (DvHost* cards = CardHosting::root(app_); cards && cards->menu().open)
-            overlay = [this, &p, cards, s, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-                if (under) under(sink, host);
+            menu = [this, &p, cards, s](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                 cards_.paint_menu(*cards, sink, p.viewer->stage().chrome().palette(), *p.fonts, host, s);
             };
         if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == windows_of(app_).front().window_id)
-            overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-                if (under) under(sink, host);
+            prompt = chain(std::move(prompt), [&p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                 p.drive->paint_dialog(sink, host);
-            };
-        const bool browser_shown = p.browser && (p.browser->in_scene() || overlay);
+            });
+        p.viewer->set_overlay_rooms(std::move(rooms), std::move(menu));
+        if (p.input) p.input->set_prompt_painting(std::move(prompt));
         if (p.browser) moving = live(p.browser->advance(dt), "live.viewer.browser") || moving;
         p.viewer->stage().add_render_figures(p.renderer->take_figures());
         p.renderer->feed_raster_report(window, p.viewer->stage());
@@ -347,14 +353,15 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
         const std::uint64_t repeats_before = p.viewer->repeats();
         built = p.viewer->build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                      capture || p.renderer->work_pending(window) || browser_shown || inline_owed ||
+                                      capture || p.renderer->work_pending(window) || inline_owed ||
                                           p.viewer->draws_directly(),
                                       deck_step.busy || deck_step.owed);
+        // The painters hold this frame's pieces: none outlives it.
+        p.viewer->set_overlay_rooms({}, {});
+        if (p.input) p.input->set_prompt_painting({});
         repeats_ += p.viewer->repeats() - repeats_before;
         // The deck's request travels ahead of the frame it is to be taken of.
         if (p.viewer->take_snapshot_ask()) p.renderer->request_deck_snapshot();
-        if (built && browser_shown)
-            built->sheet = p.browser->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
         // Photos the chrome asked for while recording reach the renderer now and show next frame.
         if (deliver_avatar_photos(p.viewer->stage(), *avatars_of(app_), *users_of(app_),
                                   [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
@@ -489,18 +496,17 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
                                     ? &cards_.windows()->at(app_, found->index)
                                     : nullptr;
         if (cards) moving = cards->advance(dt) || moving;
-        // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
-        const bool layered = cards && cards->sheet_owed(app_, found->index);
+        // The open room and the prompt are painted into the stage's layers.
+        if (cards) cards->hand_layers(app_, found->index, s);
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
         p.renderer->feed_raster_report(window, viewer.stage());
         const std::uint64_t repeats_before = viewer.repeats();
         built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                   capture || layered || p.renderer->work_pending(window) || inline_owed ||
+                                   capture || p.renderer->work_pending(window) || inline_owed ||
                                        viewer.draws_directly(),
                                    deck_step.busy || deck_step.owed);
+        if (cards) cards->take_layers(app_, found->index);
         repeats_ += viewer.repeats() - repeats_before;
-        if (built && layered)
-            built->sheet = cards->sheet(app_, found->index, static_cast<float>(width) / s, static_cast<float>(height) / s, s);
         moving = moving || viewer.busy() || p.renderer->work_pending(window);
         return built.has_value();
     });

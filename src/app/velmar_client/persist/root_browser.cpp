@@ -15,17 +15,10 @@ namespace velmar::velmar_client {
 RootBrowser::RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons)
     : fonts_(std::move(fonts)), icons_(std::move(icons)), browser_(dashboard_browser::BrowserStyle{}, *fonts_) {}
 
-std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float width, float height, float scale,
-                                                                     const OverlayRecorder& over) {
-    if (!in_scene() && !over) return nullptr;
-    OverlayRecorder layer;
-    if (in_scene()) {
-        host_ = {0.0f, 0.0f, width, height};
-        layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-            browser_.record_layer(sink, palette(), host, scale);
-        };
-    }
-    return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer, over);
+void RootBrowser::paint_layer(ui_paint::PainterSink& sink, const ui_paint::Rect& window, float scale) {
+    if (!in_scene()) return;
+    host_ = {window.x, window.y, window.width, window.height};
+    browser_.record_layer(sink, palette(), window, scale);
 }
 
 std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::window_sheet(float width, float height, float scale,

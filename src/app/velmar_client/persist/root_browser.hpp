@@ -1,11 +1,11 @@
 #pragma once
 // The dashboard browser as a layer of the root window: it lists what the store lets the user
-// read, and records itself (sheet, tables and the preview raster) as the sheet the renderer
-// lays over the ring. Frame thread only.
+// read, and paints itself (sheet, tables and the preview item) into the stage's browser layer,
+// or fills the browser's own window. Frame thread only.
 //
 //   RootBrowser browser(fonts, rows);
 //   browser.browser().set_open(true);
-//   if (auto sheet = browser.sheet(width, height, scale)) frame.sheet = std::move(sheet);
+//   if (browser.in_scene()) browser.paint_layer(sink, window, scale);   // the stage's browser layer
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,10 +32,9 @@ public:
     RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
 
     dashboard_browser::Browser& browser() { return browser_; }
-    // The browser's layer at this window size (logical pixels) and scale, with `over` painted
-    // over it; none while neither shows. A browser in its own window is not part of the layer.
-    std::shared_ptr<const dashboard_gfx::SheetContent> sheet(float width, float height, float scale,
-                                                             const OverlayRecorder& over = {});
+    // Paints the browser's layer over `window` (the root window, logical pixels) at `scale`; the
+    // pointer is measured in the same bounds. Nothing while it is not in the scene.
+    void paint_layer(ui_paint::PainterSink& sink, const ui_paint::Rect& window, float scale);
     // The browser filling its own window, with `over` painted over it (a question it asked); none
     // while it is closed or back in the scene.
     std::shared_ptr<const dashboard_gfx::SheetContent> window_sheet(float width, float height, float scale,

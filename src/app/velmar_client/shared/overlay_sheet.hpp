@@ -1,7 +1,8 @@
 #pragma once
-// Layers painted over a window's stage (the dashboard browser, a prompt over it) as the sheet
-// the renderer draws: what each recorder paints in logical pixels becomes its fills, shapes and
-// glyphs, the upper layer wholly over the lower one.
+// Layers a window shows as the sheet the renderer draws (a tool window, the dashboard browser in
+// its own window, a popped-out dashboard's menu and question over its stage): what each recorder
+// paints in logical pixels becomes its fills, shapes and glyphs, the upper layer wholly over the
+// lower one.
 //
 //   frame.sheet = overlay_sheet(fonts, icons, width, height, scale, ++generation,
 //                               [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) { ... });

@@ -22,8 +22,8 @@ namespace velmar::velmar_client {
 class HudStrip {
 public:
     static constexpr float kTextSize = 15.0f, kLineHeight = 22.0f, kMargin = 12.0f, kStripHeight = 64.0f;
-    // The stage layer it is drawn in: above the tooltips, below the settings pop-over.
-    static constexpr std::uint8_t kLayer = 6;
+    // The scene layer it is drawn in: the first after the stage's own ten, over them all.
+    static constexpr std::uint8_t kLayer = 10;
 
     // None hides the strip.
     void set_text(std::optional<std::string> text);

@@ -56,7 +56,15 @@ std::optional<StageCursor> PromptLayer::cursor_at(float x, float y) const {
     return StageCursor::kArrow;
 }
 
+void PromptLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, const ui_paint::Rect& host, float) {
+    if (painting_) painting_(lower, host);
+}
+
 bool BrowserLayer::open() const { return browser_.is_open(); }
+bool BrowserLayer::shown() const { return browser_.in_scene(); }
+void BrowserLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, const ui_paint::Rect& host, float scale) {
+    browser_.paint_layer(lower, host, scale);
+}
 
 std::optional<dashboard_view::SurfaceRect> BrowserLayer::area() const {
     if (!browser_.browser().visible()) return std::nullopt;
@@ -85,6 +93,13 @@ void BrowserLayer::cancel_pointer() { browser_.clear_hover(); }
 void BrowserLayer::end_drags() { browser_.end_press(); }
 
 bool SettingsLayer::open() const { return settings_.shown(); }
+bool SettingsLayer::shown() const { return settings_.shown() || rooms_lower_ || rooms_upper_; }
+
+void SettingsLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect& host, float) {
+    settings_.paint(lower, theme_, host_, fonts_);
+    if (rooms_lower_) rooms_lower_(lower, host);
+    if (rooms_upper_) rooms_upper_(upper, host);
+}
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 // The settings pop-over on the root window: the rail's gear opens it over the stage and the deck,
-// it takes the pointer and keys while shown, and its painting is published as one of the scene's
-// layers above the chrome. The choices go to the App (`apply_settings_choices`), which mirrors
-// what it applied back into the rows. Frame thread only.
+// it takes the pointer and keys while shown, and it paints into the stage's modal overlay. The
+// choices go to the App (`apply_settings_choices`), which mirrors what it applied back into the
+// rows. Frame thread only.
 //
 //   settings.open(theme, size, font, reduced);
-//   settings.tick(dt);  if (auto record = settings.record(theme, host, scale, fonts)) ...
+//   settings.tick(dt);  settings.paint(sink, theme, host, fonts);
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,22 +30,14 @@ public:
     // True while it fades in or out.
     bool tick(float dt);
     bool moving() const noexcept { return settings_.frame().progress != settings_.frame().target; }
-    // The sheet's layer at the window's logical size; none while it is hidden. Painted anew only
-    // when the sheet, the host or the look changed.
-    std::shared_ptr<const dashboard::Retained> record(const ui_paint::Theme& theme, const ui_paint::Rect& host,
-                                                      float window_width, float window_height, float scale,
-                                                      FontSystem& fonts);
+    // Lays the sheet out over `host` and paints it; nothing while it is hidden.
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& host, FontSystem& fonts);
     // An event of the root window while the sheet is shown: none when it is not the sheet's
     // (the sheet is hidden); else whether something shown changed. Modal: nothing passes it.
     std::optional<bool> input(const ui_shell_gfx::RunnerEvent& event, const ui_paint::Rect& host);
 
 private:
     Settings settings_;
-    ui_paint::Painter painter_;
-    ui_paint::Records records_;
-    std::vector<ui_paint::GlyphRecord> glyphs_;
-    std::shared_ptr<dashboard::Retained> record_;
-    bool dirty_ = true;
 };
 
 class App;

@@ -70,9 +70,10 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
     // The normal interface size until the look says otherwise: the root window shows the rail.
     set_metrics(viewer_metrics(1));
     // The settings pop-over is modal over the stage: the stage's cursor and window drag give way to it.
-    settings_layer_ = std::make_unique<SettingsLayer>(settings_popover_, settings_host_);
+    settings_layer_ = std::make_unique<SettingsLayer>(settings_popover_, settings_host_, stage_.chrome().palette(), *fonts_);
     dashboard_view::StageLayers layers = stage_.layers();
     layers.overlay = settings_layer_.get();
+    layers.prompt = &prompt_paint_;
     stage_.set_layers(layers);
     // The rail's entries stand for the deck's sections; the assistant's joins once it is there.
     set_rail(false);
@@ -910,6 +911,10 @@ std::optional<double> RootViewer::settle_end(double clock_ms) const {
     return end;
 }
 
+void RootViewer::set_overlay_rooms(OverlayRecorder lower, OverlayRecorder upper) {
+    settings_layer_->set_rooms(std::move(lower), std::move(upper));
+}
+
 std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64_t window, std::uint32_t width,
                                                                      std::uint32_t height, float scale, bool force,
                                                                      bool keep_drawing) {
@@ -920,6 +925,10 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     const bool pooled = !stage_.settings().cuts_inline;
     if (pooled && stage_.cut_waiting()) stage_.wake_cuts(lines_);
     step_deck(area.width, area.height, s);
+    // The pop-over stands on the stage right of the rail and below the top bar.
+    const float rail = rail_width();
+    settings_host_ = ui_paint::Rect{rail, dashboard_view::kTopBarHeight, std::max(area.width - rail, 1.0f),
+                                    std::max(area.height - dashboard_view::kTopBarHeight, 1.0f)};
     dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
     if (pooled) {
         VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");
@@ -937,19 +946,9 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     }
     auto scene = std::make_shared<dashboard::Scene>(stage_.scene(out, window, {width, height}, s));
     publish_deck(*scene);
-    const float rail = rail_width();
-    settings_host_ = ui_paint::Rect{rail, dashboard_view::kTopBarHeight, std::max(area.width - rail, 1.0f),
-                                    std::max(area.height - dashboard_view::kTopBarHeight, 1.0f)};
-    // The pop-over stands above the chrome and its tooltips.
-    constexpr std::uint8_t kSettingsLayer = 7;
-    if (const auto record =
-            settings_popover_.record(stage_.chrome().palette(), settings_host_, area.width, area.height, s, *fonts_))
-        for (dashboard::LayerRaster& layer : scene->label_rasters)
-            if (layer.key == kSettingsLayer) layer.raster = settings_handle_.of(record);
     if (const auto hud = hud_.record(stage_.chrome().palette(), area.width, area.height,
                                      stage_.chrome().footer.band_height(), s, *fonts_))
-        for (dashboard::LayerRaster& layer : scene->label_rasters)
-            if (layer.key == HudStrip::kLayer) layer.raster = hud_handle_.of(hud);
+        scene->label_rasters.push_back(dashboard::LayerRaster{HudStrip::kLayer, hud_handle_.of(hud)});
     // The frame the deck's snapshot is taken of is sent whatever it holds.
     if (!gate_.should_publish(*scene, force || snapshot_ask_)) {
         if (!keep_drawing) return std::nullopt;

@@ -26,7 +26,9 @@
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/viewer/panel_cargo.hpp"
 #include "app/velmar_client/viewer/hud_strip.hpp"
+#include "app/velmar_client/viewer/root_layers.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
+#include "app/velmar_client/shared/overlay_sheet.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
@@ -311,6 +313,12 @@ public:
 
     // The settings pop-over, over the stage right of the rail and below the top bar.
     RootSettings& settings_popover() { return settings_popover_; }
+    // The rooms the stage's modal overlay paints this frame over the pop-over (its lower and upper
+    // list); empty recorders paint nothing there.
+    void set_overlay_rooms(OverlayRecorder lower, OverlayRecorder upper);
+    // What the stage's prompt layer paints this frame in a dashboard window of its own (the main
+    // window's prompt layer is its input's, which paints the prompt itself).
+    void set_prompt_painting(OverlayRecorder painting) { prompt_paint_.set_painting(std::move(painting)); }
     // DASH_HUD: the text of the HUD strip over the foot of the stage; none takes it away.
     void set_hud_text(std::optional<std::string> text) { hud_.set_text(std::move(text)); }
     const HudStrip& hud() const { return hud_; }
@@ -357,8 +365,8 @@ private:
     HudStrip hud_;
     dashboard::RecordHandle hud_handle_;
     ui_paint::Rect settings_host_{};
-    std::unique_ptr<dashboard_view::StageLayer> settings_layer_;  // the pop-over as the stage's overlay
-    dashboard::RecordHandle settings_handle_;
+    std::unique_ptr<SettingsLayer> settings_layer_;  // the pop-over and the rooms as the stage's overlay
+    PaintedPromptLayer prompt_paint_;
     std::shared_ptr<ui_shell_gfx::RenderHandle> render_host_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
     bool snapshot_ask_ = false;  // the frame being built carries the deck's snapshot request

@@ -52,6 +52,8 @@ public:
     bool advance(float dt) { return prompt_.tick(dt); }
     // What is painted over the stage beside the browser; empty while nothing shows.
     OverlayRecorder overlay();
+    // What the stage's prompt layer paints this frame (the prompt, the persistence dialog).
+    void set_prompt_painting(OverlayRecorder painting) { prompt_layer_.set_painting(std::move(painting)); }
 
     // The window's cursor: a resize arrow on the window's edges, else what the stage wishes;
     // the window hears only of changes.

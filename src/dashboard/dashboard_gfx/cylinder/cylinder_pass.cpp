@@ -874,6 +874,28 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
     return budget_carry_.has_value() || dashboard::FrameBudget::has_work(entries, stage.lod_k);
 }
 
+void VignetteSheet::draw_layer_pictures(const Retained& record, StageRenderer& stage, PixelSize target, float width,
+                                       float height, float scale) {
+    // An image naming a dashboard preview is drawn from the stage's raster of it, never from the
+    // atlas: it misses nothing, and waiting for it would keep the layer pending.
+    const auto& previews = stage.previews();
+    if (previews.empty()) return;
+    std::erase_if(stage.image_misses(), [&](const ImageMiss& miss) { return previews.contains(miss.key); });
+    if (!layer_pictures_) {
+        auto made = PreviewPictures::create(static_cast<int>(stage.sample_count()));
+        if (!made) {
+            log::line("dashboard_gfx", "[viewer] the browser's previews cannot be drawn: " + made.error());
+            return;
+        }
+        layer_pictures_ = std::move(*made);
+    }
+    if (layer_pictures_->collect(record.ops, stage) == 0) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    layer_pictures_->draw(width, height, scale);
+}
+
 bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
                                bool above) {
     if (!layers_) layers_ = std::make_unique<PanelBodies>();
@@ -890,6 +912,7 @@ bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& st
         if (record->over_rects.empty() && record->glyphs.empty() && record->ops.empty()) continue;
         glClear(GL_DEPTH_BUFFER_BIT);
         pending = layers_->draw_keyed_record(key, *record, stage, width, height, scale) || pending;
+        draw_layer_pictures(*record, stage, target, width, height, scale);
     }
     if (above) layers_->forget_others();
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));

@@ -46,6 +46,7 @@ class PanelDirect;
 class DirectAtlas;
 struct PanelLook;
 struct StageGeometry;
+class PreviewPictures;
 class PreviewRasters;
 class UniBuffer;
 class FlatSlot;
@@ -68,8 +69,9 @@ struct CylinderColours {
 // ground; the card, halo and vignette tint come from the scene's look where it gives them.
 CylinderColours cylinder_colours(const std::array<float, 3>& clear, const dashboard::StageLook& look);
 
-// The scene's overlay kinds: 0 under the panels, 1 the deck, 2 the flat page, 3 to 9 over them.
-inline constexpr std::uint8_t kOverlayKinds = 10;
+// The scene's overlay kinds: 0 under the panels, 1 the deck, 2 the flat page, 3 to 10 over them
+// (10 the on-screen HUD strip, over the stage's own ten).
+inline constexpr std::uint8_t kOverlayKinds = 11;
 
 // The model matrix of a pose: rotate, then move.
 dashboard::Mat4 pose_model(const dashboard::Pose& pose);
@@ -131,6 +133,9 @@ private:
     // The scene's own layers in key order: the chrome base (key 0) under the panels, the rest
     // (3 and up) over them; drawn 1:1 in window coordinates. True while glyphs are on their way.
     bool draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, bool above);
+    // Over a layer just drawn, the live previews its image items name (the dashboard browser's).
+    void draw_layer_pictures(const Retained& record, StageRenderer& stage, PixelSize target, float width, float height,
+                             float scale);
     // The deck's pages over the stage, each from its own texture at its place in the running
     // switch, faded in the slide-fade mode and cut to where the pages rest. True while glyphs are
     // on their way. The Dashboard's own card (no record) is the live stage beneath at rest and the
@@ -180,6 +185,7 @@ private:
     std::unique_ptr<PanelBodies> flat_;  // the docked dashboard's page, 1:1
     std::unique_ptr<PanelBodies> flat_overlay_;
     std::unique_ptr<PanelBodies> layers_;
+    std::unique_ptr<PreviewPictures> layer_pictures_;  // the browser layer's live previews
     std::unique_ptr<DeckCards> cards_;
     std::unique_ptr<DeckSnapshot> snapshot_;  // outlives the cards: a switch back slides it in again
     std::optional<PixelSize> snapshot_taken_;

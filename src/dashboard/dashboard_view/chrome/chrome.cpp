@@ -110,6 +110,8 @@ docking::DockStyle dock_look(const ui_paint::Theme& palette, const dashboard::Vi
 
 Chrome::Chrome() : icons_(shared_icons()) { set_theme(0); }
 Chrome::~Chrome() = default;
+
+const ui_paint::IconSource& Chrome::icons() const { return *icons_; }
 Chrome::Chrome(Chrome&&) noexcept = default;
 Chrome& Chrome::operator=(Chrome&&) noexcept = default;
 
@@ -382,7 +384,7 @@ bool Chrome::window_drag_area_at(const ChromeView& view, float x, float y) const
 
 // ---- the pointer
 
-bool Chrome::hover(const ChromeView& view, float x, float y) {
+bool Chrome::chrome_hover(const ChromeView& view, float x, float y) {
     const dashboard::ViewerMetrics& m = *view.metrics;
     const Rect& r = view.window;
     const float rail = m.rail_width;
@@ -491,7 +493,7 @@ bool Chrome::press(const ChromeView& view, float x, float y) {
     const dashboard::ViewerMetrics& m = *view.metrics;
     const Rect& r = view.window;
     if (!(m.rail_width > 0.0f && x >= r.x && x <= r.x + m.rail_width)) return false;
-    if (hover(view, x, y), avatar_hovered) {
+    if (chrome_hover(view, x, y), avatar_hovered) {
         avatar_pressed = true;
         return true;
     }
@@ -510,10 +512,10 @@ std::optional<ChromeClick> Chrome::release(const ChromeView& view, float x, floa
         const auto [clicked, index] = footer.release(footer_band(view), x, y);
         if (clicked) click = ChromeClick{ChromeClick::Kind::kFooter, index};
     } else if (std::exchange(avatar_pressed, false)) {
-        hover(view, x, y);
+        chrome_hover(view, x, y);
         if (avatar_hovered) click = ChromeClick{ChromeClick::Kind::kAvatar, 0};
     } else if (const std::optional<std::size_t> pressed = std::exchange(pressed_chrome, std::nullopt)) {
-        hover(view, x, y);
+        chrome_hover(view, x, y);
         if (hovered_rail_item == pressed) click = ChromeClick{ChromeClick::Kind::kRail, *pressed};
     }
     return click;
@@ -549,15 +551,15 @@ bool Chrome::clear_hover() {
 
 bool Chrome::tick(float dt) {
     bool shown = footer.tick(dt);
-    if (hovered_chrome && !hovered_chrome->shown) {
-        hovered_chrome->age += dt;
-        if (hovered_chrome->age >= tooltip_delay_s) hovered_chrome->shown = shown = true;
+    if (hovered_chrome && !hovered_chrome->tooltip_shown) {
+        hovered_chrome->tooltip_age += dt;
+        if (hovered_chrome->tooltip_age >= tooltip_delay_s) hovered_chrome->tooltip_shown = shown = true;
     }
     return shown;
 }
 
 bool Chrome::tooltip_pending() const {
-    return (hovered_chrome && !hovered_chrome->shown) || footer.tooltip_state == FooterBar::kCounting;
+    return (hovered_chrome && !hovered_chrome->tooltip_shown) || footer.tooltip_state == FooterBar::kCounting;
 }
 
 std::string Chrome::tooltip_text(const HoveredChrome& hovered) const {

@@ -7,7 +7,7 @@
 //
 //   chrome.set_theme(1);
 //   chrome.set_status(StatusLine{"Reconnecting…", "globe", 1});
-//   if (chrome.hover(view, x, y)) redraw();
+//   if (chrome.chrome_hover(view, x, y)) redraw();
 //   const std::uint32_t changed = chrome.paint(view, base, overlay, fonts);  // layers 0 and 3
 //   chrome.paint_tooltip(view, tips, fonts);                                  // layer 5
 #include <array>
@@ -31,6 +31,9 @@
 
 namespace velmar::ui_icons {
 class IconSet;
+}
+namespace velmar::ui_paint {
+class IconSource;
 }
 
 namespace velmar::dashboard_view {
@@ -95,8 +98,8 @@ struct HoveredChrome {
     int kind = 0;
     std::size_t index = 0;
     Rect rect{};
-    float age = 0.0f;
-    bool shown = false;
+    float tooltip_age = 0.0f;  // seconds hovered, counted until the tooltip shows
+    bool tooltip_shown = false;
 };
 
 struct AvatarSlot {
@@ -143,6 +146,8 @@ public:
     void set_theme(std::uint64_t index);
     std::uint64_t theme_index() const { return theme_index_; }
     const ui_paint::Theme& palette() const { return palette_; }
+    // The icon set the chrome and the stage's own layers paint with.
+    const ui_paint::IconSource& icons() const;
     const ChromeColours& colours() const { return colours_; }
     // Every measured width and cached text becomes stale.
     void reset_text_caches();
@@ -176,7 +181,9 @@ public:
     std::optional<Rect> caption_button_rect(const ChromeView& view, std::size_t index) const;
 
     // ---- the pointer
-    bool hover(const ChromeView& view, float x, float y);
+    // Updates the hover marks and the tooltip's target for a pointer position; true when a hover
+    // mark changed.
+    bool chrome_hover(const ChromeView& view, float x, float y);
     // A press on the chrome: true when the chrome took it.
     bool press(const ChromeView& view, float x, float y);
     std::optional<ChromeClick> release(const ChromeView& view, float x, float y);

@@ -56,7 +56,7 @@ void Chrome::measure(const ChromeView& view, ui_paint::FontSystem& fonts) {
             rail_label_widths.emplace(entry.label, ui_paint::text_width(entry.label, m.tile_label_size, m.tile_label_line, fonts));
     if (initials_width < 0.0f && user_id)
         initials_width = ui_paint::text_width(initials_of(user_name), m.avatar_text_size, m.avatar_text_size + 4.0f, fonts);
-    if (hovered_chrome && hovered_chrome->shown) {
+    if (hovered_chrome && hovered_chrome->tooltip_shown) {
         const bool same = tooltip_cache && tooltip_cache->kind == hovered_chrome->kind &&
                           (hovered_chrome->kind == 1 || hovered_chrome->kind == 2 || tooltip_cache->index == hovered_chrome->index);
         if (!same) {
@@ -450,7 +450,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
 }
 
 void Chrome::paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint::FontSystem&) {
-    if (!hovered_chrome || !hovered_chrome->shown || !tooltip_cache || tooltip_cache->text.empty()) return;
+    if (!hovered_chrome || !hovered_chrome->tooltip_shown || !tooltip_cache || tooltip_cache->text.empty()) return;
     const Rect& r = view.window;
     const Rect& at = hovered_chrome->rect;
     const float width = tooltip_cache->width + 16.0f, height = 27.0f;

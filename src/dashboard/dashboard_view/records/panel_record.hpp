@@ -114,7 +114,7 @@ struct PanelKit {
     std::array<std::uint32_t, 2> measured_texels{256, 256};
     std::array<std::uint32_t, 2> target_texels{256, 256};
     float unset_metric = std::numeric_limits<float>::quiet_NaN();
-    bool ready = false;
+    bool has_records = false;  // clear: glass, nothing recorded yet
     bool pending = false;
     bool pending_record = false;
     bool forced = false;

@@ -133,7 +133,7 @@ TEST_F(Advance, AResizedStageGlidesTheCameraToTheNewFit) {
     show(SurfaceRect{0, 0, 1280.4f, 800});
     EXPECT_FALSE(gliding()) << "less than half a pixel is no resize";
 
-    const float before = stage.camera_distance_now();
+    const float before = stage.camera_now().distance;
     show(SurfaceRect{0, 0, 700, 800});
     ASSERT_TRUE(gliding()) << "the ring glides to the new area";
     ASSERT_TRUE(stage.viewer().motion.distance_from);

@@ -98,7 +98,7 @@ TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
 
     // The pointer rests on the settings button until its tooltip shows.
     const RailLayout rail = chrome.rail_layout(view);
-    chrome.hover(view, rail.items[4].x + 4, rail.items[4].y + 4);
+    chrome.chrome_hover(view, rail.items[4].x + 4, rail.items[4].y + 4);
     chrome.tick(1.0f);
     PaintedLayer base, overlay, tips;
     chrome.paint(view, base, overlay, fonts, 1.0f);
@@ -128,7 +128,7 @@ TEST_F(ChromeGl, VisitingBarWithTheHomeChipMatchesGolden) {
     const Rect chip = chrome.back_button.rect;
     EXPECT_LE(chip.y + chip.height, 48.0f) << "the chip stands in the top bar";
     // Hovered, it is painted in the button's hover look.
-    chrome.hover(view, chip.x + chip.width / 2, chip.y + chip.height / 2);
+    chrome.chrome_hover(view, chip.x + chip.width / 2, chip.y + chip.height / 2);
     chrome.paint(view, base, overlay, fonts, 1.0f);
     draw_and_compare(*screen_, {&base, &overlay}, chrome.colours().stage, "chrome_visiting.png");
 }

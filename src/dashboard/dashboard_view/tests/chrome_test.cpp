@@ -76,7 +76,7 @@ TEST(ChromeRail, TheSettingsGearKeepsItsPlaceInAShortWindow) {
         for (std::size_t index = 1; index <= 3; ++index)
             overlaps |= layout.items[index].y + layout.items[index].height > gear.y;
         EXPECT_EQ(!overlaps, clear);
-        chrome.hover(f.view, gear.x + gear.width / 2.0f, gear.y + gear.height / 2.0f);
+        chrome.chrome_hover(f.view, gear.x + gear.width / 2.0f, gear.y + gear.height / 2.0f);
         EXPECT_EQ(chrome.hovered_rail_item, std::optional<std::size_t>(kGear));
     }
 }
@@ -179,24 +179,24 @@ TEST(ChromeHover, RailEntriesAndTooltipTargets) {
     chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0}, {"Settings", "gear", 3, 2}}, std::nullopt);
     const RailLayout layout = chrome.rail_layout(f.view);
     const Rect settings = layout.items[1];
-    EXPECT_TRUE(chrome.hover(f.view, settings.x + 5, settings.y + 5));
+    EXPECT_TRUE(chrome.chrome_hover(f.view, settings.x + 5, settings.y + 5));
     ASSERT_TRUE(chrome.hovered_chrome);
     EXPECT_EQ(chrome.hovered_chrome->kind, 0);
     chrome.tick(0.3f);
     // Moving within the same entry changes nothing and keeps the tooltip's time running.
-    EXPECT_FALSE(chrome.hover(f.view, settings.x + 9, settings.y + 9));
+    EXPECT_FALSE(chrome.chrome_hover(f.view, settings.x + 9, settings.y + 9));
     EXPECT_TRUE(chrome.tick(0.3f));
-    EXPECT_TRUE(chrome.hovered_chrome->shown);
+    EXPECT_TRUE(chrome.hovered_chrome->tooltip_shown);
     // A tile is hovered but has no tooltip; the nothing-selected tile is not available.
     f.view.selected = 0;
     f.view.flat = true;
     const Rect tile = layout.items[0];
-    EXPECT_TRUE(chrome.hover(f.view, tile.x + 5, tile.y + 5));
+    EXPECT_TRUE(chrome.chrome_hover(f.view, tile.x + 5, tile.y + 5));
     EXPECT_EQ(chrome.hovered_rail_item, 0u);
     EXPECT_FALSE(chrome.hovered_chrome);
     // A press hides the tooltip target.
     f.view.pointer_down = true;
-    chrome.hover(f.view, settings.x + 5, settings.y + 5);
+    chrome.chrome_hover(f.view, settings.x + 5, settings.y + 5);
     EXPECT_FALSE(chrome.hovered_chrome);
     EXPECT_TRUE(chrome.pointer_left());
     EXPECT_FALSE(chrome.hovered_rail_item);
@@ -214,7 +214,7 @@ TEST(ChromeCaption, ButtonsAtTheBarsRightEnd) {
     // The content limit stands 16 left of the buttons' row.
     EXPECT_FLOAT_EQ(chrome.top_bar_layout(f.view, 1.0f).left_edge, 1600.0f - chrome.caption_row_width() - 16.0f);
     // A button with a tooltip is a tooltip target; pressing and releasing on it is a click.
-    chrome.hover(f.view, menu->x + 2, menu->y + 2);
+    chrome.chrome_hover(f.view, menu->x + 2, menu->y + 2);
     ASSERT_TRUE(chrome.hovered_chrome);
     EXPECT_EQ(chrome.hovered_chrome->kind, 4);
     ASSERT_TRUE(chrome.press(f.view, menu->x + 2, menu->y + 2));
@@ -234,11 +234,11 @@ TEST(ChromeHover, StatusChipIsEightWideWithoutAWord) {
     chrome.set_status(StatusLine{"Connected to UAT", "globe", 0});
     chrome.status_width = 0.0f;
     const float chip_x = 1600.0f - 16.0f - 8.0f;
-    EXPECT_TRUE(chrome.hover(f.view, chip_x + 4.0f, 20.0f));
+    EXPECT_TRUE(chrome.chrome_hover(f.view, chip_x + 4.0f, 20.0f));
     EXPECT_TRUE(chrome.status_hovered);
     ASSERT_TRUE(chrome.hovered_chrome);
     EXPECT_FLOAT_EQ(chrome.hovered_chrome->rect.width, 8.0f);
-    EXPECT_TRUE(chrome.hover(f.view, chip_x - 1.0f, 20.0f));
+    EXPECT_TRUE(chrome.chrome_hover(f.view, chip_x - 1.0f, 20.0f));
     EXPECT_FALSE(chrome.status_hovered);
 }
 

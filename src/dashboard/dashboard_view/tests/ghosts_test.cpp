@@ -69,7 +69,7 @@ TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
     EXPECT_EQ(kit.measured_texels, (std::array<std::uint32_t, 2>{512, 256}));
     EXPECT_EQ(kit.target_texels, (std::array<std::uint32_t, 2>{1024, 512}));
     EXPECT_EQ(kit.raster_cost_ms, 3.5f);
-    EXPECT_TRUE(kit.ready);
+    EXPECT_TRUE(kit.has_records);
     EXPECT_TRUE(kit.pending);
     EXPECT_EQ(stage.ghost_panels()[0].kit.target_texels, (std::array<std::uint32_t, 2>{1536, 1024}));
     EXPECT_TRUE(stage.take_damage());
@@ -140,7 +140,7 @@ TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFir
     Stage stage{ViewerSettings{.raster_k = 1, .cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     for (int count = 0; count < 2; ++count) {
         stage.add_panel(fakes::fake_panel());
-        stage.panel_kits().back().ready = true;
+        stage.panel_kits().back().has_records = true;
         stage.panel_kits().back().raster_cost_ms = 5.5f;
         stage.panel_kits().back().forced = true;  // served whichever way the ring turns it
     }
@@ -263,7 +263,7 @@ TEST(StaleWork, APanelTurnedAwayWaitsWithoutKeepingTheStageBusy) {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     for (int count = 0; count < 2; ++count) {
         stage.add_panel(fakes::fake_panel());
-        stage.panel_kits().back().ready = true;  // past glass: served only while it faces the eye
+        stage.panel_kits().back().has_records = true;  // past glass: served only while it faces the eye
     }
     std::ostringstream lines;
     for (Panel& panel : stage.panels()) panel.dirty = true;

@@ -95,7 +95,7 @@ TEST_F(Budget, CostScalesTheLastRasterToTheNextSize) {
 
 TEST_F(Budget, FlagsFollowTheBookkeeping) {
     state.pending_record = true;
-    state.ready = true;
+    state.has_records = true;
     state.pending = true;
     const dashboard::BudgetEntry e = entry({{}, {0, 0, 1}}, false);
     EXPECT_TRUE(e.dirty);

@@ -170,33 +170,33 @@ TEST_F(StageInputTest, TheCameraGlidesHomeAndAWheelDuringTheGlideShowsAtOnce) {
     const float fitted = stage.fitted_distance();
     const float near = stage.distance_limits().first;
     stage.wheel(100.0f, false);  // a wheel step itself is not animated
-    ASSERT_FLOAT_EQ(stage.camera_distance_now(), near);
+    ASSERT_FLOAT_EQ(stage.camera_now().distance, near);
     ASSERT_FALSE(gliding());
 
     // Home: the camera sets off from where it stands and reaches the fit after 440 ms.
     stage.fit_all();
     EXPECT_FLOAT_EQ(stage.viewer().distance, fitted);
     ASSERT_TRUE(gliding());
-    EXPECT_NEAR(stage.camera_distance_now(), near, 1e-3f);
+    EXPECT_NEAR(stage.camera_now().distance, near, 1e-3f);
     age(glide(), 220.0);
-    const float halfway = stage.camera_distance_now();
+    const float halfway = stage.camera_now().distance;
     EXPECT_GT(halfway, near + 0.01f);
     EXPECT_LT(halfway, fitted - 0.01f);
 
     // A wheel line half-way is taken from the camera as drawn, and the glide starts from there.
     stage.wheel(1.0f, false);
     EXPECT_NEAR(stage.viewer().distance, std::max(near, halfway - 0.4f), 1e-4f);
-    EXPECT_FLOAT_EQ(stage.camera_distance_now(), stage.viewer().distance) << "the camera shows the step at once";
+    EXPECT_FLOAT_EQ(stage.camera_now().distance, stage.viewer().distance) << "the camera shows the step at once";
     age(glide(), 440.0);
     EXPECT_FALSE(gliding());
-    EXPECT_FLOAT_EQ(stage.camera_distance_now(), stage.viewer().distance);
+    EXPECT_FLOAT_EQ(stage.camera_now().distance, stage.viewer().distance);
 
     // Far out, Home glides back in to the fit, never past the far limit.
     stage.wheel(-100.0f, false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, stage.distance_limits().second);
     stage.fit_all();
     EXPECT_FLOAT_EQ(stage.viewer().distance, fitted);
-    EXPECT_FLOAT_EQ(stage.camera_distance_now(), stage.distance_limits().second);
+    EXPECT_FLOAT_EQ(stage.camera_now().distance, stage.distance_limits().second);
 }
 
 TEST_F(StageInputTest, HomeLeavesADockedDashboardAlone) {
@@ -295,7 +295,7 @@ TEST_F(StageInputTest, DeepZoomOffDuringAGlidePutsTheCameraOutsideTheCloserClamp
     ASSERT_TRUE(gliding());
     stage.set_deep_zoom(false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, 3.0f);
-    EXPECT_FLOAT_EQ(stage.camera_distance_now(), 3.0f);
+    EXPECT_FLOAT_EQ(stage.camera_now().distance, 3.0f);
 }
 
 }  // namespace

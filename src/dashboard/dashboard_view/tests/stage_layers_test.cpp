@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 
@@ -19,14 +20,21 @@ constexpr float kLayersMidX = 640.0f, kLayersMidY = 424.0f;
 
 // A layer that says what it heard.
 struct LayerProbe final : StageLayer {
-    bool shown = false;
+    bool is_open = false;
+    bool painting = false;  // shown while closed: still fading out
+    float mark = 0.0f;      // where its fills stand, so each layer's are its own
     std::optional<SurfaceRect> sheet;
     bool takes_press = true;
     bool drag = false;
     std::optional<StageCursor> cursor;
     std::vector<std::string> heard;
 
-    bool open() const override { return shown; }
+    bool open() const override { return is_open; }
+    bool shown() const override { return is_open || painting; }
+    void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect&, float) override {
+        lower.fill_rect({mark, 0, 10, 10}, ui_paint::Rgba{255, 0, 0, 255});
+        if (&upper != &lower) upper.fill_rect({mark, 20, 10, 10}, ui_paint::Rgba{0, 0, 255, 255});
+    }
     std::optional<SurfaceRect> area() const override { return sheet; }
     bool press(float, float) override { return heard.emplace_back("press"), takes_press; }
     void release(float, float) override { heard.emplace_back("release"); }
@@ -88,9 +96,9 @@ TEST_F(StageLayersTest, APressGoesToThePromptThenTheOverlayThenTheSheetThenTheRi
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.owner);
         prompt = {}, overlay = {}, browser = {};
-        prompt.shown = c.prompt;
-        overlay.shown = c.overlay;
-        browser.shown = c.sheet;
+        prompt.is_open = c.prompt;
+        overlay.is_open = c.overlay;
+        browser.is_open = c.sheet;
         browser.sheet = SurfaceRect{400, 48, 480, 752};  // over the middle of the stage
         click(kLayersMidX, kLayersMidY);
         const std::string owner = prompt.count("press")    ? "prompt"
@@ -109,10 +117,50 @@ TEST_F(StageLayersTest, APressGoesToThePromptThenTheOverlayThenTheSheetThenTheRi
     }
 }
 
+TEST_F(StageLayersTest, EachLayerPaintsIntoItsOwnKeyAndAHiddenOneLeavesItEmpty) {
+    prompt.mark = 100.0f;
+    overlay.mark = 200.0f;
+    browser.mark = 300.0f;
+    const auto fills_at = [&](const dashboard::Scene& scene) {
+        std::vector<std::pair<int, float>> out;
+        for (const dashboard::LayerRaster& layer : scene.label_rasters)
+            if (const auto record = dashboard::record_of(layer.raster); record && !record->over_rects.empty())
+                out.emplace_back(layer.key, record->over_rects.front().pos[0]);
+        return out;
+    };
+    const auto frame = [&] {
+        stage.advance(0.0f, kLayersWindow);
+        const ViewerFrame out = stage.frame(kLayersWindow, 1.0f, lines);
+        return stage.scene(out, 1, {1280, 800}, 1.0f);
+    };
+    const std::vector<std::pair<int, float>> chrome = fills_at(frame());
+    const auto with_chrome = [&](std::vector<std::pair<int, float>> layers) {
+        std::vector<std::pair<int, float>> out;
+        for (const auto& entry : chrome)
+            if (entry.first < 6) out.push_back(entry);
+        out.insert(out.end(), layers.begin(), layers.end());
+        return out;
+    };
+    EXPECT_EQ(chrome, with_chrome({})) << "nothing shown paints nothing over the chrome";
+
+    // The browser under the overlay's two lists, the prompt over all of them; a browser still
+    // fading out paints while it no longer takes the pointer.
+    prompt.is_open = overlay.is_open = true;
+    browser.painting = true;
+    dashboard::Scene scene = frame();
+    EXPECT_EQ(fills_at(scene), with_chrome({{6, 300.0f}, {7, 200.0f}, {8, 200.0f}, {9, 100.0f}}));
+    ASSERT_EQ(scene.label_rasters.size(), 10u);
+    for (std::size_t key = 0; key < scene.label_rasters.size(); ++key) EXPECT_EQ(scene.label_rasters[key].key, key);
+
+    browser.painting = false;
+    overlay.is_open = false;
+    EXPECT_EQ(fills_at(frame()), with_chrome({{9, 100.0f}})) << "a layer that stops showing leaves its lists empty";
+}
+
 TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) {
-    prompt.shown = true;
+    prompt.is_open = true;
     prompt.cursor = StageCursor::kPointer;
-    browser.shown = true;
+    browser.is_open = true;
     browser.sheet = SurfaceRect{400, 48, 480, 752};
     browser.cursor = StageCursor::kEwResize;
     const float distance = stage.viewer().distance;
@@ -129,18 +177,18 @@ TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) 
     EXPECT_EQ(stage.chrome().hovered_rail_item, std::nullopt) << "nor does the chrome";
     EXPECT_FALSE(stage.chrome().status_hovered);
 
-    prompt.shown = false;
+    prompt.is_open = false;
     EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), StageCursor::kEwResize);
     EXPECT_EQ(stage.layer_cursor(100.0f, kLayersMidY), StageCursor::kEwResize) << "the sheet's frame answers";
     EXPECT_TRUE(stage.window_drag_area_at(4.0f, 4.0f));
     stage.wheel(1.0f, false);
     EXPECT_EQ(browser.count("wheel"), 1);
-    browser.shown = false;
+    browser.is_open = false;
     EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), std::nullopt);
 }
 
 TEST_F(StageLayersTest, ASheetKeepsItsPressPastItsEdgeAndPastTheWindowOnlyWhileDragging) {
-    browser.shown = true;
+    browser.is_open = true;
     browser.sheet = SurfaceRect{400, 48, 480, 752};
     stage.pointer_moved(kLayersMidX, kLayersMidY);
     stage.press(kLayersMidX, kLayersMidY);
@@ -173,7 +221,7 @@ TEST_F(StageLayersTest, TheAvatarGoesBeforeTheSheetUnlessTheSheetCoversIt) {
     stage.chrome().set_identity("u1", "River Stone");
     const dashboard::ViewerMetrics& m = stage.viewer().metrics;
     const float avatar_x = m.rail_width / 2.0f, avatar_y = kLayersWindow.height - 12.0f - m.avatar_size / 2.0f;
-    browser.shown = true;
+    browser.is_open = true;
     browser.sheet = SurfaceRect{400, 48, 480, 752};
     EXPECT_TRUE(stage.own_layer_at(avatar_x, avatar_y));
     EXPECT_TRUE(stage.own_layer_at(kLayersMidX, kLayersMidY)) << "under the sheet";
@@ -226,10 +274,10 @@ TEST_F(StageLayersTest, SecondaryPressesAndCarriedPanesReachOnlyTheDockedPage) {
     EXPECT_TRUE(stage.secondary_press(kLayersMidX, kLayersMidY, 1.0f));
     ASSERT_EQ(surface.secondary_presses.size(), 1u);
 
-    overlay.shown = true;
+    overlay.is_open = true;
     given_back = stage.accept_carry(kLayersMidX, kLayersMidY, std::move(given_back));
     EXPECT_TRUE(given_back) << "not under an open overlay";
-    overlay.shown = false;
+    overlay.is_open = false;
     surface.refuse_panes = true;
     given_back = stage.accept_carry(kLayersMidX, kLayersMidY, std::move(given_back));
     EXPECT_TRUE(given_back);

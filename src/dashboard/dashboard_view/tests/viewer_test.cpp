@@ -98,7 +98,7 @@ TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest)
     for (std::size_t index = 0; index < 10; ++index) {
         PanelKit& kit = stage.panel_kits()[index];
         kit.forced = true;  // all face the eye, so only glass and the allowance decide
-        kit.ready = index >= 4;
+        kit.has_records = index >= 4;
         kit.raster_cost_ms = 2.5f;
     }
     const ViewerFrame first = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
@@ -117,7 +117,7 @@ TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest)
     EXPECT_LT(second.recorded[0], 4u);
     EXPECT_EQ(second.recorded[1], carried);
     // Recorded panels landed inline and are no longer glass.
-    for (std::size_t index : first.recorded) EXPECT_TRUE(stage.panel_kits()[index].ready);
+    for (std::size_t index : first.recorded) EXPECT_TRUE(stage.panel_kits()[index].has_records);
 }
 
 TEST_F(StageTest, CutsRunOnAWorkerAndLandOnTheFrameThread) {

@@ -21,7 +21,7 @@ void take_report(PanelKit& kit, const RasterReport& entry) {
     kit.measured_texels = entry.raster;
     kit.target_texels = entry.target;
     kit.raster_cost_ms = entry.cost_ms;
-    kit.ready = entry.up_to_date;
+    kit.has_records = entry.up_to_date;
     kit.pending = entry.retarget;
 }
 
@@ -169,7 +169,7 @@ void Stage::run_preview_job(PreviewJob job, bool reserved, double spent_ms, View
     record.dirty = false;
     record.stale = false;
     record.waited = 0;
-    ghost.kit.ready = true;
+    ghost.kit.has_records = true;
     damage_pending_ = true;
     ++record_counters_.records;
     out.preview = record.dashboard;

@@ -194,6 +194,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     chrome_scale_ = scale;
     changed_layers_ = paint_chrome_layers(scale);
     changed_layers_ += paint_label_layer(scale);
+    changed_layers_ += paint_own_layers(scale);
     choose_extents(now, scale, lines);
 
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
@@ -466,7 +467,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             cut_counters_.last_blended = blended;
             const std::optional<Clock::time_point> queued = result->queued;
             install_cut(layer, std::move(*result));
-            panel_kits_[index].ready = true;
+            panel_kits_[index].has_records = true;
             ++cut_counters_.cuts;
             cut_counters_.cut_ms += cost;
             ++cut_counters_.landings;

@@ -185,8 +185,9 @@ public:
     void fit_all();
     // The distance that shows the whole ring, within the camera's limits (the grid's fit as is).
     float fitted_distance() const;
-    // The camera's distance as drawn now: gliding from where a re-pose began toward `distance`.
-    float camera_distance_now() const;
+    // The camera triple now: distance and pitch gliding from where a re-pose began toward
+    // `distance` and `pitch`, the yaw where the ring's spin has it.
+    dashboard::CameraRig camera_now() const;
     dashboard::ArrangementMetrics arrangement_metrics(SurfaceRect stage) const;
     // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
     static constexpr std::uint8_t kLayerCount = 10;
@@ -638,6 +639,8 @@ private:
     std::uint32_t paint_chrome_layers(float scale);
     // The docked dashboard's thumbnail over the page (layer 4).
     std::uint32_t paint_label_layer(float scale);
+    // The stage's own layers into their lists: the browser (6), the overlay (7, 8), the prompt (9).
+    std::uint32_t paint_own_layers(float scale);
     std::optional<std::uint64_t> label_press_;  // the close cell a press began on
     std::optional<std::uint64_t> close_hot_;    // the close cell under the pointer
     Chrome chrome_;

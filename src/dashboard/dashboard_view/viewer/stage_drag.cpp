@@ -110,7 +110,7 @@ void Stage::begin_repose(bool appending) {
     // so the glide starts from where the camera is, not from where the last scene left it.
     motion.orbit.distance = viewer_.distance;
     motion.orbit.pitch = viewer_.pitch;
-    const dashboard::CameraRig camera = dashboard::camera_rig_at(motion, now);
+    const dashboard::CameraRig camera = camera_now();
     // Nothing to glide: no panel stands anywhere and the camera already is where it aims.
     if (from.empty() && std::fabs(camera.distance - viewer_.distance) < 1e-4f &&
         std::fabs(camera.yaw - motion.orbit.angle) < 1e-4f && std::fabs(camera.pitch - viewer_.pitch) < 1e-4f)

@@ -179,11 +179,14 @@ float Stage::fitted_distance() const {
     return std::min(far, std::max(near, fit));
 }
 
-float Stage::camera_distance_now() const {
+dashboard::CameraRig Stage::camera_now() const {
     const dashboard::SceneMotion& motion = viewer_.motion;
-    if (!motion.distance_from) return viewer_.distance;
-    const float mix = dashboard::scene_blend_value(motion.pose_blend, viewer_.now_ms());
-    return *motion.distance_from + (viewer_.distance - *motion.distance_from) * mix;
+    const double now = viewer_.now_ms();
+    const float mix = dashboard::scene_blend_value(motion.pose_blend, now);
+    const auto glide = [mix](const std::optional<float>& from, float to) { return from ? *from + (to - *from) * mix : to; };
+    return dashboard::CameraRig{.distance = glide(motion.distance_from, viewer_.distance),
+                                .yaw = glide(motion.yaw_from, dashboard::orbit_angle(motion.orbit, now)),
+                                .pitch = glide(motion.pitch_from, viewer_.pitch)};
 }
 
 void Stage::fit_all() {
@@ -349,7 +352,7 @@ bool Stage::pointer_moved(float x, float y) {
         close_hot_ = hot;
     }
     // A chrome press keeps following the pointer, so its button lets go of its look off it.
-    if (framed_ && (!pointer_down || chrome_.press_held()) && chrome_.hover(chrome_view(chrome_scale_), x, y)) {
+    if (framed_ && (!pointer_down || chrome_.press_held()) && chrome_.chrome_hover(chrome_view(chrome_scale_), x, y)) {
         chrome_dirty_ = true;
         changed = true;
     }
@@ -357,7 +360,7 @@ bool Stage::pointer_moved(float x, float y) {
         // The drag turns the camera from where it is seen now, a glide under way included.
         const double now = viewer_.now_ms();
         viewer_.motion.orbit.pitch = viewer_.pitch;  // moves since the last frame count
-        const dashboard::CameraRig seen = dashboard::camera_rig_at(viewer_.motion, now);
+        const dashboard::CameraRig seen = camera_now();
         spin_to(seen.yaw + dx * kYawPerPixel, now);
         viewer_.pitch = std::clamp(seen.pitch + dy * kPitchPerPixel, -kPitchLimit, kPitchLimit);
         anchor_camera_move();
@@ -406,7 +409,7 @@ void Stage::wheel(float delta, bool modifier) {
     // A step is taken from where the camera stands now, and a glide under way starts from the
     // new distance, so the camera shows the step at once instead of pulling back.
     const auto [near, far] = distance_limits();
-    viewer_.distance = std::min(far, std::max(near, camera_distance_now() - kWheelStep * delta));
+    viewer_.distance = std::min(far, std::max(near, camera_now().distance - kWheelStep * delta));
     if (viewer_.motion.distance_from && dashboard::blend_running(viewer_.motion.pose_blend, viewer_.now_ms()))
         viewer_.motion.distance_from = viewer_.distance;
 }

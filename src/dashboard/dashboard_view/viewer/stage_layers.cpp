@@ -26,6 +26,53 @@ std::int32_t whole_steps(float steps) {
 
 }  // namespace
 
+std::uint32_t Stage::paint_own_layers(float scale) {
+    const ui_paint::Rect host{window_.x, window_.y, window_.width, window_.height};
+    const float width = window_.x + window_.width, height = window_.y + window_.height;
+    const auto begin = [](PaintedLayer& list) {
+        list.painter.vertices.clear();
+        list.painter.set_opacity(1.0f);
+        list.texts.begin_frame();
+        list.pushed.clear();
+        list.ops.clear();
+    };
+    // What a sink recorded becomes the list's shapes and glyphs; the painter holds its fills.
+    const auto take = [this](ui_paint::Records& records, PaintedLayer& list) {
+        ui_paint::Records::emit_glyphs(records, fonts_, list.pushed);
+        list.ops = std::move(records.shapes);
+    };
+    // Each list is emptied every frame, so a layer that stops showing publishes an empty record.
+    const auto paint = [&](StageLayer* layer, PaintedLayer& lower, PaintedLayer* upper) {
+        begin(lower);
+        if (upper) begin(*upper);
+        if (layer && layer->shown()) {
+            const ui_paint::Rect clip{0.0f, 0.0f, width * scale, height * scale};
+            ui_paint::Records lower_records, upper_records;
+            {
+                ui_paint::PainterSink below(lower.painter, lower_records, chrome_.icons(), {0.0f, 0.0f}, clip);
+                below.scale = scale;
+                if (upper) {
+                    ui_paint::PainterSink above(upper->painter, upper_records, chrome_.icons(), {0.0f, 0.0f}, clip);
+                    above.scale = scale;
+                    layer->paint(below, above, host, scale);
+                } else {
+                    layer->paint(below, below, host, scale);
+                }
+            }
+            take(lower_records, lower);
+            if (upper) take(upper_records, *upper);
+        }
+        std::uint32_t published = commit(lower, fonts_, width, height, lower.published->background) ? 1 : 0;
+        if (upper && commit(*upper, fonts_, width, height, upper->published->background)) ++published;
+        return published;
+    };
+    // Drawn in key order: the browser (6), the overlay's two lists (7, 8), the prompt (9).
+    std::uint32_t changed = paint(layers_over_.overlay, layers_[7], &layers_[8]);
+    changed += paint(layers_over_.browser, layers_[6], nullptr);
+    changed += paint(layers_over_.prompt, layers_[9], nullptr);
+    return changed;
+}
+
 bool Stage::on_sheet(float x, float y) const {
     if (!browser_open()) return false;
     const std::optional<SurfaceRect> sheet = layers_over_.browser->area();

@@ -2,6 +2,8 @@
 // The stage's own layers over the ring and the chrome: the modal prompt, the application's
 // overlay (menus and sheets), and the dashboard browser's sheet. The stage asks them in that order
 // before anything else sees the pointer; a press one of them takes belongs to it until the release.
+// Each frame the stage paints them into its keyed layers: the browser (6), the overlay's two
+// lists (7 and 8), the prompt (9).
 // The application implements them over its prompt, pop-overs and browser and attaches them with
 // `Stage::set_layers`.
 //
@@ -11,6 +13,7 @@
 #include <optional>
 
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
 
 namespace velmar::dashboard_view {
 
@@ -42,6 +45,16 @@ public:
     virtual bool dragging() const { return false; }
     // The window lost the focus: every drag of the layer ends.
     virtual void end_drags() {}
+
+    // Whether the layer paints this frame: open, or still fading in or out.
+    virtual bool shown() const { return open(); }
+    // Paints what the layer shows over `host` (the window, logical pixels) at `scale` device
+    // pixels a pixel: the stage's modal overlay into both lists, the lower one first; the browser
+    // and the prompt into `lower` alone. Called by the stage's frame while `shown`.
+    virtual void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect& host,
+                       float scale) {
+        (void)lower, (void)upper, (void)host, (void)scale;
+    }
 };
 
 // The layers a stage asks, each optional.

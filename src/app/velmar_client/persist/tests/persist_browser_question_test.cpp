@@ -9,6 +9,7 @@
 #include "app/velmar_client/viewer/drive.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/tests/browser_layer_paint.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -72,7 +73,7 @@ TEST_F(BrowserQuestion, ABrowserButtonsQuestionOpensInThePumpThatTakesThePress) 
         SCOPED_TRACE(test.title);
         browser.select_id(*id);
         for (int frame = 0; frame < 60 && (browser.sheet_fraction() < 1.0f || browser.animating()); ++frame) browser.tick(0.05f);
-        (void)browser_.sheet(bounds.width, bounds.height, 1.0f);
+        (void)paint_browser_layer(browser_, bounds.width, bounds.height);
         browser_.hover(0, 0, bounds);
         const auto buttons = browser.action_buttons(browser.layout({bounds.x, bounds.y, bounds.width, bounds.height}));
         const auto button = std::find_if(buttons.begin(), buttons.end(), [&](const auto& placed) { return placed.first == test.action; });

@@ -16,6 +16,7 @@
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/tests/browser_layer_paint.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 #include "paint/ui_icons/icon_set.hpp"
@@ -283,7 +284,7 @@ TEST_F(DrivenHost, TheSelectedDashboardIsRecordedAsThePreviewItsRowsImageNames) 
     // A sheet too narrow for its preview column shows no preview and owes no frames for one.
     browser.move_selection(1);
     settle();
-    (void)root_browser.sheet(700.0f, 800.0f, 1.0f);
+    (void)paint_browser_layer(root_browser, 700.0f, 800.0f);
     ASSERT_FALSE(browser.preview_panel());
     drive_->note_browser_preview();
     EXPECT_FALSE(drive_->preview_pending());
@@ -302,7 +303,7 @@ TEST_F(DrivenHost, TheSelectedDashboardIsRecordedAsThePreviewItsRowsImageNames) 
         EXPECT_NE(std::find(held.begin(), held.end(), ready->key), held.end());
         // Once the browser lays its preview out, the root window owes frames until the preview is
         // recorded; a busy frame may defer it (up to 30 frames).
-        (void)root_browser.sheet(1280.0f, 800.0f, 1.0f);
+        (void)paint_browser_layer(root_browser, 1280.0f, 800.0f);
         drive_->note_browser_preview();
         EXPECT_TRUE(drive_->preview_pending());
         EXPECT_TRUE(drive_->busy());

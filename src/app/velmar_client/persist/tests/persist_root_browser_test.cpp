@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/tests/browser_layer_paint.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/tests/persist_host_fixture.hpp"
-#include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 
@@ -51,11 +51,9 @@ TEST_F(RootBrowserTest, ListsWhatTheMockUserMayReadWithTheirLayouts) {
         EXPECT_TRUE(std::holds_alternative<dashboard_browser::PreviewShape>(row.preview));
         EXPECT_EQ(row.mine, row.id == "d-1" || row.id == "d-2");  // the mock user owns these
     }
-    const auto sheet = root.sheet(1600, 900, 1.0f);
-    ASSERT_TRUE(sheet);
-    EXPECT_TRUE(sheet->over_stage);
-    EXPECT_FALSE(sheet->rects_below.empty());
-    EXPECT_FALSE(sheet->ops_below.glyphs.empty());
+    const BrowserLayerPaint layer = paint_browser_layer(root, 1600, 900);
+    EXPECT_FALSE(layer.painter.vertices.empty());
+    EXPECT_FALSE(layer.records.text_runs.empty() && layer.records.labels.empty());
 }
 
 TEST_F(RootBrowserTest, WindowKeysReachTheBrowser) {
