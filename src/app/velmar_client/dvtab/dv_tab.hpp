@@ -225,6 +225,7 @@ public:
     bool menu_open() const { return pane_.actions_menu().open; }
     // The menu is open, or a press it took (one that closed it, too) waits for its release.
     bool holds_menu_input() const { return menu_open() || menu_press_; }
+    bool menu_press_pending() const { return menu_press_; }
     // A release of a button other than the primary one ends the press the menu took.
     void end_menu_press() { menu_press_ = false; }
     void paint_menu(ui_paint::PainterSink& sink);

@@ -108,13 +108,17 @@ std::optional<bool> window_menu_input(dashboard_view::Stage& stage, const Runner
     DvTab* tab =
         panel ? find_tab(std::span(panel, 1), nullptr, [](const DvTab& tab) { return tab.holds_menu_input(); }) : nullptr;
     if (!tab) return std::nullopt;
-    // The release of a press that closed the menu is still the menu's; nothing else is then.
-    if (!tab->menu_open() && event.kind != RunnerKind::kReleased) return std::nullopt;
+    // A release belongs to the menu only when its press did (one that closed it, too); the
+    // release of the press that opened it ends that press where it began, in the dock.
+    if (event.kind == RunnerKind::kReleased ? !tab->menu_press_pending() : !tab->menu_open()) return std::nullopt;
     bool changed = false;
     switch (event.kind) {
         case RunnerKind::kPointerMoved: changed = tab->hover_move({event.x, event.y}).handled; break;
         case RunnerKind::kPressed:
             if (event.button != kPrimary && event.button != kSecondary) return false;
+            // A gesture the dock still holds lost its release to a room over it: this press is
+            // the menu's, so that gesture ends here rather than at a later Escape.
+            if (panel->surface && panel->surface->wants_events()) stage.finish_input();
             changed = tab->press({event.x, event.y}, event.button == kSecondary ? DvTab::kSecondaryPress : 0u);
             break;
         case RunnerKind::kReleased:
