@@ -19,7 +19,7 @@ void ShareView::layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const u
     constexpr float kButtonHeight = 28;
     const float notice_height =
         notice_ ? static_cast<float>(notice_lines_.size()) * m.secondary_line + kButtonHeight + 4 * m.gap : 0.0f;
-    const float options_height = static_cast<float>(item_->options.size()) * m.row_height + 2;
+    const float options_height = static_cast<float>(item_->general.size()) * m.row_height + 2;
     const float description_height =
         description_lines_.empty() ? 0.0f : static_cast<float>(description_lines_.size()) * m.secondary_line + m.gap;
     const float list_height = static_cast<float>(std::max<std::size_t>(rows_.size(), 1)) * m.row_height;
@@ -90,7 +90,7 @@ void ShareView::layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const u
     at.second_heading = {content.x, y, content.width, m.heading_height};
     y += m.heading_height;
     at.general_access = {content.x, y, content.width, options_height};
-    for (std::size_t index = 0; index < std::min<std::size_t>(item_->options.size(), 2); ++index)
+    for (std::size_t index = 0; index < std::min<std::size_t>(item_->general.size(), 2); ++index)
         at.option_rows[index] = {content.x + 1, y + 1 + static_cast<float>(index) * m.row_height, content.width - 2,
                                  m.row_height};
     y += options_height + m.gap;
