@@ -139,7 +139,7 @@ TEST_P(GoldenScenes, WritesThePictureOfTheScene) {
 
 INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes,
                          testing::Values("ring", "flat", "segue", "spin", "flat-path", "rail-tip", "flip", "flat-return",
-                                         "flat-focus"),
+                                         "flat-focus", "pane-menu"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');  // test names take no hyphen

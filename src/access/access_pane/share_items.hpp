@@ -13,7 +13,7 @@
 namespace velmar::access_pane {
 
 // The two general-access choices: "Only people and teams added here" first, then `everyone`.
-std::vector<GeneralOption> general_access_choices(std::string_view everyone);
+std::vector<GeneralAccessChoice> general_access_choices(std::string_view everyone);
 
 ShareItem channel_audience_choices(std::string_view channel_id, std::string_view channel_name);
 ShareItem dashboard_audience_choices(std::string_view dashboard_id, std::string_view name);

@@ -31,7 +31,7 @@ void ShareView::layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const u
                                   : static_cast<float>(std::max<std::size_t>(empty_lines_.size(), 1)) * S + G;
     const float notice_height = notice_ ? 2 * P + static_cast<float>(notice_lines_.size()) * S + T + G : 0.0f;
     const float footer_height = footer_ ? S + G : 0.0f;
-    const float options_height = static_cast<float>(item_->options.size()) * R + 2;
+    const float options_height = static_cast<float>(item_->general.size()) * R + 2;
     const float description_height = static_cast<float>(description_lines_.size()) * S;
     const float field_height = search ? search->field.style.height : 0.0f;
     const float search_height = search ? Q + field_height : 0.0f;
@@ -93,7 +93,7 @@ void ShareView::layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const u
     at.second_heading = {x, y2, w, H};
     at.general_access = {x, y2 + H, w, options_height};
     // Inside the box's border, the first two options, one row each as they are drawn.
-    for (std::size_t index = 0; index < std::min<std::size_t>(item_->options.size(), 2); ++index)
+    for (std::size_t index = 0; index < std::min<std::size_t>(item_->general.size(), 2); ++index)
         at.option_rows[index] = {x + 1, y2 + H + 1 + static_cast<float>(index) * R, w - 2, R};
     float y3 = y2 + H + options_height + Q;
     if (!description_lines_.empty()) {

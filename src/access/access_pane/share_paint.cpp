@@ -354,7 +354,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     heading("GENERAL ACCESS", at.second_heading);
     for (std::size_t index = 0; index < option_rows_.size(); ++index) {
         ChoiceRow& row = option_rows_[index];
-        const GeneralOption& option = item.options[index];
+        const GeneralAccessChoice& option = item.general[index];
         row.chosen = option.selected;
         row.enabled = option.enabled;
         row.hovered = hover.is(SharePart::kOption, index);
@@ -363,7 +363,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     const std::vector<Rect> option_rects =
         paint_options(sink, look, m, at.general_access, option_rows_, look.strong);
     for (std::size_t index = 0; index < option_rects.size(); ++index)
-        if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
+        if (item.general[index].enabled) hits_.options.emplace_back(option_rects[index], index);
     for (std::size_t line = 0; line < view.description_lines().size(); ++line)
         sink.text(badges_.label(fonts, view.description_lines()[line], m.secondary_size, m.secondary_line), at.description.x,
                   at.description.y + line * m.secondary_line, hits_.sheet, look.faint);
@@ -571,7 +571,7 @@ void ShareDialogPainter::refresh_option_rows(const ShareItem& item, float conten
     // Each row names its general access in the title; the item's own words for the choice are the
     // note, fitted beside the icon and the check.
     std::vector<std::pair<std::string, access::GeneralAccess>> notes;
-    for (const GeneralOption& option : item.options)
+    for (const GeneralAccessChoice& option : item.general)
         notes.emplace_back(option.subtitle.empty() ? option.title : option.subtitle, option.code);
     const ShareMetrics& m = metrics_;
     const float note_width = std::max(content_width - 2 * (m.inset + kChoiceIconSize + m.gap) - 2, 40.0f);

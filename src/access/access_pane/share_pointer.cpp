@@ -153,8 +153,8 @@ void SharePointer::pointer_up(ShareView& view, const ShareHits& hits, ui_paint::
             break;
         case SharePart::kOption:
             // The selected option again sends nothing.
-            if (over && view.item() && index_ < view.item()->options.size() && !view.item()->options[index_].selected)
-                view.set_general_access(view.item()->options[index_].code);
+            if (over && view.item() && index_ < view.item()->general.size() && !view.item()->general[index_].selected)
+                view.set_general_access(view.item()->general[index_].code);
             break;
         case SharePart::kLevelCell:
             if (over && row) view.open_level_menu(*row);

@@ -79,7 +79,7 @@ std::vector<std::string> ShareView::wrap_secondary(const std::string& text, floa
 void ShareView::prepare_texts() {
     const ShareMetrics& m = metrics_;
     const float body = m.sheet_width - 2 * m.padding - 2 * m.inset;
-    description_lines_ = item_ && item_->description ? wrap_secondary(*item_->description, body) : std::vector<std::string>{};
+    description_lines_ = item_ && item_->note ? wrap_secondary(*item_->note, body) : std::vector<std::string>{};
     // The notice's lines stand inside its box, one more inset in on each side.
     notice_lines_ = notice_ ? wrap_secondary(*notice_, body - 2 * m.inset) : std::vector<std::string>{};
 }
@@ -174,7 +174,7 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
                                            "below. Managed by administrators.";
                 if (access::admin_team(pane.teams))
                     admins_hint_ = fmt::format("Admins always have access · {}", access::admin_count(pane.teams));
-                for (GeneralOption& option : item_->options) {
+                for (GeneralAccessChoice& option : item_->general) {
                     option.selected = (option.code == access::GeneralAccess::kOrganisation) == access_->organisation;
                     option.enabled = manage;
                 }

@@ -36,7 +36,7 @@ class FloatWindow;
 
 namespace velmar::access_pane {
 
-struct GeneralOption {
+struct GeneralAccessChoice {
     access::GeneralAccess code = access::GeneralAccess::kPrivate;
     std::string icon, title, subtitle;
     bool selected = false;
@@ -49,10 +49,10 @@ struct ShareItem {
     std::string name;
     std::string icon;
     std::vector<access::AccessLevel> levels;  // offered, in order
-    std::vector<GeneralOption> options;
+    std::vector<GeneralAccessChoice> general;  // the restricted choice, then the everyone choice
     std::string kind_label;                   // what kind of item it is: "Agent", "Channel"
     std::optional<std::string> editor_label;  // the item's own word for Editor
-    std::optional<std::string> description;
+    std::optional<std::string> note;
 };
 
 struct ShareResult {

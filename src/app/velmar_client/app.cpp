@@ -55,7 +55,7 @@ App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_
       agent(mock_agent_slot(worker_pool_in)),
       asset(std::make_unique<AssetSlot>(demo_seed_directory())),
       team(std::make_unique<TeamSlot>(TeamSlot::mock())),
-      data(mock_data_slot(system_clock_source(), worker_pool_in)),
+      data(data_slot_over_mock(system_clock_source(), worker_pool_in)),
       wire(mock_wire_slot(worker_pool_in)),
       users(std::make_unique<DemoUsers>(seed_demo_users())),
       avatars(std::make_unique<AvatarCache>()),

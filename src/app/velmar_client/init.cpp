@@ -47,6 +47,18 @@ std::optional<std::string> unicode(const Lookup& lookup, const char* name) {
     return value;
 }
 
+}  // namespace
+
+std::optional<std::string> env_var(const App& app, const Lookup& lookup, std::string_view name) {
+    if (name == "VELMAR_ENV") return env_name_of(app);
+    const std::string key(name);
+    std::optional<std::string> value = unicode(lookup, key.c_str());
+    if (value && value->empty()) return std::nullopt;
+    return value;
+}
+
+namespace {
+
 std::string_view arm_word(FeedArm arm) { return arm == FeedArm::kLive ? "live" : "mock"; }
 
 // The dashboard service slot of an offline arm; the live arm's comes with the live dashboard
@@ -168,8 +180,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     if (live_of(app)) {
         LiveSwapInput input;
         input.env_name = env_name_of(app);
-        input.session_endpoint = session_endpoint_from(env_name_of(app), setting_view(unicode(lookup, "CHAT_URL")));
-        input.rest_endpoint = rest_endpoint_from(env_name_of(app), setting_view(unicode(lookup, "REST_URL")));
+        input.session_endpoint = session_endpoint_from(env_name_of(app), setting_view(env_var(app, lookup, "CHAT_URL")));
+        input.rest_endpoint = rest_endpoint_from(env_name_of(app), setting_view(env_var(app, lookup, "REST_URL")));
         input.data_workers = lookup("DASH_DATA_WORKERS");
         input.prep_limit = lookup("DASH_DATA_PREP_LIMIT");
         input.ctl_pool = ctl_pool_of(app);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/velmar_client/app/ports.hpp"
@@ -49,6 +50,11 @@ struct InitHooks {
     std::filesystem::path extra_ca_file;
     std::chrono::milliseconds registration_wait = session::kRegistrationWait;
 };
+
+// The App's environment variables: "VELMAR_ENV" answers the environment the App runs against (its
+// default applied), whatever the process holds; any other name the process variable when it is
+// set, valid UTF-8 and not empty. The service configuration is read through it.
+std::optional<std::string> env_var(const App& app, const Lookup& lookup, std::string_view name);
 
 // What the root runner starts from.
 struct RootRunnerSeed {

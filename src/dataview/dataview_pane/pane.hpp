@@ -328,8 +328,11 @@ public:
     bool tooltip_shown() const { return tooltip_ == TooltipState::kShown; }
     ui_paint::Rect tooltip_rect() const { return tooltip_ == TooltipState::kShown ? tooltip_box_ : kParked; }
     // The status tooltip, the zoom popover and the actions menu, over everything else.
-    // `ink` colours the status tooltip's text (the host's palette_from_theme).
-    void paint_overlays(ui_paint::PaintSink& sink, const Theme& theme, Rgba ink) const;
+    // `ink` colours the status tooltip's text (the host's palette_from_theme). A host that draws
+    // the menu in a later pass of its own (over its neighbours) leaves it out here.
+    void paint_overlays(ui_paint::PaintSink& sink, const Theme& theme, Rgba ink, bool with_menu = true) const;
+    // The open actions menu alone, in pane coordinates; nothing while it is closed.
+    void paint_actions_menu(ui_paint::PaintSink& sink, const Theme& theme) const;
     // Seconds the host may sleep before the pane needs another frame; none while idle.
     std::optional<double> next_wake() const;
     std::uint64_t view_state_signature() const;

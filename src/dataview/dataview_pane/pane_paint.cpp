@@ -255,7 +255,7 @@ InkLook overlay_look(const Theme& theme) {
     return {light ? theme.surface : theme.panel, dark, bright};
 }
 
-void DataViewPane::paint_overlays(ui_paint::PaintSink& sink, const Theme& theme, Rgba ink) const {
+void DataViewPane::paint_overlays(ui_paint::PaintSink& sink, const Theme& theme, Rgba ink, bool with_menu) const {
     const PaneColours colours = PaneColours::from(theme, palette_);
     const float radius = theme.corner_radius;
     if (tooltip_ == TooltipState::kShown && status_label_ && tooltip_box_.width > 0.0f && !zoom_open_ && !menu_.open) {
@@ -264,13 +264,16 @@ void DataViewPane::paint_overlays(ui_paint::PaintSink& sink, const Theme& theme,
         sink.text(status_label_->buffer(), status_label_->x, status_label_->y, tooltip_box_, ink);
     }
     if (zoom_open_) paint_zoom_popover(sink, theme, colours);
-    if (menu_.open) {
-        std::vector<const ui_paint::TextBuffer*> labels;
-        labels.reserve(menu_labels_.size());
-        for (const Label& label : menu_labels_) labels.push_back(&label.buffer());
-        ui_paint::paint_menu_plain(sink, theme, menu_.view(menu_metrics(), overlay_host()), labels, style_.badge_icon,
-                                   8.0f, pixel_scale_);
-    }
+    if (with_menu) paint_actions_menu(sink, theme);
+}
+
+void DataViewPane::paint_actions_menu(ui_paint::PaintSink& sink, const Theme& theme) const {
+    if (!menu_.open) return;
+    std::vector<const ui_paint::TextBuffer*> labels;
+    labels.reserve(menu_labels_.size());
+    for (const Label& label : menu_labels_) labels.push_back(&label.buffer());
+    ui_paint::paint_menu_plain(sink, theme, menu_.view(menu_metrics(), overlay_host()), labels, style_.badge_icon, 8.0f,
+                               pixel_scale_);
 }
 
 void DataViewPane::paint_zoom_popover(ui_paint::PaintSink& sink, const Theme& theme, const PaneColours& colours) const {

@@ -28,7 +28,7 @@ protected:
         board.key = {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"};
         board.name = "Rates desk";
         board.levels = {AccessLevel::kViewer, AccessLevel::kEditor, AccessLevel::kOwner};
-        board.options = {{access::GeneralAccess::kPrivate, "lock", "Private", "", true, true},
+        board.general = {{access::GeneralAccess::kPrivate, "lock", "Private", "", true, true},
                          {access::GeneralAccess::kOrganisation, "globe", "Organisation", "", false, true}};
         view.set_item(board);
         view.animate(1.0f);  // the sheet has faded in

@@ -153,6 +153,16 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
             windows_of(app_).front().window->set_cursor(*shape);
         return;
     }
+    // So does a docked data view's actions menu, which reaches over the tab's neighbours.
+    if (const auto taken = window_menu_input(p.viewer->stage(), event)) {
+        if (*taken) windows_of(app_).front().redraw.emplace_back("input");
+        if (event.kind == shell::RunnerKind::kPointerMoved && windows_of(app_).front().window)
+            windows_of(app_).front().window->set_cursor(CursorShape::kDefault);
+        // An entry's request is served by the next pump.
+        if (event.kind == shell::RunnerKind::kReleased && waker_of(app_))
+            waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        return;
+    }
     if (event.kind == shell::RunnerKind::kPressed) {
         cards_.press() = ui_paint::Point{event.x, event.y};
         // A secondary press on the empty ring opens the workspace menu.

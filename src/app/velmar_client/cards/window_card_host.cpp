@@ -87,6 +87,14 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
             windows_of(app)[index].window->set_cursor(*shape);
         return taken;
     }
+    // So does a docked data view's actions menu, which reaches over the tab's neighbours.
+    if (const std::optional<bool> taken = window_menu_input(viewer->stage(), event)) {
+        if (event.kind == RunnerKind::kPointerMoved && windows_of(app)[index].window)
+            windows_of(app)[index].window->set_cursor(CursorShape::kDefault);
+        if (event.kind == RunnerKind::kReleased && waker_of(app))
+            waker_of(app).post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kPump));
+        return taken;
+    }
     if (event.kind != RunnerKind::kPressed || event.button != kSecondary) return std::nullopt;
     dashboard_view::Stage& stage = viewer->stage();
     if (stage.own_layer_at(event.x, event.y)) return std::nullopt;
@@ -135,7 +143,14 @@ bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices
 
 bool WindowCardHost::showing(const App& app, std::size_t index) const {
     const DvHost* host = host_of(app, index);
-    return prompt_.visible() || (host && host->menu().open) || configured_tab(app, index) != nullptr;
+    return prompt_.visible() || (host && host->menu().open) || configured_tab(app, index) != nullptr ||
+           menu_tab(app, index) != nullptr;
+}
+
+DvTab* WindowCardHost::menu_tab(const App& app, std::size_t index) const {
+    if (index == 0 || index >= windows_of(app).size()) return nullptr;
+    auto* viewer = dynamic_cast<RootViewer*>(windows_of(app)[index].viewer.get());
+    return viewer ? window_menu_tab(viewer->stage()) : nullptr;
 }
 
 DvTab* WindowCardHost::configured_tab(const App& app, std::size_t index) const {
@@ -156,6 +171,12 @@ void WindowCardHost::hand_layers(App& app, std::size_t index, float scale) {
     if (host && host->menu().open)
         menu = [this, host, theme, scale](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
             painter_.paint(*host, sink, *theme, *fonts_, area, scale);
+        };
+    // A data view's actions menu lies over its dashboard's panes, under the window's own menus.
+    if (DvTab* menu_owner = menu_tab(app, index))
+        menu = [menu_owner, above = std::move(menu)](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+            menu_owner->paint_menu(sink);
+            if (above) above(sink, area);
         };
     // A data view's configure sheet lies over the stage, under the menus and the prompt.
     if (DvTab* configured = configured_tab(app, index))

@@ -83,6 +83,8 @@ private:
     bool showing(const App& app, std::size_t index) const;
     // The data-view tab whose configure sheet shows over window `index`, if any.
     DvTab* configured_tab(const App& app, std::size_t index) const;
+    // The data-view tab whose actions menu stands over window `index`, if any.
+    DvTab* menu_tab(const App& app, std::size_t index) const;
     bool prompt_pointer(const ui_shell_gfx::RunnerEvent& event);
     bool show_notices();
 

@@ -298,7 +298,7 @@ bool Deck::inside(float x, float y) const noexcept {
 Point Deck::page_point(float x, float y) const noexcept { return {x - (rect_.x + inset_), y - (rect_.y + inset_)}; }
 
 bool Deck::press(float x, float y, FontSystem& fonts, std::uint32_t modifiers) {
-    if ((!motion_ && current_ == 0) || !inside(x, y)) return false;
+    if ((!motion_ && current_ == 0) || (!inside(x, y) && !popup_open())) return false;
     if (motion_) return true;  // a switch swallows presses
     last_pointer_ = page_point(x, y);
     captured_ = true;

@@ -94,7 +94,9 @@ public:
     void restyle(FontSystem& fonts);
 
     // Input at window logical pixels; each answer as its name says.
+    // Outside the deck a press is the rail's, unless the shown page has a pop-up open.
     bool press(float x, float y, FontSystem& fonts, std::uint32_t modifiers = 0);
+    bool popup_open() const { return page_shown() && pages_[current_ - 1]->popup_open(); }
     bool secondary_press(float x, float y, FontSystem& fonts);
     bool pointer_move(float x, float y, FontSystem& fonts);
     bool release(FontSystem& fonts);  // whether a capture ended

@@ -33,6 +33,9 @@ public:
     virtual ~DeckPage() = default;
     virtual bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) = 0;
     virtual bool header_hit(ui_paint::Point) const { return false; }
+    // A menu or dialog of the page stands open: a press anywhere in the window, the rail's
+    // included, is the page's then, so the pop-up closes (the Studio opens none over the window).
+    virtual bool popup_open() const { return false; }
     virtual float header_extent() const { return 0.0f; }
     // Body, overlay and pop-up layers, each drawn over the one before (a layer's text over its own
     // fills); `content` is (0, 0, width, height) in logical pixels.

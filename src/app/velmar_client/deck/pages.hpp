@@ -40,6 +40,7 @@ public:
     bool double_click(ui_paint::Point at);
 
     bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
+    bool popup_open() const override { return core_.pane().popup_open(); }
     void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void press(ui_paint::Point at, FontSystem& fonts, std::uint32_t modifiers = 0) override;

@@ -453,6 +453,7 @@ void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, con
 void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
                   tabpane::FontSystem& fonts) {
     rect_ = content;
+    anchor_menu();
     if (!services_.icons || rect_.width < 1.0f || rect_.height < 1.0f) return;
     const ui_paint::Theme theme = services_.theme();
     const table::TablePalette palette = pane_table_palette(theme);
@@ -478,7 +479,20 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
         dataview_pane::timed("dvtab.draw_chart", [&] { pane_.draw_chart(chart, theme); });
     }
     ui_paint::PainterSink overlays(painter, records, *services_.icons, origin, clip);
-    pane_.paint_overlays(overlays, theme, dataview_pane::palette_from_theme(dataview_pane::overlay_look(theme)));
+    pane_.paint_overlays(overlays, theme, dataview_pane::palette_from_theme(dataview_pane::overlay_look(theme)),
+                         /*with_menu=*/false);
+}
+
+void DvTab::paint_menu(ui_paint::PainterSink& sink) {
+    if (!pane_.actions_menu().open) return;
+    const ui_paint::Point offset = sink.offset;
+    const ui_paint::Rect clip = sink.clip;
+    sink.offset = {offset.x + rect_.x, offset.y + rect_.y};
+    if (menu_area_) sink.clip = ui_paint::intersect(clip, {offset.x + menu_area_->x, offset.y + menu_area_->y,
+                                                           menu_area_->width, menu_area_->height});
+    pane_.paint_actions_menu(sink, services_.theme ? services_.theme() : ui_paint::Theme::light());
+    sink.offset = offset;
+    sink.clip = clip;
 }
 
 void DvTab::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Rect& area, ui_paint::FontSystem& fonts) {
@@ -514,6 +528,7 @@ tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
 bool DvTab::press(tabpane::Point at, std::uint32_t buttons_and_modifiers) {
     sync_clock();
     const bool secondary = (buttons_and_modifiers & kSecondaryPress) != 0;
+    menu_press_ = pane_.actions_menu().open;
     // The pane's answer is consumed here: a press on the tab is always the tab's.
     sheet_.press(pane_, to_target(at), secondary, (buttons_and_modifiers & 1u) != 0, *fonts_);
     return true;
@@ -521,6 +536,7 @@ bool DvTab::press(tabpane::Point at, std::uint32_t buttons_and_modifiers) {
 
 bool DvTab::release() {
     sync_clock();
+    menu_press_ = false;
     PaneSheet::Outcome outcome = sheet_.release(pane_, adapter_, *fonts_);
     const bool changed = outcome.changed;
     take_outcome(std::move(outcome));

@@ -160,7 +160,17 @@ public:
     void adopt_spec(dataview::DataViewSpec spec) override;
 
     // --- Component --------------------------------------------------------------------------
-    void set_rect(tabpane::Rect rect) override { rect_ = rect; }
+    void set_rect(tabpane::Rect rect) override {
+        rect_ = rect;
+        anchor_menu();
+    }
+    // The dock's area: the pane's actions menu may reach over the neighbouring panes up to its
+    // edges, so a menu opened near the tab's edge shows whole (the window draws it, see
+    // `paint_menu`).
+    void set_area(tabpane::Rect area) override {
+        menu_area_ = area;
+        anchor_menu();
+    }
     void paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
                tabpane::FontSystem& fonts) override;
     void set_scale(float scale) override { pixel_scale_ = scale; }
@@ -210,6 +220,15 @@ public:
     dataview_feed::FeedAdapter& adapter() { return adapter_; }
     const dataview_feed::FeedAdapter& adapter() const { return adapter_; }
     const dataview_pane::DataViewPane& pane() const { return pane_; }
+    // The actions menu stands over the whole dock, its neighbours included: the window paints it
+    // after every pane and hands it the window's input while it is open (window_sheet.hpp).
+    bool menu_open() const { return pane_.actions_menu().open; }
+    // The menu is open, or a press it took (one that closed it, too) waits for its release.
+    bool holds_menu_input() const { return menu_open() || menu_press_; }
+    bool menu_press_pending() const { return menu_press_; }
+    // A release of a button other than the primary one ends the press the menu took.
+    void end_menu_press() { menu_press_ = false; }
+    void paint_menu(ui_paint::PainterSink& sink);
     // Where the tab's pane stands in its window: the pane's own coordinates start there.
     tabpane::Rect area() const { return rect_; }
     const std::string& instance_id() const { return instance_id_; }
@@ -249,6 +268,12 @@ private:
     // the pulse, the tooltip and the filter strip's typing window all read one time.
     void sync_clock();
     ui_paint::Point to_pane(tabpane::Point at) const { return {at.x - rect_.x, at.y - rect_.y}; }
+    // The menu's bounds in the pane's coordinates: the dock's area less the tab's origin.
+    void anchor_menu() {
+        if (menu_area_)
+            pane_.overlay_bounds = ui_paint::Rect{menu_area_->x - rect_.x, menu_area_->y - rect_.y, menu_area_->width,
+                                                  menu_area_->height};
+    }
     // The open sheet is laid out in the window's coordinates, the pane in its own.
     ui_paint::Point to_target(tabpane::Point at) const { return sheet_.open() ? ui_paint::Point{at.x, at.y} : to_pane(at); }
     void take_outcome(PaneSheet::Outcome outcome);
@@ -262,6 +287,8 @@ private:
     DvTabServices services_;
 
     tabpane::Rect rect_{};
+    std::optional<tabpane::Rect> menu_area_;  // none until the dock gives its area
+    bool menu_press_ = false;                  // a press arrived while the actions menu was open
     float pixel_scale_ = 1.0f;
     bool flag_ = false;
     std::optional<std::uint64_t> look_applied_;  // the look's change count last applied

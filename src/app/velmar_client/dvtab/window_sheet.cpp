@@ -2,6 +2,7 @@
 
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
 
@@ -81,6 +82,71 @@ std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, 
     }
     // The pane under the sheet shows what a Submit changed once its page is drawn again.
     if (changed && panel) panel->dirty = true;
+    return changed;
+}
+
+namespace {
+
+// The docked dashboard's panel, the only one whose panes take input; null while none is docked.
+dashboard_view::Panel* docked_panel(dashboard_view::Stage& stage) {
+    const std::optional<std::size_t> selected = stage.viewer().selected;
+    if (!stage.is_flat() || !selected || *selected >= stage.panels().size()) return nullptr;
+    return &stage.panels()[*selected];
+}
+
+}  // namespace
+
+DvTab* window_menu_tab(dashboard_view::Stage& stage) {
+    dashboard_view::Panel* panel = docked_panel(stage);
+    if (!panel) return nullptr;
+    return find_tab(std::span(panel, 1), nullptr, [](const DvTab& tab) { return tab.menu_open(); });
+}
+
+
+std::optional<bool> window_menu_input(dashboard_view::Stage& stage, const RunnerEvent& event) {
+    dashboard_view::Panel* panel = docked_panel(stage);
+    DvTab* tab =
+        panel ? find_tab(std::span(panel, 1), nullptr, [](const DvTab& tab) { return tab.holds_menu_input(); }) : nullptr;
+    if (!tab) return std::nullopt;
+    // A release belongs to the menu only when its press did (one that closed it, too); the
+    // release of the press that opened it ends that press where it began, in the dock.
+    if (event.kind == RunnerKind::kReleased ? !tab->menu_press_pending() : !tab->menu_open()) return std::nullopt;
+    bool changed = false;
+    switch (event.kind) {
+        case RunnerKind::kPointerMoved: changed = tab->hover_move({event.x, event.y}).handled; break;
+        case RunnerKind::kPressed:
+            if (event.button != kPrimary && event.button != kSecondary) return false;
+            // A gesture the dock still holds lost its release to a room over it: this press is
+            // the menu's, so that gesture ends here rather than at a later Escape.
+            if (panel->surface && panel->surface->wants_events()) stage.finish_input();
+            changed = tab->press({event.x, event.y}, event.button == kSecondary ? DvTab::kSecondaryPress : 0u);
+            break;
+        case RunnerKind::kReleased:
+            if (event.button != kPrimary) {
+                tab->end_menu_press();
+                return false;
+            }
+            changed = tab->release();
+            break;
+        case RunnerKind::kWheel: {
+            const float notches = event.flag ? event.y : event.y / kPixelsPerLine;
+            changed = tab->wheel({event.x, event.y}, notches, false);
+            break;
+        }
+        case RunnerKind::kKey: {
+            if (!event.flag || event.text != "Escape") return false;
+            changed = tab->key(docking::KeyEvent{docking::kKeyEscape, {}, event.modifiers}, tab->fonts());
+            break;
+        }
+        case RunnerKind::kText: return false;
+        case RunnerKind::kPointerLeft: changed = tab->hover_move({-10000.0f, -10000.0f}).handled; break;
+        case RunnerKind::kFocusLost:
+            tab->end_menu_press();
+            changed = tab->dismiss_transient(0);
+            break;
+        default: return std::nullopt;
+    }
+    if (changed) panel->dirty = true;
     return changed;
 }
 

@@ -14,6 +14,7 @@
 
 namespace velmar::dashboard_view {
 struct Panel;
+class Stage;
 }
 namespace velmar::ui_shell_gfx {
 struct RunnerEvent;
@@ -36,5 +37,17 @@ std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels,
 // The window's cursor while a tab's sheet is open: a resize cursor over the sheet's edges where
 // the pointer last moved, else the arrow; none when no sheet is open (the stage's cursor holds).
 std::optional<CursorShape> window_sheet_cursor(std::span<dashboard_view::Panel> panels);
+
+// The data-view tab of the docked dashboard whose actions menu is open; null when none is, or
+// when no dashboard shows docked (the menu stands only over a page that takes input). The window
+// paints it after its panes, so it reaches over the tab's neighbours whole:
+//   if (DvTab* tab = window_menu_tab(stage)) tab->paint_menu(sink);
+DvTab* window_menu_tab(dashboard_view::Stage& stage);
+
+// While a tab's actions menu is open it takes the window's input, wherever it lands: a press
+// beside the menu closes it (over another pane too, which hears nothing of it), a release on an
+// entry runs it, Escape closes it and other keys wait. None when no menu is open, else whether
+// something shown changed.
+std::optional<bool> window_menu_input(dashboard_view::Stage& stage, const ui_shell_gfx::RunnerEvent& event);
 
 }  // namespace velmar::velmar_client

@@ -321,6 +321,12 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             rooms = [&p, configured](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                 configured->paint_sheet(sink, host, *p.fonts);
             };
+        // A docked data view's actions menu, over the tab's neighbours.
+        if (DvTab* menu_owner = window_menu_tab(p.viewer->stage()))
+            overlay = [menu_owner, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+                if (under) under(sink, host);
+                menu_owner->paint_menu(sink);
+            };
         if (share_room_of(app_)) {
             moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
             share_room_of(app_)->set_device_scale(s);

@@ -31,6 +31,7 @@
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
+#include "app/velmar_client/dvtab/window_sheet.hpp"
 #include "app/velmar_client/windows/workspace_menu.hpp"
 #include "base/log.hpp"
 #include "base/log_line.hpp"
@@ -278,6 +279,7 @@ void GoldenDriver::golden_apply(const GoldenStep& step, const GoldenPieces& piec
             if (!open_teams_window(app_)) fail(step_text(step) + " found no \"Teams & people\" window to open");
             teams_ = true;
             break;
+        case Kind::kPaneMenu: open_pane_menu(step, pieces); break;
         default: fail(step_text(step) + " is not played by this build");
     }
     if (!windows_of(app_).empty()) windows_of(app_).front().redraw.emplace_back("deadline");
@@ -317,6 +319,25 @@ void GoldenDriver::answer(const GoldenStep& step, const GoldenPieces& pieces) {
     }
     // The answer goes to the host at its next pump.
     if (waker_of(app_)) waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+}
+
+void GoldenDriver::open_pane_menu(const GoldenStep& step, const GoldenPieces& pieces) {
+    // A right click near the first pane's right edge, through the root window as a user clicks:
+    // the menu reaches over the pane beside it.
+    dashboard_view::Stage& stage = pieces.root_viewer->stage();
+    const dashboard::Viewer& viewer = stage.viewer();
+    if (!pieces.send || !pieces.root || !stage.is_flat() || !viewer.selected)
+        fail(step_text(step) + " found no docked dashboard to right-click in");
+    VELMAR_ASSERT(*viewer.selected < stage.panels().size(), "the selected panel is one of the stage's panels");
+    const std::vector<docking::PaneRect> panes = stage.panels()[*viewer.selected].surface->panel_rects();
+    if (panes.size() < 2) fail(step_text(step) + " found no docked dashboard with two panes");
+    const docking::Rect& first = panes.front().rect;
+    const float x = first.x + first.width - 40.0f, y = first.y + first.height * 0.5f;
+    constexpr std::uint32_t kSecondary = 1;
+    pieces.send({.kind = shell::RunnerKind::kPointerMoved, .window = pieces.root->id(), .x = x, .y = y}, 0);
+    pieces.send({.kind = shell::RunnerKind::kPressed, .window = pieces.root->id(), .x = x, .y = y, .button = kSecondary}, 0);
+    pieces.send({.kind = shell::RunnerKind::kReleased, .window = pieces.root->id(), .x = x, .y = y, .button = kSecondary}, 0);
+    if (!window_menu_tab(stage)) fail(step_text(step) + " opened no actions menu");
 }
 
 void GoldenDriver::latch(const GoldenPieces& pieces) {

@@ -82,6 +82,7 @@ private:
     // Answers the persistence question on screen with the step's keys or click.
     void answer(const GoldenStep& step, const GoldenPieces& pieces);
     void latch(const GoldenPieces& pieces);
+    void open_pane_menu(const GoldenStep& step, const GoldenPieces& pieces);
     // "teams": true while its window is still coming, listing or fetching the picked person's photo.
     bool teams_pending();
 

@@ -59,15 +59,16 @@ Script script_of(GoldenScene scene) {
                      GoldenStep{Kind::kDialogButton, 0, "Reload latest"}},
                     {}};
         case GoldenScene::kTeams: return {{GoldenStep{Kind::kOpenTeams}}, {}};
+        case GoldenScene::kPaneMenu: return {{select, GoldenStep{Kind::kPaneMenu}}, {}};
     }
     return {};
 }
 
-constexpr std::array<std::string_view, 25> kStepNames = {
+constexpr std::array<std::string_view, 26> kStepNames = {
     "None",        "SelectFirst", "Deselect",        "AutoRotate",   "FlipNext",    "OpenBrowser",   "SelectBrowserRow",
     "Deck",        "ShowPath",    "LatchFirstPanel", "OpenSettings", "HoverBadge",  "Gallery",       "PopOutFirst",
     "Dump",        "Fail",        "ToggleDeck",      "DockBrowser",  "CarryPane",   "AdoptDividers", "Save",
-    "DialogEnter", "DialogType",  "DialogButton",    "OpenTeams"};
+    "DialogEnter", "DialogType",  "DialogButton",    "OpenTeams",    "PaneMenu"};
 
 std::string grid_text(const GoldenRun& run) {
     const std::optional<std::uint64_t> step = run.grid_step ? run.grid_step() : std::nullopt;

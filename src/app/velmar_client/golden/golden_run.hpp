@@ -26,12 +26,12 @@ namespace velmar::velmar_client {
 enum class GoldenScene : std::uint8_t {
     kRing, kSpin, kFlat, kSegue, kFlip, kFlatReturn, kBrowser, kBrowserRow, kHub, kStudio, kFlatPath, kModal,
     kRailTip, kDialog, kBrowserWin, kFlatFocus, kPopOut, kDeckOff, kBrowserDocked, kCarry, kSave, kSaveAs,
-    kReloadLatest, kTeams,
+    kReloadLatest, kTeams, kPaneMenu,
 };
-inline constexpr std::array<std::string_view, 24> kGoldenSceneNames = {
+inline constexpr std::array<std::string_view, 25> kGoldenSceneNames = {
     "ring", "spin", "flat", "segue", "flip", "flat-return", "browser", "browser-row", "hub",
     "studio", "flat-path", "modal", "rail-tip", "dialog", "browser-win", "flat-focus", "pop-out", "deck-off",
-    "browser-docked", "carry", "save", "save-as", "reload-latest", "teams"};
+    "browser-docked", "carry", "save", "save-as", "reload-latest", "teams", "pane-menu"};
 std::string_view scene_name(GoldenScene scene);
 // The name "save-as" gives the copy it saves.
 inline constexpr std::string_view kSaveAsName = "Risk (my copy)";
@@ -43,6 +43,7 @@ struct GoldenStep {
         kNone, kSelectFirst, kDeselect, kAutoRotate, kFlipNext, kOpenBrowser, kSelectBrowserRow, kDeck, kShowPath,
         kLatchFirstPanel, kOpenSettings, kHoverBadge, kGallery, kPopOutFirst, kDump, kFail, kToggleDeck,
         kDockBrowser, kCarryPane, kAdoptDividers, kSave, kDialogEnter, kDialogType, kDialogButton, kOpenTeams,
+        kPaneMenu,
     };
     Kind kind = Kind::kNone;
     std::uint64_t section = 0;  // kDeck

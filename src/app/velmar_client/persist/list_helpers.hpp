@@ -6,6 +6,7 @@
 //
 //   auto theirs = visit_filter(std::move(listing), "ana@example.org");
 //   auto tabs = live_components(pane.tabs, owner_key, cache);   // configs parsed once per text
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -24,6 +25,13 @@ class Directory;
 }
 
 namespace velmar::velmar_client {
+
+// Removes every element whose leading key (its `first`) equals `key`, the others keeping their
+// order; a list with no such element is left as it was.
+template <class List, class Key>
+void remove_by_key(List& list, const Key& key) {
+    std::erase_if(list, [&key](const auto& element) { return element.first == key; });
+}
 
 // One row of the history dialog.
 struct HistoryRow {

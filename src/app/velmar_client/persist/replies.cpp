@@ -242,8 +242,8 @@ void PersistHost::follow_upstream(const StoredDocId& id) {
     for (PanelId panel : followers)
         if (reload_latest(panel)) upstream_reloads_.insert(id);
     if (!browser_open_) return;
-    std::erase_if(failed_previews_, [&](const auto& key) { return key.first == id; });
-    std::erase_if(built_previews_, [&](const auto& key) { return key.first == id; });
+    remove_by_key(failed_previews_, id);
+    remove_by_key(built_previews_, id);
     if (unreadable_.erase(id) > 0) rows_stale_ = true;
     if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
     if (preview_to_build_ && preview_to_build_->first.first == id) preview_to_build_.reset();
@@ -503,8 +503,8 @@ void PersistHost::land_deleted(const StoredDocId& id) {
     std::erase_if(workspace_.satellites, [&](const dp::SatelliteRef& satellite) { return satellite.open.id == id; });
     drop_pending_opens(id);
     record_dirty_ = true;
-    std::erase_if(failed_previews_, [&](const auto& key) { return key.first == id; });
-    std::erase_if(built_previews_, [&](const auto& key) { return key.first == id; });
+    remove_by_key(failed_previews_, id);
+    remove_by_key(built_previews_, id);
     if (preview_to_build_ && preview_to_build_->first.first == id) preview_to_build_.reset();
     if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
     ++generation_;

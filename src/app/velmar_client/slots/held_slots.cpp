@@ -32,7 +32,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DataSlot> mock_data_slot(const Clock& clock, std::shared_ptr<ui_shell::WorkerPool> pool) {
+std::unique_ptr<DataSlot> data_slot_over_mock(const Clock& clock, std::shared_ptr<ui_shell::WorkerPool> pool) {
     // The user owns the demo schema, as in the Studio's Data section, so drops work offline.
     agentdata::MockSeed seed = agentdata::mock::seed();
     seed.level = agentdata::SchemaAccess::kOwner;

@@ -3,7 +3,7 @@
 // the SQL workspace behind the data slot and the feeds model with its wire feed behind the wire
 // slot. Offline both run on their mocks; each slot is busy until its first answers land.
 //
-//   app.data = mock_data_slot(clock, app.worker_pool);
+//   app.data = data_slot_over_mock(clock, app.worker_pool);
 //   app.wire = mock_wire_slot(app.worker_pool);
 //   if (auto* workspace = slot_workspace(*app.data)) workspace->catalogue();
 #include <cstdint>
@@ -58,7 +58,7 @@ struct WireSlotTypes {
     using Names = NamePairs;
 };
 
-std::unique_ptr<DataSlot> mock_data_slot(const Clock& clock, std::shared_ptr<ui_shell::WorkerPool> pool);
+std::unique_ptr<DataSlot> data_slot_over_mock(const Clock& clock, std::shared_ptr<ui_shell::WorkerPool> pool);
 std::unique_ptr<WireSlot> mock_wire_slot(std::shared_ptr<ui_shell::WorkerPool> pool);
 
 // The SQL workspace behind a data slot built here; none for a slot over another workspace.

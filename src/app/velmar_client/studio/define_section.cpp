@@ -113,7 +113,7 @@ void DefineSection::prepare_catalogue() {
     submit([config = config_, editor = editor_] { return prepare_catalogue_view(config, editor); });
 }
 
-void DefineSection::prepare_step() {
+void DefineSection::assetsection_prepare() {
     if (prepare_mailbox_) {
         if (std::optional<PrepareResult> result = prepare_mailbox_->take()) {
             prepare_mailbox_.reset();
@@ -140,7 +140,7 @@ void DefineSection::prepare_step() {
         editor_ = editor;
         if (!editor && !prepare_mailbox_) {
             if (!assets_->live()) prepare_catalogue();
-            else if (kept_world_) prepare_world(*kept_world_, false, false);
+            else if (kept_world_) prepare_kept_world();
         }
         repaint_ = true;
     }
@@ -168,9 +168,9 @@ void DefineSection::adopt(PreparedDefineView prepared) {
     // Made while the editor was there, and it went meanwhile: the view still offers editing.
     if (prepared.editor && assets_ && !assets_->editor_available() && !prepare_mailbox_) {
         if (!assets_->live()) prepare_catalogue();
-        else if (kept_world_) prepare_world(*kept_world_, false, false);
+        else if (kept_world_) prepare_kept_world();
     }
-    apply_requests();
+    assetsection_apply();
 }
 
 std::optional<std::uint64_t> DefineSection::kind_of(std::string_view id) const {
@@ -184,7 +184,7 @@ const explorer::ResolveRow* DefineSection::resolved(std::string_view id) const {
     return found == resolved_.end() ? nullptr : &found->second;
 }
 
-void DefineSection::apply_requests() {
+void DefineSection::assetsection_apply() {
     while (std::optional<explorer_view::ExplorerRequest> request = explorer_.take_request())
         serve_request(std::move(*request));
     repaint_ = true;

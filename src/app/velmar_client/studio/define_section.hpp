@@ -6,7 +6,7 @@
 // view, share, previews, version notes) go to the assets port and the Studio outbox.
 //
 //   DefineSection define(pool, outbox, assets);   // starts the first preparation
-//   each paint:  define.prepare_step();  ...paint the explorer...;  define.apply_requests();
+//   each paint:  define.assetsection_prepare();  ...paint the explorer...;  define.assetsection_apply();
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,9 +107,9 @@ public:
     ~DefineSection();
 
     // The per-frame step: a finished job, a landed world, a fetch failure, the editor flag, answers.
-    void prepare_step();
+    void assetsection_prepare();
     // Drains the explorer's open requests.
-    void apply_requests();
+    void assetsection_apply();
     void adopt(PreparedDefineView prepared);
     // One open request: a version note, an action on a node or folder, a preview.
     void serve_request(explorer_view::ExplorerRequest request);
@@ -128,6 +128,8 @@ public:
 
 private:
     void prepare_world(explorer::ExplorerModel world, bool editor, bool keep);
+    // Again from the world kept from the last live landing, with the editor off and not kept anew.
+    void prepare_kept_world() { prepare_world(*kept_world_, false, false); }
     void prepare_catalogue();
     void submit(std::function<PreparedDefineView()> work);
     void share(const std::string& id);

@@ -171,7 +171,7 @@ StudioHost::StudioHost(LookSource look, StudioServices services)
         services_.agents = [slot = own_agent_.get()] { return slot; };
     }
     if (!services_.data) {
-        own_data_ = mock_data_slot(system_clock_source(), nullptr);
+        own_data_ = data_slot_over_mock(system_clock_source(), nullptr);
         services_.data = [slot = own_data_.get()] { return slot; };
     }
     if (!services_.wire) {
@@ -355,7 +355,7 @@ void StudioHost::paint(ui_paint::PaintSink& sink, const Rect& clip, float scale,
     theme_ = ui_paint::Theme::derive(look_());
     if (!built()) return;
     follow_text_size(fonts);
-    define_->prepare_step();
+    define_->assetsection_prepare();
     act_on_links(fonts);
     layout_header(fonts);
     frame_.paint(sink, theme_);
@@ -399,7 +399,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, const Rect& clip, floa
             explorer_view::Explorer& explorer = define_->explorer();
             explorer.set_bounds(rect);
             explorer.prepare_frame(fonts, theme_);
-            define_->apply_requests();
+            define_->assetsection_apply();
             explorer.paint(sink, theme_);
             if (const auto preview = explorer.preview_markdown()) {
                 // The previews grow with the client's text size and take its font choice.
@@ -531,13 +531,13 @@ void StudioHost::press(Point at, FontSystem& fonts, std::uint32_t modifiers) {
             explorer_view::Explorer& explorer = define_->explorer();
             const bool menu_was_open = explorer.menu().open;
             explorer.pointer_down(at.x, at.y);
-            define_->apply_requests();
+            define_->assetsection_apply();
             // The second press of a double click opens the row menu of the navigator row under
             // it (nothing elsewhere); the release that follows finds the menu open and chooses
             // nothing, since the menu saw no press. A press that closed a menu starts no pair.
             if (define_double_press(at, !menu_was_open)) {
                 explorer.double_click(at.x, at.y);
-                define_->apply_requests();
+                define_->assetsection_apply();
             }
             break;
         }
@@ -651,7 +651,7 @@ void StudioHost::release(Point at, FontSystem& fonts) {
     switch (current_) {
         case StudioSection::kDefine:
             define_->explorer().pointer_up(at.x, at.y);
-            define_->apply_requests();
+            define_->assetsection_apply();
             break;
         case StudioSection::kWire:
             wire_->pane.release(at, fonts);
@@ -744,7 +744,7 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             } else {
                 return false;
             }
-            define_->apply_requests();
+            define_->assetsection_apply();
             return taken;
         }
         case StudioSection::kWire: {
@@ -860,7 +860,7 @@ bool StudioHost::tick(float dt) {
     if (own_data_) own_data_->pump(now);
     if (own_wire_) own_wire_->land_decoded(now);
     follow_slots();
-    define_->prepare_step();
+    define_->assetsection_prepare();
 
     bool motion = false;
     switch (current_) {

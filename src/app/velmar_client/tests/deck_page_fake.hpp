@@ -28,6 +28,7 @@ public:
     }
     float header_extent() const override { return extent; }
     bool header_hit(ui_paint::Point) const override { return true; }
+    bool popup_open() const override { return popup; }
     void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float, FontSystem&) override {
         ++log_.paints;
         sink.fill_rect(content, ui_paint::Rgba{10, 20, 30, 1.0f});
@@ -61,7 +62,7 @@ public:
     void restyle(FontSystem&) override { ++log_.restyles; }
 
     float extent = 0.0f;
-    bool changed = false, takes_keys = false, animating = false, text_field = false;
+    bool changed = false, takes_keys = false, animating = false, text_field = false, popup = false;
     std::optional<std::uint64_t> focus;
 
 private:

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <thread>
+#include <tuple>
 
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
@@ -107,6 +108,21 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     EXPECT_FLOAT_EQ(seed->nominal_interval, 0.016666668f);
     EXPECT_EQ(seed->width, 1600u);
     EXPECT_EQ(seed->scale, 2.0f);
+}
+
+TEST(InitMock, EnvVarAnswersTheAppsEnvironmentAndOnlyUsableProcessValues) {
+    App app{velmar::platform::Waker{}, small_pool("test-pipeline"), small_pool("test-ctl")};
+    app.env_name = "UAT";
+    const Lookup lookup = lookup_from({{"VELMAR_ENV", "PROD"}, {"CHAT_URL", "wss://chat.example"}, {"REST_URL", ""},
+                                       {"BROKEN", "\xC3\x28"}});
+    const std::tuple<const char*, std::optional<std::string>> cases[] = {
+        {"VELMAR_ENV", "UAT"},  // the App's setting, not the process's
+        {"CHAT_URL", "wss://chat.example"},
+        {"REST_URL", std::nullopt},  // empty
+        {"BROKEN", std::nullopt},    // not UTF-8
+        {"UNSET", std::nullopt},
+    };
+    for (const auto& [name, want] : cases) EXPECT_EQ(env_var(app, lookup, name), want) << name;
 }
 
 TEST(InitMock, FramePeriodNeverBelowA240thAndSwitchesReachTheDriver) {

@@ -124,6 +124,8 @@ std::optional<bool> RootViewer::deck_input(const ui_shell_gfx::RunnerEvent& even
         if (deck_->pointer_move(event.x, event.y, fonts)) return true;
         return over_rail ? std::nullopt : std::optional<bool>(false);
     case RunnerKind::kPressed:
+        // An open pop-up of the page takes the press that closes it, over the rail too.
+        if (event.button == 0 && deck_->popup_open()) return deck_->press(event.x, event.y, fonts, event.modifiers);
         if (over_rail) return std::nullopt;
         if (event.button == 0) return deck_->press(event.x, event.y, fonts, event.modifiers);
         return deck_->secondary_press(event.x, event.y, fonts);

@@ -260,6 +260,11 @@ TEST(Deck, RoutesPointerAndKeysToTheShownPage) {
     EXPECT_FALSE(rig.deck.press(10, 50, fonts()));  // left of the deck: the rail's
     EXPECT_TRUE(rig.hub_log.calls.empty());
     EXPECT_TRUE(rig.studio_log.calls.empty());
+    // An open pop-up of the shown page takes a press on the rail too, so it can close.
+    rig.settle();
+    rig.studio->popup = true;
+    EXPECT_TRUE(rig.deck.press(10, 50, fonts()));
+    EXPECT_EQ(rig.studio_log.calls, (std::vector<std::string>{"press -50,50"}));
 }
 
 // A letter typed right after a rail pick, while the switch waits for the dashboards' snapshot or

@@ -179,7 +179,7 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     paint_room();
     ASSERT_EQ(room().hits().options.size(), 2u) << "the signed-in owner may change general access";
 
-    const bool organisation_before = room().view().item()->options[1].selected;
+    const bool organisation_before = room().view().item()->general[1].selected;
     click(room().hits().options[organisation_before ? 0 : 1].first);
     pump_passes();
     const std::vector<VisibilityChange> changes = access.take_visibility_changes();
@@ -188,7 +188,7 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     EXPECT_EQ(changes[0].kind, "DASHBOARD");
     EXPECT_EQ(changes[0].flag, !organisation_before);
     EXPECT_TRUE(access.take_visibility_changes().empty()) << "taken once";
-    EXPECT_EQ(room().view().item()->options[1].selected, !organisation_before) << "the model applied it";
+    EXPECT_EQ(room().view().item()->general[1].selected, !organisation_before) << "the model applied it";
 
     // The search caret blinks only while the field has the focus; typing restarts the blink.
     EXPECT_FALSE(room().caret_owner());

@@ -114,4 +114,13 @@ TEST(PersistListHelpers, ConfigThatIsNotJsonIsAbsentButListed) {
     EXPECT_TRUE(cache.parsed_configs.empty());
 }
 
+TEST(PersistListHelpers, RemoveByKeyTakesEveryElementOfTheKeyAndKeepsTheOrder) {
+    using List = std::deque<std::pair<std::string, std::uint32_t>>;
+    List list{{"a", 1}, {"b", 2}, {"a", 3}, {"c", 4}};
+    remove_by_key(list, std::string("a"));
+    EXPECT_EQ(list, (List{{"b", 2}, {"c", 4}}));
+    remove_by_key(list, std::string("z"));  // none of that key: untouched
+    EXPECT_EQ(list, (List{{"b", 2}, {"c", 4}}));
+}
+
 }  // namespace velmar::velmar_client

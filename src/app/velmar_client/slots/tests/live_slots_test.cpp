@@ -170,7 +170,7 @@ TEST_F(LiveSlots, EverySlotRunsOverTheOneSessionAndSaysSo) {
 
     // The Define section shows the world the server listed, not the built-in catalogue.
     EXPECT_TRUE(pump_until(frame, [&] {
-        define.prepare_step();
+        define.assetsection_prepare();
         return lists("writer") && lists("prompt/intro");
     }));
     const std::string builtin = velmar::catalogue::builtin_catalogue().entries.front().id;
@@ -178,10 +178,10 @@ TEST_F(LiveSlots, EverySlotRunsOverTheOneSessionAndSaysSo) {
 
     // A preview goes out as the feed's command and its answer lands in the inspector.
     ASSERT_TRUE(define.reveal("writer"));
-    define.apply_requests();
+    define.assetsection_apply();
     EXPECT_TRUE(pump_until(frame, [&] {
-        define.prepare_step();
-        define.apply_requests();
+        define.assetsection_prepare();
+        define.assetsection_apply();
         return requests_to("/api/asset-payload?payloadURI=uri-w2") > 0 && define.explorer().inspector().preview().has_value();
     }));
 

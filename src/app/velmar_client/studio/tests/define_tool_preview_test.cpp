@@ -36,7 +36,7 @@ TEST(DefineToolPreview, AToolIsPreviewedFromTheServicesDescriptionBeforeTheCatal
     assets->descriptions[tools[0]] = described;
     const auto preview_of_tool = [&](const std::string& id) {
         EXPECT_TRUE(define.reveal(id));
-        define.apply_requests();
+        define.assetsection_apply();
         // The old preview fades out before the new one shows.
         for (int frame = 0; frame < 100 && define.explorer().animate(0.05f); ++frame) {
         }

@@ -274,7 +274,7 @@ TEST(StudioRun, TheAgentMenuOffersShareAndReportsTheAgentUnderThePointer) {
 TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     StudioRig rig;
     StudioOut& outbox = *rig.studio->services().outbox;
-    std::unique_ptr<DataSlot> unanswered = mock_data_slot(system_clock_source(), nullptr);
+    std::unique_ptr<DataSlot> unanswered = data_slot_over_mock(system_clock_source(), nullptr);
     DataSection fresh([&unanswered] { return unanswered.get(); }, fonts(), {});
     data_open_in_define(fresh, outbox, agentdata::mock::seed().listing.name);  // no catalogue yet
     EXPECT_TRUE(rig.requests().empty());
@@ -390,7 +390,7 @@ TEST(StudioData, AFailedClipboardCopyIsPassedOverWithoutANotice) {
 
 TEST(StudioSlots, DataAndWireShowTheAppsSlotsAndLeaveTheirPumpToTheApp) {
     constexpr std::uint64_t kNow = 1'765'000'000'000;
-    std::unique_ptr<DataSlot> data = mock_data_slot(system_clock_source(), nullptr);
+    std::unique_ptr<DataSlot> data = data_slot_over_mock(system_clock_source(), nullptr);
     std::unique_ptr<WireSlot> wire = mock_wire_slot(nullptr);
     StudioServices services;
     services.data = [&data] { return data.get(); };
@@ -505,18 +505,18 @@ TEST(StudioDefine, LiveWorldsLoadingFailuresAndTheNewestJobWins) {
     EXPECT_FALSE(define.job_in_flight()) << "live: nothing is prepared before a world lands";
 
     assets->failure = "HTTP 503";
-    define.prepare_step();
+    define.assetsection_prepare();
     const auto* failed = std::get_if<explorer_view::GraphFailed>(&define.explorer().graph());
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->message, "The server's world fetch failed: HTTP 503\nIt retries automatically \u2014 on reconnect, and periodically.");
 
     // Two worlds land before either job is collected: only the second is adopted.
     assets->worlds.push_back(studio_small_world("agent/first"));
-    define.prepare_step();
+    define.assetsection_prepare();
     assets->worlds.push_back(studio_small_world("agent/second"));
-    define.prepare_step();
+    define.assetsection_prepare();
     test_support::wait_until([&] {
-        define.prepare_step();
+        define.assetsection_prepare();
         return !define.job_in_flight();
     });
     ASSERT_FALSE(define.job_in_flight());
@@ -537,7 +537,7 @@ TEST(StudioDefine, OfflineTheCatalogueIsPreparedReadOnlyUnlessTheEditorIsThere) 
     ASSERT_FALSE(define.explorer().model().nodes().empty());
     EXPECT_TRUE(writable());
     assets->editor = false;  // the editor went: prepared again, every entry read-only
-    define.prepare_step();
+    define.assetsection_prepare();
     EXPECT_FALSE(writable());
 }
 
