@@ -306,8 +306,8 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         }
         if (p.input) moving = live(p.input->advance(dt), "live.viewer.dialog") || moving;
         // The stage paints its modal layers this frame: the rooms in its overlay (a data view's
-        // configure sheet, the sharing dialog with its picker, then the card menu above them), and
-        // the prompt with the persistence dialog over everything.
+        // configure sheet, a docked data view's actions menu, the sharing dialog with its picker,
+        // then the card menu above them), and the prompt with the persistence dialog over everything.
         const auto chain = [](OverlayRecorder under, OverlayRecorder over) -> OverlayRecorder {
             if (!under) return over;
             return [under = std::move(under), over = std::move(over)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
@@ -323,10 +323,9 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             };
         // A docked data view's actions menu, over the tab's neighbours.
         if (DvTab* menu_owner = window_menu_tab(p.viewer->stage()))
-            overlay = [menu_owner, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-                if (under) under(sink, host);
+            rooms = chain(std::move(rooms), [menu_owner](ui_paint::PainterSink& sink, const ui_paint::Rect&) {
                 menu_owner->paint_menu(sink);
-            };
+            });
         if (share_room_of(app_)) {
             moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
             share_room_of(app_)->set_device_scale(s);

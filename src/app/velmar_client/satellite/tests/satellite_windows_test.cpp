@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
@@ -139,12 +140,14 @@ TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
               false);
     auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
                             900, 620, false);
-    EXPECT_TRUE(step_satellite_windows(f.app).empty());
+    step_satellite_windows(f.app);
+    EXPECT_TRUE(collect_redraws(f.app).empty());
     EXPECT_FALSE(f.app.satellites[kEventSlot]->shown);
 
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});  // an event id pressed
     EXPECT_TRUE(open_teams_window(f.app));
-    const auto redraws = step_satellite_windows(f.app);
+    step_satellite_windows(f.app);
+    const auto redraws = collect_redraws(f.app);
     EXPECT_TRUE(f.app.satellites[kEventSlot]->shown);
     EXPECT_TRUE(f.app.satellites[kTeamsWindowSlot]->shown);
     EXPECT_EQ(redraws, (std::vector<std::pair<std::uint64_t, std::string>>{{100 + kEventSlot, "show"},
