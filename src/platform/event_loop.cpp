@@ -315,13 +315,14 @@ bool EventLoop::drain(std::vector<Event>& out) {
 
 void EventLoop::poll(std::vector<Event>& out) { drain(out); }
 
-void EventLoop::wait(std::optional<Clock::time_point> deadline, std::vector<Event>& out) {
-    if (drain(out)) return;
+std::expected<void, PlatformError> EventLoop::wait(std::optional<Clock::time_point> deadline,
+                                                   std::vector<Event>& out) {
+    if (drain(out)) return {};
     while (true) {
         int timeout_ms = -1;
         if (deadline) {
             const auto left = *deadline - Clock::now();
-            if (left <= Clock::duration::zero()) return;
+            if (left <= Clock::duration::zero()) return {};
             // Round up: waking a little early would only wait again.
             timeout_ms = static_cast<int>(std::min<std::int64_t>(
                 std::chrono::ceil<std::chrono::milliseconds>(left).count(), 24 * 3600 * 1000));
@@ -336,12 +337,21 @@ void EventLoop::wait(std::optional<Clock::time_point> deadline, std::vector<Even
             // thread's frame report left so keeps the window's next frames from being asked for.
             pollfd entries[2] = {{state_->event_fd, POLLIN, 0}, {display, POLLIN, 0}};
             const int ready = ::poll(entries, display >= 0 ? 2 : 1, timeout_ms);
+            if (ready < 0) {
+                // A signal (the quit handler's) only cuts the wait short; anything else means
+                // a broken descriptor or no memory, which a retry would only spin on.
+                if (errno == EINTR) {
+                    if (drain(out)) return {};
+                    continue;
+                }
+                return std::unexpected(PlatformError{std::string("poll: ") + std::strerror(errno)});
+            }
             if (entries[0].revents & POLLIN) {
                 std::uint64_t count = 0;
                 [[maybe_unused]] auto got = ::read(state_->event_fd, &count, sizeof count);
             }
-            if (drain(out)) return;
-            if (ready == 0) return;  // the deadline passed
+            if (drain(out)) return {};
+            if (ready == 0) return {};  // the deadline passed
             // A connection that broke leaves the waiting to SDL, which reports the loss.
             if (entries[1].revents & (POLLERR | POLLHUP | POLLNVAL)) forget_display_connection();
         } else {
@@ -350,10 +360,10 @@ void EventLoop::wait(std::optional<Clock::time_point> deadline, std::vector<Even
                 drain(out);
                 std::uint64_t count = 0;
                 [[maybe_unused]] auto read = ::read(state_->event_fd, &count, sizeof count);
-                return;
+                return {};
             }
-            if (drain(out)) return;
-            if (deadline && Clock::now() >= *deadline) return;
+            if (drain(out)) return {};
+            if (deadline && Clock::now() >= *deadline) return {};
         }
     }
 }

@@ -87,8 +87,9 @@ public:
 
     Waker waker() const { return Waker(state_); }
     // Appends the pending events; when there are none, sleeps until one arrives or the
-    // deadline passes (without a deadline, until an event arrives).
-    void wait(std::optional<Clock::time_point> deadline, std::vector<Event>& out);
+    // deadline passes (without a deadline, until an event arrives). Fails only when the wait
+    // itself cannot be made (the system's wait refused for a reason other than a signal).
+    std::expected<void, PlatformError> wait(std::optional<Clock::time_point> deadline, std::vector<Event>& out);
     // Appends the pending events without sleeping.
     void poll(std::vector<Event>& out);
     // SIGINT and SIGTERM reach the loop as a quit event. While a program is still starting (its

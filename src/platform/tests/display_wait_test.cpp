@@ -73,7 +73,7 @@ TEST(DisplayWait, EveryWakeEndsTheWaitWhileAGlThreadSharesTheDisplay) {
         asked = round;
         bool woken = false;
         while (!woken && EventLoop::Clock::now() < deadline) {
-            loop->wait(deadline, events);
+            ASSERT_TRUE(loop->wait(deadline, events));
             for (const Event& event : events) woken = woken || (event.kind == EventKind::kWake && event.code == 3);
         }
         if (!woken) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <chrono>
 #include <ctime>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
@@ -41,7 +45,7 @@ TEST_F(EventLoopTest, WakeFromAnotherThreadEndsTheWait) {
     });
     // A deadline no run reaches: the wait ends before it only through the wake.
     const auto deadline = EventLoop::Clock::now() + 60s;
-    loop_->wait(deadline, events);
+    ASSERT_TRUE(loop_->wait(deadline, events));
     poster.join();
     EXPECT_LT(EventLoop::Clock::now(), deadline);
     ASSERT_EQ(events.size(), 1u);
@@ -56,7 +60,7 @@ TEST_F(EventLoopTest, IdleWaitSleepsUntilTheDeadline) {
     events.clear();
     const auto start = EventLoop::Clock::now();
     const double before = thread_cpu_seconds();
-    loop_->wait(start + 200ms, events);
+    ASSERT_TRUE(loop_->wait(start + 200ms, events));
     const auto waited = EventLoop::Clock::now() - start;
     EXPECT_TRUE(events.empty());
     EXPECT_GE(waited, 200ms);
@@ -69,9 +73,27 @@ TEST_F(EventLoopTest, TerminationSignalArrivesAsAnEvent) {
     loop_->poll(events);
     events.clear();
     ASSERT_EQ(::raise(SIGTERM), 0);  // handled: the process goes on
-    loop_->wait(EventLoop::Clock::now() + 5s, events);
+    ASSERT_TRUE(loop_->wait(EventLoop::Clock::now() + 5s, events));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, EventKind::kQuitSignal);
+}
+
+// A wait the system refuses outright ends with its reason instead of retrying at once forever.
+// A descriptor limit below the one the wait watches makes the system refuse it.
+TEST_F(EventLoopTest, RefusedWaitEndsWithTheSystemsReason) {
+    std::vector<Event> events;
+    loop_->poll(events);
+    events.clear();
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const auto waited = loop_->wait(EventLoop::Clock::now() + 5s, events);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_FALSE(waited);
+    EXPECT_EQ(waited.error().message, std::string("poll: ") + std::strerror(EINVAL));
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(EventLoopTest, WindowReportsItsSizeAndId) {

@@ -227,8 +227,11 @@ std::expected<void, std::string> ShellWrapper::run() {
             events.clear();
             // Redraws asked for during the last batch are served before the loop may sleep.
             const bool busy = !redraw_queue_.empty();
-            if (busy) loop_.poll(events);
-            else loop_.wait(wait_until_, events);
+            if (busy) {
+                loop_.poll(events);
+            } else if (auto waited = loop_.wait(wait_until_, events); !waited) {
+                return std::unexpected("run app: " + waited.error().message);
+            }
             const char* cause = busy ? "poll" : !events.empty() ? "cancelled" : "deadline";
             note({.tag = ShellNoteTag::kStart, .label = cause});
         }
