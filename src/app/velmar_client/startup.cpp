@@ -71,9 +71,11 @@ std::shared_ptr<ui_shell::WorkerPool> start_build_pool(ui_shell::WakeHook wake) 
     log::line("velmar_client", count.start_line);
     auto pool = ui_shell::WorkerPool::start(count.count, "dataview-pipeline", std::move(wake),
                                             ui_shell::build_worker_start_hook());
-    // The first job: builds the off-thread font system before a column fit needs it.
+    // The first job: builds the off-thread font system before a column fit needs it. Lane-less
+    // jobs of one label share a lane, so replacing would let a later free job drop this one.
     pool->submit({.lane = std::nullopt, .label = "", .body = [](const ui_shell::WakeHook&) { warm_off_thread_fonts(); },
-                  .on_failure = {}});
+                  .on_failure = {}},
+                 false, false);
     return pool;
 }
 
