@@ -422,18 +422,18 @@ void DataViewPane::switch_mode(PaneMode mode) {
 }
 
 void DataViewPane::set_zoom(float zoom) {
-    if (!std::isfinite(zoom)) return;
-    const float clamped = std::clamp(zoom, 0.5f, 3.0f);
-    if (clamped == zoom_) return;
-    zoom_ = clamped;
-    ++view_changes_;
-    relabel_ = true;
+    if (zoom_.set(zoom)) zoom_changed();
 }
 
 bool DataViewPane::zoom_by(float steps) {
-    const std::uint64_t before = view_changes_;
-    set_zoom(zoom_ * std::pow(1.1f, steps));
-    return view_changes_ != before;
+    if (!zoom_.step(steps)) return false;
+    zoom_changed();
+    return true;
+}
+
+void DataViewPane::zoom_changed() {
+    ++view_changes_;
+    relabel_ = true;
 }
 
 float slider_zoom(float x, float popover_x, float popover_width) {
@@ -637,7 +637,7 @@ std::uint64_t DataViewPane::view_state_signature() const {
     hasher.write_u8(static_cast<std::uint8_t>(mode_));
     write_float(split_.fraction);
     write_float(drawer_height_);
-    write_float(zoom_);
+    write_float(zoom_.factor);
     hasher.write_u8(tree_table_.settings.zebra ? 1 : 0);
     hasher.write_u8(tree_table_.settings.row_lines ? 1 : 0);
     hasher.write_u8(tree_table_.settings.column_lines ? 1 : 0);

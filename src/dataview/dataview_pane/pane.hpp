@@ -37,6 +37,7 @@
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
 #include "ui/ui_core/menu.hpp"
+#include "ui/ui_lists/scroll.hpp"
 #include "ui/ui_splits/segmented.hpp"
 #include "ui/ui_splits/split.hpp"
 #include "ui/ui_splits/split_pane.hpp"
@@ -358,7 +359,7 @@ public:
     bool empty_result() const { return empty_; }
     ActiveTable active_table() const { return active_; }
     std::uint64_t view_change_count() const { return view_changes_; }
-    float zoom() const { return zoom_; }
+    float zoom() const { return zoom_.factor; }
     bool needs_repaint() const { return needs_repaint_; }
     const PaneStyle& style() const { return style_; }
     // The footer's labels as last built (absent ones are empty), for hosts and tests.
@@ -428,6 +429,7 @@ private:
     void layout_footer(FontSystem& fonts);
     void layout_tooltip(FontSystem& fonts);
     void switch_mode(PaneMode mode);
+    void zoom_changed();  // a new zoom is a view change and relabels the zoom button
     float toolbar_height() const;
     ui_paint::Rect data_area() const;
     ui_paint::Rect snapped_area(const ui_paint::Rect& area) const;
@@ -478,7 +480,7 @@ private:
     ui_splits::Split split_;
     ShareMotion motion_;
     std::uint64_t view_changes_ = 0;
-    float zoom_ = 1.0f;
+    ui_lists::Zoom zoom_;
     float drawer_height_ = kDrawerHeight;
     std::optional<std::uint64_t> pinned_columns_;  // kept for the table's frozen columns
     TableOptions options_;

@@ -37,7 +37,7 @@ std::array<IconButton*, 7> DataViewPane::buttons() {
 
 Point DataViewPane::to_table_point(float x, float y) const {
     const Rect body = table_rect();
-    return {(x - body.x) / zoom_, (y - body.y) / zoom_};
+    return {(x - body.x) / zoom_.factor, (y - body.y) / zoom_.factor};
 }
 
 bool DataViewPane::table_takes_input() const {

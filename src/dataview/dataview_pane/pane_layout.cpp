@@ -43,7 +43,7 @@ void DataViewPane::relabel(FontSystem& fonts) {
     make(banner_label_, keep_banner ? feed_status_.banner : std::nullopt, style_.small);
     make(rows_label_, awaiting_new_spec_ ? std::nullopt : std::optional(rows_text(row_count_)), style_.small);
     make(changes_label_, "\xCE\x94 changes", style_.small);
-    make(zoom_label_, zoom_text(zoom_), style_.small);
+    make(zoom_label_, zoom_text(zoom_.factor), style_.small);
     make(as_of_label_, status_kind_ != StatusKind::kIdle && !as_of_.empty() ? as_of_ : std::string(kPlaceholder),
          style_.small);
     status_text_ = dataview_pane::status_text(status_kind_, as_of_,
@@ -92,7 +92,7 @@ void DataViewPane::frame(FontSystem& fonts, const table::TablePalette& palette, 
     }
 
     const Rect table_area = table_rect();
-    const float zoomed_width = std::max(table_area.width / zoom_, 10.0f);
+    const float zoomed_width = std::max(table_area.width / zoom_.factor, 10.0f);
     const float notice_width = std::max(zoomed_width - 32.0f, 10.0f);
     if (notice_label_) {
         notice_label_->max_width = notice_width;
@@ -106,11 +106,11 @@ void DataViewPane::frame(FontSystem& fonts, const table::TablePalette& palette, 
 
     if (active_ != ActiveTable::kNone && !area_replaced() && table_area.width > 2.0f) {
         table::Table& table = active_table_ref();
-        table.rect = {0.0f, 0.0f, zoomed_width, std::max(table_area.height / zoom_, 10.0f)};
-        table.settings.pixel_scale = zoom_ * pixel_scale_;
+        table.rect = {0.0f, 0.0f, zoomed_width, std::max(table_area.height / zoom_.factor, 10.0f)};
+        table.settings.pixel_scale = zoom_.factor * pixel_scale_;
         strip_->sync(table, fonts);
         drain_filter_events();
-        timed("pane.table.prepare", [&] { table.paint(fonts, palette_, zoom_ * pixel_scale_); });
+        timed("pane.table.prepare", [&] { table.paint(fonts, palette_, zoom_.factor * pixel_scale_); });
     }
 
     const Rect chart_area = chart_rect();

@@ -283,7 +283,7 @@ void DataViewPane::paint_zoom_popover(ui_paint::PaintSink& sink, const Theme& th
     const float track_width = box.width - 96.0f;
     const Rect track{box.x + 48.0f, box.y + 14.0f, track_width, 4.0f};
     sink.fill_rounded_rect_uniform(track, 2.0f, lin(theme.divider));
-    const float share = std::clamp((zoom_ - 0.5f) / 1.5f, 0.0f, 1.0f);
+    const float share = std::clamp((zoom_.factor - 0.5f) / 1.5f, 0.0f, 1.0f);
     const float fill = track_width * share;
     if (fill > 0.0f) sink.fill_rounded_rect_uniform({track.x, track.y, fill, track.height}, 2.0f, colours.accent);
     sink.fill_rounded_rect_uniform({track.x + fill - 6.0f, track.y - 4.0f, 12.0f, 12.0f}, 6.0f, colours.accent);

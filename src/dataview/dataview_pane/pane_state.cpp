@@ -39,7 +39,7 @@ PaneViewState DataViewPane::view_state() const {
     const float fraction = split_.fraction;
     if (fraction != 0.5f && fraction > 0.0f && fraction < 1.0f) state.split_fraction = fraction;
     if (drawer_height_ != kDrawerHeight) state.drawer_height = drawer_height_;
-    if (zoom_ != 1.0f) state.scale = zoom_;
+    if (zoom_.factor != 1.0f) state.scale = zoom_.factor;
     const table::TableSettings& settings = tree_table_.settings;
     state.zebra = flag(settings.zebra);
     state.row_lines = flag(settings.row_lines);
@@ -73,7 +73,7 @@ void DataViewPane::apply_view_state(const dataview::DataViewViewState& state) {
     split_.fraction = fraction > 0.0f && fraction < 1.0f ? fraction : 0.5f;
     drawer_height_ = state.messages_px.value_or(kDrawerHeight);
     const float zoom = state.scale.value_or(1.0f);
-    if (std::isfinite(zoom)) zoom_ = std::clamp(zoom, 0.5f, 3.0f);
+    (void)zoom_.set(zoom);
     for (table::Table* table : {&tree_table_, &pivot_table_}) {
         table->settings.zebra = state.zebra.value_or(false);
         table->settings.row_lines = state.row_lines.value_or(false);
