@@ -5,6 +5,7 @@
 
 #include "paint/ui_paint/text.hpp"
 #include "ui/ui_lists/combo_box.hpp"
+#include "ui/ui_lists/list_paint.hpp"
 
 namespace velmar::configure {
 
@@ -45,24 +46,18 @@ ui_paint::Label caret_label(float size, float line, ui_paint::FontSystem& fonts)
 
 void paint_dropdown_list(ui_paint::PaintSink& sink, const ui_lists::ComboList& list, std::optional<std::size_t> chosen,
                          std::span<const ui_paint::Label> labels, float label_height, const ConfigColours& colours) {
-    const Rect frame = list.frame;
-    sink.fill_framed_rect({frame.x - 1.0f, frame.y - 1.0f, frame.width + 2.0f, frame.height + 2.0f}, 1.0f,
-                          all_corners(colours.radius + 1.0f), colours.border_strong, colours.raised_bg);
-    const ui_lists::RowList& rows = list.rows;
-    const Rect area = rows.rect();
-    const float radius = std::min(colours.radius, rows.row_height() / 2.0f);
-    for (std::size_t row : rows.visible_range()) {
-        const Rect rect = rows.row_rect(row);
-        const std::size_t option = static_cast<std::size_t>(rows.rows()[row]);
-        if (rows.hovered() == row) {
-            sink.fill_rounded_rect_uniform(rect, radius, colours.accent_hover);
-        } else if (chosen == option) {
-            sink.fill_rounded_rect_uniform(rect, radius, colours.overlay);
-        }
-        if (option < labels.size())
-            sink.text(labels[option].buffer(), rect.x + 8.0f, rect.y + (rect.height - label_height) / 2.0f, area,
-                      colours.text);
-    }
+    // The kit's open list in the dialog's colours; the row under the pointer is the highlighted one.
+    const ui_lists::ComboListColours look{.border = colours.border_strong,
+                                          .fill = colours.raised_bg,
+                                          .highlight = colours.accent_hover,
+                                          .current = colours.overlay,
+                                          .text = colours.text,
+                                          .radius = colours.radius};
+    const auto chosen_id = chosen ? std::optional<std::uint64_t>(*chosen) : std::nullopt;
+    ui_lists::paint_combo_list(
+        sink, list, look, list.rows.hovered(), chosen_id,
+        [labels](std::uint64_t option) { return option < labels.size() ? &labels[option].buffer() : nullptr; },
+        label_height);
 }
 
 Rect paint_check_box(ui_paint::PaintSink& sink, const CheckBox& box, const ConfigColours& colours, float opacity) {

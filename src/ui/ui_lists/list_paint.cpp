@@ -47,24 +47,44 @@ void paint_row_label(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, co
     sink.text(label, row.x + 8.0f, row.y + (row.height - label.line_height()) / 2.0f, clip, ink(theme.text_word));
 }
 
-void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
-                      std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
-                      platform::FontSystem& fonts) {
+ComboListColours combo_list_colours(const ui_paint::Theme& theme) {
+    return {.border = fill(theme.border),
+            .fill = fill(theme.panel),
+            .highlight = fill(theme.hover),
+            .current = fill(theme.wash_1),
+            .text = ink(theme.text_word),
+            .radius = theme.corner_radius};
+}
+
+void paint_combo_list(ui_paint::PaintSink& sink, const ComboList& list, const ComboListColours& colours,
+                      std::optional<std::size_t> highlighted, std::optional<std::uint64_t> current,
+                      const RowText& label, std::optional<float> label_height) {
     const Rect& frame = list.frame;
-    const float radius = theme.corner_radius + 1.0f;
+    const float radius = colours.radius + 1.0f;
     sink.fill_framed_rect({frame.x - 1.0f, frame.y - 1.0f, frame.width + 2.0f, frame.height + 2.0f}, 1.0f,
-                          {radius, radius, radius, radius}, fill(theme.border), fill(theme.panel));
-    if (list.has_filter) field_look.paint_field(sink, theme, list.filter, true, fonts);
+                          {radius, radius, radius, radius}, colours.border, colours.fill);
     const RowList& rows = list.rows;
-    const float row_radius = std::min(theme.corner_radius, rows.row_height() / 2.0f);
+    const float row_radius = std::min(colours.radius, rows.row_height() / 2.0f);
     for (std::size_t row : rows.visible_range()) {
         const Rect rect = rows.row_rect(row);
         const std::uint64_t id = rows.rows()[row];
-        if (row == rows.selected()) sink.fill_rounded_rect_uniform(rect, row_radius, fill(theme.hover));
-        else if (current && id == *current) sink.fill_rounded_rect_uniform(rect, row_radius, fill(theme.wash_1));
-        paint_row_label(sink, theme, label(id), rect, rows.rect());
+        if (row == highlighted) sink.fill_rounded_rect_uniform(rect, row_radius, colours.highlight);
+        else if (id == current) sink.fill_rounded_rect_uniform(rect, row_radius, colours.current);
+        const ui_paint::TextBuffer* text = label(id);
+        if (text == nullptr) continue;
+        const float height = label_height.value_or(text->line_height());
+        sink.text(*text, rect.x + 8.0f, rect.y + (rect.height - height) / 2.0f, rows.rect(), colours.text);
     }
-    paint_scrollbar(sink, theme, rows);
+}
+
+void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
+                      std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
+                      platform::FontSystem& fonts) {
+    const auto current_id = current ? std::optional<std::uint64_t>(*current) : std::nullopt;
+    paint_combo_list(sink, list, combo_list_colours(theme), list.rows.selected(), current_id,
+                     [&](std::uint64_t id) { return &label(id); }, std::nullopt);
+    if (list.has_filter) field_look.paint_field(sink, theme, list.filter, true, fonts);
+    paint_scrollbar(sink, theme, list.rows);
 }
 
 void paint_check_rows(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const CheckListView& view,

@@ -26,6 +26,26 @@ void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, co
 void paint_row_label(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::TextBuffer& label,
                      const ui_paint::Rect& row, const ui_paint::Rect& clip);
 
+// The colours of a combo box's open list: the theme's, or those of a host with its own surface.
+struct ComboListColours {
+    ui_paint::Rgba border, fill;
+    ui_paint::Rgba highlight;  // the highlighted row
+    ui_paint::Rgba current;    // the row holding the current value, when it is another row
+    ui_paint::Rgba text;
+    float radius = 0.0f;  // the frame's is one more; a row's at most half its height
+};
+ComboListColours combo_list_colours(const ui_paint::Theme& theme);
+
+// A row's label, or none for a row the owner has no text for.
+using RowText = std::function<const ui_paint::TextBuffer*(std::uint64_t id)>;
+// The open list's frame, 1 px outside it, and the rows in view: the row at position `highlighted`
+// in one colour, else the row holding `current` in the other; each label at x + 8, centred by
+// `label_height` or, without one, by its own line height.
+void paint_combo_list(ui_paint::PaintSink& sink, const ComboList& list, const ComboListColours& colours,
+                      std::optional<std::size_t> highlighted, std::optional<std::uint64_t> current,
+                      const RowText& label, std::optional<float> label_height);
+// The kit's own look: the theme's colours with the selected row highlighted, the filter field
+// and the scrollbar.
 void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
                       std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
                       platform::FontSystem& fonts);
