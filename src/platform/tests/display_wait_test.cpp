@@ -72,12 +72,14 @@ TEST(DisplayWait, EveryWakeEndsTheWaitWhileAGlThreadSharesTheDisplay) {
         const auto deadline = EventLoop::Clock::now() + 60s;
         asked = round;
         bool woken = false;
-        while (!woken && EventLoop::Clock::now() < deadline) {
-            ASSERT_TRUE(loop->wait(deadline, events));
+        bool refused = false;
+        while (!woken && !refused && EventLoop::Clock::now() < deadline) {
+            refused = !loop->wait(deadline, events);
             for (const Event& event : events) woken = woken || (event.kind == EventKind::kWake && event.code == 3);
         }
         if (!woken) {
-            ADD_FAILURE() << "round " << round << ": the wake went unheard until the deadline";
+            ADD_FAILURE() << "round " << round
+                          << (refused ? ": the wait was refused" : ": the wake went unheard until the deadline");
             break;
         }
     }
