@@ -55,7 +55,6 @@ struct AccessError {
 struct TeamsUpdate {
     std::vector<Team> teams;
     bool can_create = false;  // the signed-in user may create teams
-    bool degraded = false;    // some members or grants failed to load and show empty
     friend bool operator==(const TeamsUpdate&, const TeamsUpdate&) = default;
 };
 struct CreatedUpdate {

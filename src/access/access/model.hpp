@@ -167,7 +167,6 @@ struct ItemAccess {
     std::vector<AccessEntry> entries;
     bool organisation = false;
     bool can_manage = false;
-    bool degraded = false;  // some grants failed to load: the entries may be missing someone
 
     friend bool operator==(const ItemAccess&, const ItemAccess&) = default;
 };

@@ -242,13 +242,10 @@ void AccessMachine::settle_lost_grants(Await& await) {
 AccessMachine::FetchEnd AccessMachine::end_fetch(FetchKey key, bool failed) {
     const bool refetched = refetched_.erase(key) > 0;
     const bool newer = finish_fetch(key);
-    const bool was = degraded();
     if (failed)
         failed_.insert(key);
     else
         failed_.erase(key);
-    // The panes show a degraded world differently, so a change of the mark is a change.
-    if (was != degraded()) teams_changed_ = item_changed_ = true;
     return {refetched, newer};
 }
 
@@ -518,7 +515,7 @@ std::size_t AccessMachine::step(std::int64_t now) {
         for (AccessCommand& command : std::exchange(queue_, {})) run_command(std::move(command));
         if (std::exchange(status_changed_, false)) updates_.push_back(access::StatusUpdate{status_});
         if (std::exchange(teams_changed_, false))
-            updates_.push_back(access::TeamsUpdate{team_list(), can_create(), degraded()});
+            updates_.push_back(access::TeamsUpdate{team_list(), can_create()});
         if (std::exchange(item_changed_, false) && watched_)
             updates_.push_back(access::ItemUpdate{item_access(*watched_)});
         for (AccessUpdate& update : std::exchange(held_, {})) updates_.push_back(std::move(update));
@@ -610,7 +607,6 @@ access::ItemAccess AccessMachine::item_access(const access::ResourceKey& key) co
         break;
     }
     item.can_manage = access::grants_hold(my_grants_, "RESOURCE_PERMISSION", resource_type_word(key.kind), key.id);
-    item.degraded = degraded();
     return item;
 }
 

@@ -92,8 +92,6 @@ public:
     const AccessJob* job(std::uint64_t id) const;
     bool has_jobs() const { return !jobs_.empty(); }
     bool complete() const;
-    // A piece of the world failed to load and is shown empty.
-    bool degraded() const { return !failed_.empty(); }
     std::optional<std::int64_t> me() const { return me_; }
     const std::map<RoleId, AccessRole>& roles() const { return roles_; }
 
@@ -115,7 +113,7 @@ private:
     session::RestRequest fetch_request(FetchKey key) const;
     AccessJob fetch_job(FetchKey key) const;
     // Ends a fetch whose reply is being applied: whether it answered a refetch, whether a newer
-    // fetch of the key went out now; a failure marks the world degraded until the key loads.
+    // fetch of the key went out now; a failure is remembered until the key loads.
     struct FetchEnd {
         bool refetched = false;
         bool newer = false;

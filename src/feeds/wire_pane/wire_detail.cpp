@@ -24,15 +24,6 @@ std::string detail_status(const feed_service::FeedStatus& status) {
     return std::get<feed_service::FeedStatus::Other>(status.value).word;
 }
 
-std::string field_names(const std::vector<dataview::FieldSpec>& fields, std::string_view separator) {
-    std::string names;
-    for (const dataview::FieldSpec& field : fields) {
-        if (!names.empty()) names += separator;
-        names += field.display_name();
-    }
-    return names;
-}
-
 bool pressed_on(const Rect& rect, Point at) {  // edges count
     return rect.width > 0 && at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width &&
            at.y <= rect.y + rect.height;
@@ -66,6 +57,7 @@ void WireDetail::set_look(const DetailMetricSet& set, ui_paint::FontSystem& font
     cached_request_.reset();   // the lists load again at the new sizes
     fitted_width_ = -1.0f;     // the facts are fitted again at the new sizes
     build(fonts);
+    shape_content(fonts);
 }
 
 DetailMetricSet WireDetail::metrics_for_density(const wire::Look& look) {
@@ -80,16 +72,9 @@ DetailMetricSet WireDetail::metrics_for_density(const wire::Look& look) {
     return kSets[std::min<std::uint64_t>(look.density, 2)];
 }
 
-DetailMetrics DetailMetrics::from_set(const DetailMetricSet& set) {
-    DetailMetrics metrics = for_density(set.density);
-    metrics.caption_size = set.at(7), metrics.caption_line = set.at(8);
-    metrics.hint_size = set.at(9), metrics.hint_line = set.at(10);
-    metrics.status_gap = set.at(2), metrics.row_gap = set.at(4);
-    metrics.button_pad = set.at(5), metrics.button_gap = set.at(6);
-    metrics.header_height = set.at(15);
-    metrics.heading_size = set.at(5), metrics.heading_line = set.at(6);
-    return metrics;
-}
+// The panel's own type and spacing follow the text size; the set only sizes the request's lists,
+// whose type steps differ from the panel's (11.5 and 15 against 12 and 14).
+DetailMetrics DetailMetrics::from_set(const DetailMetricSet& set) { return for_density(set.density); }
 
 DetailMetrics DetailMetrics::for_density(std::uint64_t density) {
     if (density == 0) return {12, 16, 10, 13, 3, 7, 11, 14, 32, 26, 96, 24, 11, 14};
@@ -97,22 +82,51 @@ DetailMetrics DetailMetrics::for_density(std::uint64_t density) {
     return {};
 }
 
+ui_paint::TextBuffer WireDetail::shaped(std::string_view text, float size, float line, std::uint16_t weight,
+                                        ui_paint::FontSystem& fonts) {
+    ui_paint::TextBuffer buffer(size, line);
+    ui_paint::TextAttrs attrs;
+    attrs.weight = weight;
+    buffer.set_text(text, attrs);
+    buffer.shape(fonts);
+    ++shaped_count_;
+    return buffer;
+}
+
 void WireDetail::build(ui_paint::FontSystem& fonts) {
     const DetailMetrics& m = metrics_;
-    labels_.forget();
+    built_ = true;
+    heading_label_ = shaped("REQUEST", m.heading_size, m.heading_line, 600, fonts);
+    publish_label_ = shaped("Publish now", m.caption_size, m.caption_line, 400, fonts);
+    cancel_label_ = shaped("Cancel schedule", m.caption_size, m.caption_line, 400, fonts);
+    empty_label_ = shaped("Select a subscription or a signal", m.caption_size, m.caption_line, 400, fonts);
+    working_label_ = shaped("working…", m.hint_size, m.hint_line, 400, fonts);
     const float pad = m.button_pad + 2;
-    button_widths_ = {ui_paint::text_width("Publish now", m.caption_size, m.caption_line, fonts) + 2 * pad,
-                      ui_paint::text_width("Cancel schedule", m.caption_size, m.caption_line, fonts) + 2 * pad};
-    for (const auto& [text, size, line, weight] :
-         {std::tuple{"REQUEST", m.heading_size, m.heading_line, 600}, std::tuple{"Publish now", m.caption_size, m.caption_line, 400},
-          std::tuple{"Cancel schedule", m.caption_size, m.caption_line, 400},
-          std::tuple{"Select a subscription or a signal", m.caption_size, m.caption_line, 400},
-          std::tuple{"working…", m.hint_size, m.hint_line, 400}})
-        labels_.shaped(text, size, line, weight, fonts);
+    button_widths_ = {publish_label_.first_line_width() + 2 * pad, cancel_label_.first_line_width() + 2 * pad};
+}
+
+// The header and text block in the current look; the facts are fitted, and shaped, by layout.
+void WireDetail::shape_content(ui_paint::FontSystem& fonts) {
+    const DetailMetrics& m = metrics_;
+    title_label_.reset();
+    subtitle_label_.reset();
+    text_heading_label_.reset();
+    initials_label_.reset();
+    line_labels_.clear();
+    if (!feed_id_) return;
+    title_label_ = shaped(title_, m.caption_size + 2, m.caption_line + 2, 600, fonts);
+    subtitle_label_ = shaped(subtitle_, m.hint_size, m.hint_line, 400, fonts);
+    if (owner_ && !owner_->has_photo) {
+        const float size = std::max(std::round(0.42f * m.header_height), 8.0f);
+        initials_label_ = shaped(render_core::initials(owner_->display), size, 1.2f * size, 600, fonts);
+    }
+    if (!text_heading_.empty()) text_heading_label_ = shaped(text_heading_, m.hint_size, m.hint_line, 400, fonts);
+    for (const std::string& line : text_lines_) line_labels_.push_back(shaped(line, m.caption_size, m.caption_line, 400, fonts));
 }
 
 void WireDetail::reshape(ui_paint::FontSystem& fonts) {
     build(fonts);
+    shape_content(fonts);
     fitted_width_ = -1.0f;  // facts fitted again at the next layout
     if (request_fields_) request_fields_->remeasure();
 }
@@ -122,9 +136,11 @@ void WireDetail::paint_request(ui_paint::FontSystem& fonts, const ui_paint::Them
         pixel_scale_ = scale;
         set_bounds(bounds_, fonts);
     }
-    if (request_shown_ && request_fields_)
+    if (request_shown_ && request_fields_) {
         request_fields_->set_table_palette(
             table::table_contrast_palette(table::table_palette_for_theme(theme), theme, theme.background));
+        if (request_rect_.height > 0) request_fields_->layout(fonts, pixel_scale_);
+    }
 }
 
 void WireDetail::load_request(const feed_service::FeedEntry& entry, ui_paint::FontSystem& fonts) {
@@ -154,10 +170,10 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
                           const principals::Directory* directory, const wire::ChannelLabels& labels, bool busy,
                           ui_paint::FontSystem& fonts) {
     const DetailMetrics& m = metrics_;
+    if (!built_) build(fonts);
     busy_ = busy;
     publish_.enabled = cancel_.enabled = !busy;
     facts_.clear();
-    request_.clear();
     text_lines_.clear();
     text_heading_.clear();
     if (entry == nullptr) {
@@ -165,6 +181,7 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
         owner_.reset();
         title_.clear();
         subtitle_.clear();
+        shape_content(fonts);
         request_shown_ = false;  // the lists and the request they hold stay for the feed's return
         return;
     }
@@ -199,15 +216,7 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
         text_heading_ = "Description";
         text_lines_ = ui_paint::wrap_text(entry->description, m.caption_size, m.caption_line, text_width, fonts);
     }
-    if (entry->spec && !entry->signal) {
-        const dataview::DataViewSpec& spec = *entry->spec;
-        request_.push_back({"Data", spec.data_spec.type, FactTone::kNormal});
-        if (!spec.row_groupings.empty()) request_.push_back({"Rows", field_names(spec.row_groupings, " › "), FactTone::kNormal});
-        if (!spec.column_groupings.empty())
-            request_.push_back({"Columns", field_names(spec.column_groupings, " › "), FactTone::kNormal});
-        const auto& values = spec.column_groupings.empty() ? spec.columns : spec.pivot_columns;
-        if (!values.empty()) request_.push_back({"Values", field_names(values, ", "), FactTone::kNormal});
-    }
+    shape_content(fonts);
     load_request(*entry, fonts);
     set_bounds(bounds_, fonts);
 }
@@ -216,12 +225,23 @@ namespace {
 
 float contrast_of(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
 
+// A packed ink's bytes are sRGB-encoded: the readability test decodes them by the sRGB curve, not
+// the painter's 2.2 power, so that it agrees with the usual contrast figures.
+float srgb_luminance(ui_paint::Rgba ink) {
+    const auto channel = [](std::uint8_t byte) {
+        const double c = byte / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return static_cast<float>(0.2126 * channel(ink.r) + 0.7152 * channel(ink.g) + 0.0722 * channel(ink.b));
+}
+
 // The faint ink, or the secondary one where the faint ink would be hard to read on the background.
 ui_paint::Rgba faint_ink(const ui_paint::Theme& theme) {
     const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
-    if (contrast_of(ui_paint::luminance(faint), ui_paint::luminance(theme.background)) >= 4.5f) return faint;
+    if (contrast_of(srgb_luminance(faint), ui_paint::luminance(theme.background)) >= 4.5f) return faint;
     return ui_paint::from_word(theme.secondary_text_word);
 }
+
 
 // The divider, or the stronger border line where the divider would vanish into the background.
 ui_paint::Rgba line_ink(const ui_paint::Theme& theme) {
@@ -234,6 +254,7 @@ ui_paint::Rgba line_ink(const ui_paint::Theme& theme) {
 
 float WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     const DetailMetrics& m = metrics_;
+    if (!built_) build(fonts);
     bounds_ = bounds;
     if (!feed_id_) {
         // No row: nothing is placed, the request's lists included.
@@ -266,18 +287,13 @@ float WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
         look.list_width = std::floor(std::max(request_rect_.width * 0.3f, 100.0f));
         request_fields_->set_look(look);
     }
-    const float pad = m.button_pad + 2;
-    if (!button_widths_)
-        button_widths_ = {ui_paint::text_width("Publish now", m.caption_size, m.caption_line, fonts) + 2 * pad,
-                          ui_paint::text_width("Cancel schedule", m.caption_size, m.caption_line, fonts) + 2 * pad};
     publish_.rect = {x, top, (*button_widths_)[0], m.control_height};
     cancel_.rect = {publish_.rect.x + publish_.rect.width + m.row_gap, top, (*button_widths_)[1], m.control_height};
     divider_y_ = top - m.row_gap;
     return request_shown_ ? request_rect_.y : 0.0f;
 }
 
-void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
-    labels_.clear();
+void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& /*fonts*/) {
     const DetailMetrics& m = metrics_;
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
     const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
@@ -285,59 +301,43 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     const ui_paint::Rgba line = line_ink(theme);
     const ui_paint::Rgba error = table::table_palette_for_theme(theme).negative_text;
     if (!feed_id_) {
-        sink.text(labels_.shaped("Select a subscription or a signal", m.caption_size, m.caption_line, 400, fonts),
-                  bounds_.x + m.button_gap, bounds_.y + m.button_gap, bounds_, faint);
+        sink.text(empty_label_, bounds_.x + m.button_gap, bounds_.y + m.button_gap, bounds_, faint);
         return;
     }
     float column = header_.x;
     if (owner_) {
-        const float side = header_.height;
-        const Rect tile{header_.x, header_.y, side, side};
-        const ui_paint::Rgba tints[] = {{84, 130, 208, 1}, {46, 160, 120, 1}, {196, 120, 52, 1},
-                                        {150, 96, 200, 1}, {200, 84, 110, 1}, {60, 150, 170, 1}};
-        const float radius = side * 0.33333334f;
-        sink.fill_rounded_rect_uniform(tile, radius, tints[principals::AvatarKey::tint_index(owner_->principal, 6)]);
-        if (owner_->has_photo) {
-            // The owner's photo tile over the tint, which shows until the tile arrives.
-            sink.image(principals::AvatarKey::hash(owner_->principal), tile, tile, radius, 1.0f);
-        } else {
-            const float size = std::max(std::round(0.42f * side), 8.0f);
-            const ui_paint::TextBuffer& initials =
-                labels_.shaped(render_core::initials(owner_->display), size, 1.2f * size, 600, fonts);
-            sink.text(initials, tile.x + (side - initials.first_line_width()) * 0.5f, tile.y + (side - 1.2f * size) * 0.5f,
-                      tile, ui_paint::Rgba{255, 255, 255, 1});
-        }
-        column += side + m.row_gap;
+        const Rect tile{header_.x, header_.y, header_.height, header_.height};
+        paint_owner_avatar(sink, *owner_, initials_label_ ? &*initials_label_ : nullptr, tile, theme);
+        column += header_.height + m.row_gap;
     }
     const Rect header_clip{column, header_.y, std::max(header_.x + header_.width - column, 0.0f), header_.height};
-    const float title_line = m.caption_line + 2;
-    const float top = header_.y + (header_.height - title_line - m.hint_line) * 0.5f;
-    sink.text(labels_.shaped(title_, m.caption_size + 2, title_line, 600, fonts), column, top, header_clip, ink);
-    sink.text(labels_.shaped(subtitle_, m.hint_size, m.hint_line, 400, fonts), column, top + title_line, header_clip, faint);
+    const float title_line = title_label_ ? title_label_->line_height() : 0.0f;
+    const float subtitle_line = subtitle_label_ ? subtitle_label_->line_height() : 0.0f;
+    const float top = header_.y + (header_.height - title_line - subtitle_line) * 0.5f;
+    if (title_label_) sink.text(*title_label_, column, top, header_clip, ui_paint::from_word(theme.heading_ink));
+    if (subtitle_label_) sink.text(*subtitle_label_, column, top + title_line, header_clip, faint);
 
-    paint_facts(sink, fitted_from_ == facts_ ? shown_facts_ : facts_, facts_rect_, theme, fonts);
-    if (!text_lines_.empty()) {
+    paint_facts(sink, facts_rect_, theme);
+    if (!line_labels_.empty()) {
         float y = text_rect_.y;
-        sink.text(labels_.shaped(text_heading_, m.hint_size, m.hint_line, 400, fonts), text_rect_.x, y, text_rect_, secondary);
-        y += m.hint_line + m.status_gap;
-        for (const std::string& line : text_lines_) {
-            sink.text(labels_.shaped(line, m.caption_size, m.caption_line, 400, fonts), text_rect_.x, y, text_rect_,
-                      text_mode_ == TextMode::kError ? error : ink);
+        if (text_heading_label_) {
+            sink.text(*text_heading_label_, text_rect_.x, y, text_rect_, secondary);
+            y += m.hint_line + m.status_gap;
+        }
+        for (const ui_paint::TextBuffer& text : line_labels_) {
+            sink.text(text, text_rect_.x, y, text_rect_, text_mode_ == TextMode::kError ? error : ink);
             y += m.caption_line;
         }
     }
     if (request_shown_ && request_fields_) {
-        sink.text(labels_.shaped("REQUEST", m.heading_size, m.heading_line, 600, fonts), request_heading_.x,
-                  request_heading_.y + (request_heading_.height - m.heading_line) * 0.5f, request_heading_, secondary);
+        sink.text(heading_label_, request_heading_.x, request_heading_.y + (request_heading_.height - m.heading_line) * 0.5f,
+                  request_heading_, secondary);
         const float hair = 1.0f / std::max(pixel_scale_, 0.01f);
         sink.fill_rect({request_rect_.x, request_rect_.y - hair, request_rect_.width, hair}, line);
-        if (request_rect_.height > 0) {
-            request_fields_->layout(fonts, pixel_scale_);
-            request_fields_->paint(sink, configure::ConfigColours::for_theme(theme), theme, 1.0f);
-        }
+        if (request_rect_.height > 0) request_fields_->paint(sink, configure::ConfigColours::for_theme(theme), theme, 1.0f);
     }
     sink.fill_rect({header_.x, divider_y_, header_.width, 1}, line);
-    const auto paint_action = [&](const DetailButton& button, std::string_view text, ui_paint::ButtonStyle style) {
+    const auto paint_action = [&](const DetailButton& button, const ui_paint::TextBuffer& caption, ui_paint::ButtonStyle style) {
         ui_paint::ButtonView view{button.rect, button.hovered, button.armed, false, button.enabled};
         const ui_paint::LookState state = button.enabled ? view.paint_state() : ui_paint::LookState::Rest;
         const float alpha = button.enabled ? 1.0f : 0.4f;
@@ -345,7 +345,6 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         // The icon and the label sit together in the middle of the button; the button's width
         // counts the label alone, so a narrow look lets the pair reach into the padding.
         const float icon = button.icon_size, gap = button.gap;
-        const ui_paint::TextBuffer& caption = labels_.shaped(text, m.caption_size, m.caption_line, 400, fonts);
         const float pair = icon + gap + caption.first_line_width();
         const float left = button.rect.x + std::max((button.rect.width - pair) * 0.5f, 0.0f);
         ui_paint::Rgba ink_of = ui_paint::from_word(ui_paint::ButtonLook::for_style(theme, style, state).text);
@@ -354,10 +353,10 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         sink.text(caption, left + icon + gap, button.rect.y + (button.rect.height - m.caption_line) * 0.5f, button.rect,
                   ink_of);
     };
-    paint_action(publish_, "Publish now", ui_paint::ButtonStyle::Plain);
-    paint_action(cancel_, "Cancel schedule", ui_paint::ButtonStyle::Danger);
+    paint_action(publish_, publish_label_, ui_paint::ButtonStyle::Plain);
+    paint_action(cancel_, cancel_label_, ui_paint::ButtonStyle::Danger);
     if (busy_)
-        sink.text(labels_.shaped("working…", m.hint_size, m.hint_line, 400, fonts), cancel_.rect.x + cancel_.rect.width + m.row_gap,
+        sink.text(working_label_, cancel_.rect.x + cancel_.rect.width + m.row_gap,
                   cancel_.rect.y + (m.control_height - m.hint_line) * 0.5f, bounds_, faint);
 }
 
@@ -387,29 +386,32 @@ void WireDetail::fit_facts(float value_width, ui_paint::FontSystem& fonts) {
     fitted_width_ = value_width;
     fitted_from_ = facts_;
     shown_facts_ = facts_;
+    fact_labels_.clear();
     for (FactRow& fact : shown_facts_) {
         fact.key = fit_with_ellipsis(fact.key, m.caption_width, m.caption_size, m.caption_line, fonts);
         fact.value = fit_with_ellipsis(fact.value, value_width, m.caption_size, m.caption_line, fonts);
+        fact_labels_.emplace_back(shaped(fact.key, m.caption_size, m.caption_line, 400, fonts),
+                                  shaped(fact.value, m.caption_size, m.caption_line, 400, fonts));
     }
 }
 
-void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<FactRow>& facts, const Rect& rect,
-                             const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+void WireDetail::paint_facts(ui_paint::PaintSink& sink, const Rect& rect, const ui_paint::Theme& theme) const {
     const DetailMetrics& m = metrics_;
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
     const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
     const ui_paint::Rgba faint = faint_ink(theme);
     const ui_paint::Rgba error = table::table_palette_for_theme(theme).negative_text;
-    for (std::size_t index = 0; index < facts.size(); ++index) {
-        const FactRow& fact = facts[index];
+    for (std::size_t index = 0; index < fact_labels_.size() && index < shown_facts_.size(); ++index) {
+        const FactTone tone_of = shown_facts_[index].tone;
+        const auto& [key, value] = fact_labels_[index];
         const float y = rect.y + static_cast<float>(index) * (m.caption_line + m.status_gap);
         if (y + m.caption_line > rect.y + rect.height + m.status_gap) break;  // the panel is too short for more
         const Rect key_clip{rect.x, y, m.caption_width, m.caption_line};
-        sink.text(labels_.shaped(fact.key, m.caption_size, m.caption_line, 400, fonts), rect.x, y, key_clip, secondary);
+        sink.text(key, rect.x, y, key_clip, secondary);
         const float value_x = rect.x + m.caption_width + m.row_gap;
         const Rect value_clip{value_x, y, std::max(rect.x + rect.width - value_x, 0.0f), m.caption_line};
-        const ui_paint::Rgba tone = fact.tone == FactTone::kError ? error : fact.tone == FactTone::kMuted ? faint : ink;
-        sink.text(labels_.shaped(fact.value, m.caption_size, m.caption_line, 400, fonts), value_x, y, value_clip, tone);
+        const ui_paint::Rgba tone = tone_of == FactTone::kError ? error : tone_of == FactTone::kMuted ? faint : ink;
+        sink.text(value, value_x, y, value_clip, tone);
     }
 }
 

@@ -19,7 +19,7 @@
 #include "dataview/field_lists/fields_panel.hpp"
 #include "feeds/wire/look.hpp"
 #include "feeds/wire/wire_model.hpp"
-#include "feeds/wire_pane/frame_labels.hpp"
+#include "feeds/wire_pane/owner_avatar.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -70,13 +70,6 @@ struct FactRow {
     friend bool operator==(const FactRow&, const FactRow&) = default;
 };
 
-// The feed's owner as the directory names it; with a photo its tile shows, else its initials.
-struct DetailOwner {
-    principals::PrincipalId principal;
-    std::string display;
-    bool has_photo = false;
-};
-
 // One of the detail's two actions: where it is, its icon beside the label, and its state. It is
 // disabled while an action of the panel is in flight.
 struct DetailButton {
@@ -108,6 +101,8 @@ public:
     // Lays the panel out in `bounds`; returns the top of the request's field panel, 0 when none.
     float set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // How many texts the panel shaped since it was made (a paint shapes none).
+    std::uint64_t shaped_count() const noexcept { return shaped_count_; }
     // The request section's overlay (its tooltips and a dragged field), over everything else.
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     // Called in the pane's layout pass after set_bounds: keeps the device scale (a new one lays
@@ -139,8 +134,6 @@ public:
     const std::string& subtitle() const noexcept { return subtitle_; }
     const std::string& text_heading() const noexcept { return text_heading_; }
     const std::vector<std::string>& text_lines() const noexcept { return text_lines_; }
-    // A subscription's request, read-only: its data type and field lists under "REQUEST".
-    const std::vector<FactRow>& request() const noexcept { return request_; }
 
 private:
     DetailMetrics metrics_;
@@ -148,7 +141,6 @@ private:
     std::optional<DetailOwner> owner_;
     std::string title_, subtitle_, text_heading_, text_;
     std::vector<FactRow> facts_;
-    std::vector<FactRow> request_;
     // A subscription's request in the data view's field lists, in the feed form's mode.
     std::optional<configure::FieldsPanel> request_fields_;
     configure::ConfigMetrics request_look_{};  // the request lists' sizes for the text size
@@ -164,8 +156,7 @@ private:
     bool busy_ = false;
     DetailButton publish_{.icon = "arrow-clockwise"}, cancel_{.icon = "trash"};
     std::optional<std::array<float, 2>> button_widths_;  // measured at the first layout in these metrics
-    void paint_facts(ui_paint::PaintSink& sink, const std::vector<FactRow>& facts, const Rect& rect,
-                     const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    void paint_facts(ui_paint::PaintSink& sink, const Rect& rect, const ui_paint::Theme& theme) const;
 
     // The facts as they show: each key fitted to the caption column, each value to the value
     // width, with "…" where cut; fitted again when the facts or that width change.
@@ -175,7 +166,18 @@ private:
     Rect bounds_{}, header_{}, facts_rect_{}, text_rect_{}, request_heading_{}, request_rect_{};
     float divider_y_ = 0;
     float pixel_scale_ = 1.0f;
-    FrameLabels labels_;
+
+    // Every text the panel paints, shaped when its content or look is built, never in paint.
+    bool built_ = false;
+    std::uint64_t shaped_count_ = 0;
+    ui_paint::TextBuffer shaped(std::string_view text, float size, float line, std::uint16_t weight,
+                                ui_paint::FontSystem& fonts);
+    ui_paint::TextBuffer heading_label_{12, 16}, publish_label_{13, 18}, cancel_label_{13, 18};
+    ui_paint::TextBuffer working_label_{11, 14}, empty_label_{13, 18};
+    std::optional<ui_paint::TextBuffer> title_label_, subtitle_label_, text_heading_label_, initials_label_;
+    std::vector<ui_paint::TextBuffer> line_labels_;
+    std::vector<std::pair<ui_paint::TextBuffer, ui_paint::TextBuffer>> fact_labels_;  // key, value
+    void shape_content(ui_paint::FontSystem& fonts);
 };
 
 }  // namespace velmar::wire_pane

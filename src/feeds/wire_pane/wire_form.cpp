@@ -45,6 +45,7 @@ WireForm::WireForm(ui_paint::FontSystem& fonts)
       cron_("", kDefaultCron, ui_edit::printable_char, field_style(metrics_, "monospace"), fonts) {
     publish_.set_selected(0);
     presets_.set_selected(2);
+    window_.resize_edges = ui_frames::ResizeEdges::None;
 }
 
 void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vector<ViewChoice> views,
@@ -52,10 +53,13 @@ void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vec
     kind_ = kind;
     open_ = true;
     ++generation_;
-    open_progress_ = 0.0f;
-    offset_ = {};
-    move_grab_.reset();
-    channel_hovered_ = view_hovered_ = close_hovered_ = false;
+    // Every opening starts centred.
+    window_.custom_position.reset();
+    window_.end_drag();
+    window_.close_button.hovered = false;
+    window_.open();
+    channel_hovered_ = view_hovered_ = false;
+    list_hover_.reset();
     existing_.assign(existing.begin(), existing.end());
     channels_ = std::move(channels);
     views_ = std::move(views);
@@ -96,9 +100,16 @@ void WireForm::close() {
     open_ = false;
     ++generation_;
     list_ = OpenList::kNone;
+    list_hover_.reset();
     focus_ = Focus::kNone;
     pressed_ = Pressed::kNone;
-    create_hovered_ = cancel_hovered_ = false;
+    // The window fades out under the pointer: none of its marks may stay lit meanwhile.
+    create_hovered_ = cancel_hovered_ = channel_hovered_ = view_hovered_ = false;
+    for (ui_splits::Segmented* segments : {&publish_, &presets_}) {
+        segments->hovered.reset();
+        segments->pressed.reset();
+    }
+    window_.close();
 }
 
 void WireForm::cancel() {
@@ -273,9 +284,10 @@ void WireForm::restyle(ui_paint::FontSystem& fonts) {
 }
 
 void WireForm::relabel(ui_paint::FontSystem& fonts) {
-    // Fonts or sizes changed: nothing shaped before, the lists' rows included, is painted again.
-    labels_.forget();
-    list_labels_.forget();
+    // Fonts or sizes changed: every text, the lists' rows included, is shaped again.
+    for (ShapedText* text : {&status_label_, &channel_text_, &view_text_}) text->shaped = false;
+    warning_labels_.clear();
+    list_labels_.clear();
     measure_texts(fonts);
     ++generation_;
 }

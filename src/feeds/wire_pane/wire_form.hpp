@@ -22,12 +22,13 @@
 #include <vector>
 
 #include "feeds/feed_service/publication.hpp"
-#include "feeds/wire_pane/frame_labels.hpp"
+#include "feeds/wire_pane/shaped_text.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_frames/float_window.hpp"
 #include "ui/ui_splits/segmented.hpp"
 
 namespace velmar::wire_pane {
@@ -116,7 +117,7 @@ public:
     // notch; true when the list moved.
     bool scroll(Point at, float delta);
     // A title-bar drag ends where it is (the pointer left the pane).
-    void end_move() noexcept { move_grab_.reset(); }
+    void end_move() noexcept { window_.end_drag(); }
     // Steps the opening or closing by `dt` seconds; true while the window still fades.
     bool advance(float dt);
     // Device pixels a point, for the divider under the title bar.
@@ -140,7 +141,13 @@ public:
     std::optional<std::size_t> channel() const noexcept { return channel_; }
     const std::vector<ViewChoice>& views() const noexcept { return views_; }
     PublishMode publish() const noexcept { return static_cast<PublishMode>(publish_.selected.value_or(0)); }
-    const Rect& window() const noexcept { return window_; }
+    const Rect& window() const noexcept { return frame_; }
+    // Texts shaped since the form was made: layout and look changes shape, painting never does.
+    std::uint64_t shaped_count() const noexcept { return shaped_count_; }
+    bool any_hover() const noexcept {
+        return create_hovered_ || cancel_hovered_ || channel_hovered_ || view_hovered_ || window_.close_button.hovered ||
+               publish_.hovered || presets_.hovered || list_hover_;
+    }
     const Rect& channel_box() const noexcept { return channel_box_; }
     const Rect& open_list() const noexcept { return list_rect_; }  // empty while no list is open
     bool wants_keyboard() const noexcept { return open_ && focus_ != Focus::kNone; }
@@ -166,16 +173,24 @@ private:
     std::size_t list_rows_shown() const;
     std::optional<std::size_t> list_row_at(Point at) const;
     void show_list_row(std::optional<std::size_t> row);
-    void paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect,
-                   std::string_view text, bool pressed, bool hovered, ui_paint::FontSystem& fonts);
-    // The window's place: centred in the host plus the user's move, its title bar kept inside.
-    Point clamped_offset(Point offset) const;
+    void paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect, const ShapedText& text,
+                   bool pressed, bool hovered) const;
     void shift(float dx, float dy);
     // The eased opening, 0 to 1.
-    float opened() const noexcept { return (3.0f - 2.0f * open_progress_) * open_progress_ * open_progress_; }
+    float opened() const noexcept {
+        const float t = window_.progress;
+        return (3.0f - 2.0f * t) * t * t;
+    }
     std::vector<std::string> list_options() const;
     // Measured once a metrics or font change; layout only adds the numbers up.
     void measure_texts(ui_paint::FontSystem& fonts);
+    // The texts that follow the fields (status, warning, chosen options, list rows), shaped again
+    // where they changed; layout runs it, so painting only reads them.
+    void shape_texts(ui_paint::FontSystem& fonts);
+    void shape(ShapedText& text, std::string_view wanted, float size, float line, std::uint16_t weight,
+               ui_paint::FontSystem& fonts) {
+        if (text.set(wanted, size, line, weight, fonts)) ++shaped_count_;
+    }
 
     FormMetrics metrics_;
     std::optional<FormKind> kind_;
@@ -204,20 +219,26 @@ private:
     std::size_t list_first_ = 0;  // the open list's first shown row
     Pressed pressed_ = Pressed::kNone;
     bool create_hovered_ = false, cancel_hovered_ = false;
-    bool channel_hovered_ = false, view_hovered_ = false, close_hovered_ = false;
-    static constexpr float kOpenSeconds = 0.15f, kCloseSeconds = 0.1f;
+    bool channel_hovered_ = false, view_hovered_ = false;
     std::uint64_t generation_ = 0;  // one more for every change of the form's state
-    float open_progress_ = 0.0f;  // 0 closed, 1 open; moves both ways
     float pixel_scale_ = 1.0f;
-    Point offset_{};                   // the user's move from the centred place
-    std::optional<Point> move_grab_;   // where in the window a title-bar drag holds it
+    // Centred, moved by its title bar, closed by its button, never resized; it keeps the opening
+    // and closing progress and the user's move.
+    ui_frames::FloatWindow window_ = ui_frames::FloatWindow::new_centered("", 520, 400);
 
-    Rect host_{}, window_{}, close_{}, create_rect_{}, cancel_rect_{}, status_{}, warning_rect_{};
+    Rect host_{}, frame_{}, close_{}, create_rect_{}, cancel_rect_{}, status_{}, warning_rect_{};
     Rect view_box_{}, channel_box_{}, list_rect_{};
     std::vector<std::pair<Row, Rect>> row_rects_;  // the shown rows, top to bottom
     std::array<ui_edit::EditPaint, 3> edit_paints_;  // one a field: each keeps its shaped rows
-    FrameLabels labels_;  // this frame's shaped texts, in place while painted
-    FrameLabels list_labels_;
+
+    // Shaped by measure_texts (the look's texts) and shape_texts (those that follow the fields).
+    std::uint64_t shaped_count_ = 0;
+    std::array<ShapedText, 6> caption_labels_;  // by row: "Data view" .. "Schedule"
+    std::array<ShapedText, 2> publish_labels_;
+    std::array<ShapedText, kSchedulePresets.size()> preset_labels_;
+    ShapedText title_label_, pick_label_, cancel_label_, create_label_;
+    ShapedText status_label_, channel_text_, view_text_;
+    std::vector<ShapedText> warning_labels_, list_labels_;
 };
 
 }  // namespace velmar::wire_pane

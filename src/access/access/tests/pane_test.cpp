@@ -124,8 +124,8 @@ TEST(AccessPane, WatchSendsOnlyChangesAndDropsLateRecords) {
     pane.pump(backend, kPaneNow);
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"refresh", "watch b1"}));
 
-    ItemAccess other{ResourceKey{kPaneBoard.kind, "b2"}, {}, false, false, false};
-    backend.updates = {ItemUpdate{other}, ItemUpdate{ItemAccess{kPaneBoard, {}, true, true, false}}};
+    ItemAccess other{ResourceKey{kPaneBoard.kind, "b2"}, {}, false, false};
+    backend.updates = {ItemUpdate{other}, ItemUpdate{ItemAccess{kPaneBoard, {}, true, true}}};
     pane.pump(backend, kPaneNow);
     ASSERT_TRUE(pane.item);
     EXPECT_TRUE(pane.item->organisation);
@@ -143,12 +143,12 @@ TEST(AccessPane, EveryTeamListCountsAndAnUnchangedStatusDoesNot) {
     AccessPane pane;
     RecordingBackend backend;
     pane.pump(backend, kPaneNow);
-    backend.updates = {StatusUpdate{AccessStatus::kReady}, TeamsUpdate{{}, true, false}};
+    backend.updates = {StatusUpdate{AccessStatus::kReady}, TeamsUpdate{{}, true}};
     EXPECT_TRUE(pane.pump(backend, kPaneNow));
     EXPECT_TRUE(pane.ready);
     EXPECT_TRUE(pane.is_admin);
     const std::uint64_t teams_before = pane.rev_teams, state_before = pane.rev_state;
-    backend.updates = {StatusUpdate{AccessStatus::kReady}, TeamsUpdate{{}, true, false}};
+    backend.updates = {StatusUpdate{AccessStatus::kReady}, TeamsUpdate{{}, true}};
     EXPECT_TRUE(pane.pump(backend, kPaneNow));  // the same list still counts
     EXPECT_EQ(pane.rev_teams, teams_before + 1);
     EXPECT_EQ(pane.rev_state, state_before);

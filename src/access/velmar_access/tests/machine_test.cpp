@@ -342,11 +342,11 @@ TEST_F(Machine, GrantChangesWhoseReplyWasLostAreSettledByTheRolesGrants) {
     }
 }
 
-TEST_F(Machine, FailedPiecesMarkTheWorldDegradedUntilTheyLoad) {
+TEST_F(Machine, FailedPiecesShowEmptyUntilTheyLoad) {
     test_support::LogCapture logs;
     world.set("GET /api/auth/role/12/member", "", 500);
     machine.apply_event(testing::ready_event());
-    EXPECT_EQ(settle(), (std::vector<std::string>{"Status Loading", "Status Ready", "Teams Admins,Ops degraded"}));
+    EXPECT_EQ(settle(), (std::vector<std::string>{"Status Loading", "Status Ready", "Teams Admins,Ops"}));
     EXPECT_TRUE(logs.contains("[velmar-access] members of role 12 failed (Rejected(\"server answered HTTP 500\")); shown empty"));
 
     world.set("GET /api/auth/role/12/member", R"([{"id":6,"email":"ann@x.org"}])");

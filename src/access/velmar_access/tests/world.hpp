@@ -93,10 +93,9 @@ inline std::string describe(const AccessUpdate& update) {
             } else if constexpr (std::is_same_v<U, access::TeamsUpdate>) {
                 std::vector<std::string> names;
                 for (const access::Team& team : item.teams) names.push_back(team.name);
-                return fmt::format("Teams {}{}", fmt::join(names, ","), item.degraded ? " degraded" : "");
+                return fmt::format("Teams {}", fmt::join(names, ","));
             } else if constexpr (std::is_same_v<U, access::ItemUpdate>) {
-                return fmt::format("Item {} entries{}{}", item.item.entries.size(),
-                                   item.item.organisation ? " org" : "", item.item.degraded ? " degraded" : "");
+                return fmt::format("Item {} entries{}", item.item.entries.size(), item.item.organisation ? " org" : "");
             } else if constexpr (std::is_same_v<U, access::DoneUpdate>) {
                 return fmt::format("Done {}{}", item.request, item.error ? " " + debug_text(*item.error) : "");
             } else {

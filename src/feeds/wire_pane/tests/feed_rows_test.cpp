@@ -94,7 +94,9 @@ TEST(FeedDetail, TheOwnersPhotoTakesThePlaceOfTheInitials) {
         detail.set_item(model.find("s1"), nullptr, &people, model.channel_labels, false, ui_edit::fonts());
         detail.set_bounds({0, 0, 380, 500}, ui_edit::fonts());
         test_support::RecordingSink sink;
+        const std::uint64_t shaped = detail.shaped_count();
         detail.paint(sink, ui_paint::Theme::light(), ui_edit::fonts());
+        EXPECT_EQ(detail.shaped_count(), shaped) << "painting shapes nothing";
         const auto images = sink.of(test_support::PaintOp::Kind::kImage);
         const auto texts = sink.of(test_support::PaintOp::Kind::kText);
         const bool initials = std::ranges::any_of(texts, [](const auto* op) { return op->text == "AL"; });
@@ -120,10 +122,7 @@ TEST(FeedDetail, FactsAndTextFollowTheEntry) {
                                                  {"Status", "Error", FactTone::kError},
                                                  {"Shape", "Tree · Strategy · Exposure", FactTone::kNormal}}));
     EXPECT_EQ(detail.text_heading(), "Last error");
-    EXPECT_EQ(detail.request(), (std::vector<FactRow>{{"Data", "Position", FactTone::kNormal},
-                                                   {"Rows", "Strategy", FactTone::kNormal},
-                                                   {"Values", "Exposure", FactTone::kNormal}}))
-        << "a failing subscription still shows its request";
+    EXPECT_NE(detail.request_fields(), nullptr) << "a failing subscription still shows its request";
 
     // A signal with an empty topic shows dashes, no shape and its description.
     const std::string next = "in 5 min";
@@ -135,7 +134,7 @@ TEST(FeedDetail, FactsAndTextFollowTheEntry) {
     detail.set_item(model.find("s4"), nullptr, &people, model.channel_labels, false, ui_edit::fonts());
     EXPECT_EQ(detail.text_heading(), "Description");
     EXPECT_EQ(detail.subtitle(), "Signal · Operations");
-    EXPECT_TRUE(detail.request().empty()) << "signals have no request";
+    EXPECT_EQ(detail.request_fields(), nullptr) << "signals have no request";
 
     // A subscription whose request did not read says so.
     feed_service::FeedEntry unread = *model.find("s1");

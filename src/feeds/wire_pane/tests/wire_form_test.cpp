@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "feeds/wire_pane/tests/feeds_scene.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
 namespace velmar::wire_pane {
@@ -214,13 +215,14 @@ TEST_F(FormFixture, TheWindowFadesInAndMovesByItsTitleBarKeepingTheFocus) {
     form.type("erts", fonts());  // the topic kept the focus through the move
     form.choose_channel(0);
     EXPECT_TRUE(form.create_enabled());
-    // The new place holds through a layout; a drag far away keeps the title bar in the host.
+    // The new place holds through a layout; a drag far away keeps the window inside the host's
+    // margin.
     form.layout(host, fonts());
     EXPECT_EQ(form.window().x, before.x - 100);
     form.press({form.window().x + 40, form.window().y + 10}, fonts());
     form.hover({-5000, -5000});
-    EXPECT_EQ(form.window().x, 0);
-    EXPECT_EQ(form.window().y, 0);
+    EXPECT_EQ(form.window().x, 16);
+    EXPECT_EQ(form.window().y, 16);
     form.release({-5000, -5000}, fonts());
     // A cancel fades the window out; it takes no input meanwhile.
     form.cancel();
@@ -233,6 +235,37 @@ TEST_F(FormFixture, TheWindowFadesInAndMovesByItsTitleBarKeepingTheFocus) {
     open_signal();
     form.layout(host, fonts());
     EXPECT_EQ(form.window().x, before.x);
+}
+
+TEST_F(FormFixture, PaintingReadsWhatLayoutShapedAndAClosedFormKeepsNoMarks) {
+    const Rect host{0, 0, 900, 640};
+    open_signal();
+    while (form.advance(0.05f)) {
+    }
+    form.layout(host, fonts());
+    const Rect box = form.channel_box();
+    const Point over_box{box.x + 10, box.y + 10};
+    EXPECT_TRUE(form.hover(over_box));
+    set_cron("0 0 9 * * ?");
+    form.layout(host, fonts());
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    const std::uint64_t shaped = form.shaped_count();
+    test_support::RecordingSink sink;
+    form.paint(sink, theme, fonts());
+    EXPECT_EQ(form.shaped_count(), shaped) << "painting shapes nothing";
+    // A signal's five rows (channel, topic, description, schedule, cron) each take a control and
+    // a gap; the status line stands the status gap under them, in the muted ink.
+    const FormMetrics m;
+    const auto texts = sink.of(test_support::PaintOp::Kind::kText);
+    const auto status = std::ranges::find_if(texts, [&](const auto* op) { return op->text == form.cron_description(); });
+    ASSERT_NE(status, texts.end());
+    EXPECT_FLOAT_EQ((*status)->y, box.y + 5 * (m.control_height + m.row_gap) + m.status_gap);
+    EXPECT_EQ((*status)->colour, ui_paint::from_word(theme.muted_text_word));
+
+    form.key(FormKey::kEscape, fonts());
+    EXPECT_FALSE(form.is_open());
+    EXPECT_FALSE(form.any_hover()) << "the fading window shows no hover";
+    EXPECT_FALSE(form.hover(over_box)) << "nor takes one";
 }
 
 }  // namespace

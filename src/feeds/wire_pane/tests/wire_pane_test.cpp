@@ -1,5 +1,7 @@
 #include "feeds/wire_pane/wire_pane.hpp"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,13 +103,22 @@ TEST_F(PaneFixture, TheDetailFallsBackToReadableInksAndSnapsItsRequestPanel) {
 
     struct Case {
         const char* name;
+        std::uint32_t faint;  // 0: the theme's own
         bool faint_readable, divider_visible;
     };
-    const Case cases[] = {{"readable", true, true}, {"faint", false, true}, {"faint divider", true, false}};
+    const Case cases[] = {
+        {"readable", 0, true, true},
+        {"faint", 0xFFF4F4F4u, false, true},  // near white on the light background
+        // 4.54 against white by the sRGB curve, 4.50 by a 2.2 power: the ink is readable (the
+        // case sets a white background).
+        {"sRGB grey", 0xFF767676u, true, true},
+        {"faint divider", 0, true, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui_paint::Theme theme = ui_paint::Theme::light();
-        if (!c.faint_readable) theme.muted_text_word = 0xFFF4F4F4u;  // near white on the light background
+        if (c.faint != 0) theme.muted_text_word = c.faint;
+        if (c.faint == 0xFF767676u) theme.background = ui_paint::Linear{1.0f, 1.0f, 1.0f, 1.0f};
         theme.divider = c.divider_visible ? ui_paint::Linear{0.2f, 0.2f, 0.2f, 1.0f} : theme.background;
         test_support::RecordingSink sink;
         detail.paint(sink, theme, fonts());
@@ -292,6 +303,26 @@ TEST_F(PaneFixture, KeysMoveAndClearTheSelectionAndTheHostRevealsFeeds) {
     EXPECT_TRUE(intents().empty());
     EXPECT_TRUE(pane.select_feed(dataview::FeedAddress::make("ch-risk", "exposure"), fonts()));
     EXPECT_EQ(pane.selected(), std::optional<std::string>("s2"));
+}
+
+TEST(WireDetailLook, EachTextSizeHasItsOwnTypeAndHeader) {
+    constexpr std::tuple<std::uint64_t, float, float, float, float, float, float, float> kCases[] = {
+        // size  caption  line  hint  line  header  heading  line
+        {0, 12, 16, 10, 13, 32, 11, 14},
+        {1, 13, 18, 11, 14, 36, 12, 16},
+        {2, 14, 20, 12, 16, 40, 13, 18},
+    };
+    for (auto [size, caption, caption_line, hint, hint_line, header, heading, heading_line] : kCases) {
+        SCOPED_TRACE(size);
+        const DetailMetrics m = DetailMetrics::from_set(WireDetail::metrics_for_density(wire::Look::for_density(size)));
+        EXPECT_EQ(m.caption_size, caption);
+        EXPECT_EQ(m.caption_line, caption_line);
+        EXPECT_EQ(m.hint_size, hint);
+        EXPECT_EQ(m.hint_line, hint_line);
+        EXPECT_EQ(m.header_height, header);
+        EXPECT_EQ(m.heading_size, heading);
+        EXPECT_EQ(m.heading_line, heading_line);
+    }
 }
 
 TEST_F(PaneFixture, OnlyADifferentLookIsAdopted) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace velmar::table {
 namespace {
 
@@ -187,10 +189,18 @@ void paint_diverging_bar_cell(const CellPaint& cell, const Rect& r, PaintOps& op
 
 CellHitCode tree_cell_hit(bool whole_cell, const CellPaint& cell, const Rect& r, float x, float y) {
     if (!cell.has_children) return {};
-    if (whole_cell) return ui_paint::contains(r, ui_paint::Point{x, y}) ? CellHitCode{0, 0} : CellHitCode{};
+    // Edges count as inside: a press on the cell's last pixel column still toggles.
+    if (whole_cell)
+        return r.x <= x && x <= r.x + r.width && r.y <= y && y <= r.y + r.height ? CellHitCode{0, 0} : CellHitCode{};
     const float indent = indent_of(cell, r);
     const bool on = indent <= x && x <= indent + kCaretZone && r.y <= y && y <= r.y + r.height;
     return on ? CellHitCode{0, 0} : CellHitCode{};
+}
+
+std::string debug_text(const CellHitCode& hit) {
+    if (hit.code == 0) return "Toggle";
+    if (hit.code == 2) return "None";
+    return fmt::format("Custom({})", hit.code);
 }
 
 CellRenderers default_cell_renderers() {

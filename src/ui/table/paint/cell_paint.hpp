@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +79,8 @@ struct CellHitCode {
     std::int32_t code = 2;  // 0: the row's toggle; 2: not claimed; other codes are the renderer's
     std::int32_t detail = 0;
 };
+// "Toggle", "Custom(7)" for a renderer's own code, "None" when nothing was claimed.
+std::string debug_text(const CellHitCode& hit);
 
 // A renderer's answer for a chip drawn in its cell; the chip's own code is the detail.
 inline constexpr std::int32_t kChipHitCode = 5;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <tuple>
 #include <functional>
 #include <memory>
 
@@ -209,11 +210,24 @@ TEST(CellRenderers, TreeHitOnTheCaretZoneOnly) {
     CellPaint group = fixture.cell(fixture.tree->parent(fixture.a), {}, palette);
     group.has_children = true;
     const Rect cell{0, 0, 200, 26};
-    EXPECT_EQ(tree_cell_hit(false, group, cell, 18.0f, 10.0f).code, 0);
-    EXPECT_EQ(tree_cell_hit(false, group, cell, 40.0f, 10.0f).code, 2);
-    EXPECT_EQ(tree_cell_hit(true, group, cell, 150.0f, 10.0f).code, 0);
+    constexpr std::tuple<bool, float, float, std::int32_t> kCases[] = {
+        // whole  x       y      code
+        {false, 18.0f,  10.0f, 0},  // on the toggle band
+        {false, 8.0f,   0.0f,  0},  // the band's left edge and the cell's top
+        {false, 28.0f,  26.0f, 0},  // the band's right edge and the cell's bottom
+        {false, 40.0f,  10.0f, 2},  // right of the band
+        {true,  150.0f, 10.0f, 0},
+        {true,  200.0f, 26.0f, 0},  // the cell's far corner
+        {true,  200.5f, 10.0f, 2},
+    };
+    for (auto [whole, x, y, code] : kCases) {
+        SCOPED_TRACE(testing::Message() << "whole=" << whole << " x=" << x << " y=" << y);
+        EXPECT_EQ(tree_cell_hit(whole, group, cell, x, y).code, code);
+    }
     CellPaint leaf = fixture.cell(fixture.a, {}, palette);
     EXPECT_EQ(tree_cell_hit(true, leaf, cell, 18.0f, 10.0f).code, 2);
+    EXPECT_EQ(debug_text(tree_cell_hit(false, group, cell, 18.0f, 10.0f)), "Toggle");
+    EXPECT_EQ(debug_text(CellHitCode{7, 3}), "Custom(7)");
 }
 
 TEST(BarMap, ExactWords) {
