@@ -34,6 +34,7 @@ struct AppStepFixture {
             *viewer = made.get();
             DashboardWindow window;
             window.viewer = std::move(made);
+            window.window_id = app.windows.size() + 1;
             app.windows.push_back(std::move(window));
         }
         main->add(1, "Sales", {"a", "b"});

@@ -71,7 +71,8 @@ TEST_F(AppFrameTest, TheTickCollectsEveryWindowsRedrawsDashboardWindowsFirst) {
 
     const auto redraws = frame.tick(clock.now(), false);
     using Redraw = std::pair<std::uint64_t, std::string>;
-    EXPECT_EQ(redraws, (std::vector<Redraw>{{kRoot, "damage"}, {20, "input"}, {10, "anim"}}));
+    // The shown browser window also gets its caret's pulse.
+    EXPECT_EQ(redraws, (std::vector<Redraw>{{kRoot, "damage"}, {20, "input"}, {10, "anim"}, {10, "deadline"}}));
     EXPECT_EQ(app.windows[2].redraw, std::vector<std::string>{"input"});
     EXPECT_TRUE(app.satellites[kEventSlot]->redraw.empty());
     EXPECT_EQ(app.satellites[kTeamsWindowSlot]->redraw, std::vector<std::string>{"show"});
@@ -251,9 +252,10 @@ TEST_F(AppFrameTest, TheEditorsCaretBlinksInItsShownWindow) {
     app.satellites[kEditor]->shown = true;
     frame.tick(clock.now(), false);
     clock.advance(530ms);
-    frame.tick(clock.now(), false);
+    const auto redraws = frame.tick(clock.now(), false);
     EXPECT_GE(editor.editor().caret_phase(), 0.53f) << "dark half";
-    EXPECT_EQ(app.satellites[kEditor]->redraw, RedrawReasons{"deadline"});
+    using Redraw = std::pair<std::uint64_t, std::string>;
+    EXPECT_EQ(std::ranges::count(redraws, Redraw{30, "deadline"}), 1);
 
     editor.editor_key(EditorKey{EditorKey::Kind::kInsert, false, "x"});  // typing lights it again
     clock.advance(100ms);

@@ -161,12 +161,11 @@ TEST(AssistantWindows, TheComposersCaretBlinksWhileItsWindowHasTheKeyboard) {
         return sink.ops.size();
     };
     const std::size_t lit = painted_ops();
-    std::vector<std::string>& redraws = f.app.satellites[kPlatformSlot]->redraw;
+    const std::uint64_t window_id = f.app.satellites[kPlatformSlot]->window_id;
     const auto blink_frame = [&](std::chrono::milliseconds after) {
         clock.advance(after);
-        redraws.clear();
-        frame.tick(clock.now(), false);
-        return std::ranges::count(redraws, std::string("deadline"));
+        const auto redraws = frame.tick(clock.now(), false);
+        return std::ranges::count(redraws, std::pair<std::uint64_t, std::string>{window_id, "deadline"});
     };
 
     frame.tick(clock.now(), false);
