@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "access/principals/principal.hpp"
+#include "hub/hub_pane/glyphs.hpp"
 #include "hub/hub_pane/plain_text.hpp"
+#include "hub/hub_pane/rail_rows.hpp"
+#include "paint/render_core/layout_helpers.hpp"
 
 namespace velmar::hub_pane {
 namespace {
@@ -24,6 +28,7 @@ ChatMessageBody::ChatMessageBody(const hub::TranscriptEntry& entry, StyleHandle 
     : item_(message_item(entry)),
       style_(style),
       text_(std::move(style), entry.text),
+      accent_(message_accent(item_)),
       own_(item_.author && item_.author->kind == principals::PrincipalKind::kUser && !item_.from_assistant &&
            !item_.is_email) {}
 
@@ -61,6 +66,19 @@ const hub::HubItem& message_item(const hub::TranscriptEntry& entry) {
     static const hub::HubItem kUnknown = hub::hub_item_from_author(nullptr, std::nullopt);
     const hub::HubItem* item = entry.payload_as<hub::HubItem>();
     return item != nullptr ? *item : kUnknown;
+}
+
+std::uint32_t message_accent(const hub::HubItem& item) {
+    if (item.is_email) return kMailTile;
+    if (item.from_assistant) return kAgentTile;
+    if (!item.author) return kTintDot + (name_tint(item.name) - 80);
+    return kTintDot + static_cast<std::uint32_t>(principals::AvatarKey::tint_index(*item.author, 6));
+}
+
+std::string message_initials(const hub::HubItem& item) {
+    if (item.is_email || item.from_assistant) return {};
+    if (item.has_photo && item.author) return {};
+    return render_core::initials(item.name);
 }
 
 std::unique_ptr<TranscriptBody> chat_message_factory(const hub::TranscriptEntry& entry, const StyleHandle& style) {

@@ -4,8 +4,10 @@
 // shows as a chip under the text.
 //
 //   renderers.register_kind("msg", chat_message_factory);
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "hub/hub/live_message.hpp"
@@ -39,6 +41,7 @@ public:
 
     // A user's message, not an agent's or an e-mail: the user's own side of the conversation.
     bool own() const { return own_; }
+    std::uint32_t accent() const { return accent_; }
     float indent() const { return indent_; }
     float padding() const { return padding_; }
 
@@ -49,6 +52,7 @@ private:
     hub::HubItem item_;
     StyleHandle style_;
     MarkdownItemBody text_;
+    std::uint32_t accent_;
     bool own_;
     std::optional<PlainTextBody> footer_;
     float indent_ = 0.0f, padding_ = 0.0f;
@@ -58,5 +62,11 @@ private:
 std::unique_ptr<TranscriptBody> chat_message_factory(const hub::TranscriptEntry& entry, const StyleHandle& style);
 // A "msg" entry's header; an entry without one is from "?" (both message styles draw it).
 const hub::HubItem& message_item(const hub::TranscriptEntry& entry);
+// The glyph a message's disc shows: the mail tile (32) for an e-mail, even one an agent sent,
+// the agent tile (40) for an agent; else one of the six avatar tints, 16 to 21: the author's, or
+// for a message without an author its name's (21 for an empty name).
+std::uint32_t message_accent(const hub::HubItem& item);
+// The disc's letters: none over a tile, and none under a known author's photo.
+std::string message_initials(const hub::HubItem& item);
 
 }  // namespace velmar::hub_pane

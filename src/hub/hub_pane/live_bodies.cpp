@@ -112,8 +112,8 @@ void fill_chip(ui_paint::PaintSink& sink, const Rect& rect, const Rect& clip, Rg
 MessageBody::MessageBody(const hub::TranscriptEntry& entry, StyleHandle style, BodyInkCell inks)
     : item_(message_item(entry)),
       time_text_(hub::format_time_of_day(entry.time)),
-      // E-mails and agents show an icon in the disc, not letters.
-      initials_text_(item_.is_email || item_.from_assistant ? std::string() : render_core::initials(item_.name)),
+      initials_text_(message_initials(item_)),
+      accent_(message_accent(item_)),
       style_(style),
       inks_(std::move(inks)),
       text_(std::move(style), entry.text),
@@ -150,15 +150,11 @@ void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     if (!name_) return;
     const float a = scale();
     const Rect disc{x, y + (kHeader - kDisc) * 0.5f * a, kDisc * a, kDisc * a};
-    if (rows_inside(disc, clip) && (item_.is_email || item_.from_assistant)) {
-        sink.glyph(item_.is_email ? kMailTile : kAgentTile, disc, style_->text);
-    } else if (rows_inside(disc, clip)) {
-        // A known author keeps the tint the member list and header chips give the same person.
-        const std::uint32_t tint = item_.author ? static_cast<std::uint32_t>(principals::AvatarKey::tint_index(*item_.author, 6))
-                                                : name_tint(item_.name) - 80;
-        sink.glyph(kTintDot + tint, disc, style_->text);
-        if (item_.has_photo && item_.author) {
-            // The photo covers the disc; the letters stay under it.
+    if (rows_inside(disc, clip)) {
+        // The accent is the disc's glyph: a tile for e-mails and agents, else the author's tint,
+        // the one the member list and header chips give the same person.
+        sink.glyph(accent_, disc, style_->text);
+        if (accent_ < kMailTile && item_.has_photo && item_.author) {
             sink.image(principals::AvatarKey::hash(*item_.author), disc, clip, disc.width / 3.0f, 1.0f);
         } else if (initials_) {
             const float initials_x = disc.x + (disc.width - line_width(initials_)) / 2;

@@ -107,6 +107,7 @@ public:
     // A press over the header's time text activates the item (the inspector opens on it).
     Outcome pointer(std::uint8_t kind, float x, float y, float width) override;
     const hub::HubItem& item() const { return item_; }
+    std::uint32_t accent() const { return accent_; }
     bool time_hit(float x, float y) const;
 
 private:
@@ -121,6 +122,7 @@ private:
 
     hub::HubItem item_;
     std::string time_text_, initials_text_;
+    std::uint32_t accent_;
     StyleHandle style_;
     BodyInkCell inks_;
     MarkdownItemBody text_;

@@ -7,29 +7,25 @@
 
 #include <fmt/format.h>
 
-#include "base/json/value.hpp"
 #include "base/log.hpp"
 #include "net/protocol/records/asset_records.hpp"
 #include "net/protocol/records/grant_records.hpp"
+#include "net/pipeline/history.hpp"
 #include "net/protocol/rest/paths.hpp"
 
 namespace velmar::hub_slot {
 namespace {
 
 using velmar_hub::role_name;
-using Grants = std::expected<std::vector<protocol::GrantRow>, std::string>;
-using Listing = std::expected<protocol::AssetList, std::string>;
-using Prompt = std::expected<velmar_hub::SpecialistPrompt, std::string>;
+using Grants = GrantsResult;
+using Listing = ListingResult;
+using Prompt = PromptResult;
 
 constexpr std::string_view kListingKinds[] = {"SESSION_CONFIGURATION", "PROMPT"};
 
-// A reply that never reached the decoder, as the pump reports it.
+// A reply that never reached the decoder: a transport failure's own text.
 std::string unanswered_text(const session::RestReply& reply) {
-    std::string quoted;
-    if (const auto* failed = reply.failed()) {
-        json::write_string(failed->text, quoted);
-        return fmt::format("Failed({})", quoted);
-    }
+    if (const auto* failed = reply.failed()) return failed->text;
     return "a binary reply";
 }
 
@@ -65,28 +61,45 @@ void drop_role(Fetches& fetches, AssistantRole role) {
 
 session::RestId send_listing(session::RestPool& rest) {
     return rest.submit_with_finish(
-        get(protocol::assets_path(), protocol::asset_filter_query(kListingKinds)),
-        [](session::RestReply reply) -> session::Payload {
-            auto body = success_body(reply);
-            if (!body) return session::Payload::of(Listing(std::unexpected(std::move(body.error()))));
-            return session::Payload::of(Listing(protocol::decode_asset_list(**body)));
-        });
+        get(protocol::assets_path(), protocol::asset_filter_query(kListingKinds)), asset_list_finish);
 }
 
 session::RestId send_prompt(session::RestPool& rest, const velmar_hub::SpecialistQuery& query) {
     protocol::QueryPairs pairs;
     for (auto& [key, value] : velmar_hub::specialist_prompt_query(query)) pairs.push_back({std::move(key), std::move(value)});
     return rest.submit_with_finish(
-        get(std::string(velmar_hub::specialist_prompt_path()), pairs), [](session::RestReply reply) -> session::Payload {
-            const auto* text = std::get_if<session::RestTextReply>(&reply.value);
-            if (text == nullptr) return session::Payload::of(Prompt(std::unexpected(unanswered_text(reply))));
-            auto decoded = velmar_hub::decode_specialist_prompt(text->status, text->body);
-            if (auto* error = std::get_if<std::string>(&decoded)) return session::Payload::of(Prompt(std::unexpected(std::move(*error))));
-            return session::Payload::of(Prompt(std::get<velmar_hub::SpecialistPrompt>(std::move(decoded))));
-        });
+        get(std::string(velmar_hub::specialist_prompt_path()), pairs), specialist_prompt_finish);
 }
 
 }  // namespace
+
+session::Payload history_page_finish(const std::string& channel, session::RestReply reply) {
+    if (const auto* failed = reply.failed()) return session::Payload::of(HistoryPage(std::unexpected(failed->text)));
+    const auto* text = std::get_if<session::RestTextReply>(&reply.value);
+    if (text == nullptr) return {};
+    if (text->status != 200) return session::Payload::of(HistoryPage(std::unexpected(fmt::format("HTTP {}", text->status))));
+    return session::Payload::of(pipeline::decode_channel_history_page(text->body, channel));
+}
+
+session::Payload grants_finish(session::RestReply reply) {
+    auto body = success_body(reply);
+    if (!body) return session::Payload::of(Grants(std::unexpected(std::move(body.error()))));
+    return session::Payload::of(protocol::decode_grants(**body));
+}
+
+session::Payload asset_list_finish(session::RestReply reply) {
+    auto body = success_body(reply);
+    if (!body) return session::Payload::of(Listing(std::unexpected(std::move(body.error()))));
+    return session::Payload::of(Listing(protocol::decode_asset_list(**body)));
+}
+
+session::Payload specialist_prompt_finish(session::RestReply reply) {
+    const auto* text = std::get_if<session::RestTextReply>(&reply.value);
+    if (text == nullptr) return session::Payload::of(Prompt(std::unexpected(unanswered_text(reply))));
+    auto decoded = velmar_hub::decode_specialist_prompt(text->status, text->body);
+    if (auto* error = std::get_if<std::string>(&decoded)) return session::Payload::of(Prompt(std::unexpected(std::move(*error))));
+    return session::Payload::of(Prompt(std::get<velmar_hub::SpecialistPrompt>(std::move(decoded))));
+}
 
 bool route_fetch_reply(FedShell& fed, session::RestCompletion& done, FetchReplies& replies) {
     if (fed.grants_fetch == done.id) {
@@ -128,12 +141,7 @@ bool apply_grants_reply(FedShell& fed, FetchReplies& replies) {
 void send_wanted_fetches(FedShell& fed) {
     if (fed.rest == nullptr) return;
     if (fed.session.take_grants_stale()) {
-        fed.grants_fetch = fed.rest->submit_with_finish(
-            get(protocol::user_grants_path(0), {}), [](session::RestReply reply) -> session::Payload {
-                auto body = success_body(reply);
-                if (!body) return session::Payload::of(Grants(std::unexpected(std::move(body.error()))));
-                return session::Payload::of(protocol::decode_grants(**body));
-            });
+        fed.grants_fetch = fed.rest->submit_with_finish(get(protocol::user_grants_path(0), {}), grants_finish);
     }
     for (velmar_hub::LauncherFetch& fetch : fed.session.take_launcher_fetches()) {
         if (const auto* specialist = std::get_if<velmar_hub::FetchRequest::Specialist>(&fetch.request.value)) {

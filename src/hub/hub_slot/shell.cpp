@@ -20,9 +20,6 @@ namespace {
 
 using velmar_hub::LauncherState;
 
-// The page's events in live form, or the reason it could not be read.
-using HistoryPage = std::expected<std::vector<pipeline::ReplayFrame>, std::string>;
-
 }  // namespace
 
 std::uint64_t now_epoch_millis() {
@@ -218,15 +215,8 @@ bool request_channel_history(FedShell& fed, const std::string& channel) {
     request.path = target.path;
     for (const auto& [key, value] : target.query) request.query(key, value);
     const session::RestId id = fed.rest->submit_with_finish(
-        std::move(request), [channel](session::RestReply reply) -> session::Payload {
-            if (const auto* failed = reply.failed()) return session::Payload::of(HistoryPage(std::unexpected(failed->text)));
-            const auto* text = std::get_if<session::RestTextReply>(&reply.value);
-            if (text == nullptr) return {};
-            // A history page is only ever a 200: a 204 carries no page to read.
-            if (text->status != 200)
-                return session::Payload::of(HistoryPage(std::unexpected(fmt::format("HTTP {}", text->status))));
-            return session::Payload::of(pipeline::decode_channel_history_page(text->body, channel));
-        });
+        std::move(request),
+        [channel](session::RestReply reply) { return history_page_finish(channel, std::move(reply)); });
     fed.history_fetches.emplace(id, channel);
     return true;
 }

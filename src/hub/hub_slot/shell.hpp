@@ -109,8 +109,8 @@ struct HubShell {
     std::optional<std::string> latest_note;
     std::uint64_t revision = 0;
     std::uint64_t note_count = 0;
-    // The user directory every hosting follows, and its revision: the application sets both when
-    // the directory changes; each hosting takes them at its next refresh.
+    // The user directory every hosting follows, and its revision: the application publishes both
+    // when the directory changes; each hosting takes them at its next refresh.
     const principals::Directory* directory = nullptr;
     std::uint64_t directory_revision = 0;
     // Hub tabs whose composer caret blinks on the frame loop's pulse, each with the window whose
@@ -121,6 +121,11 @@ struct HubShell {
 
     // Logs each note and makes it the latest; each raises the revision.
     void post_notes(std::vector<std::string> notes);
+    // The hostings read people (authors, members, whose photo is ready) from this directory.
+    void publish_directory(const principals::Directory* published, std::uint64_t published_revision) {
+        directory = published;
+        directory_revision = published_revision;
+    }
     void set_inspector_target(InspectorTarget target) {
         inspector_target = std::move(target);
         ++inspector_asks;

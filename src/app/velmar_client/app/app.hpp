@@ -117,6 +117,10 @@ public:
     std::optional<PanelCarry> carry;  // a pane on its way between dashboard windows
     std::optional<PersistRequest> pending_persist_request;
     bool browser_pending_memo = false;  // the root browser held a pending preview row at the last drain
+    // A question stands in the main window's prompt, as the last tick saw it; and whether a tool
+    // window's sync already gave the main window the focus back for it (once a question).
+    bool main_prompt_open = false;
+    bool focus_handed_back = false;
     // The client's bracketed diagnostic lines; standard error when empty.
     std::function<void(std::string_view)> say;
 

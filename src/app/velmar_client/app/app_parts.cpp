@@ -88,6 +88,8 @@ const decltype(App::carry)& carry_of(const App& app) { return app.carry; }
 decltype(App::pending_persist_request)& pending_persist_request_of(App& app) { return app.pending_persist_request; }
 const decltype(App::pending_persist_request)& pending_persist_request_of(const App& app) { return app.pending_persist_request; }
 bool& browser_pending_memo_of(App& app) { return app.browser_pending_memo; }
+bool& main_prompt_open_of(App& app) { return app.main_prompt_open; }
+bool& focus_handed_back_of(App& app) { return app.focus_handed_back; }
 decltype(App::say)& say_of(App& app) { return app.say; }
 const decltype(App::say)& say_of(const App& app) { return app.say; }
 decltype(App::studio_outbox)& studio_outbox_of(App& app) { return app.studio_outbox; }

@@ -142,6 +142,8 @@ const std::optional<PanelCarry>& carry_of(const App& app);
 std::optional<PersistRequest>& pending_persist_request_of(App& app);
 const std::optional<PersistRequest>& pending_persist_request_of(const App& app);
 bool& browser_pending_memo_of(App& app);
+bool& main_prompt_open_of(App& app);
+bool& focus_handed_back_of(App& app);
 std::function<void(std::string_view)>& say_of(App& app);
 const std::function<void(std::string_view)>& say_of(const App& app);
 

@@ -52,12 +52,15 @@ InputServices system_input_services(App& app);
 
 void dispatch_input(App& app, std::uint64_t window, const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
 
-// Marks a tool window shown and asks for its first frame.
+// Marks a tool window shown and queues its show op (a window the shell has not made yet shows
+// with its first frame).
 void show_tool_window(App& app, std::size_t slot);
 // Hides a tool window (its record stays).
 void hide_tool_window(App& app, std::size_t slot);
 // Keeps a tool window's visibility with its content: shown while the content is open, hidden
 // once it is not, and brought forward with the focus when `focus` asks it of a shown window.
+// A shown one first gives the main window the focus back while a question stands there (once a
+// question, see `note_main_prompt`).
 void sync_tool_window(App& app, std::size_t slot, bool wanted, bool focus);
 // The same rule for the satellite in `slot` over what its content says is open; nothing while the
 // slot or its content is absent.

@@ -74,8 +74,9 @@ void request_root_close(App& app);
 // One bracketed line of the client on standard error (or the App's sink in tests).
 void say_line(const App& app, std::string_view line);
 
-// While a question stands in the main window, a tool window that shows gives the focus back to
-// the main window once: `handed` is set then, and cleared whenever no question stands there.
-void hand_focus_back(App& app, bool question_in_main, bool& handed);
+// The tick's note of whether a question stands in the main window's prompt. While one does, the
+// first sync of a shown tool window gives the main window the focus back (once a question); the
+// next question may do so again.
+void note_main_prompt(App& app, bool question_in_main);
 
 }  // namespace velmar::velmar_client

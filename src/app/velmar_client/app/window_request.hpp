@@ -25,9 +25,9 @@ struct SatelliteRequest {
     std::string caption;                             // Satellite
     PanePlacement placement;                         // Satellite
 };
-enum class WindowOp : std::uint8_t { kCreate = 0, kRelease = 3, kFocus = 4, kExit = 5, kHide = 6 };
+enum class WindowOp : std::uint8_t { kCreate = 0, kShow = 2, kRelease = 3, kFocus = 4, kExit = 5, kHide = 6 };
 // A window operation for the shell. A create carries the attributes with the size already at the
-// root's scale; release and focus name the window.
+// root's scale; show, hide, release and focus name the window.
 struct WindowRequest {
     std::uint64_t number = 0;
     std::string title;

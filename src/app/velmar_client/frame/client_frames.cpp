@@ -128,9 +128,8 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
         p.drive->log_shown(browser && input_.dialog_window() == *browser ? "browser" : "main");
         p.drive->note_browser_preview();
     }
-    hand_focus_back(app_, p.drive && p.drive->dialog_prompt().is_open() && !windows_of(app_).empty() &&
-                              input_.dialog_window() == windows_of(app_).front().window_id,
-                    focus_handed_back_);
+    note_main_prompt(app_, p.drive && p.drive->dialog_prompt().is_open() && !windows_of(app_).empty() &&
+                               input_.dialog_window() == windows_of(app_).front().window_id);
     std::vector<std::pair<WindowId, std::string>> redraws;
     const bool golden = p.golden && p.root && p.golden->run().phase.kind != GoldenPhase::Kind::kDone;
     // The frame loop's tick hands over what every window asked for up to here.

@@ -139,9 +139,6 @@ private:
     bool first_presented_ = false;
     bool root_owed_ = false;        // the last root frame asked for another
     bool preview_pending_ = false;  // at the last tick: the browser's preview waited for its record
-    // Set once the main window took the focus back for the question it shows; cleared when no
-    // question stands there.
-    bool focus_handed_back_ = false;
     StudioShownLog studio_shown_;   // the Studio's last "[ui]" line, logged again only when it changes
     float browser_dialog_shown_ = 0.0f;  // how far the persistence question had faded in at the last tick
 };

@@ -29,11 +29,7 @@ bool hand_directory_to_hosts(App& app, const principals::Directory* directory, s
             fed->session.set_users(std::vector<principals::User>(directory->entries().begin(), directory->entries().end()));
     // Every hosting of the hub (the deck's pages, the "hub.v1" tabs, the assistant panels) takes
     // it from the shell at its next refresh.
-    if (hub_of(app)) {
-        hub_slot::HubShell& shell = hub_of(app)->shell();
-        shell.directory = directory;
-        shell.directory_revision = revision;
-    }
+    if (hub_of(app)) hub_of(app)->shell().publish_directory(directory, revision);
     Deck* deck = root_deck(app);
     if (!deck) return false;
     bool changed = false;

@@ -364,7 +364,15 @@ void show_tool_window(App& app, std::size_t slot) {
     auto& record = satellites_of(app)[slot];
     if (!record) return;
     record->shown = true;
-    record->redraw.emplace_back("show");
+    // A window not made yet keeps the reason for its first frame, which shows it.
+    if (record->window_id == 0) {
+        record->redraw.emplace_back("show");
+        return;
+    }
+    WindowRequest show;
+    show.op = WindowOp::kShow;
+    show.window = record->window_id;
+    window_requests_of(app).push_back(std::move(show));
 }
 
 void hide_tool_window(App& app, std::size_t slot) {
@@ -381,6 +389,17 @@ void hide_tool_window(App& app, std::size_t slot) {
 void sync_tool_window(App& app, std::size_t slot, bool wanted, bool focus) {
     auto& record = satellites_of(app)[slot];
     if (!record) return;
+    // The question is not to be answered behind a tool window; after the hand-back the user may
+    // go to the tool window again without being pulled back.
+    if (record->shown && record->window_id != 0 && main_prompt_open_of(app) && !focus_handed_back_of(app)) {
+        focus_handed_back_of(app) = true;
+        DashboardWindow& root = windows_of(app).front();
+        WindowRequest back;
+        back.op = WindowOp::kFocus;
+        back.window = root.window_id;
+        window_requests_of(app).push_back(std::move(back));
+        root.redraw.emplace_back("show");
+    }
     if (!wanted) {
         hide_tool_window(app, slot);
         return;

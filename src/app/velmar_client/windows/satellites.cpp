@@ -147,25 +147,9 @@ void arrive_pop_out(App& app, std::uint64_t panel_id, const std::shared_ptr<Wind
 
 void say_line(const App& app, std::string_view line) { say_or_stderr(say_of(app))(line); }
 
-void hand_focus_back(App& app, bool question_in_main, bool& handed) {
-    if (!question_in_main || windows_of(app).empty()) {
-        handed = false;
-        return;
-    }
-    if (handed) return;
-    const bool shown = std::ranges::any_of(satellites_of(app), [](const std::optional<SatelliteWindow>& record) {
-        return record && record->shown && record->window_id != 0;
-    });
-    if (!shown) return;
-    // The question is not to be answered behind a tool window; after the hand-back the user may
-    // go to the tool window again without being pulled back.
-    handed = true;
-    DashboardWindow& root = windows_of(app).front();
-    WindowRequest focus;
-    focus.op = WindowOp::kFocus;
-    focus.window = root.window_id;
-    window_requests_of(app).push_back(std::move(focus));
-    root.redraw.emplace_back("show");
+void note_main_prompt(App& app, bool question_in_main) {
+    main_prompt_open_of(app) = question_in_main && !windows_of(app).empty();
+    if (!main_prompt_open_of(app)) focus_handed_back_of(app) = false;
 }
 
 SatelliteRequestKind request_kind_of(SatelliteKind kind) {

@@ -52,6 +52,9 @@ std::vector<shell::WindowCommand> take_window_commands(App& app, StageRender* re
             if (renderer) renderer->remove_window(static_cast<shell::WindowId>(request.window));
             taken.emplace_back(shell::DestroyWindow{static_cast<shell::WindowId>(request.window)});
             break;
+        // A hidden window comes back with its next presented frame (the shell's show guard), so
+        // it never shows a stale picture.
+        case WindowOp::kShow: taken.emplace_back(shell::RedrawWindow{static_cast<shell::WindowId>(request.window)}); break;
         case WindowOp::kFocus: taken.emplace_back(shell::FocusWindow{static_cast<shell::WindowId>(request.window)}); break;
         case WindowOp::kHide: taken.emplace_back(shell::CloseWindow{static_cast<shell::WindowId>(request.window)}); break;
         case WindowOp::kExit: taken.emplace_back(shell::ExitLoop{}); break;

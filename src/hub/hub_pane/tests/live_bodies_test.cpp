@@ -267,6 +267,48 @@ TEST(LiveBodies, ChatStyleIndentsAndPadsOnlyTheUsersOwnMessages) {
     EXPECT_EQ(sink.count(test_support::PaintOp::Kind::kFillRect), 1u);
 }
 
+TEST(LiveBodies, TheDiscsAccentAndLettersFollowTheHeader) {
+    const auto user = principals::PrincipalId::user("ann@desk.io");
+    const auto ann_tint = kTintDot + static_cast<std::uint32_t>(principals::AvatarKey::tint_index(user, 6));
+    struct Case {
+        const char* what;
+        std::optional<principals::PrincipalId> author;
+        std::string name;
+        bool agent, email, photo;
+        std::uint32_t accent;
+        std::string initials;
+    };
+    const Case cases[] = {
+        {"no author, empty name", std::nullopt, "", false, false, false, 21, "?"},
+        {"no author, a name", std::nullopt, "Rates desk", false, false, false, 19, "RD"},
+        {"a user", user, "Ann Lee", false, false, false, ann_tint, "AL"},
+        {"a user's photo hides the letters", user, "Ann Lee", false, false, true, ann_tint, ""},
+        {"a photo without an author keeps them", std::nullopt, "Ann Lee", false, false, true, 20, "AL"},
+        {"an agent", principals::PrincipalId::agent("router"), "Router", true, false, false, kAgentTile, ""},
+        {"an agent's e-mail", std::nullopt, "ops@desk.io", true, true, false, kMailTile, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub::HubItem item;
+        item.author = c.author;
+        item.name = c.name;
+        item.from_assistant = c.agent;
+        item.is_email = c.email;
+        item.has_photo = c.photo;
+        EXPECT_EQ(message_accent(item), c.accent);
+        EXPECT_EQ(message_initials(item), c.initials);
+        const TranscriptEntry entry = TranscriptEntry::make(1, 1, 0, "msg", "hi").with_payload(
+            std::make_shared<const hub::HubItem>(item));
+        const markdown::StyleHandle style = std::make_shared<const markdown::MarkdownStyle>(
+            markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false));
+        EXPECT_EQ(MessageBody(entry, style).accent(), message_accent(item));  // both styles draw the same accent
+        EXPECT_EQ(ChatMessageBody(entry, style).accent(), message_accent(item));
+    }
+    // A message without a header is from "?": its name's tint and its letter.
+    EXPECT_EQ(message_accent(message_item(TranscriptEntry::make(1, 1, 0, "msg", "hi"))), 20u);
+    EXPECT_EQ(message_initials(message_item(TranscriptEntry::make(1, 1, 0, "msg", "hi"))), "?");
+}
+
 TEST(LiveBodies, MatchTheGolden) {
     constexpr int kWidth = 560, kHeight = 420;
     auto scene = gl_test::GlyphScene::create("hub live bodies", kWidth, kHeight, ui_edit::fonts());

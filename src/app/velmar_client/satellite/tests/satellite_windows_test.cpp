@@ -147,11 +147,13 @@ TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});  // an event id pressed
     EXPECT_TRUE(open_teams_window(f.app));
     step_satellite_windows(f.app);
-    const auto redraws = collect_redraws(f.app);
     EXPECT_TRUE(f.app.satellites[kEventSlot]->shown);
     EXPECT_TRUE(f.app.satellites[kTeamsWindowSlot]->shown);
-    EXPECT_EQ(redraws, (std::vector<std::pair<std::uint64_t, std::string>>{{100 + kEventSlot, "show"},
-                                                                          {100 + kTeamsWindowSlot, "show"}}));
+    // Each show goes to the shell as a queued window operation; its frame shows the window.
+    std::vector<std::uint64_t> shown;
+    for (const WindowRequest& request : f.app.window_requests)
+        if (request.op == WindowOp::kShow) shown.push_back(request.window);
+    EXPECT_EQ(shown, (std::vector<std::uint64_t>{100 + kEventSlot, 100 + kTeamsWindowSlot}));
     // Escape the view does not take closes the teams window.
     teams.form_key(FormKey{FormKey::Kind::kEscape});
     step_satellite_windows(f.app);

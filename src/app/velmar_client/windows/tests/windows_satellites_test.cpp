@@ -278,35 +278,3 @@ TEST(WindowsSatellites, HandingBackBeforeInitIsABrokenInvariant) {
     }
 }
 
-// A question in the main window takes the focus back from a shown tool window once per question.
-TEST(WindowsSatellites, AQuestionInTheMainWindowTakesTheFocusBackOnce) {
-    WindowsFixture f;
-    SatelliteWindow teams;
-    teams.window_id = 9;
-    teams.shown = true;
-    f.app.satellites[5] = std::move(teams);
-    bool handed = false;
-    const auto focus_ops = [&f] {
-        return std::count_if(f.app.window_requests.begin(), f.app.window_requests.end(),
-                             [](const WindowRequest& r) { return r.op == WindowOp::kFocus && r.window == 1; });
-    };
-
-    hand_focus_back(f.app, true, handed);
-    EXPECT_TRUE(handed);
-    EXPECT_EQ(focus_ops(), 1);
-    EXPECT_EQ(f.app.windows[0].redraw, std::vector<std::string>{"show"});
-    hand_focus_back(f.app, true, handed);  // the same question still stands
-    EXPECT_EQ(focus_ops(), 1);
-
-    hand_focus_back(f.app, false, handed);  // answered
-    EXPECT_FALSE(handed);
-    hand_focus_back(f.app, true, handed);  // the next question
-    EXPECT_EQ(focus_ops(), 2);
-
-    // With no tool window shown there is nothing to take the focus from.
-    WindowsFixture hidden;
-    bool none = false;
-    hand_focus_back(hidden.app, true, none);
-    EXPECT_FALSE(none);
-    EXPECT_TRUE(hidden.app.window_requests.empty());
-}
