@@ -37,6 +37,13 @@ using AccessAction =
     std::variant<action::CreateTeam, action::DeleteTeam, action::AddMember, action::RemoveMember, action::AddManager,
                  action::RemoveManager, action::Watch, action::SetLevel, action::RemoveAccess, action::SetVisibility,
                  action::Refresh, action::OpenTeam, action::Host>;
+// The sharing dialog's names for the same records: it hands back `ShareRequest`s, granting a
+// level (`Grant`) and choosing the item's general access (`SetGeneralAccess`).
+using ShareRequest = AccessAction;
+namespace action {
+using Grant = SetLevel;
+using SetGeneralAccess = SetVisibility;
+}  // namespace action
 
 // One element of the command queue: a backend operation with a copy of the action's data.
 namespace pane_command {

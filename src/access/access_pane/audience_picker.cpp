@@ -4,21 +4,52 @@
 
 namespace velmar::access_pane {
 
-AudiencePicker::AudiencePicker()
-    : choices_{{"Just me", "Only you and Administrators, until you share it", "lock"},
-               {"A team…", "Pick a team", "users"},
-               {"Everyone in the organisation", "Anyone signed in can find it", "buildings"}} {
-    // Until the teams are known there is none to pick.
-    choices_[1].subtitle = "There are no teams yet";
-    choices_[1].enabled = false;
+namespace {
+
+struct ChoiceText {
+    const char* title;
+    const char* subtitle;
+    const char* icon;
+};
+constexpr ChoiceText kChoices[] = {
+    {"Just me", "Only you and Administrators, until you share it", "lock"},
+    {"A team…", "Pick a team", "users"},
+    {"Everyone in the organisation", "Anyone signed in can find it", "buildings"},
+};
+
+}  // namespace
+
+AudiencePicker::AudiencePicker() { build_rows(); }
+
+void AudiencePicker::build_rows() {
+    std::vector<AudienceChoice> built;
+    for (std::size_t index = 0; index < std::size(kChoices); ++index) {
+        AudienceChoice& choice = built.emplace_back(AudienceChoice{kChoices[index].title, kChoices[index].subtitle,
+                                                                   kChoices[index].icon});
+        if (index < choices_.size()) choice.selected = choices_[index].selected;
+    }
+    // "A team…" offers a pick only while there is a team besides the administrators'.
+    built[1].enabled = !teams_.empty();
+    if (teams_.empty()) built[1].subtitle = "There are no teams yet";
+    choices_ = std::move(built);
+    relabel();
+}
+
+void AudiencePicker::relabel() {
+    title_ = "Who can see this?";
+    item_line_ = item_name_.empty() ? std::string() : "Who can see " + item_name_ + "?";
+    ++labels_;
+    if (open_) dirty_ = true;  // a closed picker has nothing to repaint
 }
 
 void AudiencePicker::open(std::string item_name) {
     open_ = true;
-    item_line_ = item_name.empty() ? std::string() : "Who can see " + item_name + "?";
+    item_name_ = std::move(item_name);
+    relabel();
     teams_shown_ = false;
     pressed_.reset();
     result_.reset();
+    for (AudienceChoice& choice : choices_) choice.selected = false;
     select(0);
     dirty_ = true;
 }

@@ -43,6 +43,13 @@ public:
     AudiencePicker();
 
     void open(std::string item_name);
+    // The three choices made again from their table (what is selected and enabled kept), and the
+    // header relabelled; the host calls it when the look changes.
+    void build_rows();
+    // The title and the line naming the item made again.
+    void relabel();
+    // Moves with every `build_rows` and `relabel`: the painter shapes the texts again then.
+    std::uint64_t labels() const { return labels_; }
     // Takes the teams (never the administrators team) when the model's list moved.
     void sync(const access::AccessPane& pane);
 
@@ -88,8 +95,10 @@ private:
     bool open_ = false;
     float sheet_progress_ = 0.0f;
     bool dirty_ = false;
-    std::string title_ = "Who can see this?";
+    std::string item_name_;
+    std::string title_;
     std::string item_line_;
+    std::uint64_t labels_ = 0;
     std::vector<AudienceChoice> choices_;
     std::vector<AudienceTeam> teams_;
     std::vector<access::Team> team_records_;

@@ -36,14 +36,14 @@ std::vector<std::pair<std::string, access::AccessLevel>> level_labels(const std:
 
 std::string member_note(std::size_t count) { return fmt::format("{} member{}", count, count == 1 ? "" : "s"); }
 
-std::vector<ChoiceRow> visibility_rows(const std::vector<std::pair<std::string, access::GeneralAccess>>& notes,
-                                       const ChoiceStyles& styles, float note_width, ui_paint::FontSystem& fonts) {
+std::vector<ChoiceRow> visibility_rows(const std::vector<std::pair<ChoiceTriple, access::GeneralAccess>>& options,
+                                       const ChoiceStyles& styles, float text_width, ui_paint::FontSystem& fonts) {
     std::vector<ChoiceRow> rows;
-    rows.reserve(notes.size());
-    for (const auto& [note, general] : notes) {
-        const bool organisation = general == access::GeneralAccess::kOrganisation;
-        rows.push_back(row(organisation ? "Organisation" : "Private", note, organisation ? "globe" : "lock", styles, fonts,
-                           note_width));
+    rows.reserve(options.size());
+    for (const auto& [texts, general] : options) {
+        rows.push_back(row(texts.title, texts.note, texts.icon, styles, fonts, text_width));
+        rows.back().title.max_width = text_width;
+        rows.back().title.fit(fonts);
         rows.back().value = general;
     }
     return rows;

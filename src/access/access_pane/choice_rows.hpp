@@ -53,10 +53,10 @@ struct ChoiceRow {
 // "1 member", "0 members", "3 members".
 std::string member_note(std::size_t count);
 
-// "Private" with the icon "lock" or "Organisation" with "globe", over the pair's note fitted to
-// `note_width`; the value is the general access.
-std::vector<ChoiceRow> visibility_rows(const std::vector<std::pair<std::string, access::GeneralAccess>>& notes,
-                                       const ChoiceStyles& styles, float note_width, ui_paint::FontSystem& fonts);
+// One row per general-access option: its icon, its title over its subtitle, both fitted to
+// `text_width`; the value is the option's general access.
+std::vector<ChoiceRow> visibility_rows(const std::vector<std::pair<ChoiceTriple, access::GeneralAccess>>& options,
+                                       const ChoiceStyles& styles, float text_width, ui_paint::FontSystem& fonts);
 std::vector<ChoiceRow> choice_rows(const std::vector<ChoiceTriple>& triples, const ChoiceStyles& styles,
                                    ui_paint::FontSystem& fonts);
 // One row per team: its name, its member note, the icon "users" and its id as the value.

@@ -19,7 +19,7 @@ ShareItem make_item(access::ResourceKey key, std::string name, std::string_view 
     item.kind_label = std::string(kind_label);
     item.icon = std::string(icon);
     item.levels = std::move(levels);
-    item.general = general_access_choices(everyone);
+    item.options = general_access_choices(everyone);
     return item;
 }
 
@@ -46,7 +46,7 @@ ShareItem dashboard_audience_choices(std::string_view dashboard_id, std::string_
         {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), std::string(dashboard_id)},
         std::string(name), "Dashboard", "squares-four", {AccessLevel::kViewer},
         "Everyone in the organisation can open this dashboard");
-    item.note = "To change a dashboard, save it as your own.";
+    item.description = "To change a dashboard, save it as your own.";
     return item;
 }
 
@@ -54,7 +54,7 @@ ShareItem agent_audience_choices(std::string_view agent_id, std::string_view nam
     ShareItem item = make_item({access::ResourceKind::session(), std::string(agent_id)}, std::string(name), "Agent", "robot",
                                kAllLevels, "Everyone in the organisation can watch and operate this agent");
     item.editor_label = "Operator";
-    item.note = "Stopping an agent stays with its owners.";
+    item.description = "Stopping an agent stays with its owners.";
     return item;
 }
 
@@ -68,7 +68,7 @@ ShareItem view_audience_choices(std::string_view tag, std::string_view asset_id,
 ShareItem schema_audience_choices(std::string_view schema_id, std::string_view name) {
     ShareItem item = view_audience_choices("DATA_SCHEMA", schema_id, name, "Data schema", "database");
     item.key.kind = access::ResourceKind::asset("DATA_SCHEMA", access::AssetBody::kWritable);
-    item.note = "Sharing the schema shares its data channel too.";
+    item.description = "Sharing the schema shares its data channel too.";
     return item;
 }
 

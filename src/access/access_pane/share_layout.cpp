@@ -9,6 +9,13 @@
 
 namespace velmar::access_pane {
 
+ui_paint::Rect sheet_rect(const ShareMetrics& m, ui_paint::Rect host, float height,
+                          const ui_frames::FloatWindow* placed) {
+    height = std::min(height, std::max(200.0f, host.height - 48.0f));
+    static const ui_frames::FloatWindow centred = ui_frames::FloatWindow::new_centered("", 520.0f, 400.0f);
+    return (placed != nullptr ? *placed : centred).rect_for_size(host, m.sheet_width, height);
+}
+
 void ShareView::layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const ui_frames::FloatWindow* placed,
                        RowWindow& rows) {
     using ui_paint::Rect;
@@ -31,7 +38,7 @@ void ShareView::layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const u
                                   : static_cast<float>(std::max<std::size_t>(empty_lines_.size(), 1)) * S + G;
     const float notice_height = notice_ ? 2 * P + static_cast<float>(notice_lines_.size()) * S + T + G : 0.0f;
     const float footer_height = footer_ ? S + G : 0.0f;
-    const float options_height = static_cast<float>(item_->general.size()) * R + 2;
+    const float options_height = static_cast<float>(item_->options.size()) * R + 2;
     const float description_height = static_cast<float>(description_lines_.size()) * S;
     const float field_height = search ? search->field.style.height : 0.0f;
     const float search_height = search ? Q + field_height : 0.0f;
@@ -55,11 +62,7 @@ void ShareView::layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const u
     }
     // The list takes what is left, at least two rows' worth; the sheet never outgrows the host.
     const float list = std::min(list_height, std::max(tallest - fixed - at.dropdown, 2 * R));
-    const float width = std::min(m.sheet_width, host.width - 16.0f);
-    const float height = std::min(fixed + at.dropdown + list, tallest);
-    at.sheet = {host.x + (host.width - width) / 2.0f, host.y + (host.height - height) / 2.0f, width, height};
-    if (placed != nullptr && (placed->custom_position || placed->custom_size))
-        at.sheet = placed->rect_for_size(host, width, height);
+    at.sheet = sheet_rect(m, host, std::min(fixed + at.dropdown + list, tallest), placed);
     const Rect& sheet = at.sheet;
     at.close = {sheet.x + sheet.width - m.header, sheet.y, m.header, m.header};
     at.header = {sheet.x, sheet.y, sheet.width, m.header};
@@ -93,7 +96,7 @@ void ShareView::layout(ui_paint::Rect host, ui_paint::FontSystem& fonts, const u
     at.second_heading = {x, y2, w, H};
     at.general_access = {x, y2 + H, w, options_height};
     // Inside the box's border, the first two options, one row each as they are drawn.
-    for (std::size_t index = 0; index < std::min<std::size_t>(item_->general.size(), 2); ++index)
+    for (std::size_t index = 0; index < std::min<std::size_t>(item_->options.size(), 2); ++index)
         at.option_rows[index] = {x + 1, y2 + H + 1 + static_cast<float>(index) * R, w - 2, R};
     float y3 = y2 + H + options_height + Q;
     if (!description_lines_.empty()) {

@@ -12,13 +12,18 @@
 
 #include "paint/ui_paint/colour.hpp"
 
+namespace velmar::ui_frames {
+class FloatWindow;
+}
+
 namespace velmar::access_pane {
 
 // The sheets' sizes (the dialog's and the picker's are the same record). Fixed once made; only
 // the painter scale follows the host.
 struct ShareMetrics {
     float title_size = 13, title_line = 18, secondary_size = 11, secondary_line = 14;
-    float gap = 8, inset = 12, row_height = 40, sheet_width = 520, header = 44, padding = 16;
+    float gap = 8, inset = 12, row_height = 40, sheet_width = 520;
+    float header = 34, padding = 10;  // the floating sheet's title bar and padding
     // A section heading's row and text ("WHO HAS ACCESS", "GENERAL ACCESS"), and the room inside a
     // notice box or a level cell before its text.
     float heading_height = 28, heading_size = 12, heading_line = 16, row_padding = 6;
@@ -29,6 +34,12 @@ struct ShareMetrics {
     float check_size = 14, caret_gap = 4;     // the menu's check and the level cell's caret, and the gap before it
     float scale = 1;                          // device pixels a point where the dialog paints
 };
+
+// The rectangle of a sheet `height` high (never more than the host less 48, and that never below
+// 200) and the metrics' width: centred in the host and kept within the host less the sheet's
+// margins, or where the user moved or sized `placed`.
+ui_paint::Rect sheet_rect(const ShareMetrics& m, ui_paint::Rect host, float height,
+                          const ui_frames::FloatWindow* placed);
 
 struct ShareLayout {
     using Rect = ui_paint::Rect;

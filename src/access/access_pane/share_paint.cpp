@@ -71,14 +71,6 @@ void snapped_line(ui_paint::PaintSink& sink, float x, float top, float width, Rg
 
 // A sheet of `height` (never taller than the host less 48, nor that budget under 200) centred in
 // the host, or where the user moved or sized it.
-Rect sheet_rect(const ShareMetrics& m, Rect host, float height, const ui_frames::FloatWindow* placed) {
-    const float width = std::min(m.sheet_width, host.width - 16.0f);
-    height = std::min(height, std::max(200.0f, host.height - 48.0f));
-    if (placed != nullptr && (placed->custom_position || placed->custom_size))
-        return placed->rect_for_size(host, width, height);
-    return {host.x + (host.width - width) / 2.0f, host.y + (host.height - height) / 2.0f, width, height};
-}
-
 // The backdrop, then a sheet centred in the host (or where the user moved or sized it) with its
 // shadow and title band; returns the content area. `sheet` and `close` receive where the sheet and
 // its close button went.
@@ -230,13 +222,42 @@ void ShareDialogPainter::layout(ShareView& view, Rect host, const ui_paint::Them
     view.layout(host, fonts, input != nullptr ? &input->sheet() : nullptr, rows_);
     view.layout_rows(theme, scale_, view.placed().list, rows_.first, photos, fonts);
     refresh_option_rows(*view.item(), view.placed().general_access.width, fonts);
+    shape_labels(view, fonts);
+}
+
+void ShareDialogPainter::shape_labels(const ShareView& view, ui_paint::FontSystem& fonts) {
+    if (std::exchange(shaped_look_, view.look()) != view.look()) {
+        badges_.clear();
+        shaped_options_.clear();
+    }
+    badges_.bound(AccessBadges::kMostLabels);
+    const ShareMetrics& m = metrics_;
+    const auto title = [&](std::string_view text, std::uint16_t weight = 400) {
+        badges_.label(fonts, text, m.title_size, m.title_line, weight);
+    };
+    const auto secondary = [&](std::string_view text) { badges_.label(fonts, text, m.secondary_size, m.secondary_line); };
+    badges_.label(fonts, "Share " + view.item()->name, m.title_size + 2, m.title_line + 2, 600);
+    for (std::string_view heading : {"WHO HAS ACCESS", "GENERAL ACCESS"})
+        badges_.label(fonts, heading, m.heading_size, m.heading_line, m.heading_weight);
+    for (const ShareRow& row : view.rows())
+        if (row.level_cell) title(row.level_text);
+    for (const std::string& line : view.empty_lines()) secondary(line);
+    for (const std::string& line : view.notice_lines()) secondary(line);
+    for (const std::string& line : view.description_lines()) secondary(line);
+    if (view.admins_hint()) secondary(*view.admins_hint());
+    if (view.footer()) secondary(*view.footer());
+    for (std::string_view fixed : {"Open team", "Done", "Add"}) title(fixed);
+    for (std::string_view fixed : {"No matches", "Keep typing to narrow down\u2026"}) secondary(fixed);
+    for (const ShareResult& result : view.results()) {
+        title(result.name, 500);
+        secondary(result.secondary);
+    }
 }
 
 void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                                const ShareView& view, Rect host, const PhotoLookup& photos,
                                const SharePointer* input) {
     hits_ = {};
-    badges_.bound(AccessBadges::kMostLabels);
     if (!view.sheet_visible() || !view.item()) return;
     const float eased = smoothstep(view.sheet_progress());
     if (eased >= 1.0f) return paint_body(sink, sink, theme, fonts, view, host, input);
@@ -277,9 +298,9 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
             line_y += m.secondary_line;
         }
     }
-    // The rows come from the list's table, recorded as it is laid out; the parts the pointer
-    // presses are drawn over them, in their states.
-    view.list().table().paint_overlay(sink);
+    // The rows come from the list's table, recorded as it is laid out, and replay in their
+    // recorded colours; the parts the pointer presses are drawn over them, in their states, fading.
+    view.list().table().paint_overlay(unfaded);
     for (const VisibleCell& cell : view.list().visible_cells()) {
         const ShareRow& row = view.rows()[cell.row];
         const std::size_t index = cell.row;
@@ -354,7 +375,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     heading("GENERAL ACCESS", at.second_heading);
     for (std::size_t index = 0; index < option_rows_.size(); ++index) {
         ChoiceRow& row = option_rows_[index];
-        const GeneralAccessChoice& option = item.general[index];
+        const GeneralAccessChoice& option = item.options[index];
         row.chosen = option.selected;
         row.enabled = option.enabled;
         row.hovered = hover.is(SharePart::kOption, index);
@@ -363,7 +384,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
     const std::vector<Rect> option_rects =
         paint_options(sink, look, m, at.general_access, option_rows_, look.strong);
     for (std::size_t index = 0; index < option_rects.size(); ++index)
-        if (item.general[index].enabled) hits_.options.emplace_back(option_rects[index], index);
+        if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
     for (std::size_t line = 0; line < view.description_lines().size(); ++line)
         sink.text(badges_.label(fonts, view.description_lines()[line], m.secondary_size, m.secondary_line), at.description.x,
                   at.description.y + line * m.secondary_line, hits_.sheet, look.faint);
@@ -381,7 +402,8 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
 void ShareDialogPainter::paint_popups(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                       ui_paint::FontSystem& fonts, const ShareView& view, Rect host,
                                       const PhotoLookup& photos, const SharePointer* input) {
-    if (!view.is_open() || !view.item()) return;
+    // The results stay while the sheet fades out, as the rows do; they go at the next item.
+    if (!view.sheet_visible() || !view.item()) return;
     const ShareHover hover = input != nullptr ? input->hover() : ShareHover{};
     // A query that found no one still answers, with "No matches".
     if (view.search_shown() && view.search() && view.search()->results())
@@ -486,7 +508,7 @@ void ShareDialogPainter::paint_menu(ui_paint::PaintSink& sink, const ui_paint::T
         const bool removal = level == access::AccessLevel::kNoLevel;
         // The entry Up, Down or the pointer picks gets the hover fill; the current level its check.
         const float entry_radius = std::max(std::min(theme.corner_radius, kEntry / 2.0f), 0.0f);
-        if (hover.is(SharePart::kMenuEntry, index) || view.menu_selected() == index)
+        if (view.menu_selected() == index)
             sink.fill_rounded_rect_uniform(entry, entry_radius, ui_paint::from_linear(theme.hover));
         if (!removal && current == level)
             sink.icon("check",
@@ -519,7 +541,7 @@ void AudiencePickerPainter::layout(const AudiencePicker& picker, Rect host, ui_p
     placed_ = {};
     if (!picker.sheet_visible()) return;
     const ShareMetrics& m = metrics_;
-    build_rows(picker, fonts);
+    shape_rows(picker, fonts);
     const float choices_height = 3 * m.row_height + 2;
     const bool teams = picker.teams_shown() && !team_rows_.empty();
     const float teams_height =
@@ -568,21 +590,27 @@ void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint
 }
 
 void ShareDialogPainter::refresh_option_rows(const ShareItem& item, float content_width, ui_paint::FontSystem& fonts) {
-    // Each row names its general access in the title; the item's own words for the choice are the
-    // note, fitted beside the icon and the check.
-    std::vector<std::pair<std::string, access::GeneralAccess>> notes;
-    for (const GeneralAccessChoice& option : item.general)
-        notes.emplace_back(option.subtitle.empty() ? option.title : option.subtitle, option.code);
+    // Each option's own icon, title and subtitle, fitted beside the icon and the check.
+    std::vector<std::pair<std::string, access::GeneralAccess>> texts;
+    std::vector<std::pair<ChoiceTriple, access::GeneralAccess>> options;
+    for (const GeneralAccessChoice& option : item.options) {
+        texts.emplace_back(option.icon + '\n' + option.title + '\n' + option.subtitle, option.code);
+        options.push_back({{option.title, option.subtitle, option.icon}, option.code});
+    }
     const ShareMetrics& m = metrics_;
-    const float note_width = std::max(content_width - 2 * (m.inset + kChoiceIconSize + m.gap) - 2, 40.0f);
-    if (notes == shaped_options_ && note_width == shaped_note_width_ && option_rows_.size() == notes.size()) return;
+    const float text_width = std::max(content_width - 2 * (m.inset + kChoiceIconSize + m.gap) - 2, 40.0f);
+    if (texts == shaped_options_ && text_width == shaped_note_width_ && option_rows_.size() == texts.size()) return;
     const ChoiceStyles styles{m.title_size, m.title_line, m.secondary_size, m.secondary_line};
-    option_rows_ = visibility_rows(notes, styles, note_width, fonts);
-    shaped_options_ = std::move(notes);
-    shaped_note_width_ = note_width;
+    option_rows_ = visibility_rows(options, styles, text_width, fonts);
+    shaped_options_ = std::move(texts);
+    shaped_note_width_ = text_width;
 }
 
-void AudiencePickerPainter::build_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts) {
+void AudiencePickerPainter::shape_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts) {
+    if (std::exchange(shaped_labels_, picker.labels()) != picker.labels()) {
+        shaped_choices_.clear();
+        shaped_teams_.clear();
+    }
     const ChoiceStyles styles{metrics_.title_size, metrics_.title_line, metrics_.secondary_size, metrics_.secondary_line};
     std::vector<std::string> texts;
     std::vector<ChoiceTriple> triples;

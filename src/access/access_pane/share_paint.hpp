@@ -63,6 +63,10 @@ private:
                           const ShareView& view, ui_paint::Rect host, const ShareHover& hover);
     // The general-access rows shaped once; made again when the item's options or the width change.
     void refresh_option_rows(const ShareItem& item, float content_width, ui_paint::FontSystem& fonts);
+    // Shapes, at layout, every text the next paint draws (title, headings, level labels, notice,
+    // hint, description, footer, the buttons and the results), so painting only places them; a
+    // new look drops them all first.
+    void shape_labels(const ShareView& view, ui_paint::FontSystem& fonts);
 
     AccessBadges badges_;
     ShareMetrics metrics_;
@@ -74,6 +78,7 @@ private:
     float shaped_note_width_ = 0.0f;
     bool caret_visible_ = false;
     float scale_ = 1.0f;
+    std::optional<std::uint64_t> shaped_look_;  // the view's look the labels were shaped at
 };
 
 class AudiencePickerPainter {
@@ -91,8 +96,9 @@ private:
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                     const AudiencePicker& picker, ui_paint::Rect host, const PickerPointer* input);
 
-    // The picker's rows shaped once; made again when their texts or the teams change.
-    void build_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts);
+    // The picker's rows shaped once; made again when their texts, the teams or the picker's
+    // labels (a new look) change.
+    void shape_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts);
 
     // Where the last layout put the sheet, the item line and the choice and team boxes (the team
     // box empty while it is hidden).
@@ -108,6 +114,7 @@ private:
     std::vector<ChoiceRow> choice_rows_, team_rows_;
     std::vector<std::string> shaped_choices_;  // the texts the choice rows were shaped from
     std::vector<std::pair<access::TeamId, std::string>> shaped_teams_;
+    std::optional<std::uint64_t> shaped_labels_;  // the picker's labels the rows were shaped at
 };
 
 }  // namespace velmar::access_pane

@@ -52,11 +52,24 @@ bool over_part(const ShareView& view, const ShareHits& hits, SharePart part, std
 }  // namespace
 
 SharePointer::SharePointer() : sheet_(ui_frames::FloatWindow::new_centered("", 520.0f, 400.0f)) {
-    // The dialog's header band is 44 high and ends in its close square; the sheet never animates
-    // here, so it is simply shown.
-    sheet_.title_height = 44.0f;
+    // The sheet never animates here (the dialog fades itself), so it is simply shown.
     sheet_.animate = false;
     sheet_.open();
+}
+
+namespace {
+bool row_part(SharePart part) {
+    return part == SharePart::kLevelCell || part == SharePart::kToggle || part == SharePart::kRemove;
+}
+}  // namespace
+
+void SharePointer::follow(const ShareView& view) {
+    if (std::exchange(row_records_, view.row_records()) == view.row_records()) return;
+    if (row_part(armed_)) {
+        armed_ = SharePart::kNone;
+        key_.clear();
+    }
+    if (row_part(hover_.part)) hover_ = {};
 }
 
 ShareHover SharePointer::part_at(const ShareView& view, const ShareHits& hits, ui_paint::Point at) const {
@@ -77,6 +90,7 @@ ShareHover SharePointer::part_at(const ShareView& view, const ShareHits& hits, u
 }
 
 bool SharePointer::pointer_down(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
+    follow(view);
     armed_ = SharePart::kNone;
     hover_ = {};
     if (!view.is_open()) return false;
@@ -90,8 +104,9 @@ bool SharePointer::pointer_down(ShareView& view, const ShareHits& hits, ui_paint
         return true;
     };
     if (view.level_menu()) {
+        // The menu picks on the press, as a combo box's list does.
         if (inside(hits.menu, at)) {
-            if (const auto entry = hit_index(hits.menu_entries, at)) arm(SharePart::kMenuEntry, *entry);
+            if (const auto entry = hit_index(hits.menu_entries, at)) view.apply_menu_choice(*entry);
             return true;
         }
         view.close_level_menu();  // picking nothing; the press goes on
@@ -125,6 +140,7 @@ bool SharePointer::pointer_down(ShareView& view, const ShareHits& hits, ui_paint
 }
 
 void SharePointer::pointer_up(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
+    follow(view);
     const SharePart armed = std::exchange(armed_, SharePart::kNone);
     const std::string key = std::exchange(key_, {});
     view.count_input();
@@ -144,17 +160,15 @@ void SharePointer::pointer_up(ShareView& view, const ShareHits& hits, ui_paint::
         case SharePart::kOpenTeam:
             if (over) view.release_open_team();
             break;
-        case SharePart::kMenuEntry:
-            if (over) view.apply_menu_choice(index_);
-            break;
+        case SharePart::kMenuEntry: break;  // picked on the press
         case SharePart::kResult:
         case SharePart::kAddButton:
             view.release_search(at.x, at.y);
             break;
         case SharePart::kOption:
             // The selected option again sends nothing.
-            if (over && view.item() && index_ < view.item()->general.size() && !view.item()->general[index_].selected)
-                view.set_general_access(view.item()->general[index_].code);
+            if (over && view.item() && index_ < view.item()->options.size() && !view.item()->options[index_].selected)
+                view.set_general_access(view.item()->options[index_].code);
             break;
         case SharePart::kLevelCell:
             if (over && row) view.open_level_menu(*row);
@@ -170,13 +184,22 @@ void SharePointer::pointer_up(ShareView& view, const ShareHits& hits, ui_paint::
 }
 
 bool SharePointer::pointer_move(ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host) {
+    follow(view);
     if (!view.is_open()) return std::exchange(hover_, ShareHover{}) != ShareHover{};
-    if (sheet_.drag.kind != ui_frames::DragState::Kind::None) return sheet_.drag_to(host.x, host.y, at.x, at.y);
+    // The open menu's entry under the pointer becomes its selection, the one entry it highlights.
+    if (view.level_menu())
+        if (const auto entry = hit_index(hits.menu_entries, at)) view.hover_menu_entry(*entry);
+    bool moved = false;
+    if (sheet_.drag.kind != ui_frames::DragState::Kind::None) moved = sheet_.drag_to(host.x, host.y, at.x, at.y);
     const bool list_moved = view.list().pointer_move(at);
     const ShareHover next = armed_ != SharePart::kNone
                                 ? ShareHover{armed_, index_, over_part(view, hits, armed_, index_, key_, at), key_}
                                 : part_at(view, hits, at);
-    return (std::exchange(hover_, next) != next) || list_moved;
+    moved = std::exchange(hover_, next) != next || list_moved || moved;
+    // While the menu is open every move repaints: it follows the pointer.
+    if (view.level_menu()) moved = true;
+    if (moved) view.mark_dirty();
+    return moved;
 }
 
 bool SharePointer::pointer_left(ShareView& view) {
@@ -195,8 +218,7 @@ std::optional<ui_frames::CursorKind> SharePointer::cursor_at(const ShareView& vi
 }
 
 PickerPointer::PickerPointer() : sheet_(ui_frames::FloatWindow::new_centered("", 520.0f, 300.0f)) {
-    sheet_.title_height = 44.0f;  // the picker's header band, as the dialog's
-    sheet_.animate = false;       // the picker fades itself
+    sheet_.animate = false;  // the picker fades itself
     sheet_.open();
 }
 

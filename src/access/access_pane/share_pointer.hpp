@@ -65,6 +65,10 @@ public:
     std::optional<ui_frames::CursorKind> cursor_at(const ShareView& view, const ShareHits& hits,
                                                    ui_paint::Point at) const;
 
+    // Drops the hover and the held press of a row part once the view gave its rows anew (an item,
+    // a rebuild): they named rows that may be gone. Before each layout and each event.
+    void follow(const ShareView& view);
+
     const ShareHover& hover() const { return hover_; }
     // Where the user moved or sized the sheet; the painter centres it until then.
     const ui_frames::FloatWindow& sheet() const { return sheet_; }
@@ -77,6 +81,7 @@ private:
     std::string key_;  // the pressed row part's row
     ShareHover hover_;
     ui_frames::FloatWindow sheet_;
+    std::uint64_t row_records_ = 0;  // the view's row records these hover and press records belong to
 };
 
 // What the pointer rests on in the audience picker: its close button, a choice or a team row.

@@ -25,11 +25,24 @@ std::string team_secondary(const access::Team& team) {
 
 const ShareResultRows kResultRows{};
 
+// The same results in the same order: per position the same kind and the same text id.
 bool same_principals(const std::vector<access::Principal>& a, const std::optional<std::vector<access::Principal>>& b) {
-    return b ? a == *b : a.empty();
+    if (!b) return a.empty();
+    if (a.size() != b->size()) return false;
+    for (std::size_t index = 0; index < a.size(); ++index)
+        if (a[index].team_id().has_value() != (*b)[index].team_id().has_value() ||
+            (!a[index].team_id() && a[index].user_id()->kind != (*b)[index].user_id()->kind) ||
+            kResultRows.text_id(a[index]) != kResultRows.text_id((*b)[index]))
+            return false;
+    return true;
 }
 
 }  // namespace
+
+std::string principal_text_id(const access::Principal& principal) {
+    if (const auto team = principal.team_id()) return fmt::format("team:{}", *team);
+    return principal.user_id()->id;
+}
 
 ui_edit::FieldStyle share_search_style() {
     ui_edit::FieldStyle style;
@@ -46,8 +59,12 @@ ui_edit::TextField make_text_input(std::string placeholder, std::string_view ini
     return ui_edit::TextField(std::move(placeholder), initial, ui_edit::printable_char, style, fonts);
 }
 
-void ShareView::apply_look(ui_paint::FontSystem& fonts) {
-    const bool changed = fonts_ != &fonts;
+void ShareView::apply_look(ui_paint::FontSystem& fonts, std::optional<std::uint64_t> look) {
+    bool changed = fonts_ != &fonts;
+    if (look && look != look_) {
+        changed = changed || look_.has_value();
+        look_ = look;
+    }
     fonts_ = &fonts;
     if (!search_) {
         search_.emplace(kResultRows, make_text_input("Add people and teams", "", share_search_style(), fonts),
@@ -79,7 +96,7 @@ std::vector<std::string> ShareView::wrap_secondary(const std::string& text, floa
 void ShareView::prepare_texts() {
     const ShareMetrics& m = metrics_;
     const float body = m.sheet_width - 2 * m.padding - 2 * m.inset;
-    description_lines_ = item_ && item_->note ? wrap_secondary(*item_->note, body) : std::vector<std::string>{};
+    description_lines_ = item_ && item_->description ? wrap_secondary(*item_->description, body) : std::vector<std::string>{};
     // The notice's lines stand inside its box, one more inset in on each side.
     notice_lines_ = notice_ ? wrap_secondary(*notice_, body - 2 * m.inset) : std::vector<std::string>{};
 }
@@ -114,6 +131,7 @@ void ShareView::set_item(ShareItem item) {
     seen_notice_.reset();
     rows_.clear();
     list_.set_model(list_model(), {});
+    ++row_records_;  // the pointer's hover and press on row parts name rows that are gone
     menu_labels_.clear();  // another item may name its levels otherwise
     footer_.reset();
     clear_search();
@@ -174,7 +192,7 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
                                            "below. Managed by administrators.";
                 if (access::admin_team(pane.teams))
                     admins_hint_ = fmt::format("Admins always have access · {}", access::admin_count(pane.teams));
-                for (GeneralAccessChoice& option : item_->general) {
+                for (GeneralAccessChoice& option : item_->options) {
                     option.selected = (option.code == access::GeneralAccess::kOrganisation) == access_->organisation;
                     option.enabled = manage;
                 }
@@ -182,6 +200,8 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
         }
         wrap_empty_text();
         list_.set_model(list_model(), rows_);
+        list_.clear_selection();
+        ++row_records_;
     }
     if (seen_notice_ != pane.rev_notice) {
         seen_notice_ = pane.rev_notice;
@@ -282,7 +302,7 @@ void ShareView::add_principal(const access::Principal& principal) {
     if (item_) {
         const access::AccessLevel level = access::default_grant_level(item_->levels);
         if (level != access::AccessLevel::kNoLevel)
-            outbox_.push_back(access::action::SetLevel{item_->key, principal, level});
+            outbox_.push_back(access::action::Grant{item_->key, principal, level});
     }
     clear_search();
 }
@@ -359,12 +379,12 @@ void ShareView::apply_menu_choice(std::size_t entry) {
     if (!item_ || !target || !menu || entry >= menu->size()) return;
     const access::AccessLevel level = (*menu)[entry].second;
     if (level == access::AccessLevel::kNoLevel) outbox_.push_back(access::action::RemoveAccess{item_->key, *target});
-    else outbox_.push_back(access::action::SetLevel{item_->key, *target, level});
+    else outbox_.push_back(access::action::Grant{item_->key, *target, level});
 }
 
 void ShareView::set_general_access(access::GeneralAccess code) {
     if (!item_ || !access_ || !access_->can_manage) return;
-    outbox_.push_back(access::action::SetVisibility{item_->key, code});
+    outbox_.push_back(access::action::SetGeneralAccess{item_->key, code});
 }
 
 void ShareView::release_member_remove(std::size_t row) {

@@ -1,13 +1,13 @@
 #pragma once
 // The sharing dialog's state and rules: who has access to one shared item (people, agents, teams
 // and the members of expanded teams), the people and teams a search offers to add, and the
-// requests the user makes, queued as `AccessAction`s for the access pane. It never calls a backend;
+// requests the user makes, queued as `ShareRequest`s for the access pane. It never calls a backend;
 // `sync` rebuilds from the pane model and the directory when their counters move.
 //
 //   view.apply_look(fonts);            // once the fonts are there, and after they change
 //   view.set_item(item);               // "Share…": watches the item
 //   view.sync(pane, directory);        // after draining the outbox, while the dialog shows
-//   for (AccessAction& action : view.take_outbox()) pane.submit(action);
+//   for (ShareRequest& request : view.take_outbox()) pane.submit(request);
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -49,10 +49,10 @@ struct ShareItem {
     std::string name;
     std::string icon;
     std::vector<access::AccessLevel> levels;  // offered, in order
-    std::vector<GeneralAccessChoice> general;  // the restricted choice, then the everyone choice
+    std::vector<GeneralAccessChoice> options;  // the restricted choice, then the everyone choice
     std::string kind_label;                   // what kind of item it is: "Agent", "Channel"
     std::optional<std::string> editor_label;  // the item's own word for Editor
-    std::optional<std::string> note;
+    std::optional<std::string> description;  // wrapped under the general-access box
 };
 
 struct ShareResult {
@@ -69,9 +69,14 @@ AvatarSubject principal_avatar_source(const access::Principal& principal, std::s
 
 enum class ShareKey : std::uint8_t { kEnter, kEscape, kUp, kDown, kTab, kBackspace, kDelete, kLeft, kRight, kHome, kEnd };
 
-// The search's result rows are 40 high.
+// A search result's text identity: "team:" and the team id in decimal for a team, else the
+// person's or agent's id text.
+std::string principal_text_id(const access::Principal& principal);
+
+// The search's result rows are 40 high; a result is known by its text id.
 struct ShareResultRows {
     float row_height() const noexcept { return 40.0f; }
+    std::string text_id(const access::Principal& result) const { return principal_text_id(result); }
 };
 // The kit's search field over principals: its text, query, results, keyboard selection and the
 // "Add" button of each row.
@@ -86,9 +91,10 @@ ui_edit::TextField make_text_input(std::string placeholder, std::string_view ini
 
 class ShareView {
 public:
-    // The search field is made with the first fonts and shaped again with later ones; until then
-    // the dialog takes no typing.
-    void apply_look(ui_paint::FontSystem& fonts);
+    // The search field is made with the first fonts and shaped again with later ones, or when the
+    // look's change counter `look` moved (a new font or text size); until then the dialog takes no
+    // typing.
+    void apply_look(ui_paint::FontSystem& fonts, std::optional<std::uint64_t> look = std::nullopt);
     // Builds again what the look shapes: the item's texts now, the rows and results at the next sync.
     void restyle();
     void set_item(ShareItem item);
@@ -149,7 +155,7 @@ public:
         menu_target_.reset();
     }
 
-    std::vector<access::AccessAction> take_outbox() { return std::exchange(outbox_, {}); }
+    std::vector<access::ShareRequest> take_outbox() { return std::exchange(outbox_, {}); }
     bool has_outbox() const { return !outbox_.empty(); }
 
     // The sheet fades in after `set_item` and out after `close`; `animate` moves it.
@@ -170,6 +176,11 @@ public:
     std::uint64_t input_count() const { return input_count_; }
 
     bool is_open() const { return open_; }
+    // The look's change counter the texts were last shaped at (none before a look was given).
+    const std::optional<std::uint64_t>& look() const { return look_; }
+    // Moves whenever the rows are given anew (an item, a rebuild): the hover and press records of
+    // row parts, and the cell buttons' states, start over then.
+    std::uint64_t row_records() const { return row_records_; }
     // Open with the search focused: the host wants text input.
     bool wants_text_input() const { return open_ && search_focus_; }
     // The open level menu's entries shaped, one a label; empty until the layout after it opens.
@@ -194,8 +205,15 @@ public:
         return level_menu_;
     }
     const std::optional<access::Principal>& menu_target() const { return menu_target_; }
-    // The level menu's entry that Up, Down and Enter work on.
+    // The level menu's entry that Up, Down and Enter work on, and that the pointer hovers.
     std::size_t menu_selected() const { return menu_selected_; }
+    // The pointer over an entry of the open menu selects it; true when the selection moved.
+    bool hover_menu_entry(std::size_t entry) {
+        if (!level_menu_ || entry >= level_menu_->size() || entry == menu_selected_) return false;
+        menu_selected_ = entry;
+        dirty_ = true;
+        return true;
+    }
 
 private:
     ShareRow build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
@@ -226,6 +244,7 @@ private:
     void wrap_empty_text();
     std::vector<std::string> wrap_secondary(const std::string& text, float width) const;
     ui_paint::FontSystem* fonts_ = nullptr;  // the last look's; the search edits with them
+    std::optional<std::uint64_t> look_;      // the look's change counter the texts were shaped at
     std::optional<std::string> asked_;       // the query the results answer
     std::vector<ShareResult> results_;       // built from the search's results, in their order
     std::vector<access::Principal> results_from_;
@@ -238,8 +257,9 @@ private:
     std::size_t menu_selected_ = 0;
     std::optional<std::string> notice_;
     access::TeamId notice_team_ = 0;
-    std::vector<access::AccessAction> outbox_;
+    std::vector<access::ShareRequest> outbox_;
     std::uint64_t input_count_ = 0;
+    std::uint64_t row_records_ = 0;
 
     // The counters the last sync saw; none compares unequal to everything.
     std::optional<std::uint64_t> seen_teams_, seen_item_, seen_notice_;

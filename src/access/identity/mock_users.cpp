@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "access/identity/resample.hpp"
 
 namespace velmar::identity {
 
@@ -62,7 +61,7 @@ std::uint64_t MockUsers::request_photo(principals::AvatarKey key, std::uint32_t 
         queue(principals::NoPhotoAnswer{key});
         return ticket;
     }
-    auto tile = resized(photo->second, px);
+    auto tile = photo->second.resized(px);
     if (!tile) {
         // Forgotten, so the pair can be asked for again.
         requested_.erase({key.value, px});

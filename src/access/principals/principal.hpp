@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -91,7 +92,17 @@ std::string describe(const User& user);
 struct AvatarImage {
     std::vector<std::uint8_t> rgba;
     std::uint32_t side = 0;
+
+    // The picture at another side: a copy at its own side, else `resample_photo` of the square.
+    std::optional<AvatarImage> resized(std::uint32_t to_side) const;
 };
+
+// The centred square of a `width` x `height` RGBA picture resampled to `side` with an
+// area-weighted box filter; none when a size is 0 or `rgba` is not width x height x 4 bytes. The
+// output is opaque (the source's alpha is never read); at side = min(width, height) it is a crop
+// that keeps every colour.
+std::optional<AvatarImage> resample_photo(std::uint32_t width, std::uint32_t height,
+                                          std::span<const std::uint8_t> rgba, std::uint32_t side);
 
 // "AvatarImage(<n> bytes)".
 std::string describe(const AvatarImage& image);

@@ -9,8 +9,8 @@
 
 #include <fmt/core.h>
 
-#include "access/identity/resample.hpp"
 #include "base/log.hpp"
+#include "base/panic.hpp"
 #include "base/thread_name.hpp"
 #include "net/protocol/rest/paths.hpp"
 
@@ -85,7 +85,16 @@ void run_scale_worker(const std::shared_ptr<ScaleLink>& link) {
             job = std::move(link->jobs.front());
             link->jobs.pop_front();
         }
-        auto image = identity::resized(*job.image, job.px);
+        std::optional<principals::AvatarImage> image;
+        try {
+            image = job.image->resized(job.px);
+        } catch (...) {
+            // The worker ends with its failure; the service logs each job it can no longer send.
+            report_caught_panic(std::current_exception());
+            std::lock_guard guard(link->lock);
+            link->worker_gone = true;
+            return;
+        }
         job.image.reset();
         {
             std::lock_guard guard(link->lock);
@@ -117,23 +126,20 @@ std::unique_ptr<UserService> UserService::start(std::shared_ptr<session::RestPoo
 
 UserService::UserService(std::shared_ptr<session::RestPool> rest, ThreadStarter starter)
     : rest_(std::move(rest)), scale_(std::make_shared<ScaleLink>()) {
-    // Without the worker photos are still fetched; their tiles never come and people keep their
-    // initials, which beats refusing to start the client over avatars.
     auto work = [link = scale_] { run_scale_worker(link); };
+    bool started = false;
     if (starter) {
-        worker_started_ = starter(std::move(work));
+        started = starter(std::move(work));
     } else {
         try {
             worker_ = std::thread(std::move(work));
-            worker_started_ = true;
+            started = true;
         } catch (const std::system_error&) {
-            worker_started_ = false;
+            started = false;
         }
     }
-    if (!worker_started_) {
-        scale_->worker_gone = true;
-        log::error(kLog, "[velmar-user] could not start velmar-user-scale; tiles keep their initials");
-    }
+    // A client that cannot have one more thread is in no state to go on.
+    if (!started) panic("spawn velmar-user-scale");
 }
 
 UserService::~UserService() {
@@ -258,8 +264,7 @@ void UserService::drain() {
         ++outstanding_;
         if (scale_->send({std::move(image), principals::AvatarKey{sized.first}, sized.second})) continue;
         --outstanding_;
-        // A worker that never started was reported once at start; one that ended is news each time.
-        if (worker_started_) log::error(kLog, "[velmar-user] the resample worker is gone; tiles keep their initials");
+        log::error(kLog, "[velmar-user] the resample worker is gone; tiles keep their initials");
     }
 }
 

@@ -31,7 +31,7 @@ struct ScaleLink;
 class UserService final : public identity::UserSource {
 public:
     // Where the resample worker runs when not on the service's own thread (tests); false when no
-    // thread could be had. Empty: the service starts, owns and joins its thread.
+    // thread could be had, which is fatal. Empty: the service starts, owns and joins its thread.
     using ThreadStarter = std::function<bool(std::function<void()> work)>;
 
     static std::unique_ptr<UserService> start(std::shared_ptr<session::RestPool> rest, ThreadStarter starter = {});
@@ -97,7 +97,6 @@ private:
     std::map<session::RestId, std::uint64_t> rest_jobs_;
     std::shared_ptr<ScaleLink> scale_;
     std::uint64_t outstanding_ = 0;  // resample jobs sent and not yet answered
-    bool worker_started_ = false;
     std::thread worker_;
 };
 

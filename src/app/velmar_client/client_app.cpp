@@ -395,7 +395,7 @@ void ClientApp::start_persistence() {
     // Tabs that follow a feed follow it on the wire slot's feed, offline or live.
     persist_drive_->feed_with(std::make_unique<CurrentWireFeedHost>([app = app_.get()] { return wire_of(*app).get(); }));
     // The live arm's people come from the backend's user directory.
-    if (!live_of(*app_)) persist_drive_->deliver_people(offline_user_source(users_of(*app_).get()));
+    if (!live_of(*app_)) persist_drive_->deliver_people(offline_user_source(users_of(*app_).get()), users_of(*app_).get());
     persist_drive_->set_satellites([this] {
         std::vector<std::pair<dashboard_view::Stage*, WindowFrame>> stages;
         for (std::size_t index = 1; index < windows_of(*app_).size(); ++index) {

@@ -112,4 +112,24 @@ TEST(AudiencePicker, FadesInOnOpenAndOutAfterItsAnswer) {
     EXPECT_EQ(picker_backdrop_alpha(picker), 0.0f);
 }
 
+// A new look builds the choices again from their table: what the user selected and which
+// choices the teams enable stay as they were.
+TEST(AudiencePicker, BuildingTheRowsAgainKeepsSelectionAndTeams) {
+    const access::AccessPane pane = picker_world({{"Admins", {}, {}, 1, true}, {"quant", {{}}, {}, 3}});
+    AudiencePicker picker;
+    picker.open("Rates desk");
+    picker.sync(pane);
+    picker.press_choice(1);
+    picker.release_choice(1);
+    const std::uint64_t labels = picker.labels();
+    picker.build_rows();
+    EXPECT_GT(picker.labels(), labels) << "the painter shapes the texts again";
+    ASSERT_EQ(picker.choices().size(), 3u);
+    EXPECT_TRUE(picker.choices()[1].selected);
+    EXPECT_TRUE(picker.choices()[1].enabled);
+    EXPECT_EQ(picker.choices()[1].subtitle, "Pick a team");
+    EXPECT_EQ(picker.item_line(), "Who can see Rates desk?");
+    EXPECT_EQ(picker.title(), "Who can see this?");
+}
+
 }  // namespace velmar::access_pane::audience_tests

@@ -53,31 +53,31 @@ TEST(ChoiceRows, ChoiceRowsCarryTheirTripleAndTheFixedMetrics) {
     }
 }
 
-TEST(ChoiceRows, VisibilityRowsNameTheAccessAndFitTheNoteToItsWidth) {
+TEST(ChoiceRows, VisibilityRowsShowEachOptionFittedToItsWidth) {
     using access::GeneralAccess;
-    const std::string long_note = "Everyone in the organisation can view \xC2\xB7 editing stays with those added here";
+    const std::string long_title = "Everyone in the organisation can view \xC2\xB7 editing stays with those added here";
     const std::vector<ChoiceRow> rows = visibility_rows(
-        {{"Only people and teams added here", GeneralAccess::kPrivate}, {long_note, GeneralAccess::kOrganisation}},
+        {{{"Only people and teams added here", "", "lock"}, GeneralAccess::kPrivate},
+         {{long_title, "Anyone signed in", "globe"}, GeneralAccess::kOrganisation}},
         ChoiceStyles{}, 150.0f, ui_edit::fonts());
     ASSERT_EQ(rows.size(), 2u);
     const struct {
-        const char* title;
         const char* icon;
         GeneralAccess value;
-    } expected[] = {{"Private", "lock", GeneralAccess::kPrivate}, {"Organisation", "globe", GeneralAccess::kOrganisation}};
+    } expected[] = {{"lock", GeneralAccess::kPrivate}, {"globe", GeneralAccess::kOrganisation}};
     for (std::size_t index = 0; index < rows.size(); ++index) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(rows[index].title.text(), expected[index].title);
         EXPECT_EQ(rows[index].title.weight(), 500);
         EXPECT_EQ(rows[index].icon, expected[index].icon);
         EXPECT_EQ(rows[index].value, ChoiceValue{expected[index].value});
-        EXPECT_EQ(rows[index].note.max_width, 150.0f);
+        EXPECT_LE(rows[index].title.shown_width(), 150.0f);
         EXPECT_LE(rows[index].note.shown_width(), 150.0f);
         EXPECT_EQ(rows[index].icon_size, 16.0f);
-        EXPECT_EQ(rows[index].gap, 6.0f);
     }
-    EXPECT_EQ(rows[1].note.text(), long_note);
-    EXPECT_TRUE(rows[1].note.is_cut()) << "a note wider than its room ends in an ellipsis";
+    EXPECT_EQ(rows[0].title.text(), "Only people and teams added here");
+    EXPECT_EQ(rows[1].title.text(), long_title);
+    EXPECT_TRUE(rows[1].title.is_cut()) << "a title wider than its room ends in an ellipsis";
+    EXPECT_EQ(rows[1].note.text(), "Anyone signed in");
 }
 
 }  // namespace velmar::access_pane::choice_rows_tests

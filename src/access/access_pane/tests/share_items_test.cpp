@@ -44,14 +44,14 @@ TEST(ShareItems, EachKindOffersItsLevelsWordsAndNote) {
         EXPECT_EQ(want.item.icon, want.icon);
         EXPECT_EQ(want.item.levels, want.levels);
         EXPECT_EQ(want.item.editor_label, want.editor_label);
-        EXPECT_EQ(want.item.note, want.note);
-        ASSERT_EQ(want.item.general.size(), 2u);
-        EXPECT_EQ(want.item.general[0].title, "Only people and teams added here");
-        EXPECT_EQ(want.item.general[0].code, access::GeneralAccess::kPrivate);
-        EXPECT_EQ(want.item.general[1].code, access::GeneralAccess::kOrganisation);
+        EXPECT_EQ(want.item.description, want.note);
+        ASSERT_EQ(want.item.options.size(), 2u);
+        EXPECT_EQ(want.item.options[0].title, "Only people and teams added here");
+        EXPECT_EQ(want.item.options[0].code, access::GeneralAccess::kPrivate);
+        EXPECT_EQ(want.item.options[1].code, access::GeneralAccess::kOrganisation);
     }
     EXPECT_EQ(channel_audience_choices("c-7", "desk").key.id, "c-7");
-    EXPECT_EQ(view_audience_choices("SKILL", "a", "n", "Skill", "x").general[1].title,
+    EXPECT_EQ(view_audience_choices("SKILL", "a", "n", "Skill", "x").options[1].title,
               "Everyone in the organisation can view \xC2\xB7 editing stays with those added here");
 }
 

@@ -28,7 +28,7 @@ protected:
         board.key = {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"};
         board.name = "Rates desk";
         board.levels = {AccessLevel::kViewer, AccessLevel::kEditor, AccessLevel::kOwner};
-        board.general = {{access::GeneralAccess::kPrivate, "lock", "Private", "", true, true},
+        board.options = {{access::GeneralAccess::kPrivate, "lock", "Private", "", true, true},
                          {access::GeneralAccess::kOrganisation, "globe", "Organisation", "", false, true}};
         view.set_item(board);
         view.animate(1.0f);  // the sheet has faded in
@@ -38,7 +38,7 @@ protected:
     // The host's loop: drain into the model (keeping what was sent), pump, sync, paint.
     void host_passes(int passes = 4) {
         for (int pass = 0; pass < passes; ++pass) {
-            for (access::AccessAction& action : view.take_outbox()) {
+            for (access::ShareRequest& action : view.take_outbox()) {
                 pane.submit(action);
                 outbox.push_back(std::move(action));
             }
@@ -67,7 +67,7 @@ protected:
     template <class Action>
     std::vector<Action> sent() const {
         std::vector<Action> found;
-        for (const access::AccessAction& action : outbox)
+        for (const access::ShareRequest& action : outbox)
             if (const auto* one = std::get_if<Action>(&action)) found.push_back(*one);
         return found;
     }
@@ -89,7 +89,7 @@ protected:
     ShareDialogPainter painter;
     SharePointer pointer;
     test_support::RecordingSink sink;
-    std::vector<access::AccessAction> outbox;
+    std::vector<access::ShareRequest> outbox;
     Rect host{0, 0, 640, 700};
 };
 
@@ -100,12 +100,13 @@ TEST_F(SharePointerDialog, TheSheetFitsTheHostAndTheListGivesWayFirst) {
     host_passes();
     ASSERT_EQ(view.rows().size(), 5u);
     ASSERT_TRUE(view.search_shown());
-    // With the search shown and two options, everything but the list takes 348.
+    // With the search shown and two options, everything but the list takes 332 (the sheet's
+    // title bar is 34 high and its padding 10).
     constexpr std::tuple<float, float, float, std::size_t> kCases[] = {
         // host height  sheet height  list height  rows shown whole
-        {900, 548, 200, 5},  // room for every row
-        {550, 502, 154, 3},  // the list takes what the budget leaves
-        {500, 452, 104, 2},
+        {900, 532, 200, 5},  // room for every row
+        {550, 502, 170, 4},  // the list takes what the budget leaves
+        {500, 452, 120, 3},
         {240, 200, 80, 2},   // the budget stays at 200 and the list at two rows
     };
     for (const auto [host_height, sheet_height, list_height, shown] : kCases) {
@@ -124,8 +125,8 @@ TEST_F(SharePointerDialog, TheSheetFitsTheHostAndTheListGivesWayFirst) {
         EXPECT_FLOAT_EQ(at.first_heading.y, at.search.y + at.search.height + 16);
         EXPECT_FLOAT_EQ(at.hint.y, at.list.y + at.list.height + 8);
         EXPECT_FLOAT_EQ(at.second_heading.y, at.hint.y + 14 + 16);
-        EXPECT_FLOAT_EQ(at.done.x + at.done.width, at.sheet.x + at.sheet.width - 16 - 12);
-        EXPECT_FLOAT_EQ(at.done.y + at.done.height, at.sheet.y + at.sheet.height - 16 - 12);
+        EXPECT_FLOAT_EQ(at.done.x + at.done.width, at.sheet.x + at.sheet.width - 10 - 12);
+        EXPECT_FLOAT_EQ(at.done.y + at.done.height, at.sheet.y + at.sheet.height - 10 - 12);
     }
 }
 
@@ -181,13 +182,13 @@ TEST_F(SharePointerDialog, APressOnAResultAddsItAtOnceAsEditor) {
 
     pointer.pointer_down(view, painter.hits(), {row.x + 4, row.y + 4});
     host_passes(1);
-    const auto granted = sent<access::action::SetLevel>();
+    const auto granted = sent<access::action::Grant>();
     ASSERT_EQ(granted.size(), 1u) << "the press adds it";
     EXPECT_EQ(granted[0].level, AccessLevel::kEditor);
     EXPECT_TRUE(view.search_text().empty());
     pointer.pointer_up(view, painter.hits(), {row.x + 4, row.y + 4});
     host_passes(1);
-    EXPECT_EQ(sent<access::action::SetLevel>().size(), 1u) << "the release adds nothing more";
+    EXPECT_EQ(sent<access::action::Grant>().size(), 1u) << "the release adds nothing more";
 }
 
 TEST_F(SharePointerDialog, AResultsAddButtonAddsOnlyOnAReleaseOverItself) {
@@ -204,13 +205,13 @@ TEST_F(SharePointerDialog, AResultsAddButtonAddsOnlyOnAReleaseOverItself) {
     pointer.pointer_down(view, painter.hits(), centre_of(add));
     pointer.pointer_up(view, painter.hits(), {row.x + 4, row.y + 4});  // left the button
     host_passes(1);
-    EXPECT_TRUE(sent<access::action::SetLevel>().empty());
+    EXPECT_TRUE(sent<access::action::Grant>().empty());
     EXPECT_FALSE(view.results().empty());
 
     pointer.pointer_down(view, painter.hits(), centre_of(add));
     pointer.pointer_up(view, painter.hits(), centre_of(add));
     host_passes(1);
-    EXPECT_EQ(sent<access::action::SetLevel>().size(), 1u);
+    EXPECT_EQ(sent<access::action::Grant>().size(), 1u);
     EXPECT_TRUE(view.search_text().empty());
 }
 
@@ -316,10 +317,18 @@ TEST_F(SharePointerDialog, LevelMenuChangesOrRemovesAccess) {
     open_menu();
     ASSERT_EQ(painter.hits().menu_entries.size(), 4u);  // the three levels, then "Remove access"
     EXPECT_EQ(view.level_menu()->back().first, "Remove access");
-    click(centre_of(painter.hits().menu_entries[1].first));  // "Editor"
+    // The pointer over an entry makes it the menu's one highlighted entry; every move repaints.
+    EXPECT_TRUE(move(centre_of(painter.hits().menu_entries[2].first)));
+    EXPECT_EQ(view.menu_selected(), 2u);
+    EXPECT_TRUE(move(centre_of(painter.hits().menu_entries[2].first)));
+    // The menu picks on the press; the release after it adds nothing.
+    const Point editor = centre_of(painter.hits().menu_entries[1].first);
+    pointer.pointer_down(view, painter.hits(), editor);
     EXPECT_FALSE(view.level_menu().has_value());
-    ASSERT_EQ(sent<access::action::SetLevel>().size(), 1u);
-    EXPECT_EQ(sent<access::action::SetLevel>()[0].level, AccessLevel::kEditor);
+    pointer.pointer_up(view, painter.hits(), editor);
+    host_passes(1);
+    ASSERT_EQ(sent<access::action::Grant>().size(), 1u);
+    EXPECT_EQ(sent<access::action::Grant>()[0].level, AccessLevel::kEditor);
 
     open_menu();
     click(centre_of(painter.hits().menu_entries[3].first));
@@ -327,20 +336,20 @@ TEST_F(SharePointerDialog, LevelMenuChangesOrRemovesAccess) {
     EXPECT_FALSE(row_of("t:3").has_value());
 }
 
-// A held press belongs to its row, not to the place it was on: when the rows are built again
-// under it (the pressed team loses its access elsewhere and a person gains it), the row now
-// there is not pressed.
+// A held press on a row part ends when the rows are built again under it (the pressed team loses
+// its access elsewhere and a person gains it): the release acts on nothing, not on the row now
+// in its place.
 TEST_F(SharePointerDialog, AHeldPressFollowsItsRowWhenTheRowsAreBuiltAgainUnderIt) {
     const std::string bruno = "u:bruno.silva@velmar.example";
     const access::Principal bruno_principal = access::Principal::user(access::PrincipalId::user("bruno.silva@velmar.example"));
-    pane.submit(access::action::SetLevel{view.item()->key, bruno_principal, AccessLevel::kViewer});
+    pane.submit(access::action::Grant{view.item()->key, bruno_principal, AccessLevel::kViewer});
     host_passes();
     ASSERT_TRUE(row_of(bruno).has_value());
     const Point cell = centre_of(part_of(painter.hits().level_cells, *row_of("t:3")));
     pointer.pointer_down(view, painter.hits(), cell);
     // As many rows as before, so the sheet keeps its place and height.
     pane.submit(access::action::RemoveAccess{view.item()->key, access::Principal::team(3)});
-    pane.submit(access::action::SetLevel{view.item()->key,
+    pane.submit(access::action::Grant{view.item()->key,
                                          access::Principal::user(access::PrincipalId::user("elena.novak@velmar.example")),
                                          AccessLevel::kViewer});
     host_passes();
@@ -358,12 +367,12 @@ TEST_F(SharePointerDialog, AHeldPressFollowsItsRowWhenTheRowsAreBuiltAgainUnderI
 TEST_F(SharePointerDialog, GeneralAccessSendsOnlyANewChoice) {
     ASSERT_EQ(painter.hits().options.size(), 2u);
     click(centre_of(painter.hits().options[0].first));  // already selected
-    EXPECT_TRUE(sent<access::action::SetVisibility>().empty());
+    EXPECT_TRUE(sent<access::action::SetGeneralAccess>().empty());
     click(centre_of(painter.hits().options[1].first), centre_of(painter.hits().options[0].first));  // wandered off
-    EXPECT_TRUE(sent<access::action::SetVisibility>().empty());
+    EXPECT_TRUE(sent<access::action::SetGeneralAccess>().empty());
     click(centre_of(painter.hits().options[1].first));
-    ASSERT_EQ(sent<access::action::SetVisibility>().size(), 1u);
-    EXPECT_EQ(sent<access::action::SetVisibility>()[0].general, access::GeneralAccess::kOrganisation);
+    ASSERT_EQ(sent<access::action::SetGeneralAccess>().size(), 1u);
+    EXPECT_EQ(sent<access::action::SetGeneralAccess>()[0].general, access::GeneralAccess::kOrganisation);
 }
 
 TEST_F(SharePointerDialog, MemberCrossExplainsAndOpenTeamShowsTheTeam) {
@@ -408,7 +417,7 @@ TEST_F(SharePointerDialog, HoverFollowsThePointerAndAHeldPressShowsOnlyOverItsPa
     EXPECT_EQ(pointer.hover(), ShareHover{});
     pointer.pointer_up(view, painter.hits(), centre_of(option));
     host_passes(1);
-    EXPECT_TRUE(sent<access::action::SetVisibility>().empty()) << "leaving the window ended the press";
+    EXPECT_TRUE(sent<access::action::SetGeneralAccess>().empty()) << "leaving the window ended the press";
 }
 
 TEST_F(SharePointerDialog, TheTitleBandMovesTheSheetAndItsEdgesResizeIt) {
@@ -422,7 +431,7 @@ TEST_F(SharePointerDialog, TheTitleBandMovesTheSheetAndItsEdgesResizeIt) {
     EXPECT_TRUE(view.is_open()) << "a press on the title band does not close";
     EXPECT_FLOAT_EQ(painter.hits().sheet.x, sheet.x - 40);
     EXPECT_FLOAT_EQ(painter.hits().sheet.y, sheet.y - 30);
-    EXPECT_FLOAT_EQ(painter.hits().close.x, sheet.x - 40 + sheet.width - 44) << "the parts travel with it";
+    EXPECT_FLOAT_EQ(painter.hits().close.x, sheet.x - 40 + sheet.width - 34) << "the parts travel with it";
 
     const Rect moved = painter.hits().sheet;
     const Point edge{moved.x + moved.width - 2, moved.y + moved.height / 2};

@@ -23,7 +23,7 @@ protected:
         board.key = {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"};
         board.name = "Rates desk";
         board.levels = {AccessLevel::kViewer, AccessLevel::kEditor, AccessLevel::kOwner};
-        board.general = {{access::GeneralAccess::kPrivate, "lock", "Private", ""},
+        board.options = {{access::GeneralAccess::kPrivate, "lock", "Private", ""},
                          {access::GeneralAccess::kOrganisation, "globe", "Organisation", ""}};
         view.apply_look(ui_paint::testing_fonts::fonts());
         view.place_search({12, 60, 480, 28});  // where a layout would put it; its drop-down hangs below
@@ -40,7 +40,7 @@ protected:
     // Drains the outbox into the model, pumps the mock and syncs, a few host passes.
     void host_passes(int passes = 4) {
         for (int pass = 0; pass < passes; ++pass) {
-            for (const access::AccessAction& action : view.take_outbox()) pane.submit(action);
+            for (const access::ShareRequest& action : view.take_outbox()) pane.submit(action);
             pane.pump(mock, 0);
             view.sync(pane, directory);
         }
@@ -70,7 +70,7 @@ TEST_F(ShareDialog, ListsWhoHasAccessAndAddsAPickedPersonAtTheItemsDefaultLevel)
     EXPECT_EQ(view.rows()[1].name, "quant");
     EXPECT_EQ(view.rows()[1].secondary, "Team · 3 members");
     EXPECT_TRUE(view.rows()[1].toggle);
-    EXPECT_EQ(view.item()->general[0].selected, true);
+    EXPECT_EQ(view.item()->options[0].selected, true);
 
     // Expanding the team lists its members under it, with the team's level and no level cell.
     view.toggle_team(3);
@@ -93,7 +93,7 @@ TEST_F(ShareDialog, ListsWhoHasAccessAndAddsAPickedPersonAtTheItemsDefaultLevel)
     EXPECT_TRUE(view.search_text().empty());
     const auto outbox = view.take_outbox();
     ASSERT_EQ(outbox.size(), 1u);
-    const auto& grant = std::get<access::action::SetLevel>(outbox[0]);
+    const auto& grant = std::get<access::action::Grant>(outbox[0]);
     EXPECT_EQ(grant.level, AccessLevel::kEditor) << "the second level the item offers";
     pane.submit(outbox[0]);
     host_passes();
@@ -157,7 +157,7 @@ TEST_F(ShareDialog, LevelMenuChangesAndRemovesAndGeneralAccessSwitches) {
 
     view.set_general_access(access::GeneralAccess::kOrganisation);
     host_passes();
-    EXPECT_TRUE(view.item()->general[1].selected);
+    EXPECT_TRUE(view.item()->options[1].selected);
 
     view.open_level_menu(1);
     view.apply_menu_choice(view.level_menu()->size() - 1);

@@ -11,6 +11,7 @@
 
 namespace velmar::identity::resample_tests {
 
+using principals::resample_photo;
 using Rgb = std::array<std::uint8_t, 3>;
 
 // A picture whose every pixel is colour(x, y), with a given alpha.
@@ -96,13 +97,13 @@ TEST(ResamplePhoto, RefusesEmptySizesAndMismatchedBytes) {
 
 TEST(ResizedImage, CopiesAtItsOwnSideAndResamplesOtherwise) {
     const principals::AvatarImage tile = principals::AvatarTile::make(4, 0x203040);
-    const auto same = resized(tile, 4);
+    const auto same = tile.resized(4);
     ASSERT_TRUE(same);
     EXPECT_EQ(same->rgba, tile.rgba);
-    const auto half = resized(tile, 2);
+    const auto half = tile.resized(2);
     ASSERT_TRUE(half);
     EXPECT_EQ(pixel_of(*half, 1, 1), (Rgb{0x40, 0x30, 0x20}));
-    EXPECT_FALSE(resized(principals::AvatarImage{{}, 3}, 2));
+    EXPECT_FALSE((principals::AvatarImage{{}, 3}.resized(2)));
 }
 
 std::vector<std::uint8_t> png_of(int width, int height, const std::vector<std::uint8_t>& rgba) {

@@ -11,6 +11,7 @@
 #include <stb/stb_image_write.h>
 
 #include "access/identity/avatar_feed.hpp"
+#include "base/panic.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
 #include "tests/support/fixtures.hpp"
@@ -169,29 +170,14 @@ TEST_F(LiveUsers, AMissingPhotoIsAnsweredOnceAndRememberedAndFailuresNameTheirTi
     EXPECT_EQ(failed, (std::vector<std::string>{"Failed NotAuthenticated 5", "Failed Unavailable(\"HTTP 503\") 5"}));
 }
 
-TEST_F(LiveUsers, WithoutTheResampleThreadPeopleKeepTheirInitials) {
-    test_support::LogCapture logs;
+TEST_F(LiveUsers, NoResampleThreadIsFatal) {
     users.reset();
-    start_service([](std::function<void()>) { return false; });
-    EXPECT_EQ(logs.matching("could not start velmar-user-scale").size(), 1u);
-
-    route("/api/auth/user", 200, R"([{"id":7,"email":"ada@x.org"}])");
-    route("/api/auth/user/id/0", 200, R"({"id":7,"email":"ada@x.org"})");
-    route("/api/auth/user/id/7/avatar/240x240", 200, service_photo_png());
-    users->activate();
-    EXPECT_EQ(pump_until(2), (std::vector<std::string>{"Users 1", "Me ada@x.org"}));
-    users->request_photo(AvatarKey::of(ada), 8);
-    users->request_photo(AvatarKey::of(ada), 16);
-    // Every answer drained until the service has nothing left in hand: none is a tile.
-    std::vector<std::string> words;
-    test_support::wait_until([&] {
-        drain_into(words);
-        return !users->busy();
-    });
-    EXPECT_TRUE(words.empty());
-    EXPECT_EQ(requests_to("/api/auth/user/id/7/avatar/240x240"), 1u);
-    EXPECT_FALSE(users->busy());
-    EXPECT_FALSE(logs.contains("the resample worker is gone"));
+    try {
+        start_service([](std::function<void()>) { return false; });
+        ADD_FAILURE() << "the service started without its resample thread";
+    } catch (const Panic& failure) {
+        EXPECT_STREQ(failure.what(), "spawn velmar-user-scale");
+    }
 }
 
 }  // namespace velmar::velmar_user::service_tests

@@ -132,6 +132,9 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     if (studio_outbox_of(app_) && !studio_outbox_of(app_)->queued().empty())
         candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
     if (control_busy(app_)) candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
+    // The offline user source answers some pumps after the question; nothing else wakes the pump for it.
+    if (users_of(app_) && users_of(app_)->source_busy)
+        candidates[static_cast<std::size_t>(FoldSource::kUsers)] = now + period;
     return candidates;
 }
 
@@ -301,10 +304,7 @@ void AppFrame::deliver_people() {
         live_users_ = start_live_users(live_services_of(app_)->user_pool, std::move(wake));
         if (identity_) live_users_->change_identity(*identity_, *users_of(app_));
     }
-    if (!live_users_) {
-        users_of(app_)->tile_asks.clear();  // the offline people hold every picture already
-        return;
-    }
+    if (!live_users_) return;  // the offline delivery takes the windows' tile asks in the persist turn
     LiveUsers& users = *live_users_;
     const std::uint64_t revision = users.revision();
     const bool signed_in = live_services_of(app_)->session && live_services_of(app_)->session->is_authenticated();

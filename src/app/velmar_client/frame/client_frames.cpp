@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/app/satellites.hpp"
@@ -328,6 +329,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         if (share_room_of(app_)) {
             moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
             share_room_of(app_)->set_device_scale(s);
+            if (const LookCell* look = app_look(app_)) share_room_of(app_)->set_look(look->changes);
             if (share_room_of(app_)->sheet_visible()) {
                 // Laid out here, once a frame, over the window in logical pixels; painted as placed.
                 share_room_of(app_)->layout({0.0f, 0.0f, static_cast<float>(width) / s, static_cast<float>(height) / s},

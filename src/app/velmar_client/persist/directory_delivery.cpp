@@ -19,9 +19,9 @@ std::uint32_t avatar_tile_px(float scale) {
 }
 
 std::unique_ptr<identity::MockUsers> offline_user_source(const DemoUsers* people) {
+    // Answers come some pumps after the question, as over a network; while they are on their way
+    // the pump comes back a frame period later.
     auto source = std::make_unique<identity::MockUsers>();
-    // The pump runs only when something wakes it: answers wait for no later drain.
-    source->set_delay(0);
     if (!people) return source;
     for (const principals::User& user : people->directory.entries()) {
         source->upsert_user(user);
@@ -32,7 +32,8 @@ std::unique_ptr<identity::MockUsers> offline_user_source(const DemoUsers* people
     return source;
 }
 
-DirectoryDelivery::DirectoryDelivery(std::unique_ptr<identity::MockUsers> source) : source_(std::move(source)) {}
+DirectoryDelivery::DirectoryDelivery(std::unique_ptr<identity::MockUsers> source, DemoUsers* people)
+    : source_(std::move(source)), people_(people) {}
 
 DirectoryDelivery::~DirectoryDelivery() = default;
 
@@ -53,6 +54,7 @@ DeliveryStep DirectoryDelivery::step(const std::optional<std::string>& user_id, 
         started_ = true;
     }
     if (user_id && user_id != known_principal_) out.delivered = set_signed_in_avatar(*user_id);
+    if (people_ && started_) handover_.ask_for_windows(feed_, *source_, *people_);
     out.delivered = feed_.ingest(*source_) || out.delivered;
     // Readers hear of a directory once per change, not once per pump.
     if (feed_.change_count() != delivered_generation_) {
@@ -69,8 +71,13 @@ DeliveryStep DirectoryDelivery::step(const std::optional<std::string>& user_id, 
         out.delivered = feed_.ingest(*source_) || out.delivered;
         delivered_generation_ = feed_.change_count();
     }
-    if (out.delivered && ui_shell::perf_recording()) ui_shell::perf_mark("live.users.delivered", 1);
+    // The windows draw from the people: a new tile or a person found without a photo goes there.
+    if (out.delivered && people_ && handover_.hand(feed_, *people_)) {
+        ++people_->revision;
+        if (ui_shell::perf_recording()) ui_shell::perf_mark("live.users.delivered", 1);
+    }
     out.busy = source_->busy();
+    if (people_) people_->source_busy = out.busy;
     if (out.busy && ui_shell::perf_recording()) ui_shell::perf_mark("live.users.busy", 1);
     return out;
 }

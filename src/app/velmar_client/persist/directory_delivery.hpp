@@ -2,9 +2,10 @@
 // The people the client shows, delivered once a pump on the offline arm: the user source is
 // started once the signed-in user is known, told who is signed in, drained into the avatar feed,
 // and a directory that changed goes to its readers once per change, with the avatar tiles
-// prepared at the root window's size. Frame thread only.
+// prepared at the root window's size. The tiles and the photo-less people go to the App's people,
+// which the windows draw from, and the tiles the windows asked for are requested. Frame thread only.
 //
-//   DirectoryDelivery delivery(offline_user_source(app.users.get()));
+//   DirectoryDelivery delivery(offline_user_source(app.users.get()), app.users.get());
 //   const DeliveryStep step = delivery.step(host.signed_in_user(), root_scale);
 //   if (step.new_directory) browser_rows.refresh(&delivery.directory());
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "access/identity/avatar_feed.hpp"
 #include "access/identity/mock_users.hpp"
+#include "app/velmar_client/slots/people_handover.hpp"
 
 namespace velmar::velmar_client {
 
@@ -34,7 +36,8 @@ std::unique_ptr<identity::MockUsers> offline_user_source(const DemoUsers* people
 
 class DirectoryDelivery {
 public:
-    explicit DirectoryDelivery(std::unique_ptr<identity::MockUsers> source);
+    // `people` (may be null) receive the tiles and give the windows' tile asks.
+    explicit DirectoryDelivery(std::unique_ptr<identity::MockUsers> source, DemoUsers* people = nullptr);
     ~DirectoryDelivery();
 
     // One pump: `user_id` is the signed-in user, none while unknown; `scale` the root window's.
@@ -50,7 +53,9 @@ public:
 
 private:
     std::unique_ptr<identity::MockUsers> source_;
+    DemoUsers* people_ = nullptr;
     identity::AvatarFeed feed_;
+    PeopleHandover handover_;
     bool started_ = false;
     std::optional<std::string> known_principal_;
     std::uint64_t delivered_generation_ = 0;

@@ -26,6 +26,9 @@ struct DemoUsers {
     // fetches a tile at that side when it holds none as large, so a window at another scale gets
     // its own size rather than a resampled one.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> tile_asks;
+    // The offline user source still holds answers on their way: the pump comes back a frame
+    // period later to take them.
+    bool source_busy = false;
 
     // The person's picture at `px`: their photo or tile resampled, else a tile in their tint
     // (the painter writes the initials over it).

@@ -41,36 +41,14 @@ bool LiveUsers::drain(bool signed_in, DemoUsers& people, std::uint32_t photo_sid
 }
 
 void LiveUsers::ask_for_windows(DemoUsers& people) {
-    std::vector<identity::TileRequest> wanted;
-    for (const auto& [key, side] : std::exchange(people.tile_asks, {})) {
-        if (side == 0 || feed_.no_photo_keys().contains(key) || feed_.tiles().contains({key, side})) continue;
-        if (const auto held = handed_.find(key); held != handed_.end() && held->second >= side) continue;
-        if (std::ranges::any_of(wanted, [&](const identity::TileRequest& one) { return one.key.value == key && one.side == side; }))
-            continue;
-        wanted.push_back({principals::AvatarKey{key}, side});
-    }
-    if (feed_.request_tiles(*service_, wanted)) service_->drain();
+    if (handover_.ask_for_windows(feed_, *service_, people)) service_->drain();
 }
 
 void LiveUsers::deliver(DemoUsers& people, bool new_directory) {
     // A photo that arrives or goes changes the directory's people too: the hub's authors and
     // members, the hosts and the sharing rows read whether a person has one.
     if (new_directory) people.directory = feed_.directory();
-    handed_out_ = false;
-    for (const std::uint64_t key : feed_.no_photo_keys()) {
-        people.avatars.erase(key);
-        handed_.erase(key);
-        if (told_no_photo_.insert(key).second) handed_out_ = true;
-    }
-    // People hold one picture a person: the largest tile asked for, which readers resample.
-    for (const auto& [sized, image] : feed_.tiles()) {
-        const auto handed = handed_.find(sized.key);
-        if (handed != handed_.end() && handed->second > sized.side) continue;
-        if (handed != handed_.end() && handed->second == sized.side && people.avatars.contains(sized.key)) continue;
-        people.avatars.insert_or_assign(sized.key, image);
-        handed_.insert_or_assign(sized.key, sized.side);
-        handed_out_ = true;
-    }
+    handed_out_ = handover_.hand(feed_, people);
     people.revision = ++revision_;
 }
 
@@ -86,8 +64,7 @@ void LiveUsers::change_identity(std::string_view user, DemoUsers& people) {
     if (first || !service_) return;
     feed_ = identity::AvatarFeed{};
     seen_changes_ = 0;
-    handed_.clear();
-    told_no_photo_.clear();
+    handover_.clear();
     people.directory = principals::Directory{};
     people.avatars.clear();
     people.revision = ++revision_;

@@ -11,10 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "access/identity/avatar_feed.hpp"
+#include "app/velmar_client/slots/people_handover.hpp"
 
 namespace velmar::velmar_user {
 class UserService;
@@ -52,8 +51,7 @@ private:
     std::unique_ptr<velmar_user::UserService> service_;
     identity::AvatarFeed feed_;
     std::uint64_t seen_changes_ = 0;                          // the feed's change count at the last delivery
-    std::unordered_map<std::uint64_t, std::uint32_t> handed_;  // avatar key -> side of the tile people hold
-    std::unordered_set<std::uint64_t> told_no_photo_;          // photo-less keys already passed on
+    PeopleHandover handover_;
     bool handed_out_ = false;
     bool users_started_ = false;  // set once, at the first signed-in drain; never reset
     std::optional<std::string> identity_;

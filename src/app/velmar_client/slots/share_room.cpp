@@ -45,23 +45,24 @@ bool ShareRoom::ask_audience(access_pane::ShareItem request, const access::Acces
 
 bool ShareRoom::sync(access::AccessPane& pane) {
     bool queued = false;
-    for (access::AccessAction& action : view_.take_outbox()) {
+    for (access::ShareRequest& action : view_.take_outbox()) {
         queued = true;
         if (const auto* open_team = std::get_if<access::action::OpenTeam>(&action)) {
+            // The teams window takes over: it opens on the team, and the dialog closes.
             team_to_open_ = open_team->team;
-            view_.close_level_menu();
+            view_.close();
             continue;
         }
-        if (const auto* general = std::get_if<access::action::SetVisibility>(&action)) {
+        if (const auto* general = std::get_if<access::action::SetGeneralAccess>(&action)) {
             const bool everyone = general->general == access::GeneralAccess::kOrganisation;
             visibility_.push_back(VisibilityChange{general->resource.id, general->resource.kind.tag, everyone,
                                                    static_cast<std::uint8_t>(everyone ? 1 : 0)});
         }
         pane.submit(action);
     }
-    // What the first pass queued (closing the row menu may) goes to the model alone: a second
-    // "Open team" is dropped and a general-access choice is not recorded twice.
-    for (access::AccessAction& action : view_.take_outbox()) {
+    // What the first pass queued (closing the dialog stops the watch) goes to the model alone: a
+    // second "Open team" is dropped and a general-access choice is not recorded twice.
+    for (access::ShareRequest& action : view_.take_outbox()) {
         queued = true;
         if (std::holds_alternative<access::action::OpenTeam>(action)) continue;
         pane.submit(action);
@@ -199,6 +200,9 @@ std::optional<CursorShape> ShareRoom::take_cursor_change() {
 
 void ShareRoom::layout(ui_paint::Rect host, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
     if (!sheet_visible()) return;
+    view_.apply_look(fonts, look_);
+    if (std::exchange(picker_look_, look_) != look_) picker_.build_rows();
+    pointer_.follow(view_);
     painter_.set_scale(scale_);
     painter_.layout(view_, host, theme, fonts, photos_.lookup(scale_), &pointer_);
     picker_painter_.layout(picker_, host, fonts, &picker_pointer_);

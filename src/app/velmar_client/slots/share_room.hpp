@@ -55,6 +55,9 @@ public:
     }
     // The offline people take the photo states `people` (the App's) give them.
     void take_photo_states(const principals::Directory& people) { access_pane::take_photo_states(directory_, people); }
+    // The App's look change counter: a new font or text size shapes the dialog's and the
+    // picker's texts again at the next layout.
+    void set_look(std::uint64_t changes) { look_ = changes; }
     // Device pixels a logical pixel of the window it paints in, for the photos it asks for.
     void set_device_scale(float scale) { scale_ = scale; }
     // The photos the last paints drew as initials while they were ready (avatar hash, device
@@ -141,6 +144,8 @@ private:
     access_pane::AudiencePickerPainter picker_painter_;
     access_pane::PhotoShelf photos_;
     float scale_ = 1.0f;
+    std::uint64_t look_ = 0;
+    std::optional<std::uint64_t> picker_look_;  // the look the picker's rows were built at
     std::optional<access_pane::ShareItem> audience_request_;  // the item the open picker asks about
     std::optional<AudienceAnswer> answer_;
     std::optional<access::TeamId> team_to_open_;

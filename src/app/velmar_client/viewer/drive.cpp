@@ -104,7 +104,9 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
     return step.changed;
 }
 
-void PersistDrive::deliver_people(std::unique_ptr<identity::MockUsers> source) { delivery_.emplace(std::move(source)); }
+void PersistDrive::deliver_people(std::unique_ptr<identity::MockUsers> source, DemoUsers* people) {
+    delivery_.emplace(std::move(source), people);
+}
 
 PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours,
                                float scale) {
@@ -318,7 +320,7 @@ void PersistDrive::paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect&
 }
 
 bool PersistDrive::busy() const {
-    return host_.is_busy() || host_.open_dialog().has_value() || wants_pump() || preview_pending();
+    return host_.is_busy() || host_.open_dialog().has_value() || wants_pump() || people_busy_ || preview_pending();
 }
 
 void PersistDrive::note_browser_preview() {
@@ -336,7 +338,8 @@ bool PersistDrive::preview_pending() const {
 
 bool PersistDrive::wants_pump() const {
     // An answer to the question, and what the browser's buttons asked for, are the host's at once.
-    if (people_busy_ || answer_due_) return true;
+    // People's answers on their way bring the pump back by their own deadline.
+    if (answer_due_) return true;
     if (!browser_) return false;
     const dashboard_browser::Browser& browser = browser_->browser();
     return browser.is_open() != told_open_ || (browser.is_open() && browser.wanted_preview() != told_pick_) ||

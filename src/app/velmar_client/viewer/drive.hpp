@@ -35,6 +35,7 @@ struct RunnerEvent;
 
 namespace velmar::velmar_client {
 
+struct DemoUsers;
 class PersistHost;
 class RootBrowser;
 class RootViewer;
@@ -83,7 +84,7 @@ public:
     void feed_with(std::unique_ptr<dataview_feed::FeedHost> feed);
 
     // The people the host's rows and the panes name, from this source from now on (the offline arm).
-    void deliver_people(std::unique_ptr<identity::MockUsers> source);
+    void deliver_people(std::unique_ptr<identity::MockUsers> source, DemoUsers* people);
     const principals::Directory* people() const { return delivery_ ? &delivery_->directory() : nullptr; }
     // Moves once a directory change, for readers that compare it.
     std::uint64_t people_revision() const { return people_revision_; }

@@ -22,7 +22,7 @@ access_pane::ShareItem cards_shared_dashboard() {
     item.key = {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"};
     item.name = "Rates";
     item.levels = {access::AccessLevel::kViewer};
-    item.general = {{access::GeneralAccess::kPrivate, "lock", "Only people and teams added here", "", false, false},
+    item.options = {{access::GeneralAccess::kPrivate, "lock", "Only people and teams added here", "", false, false},
                     {access::GeneralAccess::kOrganisation, "globe", "Everyone", "", false, false}};
     return item;
 }

@@ -16,6 +16,7 @@
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
 #include "app/velmar_client/tests/window_port_fakes.hpp"
 #include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/slots/demo_users.hpp"
 #include "base/clock.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -236,6 +237,21 @@ TEST_F(AppFrameTest, AShareRoomOpenedOnAnIdleAppWakesThePumpForItsRows) {
     }
     EXPECT_FALSE(room.wants_pump());
     EXPECT_FALSE(frame.next_wake()) << "and then the App sleeps again";
+}
+
+// The offline user source answers some pumps after the question: while it holds answers the pump
+// comes back a frame period later, and once they are taken the App sleeps again.
+TEST_F(AppFrameTest, PeopleOnTheirWayBringThePumpBackAFramePeriodLater) {
+    settle();
+    ASSERT_FALSE(frame.next_wake());
+    ASSERT_TRUE(app.users);
+    app.users->source_busy = true;
+    frame.tick(clock.now(), false);
+    ASSERT_TRUE(frame.next_wake());
+    EXPECT_LE(*frame.next_wake() - clock.now(), 17ms);
+    app.users->source_busy = false;
+    settle();
+    EXPECT_FALSE(frame.next_wake());
 }
 
 TEST_F(AppFrameTest, TheEditorsCaretBlinksInItsShownWindow) {

@@ -179,7 +179,7 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     paint_room();
     ASSERT_EQ(room().hits().options.size(), 2u) << "the signed-in owner may change general access";
 
-    const bool organisation_before = room().view().item()->general[1].selected;
+    const bool organisation_before = room().view().item()->options[1].selected;
     click(room().hits().options[organisation_before ? 0 : 1].first);
     pump_passes();
     const std::vector<VisibilityChange> changes = access.take_visibility_changes();
@@ -188,7 +188,7 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     EXPECT_EQ(changes[0].kind, "DASHBOARD");
     EXPECT_EQ(changes[0].flag, !organisation_before);
     EXPECT_TRUE(access.take_visibility_changes().empty()) << "taken once";
-    EXPECT_EQ(room().view().item()->general[1].selected, !organisation_before) << "the model applied it";
+    EXPECT_EQ(room().view().item()->options[1].selected, !organisation_before) << "the model applied it";
 
     // The search caret blinks only while the field has the focus; typing restarts the blink.
     EXPECT_FALSE(room().caret_owner());
@@ -202,6 +202,43 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     room().input(typed, kRoomHost);
     ASSERT_TRUE(room().caret_owner());
     EXPECT_NE(*room().caret_owner(), *focused);
+}
+
+// A member row's "x" explains that the access comes from the team; "Open team" then hands the
+// team to the teams window and the dialog gives way to it.
+TEST_F(AppShareRoom, OpenTeamHandsTheTeamOnAndClosesTheDialog) {
+    start();
+    AppAccessPorts access(app);
+    ASSERT_EQ(access.offer_share(ShareAsk{ShareKind::kDashboard, "1001", "Rates desk"}), ShareOffer::kTaken);
+    room().tick(1.0f);
+    pump_passes();
+    paint_room();
+    const auto part_of = [](const std::vector<std::pair<ui_paint::Rect, std::size_t>>& parts, std::size_t row) {
+        for (const auto& [rect, index] : parts)
+            if (index == row) return rect;
+        return ui_paint::Rect{};
+    };
+    std::optional<std::size_t> team;
+    for (std::size_t row = 0; row < room().view().rows().size() && !team; ++row)
+        if (room().view().rows()[row].toggle) team = row;
+    ASSERT_TRUE(team) << "the item is shared with a team that has members";
+    const access::TeamId team_id = *room().view().rows()[*team].team;
+    click(part_of(room().hits().toggles, *team));
+    pump_passes(1);
+    paint_room();
+    std::optional<std::size_t> member;
+    for (std::size_t row = 0; row < room().view().rows().size() && !member; ++row)
+        if (room().view().rows()[row].remove_button) member = row;
+    ASSERT_TRUE(member);
+    click(part_of(room().hits().removes, *member));
+    pump_passes(1);
+    paint_room();
+    ASSERT_TRUE(room().view().notice());
+
+    click(room().hits().open_team);
+    pump_passes(1);
+    EXPECT_FALSE(room().modal_open()) << "the teams window takes over";
+    EXPECT_EQ(room().take_team_to_open(), team_id);
 }
 
 TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {

@@ -83,3 +83,34 @@ TEST(DirectoryDelivery, AUserSwitchChangesThePrincipalOnce) {
     ASSERT_NE(delivery.directory().me(), nullptr);
     EXPECT_EQ(delivery.directory().me()->principal.id, kDeliveryOther);
 }
+
+// The windows draw from the App's people: the tiles the delivery's feed receives go there (the
+// largest side asked for), a window's ask for another side is requested from the source, and
+// while answers are on their way the people say so, for the pump's deadline.
+TEST(DirectoryDelivery, TilesAndTheWindowsAsksGoThroughThePeople) {
+    const DemoUsers seed = seed_demo_users();
+    DemoUsers people;
+    DirectoryDelivery delivery(offline_user_source(&seed), &people);
+    delivery.step(kDeliveryMe, 1.0f);
+    EXPECT_TRUE(people.source_busy) << "the answers come some pumps after the question";
+    pump_delivery_until_quiet(delivery, kDeliveryMe, 1.0f);
+    EXPECT_FALSE(people.source_busy);
+
+    // The people the seed lists with a photo; the demo's plain tiles stand for no photo.
+    std::optional<std::uint64_t> with_photo;
+    std::size_t listed_photos = 0;
+    for (const principals::User& user : seed.directory.entries())
+        if (user.photo == principals::PhotoState::kPresent) {
+            with_photo = principals::AvatarKey::of(user.principal).value;
+            ++listed_photos;
+        }
+    ASSERT_TRUE(with_photo);
+    ASSERT_TRUE(people.avatars.contains(*with_photo));
+    EXPECT_EQ(people.avatars.at(*with_photo).side, 40u) << "a tile at the root window's size";
+    EXPECT_EQ(people.avatars.size(), listed_photos) << "every listed person with a photo";
+
+    people.tile_asks.emplace_back(*with_photo, 80);
+    pump_delivery_until_quiet(delivery, kDeliveryMe, 1.0f);
+    EXPECT_TRUE(people.tile_asks.empty());
+    EXPECT_EQ(people.avatars.at(*with_photo).side, 80u);
+}
