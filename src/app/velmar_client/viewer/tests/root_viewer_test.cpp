@@ -120,12 +120,12 @@ TEST_F(RootViewerOverTheSeed, ThePhaseLoopTogglesTheDockedFirstPaneOnceItsZoomEn
     ASSERT_FALSE(surface.pane_ids().empty());
     EXPECT_TRUE(viewer_.phase_loop_step());
     viewer_.advance(0.016f, 1280.0f, 720.0f);
-    EXPECT_TRUE(surface.maximize_animating());
+    EXPECT_TRUE(surface.is_animating());
     EXPECT_FALSE(viewer_.phase_loop_step()) << "the zoom still runs";
-    for (int frame = 0; frame < 120 && surface.maximize_animating(); ++frame) viewer_.advance(0.016f, 1280.0f, 720.0f);
-    EXPECT_FALSE(surface.maximize_animating());
+    for (int frame = 0; frame < 120 && surface.is_animating(); ++frame) viewer_.advance(0.016f, 1280.0f, 720.0f);
+    EXPECT_FALSE(surface.is_animating());
     EXPECT_TRUE(viewer_.phase_loop_step());
-    EXPECT_TRUE(surface.maximize_animating()) << "and back";
+    EXPECT_TRUE(surface.is_animating()) << "and back";
 }
 
 // A dashboard made or picked while another is docked flat is flipped to, not zoomed into from
