@@ -543,17 +543,7 @@ void Stage::paint_pane_overlay(const Panel& panel, Retained& record) {
     for (const docking::PaneRect& pane : panel.surface->panel_rects()) {
         const auto found = std::find_if(paths.begin(), paths.end(), [&](const auto& entry) { return entry.second == pane.id; });
         if (found == paths.end()) continue;
-        std::optional<PaneComponent> component;
-        if (const docking::DockPanel* content = panel.surface->content_of(pane.id)) {
-            const docking::TabsInfo tabs = content->tabs_info();
-            component.emplace();
-            if (tabs.selected && *tabs.selected < tabs.tabs.size()) {
-                const docking::TabRecord& shown = tabs.tabs[*tabs.selected];
-                component->type_id = shown.type_id;
-                if (!shown.title.empty()) component->title = shown.title;
-            }
-        }
-        const std::string label = pane_label(found->first, component);
+        const std::string label = "path " + (found->first.empty() ? std::string("root") : found->first);
         const float width = ui_paint::text_width_weighted(label, kSize, kLine, 600, fonts_) + 2.0f * kPad;
         // The pane's lower right corner: clear of its toolbar and of its first rows.
         const ui_paint::Rect pill{pane.rect.x + pane.rect.width - width - 12.0f, pane.rect.y + pane.rect.height - kLine - 16.0f,

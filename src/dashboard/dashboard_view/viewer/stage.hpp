@@ -450,6 +450,8 @@ public:
     // Each panel's recorded content in panel order, then the flat record as "<flat>".
     std::vector<CensusEntry> record_census() const;
     const ViewerSettings& settings() const { return settings_; }
+    // The spare records shared with the renderer.
+    const std::shared_ptr<RetainedPool>& record_pool() const { return pool_; }
     const CutCounters& cut_counters() const { return cut_counters_; }
     // Records made fresh because no spare was at hand: the panels', the flat page's, the
     // previews' and the keyed layers'.
