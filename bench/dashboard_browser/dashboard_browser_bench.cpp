@@ -53,7 +53,7 @@ void BM_FilterSortPerKeystroke(benchmark::State& state) {
             for (; typed > 0; --typed) browser.key(BrowserKey::kBackspace, false, false);
         }
         browser.move_selection(0);  // the event's search sync: trim, filter, sort, table view
-        benchmark::DoNotOptimize(browser.visible_rows().size());
+        benchmark::DoNotOptimize(browser.listed_rows().size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -66,7 +66,7 @@ void BM_SortColumnChange(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         browser.on_table_event(table::HeaderClicked{std::string(kTitles[next++ % 4])});
-        benchmark::DoNotOptimize(browser.visible_rows().size());
+        benchmark::DoNotOptimize(browser.listed_rows().size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -210,6 +210,9 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     hooks.height = height;
     hooks.scale = root_->scale_factor();
     hooks.monitor_period = platform::monitor_frame_period(*root_);
+    hooks.set_frame_period = [this](std::chrono::nanoseconds period) {
+        if (renderer_) renderer_->set_frame_period(period);
+    };
     hooks.golden_browser_row = golden_ && golden_->run().scene == GoldenScene::kBrowserRow;
 
     auto seed = init_app(*app_, hooks);
@@ -473,7 +476,17 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
 
 WindowCardHost* ClientApp::window_cards(WindowId window) { return cards_.windows() ? cards_.windows()->find(window) : nullptr; }
 
+void ClientApp::follow_monitor_period() {
+    if (!root_ || !app_) return;
+    const std::chrono::nanoseconds period = frame_period_for(platform::monitor_frame_period(*root_));
+    if (period == frame_period_of(*app_)) return;
+    frame_period_of(*app_) = period;
+    if (renderer_) renderer_->set_frame_period(period);
+}
+
 shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
+    // Read once a root frame: a move to another display reaches the App only as a redraw.
+    if (root_ && window == root_->id()) follow_monitor_period();
     return frames_->frame(window, width, height, scale, dt);
 }
 

@@ -91,6 +91,9 @@ private:
     void quit();
     // The root window's handle and id in the App's first window, once both exist.
     void adopt_root_window();
+    // The root window may have moved to a monitor of another refresh rate (or the rate changed):
+    // the App and the renderer then pace at the new period.
+    void follow_monitor_period();
     // The root window's viewer over the dashboards the mock store lets its user read.
     void open_root_viewer();
     // The persistence host on the mock store, restoring the workspace into the root viewer.

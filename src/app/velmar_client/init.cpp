@@ -132,6 +132,11 @@ std::vector<SatelliteKind> satellite_plan(const std::array<bool, kSatelliteCount
     return plan;
 }
 
+std::chrono::nanoseconds frame_period_for(float monitor_period) {
+    const float period = std::max(monitor_period, 0.004166667f);
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(period * 1e9)));
+}
+
 std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks) {
     const Lookup& lookup = hooks.lookup;
     const auto say = [&](const std::string& line) {
@@ -341,8 +346,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 26. Frame period: the monitor's, never below 1/240 s.
     std::uint64_t unset = 0;
     g_root_window.compare_exchange_strong(unset, hooks.root_window_id);
-    const float period = std::max(hooks.monitor_period, 0.004166667f);
-    frame_period_of(app) = std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(period * 1e9)));
+    frame_period_of(app) = frame_period_for(hooks.monitor_period);
+    if (hooks.set_frame_period) hooks.set_frame_period(frame_period_of(app));
 
     // 28. The root window, first of `windows`.
     DashboardWindow root;

@@ -44,6 +44,8 @@ struct InitHooks {
     std::uint32_t width = 0, height = 0;  // physical pixels
     float scale = 1.0f;
     float monitor_period = 1.0f / 60.0f;  // seconds, as the monitor reports it
+    // Gives the render executor the period it paces its frames at.
+    std::function<void(std::chrono::nanoseconds)> set_frame_period;
     // The golden run pictures the browser's row over the ring, so the browser stays in the scene.
     bool golden_browser_row = false;
     // Tests only: trust the loopback backend's certificate, shorten the sign-in wait.
@@ -71,6 +73,9 @@ struct RootRunnerSeed {
 };
 
 std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks);
+
+// The frame period for a monitor's refresh period in seconds: never below 1/240 s.
+std::chrono::nanoseconds frame_period_for(float monitor_period);
 
 // The satellites requested at init, in order, for the panes that exist.
 std::vector<SatelliteKind> satellite_plan(const std::array<bool, kSatelliteCount>& pane_exists, bool browser_in_scene);

@@ -125,6 +125,13 @@ Browser::Browser(const BrowserStyle& style, ui_paint::FontSystem& fonts)
 
 std::string_view Browser::group_label(bool mine) { return mine ? "Yours" : "Shared with you"; }
 
+std::vector<const ListedRow*> Browser::visible_rows(std::span<const ListedRow> rows, const table::TableState& state) {
+    std::vector<const ListedRow*> out;
+    for (const ListedRow& row : rows)
+        if (state.is_expanded(group_label(row.first))) out.push_back(&row);
+    return out;
+}
+
 std::string Browser::selection_key(bool mine, std::string_view id) {
     std::string key(group_label(mine));
     key += kKeySeparator;
@@ -342,9 +349,7 @@ void Browser::rebuild() {
 
 void Browser::move_selection(int delta) {
     sync_search();
-    std::vector<const std::pair<bool, std::string>*> open_rows;
-    for (const auto& entry : visible_)
-        if (list_.state().is_expanded(group_label(entry.first))) open_rows.push_back(&entry);
+    const std::vector<const ListedRow*> open_rows = visible_rows(visible_, list_.state());
     if (open_rows.empty()) return;
     const auto count = static_cast<std::ptrdiff_t>(open_rows.size());
     std::ptrdiff_t position = 0;

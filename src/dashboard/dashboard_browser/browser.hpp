@@ -196,7 +196,8 @@ public:
 
     // --- what the host and tests read ----------------------------------------------------------
     const std::vector<BrowserRow>& rows() const { return rows_; }
-    const std::vector<std::pair<bool, std::string>>& visible_rows() const { return visible_; }
+    // The rows the filter and sort list, (mine, id) in list order, collapsed groups included.
+    const std::vector<ListedRow>& listed_rows() const { return visible_; }
     const std::string& query() const { return query_; }
     const std::optional<std::string>& selected() const { return selected_; }
     SortColumn sort_column() const { return sort_column_; }
@@ -230,6 +231,8 @@ public:
     // Table path of a row: the group label, U+001F, the dashboard id.
     static std::string selection_key(bool mine, std::string_view id);
     static std::string_view group_label(bool mine);
+    // The listed rows, in their order, whose ownership group is expanded in `state`.
+    static std::vector<const ListedRow*> visible_rows(std::span<const ListedRow> rows, const table::TableState& state);
 
 private:
     struct PressButton {
@@ -286,7 +289,7 @@ private:
         std::string name, owner, detail;
     };
     std::vector<FoldedRow> folded_;
-    std::vector<std::pair<bool, std::string>> visible_;  // (mine, id) in display order
+    std::vector<ListedRow> visible_;  // (mine, id) in display order
     std::string query_;
     ui_edit::TextField search_;
     bool search_focused_ = true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct PreviewFailed {};
 struct PreviewNotLoaded {};
 using PreviewState = std::variant<PreviewReady, PreviewShape, PreviewFailed, PreviewNotLoaded>;
 const LayoutShape* preview_shape(const PreviewState& state);
+
+// A listed row as the list's groups see it: whether it is mine, and its dashboard id.
+using ListedRow = std::pair<bool, std::string>;
 
 struct BrowserRow {
     std::optional<std::uint64_t> owner_avatar;  // the owner's avatar key

@@ -229,11 +229,19 @@ void Deck::give_held_keys(FontSystem& fonts) {
     dirty_ = true;
 }
 
+const dashboard::RasterHandle& Deck::page_raster(std::uint64_t page) {
+    VELMAR_ASSERT(page >= 1 && page <= caches_.size(), "a deck page's raster is asked for a page the deck holds");
+    PageCache& cache = caches_[page - 1];
+    return cache.handle.of(cache.retained.current);
+}
+
 void Deck::repaint(std::uint64_t page, FontSystem& fonts) {
     PageCache& cache = caches_[page - 1];
     DeckPage& target = *pages_[page - 1];
     const ContentSize size = content_size();
     const Rect content{0.0f, 0.0f, size.width, size.height};
+    // Without the scene's reference the page is written in place unless a renderer still draws it.
+    cache.handle.release();
     dashboard::Retained& record = dashboard::RetainedPool::writable(cache.retained, *return_queue_, fresh_allocations_);
 
     enum class Layer { kBody, kOverlay, kPopups };

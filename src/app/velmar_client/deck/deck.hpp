@@ -25,6 +25,7 @@
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/deck/deck_page.hpp"
 #include "platform/event_loop.hpp"
+#include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/records/retained.hpp"
 #include "dashboard/dashboard/scene/motion.hpp"
 #include "paint/ui_paint/painter.hpp"
@@ -160,6 +161,12 @@ public:
     bool snapshot_wanted() const noexcept { return snapshot_wanted_; }
     bool snapshot_requested() const noexcept { return snapshot_requested_; }
     std::uint32_t take_fresh_allocations() noexcept { return std::exchange(fresh_allocations_, 0); }
+    // The pool the renderer gives the pages' records back to once it has drawn them.
+    void set_record_pool(std::shared_ptr<dashboard::RetainedPool> pool) {
+        if (pool) return_queue_ = std::move(pool);
+    }
+    // A page's record as the scene carries it: the same raster until the page is painted again.
+    const dashboard::RasterHandle& page_raster(std::uint64_t page);
 
 private:
     struct LayoutKey {
@@ -172,6 +179,7 @@ private:
         ui_paint::Painter body, overlay, popups;
         ui_paint::Records body_records, overlay_records, popup_records;
         dashboard::LayerSlot retained;
+        dashboard::RecordHandle handle;  // the scene's raster of `retained`
         std::array<float, 7> look_key{};
         float painted_width = 0.0f, painted_height = 0.0f;
         bool painted = false, ever_painted = false;

@@ -58,7 +58,7 @@ std::string RootBrowser::shown_line() const {
     };
     const dashboard_browser::BrowserLayout placed = browser_.layout(host_);
     std::string listed;
-    for (const auto& [mine, id] : browser_.visible_rows()) listed += fmt::format("{}{}", listed.empty() ? "" : ",", id);
+    for (const auto& [mine, id] : browser_.listed_rows()) listed += fmt::format("{}{}", listed.empty() ? "" : ",", id);
     std::string actions;
     for (const auto& [action, rect] : browser_.action_buttons(placed))
         actions += fmt::format("{}{}@{}", actions.empty() ? "" : " ", kNames[static_cast<std::size_t>(action)], centre(rect));

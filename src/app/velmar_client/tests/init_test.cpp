@@ -132,9 +132,12 @@ TEST(InitMock, FramePeriodNeverBelowA240thAndSwitchesReachTheDriver) {
                                  {"DASH_BROWSER_LAYER", "1"}, {"DASH_MOCK_ROWS", "250"}, {"DASH_TODAY", "20230229"}},
                                 lines);
     hooks.monitor_period = 1.0f / 500.0f;
+    std::vector<std::chrono::nanoseconds> paced;
+    hooks.set_frame_period = [&](std::chrono::nanoseconds period) { paced.push_back(period); };
     const auto seed = init_app(app, hooks);
     ASSERT_TRUE(seed.has_value());
     EXPECT_EQ(app.frame_period, std::chrono::nanoseconds(4'166'667));
+    EXPECT_EQ(paced, std::vector<std::chrono::nanoseconds>{std::chrono::nanoseconds(4'166'667)}) << "the renderer paces at it";
     EXPECT_EQ(seed->monitor_period, 1.0f / 500.0f);  // as read
     EXPECT_EQ(seed->fixed_step_ms, 8.0);
     EXPECT_EQ(app.root_driver->stall_ms, 5u);

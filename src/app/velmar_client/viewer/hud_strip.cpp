@@ -48,7 +48,7 @@ ui_paint::Rect HudStrip::strip_rect(float width, float height, float footer) {
     return {0.0f, height - kStripHeight - footer, width, std::max(kStripHeight + footer, 0.0f)};
 }
 
-std::shared_ptr<const dashboard::Retained> HudStrip::record(const ui_paint::Theme& theme, float width, float height,
+std::shared_ptr<dashboard::Retained> HudStrip::record(const ui_paint::Theme& theme, float width, float height,
                                                             float footer, float scale, ui_paint::FontSystem& fonts) {
     if (!text_) {
         record_.reset();

@@ -30,7 +30,7 @@ public:
     const std::optional<std::string>& text() const noexcept { return text_; }
     // The strip (0, H - 64 - F, W, 64 + F) with F the footer's height, in logical pixels.
     static ui_paint::Rect strip_rect(float width, float height, float footer);
-    std::shared_ptr<const dashboard::Retained> record(const ui_paint::Theme& theme, float width, float height,
+    std::shared_ptr<dashboard::Retained> record(const ui_paint::Theme& theme, float width, float height,
                                                       float footer, float scale, ui_paint::FontSystem& fonts);
 
 private:

@@ -83,14 +83,17 @@ void RootViewer::step_deck(float width, float height, float scale) {
     if (deck_->take_snapshot_request()) snapshot_ask_ = true;
 }
 
+void RootViewer::attach_deck(Deck* deck) {
+    deck_ = deck;
+    // The deck's pages come back through the renderer's pool like the stage's records.
+    if (deck_) deck_->set_record_pool(stage_.record_pool());
+}
+
 void RootViewer::publish_deck(dashboard::Scene& scene) {
     if (!deck_) return;
     FontSystem& fonts = *fonts_;
     const std::optional<DeckFrame> frame = deck_->frame(fonts);
-    if (!frame) {
-        deck_handles_.clear();
-        return;
-    }
+    if (!frame) return;
     dashboard::Deck deck;
     deck.flight = frame->motion;
     // Retained lists the deck had to allocate afresh count among the frame's pending items.
@@ -101,7 +104,7 @@ void RootViewer::publish_deck(dashboard::Scene& scene) {
         out.values = {card.rect.x, card.rect.y, card.rect.width, card.rect.height};
         out.card_id = card.page;
         // A repainted page is a new handle, so the scene's signature moves with it.
-        if (card.record) out.raster = deck_handles_[card.page].of(card.record);
+        if (card.record) out.raster = deck_->page_raster(card.page);
         deck.cards.push_back(std::move(out));
     }
     scene.deck = std::move(deck);

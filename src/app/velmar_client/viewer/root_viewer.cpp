@@ -288,7 +288,7 @@ std::size_t RootViewer::new_dashboard(bool empty) {
     ++new_dashboards_;
     dashboard_view::Panel panel = new_docked_panel(fmt::format("Dashboard {}", new_dashboards_));
     // The panel's own factory makes the first pane, as it makes every later one.
-    if (!empty) panel.surface->insert_new(std::nullopt, docking::Side::kLeft);
+    if (!empty) panel.surface->insert_from_factory(std::nullopt, docking::Side::kLeft);
     ++revision_;
     return stage_.add_panel(std::move(panel));
 }
@@ -565,7 +565,7 @@ bool inside(const ui_paint::Rect& rect, float x, float y) {
 }
 
 KeyTaker flat_key_taker(dashboard_view::Panel& flat) {
-    const std::optional<docking::PanelId> focused = flat.surface->focused_pane();
+    const std::optional<docking::PanelId> focused = flat.surface->focus();
     KeyTaker taker;
     for (const docking::PanelId id : flat.surface->pane_ids()) {
         auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
@@ -704,7 +704,7 @@ RootViewer::Shown RootViewer::shown() const {
     if (!stage_.is_flat() || !stage_.viewer().selected) return shown;
     const dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
     shown.docked = flat.caption;
-    const std::optional<docking::PanelId> focused = flat.surface->focused_pane();
+    const std::optional<docking::PanelId> focused = flat.surface->focus();
     for (const docking::PanelId id : flat.surface->pane_ids()) {
         auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
         if (!pane) continue;

@@ -263,7 +263,7 @@ public:
     // The root window's deck: its pages stand beside the rail over the stage, stepped with each
     // frame and published with the scene (the App's request pump serves the rail's section
     // picks). None before init.
-    void attach_deck(Deck* deck) { deck_ = deck; }
+    void attach_deck(Deck* deck);
     // The dashboard browser the App's window verbs reach through this viewer (the App owns it).
     void attach_browser(BrowserPort* browser) { browser_ = browser; }
     BrowserPort* browser() override { return browser_; }
@@ -370,7 +370,6 @@ private:
     std::shared_ptr<ui_shell_gfx::RenderHandle> render_host_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
     bool snapshot_ask_ = false;  // the frame being built carries the deck's snapshot request
-    std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page
 
     bool dashboard_window_ = false;
     std::vector<WindowBound> window_bound_;

@@ -94,6 +94,7 @@ std::optional<std::string> StageRender::take_readback(shell::WindowId window) {
 std::shared_ptr<gfx::RetainedPool> StageRender::record_pool() { return handle_->record_pool(); }
 std::string StageRender::adapter_name() { return handle_->adapter_name(); }
 void StageRender::set_vsync(bool on) { handle_->set_vsync(on); }
+void StageRender::set_frame_period(std::chrono::nanoseconds period) { handle_->set_frame_period(period); }
 void StageRender::add_image(std::uint64_t id, std::shared_ptr<const gfx::ImageBlob> image) {
     handle_->post_stage_update(gfx::StageUpdate{gfx::kUpdateAddImage, id, std::move(image)});
 }

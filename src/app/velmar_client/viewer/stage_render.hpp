@@ -90,6 +90,8 @@ public:
     void add_image(std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image);
     // Every target's swap interval: on waits for the display, off presents at once.
     void set_vsync(bool on);
+    // The period the renderer paces its frames at: the root monitor's refresh period.
+    void set_frame_period(std::chrono::nanoseconds period);
     // The deck wants the Dashboard's picture: the main window's next stage frame is kept as its
     // snapshot, reported back as a deck-frame notice carrying the snapshot's size.
     void request_deck_snapshot();

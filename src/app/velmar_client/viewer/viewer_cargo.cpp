@@ -60,7 +60,7 @@ std::unique_ptr<DashboardPayload> RootViewer::take_panel(std::size_t index) {
     const std::vector<docking::PanelId> panes = panel.surface->pane_ids();
     if (carried != carried_.end() && panes.size() == 1) {
         std::optional<std::string> title = panel.surface->pane_title(panes.front());
-        if (auto pane = panel.surface->detach_pane(panes.front()))
+        if (auto pane = panel.surface->remove_pane(panes.front()))
             cargo = std::make_unique<PanelCargo>(std::move(title), std::move(pane), carried->second);
     }
     if (carried != carried_.end()) carried_.erase(carried);
@@ -241,9 +241,9 @@ bool RootViewer::carry_last_pane_over_first() {
     dashboard_view::Panel& panel = stage_.panels()[*selected];
     const std::vector<docking::PanelId> panes = panel.surface->pane_ids();
     if (panes.size() < 2) return false;
-    const dashboard_view::PaneHome home = panel.surface->pane_home(panes.back());
+    const dashboard_view::PaneHome home = panel.surface->split_of(panes.back());
     std::optional<std::string> title = panel.surface->pane_title(panes.back());
-    std::unique_ptr<docking::DockPanel> pane = panel.surface->detach_pane(panes.back());
+    std::unique_ptr<docking::DockPanel> pane = panel.surface->remove_pane(panes.back());
     if (!pane) return false;
     panel.dirty = true;
     auto cargo = std::make_unique<PanelCargo>(std::move(title), std::move(pane), PaneOrigin{panel.id, home});
@@ -264,10 +264,10 @@ bool RootViewer::phase_loop_step() {
     VELMAR_ASSERT(*viewer.selected < panels.size(), "the selected panel is one of the viewer's panels");
     const std::uint64_t id = panels[*viewer.selected].id;
     const auto found = std::find_if(panels.begin(), panels.end(), [id](const dashboard_view::Panel& panel) { return panel.id == id; });
-    if (!found->surface || found->surface->maximize_animating()) return false;
+    if (!found->surface || found->surface->is_animating()) return false;
     const std::vector<docking::PanelId> panes = found->surface->pane_ids();
     if (panes.empty()) return false;
-    found->surface->toggle_maximize(panes.front());
+    found->surface->toggle_maximise(panes.front());
     found->dirty = true;
     return true;
 }

@@ -2,10 +2,9 @@
 
 namespace velmar::dashboard {
 
-const RasterHandle& RecordHandle::of(std::shared_ptr<const Retained> record) {
+const RasterHandle& RecordHandle::of(SharedRecord record) {
     if (!record) {
-        handle_ = {};
-        record_ = nullptr;
+        release();
         return handle_;
     }
     if (record.get() != record_ || record->generation != generation_ || !handle_) {
@@ -16,9 +15,22 @@ const RasterHandle& RecordHandle::of(std::shared_ptr<const Retained> record) {
     return handle_;
 }
 
+void RecordHandle::release() {
+    handle_ = {};
+    record_ = nullptr;
+}
+
 std::shared_ptr<const Retained> record_of(const RasterHandle& raster) {
     const auto* content = dynamic_cast<const RecordRaster*>(raster.content());
     return content ? content->record() : nullptr;
+}
+
+SharedRecord sole_record(std::unique_ptr<RasterContent> content) {
+    auto* raster = dynamic_cast<RecordRaster*>(content.get());
+    if (raster == nullptr) return nullptr;
+    SharedRecord record = std::move(*raster).take_record();
+    content.reset();
+    return record.use_count() == 1 ? std::move(record) : nullptr;
 }
 
 }  // namespace velmar::dashboard

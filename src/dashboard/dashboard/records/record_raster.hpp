@@ -1,7 +1,8 @@
 #pragma once
 // A retained record carried in a scene as raster content, so the renderer finds the records of
 // the stage it draws: the viewer wraps each published record once per generation, the renderer
-// reads it back with `record_of`.
+// reads it back with `record_of`, and when it lets go of the last scene that carried it,
+// `sole_record` hands the record back for the pool.
 #include <cstdint>
 #include <memory>
 
@@ -12,18 +13,22 @@ namespace velmar::dashboard {
 
 class RecordRaster final : public RasterContent {
 public:
-    explicit RecordRaster(std::shared_ptr<const Retained> record) : record_(std::move(record)) {}
+    explicit RecordRaster(SharedRecord record) : record_(std::move(record)) {}
     const void* buffer() const override { return record_.get(); }
-    const std::shared_ptr<const Retained>& record() const { return record_; }
+    std::shared_ptr<const Retained> record() const { return record_; }
+    SharedRecord take_record() && { return std::move(record_); }
 
 private:
-    std::shared_ptr<const Retained> record_;
+    SharedRecord record_;
 };
 
 // One record's raster handle, made again only when the record behind it changes.
 class RecordHandle {
 public:
-    const RasterHandle& of(std::shared_ptr<const Retained> record);
+    const RasterHandle& of(SharedRecord record);
+    // Lets go of the handle's reference to its record, so the record's slot can tell whether a
+    // renderer still holds it. The next `of` makes the handle again.
+    void release();
 
 private:
     const Retained* record_ = nullptr;
@@ -33,5 +38,9 @@ private:
 
 // The record a raster carries; null for an empty handle, an alias or other content.
 std::shared_ptr<const Retained> record_of(const RasterHandle& raster);
+
+// The record of released raster content when nothing else holds it (ready for
+// `RetainedPool::give_back`); null for other content or a record still shared.
+SharedRecord sole_record(std::unique_ptr<RasterContent> content);
 
 }  // namespace velmar::dashboard

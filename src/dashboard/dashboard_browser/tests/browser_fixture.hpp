@@ -62,7 +62,7 @@ struct OpenBrowser {
     }
     std::vector<std::string> ids() const {
         std::vector<std::string> out;
-        for (const auto& [mine, id] : browser.visible_rows()) out.push_back(id);
+        for (const auto& [mine, id] : browser.listed_rows()) out.push_back(id);
         return out;
     }
     // The layout as the last event left it (texts measured, panes placed).

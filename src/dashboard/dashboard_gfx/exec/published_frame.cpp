@@ -4,6 +4,7 @@
 #include <random>
 
 #include "base/hash.hpp"
+#include "dashboard/dashboard/records/record_raster.hpp"
 
 namespace velmar::dashboard_gfx {
 
@@ -54,9 +55,14 @@ Leftovers release_frame_records(PublishedFrame&& old_frame, const PublishedFrame
         dashboard::Scene outgoing = *old_frame.scene;
         old_frame.scene.reset();
         const dashboard::Scene* incoming = standing && standing->scene ? standing->scene.get() : nullptr;
-        const dashboard::ReleasedRasters rasters = dashboard::scene_release_rasters(std::move(outgoing), incoming);
+        dashboard::ReleasedRasters rasters = dashboard::scene_release_rasters(std::move(outgoing), incoming);
         out.rasters_freed = rasters.released.size();
         out.rasters_kept = rasters.kept;
+        // A record the old scene alone carried goes back to the pool with the panels' own.
+        for (std::unique_ptr<dashboard::RasterContent>& content : rasters.released) {
+            if (std::shared_ptr<Retained> record = dashboard::sole_record(std::move(content)))
+                out.records.push_back(std::move(record));
+        }
     }
     return out;
 }

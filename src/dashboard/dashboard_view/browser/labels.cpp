@@ -31,8 +31,8 @@ std::string owner_label(const VersionState& state) {
     if (state.owner_is_me) return "Yours";
     if (auto word = first_word(state.owner_name)) return std::string(*word);
     if (auto word = first_word(state.owner_id)) return std::string(*word);
-    // No word anywhere: the text as given.
-    return state.owner_name.empty() ? state.owner_id : state.owner_name;
+    // A name without a word gives way to the id, which comes as given when it holds none either.
+    return state.owner_id;
 }
 
 std::optional<StatusLabel> status_label(const VersionState& state) {

@@ -57,5 +57,15 @@ struct RecordKey {
 // Depth first, "a" for a split's first child and "b" for its second; the root is "".
 std::vector<std::pair<std::string, docking::PanelId>> pane_paths(const std::optional<docking::DockNode>& tree);
 
+// What a pane's label says of the content it shows.
+struct PaneComponent {
+    std::optional<std::string> type_id;
+    std::optional<std::string> title;
+};
+// "pane:<path>" ("(root)" for the root), then "comp:" and the type id (cut to 8 characters and
+// "…"; "—" without one) and the title, joined by " · "; a pane without content reads " · —" after
+// its path.
+std::string pane_label(std::string_view path, const std::optional<PaneComponent>& component);
+
 
 }  // namespace velmar::dashboard_view

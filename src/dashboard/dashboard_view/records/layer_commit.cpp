@@ -45,22 +45,24 @@ bool commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float
     layer.record_ops.clear();
     append_ops(layer.ops, layer.record_ops);
 
-    const Retained& old = *layer.published;
+    const Retained& old = *layer.slot.current;
     const bool unchanged = old.content_width == width && old.content_height == height && old.background == tint &&
                            rect_items_eq(layer.record_vertices, old.over_rects) &&
                            glyphs_eq(layer.record_glyphs, old.glyphs) && ops_equal(layer.record_ops, old.ops);
     if (unchanged) return false;
 
-    auto fresh = std::make_shared<Retained>();
-    fresh->over_rects = layer.record_vertices;
-    fresh->glyphs = layer.record_glyphs;
-    fresh->ops = layer.record_ops;
-    fresh->content_width = width;
-    fresh->content_height = height;
-    fresh->background = tint;
-    fresh->generation = old.generation + 1;
-    fresh->rebuild();
-    layer.published = std::move(fresh);
+    // The handle's reference is the viewer's own: without it the slot sees whether a renderer
+    // still draws the record.
+    layer.handle.release();
+    Retained& record = RetainedPool::writable(layer.slot, *layer.pool, layer.misses);
+    record.over_rects.assign(layer.record_vertices.begin(), layer.record_vertices.end());
+    record.glyphs.assign(layer.record_glyphs.begin(), layer.record_glyphs.end());
+    record.ops.assign(layer.record_ops.begin(), layer.record_ops.end());
+    record.content_width = width;
+    record.content_height = height;
+    record.background = tint;
+    record.rebuild();
+    ++record.generation;
     return true;
 }
 

@@ -1,18 +1,22 @@
 #pragma once
 // A painter whose content the renderer draws as a layer: the frame thread fills it, then
-// `commit` publishes an immutable copy as a shared record, or nothing when the content, size and
-// tint equal what was last published, so an unchanged layer costs one comparison and no
-// allocation. The renderer may hold an older record while a newer one is published.
+// `commit` writes it into the layer slot's record, or leaves the record as it is when the content,
+// size and tint equal what was last published, so an unchanged layer costs one comparison. A
+// changed layer writes the slot's record in place when no renderer holds it, else a spare from
+// the pool the renderer gives its records back to, so a steady chrome allocates no records.
 //
 //   layer.painter.vertices.clear(); layer.texts.begin_frame(); ...paint...
-//   if (commit(layer, fonts, w, h, tint)) frame.layers.push_back(layer.published);
+//   if (commit(layer, fonts, w, h, tint)) scene.raster = layer.handle.of(layer.slot.current);
 #include <array>
 #include <span>
 #include <vector>
 
+#include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard_view/records/retained.hpp"
 
 namespace velmar::dashboard_view {
+
+using dashboard::RecordHandle;
 
 struct PaintedLayer {
     ui_paint::Painter painter;
@@ -24,7 +28,10 @@ struct PaintedLayer {
     std::vector<dashboard::RectVertex> record_vertices;
     std::vector<GlyphOp> record_glyphs;
     std::vector<DirectOp> record_ops;
-    std::shared_ptr<const Retained> published = std::make_shared<const Retained>();
+    LayerSlot slot;          // the record last published
+    RecordHandle handle;     // the published record as the scene carries it
+    std::shared_ptr<RetainedPool> pool = std::make_shared<RetainedPool>();  // the renderer's, once set
+    std::uint32_t misses = 0;  // records made fresh because no spare was at hand
 
     // Drops the queued texts (the look changed; nothing shaped for the old one survives).
     void clear_texts() {

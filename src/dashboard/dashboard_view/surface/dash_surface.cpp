@@ -90,8 +90,8 @@ void DockSurface::collect_records(ui_paint::Painter& painter, ui_paint::Records&
     records.labels.insert(records.labels.end(), overlay.labels.begin(), overlay.labels.end());
 }
 
-std::vector<Highlight> DockSurface::highlights() const {
-    std::vector<Highlight> out;
+std::vector<FlashRect> DockSurface::flash_rects() const {
+    std::vector<FlashRect> out;
     const float border = look_.border_width;
     for (const Flash& flash : flashes_) {
         const float progress = flash.duration > 0.0f ? flash.left / flash.duration : 0.0f;
@@ -102,11 +102,18 @@ std::vector<Highlight> DockSurface::highlights() const {
             const SurfaceRect inner{pane.rect.x + border, pane.rect.y + border, pane.rect.width - 2.0f * border,
                                     pane.rect.height - 2.0f * border};
             if (inner.width < 1.0f || inner.height < 1.0f) continue;
-            const auto [r, g, b] = look_.flash_colour;
-            const float radius = look_.flash_radius;
-            out.push_back(Highlight{inner, {r, g, b, 1.0f}, {radius, radius, radius, radius}, strength});
+            out.push_back(FlashRect{inner, strength});
         }
     }
+    return out;
+}
+
+std::vector<Highlight> DockSurface::highlights() const {
+    std::vector<Highlight> out;
+    const auto [r, g, b] = look_.flash_colour;
+    const float radius = look_.flash_radius;
+    for (const FlashRect& lit : flash_rects())
+        out.push_back(Highlight{lit.rect, {r, g, b, 1.0f}, {radius, radius, radius, radius}, lit.strength});
     // Then what the shown panes' contents mark.
     std::vector<docking::OverlayRecord> marked;
     for (const PanelId pane : dock_.leaf_ids()) {
@@ -160,7 +167,7 @@ std::optional<std::string> DockSurface::pane_title(PanelId pane) const {
     return content ? content->selected_title() : std::nullopt;
 }
 
-std::unique_ptr<docking::DockPanel> DockSurface::detach_pane(PanelId pane) {
+std::unique_ptr<docking::DockPanel> DockSurface::remove_pane(PanelId pane) {
     std::unique_ptr<docking::DockPanel> content = dock_.remove(pane);
     if (content) std::erase_if(flashes_, [pane](const Flash& flash) { return flash.pane == pane; });
     return content;
@@ -179,7 +186,7 @@ std::unique_ptr<docking::DockPanel> DockSurface::return_payload(PanelId pane, st
     return std::move(forwarded.error());
 }
 
-std::unique_ptr<docking::DockPanel> DockSurface::accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) {
+std::unique_ptr<docking::DockPanel> DockSurface::begin_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) {
     auto begun = dock_.begin_carry(x, y, std::move(pane));
     if (begun) return nullptr;
     return std::move(begun.error());

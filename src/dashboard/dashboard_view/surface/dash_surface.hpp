@@ -47,6 +47,12 @@ struct Highlight {
     float alpha = 0.0f;
 };
 
+// A flashed pane's lit rectangle (inside its border) and how strongly it shows now.
+struct FlashRect {
+    SurfaceRect rect;
+    float strength = 0.0f;
+};
+
 // Where a pane sat in its dashboard's split tree, so that it can go back there.
 using PaneHome = docking::PanelSlot;
 
@@ -117,7 +123,7 @@ public:
     virtual std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel> content, std::optional<PanelId> beside,
                                           docking::Side side) = 0;
     // As insert, with content the surface's factory makes, asked only once the content can be placed.
-    virtual std::optional<PanelId> insert_new(std::optional<PanelId> beside, docking::Side side) {
+    virtual std::optional<PanelId> insert_from_factory(std::optional<PanelId> beside, docking::Side side) {
         (void)beside, (void)side;
         return std::nullopt;
     }
@@ -132,23 +138,28 @@ public:
 
     // A pane's brief flash, faded out over `seconds`; shows through `highlights`.
     virtual void flash(PanelId pane, float seconds) = 0;
+    // The flashes still showing, eased, on panes with room inside their border.
+    virtual std::vector<FlashRect> flash_rects() const { return {}; }
     // Zooms the pane onto the whole content, or back; a pane the surface does not hold is ignored.
-    virtual void toggle_maximize(PanelId pane) { (void)pane; }
-    virtual bool maximize_animating() const { return false; }
+    virtual void toggle_maximise(PanelId pane) { (void)pane; }
+    virtual bool is_animating() const { return false; }
 
     // The pane in the spotlight (the others dim); `on` false clears it, and a pane the surface
     // does not hold leaves none.
-    virtual std::optional<PanelId> focused_pane() const = 0;
-    virtual void set_focused_pane(bool on, PanelId pane) = 0;
+    virtual std::optional<PanelId> focus() const = 0;
+    virtual void set_focus(bool on, PanelId pane) = 0;
+    // The focused pane's content is told it lost the keys, and no pane keeps them.
+    void blur() { set_focus(false, 0); }
 
     // ---- panes leaving for a window of their own and coming back
     // The pane whose pop-out button was pressed, once.
     virtual std::optional<PanelId> take_pop_out() = 0;
-    virtual PaneHome pane_home(PanelId pane) const = 0;
+    // The split that holds the pane (its side and share), so that it can go back there.
+    virtual PaneHome split_of(PanelId pane) const = 0;
     // The title of the pane's active tab.
     virtual std::optional<std::string> pane_title(PanelId pane) const = 0;
     // Takes the pane out of the split tree; none without such a pane.
-    virtual std::unique_ptr<docking::DockPanel> detach_pane(PanelId pane) = 0;
+    virtual std::unique_ptr<docking::DockPanel> remove_pane(PanelId pane) = 0;
     // Puts a pane back where it sat (an empty surface takes it as its root); gives it back when
     // it cannot be placed.
     virtual std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane,
@@ -163,7 +174,7 @@ public:
         return payload;
     }
     // A pane carried in from another window, entering at the point; given back when refused.
-    virtual std::unique_ptr<docking::DockPanel> accept_carry(float x, float y,
+    virtual std::unique_ptr<docking::DockPanel> begin_carry(float x, float y,
                                                             std::unique_ptr<docking::DockPanel> pane) = 0;
     // A secondary-button press on the content; true when a pane took it.
     virtual bool secondary_press(float x, float y) = 0;
@@ -212,7 +223,7 @@ public:
 
     std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel> content, std::optional<PanelId> beside,
                                   docking::Side side) override;
-    std::optional<PanelId> insert_new(std::optional<PanelId> beside, docking::Side side) override {
+    std::optional<PanelId> insert_from_factory(std::optional<PanelId> beside, docking::Side side) override {
         return dock_.insert_new(0, beside.value_or(0), beside ? std::optional<docking::Side>(side) : std::nullopt);
     }
     std::vector<PanelId> pane_ids() const override { return dock_.leaf_ids(); }
@@ -223,22 +234,23 @@ public:
     SurfaceRect content_rect() const override { return content_; }
     std::unique_ptr<docking::DockPanel> take_unhomed_cargo() override { return dock_.take_unhomed_cargo(); }
     void flash(PanelId pane, float seconds) override;
-    void toggle_maximize(PanelId pane) override { dock_.toggle_maximize(pane); }
-    bool maximize_animating() const override { return dock_.maximize_animating(); }
-    std::optional<PanelId> focused_pane() const override { return dock_.spotlight(); }
-    void set_focused_pane(bool on, PanelId pane) override {
+    std::vector<FlashRect> flash_rects() const override;
+    void toggle_maximise(PanelId pane) override { dock_.toggle_maximize(pane); }
+    bool is_animating() const override { return dock_.maximize_animating(); }
+    std::optional<PanelId> focus() const override { return dock_.spotlight(); }
+    void set_focus(bool on, PanelId pane) override {
         dock_.set_spotlight(on ? std::optional<PanelId>(pane) : std::nullopt);
     }
 
     std::optional<PanelId> take_pop_out() override { return dock_.take_parked(); }
-    PaneHome pane_home(PanelId pane) const override { return dock_.slot_of(pane); }
+    PaneHome split_of(PanelId pane) const override { return dock_.slot_of(pane); }
     std::optional<std::string> pane_title(PanelId pane) const override;
-    std::unique_ptr<docking::DockPanel> detach_pane(PanelId pane) override;
+    std::unique_ptr<docking::DockPanel> remove_pane(PanelId pane) override;
     std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane, const PaneHome& home) override;
     std::unique_ptr<docking::DockPanel> return_payload(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
                                                        ui_paint::FontSystem& fonts) override;
     std::optional<docking::TakenCarry> take_carry() override { return dock_.take_carry(0); }
-    std::unique_ptr<docking::DockPanel> accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) override;
+    std::unique_ptr<docking::DockPanel> begin_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) override;
     bool secondary_press(float x, float y) override;
     std::optional<MinimapView> minimap() const override;
 

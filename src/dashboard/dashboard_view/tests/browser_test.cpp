@@ -24,6 +24,8 @@ TEST(Labels, NameADashboardByOwnerVersionAndStatus) {
         {{false, "x", "Cy", 3u, StatusKind::kUnavailable}, "Cy", "", "Unavailable", "Sales"},
         {{false, "x", "Cy", 3u, StatusKind::kNotSaved}, "Cy", "", "Not saved", "Sales"},
         {{false, "", "", std::nullopt, StatusKind::kNone}, "", "", "", "Sales · "},
+        // A name of spaces gives way to the id, which comes whole when it holds no word either.
+        {{false, "\t", "  ", std::nullopt, StatusKind::kNone}, "\t", "\t", "\t", "Sales · \t"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

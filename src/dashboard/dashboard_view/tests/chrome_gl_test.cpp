@@ -71,7 +71,7 @@ void draw_and_compare(gl_test::OffscreenGpu& screen, std::initializer_list<const
         std::uint64_t key = 0;
         for (const PaintedLayer* layer : layers) {
             glClear(GL_DEPTH_BUFFER_BIT);
-            pending = bodies.draw_keyed_record(key++, *layer->published, **stage, kChromeWidth, kChromeHeight, 1.0f) || pending;
+            pending = bodies.draw_keyed_record(key++, *layer->slot.current, **stage, kChromeWidth, kChromeHeight, 1.0f) || pending;
         }
         if (pending) (*stage)->direct_slot()->ladder->wait_idle(std::chrono::milliseconds(2000));
     }
@@ -158,7 +158,7 @@ TEST_F(ChromeGl, AMinuteChangeFindsItsDigitsRastered) {
         EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
         EXPECT_TRUE((*stage)->set_fill(rasterizer, true, false).slot_live);
         glClear(GL_DEPTH_BUFFER_BIT);
-        return bodies.draw_keyed_record(1, *overlay.published, **stage, kChromeWidth, kChromeHeight, 1.0f);
+        return bodies.draw_keyed_record(1, *overlay.slot.current, **stage, kChromeWidth, kChromeHeight, 1.0f);
     };
 
     chrome.paint(view, base, overlay, fonts, 1.0f);

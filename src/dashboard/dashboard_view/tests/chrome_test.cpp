@@ -328,9 +328,9 @@ TEST(ChromePaint, AvatarWithoutAPhotoAsksForOne) {
     chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f);
     EXPECT_EQ(chrome.avatar_slot.state, 1);
     // The photo is drawn over the tint, keyed by the avatar's hash, in the avatar's square.
-    const auto photo = std::find_if(base.published->ops.begin(), base.published->ops.end(),
+    const auto photo = std::find_if(base.slot.current->ops.begin(), base.slot.current->ops.end(),
                                     [](const auto& op) { return op.tag == dashboard::OpTag::kImage; });
-    ASSERT_NE(photo, base.published->ops.end());
+    ASSERT_NE(photo, base.slot.current->ops.end());
     EXPECT_EQ(photo->image_id, user_avatar_hash("u1"));
     EXPECT_FLOAT_EQ(photo->rect.w, 40.0f);
     // Painting the same again publishes nothing new.

@@ -79,8 +79,8 @@ public:
     void flash(PanelId, float) override {}
     std::vector<PanelId> panes;  // what pane_ids answers
     std::optional<PanelId> focused;
-    std::optional<PanelId> focused_pane() const override { return focused; }
-    void set_focused_pane(bool on, PanelId pane) override {
+    std::optional<PanelId> focus() const override { return focused; }
+    void set_focus(bool on, PanelId pane) override {
         focused = on && std::find(panes.begin(), panes.end(), pane) != panes.end() ? std::optional<PanelId>(pane)
                                                                                     : std::nullopt;
     }
@@ -96,9 +96,9 @@ public:
     std::optional<MinimapView> thumbnail;
 
     std::optional<PanelId> take_pop_out() override { return std::exchange(pop_out, std::nullopt); }
-    PaneHome pane_home(PanelId) const override { return PaneHome{PaneHome::Kind::kAtRoot}; }
+    PaneHome split_of(PanelId) const override { return PaneHome{PaneHome::Kind::kAtRoot}; }
     std::optional<std::string> pane_title(PanelId) const override { return home_pane ? std::optional<std::string>("Pane") : std::nullopt; }
-    std::unique_ptr<docking::DockPanel> detach_pane(PanelId) override { return std::move(home_pane); }
+    std::unique_ptr<docking::DockPanel> remove_pane(PanelId) override { return std::move(home_pane); }
     std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane, const PaneHome& home) override {
         if (refuse_panes || home_pane) return pane;
         home_pane = std::move(pane);
@@ -110,7 +110,7 @@ public:
         carrying = false;
         return docking::TakenCarry{PaneHome{}, std::move(home_pane)};
     }
-    std::unique_ptr<docking::DockPanel> accept_carry(float, float, std::unique_ptr<docking::DockPanel> pane) override {
+    std::unique_ptr<docking::DockPanel> begin_carry(float, float, std::unique_ptr<docking::DockPanel> pane) override {
         if (refuse_panes) return pane;
         home_pane = std::move(pane);
         carrying = true;

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -133,6 +134,34 @@ TEST_F(Ghosts, TheShownPreviewWaitsAFrameThenIsRecordedOnceAtThePreviewSize) {
     EXPECT_TRUE(stage.take_damage());
     EXPECT_FALSE(stage.preview_pending());
     EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview);  // done until it goes stale
+}
+
+TEST_F(Ghosts, ASlotTakenOverPublishesNoPageUntilItsOwnPreviewIsRecorded) {
+    std::ostringstream lines;
+    const auto published = [&](std::uint64_t dashboard) -> const dashboard::Retained* {
+        const ViewerFrame frame = stage.frame({0, 0, 800, 600}, 1.0f, lines);
+        const dashboard::Scene scene = stage.scene(frame, 1, {800, 600}, 1.0f);
+        for (const dashboard::ItemRaster& item : scene.item_rasters)
+            if (item.dashboard_id == dashboard) return dashboard::record_of(item.raster).get();
+        return nullptr;
+    };
+    stage.install_ghost(ghost(5));
+    stage.set_browser_preview(BrowserPreview{5, 300.0f});
+    for (int frame = 0; frame < 3; ++frame) published(5);
+    const dashboard::Retained* page_of_5 = published(5);
+    ASSERT_NE(page_of_5, nullptr);
+
+    const std::uint64_t keep[] = {8};
+    stage.retain_ghosts(keep);
+    stage.install_ghost(ghost(9));  // into the slot 5 left
+    ASSERT_EQ(stage.ghost_panels().size(), 1u);
+    EXPECT_EQ(published(9), nullptr) << "the slot still holds the page of 5";
+
+    stage.set_browser_preview(BrowserPreview{9, 300.0f});
+    for (int frame = 0; frame < 3; ++frame) published(9);
+    const dashboard::Retained* page_of_9 = published(9);
+    ASSERT_NE(page_of_9, nullptr);
+    EXPECT_EQ(page_of_9, stage.ghost_panels()[0].kit.layers[0].slot.current.get());
 }
 
 TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFirst) {

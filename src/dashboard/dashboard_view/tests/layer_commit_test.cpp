@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "dashboard/dashboard_view/records/layer_commit.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -21,13 +22,13 @@ TEST(LayerCommit, PublishesOnlyWhatChanged) {
     PaintedLayer layer;
     paint(layer, 0);
     EXPECT_TRUE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
-    EXPECT_EQ(layer.published->generation, 1u);
-    EXPECT_FALSE(layer.published->glyphs.empty());
-    const Retained* first = layer.published.get();
+    EXPECT_EQ(layer.slot.current->generation, 1u);
+    EXPECT_FALSE(layer.slot.current->glyphs.empty());
+    const Retained* first = layer.slot.current.get();
 
     paint(layer, 0);
     EXPECT_FALSE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
-    EXPECT_EQ(layer.published.get(), first);
+    EXPECT_EQ(layer.slot.current.get(), first);
 
     struct Change {
         const char* what;
@@ -44,8 +45,40 @@ TEST(LayerCommit, PublishesOnlyWhatChanged) {
         SCOPED_TRACE(change.what);
         paint(layer, change.x);
         EXPECT_TRUE(commit(layer, fonts(), change.width, 60, change.tint));
-        EXPECT_EQ(layer.published->generation, ++generation);
+        EXPECT_EQ(layer.slot.current->generation, ++generation);
     }
+}
+
+TEST(LayerCommit, AChangeWritesInPlaceOrTakesASpareWhileARendererHoldsTheRecord) {
+    PaintedLayer layer;
+    paint(layer, 0);
+    commit(layer, fonts(), 200, 60, {0, 0, 0});
+    const Retained* first = layer.slot.current.get();
+
+    // Nobody draws it: a change is written into the same record.
+    paint(layer, 1);
+    ASSERT_TRUE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
+    EXPECT_EQ(layer.slot.current.get(), first);
+    EXPECT_EQ(layer.misses, 0u);
+
+    // A renderer's scene holds it: the change goes to another record, the drawn one untouched.
+    std::optional<dashboard::RasterHandle> drawn = layer.handle.of(layer.slot.current);
+    paint(layer, 2);
+    ASSERT_TRUE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
+    EXPECT_NE(layer.slot.current.get(), first);
+    EXPECT_EQ(layer.misses, 1u);
+    EXPECT_EQ(record_of(*drawn)->generation, 2u);
+
+    // The scene let go gives the record back, and the next change while the new one is drawn reuses it.
+    dashboard::SharedRecord back = dashboard::sole_record(std::move(*drawn).take_if_sole().content);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(layer.pool->give_back(std::move(*back)));
+    drawn = layer.handle.of(layer.slot.current);
+    paint(layer, 3);
+    ASSERT_TRUE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
+    EXPECT_EQ(layer.misses, 1u);
+    EXPECT_EQ(layer.pool->spare_count(), 0u);
+    EXPECT_EQ(layer.slot.current->generation, 4u);
 }
 
 TEST(LayerCommit, ANanRectPublishesEveryTime) {
@@ -53,7 +86,7 @@ TEST(LayerCommit, ANanRectPublishesEveryTime) {
     layer.painter.rect({std::numeric_limits<float>::quiet_NaN(), 0, 10, 10}, {1, 0, 0, 1});
     EXPECT_TRUE(commit(layer, fonts(), 10, 10, {0, 0, 0}));
     EXPECT_TRUE(commit(layer, fonts(), 10, 10, {0, 0, 0}));
-    EXPECT_EQ(layer.published->generation, 2u);
+    EXPECT_EQ(layer.slot.current->generation, 2u);
 }
 
 }  // namespace

@@ -74,11 +74,11 @@ TEST(SurfaceBroadcasts, NewContentComesFromTheFactoryOnlyWhereItFits) {
         return std::make_unique<ListeningPane>();
     });
     surface.set_rect({0, 0, 800, 600});
-    EXPECT_FALSE(surface.insert_new(7, docking::Side::kRight)) << "nothing to go beside";
-    const std::optional<PanelId> root = surface.insert_new(std::nullopt, docking::Side::kLeft);
+    EXPECT_FALSE(surface.insert_from_factory(7, docking::Side::kRight)) << "nothing to go beside";
+    const std::optional<PanelId> root = surface.insert_from_factory(std::nullopt, docking::Side::kLeft);
     ASSERT_TRUE(root);
-    EXPECT_FALSE(surface.insert_new(std::nullopt, docking::Side::kLeft)) << "the root is taken";
-    EXPECT_TRUE(surface.insert_new(root, docking::Side::kRight));
+    EXPECT_FALSE(surface.insert_from_factory(std::nullopt, docking::Side::kLeft)) << "the root is taken";
+    EXPECT_TRUE(surface.insert_from_factory(root, docking::Side::kRight));
     EXPECT_EQ(made, 2);
     EXPECT_EQ(surface.pane_ids().size(), 2u);
 }

@@ -53,7 +53,7 @@ TEST(SurfaceOverlays, TheSpotlightDimsTheOtherPanesOverTheirContent) {
     for (int frame = 0; frame < 120; ++frame) surface.update(1.0f / 60.0f);  // the new pane's slide and fade
     EXPECT_TRUE(overlay_rects(surface).empty());
 
-    surface.set_focused_pane(true, *left);
+    surface.set_focus(true, *left);
     for (int frame = 0; frame < 30; ++frame) surface.update(1.0f / 60.0f);
     const std::vector<Drawn> dims = overlay_rects(surface);
     ASSERT_EQ(dims.size(), 1u);
@@ -65,7 +65,7 @@ TEST(SurfaceOverlays, TheSpotlightDimsTheOtherPanesOverTheirContent) {
     EXPECT_FLOAT_EQ(dims[0].colour[0], style.dim_colour[0]);
     EXPECT_NEAR(dims[0].colour[3], style.dim_strength, 1e-4f);
 
-    surface.set_focused_pane(false, 0);
+    surface.set_focus(false, 0);
     for (int frame = 0; frame < 30; ++frame) surface.update(1.0f / 60.0f);
     EXPECT_TRUE(overlay_rects(surface).empty());
 }

@@ -149,6 +149,22 @@ TEST(PanePaths, WalkFirstChildFirst) {
     EXPECT_EQ(paths, (std::vector<std::pair<std::string, docking::PanelId>>{{"aa", 1}, {"ab", 2}, {"b", 3}}));
 }
 
+TEST(PaneLabel, NamesThePathTheContentsKindAndItsTitle) {
+    struct Case {
+        std::string_view path;
+        std::optional<PaneComponent> component;
+        std::string_view label;
+    };
+    const Case cases[] = {
+        {"", std::nullopt, "pane:(root) · —"},
+        {"ab", PaneComponent{"dataview", "Sales"}, "pane:ab · comp:dataview · Sales"},  // eight characters: whole
+        {"b", PaneComponent{"dataviews", std::nullopt}, "pane:b · comp:dataview…"},
+        {"a", PaneComponent{"ŵéäüöëïß9", "Ω"}, "pane:a · comp:ŵéäüöëïß… · Ω"},  // characters, not bytes
+        {"a", PaneComponent{std::nullopt, "Notes"}, "pane:a · comp:— · Notes"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pane_label(c.path, c.component), c.label);
+}
+
 TEST(FooterItems, GapsFollowTheGroups) {
     const Footer footer{.item_height = 28, .padding = 10, .tight_gap = 2, .gap = 8, .rect_height = 24};
     const FooterItem items[] = {{true, 0, 1}, {false, 40, 1}, {false, 30, std::nullopt}, {false, 20, 2}};

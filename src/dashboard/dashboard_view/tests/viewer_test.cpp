@@ -4,6 +4,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -207,6 +208,11 @@ TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
     ASSERT_EQ(scene.kind, dashboard::SceneKind::kFlat);
     ASSERT_EQ(scene.bounds.size(), 1u);
     EXPECT_EQ(scene.bounds[0], (dashboard::PaneBounds{10, 60, 200, 100, 0.2f, 0.4f, 1.0f, 0.5f, 6, 6, 6, 6}));
+
+    // A forced panel is drawn again every frame, changed or not.
+    stage.panel_kits()[1].forced = true;
+    EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation + 2);
+    EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation + 3);
 }
 
 TEST(RestorePanel, ARefusedDashboardOpensEmptyAndKeepsItsPanel) {
@@ -353,6 +359,39 @@ TEST(SteadyState, RecordsCirculateWithoutMisses) {
 
 namespace velmar::dashboard_view {
 namespace {
+
+// The same through the scenes a renderer holds: each frame's scene replaces the last one, whose
+// records come back to the pool, and the viewer's own handles do not keep them from it.
+TEST(SteadyState, ReplacedScenesGiveTheirRecordsBackAndNoFrameMakesOne) {
+    for (const bool docked : {false, true}) {
+        SCOPED_TRACE(docked ? "docked flat" : "on the ring");
+        dashboard_gfx::CurrentFrames frames;
+        Stage stage(ViewerSettings{.cuts_inline = true}, frames.pool, fonts());
+        for (int count = 0; count < 4; ++count) {
+            stage.add_panel(painted_panel("p"));
+            stage.panel_kits().back().forced = true;
+        }
+        if (docked) {
+            stage.viewer().selected = 1;
+            stage.viewer().docked = true;
+            stage.viewer().zoom().blend = dashboard::Blend::at_rest(1.0f);
+        }
+        std::ostringstream lines;
+        std::uint32_t warm = 0;
+        std::uint64_t returned = 0;
+        for (int round = 0; round < 40; ++round) {
+            for (Panel& panel : stage.panels()) panel.dirty = true;
+            const ViewerFrame frame = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+            dashboard_gfx::PublishedFrame published;
+            published.scene = std::make_shared<const dashboard::Scene>(stage.scene(frame, 1, {1280, 800}, 1.0f));
+            returned += dashboard_gfx::replace_frame(frames, dashboard_gfx::TargetId{1}, std::move(published)).returned;
+            if (round == 10) warm = stage.misses();
+        }
+        EXPECT_GT(warm, 0u);
+        EXPECT_EQ(stage.misses(), warm);
+        EXPECT_GE(returned, 39u) << "every replaced scene gives back what it alone held";
+    }
+}
 
 TEST(SlowCut, IsReportedWithItsModeAndStillLands) {
     Stage stage(ViewerSettings{.cuts_inline = true, .cut_slow_ms = 0.0f}, std::make_shared<RetainedPool>(), fonts());

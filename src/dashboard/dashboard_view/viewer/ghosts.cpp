@@ -157,6 +157,9 @@ void Stage::run_preview_job(PreviewJob job, bool reserved, double spent_ms, View
         }
     }
     VELMAR_ASSERT(record.surface != nullptr, "planned job");
+    // Without the scene's reference the page is written in place unless a renderer still draws it.
+    if (const auto slot = static_cast<std::size_t>(&ghost - ghost_panels_.data()); slot < ghost_handles_.size())
+        ghost_handles_[slot].release();
     const auto [ms, stats] = record_and_cut(ghost.kit.layers[0].slot, *record.surface, fonts_, preview_painter_,
                                             {kPreviewWidth, kPreviewHeight}, 1.0f, settings_.fill ? 1 : 0, *pool_,
                                             misses_);

@@ -46,8 +46,8 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.stats.record_ms = record_ms_this_frame_;
     scene.stats.changed_layers = changed_layers_;
     // The pools' allocations since the previous scene, folded once read.
-    scene.stats.allocations = misses_ - allocations_seen_;
-    allocations_seen_ = misses_;
+    scene.stats.allocations = misses() - allocations_seen_;
+    allocations_seen_ = misses();
 
     // Poses: each panel stands at its slot, a dragged one under the pointer; while a re-pose runs
     // each glides from where it stood when the re-pose began.
@@ -141,7 +141,9 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     ghost_handles_.resize(ghost_panels_.size());
     for (std::size_t slot = 0; slot < ghost_panels_.size(); ++slot) {
         const GhostPanel& ghost = ghost_panels_[slot];
-        if (!ghost.record) continue;
+        // A slot taken over by another dashboard still holds the previous one's page until the
+        // new preview's own job has run.
+        if (!ghost.record || !ghost.record->planned) continue;
         scene.item_rasters.push_back(dashboard::ItemRaster{
             ghost_handles_[slot].of(ghost.kit.layers[0].slot.current), ghost.record->dashboard,
             saturate_u32(kPreviewWidth * preview_scale), saturate_u32(kPreviewHeight * preview_scale), ghost.record->job});
@@ -151,7 +153,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         // The ring's panels (1) and the flat view (2) are drawn from the scene itself.
         const bool own = key != 1 && key != 2;
         scene.label_rasters.push_back(
-            dashboard::LayerRaster{key, own ? layer_handles_[key].of(layers_[key].published) : dashboard::RasterHandle{}});
+            dashboard::LayerRaster{key, own ? layers_[key].handle.of(layers_[key].slot.current) : dashboard::RasterHandle{}});
     }
 
     const bool flat = viewer_.view_mode(now) == dashboard::kModeDocked && viewer_.selected && !viewer_.paused &&

@@ -28,6 +28,14 @@ Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_pai
     viewer_.raster_k = settings_.raster_k;
     viewer_.glass_cap = settings_.glass_cap;
     viewer_.raster_ms = settings_.raster_ms;
+    if (pool_)
+        for (PaintedLayer& layer : layers_) layer.pool = pool_;
+}
+
+std::uint32_t Stage::misses() const {
+    std::uint32_t total = misses_;
+    for (const PaintedLayer& layer : layers_) total += layer.misses;
+    return total;
 }
 
 Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts,
@@ -286,8 +294,10 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
     VELMAR_ASSERT(index < panels_.size(), "the selected panel is one of the stage's panels");
     Panel& panel = panels_[index];
     const bool reusable = flat_record_ && flat_record_->panel == panel.id && flat_record_->rect == out.stage &&
-                          flat_record_->scale == scale && !panel.dirty && !panel_kits_[index].look_dirty;
+                          flat_record_->scale == scale && !panel.dirty && !panel_kits_[index].forced &&
+                          !panel_kits_[index].look_dirty;
     if (!reusable) {
+        flat_handle_.release();
         Retained& record = RetainedPool::writable(flat_slot_, *pool_, misses_);
         const double ms = draw_flat(*panel.surface, fonts_, out.stage, scale, flat_painters_, record);
         ++record_counters_.flat_records;
@@ -358,7 +368,7 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
     if (++stats_frames_ < 120) return;
     const RecordCounters& r = record_counters_;
     const CutCounters& c = cut_counters_;
-    const std::uint64_t alloc = misses_ - misses_seen_;
+    const std::uint64_t alloc = misses() - misses_seen_;
     const std::uint64_t in_flight = cuts_in_flight();
     std::uint64_t boxes = 0;
     for (const PanelKit& kit : panel_kits_)
@@ -368,7 +378,7 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
                      c.latency_count || c.covers || alloc || in_flight || g.lod_rasters || g.thumbnails || g.rebuilds ||
                      g.deferred || g.rung_misses || g.rungs_landed;
     // The chrome's rail and top bar base: what the direct pass encodes for it.
-    const std::size_t rail_ops = layers_[0].published ? layers_[0].published->ops.size() : 0;
+    const std::size_t rail_ops = layers_[0].slot.current ? layers_[0].slot.current->ops.size() : 0;
     if (any) {
         const double per_glyph = g.raster_micros / static_cast<double>(g.rungs_landed ? g.rungs_landed : 1);
         lines << fmt::format(
@@ -389,7 +399,7 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
     }
     record_counters_ = {};
     render_figures_ = {};
-    misses_seen_ = misses_;
+    misses_seen_ = misses();
     const CutCounters totals = cut_counters_;
     cut_counters_ = {};
     cut_counters_.last_opaque = totals.last_opaque;
@@ -466,6 +476,9 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             cut_counters_.last_opaque = opaque;
             cut_counters_.last_blended = blended;
             const std::optional<Clock::time_point> queued = result->queued;
+            // The scene's handle is the viewer's own reference: without it the old record is
+            // kept as a spare unless a renderer still draws it (then the renderer gives it back).
+            if (index < record_handles_.size()) record_handles_[index].release();
             install_cut(layer, std::move(*result));
             panel_kits_[index].has_records = true;
             ++cut_counters_.cuts;

@@ -450,8 +450,12 @@ public:
     // Each panel's recorded content in panel order, then the flat record as "<flat>".
     std::vector<CensusEntry> record_census() const;
     const ViewerSettings& settings() const { return settings_; }
+    // The spare records shared with the renderer.
+    const std::shared_ptr<RetainedPool>& record_pool() const { return pool_; }
     const CutCounters& cut_counters() const { return cut_counters_; }
-    std::uint32_t misses() const { return misses_; }
+    // Records made fresh because no spare was at hand: the panels', the flat page's, the
+    // previews' and the keyed layers'.
+    std::uint32_t misses() const;
     bool flat_records = true;  // the renderer can show a flat record
     // The renderer's capabilities: its largest raster side (at least 1024) and flat records.
     void set_texture_cap(std::uint32_t cap, bool flat) {
@@ -569,7 +573,6 @@ private:
     std::uint8_t host_layout_ = 0;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests_;
     std::array<PaintedLayer, kLayerCount> layers_;
-    std::array<RecordHandle, kLayerCount> layer_handles_;
     std::vector<RecordHandle> record_handles_, ghost_handles_;
     RecordHandle flat_handle_;
     // Each panel's header band, made again when its caption or the stage's width changes.

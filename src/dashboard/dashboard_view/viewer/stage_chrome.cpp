@@ -67,7 +67,7 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
     tips.ops.clear();
     chrome_.paint_tooltip(view, tips, fonts_);
     if (commit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height,
-               tips.published->background))
+               tips.slot.current->background))
         ++rebuilt;
     return rebuilt;
 }

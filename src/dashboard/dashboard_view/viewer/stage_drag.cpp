@@ -225,15 +225,15 @@ bool only_focus(std::vector<Panel>& panels, std::size_t target, PanelId pane) {
     for (std::size_t index = 0; index < panels.size(); ++index) {
         DashSurface& surface = *panels[index].surface;
         if (index == target) {
-            if (surface.focused_pane() == pane) continue;
-            surface.set_focused_pane(true, pane);
+            if (surface.focus() == pane) continue;
+            surface.set_focus(true, pane);
             panels[index].dirty = true;
-        } else if (surface.focused_pane()) {
-            surface.set_focused_pane(false, 0);
+        } else if (surface.focus()) {
+            surface.blur();
             panels[index].dirty = true;
         }
     }
-    return panels[target].surface->focused_pane() == pane;
+    return panels[target].surface->focus() == pane;
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ std::pair<bool, PanelId> Stage::cycle_focus(std::int32_t step) {
     const DashSurface& surface = *panels_[*viewer_.selected].surface;
     const std::vector<PanelId> ids = surface.pane_ids();
     if (ids.empty()) return {false, static_cast<PanelId>(step)};
-    const std::optional<PanelId> current = surface.focused_pane();
+    const std::optional<PanelId> current = surface.focus();
     const auto found = current ? std::find(ids.begin(), ids.end(), *current) : ids.end();
     const auto count = static_cast<std::int64_t>(ids.size());
     std::int64_t at = 0;
@@ -262,8 +262,8 @@ bool Stage::focus_pane(std::uint64_t panel, PanelId pane) {
 bool Stage::clear_focus() {
     bool cleared = false;
     for (Panel& panel : panels_) {
-        if (!panel.surface->focused_pane()) continue;
-        panel.surface->set_focused_pane(false, 0);
+        if (!panel.surface->focus()) continue;
+        panel.surface->blur();
         panel.dirty = true;
         cleared = true;
     }

@@ -62,8 +62,8 @@ std::uint32_t Stage::paint_own_layers(float scale) {
             take(lower_records, lower);
             if (upper) take(upper_records, *upper);
         }
-        std::uint32_t published = commit(lower, fonts_, width, height, lower.published->background) ? 1 : 0;
-        if (upper && commit(*upper, fonts_, width, height, upper->published->background)) ++published;
+        std::uint32_t published = commit(lower, fonts_, width, height, lower.slot.current->background) ? 1 : 0;
+        if (upper && commit(*upper, fonts_, width, height, upper->slot.current->background)) ++published;
         return published;
     };
     // Drawn in key order: the browser (6), the overlay's two lists (7, 8), the prompt (9).
@@ -206,7 +206,7 @@ std::unique_ptr<docking::DockPanel> Stage::accept_carry(float x, float y, std::u
     if (!is_flat() || prompt_open() || !viewer_.selected || *viewer_.selected >= panels_.size()) return carried;
     if (overlay_open()) return carried;
     Panel& panel = panels_[*viewer_.selected];
-    carried = panel.surface->accept_carry(x, y, std::move(carried));
+    carried = panel.surface->begin_carry(x, y, std::move(carried));
     if (carried) return carried;
     // The drag goes on inside the dashboard: its release belongs to the page.
     pointer_down = true;
@@ -254,8 +254,8 @@ std::optional<PoppedPane> Stage::take_popped_pane() {
         const std::optional<PanelId> pane = panel.surface->take_pop_out();
         if (!pane) continue;
         std::optional<std::string> title = panel.surface->pane_title(*pane);
-        const PaneHome home = panel.surface->pane_home(*pane);
-        std::unique_ptr<docking::DockPanel> taken = panel.surface->detach_pane(*pane);
+        const PaneHome home = panel.surface->split_of(*pane);
+        std::unique_ptr<docking::DockPanel> taken = panel.surface->remove_pane(*pane);
         if (!taken) continue;
         panel.dirty = true;
         return PoppedPane{panel.id, home, std::move(title), std::move(taken)};

@@ -24,7 +24,7 @@ protected:
     }
     std::vector<std::string> listed() const {
         std::vector<std::string> ids;
-        for (const auto& [mine, id] : browser_.visible_rows()) ids.push_back(id);
+        for (const auto& [mine, id] : browser_.listed_rows()) ids.push_back(id);
         return ids;
     }
 

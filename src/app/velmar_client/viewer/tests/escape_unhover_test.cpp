@@ -82,7 +82,7 @@ TEST(EscapeUnhover, AnEscapeNoPaneTakesClearsTheHoverOnlyWhereTheTabLetsIt) {
         ASSERT_TRUE(told.back()) << "the pointer over the pane hovers its selected tab";
         if (c.press) send({.kind = RunnerKind::kPressed, .x = x, .y = y, .button = 0});
         if (c.release) send({.kind = RunnerKind::kReleased, .x = x, .y = y, .button = 0});
-        ASSERT_EQ(surface.focused_pane().has_value(), c.press) << "a press gives its pane the keys";
+        ASSERT_EQ(surface.focus().has_value(), c.press) << "a press gives its pane the keys";
 
         const RunnerEvent escape{.kind = RunnerKind::kKey, .window = 1, .flag = true, .text = "Escape"};
         EXPECT_EQ(viewer.forward_to_flat_view(escape), c.taken);

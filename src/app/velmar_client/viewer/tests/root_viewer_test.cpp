@@ -2,6 +2,8 @@
 // layouts answer the control host, and that a recorded panel carries the data views' text.
 #include <gtest/gtest.h>
 
+#include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -120,12 +122,12 @@ TEST_F(RootViewerOverTheSeed, ThePhaseLoopTogglesTheDockedFirstPaneOnceItsZoomEn
     ASSERT_FALSE(surface.pane_ids().empty());
     EXPECT_TRUE(viewer_.phase_loop_step());
     viewer_.advance(0.016f, 1280.0f, 720.0f);
-    EXPECT_TRUE(surface.maximize_animating());
+    EXPECT_TRUE(surface.is_animating());
     EXPECT_FALSE(viewer_.phase_loop_step()) << "the zoom still runs";
-    for (int frame = 0; frame < 120 && surface.maximize_animating(); ++frame) viewer_.advance(0.016f, 1280.0f, 720.0f);
-    EXPECT_FALSE(surface.maximize_animating());
+    for (int frame = 0; frame < 120 && surface.is_animating(); ++frame) viewer_.advance(0.016f, 1280.0f, 720.0f);
+    EXPECT_FALSE(surface.is_animating());
     EXPECT_TRUE(viewer_.phase_loop_step());
-    EXPECT_TRUE(surface.maximize_animating()) << "and back";
+    EXPECT_TRUE(surface.is_animating()) << "and back";
 }
 
 // A dashboard made or picked while another is docked flat is flipped to, not zoomed into from
@@ -414,6 +416,27 @@ TEST_F(RootViewerWithDeck, AFreshlyAllocatedPageListCountsAmongTheFramesPendingI
     scene = step();
     ASSERT_TRUE(scene && scene->deck);
     EXPECT_EQ(scene->stats.allocations, 0u) << "taken by the frame that counted it";
+}
+
+// A page painted again every frame while the renderer holds each scene until the next one
+// replaces it: the page's records come back through the pool, so no repaint allocates one.
+TEST_F(RootViewerWithDeck, APageRepaintedEveryFrameReusesTheRecordsTheRendererGaveBack) {
+    dashboard_gfx::CurrentFrames frames;
+    frames.pool = viewer_.stage().record_pool();
+    ASSERT_TRUE(step());
+    click_rail(*ui_core::section_rail_position(1, false));
+    std::uint32_t counted = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        static_cast<testing_deck::FakePage&>(deck_.page(1)).changed = true;
+        std::shared_ptr<const dashboard::Scene> scene = step();
+        if (frame >= 40 && scene) counted += scene->stats.allocations;
+        dashboard_gfx::PublishedFrame published;
+        published.scene = std::move(scene);
+        dashboard_gfx::replace_frame(frames, dashboard_gfx::TargetId{7}, std::move(published));
+    }
+    ASSERT_EQ(deck_.current(), 1u);
+    EXPECT_GE(hub_log_.paints, 40);
+    EXPECT_EQ(counted, 0u);
 }
 
 // A page whose header tabs are centred in the part of the bar the bar's own items leave, as the

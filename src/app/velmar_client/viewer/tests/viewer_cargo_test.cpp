@@ -35,9 +35,9 @@ protected:
     std::unique_ptr<DashboardPayload> pane_out_of(RootViewer& viewer, std::size_t index) {
         dashboard_view::Panel& panel = viewer.stage().panels()[index];
         const docking::PanelId pane = panel.surface->pane_ids().front();
-        const dashboard_view::PaneHome home = panel.surface->pane_home(pane);
+        const dashboard_view::PaneHome home = panel.surface->split_of(pane);
         std::optional<std::string> title = panel.surface->pane_title(pane);
-        return std::make_unique<PanelCargo>(std::move(title), panel.surface->detach_pane(pane), PaneOrigin{panel.id, home});
+        return std::make_unique<PanelCargo>(std::move(title), panel.surface->remove_pane(pane), PaneOrigin{panel.id, home});
     }
     std::ostringstream lines_;
     RootViewer root_;
@@ -122,7 +122,7 @@ TEST_F(ViewerCargo, ACarriedPaneIsPreviewedOnlyByADockedDashboardAndGoesHomeOnly
 
     // A tab torn off its pane has no slot to go back to.
     dashboard_view::Panel& risk = root_.stage().panels()[0];
-    auto torn = std::make_unique<PanelCargo>("Torn", risk.surface->detach_pane(risk.surface->pane_ids().front()), std::nullopt);
+    auto torn = std::make_unique<PanelCargo>("Torn", risk.surface->remove_pane(risk.surface->pane_ids().front()), std::nullopt);
     EXPECT_TRUE(root_.accept_home_place(std::move(torn)));
 }
 
@@ -135,7 +135,7 @@ TEST_F(ViewerCargo, ATornOffTabGoesBackAsTabsOfThePaneItCameOff) {
     const std::size_t torn_tabs = tabs_of(panes.back());
     const docking::PanelSlot home{.kind = docking::PanelSlot::Kind::kNone, .anchor = panes.front()};
     std::unique_ptr<DashboardPayload> tab =
-        std::make_unique<PanelCargo>("Torn", risk.surface->detach_pane(panes.back()), PaneOrigin{risk.id, home});
+        std::make_unique<PanelCargo>("Torn", risk.surface->remove_pane(panes.back()), PaneOrigin{risk.id, home});
     EXPECT_EQ(tab->home_kind(), HomeKind::kValue);
     // Not a place in the layout, and not a pane of another viewer's dashboards.
     tab = root_.accept_home_place(std::move(tab));
@@ -148,7 +148,7 @@ TEST_F(ViewerCargo, ATornOffTabGoesBackAsTabsOfThePaneItCameOff) {
 
     // Its pane gone meanwhile: nobody takes it back.
     const docking::PanelSlot gone{.kind = docking::PanelSlot::Kind::kNone, .anchor = 9999};
-    auto orphan = std::make_unique<PanelCargo>("Torn", risk.surface->detach_pane(panes.front()), PaneOrigin{risk.id, gone});
+    auto orphan = std::make_unique<PanelCargo>("Torn", risk.surface->remove_pane(panes.front()), PaneOrigin{risk.id, gone});
     EXPECT_TRUE(root_.accept_home_value(std::move(orphan), cargo_fonts()));
 }
 

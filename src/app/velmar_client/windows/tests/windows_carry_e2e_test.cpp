@@ -120,7 +120,7 @@ private:
         auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(panes.front()));
         if (!pane || pane->action_rects().empty()) return false;
         dragged_ = pane;
-        dragged_home_ = panel.surface->pane_home(panes.front());
+        dragged_home_ = panel.surface->split_of(panes.front());
         const ui_paint::Rect first_action = pane->action_rects().front();
         float press_x = first_action.x - 14.0f, press_y = first_action.y + first_action.height / 2.0f;
         if (tear_tab_) {
@@ -214,7 +214,7 @@ private:
             for (docking::PanelId id : panes)
                 if (panel.surface->content_of(id) == dragged_) {
                     seen_.same_pane_back = true;
-                    seen_.same_place_back = same_home(panel.surface->pane_home(id), dragged_home_);
+                    seen_.same_place_back = same_home(panel.surface->split_of(id), dragged_home_);
                 }
             cancelled_at_ = ticks_;
             seen_.main_ring_after_cancel = root->panel_count();

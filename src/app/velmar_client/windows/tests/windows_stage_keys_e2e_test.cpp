@@ -282,7 +282,7 @@ private:
     // The docked dashboard's pane that holds the keys.
     static std::optional<docking::PanelId> focused_pane(dashboard_view::Stage& stage) {
         if (!stage.viewer().selected || *stage.viewer().selected >= stage.panels().size()) return std::nullopt;
-        return stage.panels()[*stage.viewer().selected].surface->focused_pane();
+        return stage.panels()[*stage.viewer().selected].surface->focus();
     }
     // The filter text of the docked dashboard's data views (the first one set), empty for none.
     static std::string flat_filter(dashboard_view::Stage& stage) {
