@@ -1,6 +1,6 @@
 #pragma once
 // The records of a stage frame's panels, drawn flat inside each panel's rectangle through the
-// direct pass: one encoded layer a panel, encoded again only when its record, the window's size
+// stage's direct pass: one encoded layer a panel, encoded again only when its record, the window's size
 // or the display scale changes. Lives with one render target; GL context current when called.
 //
 //   bodies.draw(frame, stage, logical_width, logical_height, scale);  // after the panel rects
@@ -47,9 +47,7 @@ public:
 
 private:
     struct Body;
-    void ensure_pass();
     bool draw_with(std::uint64_t key, const Retained& record, const Uni& uni, StageRenderer& stage, float scale);
-    std::unique_ptr<DirectPass> pass_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Body>> bodies_;  // by panel id
     std::vector<std::uint64_t> drawn_keys_;
     bool pending_ = false;
