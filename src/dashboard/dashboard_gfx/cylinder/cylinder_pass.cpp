@@ -777,7 +777,7 @@ bool VignetteSheet::raster_ghost(const dashboard::Scene& scene, StageRenderer& s
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float density = raster_scale(ghost_->width(), ghost_->height(), content.w, content.h, scale);
-    ghost_->raster(stage.mipgen(), base, colours.halo, content.w, content.h, density);
+    ghost_->raster(stage.mipgen(), base, pack_srgb(colours.halo), content.w, content.h, density);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     ghost_look_ = look;
     ghost_generation_ = generation;
