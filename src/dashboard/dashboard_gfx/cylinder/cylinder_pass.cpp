@@ -307,9 +307,7 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
             glDisable(GL_SCISSOR_TEST);
             report.drawn = 1;
             report.records.push_back(direct_extent(scene.flat_panel_id, page->generation, *page, scale));
-            if (sheet.overlay_begins) sheet.overlay_begins();
-            report.pending = sheet.draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
-            report.pending = sheet.draw_layers(scene, stage, target, scale, true) || report.pending;
+            sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, report);
             return report;
         }
     }
@@ -318,10 +316,16 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    if (sheet.overlay_begins) sheet.overlay_begins();
-    report.pending = sheet.draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
-    report.pending = sheet.draw_layers(scene, stage, target, scale, true) || report.pending;
+    sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, report);
     return report;
+}
+
+void VignetteSheet::draw_overlay(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
+                                 double t_ms, const std::array<float, 3>& clear, StageReport& report) {
+    if (pass_stamp) pass_stamp(PassMark::kOverlayBegins);
+    report.pending = draw_deck(scene, stage, target, scale, t_ms, clear) || report.pending;
+    report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
+    if (pass_stamp) pass_stamp(PassMark::kOverlayEnds);
 }
 
 void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, StageReport& report) {
@@ -588,6 +592,36 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         }
     }
 
+    // The ghost's uniforms and label, prepared with the panels' before the ring's draws begin.
+    const float shown = 1.0f - focus;
+    const bool ghost_drawn = ghost_pose && shown > 0.003f;
+    bool ghost_label_shown = false;
+    std::optional<float> ghost_depth;
+    if (ghost_drawn) {
+        const dashboard::Mat4 model = pose_model(*ghost_pose);
+        const dashboard::Vec3& at = ghost_pose->position;
+        ghost_depth = camera.view.at(2, 0) * at.x + camera.view.at(2, 1) * at.y + camera.view.at(2, 2) * at.z +
+                      camera.view.at(2, 3);
+        PanelLook ghost_look;
+        ghost_look.radius = radius;
+        ghost_look.curve = curve;
+        ghost_look.presence = shown;
+        ghost_look.stage_colour = stage_colour;
+        const GhostPanel& ghost = *sheet.ghost_;
+        const float density = raster_scale(ghost.width(), ghost.height(), content.w, content.h, scale);
+        const RasterSampling sampling{density, std::min(content.w * density / static_cast<float>(ghost.width()), 1.0f),
+                                      std::min(content.h * density / static_cast<float>(ghost.height()), 1.0f)};
+        sheet.ghost_body_->write(ghost_uniform(view_projection, model, geometry, ghost_look, sampling, on_screen, scale,
+                                               colours.border));
+        const float ring = std::clamp(dashboard::scene_blend_value(scene.ghost->blend, t_ms), 0.0f, 1.0f);
+        sheet.ghost_ring_->write(halo_uniform(view_projection, model, geometry, ghost_look, on_screen, ring, focus,
+                                              light, colours.halo));
+        ghost_label_shown = sheet.prepare_ghost_label(scene, stage, atlas, camera, *ghost_pose, view_projection,
+                                                      geometry, ghost_look, ring, on_screen, scale, t_ms, report);
+    }
+
+    // The ring's draws: the clock times from here to the last pill.
+    if (sheet.pass_stamp) sheet.pass_stamp(VignetteSheet::PassMark::kCylinderBegins);
     // The cut fill's opaque interiors, nearest first, so the early depth test rejects what they
     // cover; translucent panels stay out of it.
     const bool cut = stage.fill_mode() == FillMode::kCut;
@@ -619,32 +653,6 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
 
     // The ghost's glass and ring, then the halos, farthest first; none writes depth, so one never
     // hides another, while a panel in front of the ghost still does.
-    const float shown = 1.0f - focus;
-    const bool ghost_drawn = ghost_pose && shown > 0.003f;
-    bool ghost_label_shown = false;
-    std::optional<float> ghost_depth;
-    if (ghost_drawn) {
-        const dashboard::Mat4 model = pose_model(*ghost_pose);
-        const dashboard::Vec3& at = ghost_pose->position;
-        ghost_depth = camera.view.at(2, 0) * at.x + camera.view.at(2, 1) * at.y + camera.view.at(2, 2) * at.z +
-                      camera.view.at(2, 3);
-        PanelLook ghost_look;
-        ghost_look.radius = radius;
-        ghost_look.curve = curve;
-        ghost_look.presence = shown;
-        ghost_look.stage_colour = stage_colour;
-        const GhostPanel& ghost = *sheet.ghost_;
-        const float density = raster_scale(ghost.width(), ghost.height(), content.w, content.h, scale);
-        const RasterSampling sampling{density, std::min(content.w * density / static_cast<float>(ghost.width()), 1.0f),
-                                      std::min(content.h * density / static_cast<float>(ghost.height()), 1.0f)};
-        sheet.ghost_body_->write(ghost_uniform(view_projection, model, geometry, ghost_look, sampling, on_screen, scale,
-                                               colours.border));
-        const float ring = std::clamp(dashboard::scene_blend_value(scene.ghost->blend, t_ms), 0.0f, 1.0f);
-        sheet.ghost_ring_->write(halo_uniform(view_projection, model, geometry, ghost_look, on_screen, ring, focus,
-                                              light, colours.halo));
-        ghost_label_shown = sheet.prepare_ghost_label(scene, stage, atlas, camera, *ghost_pose, view_projection,
-                                                      geometry, ghost_look, ring, on_screen, scale, t_ms, report);
-    }
     const auto draw_ghost = [&] {
         if (!sheet.ghost_ || !sheet.ghost_body_ || !sheet.ghost_ring_) panic("ghost_draw implies residency");
         stage.draw_quad(stage.label_pipeline(), sheet.ghost_body_->id(), sheet.ghost_->texture());
@@ -674,6 +682,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             }
             if (gpu.cell_shown) pass.draw_lane(gpu.cell, pages, 1);
         }
+    if (sheet.pass_stamp) sheet.pass_stamp(VignetteSheet::PassMark::kCylinderEnds);
 
     std::erase_if(sheet.panels_, [](const auto& entry) { return !entry.second->seen; });
 }

@@ -102,9 +102,11 @@ public:
     // The picture path (the client's DASH_DIRECT_DRAW=0): panels show rasters of their records,
     // re-rastered within the repaint budget, instead of drawing the records through their poses.
     bool picture_path = false;
-    // Called where the viewer's overlay (the deck and the layers over the stage) begins, after
-    // the ring or the flat page: the GPU clock's stamps split the frame there.
-    std::function<void()> overlay_begins;
+    // The GPU clock's stamps of the frame's timed passes, absent while the frame is not timed:
+    // called with the mark where the ring's draws begin and end, and where the viewer's overlay
+    // (the deck and the layers over the stage) begins and ends.
+    enum class PassMark : std::uint32_t { kCylinderBegins, kCylinderEnds, kOverlayBegins, kOverlayEnds };
+    std::function<void(PassMark)> pass_stamp;
 
     // A flat sheet frame (or the sheet over a stage frame) into the bound target of `target`
     // physical pixels at `scale` device px per px, through the target's sheet layer.
@@ -142,6 +144,9 @@ private:
     // deck snapshot during a switch.
     bool draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
                    const std::array<float, 3>& stage_tone);
+    // The viewer's overlay: the deck, then the layers over the stage, between the clock's stamps.
+    void draw_overlay(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
+                      const std::array<float, 3>& stage_tone, StageReport& report);
 
     // The flat page's highlights over it, as rounded rects in window px (inside the page's
     // scissor), as `prepare_late_layer` uploaded them.

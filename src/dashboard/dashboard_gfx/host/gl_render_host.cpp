@@ -323,13 +323,11 @@ private:
             gpu_->clear(background[0], background[1], background[2], 1.0);
         }
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
-        if (stamps) clock_.write_stamp(stamps->base);
-        // The ring's pass ends where the viewer's overlay begins; the overlay's ends with the draw.
-        ring.overlay_begins = nullptr;
+        // The stage stamps the ring's draws and the viewer's overlay where each begins and ends.
+        ring.pass_stamp = nullptr;
         if (stamps)
-            ring.overlay_begins = [this, base = stamps->base] {
-                clock_.write_stamp(base + 1);
-                clock_.write_stamp(base + 2);
+            ring.pass_stamp = [this, base = stamps->base](VignetteSheet::PassMark mark) {
+                clock_.write_stamp(base + static_cast<std::uint32_t>(mark));
             };
         const auto draw = [&] {
             return stage_->draw_frame(ring, *frame.scene, pass, {drawable.width, drawable.height}, scale, now_ms,
@@ -357,7 +355,7 @@ private:
             report = draw_again();
             kept_to_the_box();
         }
-        if (stamps) clock_.write_stamp(stamps->base + 3);
+        ring.pass_stamp = nullptr;
         target.records = std::move(report.records);
         target.previews = std::move(report.previews);
         if (!report.preview_ids.empty()) preview_ids = std::move(report.preview_ids);

@@ -267,6 +267,27 @@ TEST_F(CylinderGl, ThePicturePathShowsRastersServedWithinTheBudget) {
     ring_.picture_path = false;
 }
 
+// The clock's stamps bracket the ring's draws alone: the frame's panel rasters come before the
+// ring's first stamp, and the overlay's pair follows the ring's.
+TEST_F(CylinderGl, TheRingsStampsLeaveTheRastersOut) {
+    stage_->lod_k = 1;
+    ring_.picture_path = true;
+    dashboard::Scene scene = ring_scene();
+    for (dashboard::ScenePanel& panel : scene.panels) panel.extent = dashboard::ExtentRequest{1, 512, 512, 1.0f};
+    using Mark = VignetteSheet::PassMark;
+    std::vector<std::pair<Mark, std::uint64_t>> marks;  // each with the rasters made by then
+    ring_.pass_stamp = [&](Mark mark) { marks.emplace_back(mark, stage_->lod_rasters); };
+    draw(scene);
+    ring_.pass_stamp = nullptr;
+    ring_.picture_path = false;
+    ASSERT_GT(stage_->lod_rasters, 0u) << "the frame rastered a picture";
+    const std::vector<std::pair<Mark, std::uint64_t>> expected{{Mark::kCylinderBegins, stage_->lod_rasters},
+                                                               {Mark::kCylinderEnds, stage_->lod_rasters},
+                                                               {Mark::kOverlayBegins, stage_->lod_rasters},
+                                                               {Mark::kOverlayEnds, stage_->lod_rasters}};
+    EXPECT_EQ(marks, expected);
+}
+
 TEST_F(CylinderGl, DeckPagesSlideInCutToWhereTheyRest) {
     // A green page resting on the right half; card 5 has no record and card 6 is not in the switch.
     dashboard::Scene scene = ring_scene();
