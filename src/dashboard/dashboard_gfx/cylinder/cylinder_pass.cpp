@@ -201,12 +201,14 @@ void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const 
         stage.use_vignette_state();  // the state the drawn vignette would leave
         return;
     }
-    {
-        UniBuffer vignette("vignette uni");
-        glBindBuffer(GL_UNIFORM_BUFFER, vignette.id());
-        glBufferData(GL_UNIFORM_BUFFER, sizeof(float) * tone.size(), tone.data(), GL_STREAM_DRAW);
-        stage.draw_vignette(vignette.id());
+    if (!vignette_) {
+        vignette_ = std::make_unique<UniBuffer>("vignette uni");
+        glBindBuffer(GL_UNIFORM_BUFFER, vignette_->id());
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(float) * tone.size(), nullptr, GL_DYNAMIC_DRAW);
     }
+    glBindBuffer(GL_UNIFORM_BUFFER, vignette_->id());
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(float) * tone.size(), tone.data());
+    stage.draw_vignette(vignette_->id());
     // A whole target's vignette at full strength is kept for the frames after it (a zoom's
     // fading one changes every frame).
     const std::optional<CopyTarget> from = copy_target();
@@ -488,11 +490,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         // A raster's first content row is the texture's last: the body reads its rows downward
         // from there, however much of the texture the record filled.
         if (picture) body.uv_rect[1] = 1.0f, body.uv_rect[2] = -sampling.v_scale;
-        std::copy(colours.border.begin(), colours.border.end(), body.border);
         gpu->body.write(body);
-        Uni band = band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale);
-        std::copy(colours.border.begin(), colours.border.end(), band.border);
-        gpu->band.write(band);
+        gpu->band.write(band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale));
         gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
         if (gpu->hover > 0.003f && gpu->facing)
             gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, q, gpu->hover, focus, light,
@@ -614,7 +613,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         sheet.ghost_body_->write(ghost_uniform(view_projection, model, geometry, ghost_look, sampling, on_screen, scale,
                                                colours.border));
         const float ring = std::clamp(dashboard::scene_blend_value(scene.ghost->blend, t_ms), 0.0f, 1.0f);
-        sheet.ghost_ring_->write(halo_uniform(view_projection, model, geometry, ghost_look, on_screen, ring, focus,
+        // The ring fades with the zoom once: the ghost's presence already carries 1 - z.
+        sheet.ghost_ring_->write(halo_uniform(view_projection, model, geometry, ghost_look, on_screen, ring, 0.0f,
                                               light, colours.halo));
         ghost_label_shown = sheet.prepare_ghost_label(scene, stage, atlas, camera, *ghost_pose, view_projection,
                                                       geometry, ghost_look, ring, on_screen, scale, t_ms, report);
@@ -646,9 +646,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                            {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext,
                             .include_opaque = !cut || !gpu.opaque});
         if (stage.ab_skips.noband) continue;
-        // A caption record carries its own bar; a band without one is the plain bar.
-        if (gpu.caption_record) pass.draw_main(gpu.caption, pages, {.skip_quads = stage.ab_skips.notext});
-        else stage.draw_quad(stage.band_pipeline(cut), gpu.band.id(), 0);
+        // The bar, then the title over it on the band's own depth bias. The picture path's
+        // bodies write no opaque pre-pass, so its bar takes the plain band pipeline.
+        stage.draw_quad(stage.band_pipeline(cut && !picture), gpu.band.id(), 0);
+        if (gpu.caption_record && !stage.ab_skips.notext) pass.draw_lane(gpu.caption, pages, 0);
     }
 
     // The ghost's glass and ring, then the halos, farthest first; none writes depth, so one never

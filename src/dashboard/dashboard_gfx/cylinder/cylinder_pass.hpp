@@ -59,7 +59,7 @@ using dashboard::Retained;
 struct CylinderColours {
     std::array<float, 3> stage{0.009f, 0.010f, 0.014f};
     std::array<float, 3> card{0.030f, 0.034f, 0.044f};    // the band's bar
-    std::array<float, 3> border{0.090f, 0.100f, 0.125f};  // the panel's outline
+    std::array<float, 3> border{0.090f, 0.100f, 0.125f};  // the ghost tile's outline; the panels' is black
     std::array<float, 3> halo{0.231f, 0.510f, 0.965f};    // the ring round a hovered panel
     std::array<float, 3> dock_ground{0.009f, 0.010f, 0.014f};  // the target's clear colour; the band's skirt
     std::array<float, 3> vignette_tint{0.00315f, 0.0035f, 0.0049f};  // the stage's edges
@@ -198,6 +198,7 @@ private:
     std::unique_ptr<PreviewRasters> previews_;  // the browser's previews this target lists
     std::unique_ptr<GhostPanel> ghost_;
     std::unique_ptr<UniBuffer> ghost_body_, ghost_ring_, ghost_label_uni_;
+    std::unique_ptr<UniBuffer> vignette_;  // "vignette uni", made on the first drawn vignette
     std::unique_ptr<PanelDirect> ghost_label_;  // the label record's cache, made on first use
     struct GhostLook {
         std::array<float, 4> base{};
