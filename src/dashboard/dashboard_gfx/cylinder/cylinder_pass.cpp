@@ -79,16 +79,23 @@ float orbit_velocity(const dashboard::Orbit& orbit, double t_ms) {
 }
 }  // namespace
 
-std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses) {
-    std::vector<float> depth(poses.size());
+void back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses, std::vector<float>& depth,
+                   std::vector<std::size_t>& order) {
+    depth.resize(poses.size());
     for (std::size_t index = 0; index < poses.size(); ++index) {
         const dashboard::Vec3& p = poses[index].position;
         depth[index] = view.at(2, 0) * p.x + view.at(2, 1) * p.y + view.at(2, 2) * p.z + view.at(2, 3);
     }
-    std::vector<std::size_t> order(poses.size());
+    order.resize(poses.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     // View space looks down -z: the most negative z is the farthest. Ties keep ring order.
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
+}
+
+std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses) {
+    std::vector<float> depth;
+    std::vector<std::size_t> order;
+    back_to_front(view, poses, depth, order);
     return order;
 }
 
@@ -354,7 +361,9 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     if (ghost_pose && !sheet.raster_ghost(scene, stage, content, scale, colours)) ghost_pose.reset();
     glViewport(view_x, view_y, view_w, view_h);
 
-    std::vector<dashboard::Pose> poses(scene.panels.size());
+    VignetteSheet::Scratch& scratch = sheet.scratch_;
+    std::vector<dashboard::Pose>& poses = scratch.poses;
+    poses.resize(scene.panels.size());
     for (std::size_t index = 0; index < scene.panels.size(); ++index)
         poses[index] = dashboard::panel_pose_at(scene.motion, index, t_ms);
     // The camera stays on its orbit. A selected panel flies to it and lands flat, filling the
@@ -385,7 +394,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     const float aspect = content.w / std::max(content.h, 1.0f);
     // Each panel's share of the flight (0 at rest) and its scale; a landed panel of the direct
     // path sits on whole pixels.
-    std::vector<float> along(poses.size(), 0.0f), flight_scale(poses.size(), 1.0f);
+    std::vector<float>& along = scratch.along;
+    std::vector<float>& flight_scale = scratch.flight_scale;
+    along.assign(poses.size(), 0.0f);
+    flight_scale.assign(poses.size(), 1.0f);
     for (std::size_t index = 0; index < poses.size(); ++index) {
         if (leaving == index) along[index] = 1.0f;
         else if (focused == index) along[index] = focus;
@@ -415,12 +427,14 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         glViewport(view_x, view_y, view_w, view_h);  // the rasters drew into their own targets
     }
     // Each panel's uniforms and direct caches first; the drawing follows in the pass's order.
-    const std::vector<std::size_t> order = back_to_front(camera.view, poses);
+    back_to_front(camera.view, poses, scratch.depth, scratch.order);
+    const std::vector<std::size_t>& order = scratch.order;
     const float on_screen = screen_scale(geometry.units_per_px, rig.distance, content.h, 1.0f);
     // A landed panel's glyphs sit on the screen's pixels from the stage's whole-pixel origin.
     const float origin_x = std::round(content.x * scale) / scale, origin_y = std::round(content.y * scale) / scale;
     std::uint64_t rebuilds = 0;
-    std::vector<PanelGpu*> drawn(scene.panels.size(), nullptr);
+    std::vector<PanelGpu*>& drawn = scratch.drawn;
+    drawn.assign(scene.panels.size(), nullptr);
     // Nearest first, so the frame's rebuilds go to the panels in front.
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
@@ -646,10 +660,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                            {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext,
                             .include_opaque = !cut || !gpu.opaque});
         if (stage.ab_skips.noband) continue;
-        // The bar, then the title over it on the band's own depth bias. The picture path's
-        // bodies write no opaque pre-pass, so its bar takes the plain band pipeline.
-        stage.draw_quad(stage.band_pipeline(cut && !picture), gpu.band.id(), 0);
-        if (gpu.caption_record && !stage.ab_skips.notext) pass.draw_lane(gpu.caption, pages, 0);
+        // A caption record carries its own bar; a band without one is the plain bar. The picture
+        // path's bodies write no opaque pre-pass, so its bar takes the plain band pipeline.
+        if (gpu.caption_record) pass.draw_main(gpu.caption, pages, {.skip_quads = stage.ab_skips.notext});
+        else stage.draw_quad(stage.band_pipeline(cut && !picture), gpu.band.id(), 0);
     }
 
     // The ghost's glass and ring, then the halos, farthest first; none writes depth, so one never
@@ -921,8 +935,10 @@ bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& st
         const std::shared_ptr<const Retained> record = dashboard::record_of(by_kind[key]->raster);
         if (record->over_rects.empty() && record->glyphs.empty() && record->ops.empty()) continue;
         glClear(GL_DEPTH_BUFFER_BIT);
-        pending = layers_->draw_keyed_record(key, *record, stage, width, height, scale) || pending;
-        draw_layer_pictures(*record, stage, target, width, height, scale);
+        // A layer's pictures lie on its rects and under its text and images.
+        pending = layers_->draw_keyed_record(key, *record, stage, width, height, scale, [&] {
+            draw_layer_pictures(*record, stage, target, width, height, scale);
+        }) || pending;
     }
     if (above) layers_->forget_others();
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));

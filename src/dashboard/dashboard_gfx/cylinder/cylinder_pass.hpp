@@ -78,6 +78,9 @@ dashboard::Mat4 pose_model(const dashboard::Pose& pose);
 
 // Panel indices from the farthest to the nearest, by the depth of each centre in view space.
 std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses);
+// As above, into `order`, with `depth` as its working list; both keep their allocations.
+void back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses, std::vector<float>& depth,
+                   std::vector<std::size_t>& order);
 
 // What one stage frame's draw shares between its steps: the frame, the target and the stage's
 // rectangles worked out once for it.
@@ -168,6 +171,14 @@ private:
     Backdrop backdrop_;
 
     struct PanelGpu;
+    // The ring draw's per-panel lists, refilled every frame; their allocations stay.
+    struct Scratch {
+        std::vector<dashboard::Pose> poses;
+        std::vector<float> along, flight_scale, depth;
+        std::vector<std::size_t> order;
+        std::vector<PanelGpu*> drawn;
+    };
+    Scratch scratch_;
     // The ghost pane's picture, drawn again when its size or look changes; false when it could
     // not be made (the ghost is then left out).
     bool raster_ghost(const dashboard::Scene& scene, StageRenderer& stage, const dashboard::Box& content, float scale,

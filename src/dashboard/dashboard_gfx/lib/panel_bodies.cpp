@@ -105,8 +105,8 @@ void PanelBodies::forget_others() {
 }
 
 bool PanelBodies::draw_keyed_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width,
-                                    float height, float scale) {
-    return draw_with(key, record, flat_uni(width, height, scale), stage, scale);
+                                    float height, float scale, const std::function<void()>& between) {
+    return draw_with(key, record, flat_uni(width, height, scale), stage, scale, between);
 }
 
 bool PanelBodies::draw_placed_record(std::uint64_t key, const Retained& record, const std::array<float, 4>& rect,
@@ -120,7 +120,7 @@ bool PanelBodies::draw_placed_record(std::uint64_t key, const Retained& record, 
 }
 
 bool PanelBodies::draw_with(std::uint64_t key, const Retained& record, const Uni& uni, StageRenderer& stage,
-                            float scale) {
+                            float scale, const std::function<void()>& between) {
     drawn_keys_.push_back(key);
     StageAtlas glyphs(stage);
     if (!glyphs.slot) return false;
@@ -135,7 +135,13 @@ bool PanelBodies::draw_with(std::uint64_t key, const Retained& record, const Uni
     body->layer.set_uniform(body->uniform.id());
     body->layer.prepare(record, atlas, params, true, stage.images(), stage.image_misses(), stage.image_generation());
     pass.draw_opaque_lanes(body->layer, pages);
-    pass.draw_main(body->layer, pages, {});
+    if (between) {
+        pass.draw_main(body->layer, pages, {.skip_quads = true});
+        between();
+        pass.draw_main(body->layer, pages, {.skip_rects = true});
+    } else {
+        pass.draw_main(body->layer, pages, {});
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     return body->layer.pending();
