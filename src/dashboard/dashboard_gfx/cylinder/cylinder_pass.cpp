@@ -284,12 +284,17 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    report.pending = sheet.draw_layers(scene, stage, target, scale, false) || report.pending;
-    glClear(GL_DEPTH_BUFFER_BIT);
 
-    // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring.
-    if (scene.kind == dashboard::SceneKind::kFlat) {
-        if (const std::shared_ptr<const Retained> page = dashboard::record_of(scene.surface.surface)) {
+    // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring. The
+    // chrome base (kind 0) comes first in the overlay's order, so it lies under the page; over
+    // the ring it is drawn with the rest of the overlay.
+    const std::shared_ptr<const Retained> flat_page =
+        scene.kind == dashboard::SceneKind::kFlat ? dashboard::record_of(scene.surface.surface) : nullptr;
+    if (flat_page) {
+        report.pending = sheet.draw_layers(scene, stage, target, scale, 0, 0) || report.pending;
+        glClear(GL_DEPTH_BUFFER_BIT);
+        {
+            const std::shared_ptr<const Retained>& page = flat_page;
             if (!sheet.flat_) sheet.flat_ = std::make_unique<PanelBodies>();
             const auto [clip_x, clip_y, clip_w, clip_h] = flat_scissor(outer, scale, target);
             glEnable(GL_SCISSOR_TEST);
@@ -316,7 +321,7 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
             glDisable(GL_SCISSOR_TEST);
             report.drawn = 1;
             report.records.push_back(direct_extent(scene.flat_panel_id, page->generation, *page, scale));
-            sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, report);
+            sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, report, false);
             return report;
         }
     }
@@ -325,15 +330,16 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, report);
+    sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, report, true);
     return report;
 }
 
 void VignetteSheet::draw_overlay(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
-                                 double t_ms, const std::array<float, 3>& clear, StageReport& report) {
+                                 double t_ms, const std::array<float, 3>& clear, StageReport& report, bool with_base) {
     if (pass_stamp) pass_stamp(PassMark::kOverlayBegins);
+    if (with_base) report.pending = draw_layers(scene, stage, target, scale, 0, 0) || report.pending;
     report.pending = draw_deck(scene, stage, target, scale, t_ms, clear) || report.pending;
-    report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
+    report.pending = draw_layers(scene, stage, target, scale, 3, kOverlayKinds - 1) || report.pending;
     if (pass_stamp) pass_stamp(PassMark::kOverlayEnds);
 }
 
@@ -921,7 +927,7 @@ void VignetteSheet::draw_layer_pictures(const Retained& record, StageRenderer& s
 }
 
 bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
-                               bool above) {
+                               std::uint8_t first, std::uint8_t last) {
     if (!layers_) layers_ = std::make_unique<PanelBodies>();
     const float width = static_cast<float>(target.width) / scale, height = static_cast<float>(target.height) / scale;
     // Each kind is drawn once and in kind order, whatever the list's order: a kind listed twice
@@ -930,8 +936,8 @@ bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& st
     for (const dashboard::LayerRaster& layer : scene.label_rasters)
         if (layer.key < kOverlayKinds && dashboard::record_of(layer.raster)) by_kind[layer.key] = &layer;
     bool pending = false;
-    for (std::uint8_t key = 0; key < kOverlayKinds; ++key) {
-        if (!by_kind[key] || (key >= 3) != above || key == 1 || key == 2) continue;
+    for (std::uint8_t key = first; key <= last && key < kOverlayKinds; ++key) {
+        if (!by_kind[key] || key == 1 || key == 2) continue;
         const std::shared_ptr<const Retained> record = dashboard::record_of(by_kind[key]->raster);
         if (record->over_rects.empty() && record->glyphs.empty() && record->ops.empty()) continue;
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -940,7 +946,7 @@ bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& st
             draw_layer_pictures(*record, stage, target, width, height, scale);
         }) || pending;
     }
-    if (above) layers_->forget_others();
+    if (last + 1 >= kOverlayKinds) layers_->forget_others();
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     return pending;
 }

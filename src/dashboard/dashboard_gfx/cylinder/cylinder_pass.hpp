@@ -135,9 +135,11 @@ public:
 private:
     friend class StageRenderer;
 
-    // The scene's own layers in key order: the chrome base (key 0) under the panels, the rest
-    // (3 and up) over them; drawn 1:1 in window coordinates. True while glyphs are on their way.
-    bool draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, bool above);
+    // The scene's own layers of the keys first..last in key order (1 and 2 are the deck's and the
+    // docked page's, drawn by their own steps), 1:1 in window coordinates; the call that ends at
+    // the last key drops the encodings of keys not drawn since. True while glyphs are on their way.
+    bool draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
+                     std::uint8_t first, std::uint8_t last);
     // Over a layer just drawn, the live previews its image items name (the dashboard browser's).
     void draw_layer_pictures(const Retained& record, StageRenderer& stage, PixelSize target, float width, float height,
                              float scale);
@@ -147,9 +149,10 @@ private:
     // deck snapshot during a switch.
     bool draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
                    const std::array<float, 3>& stage_tone);
-    // The viewer's overlay: the deck, then the layers over the stage, between the clock's stamps.
+    // The viewer's overlay between the clock's stamps: the chrome base unless it was drawn under
+    // a docked page, the deck, then the layers over them.
     void draw_overlay(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
-                      const std::array<float, 3>& stage_tone, StageReport& report);
+                      const std::array<float, 3>& stage_tone, StageReport& report, bool with_base);
 
     // The flat page's highlights over it, as rounded rects in window px (inside the page's
     // scissor), as `prepare_late_layer` uploaded them.

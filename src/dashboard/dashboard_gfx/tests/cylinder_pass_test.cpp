@@ -375,6 +375,11 @@ TEST_F(CylinderGl, OverlayKindsDrawOnceInKindOrder) {
     const auto corner = pixel_at(screen_->read_pixels(), 4, 4);
     EXPECT_LT(std::abs(corner[1] - corner[0]), 24) << "the earlier green layer of kind 5 is not drawn";
     EXPECT_GT(corner[1], 100) << "the later, half-white one is";
+
+    // The chrome base (kind 0) is the overlay's first kind: over the ring's front panel.
+    scene.label_rasters = {layer(0, 0, {0, 1, 0, 1})};
+    draw(scene);
+    EXPECT_EQ(pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2), (std::array<int, 3>{0, 255, 0}));
 }
 
 // The deck's picture of the Dashboard is taken where the deck stands: it holds the layers under
