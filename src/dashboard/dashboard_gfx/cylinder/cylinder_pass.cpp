@@ -79,16 +79,23 @@ float orbit_velocity(const dashboard::Orbit& orbit, double t_ms) {
 }
 }  // namespace
 
-std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses) {
-    std::vector<float> depth(poses.size());
+void back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses, std::vector<float>& depth,
+                   std::vector<std::size_t>& order) {
+    depth.resize(poses.size());
     for (std::size_t index = 0; index < poses.size(); ++index) {
         const dashboard::Vec3& p = poses[index].position;
         depth[index] = view.at(2, 0) * p.x + view.at(2, 1) * p.y + view.at(2, 2) * p.z + view.at(2, 3);
     }
-    std::vector<std::size_t> order(poses.size());
+    order.resize(poses.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     // View space looks down -z: the most negative z is the farthest. Ties keep ring order.
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
+}
+
+std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses) {
+    std::vector<float> depth;
+    std::vector<std::size_t> order;
+    back_to_front(view, poses, depth, order);
     return order;
 }
 
@@ -201,12 +208,14 @@ void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const 
         stage.use_vignette_state();  // the state the drawn vignette would leave
         return;
     }
-    {
-        UniBuffer vignette("vignette uni");
-        glBindBuffer(GL_UNIFORM_BUFFER, vignette.id());
-        glBufferData(GL_UNIFORM_BUFFER, sizeof(float) * tone.size(), tone.data(), GL_STREAM_DRAW);
-        stage.draw_vignette(vignette.id());
+    if (!vignette_) {
+        vignette_ = std::make_unique<UniBuffer>("vignette uni");
+        glBindBuffer(GL_UNIFORM_BUFFER, vignette_->id());
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(float) * tone.size(), nullptr, GL_DYNAMIC_DRAW);
     }
+    glBindBuffer(GL_UNIFORM_BUFFER, vignette_->id());
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(float) * tone.size(), tone.data());
+    stage.draw_vignette(vignette_->id());
     // A whole target's vignette at full strength is kept for the frames after it (a zoom's
     // fading one changes every frame).
     const std::optional<CopyTarget> from = copy_target();
@@ -275,12 +284,17 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    report.pending = sheet.draw_layers(scene, stage, target, scale, false) || report.pending;
-    glClear(GL_DEPTH_BUFFER_BIT);
 
-    // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring.
-    if (scene.kind == dashboard::SceneKind::kFlat) {
-        if (const std::shared_ptr<const Retained> page = dashboard::record_of(scene.surface.surface)) {
+    // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring. The
+    // chrome base (kind 0) comes first in the overlay's order, so it lies under the page; over
+    // the ring it is drawn with the rest of the overlay.
+    const std::shared_ptr<const Retained> flat_page =
+        scene.kind == dashboard::SceneKind::kFlat ? dashboard::record_of(scene.surface.surface) : nullptr;
+    if (flat_page) {
+        report.pending = sheet.draw_layers(scene, stage, target, scale, 0, 0) || report.pending;
+        glClear(GL_DEPTH_BUFFER_BIT);
+        {
+            const std::shared_ptr<const Retained>& page = flat_page;
             if (!sheet.flat_) sheet.flat_ = std::make_unique<PanelBodies>();
             const auto [clip_x, clip_y, clip_w, clip_h] = flat_scissor(outer, scale, target);
             glEnable(GL_SCISSOR_TEST);
@@ -307,9 +321,7 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
             glDisable(GL_SCISSOR_TEST);
             report.drawn = 1;
             report.records.push_back(direct_extent(scene.flat_panel_id, page->generation, *page, scale));
-            if (sheet.overlay_begins) sheet.overlay_begins();
-            report.pending = sheet.draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
-            report.pending = sheet.draw_layers(scene, stage, target, scale, true) || report.pending;
+            sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, report, false);
             return report;
         }
     }
@@ -318,10 +330,17 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    if (sheet.overlay_begins) sheet.overlay_begins();
-    report.pending = sheet.draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
-    report.pending = sheet.draw_layers(scene, stage, target, scale, true) || report.pending;
+    sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, report, true);
     return report;
+}
+
+void VignetteSheet::draw_overlay(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
+                                 double t_ms, const std::array<float, 3>& clear, StageReport& report, bool with_base) {
+    if (pass_stamp) pass_stamp(PassMark::kOverlayBegins);
+    if (with_base) report.pending = draw_layers(scene, stage, target, scale, 0, 0) || report.pending;
+    report.pending = draw_deck(scene, stage, target, scale, t_ms, clear) || report.pending;
+    report.pending = draw_layers(scene, stage, target, scale, 3, kOverlayKinds - 1) || report.pending;
+    if (pass_stamp) pass_stamp(PassMark::kOverlayEnds);
 }
 
 void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, StageReport& report) {
@@ -348,7 +367,9 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     if (ghost_pose && !sheet.raster_ghost(scene, stage, content, scale, colours)) ghost_pose.reset();
     glViewport(view_x, view_y, view_w, view_h);
 
-    std::vector<dashboard::Pose> poses(scene.panels.size());
+    VignetteSheet::Scratch& scratch = sheet.scratch_;
+    std::vector<dashboard::Pose>& poses = scratch.poses;
+    poses.resize(scene.panels.size());
     for (std::size_t index = 0; index < scene.panels.size(); ++index)
         poses[index] = dashboard::panel_pose_at(scene.motion, index, t_ms);
     // The camera stays on its orbit. A selected panel flies to it and lands flat, filling the
@@ -379,7 +400,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     const float aspect = content.w / std::max(content.h, 1.0f);
     // Each panel's share of the flight (0 at rest) and its scale; a landed panel of the direct
     // path sits on whole pixels.
-    std::vector<float> along(poses.size(), 0.0f), flight_scale(poses.size(), 1.0f);
+    std::vector<float>& along = scratch.along;
+    std::vector<float>& flight_scale = scratch.flight_scale;
+    along.assign(poses.size(), 0.0f);
+    flight_scale.assign(poses.size(), 1.0f);
     for (std::size_t index = 0; index < poses.size(); ++index) {
         if (leaving == index) along[index] = 1.0f;
         else if (focused == index) along[index] = focus;
@@ -409,12 +433,14 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         glViewport(view_x, view_y, view_w, view_h);  // the rasters drew into their own targets
     }
     // Each panel's uniforms and direct caches first; the drawing follows in the pass's order.
-    const std::vector<std::size_t> order = back_to_front(camera.view, poses);
+    back_to_front(camera.view, poses, scratch.depth, scratch.order);
+    const std::vector<std::size_t>& order = scratch.order;
     const float on_screen = screen_scale(geometry.units_per_px, rig.distance, content.h, 1.0f);
     // A landed panel's glyphs sit on the screen's pixels from the stage's whole-pixel origin.
     const float origin_x = std::round(content.x * scale) / scale, origin_y = std::round(content.y * scale) / scale;
     std::uint64_t rebuilds = 0;
-    std::vector<PanelGpu*> drawn(scene.panels.size(), nullptr);
+    std::vector<PanelGpu*>& drawn = scratch.drawn;
+    drawn.assign(scene.panels.size(), nullptr);
     // Nearest first, so the frame's rebuilds go to the panels in front.
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
@@ -484,11 +510,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         // A raster's first content row is the texture's last: the body reads its rows downward
         // from there, however much of the texture the record filled.
         if (picture) body.uv_rect[1] = 1.0f, body.uv_rect[2] = -sampling.v_scale;
-        std::copy(colours.border.begin(), colours.border.end(), body.border);
         gpu->body.write(body);
-        Uni band = band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale);
-        std::copy(colours.border.begin(), colours.border.end(), band.border);
-        gpu->band.write(band);
+        gpu->band.write(band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale));
         gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
         if (gpu->hover > 0.003f && gpu->facing)
             gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, q, gpu->hover, focus, light,
@@ -588,6 +611,37 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         }
     }
 
+    // The ghost's uniforms and label, prepared with the panels' before the ring's draws begin.
+    const float shown = 1.0f - focus;
+    const bool ghost_drawn = ghost_pose && shown > 0.003f;
+    bool ghost_label_shown = false;
+    std::optional<float> ghost_depth;
+    if (ghost_drawn) {
+        const dashboard::Mat4 model = pose_model(*ghost_pose);
+        const dashboard::Vec3& at = ghost_pose->position;
+        ghost_depth = camera.view.at(2, 0) * at.x + camera.view.at(2, 1) * at.y + camera.view.at(2, 2) * at.z +
+                      camera.view.at(2, 3);
+        PanelLook ghost_look;
+        ghost_look.radius = radius;
+        ghost_look.curve = curve;
+        ghost_look.presence = shown;
+        ghost_look.stage_colour = stage_colour;
+        const GhostPanel& ghost = *sheet.ghost_;
+        const float density = raster_scale(ghost.width(), ghost.height(), content.w, content.h, scale);
+        const RasterSampling sampling{density, std::min(content.w * density / static_cast<float>(ghost.width()), 1.0f),
+                                      std::min(content.h * density / static_cast<float>(ghost.height()), 1.0f)};
+        sheet.ghost_body_->write(ghost_uniform(view_projection, model, geometry, ghost_look, sampling, on_screen, scale,
+                                               colours.border));
+        const float ring = std::clamp(dashboard::scene_blend_value(scene.ghost->blend, t_ms), 0.0f, 1.0f);
+        // The ring fades with the zoom once: the ghost's presence already carries 1 - z.
+        sheet.ghost_ring_->write(halo_uniform(view_projection, model, geometry, ghost_look, on_screen, ring, 0.0f,
+                                              light, colours.halo));
+        ghost_label_shown = sheet.prepare_ghost_label(scene, stage, atlas, camera, *ghost_pose, view_projection,
+                                                      geometry, ghost_look, ring, on_screen, scale, t_ms, report);
+    }
+
+    // The ring's draws: the clock times from here to the last pill.
+    if (sheet.pass_stamp) sheet.pass_stamp(VignetteSheet::PassMark::kCylinderBegins);
     // The cut fill's opaque interiors, nearest first, so the early depth test rejects what they
     // cover; translucent panels stay out of it.
     const bool cut = stage.fill_mode() == FillMode::kCut;
@@ -612,39 +666,14 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                            {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext,
                             .include_opaque = !cut || !gpu.opaque});
         if (stage.ab_skips.noband) continue;
-        // A caption record carries its own bar; a band without one is the plain bar.
+        // A caption record carries its own bar; a band without one is the plain bar. The picture
+        // path's bodies write no opaque pre-pass, so its bar takes the plain band pipeline.
         if (gpu.caption_record) pass.draw_main(gpu.caption, pages, {.skip_quads = stage.ab_skips.notext});
-        else stage.draw_quad(stage.band_pipeline(cut), gpu.band.id(), 0);
+        else stage.draw_quad(stage.band_pipeline(cut && !picture), gpu.band.id(), 0);
     }
 
     // The ghost's glass and ring, then the halos, farthest first; none writes depth, so one never
     // hides another, while a panel in front of the ghost still does.
-    const float shown = 1.0f - focus;
-    const bool ghost_drawn = ghost_pose && shown > 0.003f;
-    bool ghost_label_shown = false;
-    std::optional<float> ghost_depth;
-    if (ghost_drawn) {
-        const dashboard::Mat4 model = pose_model(*ghost_pose);
-        const dashboard::Vec3& at = ghost_pose->position;
-        ghost_depth = camera.view.at(2, 0) * at.x + camera.view.at(2, 1) * at.y + camera.view.at(2, 2) * at.z +
-                      camera.view.at(2, 3);
-        PanelLook ghost_look;
-        ghost_look.radius = radius;
-        ghost_look.curve = curve;
-        ghost_look.presence = shown;
-        ghost_look.stage_colour = stage_colour;
-        const GhostPanel& ghost = *sheet.ghost_;
-        const float density = raster_scale(ghost.width(), ghost.height(), content.w, content.h, scale);
-        const RasterSampling sampling{density, std::min(content.w * density / static_cast<float>(ghost.width()), 1.0f),
-                                      std::min(content.h * density / static_cast<float>(ghost.height()), 1.0f)};
-        sheet.ghost_body_->write(ghost_uniform(view_projection, model, geometry, ghost_look, sampling, on_screen, scale,
-                                               colours.border));
-        const float ring = std::clamp(dashboard::scene_blend_value(scene.ghost->blend, t_ms), 0.0f, 1.0f);
-        sheet.ghost_ring_->write(halo_uniform(view_projection, model, geometry, ghost_look, on_screen, ring, focus,
-                                              light, colours.halo));
-        ghost_label_shown = sheet.prepare_ghost_label(scene, stage, atlas, camera, *ghost_pose, view_projection,
-                                                      geometry, ghost_look, ring, on_screen, scale, t_ms, report);
-    }
     const auto draw_ghost = [&] {
         if (!sheet.ghost_ || !sheet.ghost_body_ || !sheet.ghost_ring_) panic("ghost_draw implies residency");
         stage.draw_quad(stage.label_pipeline(), sheet.ghost_body_->id(), sheet.ghost_->texture());
@@ -674,6 +703,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             }
             if (gpu.cell_shown) pass.draw_lane(gpu.cell, pages, 1);
         }
+    if (sheet.pass_stamp) sheet.pass_stamp(VignetteSheet::PassMark::kCylinderEnds);
 
     std::erase_if(sheet.panels_, [](const auto& entry) { return !entry.second->seen; });
 }
@@ -777,7 +807,7 @@ bool VignetteSheet::raster_ghost(const dashboard::Scene& scene, StageRenderer& s
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float density = raster_scale(ghost_->width(), ghost_->height(), content.w, content.h, scale);
-    ghost_->raster(stage.mipgen(), base, colours.halo, content.w, content.h, density);
+    ghost_->raster(stage.mipgen(), base, pack_srgb(colours.halo), content.w, content.h, density);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     ghost_look_ = look;
     ghost_generation_ = generation;
@@ -897,7 +927,7 @@ void VignetteSheet::draw_layer_pictures(const Retained& record, StageRenderer& s
 }
 
 bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
-                               bool above) {
+                               std::uint8_t first, std::uint8_t last) {
     if (!layers_) layers_ = std::make_unique<PanelBodies>();
     const float width = static_cast<float>(target.width) / scale, height = static_cast<float>(target.height) / scale;
     // Each kind is drawn once and in kind order, whatever the list's order: a kind listed twice
@@ -906,15 +936,17 @@ bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& st
     for (const dashboard::LayerRaster& layer : scene.label_rasters)
         if (layer.key < kOverlayKinds && dashboard::record_of(layer.raster)) by_kind[layer.key] = &layer;
     bool pending = false;
-    for (std::uint8_t key = 0; key < kOverlayKinds; ++key) {
-        if (!by_kind[key] || (key >= 3) != above || key == 1 || key == 2) continue;
+    for (std::uint8_t key = first; key <= last && key < kOverlayKinds; ++key) {
+        if (!by_kind[key] || key == 1 || key == 2) continue;
         const std::shared_ptr<const Retained> record = dashboard::record_of(by_kind[key]->raster);
         if (record->over_rects.empty() && record->glyphs.empty() && record->ops.empty()) continue;
         glClear(GL_DEPTH_BUFFER_BIT);
-        pending = layers_->draw_keyed_record(key, *record, stage, width, height, scale) || pending;
-        draw_layer_pictures(*record, stage, target, width, height, scale);
+        // A layer's pictures lie on its rects and under its text and images.
+        pending = layers_->draw_keyed_record(key, *record, stage, width, height, scale, [&] {
+            draw_layer_pictures(*record, stage, target, width, height, scale);
+        }) || pending;
     }
-    if (above) layers_->forget_others();
+    if (last + 1 >= kOverlayKinds) layers_->forget_others();
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     return pending;
 }

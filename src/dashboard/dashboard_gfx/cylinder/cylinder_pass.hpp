@@ -59,7 +59,7 @@ using dashboard::Retained;
 struct CylinderColours {
     std::array<float, 3> stage{0.009f, 0.010f, 0.014f};
     std::array<float, 3> card{0.030f, 0.034f, 0.044f};    // the band's bar
-    std::array<float, 3> border{0.090f, 0.100f, 0.125f};  // the panel's outline
+    std::array<float, 3> border{0.090f, 0.100f, 0.125f};  // the ghost tile's outline; the panels' is black
     std::array<float, 3> halo{0.231f, 0.510f, 0.965f};    // the ring round a hovered panel
     std::array<float, 3> dock_ground{0.009f, 0.010f, 0.014f};  // the target's clear colour; the band's skirt
     std::array<float, 3> vignette_tint{0.00315f, 0.0035f, 0.0049f};  // the stage's edges
@@ -78,6 +78,9 @@ dashboard::Mat4 pose_model(const dashboard::Pose& pose);
 
 // Panel indices from the farthest to the nearest, by the depth of each centre in view space.
 std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses);
+// As above, into `order`, with `depth` as its working list; both keep their allocations.
+void back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses, std::vector<float>& depth,
+                   std::vector<std::size_t>& order);
 
 // What one stage frame's draw shares between its steps: the frame, the target and the stage's
 // rectangles worked out once for it.
@@ -102,9 +105,11 @@ public:
     // The picture path (the client's DASH_DIRECT_DRAW=0): panels show rasters of their records,
     // re-rastered within the repaint budget, instead of drawing the records through their poses.
     bool picture_path = false;
-    // Called where the viewer's overlay (the deck and the layers over the stage) begins, after
-    // the ring or the flat page: the GPU clock's stamps split the frame there.
-    std::function<void()> overlay_begins;
+    // The GPU clock's stamps of the frame's timed passes, absent while the frame is not timed:
+    // called with the mark where the ring's draws begin and end, and where the viewer's overlay
+    // (the deck and the layers over the stage) begins and ends.
+    enum class PassMark : std::uint32_t { kCylinderBegins, kCylinderEnds, kOverlayBegins, kOverlayEnds };
+    std::function<void(PassMark)> pass_stamp;
 
     // A flat sheet frame (or the sheet over a stage frame) into the bound target of `target`
     // physical pixels at `scale` device px per px, through the target's sheet layer.
@@ -130,9 +135,11 @@ public:
 private:
     friend class StageRenderer;
 
-    // The scene's own layers in key order: the chrome base (key 0) under the panels, the rest
-    // (3 and up) over them; drawn 1:1 in window coordinates. True while glyphs are on their way.
-    bool draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, bool above);
+    // The scene's own layers of the keys first..last in key order (1 and 2 are the deck's and the
+    // docked page's, drawn by their own steps), 1:1 in window coordinates; the call that ends at
+    // the last key drops the encodings of keys not drawn since. True while glyphs are on their way.
+    bool draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
+                     std::uint8_t first, std::uint8_t last);
     // Over a layer just drawn, the live previews its image items name (the dashboard browser's).
     void draw_layer_pictures(const Retained& record, StageRenderer& stage, PixelSize target, float width, float height,
                              float scale);
@@ -142,6 +149,10 @@ private:
     // deck snapshot during a switch.
     bool draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
                    const std::array<float, 3>& stage_tone);
+    // The viewer's overlay between the clock's stamps: the chrome base unless it was drawn under
+    // a docked page, the deck, then the layers over them.
+    void draw_overlay(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
+                      const std::array<float, 3>& stage_tone, StageReport& report, bool with_base);
 
     // The flat page's highlights over it, as rounded rects in window px (inside the page's
     // scissor), as `prepare_late_layer` uploaded them.
@@ -163,6 +174,14 @@ private:
     Backdrop backdrop_;
 
     struct PanelGpu;
+    // The ring draw's per-panel lists, refilled every frame; their allocations stay.
+    struct Scratch {
+        std::vector<dashboard::Pose> poses;
+        std::vector<float> along, flight_scale, depth;
+        std::vector<std::size_t> order;
+        std::vector<PanelGpu*> drawn;
+    };
+    Scratch scratch_;
     // The ghost pane's picture, drawn again when its size or look changes; false when it could
     // not be made (the ghost is then left out).
     bool raster_ghost(const dashboard::Scene& scene, StageRenderer& stage, const dashboard::Box& content, float scale,
@@ -193,6 +212,7 @@ private:
     std::unique_ptr<PreviewRasters> previews_;  // the browser's previews this target lists
     std::unique_ptr<GhostPanel> ghost_;
     std::unique_ptr<UniBuffer> ghost_body_, ghost_ring_, ghost_label_uni_;
+    std::unique_ptr<UniBuffer> vignette_;  // "vignette uni", made on the first drawn vignette
     std::unique_ptr<PanelDirect> ghost_label_;  // the label record's cache, made on first use
     struct GhostLook {
         std::array<float, 4> base{};

@@ -20,6 +20,7 @@
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
+#include "paint/render_core/glyph_raster.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
@@ -37,6 +38,9 @@ render_core::Colour linear_colour(std::uint32_t argb) {
     return {linear(argb >> 16), linear(argb >> 8), linear(argb), static_cast<float>(argb >> 24) / 255.0f};
 }
 
+// Without fonts the stage still keeps its direct slot: records draw their shapes, no text.
+std::unique_ptr<render_core::GlyphRasterizer> no_fonts() { return render_core::make_freetype_rasterizer({}); }
+
 class GlRenderHost final : public RenderHost {
 public:
     GlRenderHost(std::unique_ptr<ui_shell_gfx::Gpu> gpu, std::unique_ptr<render_core::Rects> rects,
@@ -44,8 +48,7 @@ public:
         : gpu_(std::move(gpu)),
           rects_(std::move(rects)),
           stage_(std::move(stage)),
-          fonts_(options.fonts),
-          legacy_fill_(options.legacy_fill),
+          fonts_(options.fonts ? options.fonts : no_fonts),
           vsync_(options.vsync) {
         // The device is current here (boot): the queries are made now.
         if (options.gpu_clock) clock_ = GpuClock::create(gl_timestamp_queries(), options.scratch_bracket);
@@ -59,7 +62,6 @@ public:
         clock_ = GpuClock{};
         completions_.reset();
         targets_.clear();
-        ring_pass_.reset();
         stage_.reset();
     }
 
@@ -241,7 +243,10 @@ private:
         timed_ = !order_.empty() && order_.front() == window && !clock_.off();
         if (timed_) clock_.begin_frame();
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
-        if (fonts_) stage_->set_fill(fonts_, frame.raster_mode == 0, frame.scene ? frame.legacy_fill : legacy_fill_);
+        // A sheet frame keeps the stage's fill: with windows of both kinds a flag of its own
+        // would rebuild the ladder and its atlas between their frames.
+        const bool legacy = frame.scene ? frame.legacy_fill : stage_->fill_mode() == FillMode::kLegacy;
+        stage_->set_fill(fonts_, frame.scene && frame.raster_mode == 0, legacy);
         if (frame.sheet && !frame.scene) return draw_sheet(target, drawable, *frame.sheet, scale, started);
         if (frame.scene) {
             const bool root = !order_.empty() && order_.front() == window;
@@ -291,11 +296,10 @@ private:
 
     FrameResult draw_ring(RenderTarget& target, ui_shell_gfx::WindowTarget& drawable, const PublishedFrame& frame, float scale,
                           double now_ms, std::chrono::steady_clock::time_point started, bool root) {
-        if (!ring_pass_) {
-            auto pass = DirectPass::create(static_cast<int>(ui_shell_gfx::kMsaaSamples), legacy_fill_);
-            if (!pass) panic("the ring's direct pass: " + pass.error());
-            ring_pass_ = std::move(*pass);
-        }
+        // The stage is multisampled, so its fill set-up has built the slot and its pass.
+        DirectSlot* slot = stage_->direct_slot();
+        VELMAR_ASSERT(slot != nullptr, "a multisampled stage holds its direct slot");
+        const DirectPass& pass = *slot->pass;
         VignetteSheet& ring = vignette_sheet(target);
         ring.picture_path = frame.raster_mode != 0;
         // The deck asked for the Dashboard's picture: the main window's stage, as the deck would
@@ -319,16 +323,14 @@ private:
             gpu_->clear(background[0], background[1], background[2], 1.0);
         }
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
-        if (stamps) clock_.write_stamp(stamps->base);
-        // The ring's pass ends where the viewer's overlay begins; the overlay's ends with the draw.
-        ring.overlay_begins = nullptr;
+        // The stage stamps the ring's draws and the viewer's overlay where each begins and ends.
+        ring.pass_stamp = nullptr;
         if (stamps)
-            ring.overlay_begins = [this, base = stamps->base] {
-                clock_.write_stamp(base + 1);
-                clock_.write_stamp(base + 2);
+            ring.pass_stamp = [this, base = stamps->base](VignetteSheet::PassMark mark) {
+                clock_.write_stamp(base + static_cast<std::uint32_t>(mark));
             };
         const auto draw = [&] {
-            return stage_->draw_frame(ring, *frame.scene, *ring_pass_, {drawable.width, drawable.height}, scale, now_ms,
+            return stage_->draw_frame(ring, *frame.scene, pass, {drawable.width, drawable.height}, scale, now_ms,
                                       colours);
         };
         const auto draw_again = [&] {
@@ -353,7 +355,7 @@ private:
             report = draw_again();
             kept_to_the_box();
         }
-        if (stamps) clock_.write_stamp(stamps->base + 3);
+        ring.pass_stamp = nullptr;
         target.records = std::move(report.records);
         target.previews = std::move(report.previews);
         if (!report.preview_ids.empty()) preview_ids = std::move(report.preview_ids);
@@ -472,9 +474,7 @@ private:
     std::unique_ptr<ui_shell_gfx::Gpu> gpu_;
     std::unique_ptr<render_core::Rects> rects_;
     std::unique_ptr<StageRenderer> stage_;  // the GPU state every target's stage draw shares
-    std::unique_ptr<DirectPass> ring_pass_;  // the ring's, shared by every target
     std::function<std::unique_ptr<render_core::GlyphRasterizer>()> fonts_;
-    bool legacy_fill_ = false;
     std::map<TargetId, RenderTarget> targets_;
     std::vector<TargetId> order_;
     bool vsync_ = true;

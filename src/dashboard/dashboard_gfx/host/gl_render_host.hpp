@@ -22,9 +22,9 @@ struct HostOptions {
     bool vsync = true;
     std::optional<std::uint32_t> texture_limit;  // DASH_TEX_MAX
     // Makes the glyph rasteriser of the stage's direct slot on the ladder's worker; without it
-    // records draw no text and no images.
+    // records draw no text.
     std::function<std::unique_ptr<render_core::GlyphRasterizer>()> fonts;
-    bool legacy_fill = false;  // DASH_FILL=legacy
+    bool legacy_fill = false;  // DASH_FILL=legacy; the viewer's frames carry it to the stage
     std::uint64_t rebuild_cap = 3;  // DASH_REBUILD_CAP
     std::uint64_t lod_k = 8, lod_glass = 3;
     float lod_ms = 6.0f;

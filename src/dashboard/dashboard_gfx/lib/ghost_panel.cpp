@@ -70,14 +70,31 @@ void GhostPanel::resize(std::array<std::uint32_t, 2> size) {
     stale_ = true;
 }
 
-void GhostPanel::raster(const MipGen& mipgen, const std::array<float, 4>& base, const std::array<float, 3>& accent,
-                        float width, float height, float scale) {
+std::array<float, 4> ghost_accent(std::uint32_t argb) noexcept {
+    const auto channel = [argb](int shift) {
+        return std::pow(static_cast<float>((argb >> shift) & 0xffu) / 255.0f, 2.2f);
+    };
+    return {channel(16), channel(8), channel(0), 0.5f};
+}
+
+std::uint32_t pack_srgb(const std::array<float, 3>& linear) noexcept {
+    const auto byte = [](float c) {
+        c = std::clamp(c, 0.0f, 1.0f);
+        const float encoded = c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+        return static_cast<std::uint32_t>(std::lround(encoded * 255.0f));
+    };
+    return 0xff000000u | byte(linear[0]) << 16 | byte(linear[1]) << 8 | byte(linear[2]);
+}
+
+void GhostPanel::raster(const MipGen& mipgen, const std::array<float, 4>& base, std::uint32_t accent, float width,
+                        float height, float scale) {
     stale_ = false;
     render_core::Rects& rects = *rects_;
     rects.clear();
     rects.push({0.0f, 0.0f, width, height}, {0, 0, 0, 0}, {base[0], base[1], base[2], base[3] * 0.2f});
     // A plus sign a little above the centre, where the label below leaves it room.
-    const render_core::Colour plus{accent[0], accent[1], accent[2], 0.5f};
+    const std::array<float, 4> decoded = ghost_accent(accent);
+    const render_core::Colour plus{decoded[0], decoded[1], decoded[2], decoded[3]};
     const float cx = width / 2.0f, cy = height / 2.0f - 52.0f;
     rects.push({cx - 6.5f, cy - 55.0f, 13.0f, 110.0f}, {0, 0, 0, 0}, plus);
     rects.push({cx - 55.0f, cy - 6.5f, 48.5f, 13.0f}, {0, 0, 0, 0}, plus);

@@ -24,6 +24,13 @@ class MipGen;
 // at most `limit` (the stage's texture limit, never above 2048).
 std::array<std::uint32_t, 2> ghost_texels(float width, float height, float scale, std::uint32_t limit) noexcept;
 
+// The plus sign's colour from the packed ARGB accent: each colour byte b becomes (b / 255)^2.2
+// (the tile's own gamma, not the sRGB curve), at half alpha.
+std::array<float, 4> ghost_accent(std::uint32_t argb) noexcept;
+// A linear colour packed back into opaque ARGB with sRGB-encoded bytes, as the look's colours
+// were given before the viewer decoded them.
+std::uint32_t pack_srgb(const std::array<float, 3>& linear) noexcept;
+
 class GhostPanel {
 public:
     static std::expected<std::unique_ptr<GhostPanel>, std::string> create();
@@ -34,10 +41,10 @@ public:
     // A new texture and multisampled target when the size changed (the ghost is then stale).
     void resize(std::array<std::uint32_t, 2> size);
     // Draws the glass and the plus sign for a ghost of (width, height) logical px at `scale`,
-    // then its mip levels. `base` (the glass, at a fifth of its alpha) and `accent` (the plus
-    // sign, at half) are linear.
-    void raster(const MipGen& mipgen, const std::array<float, 4>& base, const std::array<float, 3>& accent, float width,
-                float height, float scale);
+    // then its mip levels. `base` (the glass, at a fifth of its alpha) is linear; `accent` (the
+    // plus sign) is packed ARGB, decoded by `ghost_accent`.
+    void raster(const MipGen& mipgen, const std::array<float, 4>& base, std::uint32_t accent, float width, float height,
+                float scale);
 
     bool stale() const noexcept { return stale_; }
     std::uint32_t texture() const noexcept { return texture_; }

@@ -6,7 +6,6 @@
 
 #include <epoxy/gl.h>
 
-#include "base/panic.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
@@ -45,13 +44,6 @@ struct PanelBodies::Body {
 PanelBodies::PanelBodies() = default;
 PanelBodies::~PanelBodies() = default;
 
-void PanelBodies::ensure_pass() {
-    if (pass_) return;
-    auto pass = DirectPass::create(static_cast<int>(ui_shell_gfx::kMsaaSamples), false);
-    if (!pass) panic("panel bodies: " + pass.error());
-    pass_ = std::move(*pass);
-}
-
 std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage, float width, float height,
                               float scale) {
     pending_ = false;
@@ -61,8 +53,10 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
     });
     if (!std::any_of(frame.panels.begin(), frame.panels.end(), [](const PanelEntry& panel) { return panel.body; }))
         return 0;
-    ensure_pass();
     StageAtlas glyphs(stage);
+    // Records draw through the stage's one direct pass; a stage without its slot draws none.
+    if (!glyphs.slot) return 0;
+    const DirectPass& pass = *glyphs.slot->pass;
     DirectAtlas& atlas = glyphs.atlas;
     const AtlasPages& pages = glyphs.pages;
     EncodeParams params;
@@ -85,8 +79,8 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
             ++stage.flat_builds;
             stage.flat_build_ms += std::chrono::duration<float, std::milli>(took).count();
         }
-        pass_->draw_opaque_lanes(body->layer, pages);
-        pass_->draw_main(body->layer, pages, {});
+        pass.draw_opaque_lanes(body->layer, pages);
+        pass.draw_main(body->layer, pages, {});
         pending_ = pending_ || body->layer.pending();
         ++drawn;
     }
@@ -111,8 +105,8 @@ void PanelBodies::forget_others() {
 }
 
 bool PanelBodies::draw_keyed_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width,
-                                    float height, float scale) {
-    return draw_with(key, record, flat_uni(width, height, scale), stage, scale);
+                                    float height, float scale, const std::function<void()>& between) {
+    return draw_with(key, record, flat_uni(width, height, scale), stage, scale, between);
 }
 
 bool PanelBodies::draw_placed_record(std::uint64_t key, const Retained& record, const std::array<float, 4>& rect,
@@ -126,10 +120,11 @@ bool PanelBodies::draw_placed_record(std::uint64_t key, const Retained& record, 
 }
 
 bool PanelBodies::draw_with(std::uint64_t key, const Retained& record, const Uni& uni, StageRenderer& stage,
-                            float scale) {
-    ensure_pass();
+                            float scale, const std::function<void()>& between) {
     drawn_keys_.push_back(key);
     StageAtlas glyphs(stage);
+    if (!glyphs.slot) return false;
+    const DirectPass& pass = *glyphs.slot->pass;
     DirectAtlas& atlas = glyphs.atlas;
     const AtlasPages& pages = glyphs.pages;
     EncodeParams params;
@@ -139,8 +134,14 @@ bool PanelBodies::draw_with(std::uint64_t key, const Retained& record, const Uni
     body->uniform.write(uni);
     body->layer.set_uniform(body->uniform.id());
     body->layer.prepare(record, atlas, params, true, stage.images(), stage.image_misses(), stage.image_generation());
-    pass_->draw_opaque_lanes(body->layer, pages);
-    pass_->draw_main(body->layer, pages, {});
+    pass.draw_opaque_lanes(body->layer, pages);
+    if (between) {
+        pass.draw_main(body->layer, pages, {.skip_quads = true});
+        between();
+        pass.draw_main(body->layer, pages, {.skip_rects = true});
+    } else {
+        pass.draw_main(body->layer, pages, {});
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     return body->layer.pending();

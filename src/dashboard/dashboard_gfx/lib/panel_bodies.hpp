@@ -1,11 +1,12 @@
 #pragma once
 // The records of a stage frame's panels, drawn flat inside each panel's rectangle through the
-// direct pass: one encoded layer a panel, encoded again only when its record, the window's size
+// stage's direct pass: one encoded layer a panel, encoded again only when its record, the window's size
 // or the display scale changes. Lives with one render target; GL context current when called.
 //
 //   bodies.draw(frame, stage, logical_width, logical_height, scale);  // after the panel rects
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -37,8 +38,9 @@ public:
                             float scale);
     // As draw_window_record, keeping the other keys' encodings (the stage's chrome layers, each
     // under its own key); `forget_others` drops every key not drawn since the last call to it.
+    // `between`, when given, draws over the record's rects and under its glyphs and images.
     bool draw_keyed_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width, float height,
-                           float scale);
+                           float scale, const std::function<void()>& between = {});
     void forget_others();
     // As draw_keyed_record, with the record's content px stretched onto `rect` (logical px of
     // the window): a deck card at its place in the switch.
@@ -47,9 +49,8 @@ public:
 
 private:
     struct Body;
-    void ensure_pass();
-    bool draw_with(std::uint64_t key, const Retained& record, const Uni& uni, StageRenderer& stage, float scale);
-    std::unique_ptr<DirectPass> pass_;
+    bool draw_with(std::uint64_t key, const Retained& record, const Uni& uni, StageRenderer& stage, float scale,
+                   const std::function<void()>& between = {});
     std::unordered_map<std::uint64_t, std::unique_ptr<Body>> bodies_;  // by panel id
     std::vector<std::uint64_t> drawn_keys_;
     bool pending_ = false;

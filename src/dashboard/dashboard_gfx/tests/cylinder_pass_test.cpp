@@ -267,6 +267,27 @@ TEST_F(CylinderGl, ThePicturePathShowsRastersServedWithinTheBudget) {
     ring_.picture_path = false;
 }
 
+// The clock's stamps bracket the ring's draws alone: the frame's panel rasters come before the
+// ring's first stamp, and the overlay's pair follows the ring's.
+TEST_F(CylinderGl, TheRingsStampsLeaveTheRastersOut) {
+    stage_->lod_k = 1;
+    ring_.picture_path = true;
+    dashboard::Scene scene = ring_scene();
+    for (dashboard::ScenePanel& panel : scene.panels) panel.extent = dashboard::ExtentRequest{1, 512, 512, 1.0f};
+    using Mark = VignetteSheet::PassMark;
+    std::vector<std::pair<Mark, std::uint64_t>> marks;  // each with the rasters made by then
+    ring_.pass_stamp = [&](Mark mark) { marks.emplace_back(mark, stage_->lod_rasters); };
+    draw(scene);
+    ring_.pass_stamp = nullptr;
+    ring_.picture_path = false;
+    ASSERT_GT(stage_->lod_rasters, 0u) << "the frame rastered a picture";
+    const std::vector<std::pair<Mark, std::uint64_t>> expected{{Mark::kCylinderBegins, stage_->lod_rasters},
+                                                               {Mark::kCylinderEnds, stage_->lod_rasters},
+                                                               {Mark::kOverlayBegins, stage_->lod_rasters},
+                                                               {Mark::kOverlayEnds, stage_->lod_rasters}};
+    EXPECT_EQ(marks, expected);
+}
+
 TEST_F(CylinderGl, DeckPagesSlideInCutToWhereTheyRest) {
     // A green page resting on the right half; card 5 has no record and card 6 is not in the switch.
     dashboard::Scene scene = ring_scene();
@@ -354,6 +375,11 @@ TEST_F(CylinderGl, OverlayKindsDrawOnceInKindOrder) {
     const auto corner = pixel_at(screen_->read_pixels(), 4, 4);
     EXPECT_LT(std::abs(corner[1] - corner[0]), 24) << "the earlier green layer of kind 5 is not drawn";
     EXPECT_GT(corner[1], 100) << "the later, half-white one is";
+
+    // The chrome base (kind 0) is the overlay's first kind: over the ring's front panel.
+    scene.label_rasters = {layer(0, 0, {0, 1, 0, 1})};
+    draw(scene);
+    EXPECT_EQ(pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2), (std::array<int, 3>{0, 255, 0}));
 }
 
 // The deck's picture of the Dashboard is taken where the deck stands: it holds the layers under

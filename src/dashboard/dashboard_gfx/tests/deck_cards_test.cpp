@@ -50,6 +50,7 @@ protected:
         auto stage = StageRenderer::create(4);
         ASSERT_TRUE(stage) << stage.error();
         stage_ = std::move(*stage);
+        ASSERT_TRUE(stage_->set_fill(no_fonts, false, false).slot_live);
         cards_ = std::make_unique<DeckCards>(4);
         auto quads = render_core::Quads::create(4);
         ASSERT_TRUE(quads) << quads.error().message;

@@ -174,6 +174,40 @@ TEST(GlHost, ASheetFrameDrawsItsOwnLayers) {
     executor.shutdown();
 }
 
+// A sheet frame keeps the fill the stage frames set: windows of both kinds drawn in turn never
+// rebuild the glyph ladder (each build announces its fill once).
+TEST(GlHost, SheetFramesKeepTheStagesFill) {
+    auto screen = open_screen();
+    ASSERT_TRUE(screen) << "no offscreen window";
+    auto booted = boot_gl_host({{kHostRoot, screen->window}}, HostOptions{.vsync = false});
+    ASSERT_TRUE(booted) << booted.error();
+    std::unique_ptr<RenderHost> host = std::move(*booted);
+    host->bind_thread();
+    auto scene = std::make_shared<dashboard::Scene>();
+    scene->look.stage = {0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight) - 48.0f};
+    auto sheet = std::make_shared<SheetContent>();
+    sheet->generation = 1;
+    testing::internal::CaptureStderr();
+    for (std::uint64_t identity = 1; identity <= 4; ++identity) {
+        PublishedFrame published = two_panels(identity);
+        if (identity % 2 == 1) {
+            published.kind = FrameKind::kStage;
+            published.scene = scene;
+            published.legacy_fill = true;
+        } else {
+            published.sheet = sheet;
+        }
+        host->frame(kHostRoot, published, 0.0);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::size_t fills = 0;
+    for (std::size_t at = said.find("[viewer] FILL: "); at != std::string::npos; at = said.find("[viewer] FILL: ", at + 1))
+        ++fills;
+    EXPECT_EQ(fills, 1u) << said;
+    EXPECT_NE(said.find("[viewer] FILL: legacy"), std::string::npos) << said;
+    host->release_thread();
+}
+
 TEST(GlHost, APanelWithARecordShowsItOverItsRect) {
     auto screen = open_screen();
     ASSERT_TRUE(screen) << "no offscreen window";

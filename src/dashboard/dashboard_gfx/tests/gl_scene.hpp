@@ -40,7 +40,10 @@ protected:
     inline static std::unique_ptr<gl_test::OffscreenGpu> screen_;
 };
 
-// The scene with a fresh 4-sample stage and direct pass for each test.
+inline std::unique_ptr<render_core::GlyphRasterizer> no_fonts() { return render_core::make_freetype_rasterizer({}); }
+
+// The scene with a fresh 4-sample stage for each test, its fill set up as the host's first
+// frame sets it: the stage's direct pass is the one its records draw through.
 class StageGl : public DirectGl {
 protected:
     void SetUp() override {
@@ -48,13 +51,12 @@ protected:
         auto stage = StageRenderer::create(4);
         ASSERT_TRUE(stage) << stage.error();
         stage_ = std::move(*stage);
-        auto pass = DirectPass::create(4, false);
-        ASSERT_TRUE(pass) << pass.error();
-        pass_ = std::move(*pass);
+        ASSERT_TRUE(stage_->set_fill(no_fonts, false, false).slot_live);
+        pass_ = stage_->direct_slot()->pass.get();
     }
 
     std::unique_ptr<StageRenderer> stage_;
-    std::unique_ptr<DirectPass> pass_;
+    const DirectPass* pass_ = nullptr;
 };
 
 inline DirectOp solid_op(Box rect, std::uint8_t r, std::uint8_t g, std::uint8_t b, float radius, float alpha = 1.0f) {
@@ -121,6 +123,5 @@ inline std::array<int, 3> pixel_at(const std::vector<std::uint8_t>& rgba, int x,
 }
 
 
-inline std::unique_ptr<render_core::GlyphRasterizer> no_fonts() { return render_core::make_freetype_rasterizer({}); }
 
 }  // namespace velmar::dashboard_gfx::testing_gl

@@ -99,5 +99,32 @@ TEST_F(PreviewGl, APreviewKeyOnASheetShowsTheRecordedDashboardUpright) {
     EXPECT_LT(pixel_at(screen_->read_pixels(), 160, 50)[0], 40);
 }
 
+// A layer's picture lies on its rects and under its ops: a badge drawn after it shows over it.
+TEST_F(PreviewGl, ALayersOpsShowOverItsPictures) {
+    draw_ring(split_page(1));
+    ASSERT_NE(stage_->preview_picture(kPreviewKey), nullptr);
+    auto layer = std::make_shared<dashboard::Retained>();
+    DirectOp image;
+    image.tag = OpTag::kImage;
+    image.image_id = kPreviewKey;
+    image.rect = {40, 20, 240, 150};
+    image.clip = {0, 0, 10000, 10000};
+    layer->ops = {image, solid_op({140, 30, 40, 40}, 0, 0, 255, 0.0f)};
+    layer->content_width = kSceneWidth;
+    layer->content_height = kSceneHeight;
+    layer->generation = 1;
+    layer->rebuild();
+    dashboard::RecordHandle layer_handle;
+    dashboard::Scene scene;
+    scene.look.stage = {0.0f, -kTopBar, kSceneWidth, kSceneHeight};
+    scene.item_rasters.push_back({handle_.of(split_page(1)), kPreviewKey, 768, 480, 1});
+    scene.label_rasters = {dashboard::LayerRaster{6, layer_handle.of(layer)}};
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
+    const auto pixels = screen_->read_pixels();
+    EXPECT_EQ(pixel_at(pixels, 160, 50), (std::array<int, 3>{0, 0, 255})) << "the badge over the picture";
+    EXPECT_GT(pixel_at(pixels, 100, 50)[0], 200) << "the picture's red beside it";
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_gfx

@@ -9,6 +9,7 @@
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+#include "dashboard/dashboard_gfx/lib/ghost_panel.hpp"
 #include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
@@ -235,6 +236,17 @@ TEST_F(DirectGl, VignetteDeepensTowardTheEdges) {
     EXPECT_NEAR(corner[2], 225, 8);
 }
 
+
+// The plus sign decodes its bytes with a plain 2.2 power, darker in the mid-tones than sRGB.
+TEST(GhostAccent, BytesDecodeWithThePower22) {
+    const std::array<float, 4> mid = ghost_accent(0xff80ff00u);
+    EXPECT_NEAR(mid[0], 0.21953f, 1e-4f) << "(128 / 255)^2.2, where sRGB gives 0.21586";
+    EXPECT_FLOAT_EQ(mid[1], 1.0f);
+    EXPECT_FLOAT_EQ(mid[2], 0.0f);
+    EXPECT_FLOAT_EQ(mid[3], 0.5f) << "half alpha whatever the packed alpha";
+    // The look's linear accent goes back to the bytes it was decoded from.
+    EXPECT_EQ(pack_srgb({0.21586f, 1.0f, 0.0f}), 0xff80ff00u);
+}
 
 TEST(FillMode, AtlasCeilingAndFillLines) {
     constexpr std::pair<std::uint32_t, std::uint32_t> kCeilings[] = {{16384, 8192}, {2048, 2048}, {512, 1024}};

@@ -15,6 +15,7 @@
 #include "dashboard/dashboard_gfx/tests/fake_atlas.hpp"
 #include "dashboard/dashboard_view/records/panel_record.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "paint/render_core/glyph_raster.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/gl/offscreen_gpu.hpp"
 
@@ -107,6 +108,8 @@ ShapeRecord shape_of(ui_paint::ShapeTag tag, ui_paint::Rect rect, ui_paint::Rgba
 TEST_F(RecordDraw, AStageOfRecordedPanelsMatchesGolden) {
     auto stage = dashboard_gfx::StageRenderer::create(4);
     ASSERT_TRUE(stage) << stage.error();
+    // The records draw through the stage's direct slot, as the host's first frame sets it up.
+    ASSERT_TRUE((*stage)->set_fill([] { return render_core::make_freetype_rasterizer({}); }, false, false).slot_live);
     RetainedPool pool;
     std::uint32_t misses = 0;
     ui_paint::Painter painter;
