@@ -482,9 +482,12 @@ shell::NoticeAnswer ClientApp::frame_main(WindowId window, const shell::RenderNo
 }
 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
-    // What the window's panes and viewer asked for while the frame was built is served now.
-    input_->serve_dashboard_requests(window, false);
     frames_->tail(window, mode);
+    // What the window's panes and viewer asked for while the frame was built is served now.
+    const std::optional<WindowRef> found = viewer_for_window(*app_, static_cast<std::uint64_t>(window));
+    if (!found || found->role != WindowRole::kDashboard) return input_->serve_dashboard_requests(window, false);
+    ui_shell::ScopedPerfSpan span("frame.tail");
+    input_->serve_dashboard_requests(window, false);
 }
 
 shell::WakeAnswer ClientApp::user_event(shell::UserWake wake, std::uint64_t value) {
