@@ -660,12 +660,12 @@ void AppWirePorts::publish_now(std::string_view schedule_id) {
 bool AppAccessPorts::has_teams_window() { return satellites_of(app_)[kTeams].has_value(); }
 
 void AppAccessPorts::show_team(std::uint32_t team) {
+    auto* content = dynamic_cast<TeamsWindow*>(tool_panes_of(app_)[kTeams].get());
+    // The Teams view selects the team even when no window of its own shows it.
+    if (content) content->open_team(team);
     auto& teams = satellites_of(app_)[kTeams];
     if (!teams) return;
-    if (auto* content = dynamic_cast<TeamsWindow*>(tool_panes_of(app_)[kTeams].get())) {
-        content->open();
-        content->open_team(team);
-    }
+    if (content) content->open();
     teams->shown = true;
     teams->redraw.emplace_back("damage");
 }
