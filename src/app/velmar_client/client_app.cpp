@@ -439,6 +439,9 @@ void ClientApp::persist_turn() {
     }
     if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
     if (turn.redraw) windows_of(*app_).front().redraw.emplace_back("sweep");
+    // Data that landed shows in the dashboards of every window, not only the main one's.
+    if (turn.exchanged)
+        for (DashboardWindow& window : windows_of(*app_)) window.redraw.emplace_back("damage");
     // A pending preview row just appeared in the browser: the main window draws it now.
     const bool browser_pending = persist_drive_->browser_row_pending();
     if (browser_pending && !browser_pending_memo_of(*app_)) windows_of(*app_).front().redraw.emplace_back("damage");
