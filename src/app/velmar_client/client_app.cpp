@@ -442,6 +442,9 @@ void ClientApp::persist_turn() {
     }
     if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
     if (turn.redraw) windows_of(*app_).front().redraw.emplace_back("sweep");
+    // Data that landed shows in the dashboards of every window, not only the main one's.
+    if (turn.exchanged)
+        for (DashboardWindow& window : windows_of(*app_)) window.redraw.emplace_back("damage");
     // A pending preview row just appeared in the browser: the main window draws it now.
     const bool browser_pending = persist_drive_->browser_row_pending();
     if (browser_pending && !browser_pending_memo_of(*app_)) windows_of(*app_).front().redraw.emplace_back("damage");
@@ -495,9 +498,12 @@ shell::NoticeAnswer ClientApp::frame_main(WindowId window, const shell::RenderNo
 }
 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
-    // What the window's panes and viewer asked for while the frame was built is served now.
-    input_->serve_dashboard_requests(window, false);
     frames_->tail(window, mode);
+    // What the window's panes and viewer asked for while the frame was built is served now.
+    const std::optional<WindowRef> found = viewer_for_window(*app_, static_cast<std::uint64_t>(window));
+    if (!found || found->role != WindowRole::kDashboard) return input_->serve_dashboard_requests(window, false);
+    ui_shell::ScopedPerfSpan span("frame.tail");
+    input_->serve_dashboard_requests(window, false);
 }
 
 shell::WakeAnswer ClientApp::user_event(shell::UserWake wake, std::uint64_t value) {

@@ -280,6 +280,11 @@ void PerfHud::report() {
             grew(now.bodies_returned, base.bodies_returned), grew(now.bodies_dropped, base.bodies_dropped),
             grew(now.mailboxes_dropped, base.mailboxes_dropped), targets));
     }
+    if (frame_time_.count > 0)
+        print(fmt::format("[perf]   render reports: frame {:.2f}/{:.2f} ms (mean/max) over {}", frame_time_.sum / frame_time_.count,
+                          frame_time_.max, frame_time_.count));
+    if (unsubmitted_ > 0 || unchanged_ > 0)
+        print(fmt::format("[perf]   frames without a new picture {} | tool frames unchanged {}", unsubmitted_, unchanged_));
     std::vector<ui_shell::PerfSpanTotal> spans = ui_shell::perf_take_spans();
     std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.total > b.total; });
     for (const ui_shell::PerfSpanTotal& span : spans)
@@ -295,6 +300,8 @@ void PerfHud::report() {
     interval_count_ = lost_ = late_ = held_ = 0;
     anim_advanced_ = anim_wall_ = 0.0;
     frames_ = notices_ = 0;
+    frame_time_ = Samples{};
+    unsubmitted_ = unchanged_ = 0;
     baseline_ = last_counters_;
     window_start_ = now_();
 }

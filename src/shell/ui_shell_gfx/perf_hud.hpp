@@ -4,6 +4,7 @@
 // are scarce) with the performance spans and counts gathered since, a detail line for every late
 // or held frame with the two frames before it, 30 lines after a table level toggle, and the slow
 // spans and slow resolves of the performance registry.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -83,6 +84,18 @@ public:
         std::uint64_t count = 0;
     };
     const Samples& wake_latency() const { return wake_latency_; }
+    // A frame report the renderer sent between frames: its frame time, when it carries one.
+    void sample_frame_time(float ms) {
+        frame_time_.sum += ms;
+        frame_time_.max = std::max(frame_time_.max, ms);
+        ++frame_time_.count;
+    }
+    const Samples& frame_time() const { return frame_time_; }
+    // Frames that submitted no picture, and tool-window frames dropped as equal to the last one.
+    void count_unsubmitted() { ++unsubmitted_; }
+    void count_unchanged() { ++unchanged_; }
+    std::uint64_t unsubmitted() const { return unsubmitted_; }
+    std::uint64_t unchanged() const { return unchanged_; }
 
 private:
     struct Stage {
@@ -125,6 +138,8 @@ private:
     std::array<std::uint64_t, 2> presents_{};
     std::uint64_t shows_forced_ = 0, occluded_births_ = 0;  // cumulative, as the record's counters
     Samples wake_latency_;
+    Samples frame_time_;
+    std::uint64_t unsubmitted_ = 0, unchanged_ = 0;
 };
 
 }  // namespace velmar::ui_shell_gfx

@@ -392,7 +392,7 @@ public:
     // One frame of its window: place at `area` (logical), step by `dt`, draw; true while it
     // animates. Then paint the view, with `tint` over a dark theme's window.
     virtual bool step(FrameRect area, float dt, float scale) { (void)area, (void)dt, (void)scale; return false; }
-    virtual void paint_view(FrameRect area, float scale, const std::array<float, 3>& tint, std::vector<PaintedItem>& out) {
+    virtual void paint_tool_view(FrameRect area, float scale, const std::array<float, 3>& tint, std::vector<PaintedItem>& out) {
         (void)area, (void)scale, (void)tint, (void)out;
     }
 };

@@ -57,6 +57,24 @@ private:
     std::optional<FrameDescription> last_;
 };
 
+// What the renderer's frame reports for a window added up to: the reports, their pending work,
+// surfaces not acquired and late frames, the newest frame time, and the newest deck snapshot
+// (the root window's deck takes it).
+struct RenderLedger {
+    std::uint64_t reports = 0, pending_work = 0, failures = 0, late = 0, very_late = 0;
+    std::optional<float> frame_ms;
+    std::optional<std::uint64_t> deck_value;
+    void add(const RenderLedger& other) {
+        reports += other.reports;
+        pending_work += other.pending_work;
+        failures += other.failures;
+        late += other.late;
+        very_late += other.very_late;
+        if (other.frame_ms) frame_ms = other.frame_ms;
+        if (other.deck_value) deck_value = other.deck_value;
+    }
+};
+
 struct ToolFrameState {
     float pointer_x = 0.0f, pointer_y = 0.0f;  // logical; presses use the last stored position
     FrameMemo memo;
@@ -65,6 +83,11 @@ struct ToolFrameState {
     bool frame_produced = false;
     bool unchanged = false;
     std::vector<PaintedItem> paint;  // the view as painted this frame
+    // Since the last frame tail: a picture went to the renderer, it came back presented, the
+    // painter still had work; the visibility the renderer reported (2: none yet).
+    bool submitted = false, presented = false, busy = false;
+    std::uint8_t visibility = 2;
+    RenderLedger rendered;  // the window's reports merged at its frames
 };
 
 // The persistence host's change counters, the principal and the panel count as last seen: the
@@ -96,6 +119,10 @@ struct FrameStatistics {
 struct DeckFrameState {
     std::optional<std::chrono::steady_clock::time_point> last_update, last_built;
     bool owed = false;            // another frame wanted; the golden step sets it too
+    // Set by each update, cleared by the frame tail while nothing is owed: the next update then
+    // starts with owed-before false.
+    bool updated = false;
+    std::optional<std::chrono::steady_clock::time_point> last_tail;
     std::uint64_t frame_number = 0;
     // Frames per second over samples of at least 0.25 s (root window).
     std::uint32_t fps_frames = 0;

@@ -127,7 +127,7 @@ bool DvHost::open_workspace_menu(std::span<const std::vector<ui_core::MenuItem>>
 bool DvHost::open_settings_room(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) {
     if (has_room()) return false;
     if (routes_.settings) return routes_.settings(theme, size, font, reduced_motion);
-    return settings_->open(theme, size, font, reduced_motion);
+    return settings_->begin_edit(theme, size, font, reduced_motion);
 }
 
 bool DvHost::open_share_room(access_pane::ShareItem item) {

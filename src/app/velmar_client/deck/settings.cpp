@@ -60,7 +60,7 @@ Settings::Settings() : frame_(ui_frames::FloatWindow::new_centered("Settings", k
     rows[3] = Row{ui_splits::Segmented(2), "Motion", {"Full", "Reduced"}, {}, {}, {}};
 }
 
-bool Settings::open(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) {
+bool Settings::begin_edit(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) {
     if (open_) return false;
     open_ = true;
     const std::array<std::uint64_t, 4> selected{theme, size, font, reduced_motion ? 1u : 0u};

@@ -5,7 +5,7 @@
 // (`apply_settings_choices`), applies to every window and mirrors back, so the rows always show
 // what the App has applied.
 //
-//   settings.open(theme, size, font, reduced);          // from the shell's "Settings" entry
+//   settings.begin_edit(theme, size, font, reduced);    // from the shell's "Settings" entry
 //   settings.tick(dt);  settings.draw(host, fonts);  settings.paint(sink, theme, host);
 //   settings.press(at, host);  settings.hover(at, host);  settings.release(at);
 //   apply_settings_choices(app, settings, show_teams);
@@ -52,7 +52,7 @@ public:
     Settings();
 
     // False while it is open already; the host also refuses while another modal of its is open.
-    bool open(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion);
+    bool begin_edit(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion);
     void close();
     bool is_open() const noexcept { return open_; }
     // Painted and taking releases: open, or still fading out.

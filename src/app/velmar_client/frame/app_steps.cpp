@@ -660,12 +660,12 @@ void AppWirePorts::publish_now(std::string_view schedule_id) {
 bool AppAccessPorts::has_teams_window() { return satellites_of(app_)[kTeams].has_value(); }
 
 void AppAccessPorts::show_team(std::uint32_t team) {
+    auto* content = dynamic_cast<TeamsWindow*>(tool_panes_of(app_)[kTeams].get());
+    // The Teams view selects the team even when no window of its own shows it.
+    if (content) content->open_team(team);
     auto& teams = satellites_of(app_)[kTeams];
     if (!teams) return;
-    if (auto* content = dynamic_cast<TeamsWindow*>(tool_panes_of(app_)[kTeams].get())) {
-        content->open();
-        content->open_team(team);
-    }
+    if (content) content->open();
     teams->shown = true;
     teams->redraw.emplace_back("damage");
 }
@@ -712,13 +712,14 @@ ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
     const DvHost* host = root_card_host(app_);
     if (share_room_of(app_)->modal_open() || (host && host->has_room())) return ShareOffer::kBusy;
     finish_root_input(app_);
-    if (ask.aim == ShareAim::kAudience) {
-        // An item just created asks who may see it; the answer becomes its initial access.
-        if (!ask_share_audience(app_, share_item_of(ask))) return ShareOffer::kBusy;
-        return ShareOffer::kTaken;
-    }
-    if (!open_share_room(app_, share_item_of(ask))) return ShareOffer::kBusy;
-    return ShareOffer::kTaken;
+    // An item just created asks who may see it; the answer becomes its initial access.
+    const bool taken = ask.aim == ShareAim::kAudience ? ask_share_audience(app_, share_item_of(ask))
+                                                      : open_share_room(app_, share_item_of(ask));
+    if (taken) return ShareOffer::kTaken;
+    // Refused: it waits while something modal holds the window now; otherwise it would block
+    // every later ask, so it goes.
+    if (share_room_of(app_)->modal_open() || (host && (host->has_room() || host->menu().open))) return ShareOffer::kBusy;
+    return ShareOffer::kDeclined;
 }
 
 bool AppAccessPorts::team_mock() {

@@ -223,6 +223,8 @@ void ClientFrames::install_caret_hosts() {
 shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
     const FramePieces p = pieces_();
     shell::FrameAnswer answer;
+    // The notices that come back while this frame is built are its own (the frame tail clears it).
+    framing_ = window;
     if (width == 0 || height == 0 || !p.renderer) return answer;
     const Instant started = std::chrono::steady_clock::now();
     const bool root = p.root && window == p.root->id();
@@ -283,7 +285,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     if (root_driver_of(app_) && root_driver_of(app_)->hud)
         for (const std::shared_ptr<ui_shell::WorkerPool>& pool : {worker_pool_of(app_), ctl_pool_of(app_)})
             if (pool) ui_shell::report_retire_fallback(*pool);
-    absorb_held_deck_frames(window);
+    if (const std::optional<float> drawn = absorb_held_notices(window, *p.viewer)) root_drawn_ms_ = drawn;
     bool moving = false;
     std::optional<dashboard_gfx::PublishedFrame> built;
     FrameOutcome deck_outcome;
@@ -388,7 +390,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         return built.has_value();
     });
     moving = moving || deck_outcome.owed;
-    root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
+    records_[window] = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) {
         hand_to_renderer(answer, std::move(*built), serial_);
         note_root_frame();
@@ -408,13 +410,13 @@ void ClientFrames::deck_frame(std::uint64_t value) {
     deck->snapshot_reported(size.width, size.height);
 }
 
-void ClientFrames::absorb_held_deck_frames(WindowId window) {
-    // The render thread's deck frames for the main window reach the deck before it steps.
-    std::erase_if(held_notices_, [&](const shell::RenderNotice& held) {
-        if (held.window != window || held.tag != static_cast<std::uint8_t>(NoticeTag::kDeckFrame)) return false;
-        deck_frame(held.deck_value);
-        return true;
-    });
+std::optional<float> ClientFrames::absorb_held_notices(WindowId window, RootViewer& viewer) {
+    // The render thread's reports and deck frames reach the viewer and the deck before they step.
+    MergedNotices merged = merge_window_notices(std::move(held_notices_), window);
+    held_notices_ = std::move(merged.others);
+    if (!merged.ledger) return std::nullopt;
+    viewer.absorb_ledger(*merged.ledger);
+    return merged.ledger->frame_ms;
 }
 
 HudFacts ClientFrames::root_hud_facts(const FramePieces& p) {
@@ -486,6 +488,8 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
     shell::FrameAnswer answer;
     const float s = scale > 0.0f ? scale : 1.0f;
     const auto found = viewer_for_window(app_, window);
+    const Instant started = std::chrono::steady_clock::now();
+    absorb_held_notices(window, viewer);
     DeckUpdateServices deck_services;
     deck_services.clock_ms = [] { return dashboard::clock_now_ms(); };
     deck_services.step = [&](float step_dt) {
@@ -517,6 +521,7 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         return built.has_value();
     });
     moving = moving || deck_outcome.owed;
+    records_[window] = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) hand_to_renderer(answer, std::move(*built), serial_);
     if (found && found->role == WindowRole::kDashboard)
         if (const auto shape = viewer.take_cursor_change(); shape && windows_of(app_)[found->index].window)
@@ -566,6 +571,21 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
         }
     }
     answer.animating = outcome.owed;
+    const std::optional<WindowRef> found = viewer_for_window(app_, static_cast<std::uint64_t>(window));
+    SatelliteWindow* record = nullptr;
+    if (found && found->role != WindowRole::kDashboard)
+        if (auto& held = satellites_of(app_)[tool_slot(found->role)]) record = &*held;
+    if (record) {
+        // The render thread's reports for this window since its last frame join its ledger.
+        MergedNotices merged = merge_window_notices(std::move(held_notices_), window);
+        held_notices_ = std::move(merged.others);
+        if (merged.ledger) record->frame.rendered.add(*merged.ledger);
+        if (record->shown && !outcome.sheet) {
+            record->frame.unchanged = true;
+            if (hud_of(app_)) hud_of(app_)->count_unchanged();
+        }
+        record->frame.submitted = outcome.sheet != nullptr;
+    }
     if (!outcome.sheet) return answer;  // unchanged: nothing new goes to the renderer
     auto frame = std::make_unique<StageFrame>();
     frame->frame.kind = dashboard_gfx::FrameKind::kSheet;
@@ -586,28 +606,77 @@ shell::NoticeAnswer ClientFrames::on_render_notice(WindowId window, const shell:
     answer.serial = notice.serial;
     answer.time_ms = notice.presented_ms;
     answer.visible = notice.visible;
-    if (p.renderer && p.renderer->work_pending(window)) answer.animating = true;
-    // The tool windows answer their own presentations; their sheets are sent only when changed.
+    const bool backlog = p.renderer && p.renderer->work_pending(window);
+    if (backlog) answer.animating = true;
+
+    // The root window is the App's first dashboard window even before the shell handed it over.
+    const std::optional<WindowRef> found =
+        root ? std::optional<WindowRef>{WindowRef{}} : viewer_for_window(app_, static_cast<std::uint64_t>(window));
+    NoticeSituation situation;
+    situation.initialised = root_driver_of(app_).has_value();
+    situation.threaded = situation.initialised && root_driver_of(app_)->threaded;
+    situation.current = framing_ == window;
+    std::size_t slot = 0;
+    if (found && found->role == WindowRole::kDashboard && found->index < windows_of(app_).size()) {
+        situation.window = NoticeWindow::kDashboard;
+        const auto record = records_.find(window);
+        situation.record_open = record != records_.end();
+        situation.report_seen = situation.record_open && record->second.report_failures.has_value();
+        if (const auto* viewer = dynamic_cast<const RootViewer*>(windows_of(app_)[found->index].viewer.get()))
+            situation.viewer_direct = viewer->draws_directly();
+        situation.viewer_backlog = backlog;
+    } else if (found && found->role != WindowRole::kDashboard) {
+        slot = tool_slot(found->role);
+        if (const auto& record = satellites_of(app_)[slot]) {
+            situation.window = NoticeWindow::kSatellite;
+            situation.shown = record->shown;
+        }
+    }
+    const NoticeEffects effects = route_render_notice(notice, situation);
+    for (std::string_view mark : effects.marks) ui_shell::perf_mark(mark, 1);
+    if (situation.window == NoticeWindow::kDashboard) apply_dashboard_notice(effects, notice, window, found->index);
+    if (situation.window == NoticeWindow::kSatellite) apply_satellite_notice(effects, slot);
+    if (effects.hold) held_notices_.push_back(notice);
+    if (effects.hud_sample && hud_of(app_) && notice.tag == static_cast<std::uint8_t>(NoticeTag::kTimedReport))
+        hud_of(app_)->sample_frame_time(notice.frame_ms);
+    if (effects.reply.needs_frame == 1) answer.animating = true;
+    answer.wake_mode = effects.reply.redraw_hint;
+    const bool presented = effects.reply.presented == 1;
     if (!root) {
-        answer.present = notice.presented ? shell::PresentState::kPresented : shell::PresentState::kNone;
+        answer.present = presented ? shell::PresentState::kPresented : shell::PresentState::kNone;
         if (p.golden && p.golden->capture() && p.golden->browser_window() && notice.presented &&
             is_browser_window(app_, static_cast<std::uint64_t>(window)))
             p.golden->readback(window, golden_pieces_());
-        if (p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window() && notice.presented) p.golden->readback(window, golden_pieces_());
+        if (p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window() && notice.presented)
+            p.golden->readback(window, golden_pieces_());
         return answer;
     }
-    const bool backlog = p.renderer && p.renderer->work_pending(window);
-    const NoticeEffects effects = route_render_notice(notice, root_notice_situation(app_, root_record_, backlog));
-    apply_root_notice(effects, notice, root_record_);
-    if (effects.deck_frame) deck_frame(notice.deck_value);
-    if (effects.hold) held_notices_.push_back(notice);
-    if (effects.reply.needs_frame == 1) answer.animating = true;
-    const bool presented = effects.reply.presented == 1;
     const bool first = presented && !first_presented_;
     if (first) first_presented_ = true;
     answer.present = !presented ? shell::PresentState::kNone : first ? shell::PresentState::kFirstPresent : shell::PresentState::kPresented;
     if (p.golden && p.golden->capture() && !p.golden->elsewhere() && (presented || effects.readback)) p.golden->readback(window, golden_pieces_());
     return answer;
+}
+
+void ClientFrames::apply_dashboard_notice(const NoticeEffects& effects, const shell::RenderNotice& notice, WindowId window,
+                                          std::size_t index) {
+    if (const auto record = records_.find(window); record != records_.end()) apply_to_record(effects, notice, record->second);
+    DashboardWindow& shown = windows_of(app_)[index];
+    // A report only ever sets the owed flag; the deck update decides it afresh for each frame.
+    if (effects.set_owed) shown.state.frame.owed = true;
+    if (effects.add_report)
+        if (auto* viewer = dynamic_cast<RootViewer*>(shown.viewer.get()))
+            if (const std::optional<RenderLedger> ledger = merge_window_notices({notice}, notice.window).ledger)
+                viewer->absorb_ledger(*ledger);
+    if (effects.deck_frame && index == 0) deck_frame(notice.deck_value);
+}
+
+void ClientFrames::apply_satellite_notice(const NoticeEffects& effects, std::size_t slot) {
+    auto& record = satellites_of(app_)[slot];
+    if (!record) return;
+    if (effects.mark_presented) record->frame.presented = true;
+    if (effects.store_visibility) record->frame.visibility = effects.reply.visibility;
+    if (effects.satellite_busy) record->frame.busy = true;
 }
 
 void ClientFrames::note_root_frame() {
@@ -621,44 +690,87 @@ void ClientFrames::note_root_frame() {
 }
 
 void ClientFrames::tail(WindowId window, std::uint8_t mode) {
+    framing_.reset();
     const FramePieces p = pieces_();
-    if (!p.root || window != p.root->id()) return;
+    const bool root = p.root && window == p.root->id();
+    const std::optional<WindowRef> found =
+        root ? std::optional<WindowRef>{WindowRef{}} : viewer_for_window(app_, static_cast<std::uint64_t>(window));
+    if (!found) {
+        records_.erase(window);
+        return;
+    }
+    if (found->role != WindowRole::kDashboard) return satellite_tail(tool_slot(found->role), mode);
+    if (found->index < windows_of(app_).size()) dashboard_tail(p, window, found->index, mode);
+}
+
+void ClientFrames::dashboard_tail(const FramePieces& p, WindowId window, std::size_t index, std::uint8_t mode) {
     const Instant ended = std::chrono::steady_clock::now();
-    if (root_record_) {
-        const FrameTailOutcome outcome =
-            settle_frame_tail(*root_record_, mode, ended, false, p.renderer && p.renderer->work_pending(window));
+    auto taken = records_.extract(window);
+    if (!root_driver_of(app_)) return;
+    DashboardWindow& shown = windows_of(app_)[index];
+    auto* viewer = dynamic_cast<RootViewer*>(shown.viewer.get());
+    std::optional<float> frame_ms;
+    if (taken) {
+        const bool backlog = p.renderer && p.renderer->work_pending(window);
+        const FrameTailOutcome outcome = settle_frame_tail(taken.mapped(), mode, ended, shown.deck != nullptr, backlog);
         mark_frame_tail(outcome);
         // A picture that never reached the screen is sent again with the next frame.
-        if (outcome.discard_picture && p.viewer) {
-            p.viewer->forget_published();
-            if (!windows_of(app_).empty()) windows_of(app_).front().redraw.emplace_back("damage");
+        if (outcome.discard_picture && viewer) {
+            viewer->forget_published();
+            if (index == 0) shown.redraw.emplace_back("damage");
         }
-        root_record_.reset();
+        if (hud_of(app_)) {
+            if (outcome.hud_frame) hud_of(app_)->frame();
+            if (outcome.unsubmitted_frame) hud_of(app_)->count_unsubmitted();
+        }
+        if (outcome.stamp_tail) shown.state.frame.last_tail = ended;
+        frame_ms = outcome.frame_ms;
     }
-    // The render thread's reports since the last tail: the newest frame time is what drawing cost.
-    SplitNotices split = split_window_notices(std::move(held_notices_), window);
-    held_notices_ = std::move(split.others);
-    std::optional<float> drawn_ms;
-    for (const shell::RenderNotice& held : split.addressed)
-        if (held.tag == static_cast<std::uint8_t>(NoticeTag::kTimedReport)) drawn_ms = held.frame_ms;
-    if (hud_of(app_) && mode != 0) {
+    // Nothing owed: the next update starts afresh, owing nothing before it.
+    if (!shown.state.frame.owed) shown.state.frame.updated = false;
+    if (index != 0) return;
+
+    const std::optional<float> drawn_ms = std::exchange(root_drawn_ms_, std::nullopt);
+    if (hud_of(app_) && frame_ms) {
         shell::FrameTimingRecord record;
         record.prepare = last_prepare_ms_;
-        record.raster = drawn_ms.value_or(p.renderer->last_draw_ms());
-        record.present = 0.0f;  // the inline executor presents inside the draw
-        if (!windows_of(app_).empty()) {
-            const FrameStatistics& statistics = windows_of(app_).front().state.frame.statistics;
-            record.interval = statistics.since_update_ms;
-            // The clock's step against the wall time since the previous update.
-            record.animation = std::pair{statistics.dt_ms, statistics.since_update_ms};
+        // The frame's time from its start to this tail, less its preparation: drawing inline,
+        // handing over to the render thread otherwise (which reports its own drawing time).
+        const float rest = std::max(*frame_ms - last_prepare_ms_, 0.0f);
+        if (mode == kPresentedCode) {
+            record.raster = drawn_ms.value_or(rest);
+        } else {
+            record.raster = drawn_ms.value_or(p.renderer ? p.renderer->last_draw_ms() : 0.0f);
+            record.publish = rest;
         }
+        record.present = 0.0f;  // the inline executor presents inside the draw
+        const FrameStatistics& statistics = shown.state.frame.statistics;
+        record.interval = statistics.since_update_ms;
+        // The clock's step against the wall time since the previous update.
+        record.animation = std::pair{statistics.dt_ms, statistics.since_update_ms};
         record.between = frame_between_ms_;
-        record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*p.root), 1.0f / 240.0f);
-        record.gpu = gpu_times(p.renderer->take_gpu_reading());
+        if (p.root) record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*p.root), 1.0f / 240.0f);
+        if (p.renderer) record.gpu = gpu_times(p.renderer->take_gpu_reading());
         const bool flat = !p.viewer || p.viewer->stage().is_flat();
         hud_of(app_)->end_frame(record, flat, p.viewer ? p.viewer->panel_count() : 0);
     }
     last_frame_end_ = ended;
+}
+
+void ClientFrames::satellite_tail(std::size_t slot, std::uint8_t mode) {
+    auto& record = satellites_of(app_)[slot];
+    if (!root_driver_of(app_) || !record) return;
+    ToolFrameState& frame = record->frame;
+    const bool submitted = std::exchange(frame.submitted, false);
+    const bool presented = std::exchange(frame.presented, false);
+    frame.visibility = 2;
+    if (mode == kPresentedCode) {
+        if (hud_of(app_)) hud_of(app_)->frame();
+    } else if (mode < kPresentedCode && submitted && !presented) {
+        // Sent but never shown: the next frame sends its picture again rather than "unchanged".
+        frame.memo = FrameMemo{};
+        if (auto* content = dynamic_cast<SatelliteContent*>(satellite_content(app_, slot))) content->forget_picture();
+    }
 }
 
 }  // namespace velmar::velmar_client

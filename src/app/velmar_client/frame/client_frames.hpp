@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,6 +42,7 @@ class RootViewer;
 class StageRender;
 struct GoldenPieces;
 struct HudFacts;
+struct NoticeEffects;
 
 // Linear-light background of the dark look, until the theme arrives with the widget kit.
 struct ClearColour {
@@ -76,8 +78,11 @@ public:
     std::optional<Instant> next_wake() const noexcept { return next_wake_; }
     ui_shell_gfx::FrameAnswer frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt);
     ui_shell_gfx::NoticeAnswer on_render_notice(WindowId window, const ui_shell_gfx::RenderNotice& notice);
-    // The root window's frame is done: its record settles and the HUD takes its timing.
+    // A window's frame is done: a dashboard window's record settles and the HUD takes its
+    // timing; a tool window's presentation is checked.
     void tail(WindowId window, std::uint8_t mode);
+    // The window whose frame is being built, from its frame to its tail.
+    std::optional<WindowId> framing() const noexcept { return framing_; }
     // The browser's search and the root prompts blink on the frame loop's clock.
     void install_caret_hosts();
 
@@ -100,7 +105,16 @@ private:
                                          std::uint32_t height, float scale, float dt);
     // The renderer took the deck's snapshot (a deck-frame notice's value): the deck's switch goes on.
     void deck_frame(std::uint64_t value);
-    void absorb_held_deck_frames(WindowId window);
+    // The held notices of dashboard window `window` merged and handed to its viewer; the newest
+    // frame time among them.
+    std::optional<float> absorb_held_notices(WindowId window, RootViewer& viewer);
+    // What a notice does to a dashboard window (`index` in the App's windows) or a tool window
+    // (`slot` of its satellites).
+    void apply_dashboard_notice(const NoticeEffects& effects, const ui_shell_gfx::RenderNotice& notice,
+                                WindowId window, std::size_t index);
+    void apply_satellite_notice(const NoticeEffects& effects, std::size_t slot);
+    void dashboard_tail(const FramePieces& p, WindowId window, std::size_t index, std::uint8_t mode);
+    void satellite_tail(std::size_t slot, std::uint8_t mode);
     // Hands the renderer the photos the Hub page painted that it does not hold yet.
     bool deliver_hub_photos(const FramePieces& p);
     // Hands the renderer each asked photo the App's people hold, telling `delivered`; true when any was.
@@ -128,9 +142,12 @@ private:
     std::string adapter_line_;  // the renderer's, asked once for the HUD
     float frame_between_ms_ = 0.0f;
     std::uint64_t sheet_identity_ = 0;        // the tool windows' published frames
-    std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
-    // The root window's notices that came between its frames (the render thread's reports),
-    // taken by the root's next frame tail.
+    // Each dashboard window's frame record, opened when its frame is built, taken by its tail.
+    std::map<WindowId, FrameRecord> records_;
+    std::optional<WindowId> framing_;
+    std::optional<float> root_drawn_ms_;  // the newest frame time the render thread reported
+    // Notices that came between a window's frames (the render thread's reports), taken by that
+    // window's next frame.
     std::vector<ui_shell_gfx::RenderNotice> held_notices_;
     float root_scale_ = 1.0f;
     std::uint64_t serial_ = 0;

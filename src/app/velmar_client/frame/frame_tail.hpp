@@ -14,6 +14,9 @@ struct FrameRecord {
     bool submitted = false;    // a new picture went to the renderer
     bool notice_seen = false;  // the renderer answered this frame
     std::optional<std::uint64_t> report_failures;  // the last frame report's acquire failures
+    bool presented = false;          // the renderer presented this frame
+    std::uint8_t visibility = 0;     // as the renderer last reported it
+    std::uint64_t report_pending = 0;  // the last frame report's pending render work
 };
 
 // The runner's present codes.

@@ -1,7 +1,5 @@
 #include "app/velmar_client/frame/render_notices.hpp"
 
-#include "app/velmar_client/app/app_parts.hpp"
-#include "app/velmar_client/app/root_driver.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
@@ -137,24 +135,39 @@ NoticeEffects route_render_notice(const RenderNotice& notice, const NoticeSituat
     return effects;
 }
 
-NoticeSituation root_notice_situation(const App& app, const std::optional<FrameRecord>& record, bool backlog) {
-    NoticeSituation situation;
-    situation.window = NoticeWindow::kDashboard;
-    situation.initialised = root_driver_of(app).has_value();
-    situation.threaded = root_driver_of(app) && root_driver_of(app)->threaded;
-    situation.current = record.has_value();
-    situation.record_open = record.has_value();
-    situation.report_seen = record && record->report_failures.has_value();
-    situation.viewer_backlog = backlog;
-    return situation;
+MergedNotices merge_window_notices(std::vector<RenderNotice> held, std::uint64_t window) {
+    MergedNotices merged;
+    for (RenderNotice& notice : held) {
+        if (notice.window != window) {
+            merged.others.push_back(std::move(notice));
+            continue;
+        }
+        RenderLedger& ledger = merged.ledger ? *merged.ledger : merged.ledger.emplace();
+        switch (tag_of(notice)) {
+        case NoticeTag::kTimedReport: ledger.frame_ms = notice.frame_ms; [[fallthrough]];
+        case NoticeTag::kReport:
+        case NoticeTag::kReportThird:
+            ++ledger.reports;
+            ledger.pending_work += notice.pending_work;
+            ledger.failures += notice.failures;
+            ledger.late += notice.late;
+            ledger.very_late += notice.very_late;
+            break;
+        case NoticeTag::kDeckFrame: ledger.deck_value = notice.deck_value; break;
+        default: break;  // paint records carry nothing the ledger counts
+        }
+    }
+    return merged;
 }
 
-void apply_root_notice(const NoticeEffects& effects, const ui_shell_gfx::RenderNotice& notice,
-                       std::optional<FrameRecord>& record) {
-    for (std::string_view mark : effects.marks) ui_shell::perf_mark(mark, 1);
-    if (!record) return;
-    if (effects.notice_seen) record->notice_seen = true;
-    if (effects.add_report) record->report_failures = notice.failures;
+void apply_to_record(const NoticeEffects& effects, const RenderNotice& notice, FrameRecord& record) {
+    if (effects.notice_seen) record.notice_seen = true;
+    if (effects.mark_presented) record.presented = true;
+    if (effects.store_visibility) record.visibility = effects.reply.visibility;
+    if (effects.add_report) {
+        record.report_failures = notice.failures;
+        record.report_pending = notice.pending_work;
+    }
 }
 
 }  // namespace velmar::velmar_client

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/velmar_client/app/window_state.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
@@ -84,11 +85,15 @@ struct SplitNotices {
 };
 SplitNotices split_window_notices(std::vector<ui_shell_gfx::RenderNotice> held, std::uint64_t window);
 
-class App;
-// The root window's frames are built inline: a notice is current while its frame record is open.
-NoticeSituation root_notice_situation(const App& app, const std::optional<FrameRecord>& record, bool backlog);
-// Writes what the notice taught onto the open frame record and records its marks.
-void apply_root_notice(const NoticeEffects& effects, const ui_shell_gfx::RenderNotice& notice,
-                       std::optional<FrameRecord>& record);
+// The held notices addressed to `window` merged into one ledger, in order (none when no notice
+// was addressed to it), and the others unchanged.
+struct MergedNotices {
+    std::optional<RenderLedger> ledger;
+    std::vector<ui_shell_gfx::RenderNotice> others;
+};
+MergedNotices merge_window_notices(std::vector<ui_shell_gfx::RenderNotice> held, std::uint64_t window);
+
+// Writes what the notice taught onto the window's open frame record.
+void apply_to_record(const NoticeEffects& effects, const ui_shell_gfx::RenderNotice& notice, FrameRecord& record);
 
 }  // namespace velmar::velmar_client

@@ -143,7 +143,10 @@ void RpcDashboards::select(App& app, std::size_t position) const {
     const auto found = std::find_if(panels.begin(), panels.end(),
                                     [&](const ViewerPanel& panel) { return panel.id == place.panel_id; });
     if (found == panels.end()) return;
-    root.viewer->select_panel(static_cast<std::size_t>(found - panels.begin()));
+    const auto index = static_cast<std::size_t>(found - panels.begin());
+    // Docked flat, the new panel takes the flat view over; otherwise the ring turns to it.
+    if (auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get())) viewer->transfer_or_select(index);
+    else root.viewer->select_panel(index);
     go_to_root_section(app, 0);
     root.redraw.emplace_back("damage");
 }

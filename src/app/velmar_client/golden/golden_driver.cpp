@@ -83,7 +83,7 @@ GoldenDriver::GoldenDriver(App& app, GoldenRun run)
 
 void GoldenDriver::frame_step(const GoldenPieces& pieces) {
     if (run_.written) return;
-    const GoldenStep step = golden_frame_step(run_, log::line_stream("velmar_client::golden"));
+    const GoldenStep step = golden_require_running(run_, log::line_stream("velmar_client::golden"));
     if (step.kind != GoldenStep::Kind::kNone) golden_apply(step, pieces);
 }
 

@@ -208,7 +208,7 @@ GoldenStep golden_tick(GoldenRun& run, const SettleSample& sample, GoldenInstant
     }
 }
 
-GoldenStep golden_frame_step(GoldenRun& run, std::ostream& lines) {
+GoldenStep golden_require_running(GoldenRun& run, std::ostream& lines) {
     if (run.phase.kind == GoldenPhase::Kind::kRunning) {
         const Script script = script_of(run.scene);
         // Only the scenes with a run ever reach Running.

@@ -7,7 +7,7 @@
 //
 //   auto run = golden_setup(lookup, std::cerr);          // none: no run; exit 2 on a bad scene
 //   GoldenStep step = golden_tick(*run, sample, now, std::cerr);   // each tick
-//   GoldenStep frame_step = golden_frame_step(*run, std::cerr);    // each root frame
+//   GoldenStep frame_step = golden_require_running(*run, std::cerr);    // each root frame
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -98,7 +98,7 @@ using GoldenLookup = std::function<std::optional<std::string>(const char* name)>
 std::expected<std::optional<GoldenRun>, int> golden_setup(const GoldenLookup& lookup, std::ostream& lines);
 
 GoldenStep golden_tick(GoldenRun& run, const SettleSample& sample, GoldenInstant now, std::ostream& lines);
-GoldenStep golden_frame_step(GoldenRun& run, std::ostream& lines);
+GoldenStep golden_require_running(GoldenRun& run, std::ostream& lines);
 
 // "<folder>/<scene>@<scale with two decimals>.png".
 std::string golden_path(const GoldenRun& run, float scale);

@@ -94,6 +94,8 @@ bool flow_step_and_reload(App& app) {
     viewer.set_identity(caption, text);
     const WorkspaceLook record = persist_host_of(app)->workspace_look();
     set_grid_layout(viewer, record.grid);
+    // The view menu's marks follow the record even when the arrangement already matched it.
+    viewer.refresh_view_menu();
     viewer.set_theme(restored_look(record).theme.value_or(0));
     if (BrowserPort* browser = viewer.browser()) {
         browser->set_open(false);

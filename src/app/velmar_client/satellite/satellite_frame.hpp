@@ -41,6 +41,8 @@ public:
                const std::array<float, 3>& clear, const OverlayRecorder& body, const OverlayRecorder& overlay);
     const std::shared_ptr<const dashboard_gfx::SheetContent>& held() const noexcept { return held_; }
     std::uint64_t generation() const noexcept { return generation_; }
+    // The held sheet never reached the screen: the next paint makes a new one.
+    void forget() { held_.reset(); }
 
 private:
     std::shared_ptr<const dashboard_gfx::SheetContent> held_;
@@ -62,6 +64,8 @@ public:
                                                              const std::array<float, 3>& clear, bool& animating);
     // What the last frame laid out; its generation counts the frames made.
     const SatelliteFrame& frame_cache() const noexcept { return cache_; }
+    // Its last sheet was not presented: the next frame paints and sends a new one.
+    void forget_picture() { cache_.forget(); }
 
     // Its two layers at `host` (logical pixels), after `step`.
     virtual void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) = 0;

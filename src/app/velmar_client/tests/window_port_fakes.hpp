@@ -470,7 +470,7 @@ public:
         last_area = area;
         return animating;
     }
-    void paint_view(FrameRect, float, const std::array<float, 3>& tint_in, std::vector<PaintedItem>& out) override {
+    void paint_tool_view(FrameRect, float, const std::array<float, 3>& tint_in, std::vector<PaintedItem>& out) override {
         tint = tint_in;
         out = items;
     }

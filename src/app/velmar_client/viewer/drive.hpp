@@ -45,6 +45,7 @@ struct PersistTurn {
     bool exit = false;    // the quit flow is done: end the event loop
     std::vector<DashboardTabAsk> tab_asks;  // what the dashboards' tabs ask of the App this pump
     bool new_directory = false;  // the people directory changed: its other readers take it
+    bool exchanged = false;      // landed data reached the open dashboards: every window draws again
     // Dashboards the host closed that stand in windows other than the root's.
     std::vector<std::uint64_t> closed_elsewhere;
     // Dashboards the browser asked to open that stand in another window: that window comes forward.

@@ -7,6 +7,7 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_gfx/exec/event_ledger.hpp"
 #include "platform/event_loop.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "ui/ui_core/section_rail.hpp"
@@ -143,6 +144,15 @@ std::optional<bool> RootViewer::deck_input(const ui_shell_gfx::RunnerEvent& even
     case RunnerKind::kFocusLost: deck_->pointer_reset(fonts); return std::nullopt;
     default: return std::nullopt;
     }
+}
+
+void RootViewer::absorb_ledger(const RenderLedger& ledger) {
+    RenderLedger counted = ledger;
+    counted.deck_value.reset();  // the deck's, not a statistic
+    render_statistics_.add(counted);
+    if (!ledger.deck_value || !deck_) return;
+    const dashboard_gfx::PixelSize size = dashboard_gfx::deck_snapshot_size(*ledger.deck_value);
+    deck_->snapshot_reported(size.width, size.height);
 }
 
 }  // namespace velmar::velmar_client

@@ -45,7 +45,7 @@ bool open_root_settings(App& app, RootViewer& viewer) {
     const LookCell* held = app_look(app);
     const LookCell look = held ? *held : LookCell{};
     Settings& settings = viewer.settings_popover().settings();
-    return settings.open(viewer.theme(), look.ui_size, look.font, look.reduced_motion);
+    return settings.begin_edit(viewer.theme(), look.ui_size, look.font, look.reduced_motion);
 }
 
 void serve_root_settings(App& app, RootViewer& viewer, const std::function<bool()>& show_teams) {

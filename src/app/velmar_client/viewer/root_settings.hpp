@@ -4,7 +4,7 @@
 // choices go to the App (`apply_settings_choices`), which mirrors what it applied back into the
 // rows. Frame thread only.
 //
-//   settings.open(theme, size, font, reduced);
+//   settings.begin_edit(theme, size, font, reduced);
 //   settings.tick(dt);  settings.paint(sink, theme, host, fonts);
 #include <functional>
 #include <memory>

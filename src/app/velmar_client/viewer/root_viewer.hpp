@@ -23,6 +23,7 @@
 #include "ui/ui_core/section_rail.hpp"
 
 #include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/app/window_state.hpp"
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/viewer/panel_cargo.hpp"
 #include "app/velmar_client/viewer/hud_strip.hpp"
@@ -278,6 +279,10 @@ public:
     // The render host this viewer's frames go to; the previous handle is released.
     void set_shared_host(std::shared_ptr<ui_shell_gfx::RenderHandle> host) { render_host_ = std::move(host); }
     Deck* deck() const { return deck_; }
+    // The renderer's reports for this window merged since its last frame: their counters join
+    // the viewer's running statistics, and a deck snapshot the renderer took moves the deck on.
+    void absorb_ledger(const RenderLedger& ledger);
+    const RenderLedger& render_statistics() const noexcept { return render_statistics_; }
     // Whether the deck asked for the Dashboard's snapshot in the frame just built (taken once):
     // the caller sends the renderer the request before it publishes that frame.
     bool take_snapshot_ask() { return std::exchange(snapshot_ask_, false); }
@@ -359,6 +364,7 @@ private:
     std::shared_ptr<ui_shell::WorkerPool> cut_pool_;
     bool await_cuts_ = false;
     Deck* deck_ = nullptr;
+    RenderLedger render_statistics_;
     BrowserPort* browser_ = nullptr;
     std::function<bool()> prompt_test_;
     RootSettings settings_popover_;

@@ -136,7 +136,8 @@ DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckU
     DeckUpdate update;
     update.measured_from = std::chrono::steady_clock::now();
     update.now = services.now ? services.now() : update.measured_from;
-    update.owed_before = frame.owed && frame.last_update.has_value();
+    update.owed_before = frame.owed && frame.updated;
+    frame.updated = true;
     update.since_update_ms = ms_since(update.now, frame.last_update);
     update.since_built_ms = ms_since(update.now, frame.last_built);
     frame.last_update = update.now;

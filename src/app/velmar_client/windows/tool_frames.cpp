@@ -25,7 +25,7 @@ FrameOutcome idle_outcome(const SatelliteWindow& record) {
 
 }  // namespace
 
-TargetSize satellite_target_size(const SatelliteWindow& record, const ToolFrameServices& services) {
+TargetSize satellite_frame_begin(const SatelliteWindow& record, const ToolFrameServices& services) {
     const float scale = record.window ? record.window->scale() : 1.0f;
     // The frame is as large as the window's render target, not the window's own idea of its size.
     // (A pass with no renderer behind it takes the window's inner size.)
@@ -35,7 +35,7 @@ TargetSize satellite_target_size(const SatelliteWindow& record, const ToolFrameS
     return {std::max(width, 1u), std::max(height, 1u), scale};
 }
 
-std::optional<FrameDescription> satellite_submit(SatelliteWindow& record, std::uint32_t width, std::uint32_t height,
+std::optional<FrameDescription> satellite_frame_build(SatelliteWindow& record, std::uint32_t width, std::uint32_t height,
                                                  float scale, bool animating, bool capture,
                                                  const ToolFrameServices& services) {
     if (capture && services.golden_readback) services.golden_readback(record.window_id);
@@ -71,7 +71,7 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
     ToolPanePort* pane = slot == 0 ? nullptr : tool_panes_of(app)[slot].get();
     VELMAR_ASSERT(browser || pane, "internal error: entered unreachable code: which named it");
 
-    const auto [width, height, scale] = satellite_target_size(*record, services);
+    const auto [width, height, scale] = satellite_frame_begin(*record, services);
     const FrameRect area{0, 0, width / scale, height / scale};
 
     // Dark themes tint the tool windows; light ones leave them white.
@@ -85,6 +85,7 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
         bool animating = false;
         FrameOutcome outcome;
         outcome.sheet = content->frame(area, dt, scale, clear, animating);
+        VELMAR_ASSERT(record, "the tool stands");
         if (outcome.sheet) {
             ++record->frame.frame_count;
             outcome.clock_flag = true;
@@ -107,11 +108,12 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
         browser->paint(area, scale, paint);
     } else {
         animating = pane->step(area, dt, scale);
-        pane->paint_view(area, scale, tint, paint);
+        pane->paint_tool_view(area, scale, tint, paint);
     }
 
+    VELMAR_ASSERT(record, "the tool stands");
     FrameOutcome outcome;
-    outcome.frame = satellite_submit(*record, width, height, scale, animating || record->frame.wants_frame, capture, services);
+    outcome.frame = satellite_frame_build(*record, width, height, scale, animating || record->frame.wants_frame, capture, services);
     if (outcome.frame) {
         outcome.clock_flag = true;
         outcome.clock_ms = outcome.frame->clock_ms;

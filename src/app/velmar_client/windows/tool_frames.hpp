@@ -53,11 +53,11 @@ struct TargetSize {
     std::uint32_t width = 1, height = 1;
     float scale = 1.0f;
 };
-TargetSize satellite_target_size(const SatelliteWindow& record, const ToolFrameServices& services);
+TargetSize satellite_frame_begin(const SatelliteWindow& record, const ToolFrameServices& services);
 // The window's painted items as a frame description, sent when it differs from the last one (or
 // while `animating`, or for a golden `capture`, which first asks for the read-back); the sent
 // frame is numbered and stamped. None when unchanged (the record's unchanged flag is then set).
-std::optional<FrameDescription> satellite_submit(SatelliteWindow& record, std::uint32_t width, std::uint32_t height,
+std::optional<FrameDescription> satellite_frame_build(SatelliteWindow& record, std::uint32_t width, std::uint32_t height,
                                                  float scale, bool animating, bool capture,
                                                  const ToolFrameServices& services);
 

@@ -200,3 +200,25 @@ TEST(ReportTexts, FrameReportCountersAndMarks) {
     EXPECT_EQ(marks_line(Marks{{"frame.paint", 2}}), "frame.paint=2");
     EXPECT_EQ(marks_line(Marks{{"frame.paint", 2}, {"wire.ask", 1}}), "frame.paint=2, wire.ask=1");
 }
+
+TEST(PerfReport, RenderReportsAndFramesWithoutANewPictureAreSaidOncePerReport) {
+    std::vector<std::string> lines;
+    PerfHud hud(false, nullptr, [&](const std::string& line) { lines.push_back(line); });
+    const auto said = [&](std::string_view start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
+    };
+    hud.sample_frame_time(4.0f);
+    hud.sample_frame_time(8.0f);
+    hud.count_unsubmitted();
+    hud.count_unchanged();
+    hud.count_unchanged();
+    hud.report();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[perf]   render reports: frame 6.00/8.00 ms (mean/max) over 2"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[perf]   frames without a new picture 1 | tool frames unchanged 2"), lines.end());
+    // The next report starts from nothing and, with nothing to say, says neither.
+    EXPECT_EQ(hud.frame_time().count, 0u);
+    EXPECT_EQ(hud.unsubmitted(), 0u);
+    hud.report();
+    EXPECT_EQ(said("[perf]   render reports"), 1);
+    EXPECT_EQ(said("[perf]   frames without"), 1);
+}

@@ -75,7 +75,7 @@ TEST_F(DeckGolden, SettingsOpenOverAPageMatchesTheGolden) {
     settle_studio(page);
     paint_page(page);
     Settings settings;
-    settings.open(0, 1, 0, false);
+    settings.begin_edit(0, 1, 0, false);
     settings.tick(1.0f);
     settings.draw(host_, fonts());
     settings.hover(ui_paint::Point{settings.done_button().rect.x + 10, settings.done_button().rect.y + 10}, host_);

@@ -26,7 +26,7 @@ Point settings_centre_of(const ui_paint::Rect& rect) { return {rect.x + rect.wid
 struct SettingsRig {
     Settings settings;
     SettingsRig() {
-        EXPECT_TRUE(settings.open(0, 1, 0, false));
+        EXPECT_TRUE(settings.begin_edit(0, 1, 0, false));
         settings.tick(1.0f);
         settings.draw(kSettingsHost, fonts());
     }
@@ -124,7 +124,7 @@ TEST(SettingsPopover, TheStepThatLandsTheFadeCountsAsAChange) {
     for (const float step : kSteps) {
         SCOPED_TRACE(testing::Message() << "dt=" << step);
         Settings settings;
-        ASSERT_TRUE(settings.open(0, 1, 0, false));
+        ASSERT_TRUE(settings.begin_edit(0, 1, 0, false));
         int changes = 0;
         while (settings.tick(step)) ASSERT_LT(++changes, 1000);
         EXPECT_GE(changes, 1);

@@ -153,5 +153,39 @@ TEST(RenderNotices, ASatelliteTakesItsOwnRecordsAndHintsOnlyWhileShown) {
     EXPECT_TRUE(route_render_notice(busy, hidden).hold);
 }
 
+TEST(RenderNotices, AWindowsHeldNoticesMergeIntoOneLedgerAndTheOthersWait) {
+    auto held = [](std::uint64_t window, NoticeTag tag) {
+        ui_shell_gfx::RenderNotice notice = notice_of(tag);
+        notice.window = window;
+        return notice;
+    };
+    ui_shell_gfx::RenderNotice timed = held(1, NoticeTag::kTimedReport);
+    timed.late = 2;
+    timed.frame_ms = 6.5f;
+    timed.pending_work = 1;
+    ui_shell_gfx::RenderNotice later = held(1, NoticeTag::kReport);
+    later.late = 1;
+    later.very_late = 1;
+    later.failures = 3;
+    ui_shell_gfx::RenderNotice deck = held(1, NoticeTag::kDeckFrame);
+    deck.deck_value = 77;
+    const ui_shell_gfx::RenderNotice other = held(2, NoticeTag::kReport);
+
+    MergedNotices merged = merge_window_notices({timed, other, deck, later, held(2, NoticeTag::kDeckFrame)}, 1);
+    ASSERT_TRUE(merged.ledger);
+    EXPECT_EQ(merged.ledger->reports, 2u);
+    EXPECT_EQ(merged.ledger->late, 3u);
+    EXPECT_EQ(merged.ledger->very_late, 1u);
+    EXPECT_EQ(merged.ledger->failures, 3u);
+    EXPECT_EQ(merged.ledger->pending_work, 1u);
+    EXPECT_EQ(merged.ledger->frame_ms, 6.5f) << "only a timed report carries a frame time";
+    EXPECT_EQ(merged.ledger->deck_value, 77u);
+    ASSERT_EQ(merged.others.size(), 2u);
+    EXPECT_EQ(merged.others[0].tag, static_cast<std::uint8_t>(NoticeTag::kReport)) << "the others keep their order";
+    EXPECT_EQ(merged.others[1].tag, static_cast<std::uint8_t>(NoticeTag::kDeckFrame));
+
+    EXPECT_FALSE(merge_window_notices({other}, 1).ledger) << "no notice for the window: no ledger";
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

@@ -95,6 +95,19 @@ protected:
     std::vector<std::string> lines;
 };
 
+TEST_F(AppShareRoom, AnAskTheWindowCannotTakeIsDeclinedRatherThanBlockingTheQueue) {
+    app.root_driver.emplace();
+    app.windows.emplace_back();
+    auto host = std::make_unique<DvHost>(nullptr, 1);
+    RoomRoutes no_rooms;
+    no_rooms.say = [this](std::string_view line) { lines.emplace_back(line); };
+    host->route_rooms(std::move(no_rooms));  // a host that offers no Share room
+    app.windows.front().hosted = std::move(host);
+    AppAccessPorts access(app);
+    EXPECT_EQ(access.offer_share(ShareAsk{ShareKind::kDashboard, "1001", "Rates desk"}), ShareOffer::kDeclined);
+    EXPECT_FALSE(room().modal_open());
+}
+
 TEST_F(AppShareRoom, OpensOnAsksOneRoomAtATime) {
     AppAskPorts asks(app);
     AppAccessPorts access(app);

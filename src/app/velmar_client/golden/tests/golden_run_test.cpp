@@ -170,9 +170,9 @@ TEST(GoldenScripts, PlayTheirActsThenRunHoldOrDump) {
             EXPECT_EQ(quiet_until_step(run, at, lines).first, expected);
         }
         if (c.frames == 0) continue;
-        for (std::uint32_t frame = 1; frame < c.frames; ++frame) ASSERT_EQ(golden_frame_step(run, lines).kind, Kind::kNone);
-        EXPECT_EQ(golden_frame_step(run, lines).kind, Kind::kDump);
-        EXPECT_EQ(golden_frame_step(run, lines).kind, Kind::kNone);
+        for (std::uint32_t frame = 1; frame < c.frames; ++frame) ASSERT_EQ(golden_require_running(run, lines).kind, Kind::kNone);
+        EXPECT_EQ(golden_require_running(run, lines).kind, Kind::kDump);
+        EXPECT_EQ(golden_require_running(run, lines).kind, Kind::kNone);
     }
     std::ostringstream lines;
     GoldenRun spin = golden_run_of(GoldenScene::kSpin);

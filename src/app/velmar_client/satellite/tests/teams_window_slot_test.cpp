@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/slots/access_step.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
@@ -235,6 +237,33 @@ TEST_F(TeamsByPointer, EachActionReachesTheSlotWithItsBusyMarks) {
     frame(true);
     EXPECT_FALSE(teams_window_lists(teams, "Night desk"));
     EXPECT_TRUE(said("[access] refused -- That no longer exists."));
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// A team picked in a dashboard's Teams & people section is selected in the Teams view even when
+// the session has no Teams window to show it in.
+TEST(TeamsWindowSlot, APickedTeamIsSelectedWithoutAWindowOfItsOwn) {
+    App app{platform::Waker{}, nullptr, nullptr};
+    auto& slot = tool_panes_of(app)[kTeamsWindowSlot];
+    slot = std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    auto& teams = static_cast<TeamsWindow&>(*slot);
+    AppAccessPorts access(app);
+    teams.use_team_slot(app.team->handle(), [] {});
+    for (int pass = 0; pass < 4; ++pass) {
+        access.pump_team(0);
+        teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
+    }
+    const access::AccessPane& shared = app.team->handle()->read("test")->access;
+    ASSERT_FALSE(shared.teams.empty());
+    ASSERT_FALSE(satellites_of(app)[kTeamsWindowSlot]);
+    access.show_team(shared.teams.back().id);
+    for (int pass = 0; pass < 2; ++pass) teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
+    EXPECT_EQ(teams.view().title(), shared.teams.back().name) << "the detail column shows the picked team";
 }
 
 }  // namespace

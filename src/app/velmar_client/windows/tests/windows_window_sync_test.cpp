@@ -2,6 +2,8 @@
 // reloads, closes and opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "app/velmar_client/tests/windows_fakes.hpp"
@@ -114,6 +116,8 @@ TEST(WindowsWindowSync, ReloadRebuildsTheStageFromTheRecord) {
         for (const std::string& call : f.root->calls)
             if (call.starts_with("layout")) layout.push_back(call);
         EXPECT_EQ(layout, test.layout_calls);
+        EXPECT_EQ(std::count(f.root->calls.begin(), f.root->calls.end(), "view menu"), 1)
+            << "the view menu's marks are refreshed whether or not the arrangement switched";
         EXPECT_EQ(f.root->theme_index, test.want_theme);
         EXPECT_EQ(f.app.windows.size(), 1u);  // every satellite closed, its panels dropped
         EXPECT_EQ(f.app.look->ui_size, test.want_size);
