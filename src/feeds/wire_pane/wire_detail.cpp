@@ -243,11 +243,11 @@ ui_paint::Rgba faint_ink(const ui_paint::Theme& theme) {
 }
 
 
-// The divider, or the stronger border line where the divider would vanish into the background.
+// The divider, or the stronger line where the divider would vanish into the background.
 ui_paint::Rgba line_ink(const ui_paint::Theme& theme) {
     const float background = ui_paint::luminance(theme.background);
     const bool visible = contrast_of(ui_paint::luminance(theme.divider), background) >= 1.15f;
-    return ui_paint::from_linear(visible ? theme.divider : theme.border);
+    return ui_paint::from_linear(visible ? theme.divider : theme.line_strong);
 }
 
 }  // namespace

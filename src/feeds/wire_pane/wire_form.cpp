@@ -33,14 +33,14 @@ ui_edit::FieldStyle field_style(const FormMetrics& metrics, std::string family) 
 }  // namespace
 
 FormMetrics FormMetrics::for_density(std::uint64_t density) {
-    FormMetrics small{12, 16, 10, 13, 12.5f, 18, 26, 7, 3, 14, 96, 460, 11, 5, 12, 36, 14};
-    FormMetrics large{14, 20, 12, 16, 16, 23, 30, 9, 5, 18, 124, 580, 14, 7, 16, 44, 18};
+    FormMetrics small{12, 16, 10, 13, 12.5f, 18, 26, 7, 3, 14, 96, 460, 11, 5, 12};
+    FormMetrics large{14, 20, 12, 16, 16, 23, 30, 9, 5, 18, 124, 580, 14, 7, 16};
     return density == 0 ? small : density == 1 ? FormMetrics{} : large;
 }
 
 WireForm::WireForm(ui_paint::FontSystem& fonts)
-    : topic_("The topic each event carries", "", ui_edit::printable_char, field_style(metrics_, "sans-serif"), fonts),
-      description_("What the triggered agent sees", "", ui_edit::printable_char, field_style(metrics_, "sans-serif"),
+    : topic_(std::string(kTopicPlaceholder), "", ui_edit::printable_char, field_style(metrics_, "sans-serif"), fonts),
+      description_(std::string(kDescriptionPlaceholder), "", ui_edit::printable_char, field_style(metrics_, "sans-serif"),
                    fonts),
       cron_("", kDefaultCron, ui_edit::printable_char, field_style(metrics_, "monospace"), fonts) {
     publish_.set_selected(0);

@@ -68,6 +68,8 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kS
     {"Monthly", "0 0 0 1 * ?"},
 }};
 inline constexpr std::string_view kDefaultCron = "0 0 0 * * ?";
+inline constexpr std::string_view kTopicPlaceholder = "The topic each event carries";
+inline constexpr std::string_view kDescriptionPlaceholder = "What the triggered agent sees";
 
 // The form's sizes for a text size setting of 0, 1 or 2.
 struct FormMetrics {
@@ -75,7 +77,6 @@ struct FormMetrics {
     float field_size = 14, field_line = 20;
     float control_height = 28, row_gap = 8, status_gap = 4, button_gap = 16;
     float caption_width = 110, form_width = 520, button_pad = 12, preset_pad = 6, icon_size = 14;
-    float title_height = 40, padding = 16;
 
     static FormMetrics for_density(std::uint64_t density);
     // Exact float comparison: a NaN never equals, so a look holding one is always adopted again.
@@ -175,6 +176,8 @@ private:
     void show_list_row(std::optional<std::size_t> row);
     void paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect, const ShapedText& text,
                    bool pressed, bool hovered) const;
+    void paint_placeholder(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const ShapedText& text,
+                           ui_paint::Rgba ink) const;
     void shift(float dx, float dy);
     // The eased opening, 0 to 1.
     float opened() const noexcept {
@@ -237,6 +240,7 @@ private:
     std::array<ShapedText, 2> publish_labels_;
     std::array<ShapedText, kSchedulePresets.size()> preset_labels_;
     ShapedText title_label_, pick_label_, cancel_label_, create_label_;
+    std::array<ShapedText, 2> placeholder_labels_;  // topic, description
     ShapedText status_label_, channel_text_, view_text_;
     std::vector<ShapedText> warning_labels_, list_labels_;
 };

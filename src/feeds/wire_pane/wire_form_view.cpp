@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/unicode.hpp"
 #include "feeds/wire_pane/pane_shapes.hpp"
 #include "feeds/wire_pane/wire_form.hpp"
 #include "paint/ui_paint/fade_sink.hpp"
@@ -14,6 +15,8 @@ namespace {
 constexpr std::array<std::string_view, 2> kPublishLabels = {"Live", "On a schedule"};
 // The kit's window title type, as its prompts use it.
 constexpr float kTitleSize = 15.0f, kTitleLine = 20.0f;
+// The close button's hover fill stands this far inside its square.
+constexpr float kCloseInset = 6.0f;
 
 float contrast(const ui_paint::Linear& a, const ui_paint::Linear& b) {
     const float la = ui_paint::luminance(a), lb = ui_paint::luminance(b);
@@ -31,8 +34,9 @@ void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
     }
     const FormMetrics& m = metrics_;
     if (!measured_) measure_texts(fonts);
-    const float width = std::min(m.form_width, std::max(host.width - 2 * m.padding, 0.0f));
-    const float content_width = std::max(width - 2 * m.padding, 0.0f);
+    const float padding = window_.content_inset;
+    const float width = std::min(m.form_width, std::max(host.width - 2 * padding, 0.0f));
+    const float content_width = std::max(width - 2 * padding, 0.0f);
     // The warning is wrapped again only when it or the room for it changed.
     if (warning_ != wrapped_warning_ || content_width != wrapped_width_) {
         wrapped_warning_ = warning_;
@@ -46,10 +50,8 @@ void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
     float content_height = static_cast<float>(shown.size()) * step + m.status_gap + m.hint_line + m.button_gap +
                            m.control_height;
     if (!warning_lines_.empty()) content_height += static_cast<float>(warning_lines_.size()) * m.hint_line + m.row_gap;
-    const float height = m.title_height + 2 * m.padding + content_height;
+    const float height = window_.title_height + 2 * padding + content_height;
     // The window centres itself in the host and keeps the user's move; its size follows the rows.
-    window_.title_height = m.title_height;
-    window_.content_inset = m.padding;
     window_.placement.width = width;
     window_.placement.height = height;
     window_.min_size = {width, height};
@@ -57,7 +59,7 @@ void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
     frame_ = rects.frame;
     close_ = rects.close;
 
-    const float x = rects.content.x, y = frame_.y + m.title_height + m.padding;
+    const float x = rects.content.x, y = frame_.y + window_.title_height + padding;
     const float control_x = x + m.caption_width + m.row_gap;
     const float control_width = std::max(x + rects.content.width - control_x, 0.0f);
     const float right = x + rects.content.width;
@@ -111,7 +113,9 @@ void WireForm::measure_texts(ui_paint::FontSystem& fonts) {
     for (ShapedText& text : caption_labels_) text.shaped = false;
     for (ShapedText& text : publish_labels_) text.shaped = false;
     for (ShapedText& text : preset_labels_) text.shaped = false;
-    for (ShapedText* text : {&title_label_, &pick_label_, &cancel_label_, &create_label_}) text->shaped = false;
+    for (ShapedText* text : {&title_label_, &pick_label_, &cancel_label_, &create_label_, &placeholder_labels_[0],
+                             &placeholder_labels_[1]})
+        text->shaped = false;
     for (std::size_t index = 0; index < kCaptions.size(); ++index)
         shape(caption_labels_[index], kCaptions[index], m.caption_size, m.caption_line, 400, fonts);
     std::vector<float> widths;
@@ -129,6 +133,8 @@ void WireForm::measure_texts(ui_paint::FontSystem& fonts) {
     shape(title_label_, kind_ == FormKind::kSubscription ? "New subscription" : "New signal", kTitleSize, kTitleLine, 600,
           fonts);
     shape(pick_label_, "Pick…", m.caption_size, m.caption_line, 400, fonts);
+    shape(placeholder_labels_[0], kTopicPlaceholder, m.caption_size, m.caption_line, 400, fonts);
+    shape(placeholder_labels_[1], kDescriptionPlaceholder, m.caption_size, m.caption_line, 400, fonts);
     shape(cancel_label_, "Cancel", m.caption_size, m.caption_line, 400, fonts);
     shape(create_label_, "Create", m.caption_size, m.caption_line, 400, fonts);
     button_widths_ = {create_label_.buffer.first_line_width() + 2 * (2 + m.button_pad),
@@ -344,6 +350,15 @@ void WireForm::paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
               rect, ui_paint::from_word(theme.secondary_text_word));
 }
 
+// An empty field shows what it is for, in the caption type rather than the field's own.
+void WireForm::paint_placeholder(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const ShapedText& text,
+                                 ui_paint::Rgba ink) const {
+    if (field.rect.width <= 0.0f || !unicode::trim(field.text()).empty()) return;
+    const float pad = field.style.padding;
+    const Rect inner{field.rect.x + pad, field.rect.y, std::max(field.rect.width - 2 * pad, 0.0f), field.rect.height};
+    sink.text(text.buffer, inner.x, field.rect.y + (field.rect.height - metrics_.caption_line) * 0.5f, inner, ink);
+}
+
 void WireForm::paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& /*fonts*/) {
     if (!open_ || list_ == OpenList::kNone) return;
     const FormMetrics& m = metrics_;
@@ -377,48 +392,34 @@ void WireForm::paint(ui_paint::PaintSink& target, const ui_paint::Theme& theme, 
     const FormMetrics& m = metrics_;
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
     const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
-    const ui_paint::Rgba muted = ui_paint::from_word(theme.muted_text_word);
     const ui_edit::FieldLook field_look = ui_edit::FieldLook::from_theme(theme);
+    const ui_paint::Rgba placeholder_ink = ui_paint::from_word(theme.muted_text_word);
     const ui_paint::Rgba warning = ui_paint::from_word(theme.warning_ink);
     const ui_paint::Rgba error = table::table_palette_for_theme(theme).negative_text;
 
     sink.fill_rect(host_, ui_paint::Rgba{0, 0, 0, 0.45f});
-    const float radius = theme.corner_radius * 2;
-    // The window's shadow, a few pixels below it, then its border and fill.
-    sink.fill_rounded_rect_uniform({frame_.x - 2, frame_.y + 2, frame_.width + 4, frame_.height + 6}, radius + 2,
-                                   ui_paint::Rgba{0, 0, 0, 0.08f});
-    sink.fill_rounded_rect_uniform({frame_.x - 1, frame_.y + 1, frame_.width + 2, frame_.height + 3}, radius + 1,
-                                   ui_paint::Rgba{0, 0, 0, 0.12f});
-    sink.fill_framed_rect(frame_, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
-                          ui_paint::from_linear(theme.surface));
-    // The title's ink is the one that reads best on the window's fill.
-    const ui_paint::Linear fill = theme.surface;
-    const ui_paint::Rgba heading = ui_paint::from_word(theme.heading_ink);
-    const ui_paint::Rgba title_ink = contrast(ui_paint::to_linear(heading), fill) >= 4.5f ? heading
-                                     : ui_paint::luminance(fill) >= 0.5f      ? ui_paint::Rgba{0, 0, 0, 1.0f}
-                                                                              : ui_paint::Rgba{255, 255, 255, 1.0f};
-    sink.text(title_label_.buffer, frame_.x + m.padding, frame_.y + (m.title_height - kTitleLine) * 0.5f,
-              Rect{frame_.x, frame_.y, std::max(close_.x - frame_.x - m.padding / 2, 0.0f), m.title_height}, title_ink);
-    // The close button lights under the pointer and doubles its fill while pressed.
-    const bool close_hovered = window_.close_button.hovered;
-    const bool close_pressed = pressed_ == Pressed::kClose && close_hovered;
-    const Rect close_mark = inset_rect(close_, (close_.width - m.icon_size - 8) * 0.5f, (close_.height - m.icon_size - 8) * 0.5f);
-    if (close_hovered) sink.fill_rounded_rect_uniform(close_mark, theme.corner_radius, ui_paint::from_linear(theme.hover));
-    if (close_pressed) sink.fill_rounded_rect_uniform(close_mark, theme.corner_radius, ui_paint::from_linear(theme.hover));
-    sink.icon("x", inset_rect(close_mark, 4, 4), frame_, close_hovered ? title_ink : secondary);
+    // A sheet of a fixed size: the kit's shadowed fill, its close button and the two inks that
+    // read on that fill (the fade sink carries the opening, so each goes at full strength).
+    const float title_height = window_.title_height, padding = window_.content_inset;
+    ui_paint::paint_pill(sink, /*selected=*/true, frame_, theme, 1.0f);
+    const auto [title_ink, muted] = ui_paint::pill_colours(/*selected=*/true, theme, 1.0f);
+    sink.text(title_label_.buffer, frame_.x + padding, frame_.y + (title_height - kTitleLine) * 0.5f,
+              Rect{frame_.x, frame_.y, std::max(close_.x - frame_.x - padding / 2, 0.0f), title_height}, title_ink);
+    ui_paint::ButtonView close = window_.close_button.view();
+    close.rect = close_;
+    ui_paint::paint_chip_close(sink, /*selected=*/true, frame_, close, kCloseInset, theme, 1.0f);
     // One device pixel under the title bar, its lower edge on the pixel grid; a divider too faint
-    // against the window's fill gives way to the stronger border line.
+    // against the sheet's fill gives way to the stronger line.
     const float scale = std::max(pixel_scale_, 0.01f);
     const float line = 1.0f / scale;
-    const float bottom = std::round((frame_.y + m.title_height) * scale) / scale;
-    const ui_paint::Linear judged =
-        ui_paint::luminance(theme.surface) >= 0.5f ? ui_paint::Linear{1.0f, 1.0f, 1.0f, 1.0f} : theme.surface_alt;
-    const ui_paint::Linear& divider = contrast(theme.divider, judged) >= 1.15f ? theme.divider : theme.border;
+    const float bottom = std::round((frame_.y + title_height) * scale) / scale;
+    const ui_paint::Linear fill = ui_paint::pill_base(/*selected=*/true, theme);
+    const ui_paint::Linear& divider = contrast(theme.divider, fill) >= 1.15f ? theme.divider : theme.line_strong;
     sink.fill_rect({frame_.x, bottom - line, frame_.width, line}, ui_paint::from_linear(divider));
 
     for (const auto& [row, rect] : row_rects_) {
         if (row != Row::kCron)
-            sink.text(caption_labels_[static_cast<std::size_t>(row)].buffer, frame_.x + m.padding,
+            sink.text(caption_labels_[static_cast<std::size_t>(row)].buffer, frame_.x + padding,
                       rect.y + (rect.height - m.caption_line) * 0.5f, frame_, secondary);
         switch (row) {
             case Row::kView:
@@ -429,16 +430,18 @@ void WireForm::paint(ui_paint::PaintSink& target, const ui_paint::Theme& theme, 
                 break;
             case Row::kTopic:
                 edit_paints_[0].paint_text_field(sink, topic_, std::nullopt, focus_ == Focus::kTopic ? 1 : 0, caret_visible_,
-                                                 field_look, muted, 1.0f, fonts);
+                                                 field_look, placeholder_ink, 1.0f, fonts);
+                paint_placeholder(sink, topic_, placeholder_labels_[0], placeholder_ink);
                 break;
             case Row::kDescription:
                 edit_paints_[1].paint_text_field(sink, description_, std::nullopt,
-                                                 focus_ == Focus::kDescription ? 1 : 0, caret_visible_, field_look, muted, 1.0f,
-                                                 fonts);
+                                                 focus_ == Focus::kDescription ? 1 : 0, caret_visible_, field_look,
+                                                 placeholder_ink, 1.0f, fonts);
+                paint_placeholder(sink, description_, placeholder_labels_[1], placeholder_ink);
                 break;
             case Row::kCron:
                 edit_paints_[2].paint_text_field(sink, cron_, std::nullopt, focus_ == Focus::kCron ? 1 : 0, caret_visible_,
-                                                 field_look, muted, 1.0f, fonts);
+                                                 field_look, placeholder_ink, 1.0f, fonts);
                 break;
             case Row::kPublish: {
                 const ui_paint::TextBuffer* texts[] = {&publish_labels_[0].buffer, &publish_labels_[1].buffer};

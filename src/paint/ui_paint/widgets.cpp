@@ -51,16 +51,16 @@ Rgba times(Rgba colour, float factor) {
     return colour;
 }
 
-Linear pill_base(bool selected, const Theme& theme) {
-    if (theme.is_light()) return {1.0f, 1.0f, 1.0f, 1.0f};
-    return selected ? theme.surface : theme.panel;
-}
-
 float contrast(float a, float b) {
     return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
 }
 
 }  // namespace
+
+Linear pill_base(bool selected, const Theme& theme) {
+    if (theme.is_light()) return {1.0f, 1.0f, 1.0f, 1.0f};
+    return selected ? theme.surface : theme.panel;
+}
 
 void paint_button(PaintSink& sink, const Rect& rect, ButtonStyle style, LookState state, float alpha,
                   float enabled_factor, const TextBuffer* label, float label_height, const Theme& theme) {

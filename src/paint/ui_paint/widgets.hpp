@@ -54,6 +54,9 @@ void paint_menu_plain(PaintSink& sink, const Theme& theme, const MenuView& menu,
 // The "x" of a chip: `selected` is the chip's, `close` the close button's state and rectangle.
 void paint_chip_close(PaintSink& sink, bool selected, const Rect& clip, const ButtonView& close, float inset,
                       const Theme& theme, float alpha);
+// A floating sheet's fill: white over a light theme, else the raised surface (`selected`, a sheet of
+// a fixed size) or the base one.
+Linear pill_base(bool selected, const Theme& theme);
 void paint_pill(PaintSink& sink, bool selected, const Rect& rect, const Theme& theme, float alpha);
 // (secondary text, primary text); the primary falls back to the muted colour below 4.5:1 contrast.
 std::pair<Rgba, Rgba> pill_colours(bool selected, const Theme& theme, float alpha);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "feeds/wire_pane/tests/feeds_scene.hpp"
+#include "paint/ui_paint/widgets.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
@@ -254,13 +255,39 @@ TEST_F(FormFixture, PaintingReadsWhatLayoutShapedAndAClosedFormKeepsNoMarks) {
     form.paint(sink, theme, fonts());
     EXPECT_EQ(form.shaped_count(), shaped) << "painting shapes nothing";
     // A signal's five rows (channel, topic, description, schedule, cron) each take a control and
-    // a gap; the status line stands the status gap under them, in the muted ink.
+    // a gap under the window's title bar (34) and padding (10); the status line stands the status
+    // gap under them, in the muted ink that reads on the sheet, as the title's ink does.
     const FormMetrics m;
+    const float step = m.control_height + m.row_gap;
+    EXPECT_FLOAT_EQ(box.y, form.window().y + 34 + 10);
+    EXPECT_FLOAT_EQ(form.window().height,
+                    34 + 2 * 10 + 5 * step + m.status_gap + m.hint_line + m.button_gap + m.control_height);
+    const auto [title_ink, muted] = ui_paint::pill_colours(true, theme, 1.0f);
     const auto texts = sink.of(test_support::PaintOp::Kind::kText);
-    const auto status = std::ranges::find_if(texts, [&](const auto* op) { return op->text == form.cron_description(); });
-    ASSERT_NE(status, texts.end());
-    EXPECT_FLOAT_EQ((*status)->y, box.y + 5 * (m.control_height + m.row_gap) + m.status_gap);
-    EXPECT_EQ((*status)->colour, ui_paint::from_word(theme.muted_text_word));
+    const auto text_op = [&](std::string_view wanted) {
+        const auto found = std::ranges::find_if(texts, [&](const auto* op) { return op->text == wanted; });
+        return found == texts.end() ? nullptr : *found;
+    };
+    const auto* status = text_op(form.cron_description());
+    ASSERT_NE(status, nullptr);
+    EXPECT_FLOAT_EQ(status->y, box.y + 5 * step + m.status_gap);
+    EXPECT_EQ(status->colour, muted);
+    ASSERT_NE(text_op("New signal"), nullptr);
+    EXPECT_EQ(text_op("New signal")->colour, title_ink);
+    // The empty fields say what they are for, in the caption type.
+    for (const std::string_view placeholder : {kTopicPlaceholder, kDescriptionPlaceholder}) {
+        const auto* drawn = text_op(placeholder);
+        ASSERT_NE(drawn, nullptr) << placeholder;
+        EXPECT_EQ(drawn->buffer->font_size(), m.caption_size);
+    }
+    form.key(FormKey::kTab, fonts());  // back to the topic
+    form.type("pnl", fonts());
+    form.layout(host, fonts());
+    test_support::RecordingSink typed;
+    form.paint(typed, theme, fonts());
+    EXPECT_TRUE(std::ranges::none_of(typed.of(test_support::PaintOp::Kind::kText),
+                                     [](const auto* op) { return op->text == kTopicPlaceholder; }))
+        << "a field with text shows no placeholder";
 
     form.key(FormKey::kEscape, fonts());
     EXPECT_FALSE(form.is_open());

@@ -126,7 +126,7 @@ TEST_F(PaneFixture, TheDetailFallsBackToReadableInksAndSnapsItsRequestPanel) {
         const auto subtitle = std::ranges::find_if(texts, [&](const auto* op) { return op->text == detail.subtitle(); });
         ASSERT_NE(subtitle, texts.end());
         EXPECT_EQ((*subtitle)->colour, ui_paint::from_word(c.faint_readable ? theme.muted_text_word : theme.secondary_text_word));
-        const ui_paint::Rgba line = ui_paint::from_linear(c.divider_visible ? theme.divider : theme.border);
+        const ui_paint::Rgba line = ui_paint::from_linear(c.divider_visible ? theme.divider : theme.line_strong);
         const auto fills = sink.of(test_support::PaintOp::Kind::kFillRect);
         const auto hairline = std::ranges::find_if(fills, [&](const auto* op) {
             return op->rect.y + op->rect.height == top && op->rect.width == detail.request_rect().width;
