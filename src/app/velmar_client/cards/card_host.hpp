@@ -80,7 +80,7 @@ struct PendingPublish {
 
 // Where the host's settings and share rooms really open. A window that paints its own pop-over and
 // Share room routes them there, so a request never opens a room nobody paints; a host without a
-// settings route keeps its own pop-over, and one without a share route shares nothing.
+// settings route opens no pop-over, and one without a share route shares nothing.
 struct RoomRoutes {
     std::function<bool(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion)> settings;
     std::function<bool(access_pane::ShareItem item)> share;

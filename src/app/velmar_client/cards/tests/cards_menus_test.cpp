@@ -373,6 +373,9 @@ TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
     window_fakes::WindowsFixture f;
     f.root->hold({7});
     DvHost host(nullptr, 1);
+    bool settings_shown = false;
+    host.route_rooms({.settings = [&](std::uint64_t, std::uint64_t, std::uint64_t, bool) { return settings_shown = true; },
+                      .settings_open = [&] { return settings_shown; }});
     ASSERT_TRUE(host.open_settings_room(0, 1, 0, false));
     std::vector<std::string> said;
     EXPECT_FALSE(open_workspace_menu(f.app, 0, host, nullptr, {10, 10},
