@@ -1,5 +1,7 @@
 #include "app/velmar_client/client_app.hpp"
 
+#include <algorithm>
+
 #include "base/panic.hpp"
 
 #include "app/velmar_client/app/app_parts.hpp"
@@ -442,7 +444,9 @@ void ClientApp::persist_turn() {
         serve_windows_tab_asks(*app_, turn.tab_asks, *cards_.windows(), services, cards_.notices());
     }
     if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
-    if (turn.redraw) windows_of(*app_).front().redraw.emplace_back("sweep");
+    // One "sweep" a step the user took in the browser; any other change of the turn shares one.
+    const std::uint32_t sweeps = std::max<std::uint32_t>(turn.redraw ? 1 : 0, turn.browser_requests);
+    for (std::uint32_t sweep = 0; sweep < sweeps; ++sweep) windows_of(*app_).front().redraw.emplace_back("sweep");
     if (turn.damage) windows_of(*app_).front().redraw.emplace_back("damage");
     // A pending preview row just appeared in the browser: the main window draws it now.
     const bool browser_pending = persist_drive_->browser_row_pending();

@@ -163,6 +163,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         }
         turn.redraw = turn.redraw || moved.requests;
         turn.damage = moved.rows;
+        turn.browser_requests = moved.requests;
         if (moved.rows) turn.listed = std::move(moved.listed);
         // A question the browser's buttons asked for (rename, describe, delete) was queued after
         // this turn's question was shown: it opens now. Nothing else may pump the host soon after

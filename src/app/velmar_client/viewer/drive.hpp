@@ -43,6 +43,7 @@ struct PersistTurn {
     bool redraw = false;  // the root window shows something new
     // The browser's listing or a preview changed: what the root window drew there is damaged.
     bool damage = false;
+    std::uint32_t browser_requests = 0;  // the browser's steps the host took this turn
     bool exit = false;    // the quit flow is done: end the event loop
     std::vector<DashboardTabAsk> tab_asks;  // what the dashboards' tabs ask of the App this pump
     bool new_directory = false;  // the people directory changed: its other readers take it

@@ -288,6 +288,11 @@ TEST_F(DrivenHost, TheListingAndABuiltPreviewDamageTheBrowser) {
     EXPECT_FALSE(drive_->step(pending_, true).damage) << "nothing new";
     browser.move_selection(1);
     EXPECT_TRUE(damaged_while_settling()) << "the selected row's preview is built";
+
+    // Each step the user took in the browser is counted for its own redraw.
+    browser.open_selected();
+    browser.open_selected();
+    EXPECT_EQ(drive_->step(pending_, true).browser_requests, 2u);
 }
 
 TEST_F(DrivenHost, TheSelectedDashboardIsRecordedAsThePreviewItsRowsImageNames) {
