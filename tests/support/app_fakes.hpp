@@ -88,6 +88,10 @@ public:
         return out;
     }
     std::optional<std::size_t> selected_index() const override { return raised ? selected : std::nullopt; }
+    std::optional<std::size_t> add_new_dashboard(std::string title) override {
+        add(1000 + panels_.size(), std::move(title));
+        return panels_.size() - 1;
+    }
     std::vector<velmar_client::LeafPath> leaf_paths(std::size_t panel) const override { return panels_[panel].leaves; }
     std::optional<velmar_client::PaneTabs> tabs_at(std::size_t panel, std::uint64_t leaf) const override {
         const auto found = panels_[panel].tabs.find(leaf);

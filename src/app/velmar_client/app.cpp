@@ -76,6 +76,16 @@ RootDriver& App::root_driver_for(std::string_view operation) {
     return *root_driver;
 }
 
+std::optional<std::size_t> App::new_dashboard(std::size_t window, bool select) {
+    if (window >= windows.size() || !windows[window].viewer) return std::nullopt;
+    ViewerPort& viewer = *windows[window].viewer;
+    const std::optional<std::size_t> index = viewer.add_new_dashboard(fmt::format("Dashboard {}", ++new_dashboards));
+    if (!index) return std::nullopt;
+    if (select) viewer.transfer_or_select(*index);
+    windows[window].redraw.emplace_back("input");
+    return index;
+}
+
 std::uint64_t App::create_window(const SatelliteSpec& spec, float scale) {
     const std::uint64_t number = ++next_satellite_request;
     SatelliteRequest request;

@@ -1,5 +1,7 @@
 #include "app/velmar_client/client_app.hpp"
 
+#include <algorithm>
+
 #include "base/panic.hpp"
 
 #include "app/velmar_client/app/app_parts.hpp"
@@ -154,6 +156,9 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         if (!render) return std::unexpected(render.error());
         renderer_ = std::move(*render);
         return renderer_.get();
+    };
+    hooks.renderer_fonts = [this] {
+        if (renderer_) renderer_->apply_fonts();
     };
     hooks.make_hud = [this](bool threaded) {
         return std::make_shared<shell::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr);
@@ -421,6 +426,7 @@ void ClientApp::start_persistence() {
     });
     persist_host_of(*app_) = std::move(host);
     persist_drain_of(*app_) = [this] { persist_turn(); };
+    users_pending_of(*app_) = [this] { return persist_drive_ && persist_drive_->people_busy(); };
     // The mock store answers in process: the ring stands with its dashboards before the first
     // frame, as it did when the client placed them itself.
     for (int pump = 0; pump < 4 && persist_drive_->host().is_busy(); ++pump) persist_turn();
@@ -441,7 +447,10 @@ void ClientApp::persist_turn() {
         serve_windows_tab_asks(*app_, turn.tab_asks, *cards_.windows(), services, cards_.notices());
     }
     if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
-    if (turn.redraw) windows_of(*app_).front().redraw.emplace_back("sweep");
+    // One "sweep" a step the user took in the browser; any other change of the turn shares one.
+    const std::uint32_t sweeps = std::max<std::uint32_t>(turn.redraw ? 1 : 0, turn.browser_requests);
+    for (std::uint32_t sweep = 0; sweep < sweeps; ++sweep) windows_of(*app_).front().redraw.emplace_back("sweep");
+    if (turn.damage) windows_of(*app_).front().redraw.emplace_back("damage");
     // Data that landed shows in the dashboards of every window, not only the main one's.
     if (turn.exchanged)
         for (DashboardWindow& window : windows_of(*app_)) window.redraw.emplace_back("damage");
@@ -452,7 +461,7 @@ void ClientApp::persist_turn() {
     if (turn.new_directory && hand_directory_to_hosts(*app_, persist_drive_->people(), persist_drive_->people_revision()))
         windows_of(*app_).front().redraw.emplace_back("damage");
     // New rows, histories or marks show in the browser's own window too.
-    if (turn.redraw && satellites_of(*app_)[0] && satellites_of(*app_)[0]->shown) satellites_of(*app_)[0]->redraw.emplace_back("damage");
+    if ((turn.redraw || turn.damage) && satellites_of(*app_)[0] && satellites_of(*app_)[0]->shown) satellites_of(*app_)[0]->redraw.emplace_back("damage");
     closed_elsewhere_.insert(closed_elsewhere_.end(), turn.closed_elsewhere.begin(), turn.closed_elsewhere.end());
     if (!turn.focus_elsewhere.empty()) serve_focus_requests(*app_, turn.focus_elsewhere);
     // The Share rooms read the listed dashboards' sharing from the access service.

@@ -78,26 +78,18 @@ std::expected<UrlParts, std::string> parse_endpoint(const std::string& url) {
 std::string_view prod_host() { return VELMAR_PROD_HOST; }
 std::string_view uat_host() { return VELMAR_UAT_HOST; }
 
-std::string session_endpoint_from(std::string_view environment, std::optional<std::string_view> chat_url) {
+std::string session_endpoint(std::string_view environment, std::optional<std::string_view> chat_url) {
     if (auto url = usable_override(chat_url)) return *url;
     if (environment == "UAT") return fmt::format("wss://{}/chat", uat_host());
     if (environment == "PROD") return fmt::format("wss://{}/chat", prod_host());
     return fmt::format("ws://{}:8081/chat", kLoopbackHost);
 }
 
-std::string rest_endpoint_from(std::string_view environment, std::optional<std::string_view> rest_url) {
+std::string rest_endpoint(std::string_view environment, std::optional<std::string_view> rest_url) {
     if (auto url = usable_override(rest_url)) return *url;
     if (environment == "UAT") return fmt::format("https://{}", uat_host());
     if (environment == "PROD") return fmt::format("https://{}", prod_host());
     return fmt::format("http://{}:8081", kLoopbackHost);
-}
-
-std::string session_endpoint(std::string_view environment) {
-    return session_endpoint_from(environment, env_view(env::get("CHAT_URL")));
-}
-
-std::string rest_endpoint(std::string_view environment) {
-    return rest_endpoint_from(environment, env_view(env::get("REST_URL")));
 }
 
 std::optional<std::string> insecure_override(std::string_view variable, std::string_view url) {

@@ -19,12 +19,11 @@ std::string_view prod_host();
 std::string_view uat_host();
 inline constexpr std::string_view kLoopbackHost = "localhost";
 
-// The rules over an override's text (absent when unset): a set, non-empty, valid UTF-8 override
-// wins verbatim; otherwise "PROD", "UAT" (exact) or the local default.
-std::string session_endpoint_from(std::string_view environment, std::optional<std::string_view> chat_url);
-std::string rest_endpoint_from(std::string_view environment, std::optional<std::string_view> rest_url);
-std::string session_endpoint(std::string_view environment);  // reads CHAT_URL
-std::string rest_endpoint(std::string_view environment);     // reads REST_URL
+// Built afresh at each call from the environment name and the CHAT_URL / REST_URL override as
+// the App reads it (absent when unset): a set, non-empty, valid UTF-8 override wins verbatim;
+// otherwise "PROD", "UAT" (exact) or the local default.
+std::string session_endpoint(std::string_view environment, std::optional<std::string_view> chat_url);
+std::string rest_endpoint(std::string_view environment, std::optional<std::string_view> rest_url);
 
 // An override that would carry the sign-in and bearer tokens in clear (ws:// or http://) to a
 // host other than the loopback is refused, as is one that does not parse as a URL or names

@@ -185,8 +185,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     if (live_of(app)) {
         LiveSwapInput input;
         input.env_name = env_name_of(app);
-        input.session_endpoint = session_endpoint_from(env_name_of(app), setting_view(env_var(app, lookup, "CHAT_URL")));
-        input.rest_endpoint = rest_endpoint_from(env_name_of(app), setting_view(env_var(app, lookup, "REST_URL")));
+        input.session_endpoint = session_endpoint(env_name_of(app), setting_view(env_var(app, lookup, "CHAT_URL")));
+        input.rest_endpoint = rest_endpoint(env_name_of(app), setting_view(env_var(app, lookup, "REST_URL")));
         input.data_workers = lookup("DASH_DATA_WORKERS");
         input.prep_limit = lookup("DASH_DATA_PREP_LIMIT");
         input.ctl_pool = ctl_pool_of(app);
@@ -334,6 +334,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     driver.fonts = fonts;
     driver.waker = waker_of(app);
     driver.render = render;
+    driver.apply_renderer_fonts = hooks.renderer_fonts;
     driver.hud = hud_of(app);
     driver.worker_pool = worker_pool_of(app);
     driver.threaded = threaded;

@@ -35,6 +35,8 @@ struct InitHooks {
     std::function<Fonts()> fonts;  // the embedded fonts, loaded
     // Starts the root's render executor from the settings.
     std::function<std::expected<ui_shell_gfx::RenderHandle*, std::string>(const RendererSettings&)> start_renderer;
+    // Tells the root's render executor that the font choice changed (the look's font change).
+    std::function<void()> renderer_fonts;
     // The performance HUD for DASH_PERF=1, given whether the render executor is threaded.
     std::function<std::shared_ptr<ui_shell_gfx::PerfHud>(bool threaded)> make_hud;
     // Puts the tool windows' panes in their slots before their windows are asked for.

@@ -56,6 +56,13 @@ void Assistant::set_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
     core_.rebuild();
 }
 
+void Assistant::invalidate_layout(ui_paint::FontSystem& fonts) {
+    title_label_.reset();
+    new_label_.reset();
+    status_label_.reset();
+    core_.invalidate_layout(fonts);
+}
+
 float Assistant::header() const {
     const float line7 = kTypePairs[text_size_][3];
     return 2 * spacing_[3] + std::round(line7 + 12);

@@ -40,6 +40,9 @@ public:
     // The look of the panel and its hosted pane at a text size (0 small, 1 medium, 2 large): the
     // panel's spacing and header, the pane's metrics and markdown.
     void set_look(const ui_paint::Theme& theme, std::uint8_t text_size);
+    // New fonts in `fonts`: the hosted pane lays out again and the labels are shaped afresh at the
+    // next update; the panel asks to be repainted.
+    void invalidate_layout(ui_paint::FontSystem& fonts);
 
     void place(const ui_paint::Rect& anchor);
     // Selection sync, the hosted view's refresh and the status text; before painting.

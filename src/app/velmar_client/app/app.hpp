@@ -74,6 +74,11 @@ public:
     void apply_look(std::uint64_t ui_size, std::uint64_t font, bool reduced_motion, std::string_view reason);
     void set_theme(std::uint64_t index, std::string_view reason);
 
+    // "Dashboard <n>" with one pane on window `window`'s viewer, n counting the dashboards made so
+    // from 1 across every window; selected (flipped to when docked flat) when `select`. Its index
+    // in that window; none without a viewer there.
+    std::optional<std::size_t> new_dashboard(std::size_t window, bool select);
+
     // Numbers the request (the first is 1), records it and queues the window's creation.
     std::uint64_t create_window(const SatelliteSpec& spec, float scale);
 
@@ -121,6 +126,7 @@ public:
     // window's sync already gave the main window the focus back for it (once a question).
     bool main_prompt_open = false;
     bool focus_handed_back = false;
+    std::uint64_t new_dashboards = 0;   // the dashboards new_dashboard has made
     // The client's bracketed diagnostic lines; standard error when empty.
     std::function<void(std::string_view)> say;
 
@@ -135,6 +141,8 @@ public:
     std::unique_ptr<PersistHostPort> persist_host;
     // The persistence host's turn in each drain, set by the client once the root viewer exists.
     std::function<void()> persist_drain;
+    // The mock people directory (behind the persistence host) has work on its way; set with it.
+    std::function<bool()> users_pending;
     std::unique_ptr<ControlStation> control;  // driven by the pump while the persistence host exists
 
     // Look, HUD and timing.

@@ -130,4 +130,10 @@ std::uint64_t create_window(App& app, const SatelliteSpec& spec, float scale) {
     return app.create_window(spec, scale);
 }
 
+std::optional<std::size_t> new_dashboard(App& app, std::size_t window, bool select) {
+    return app.new_dashboard(window, select);
+}
+
+std::function<bool()>& users_pending_of(App& app) { return app.users_pending; }
+
 }  // namespace velmar::velmar_client

@@ -189,6 +189,11 @@ const std::string& demo_today_of(const App& app);
 
 // App::create_window.
 std::uint64_t create_window(App& app, const SatelliteSpec& spec, float scale);
+// App::new_dashboard.
+std::optional<std::size_t> new_dashboard(App& app, std::size_t window, bool select);
+// Whether the mock people directory still has questions or answers on their way; false on the
+// live directory.
+std::function<bool()>& users_pending_of(App& app);
 
 // An App built and ended where the record is not seen (the client's application holds its App
 // through these): every slot on its mock arm, as App's constructor.

@@ -187,6 +187,14 @@ public:
     virtual void move_panel(std::size_t from, std::size_t to) { (void)from, (void)to; }
     virtual void focus_panel(std::size_t index) { (void)index; }
     virtual void select_panel(std::size_t index) { (void)index; }
+    // A docked flat view flips to the panel; otherwise the viewer selects it.
+    virtual void transfer_or_select(std::size_t index) { select_panel(index); }
+    // A new dashboard titled `title` at the end, with its first pane; its index. None where the
+    // viewer cannot make dashboards.
+    virtual std::optional<std::size_t> add_new_dashboard(std::string title) {
+        (void)title;
+        return std::nullopt;
+    }
     // Requests the viewer leaves for the window request pump, each taken once.
     virtual std::vector<std::uint64_t> take_close_requests() { return {}; }
     // The viewer recorded something the window has not drawn yet (a browser preview); taken once.

@@ -35,7 +35,6 @@ std::optional<std::uint64_t> parse_row_number(std::string_view text) { return pa
 
 DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce)
     : kinds_(std::move(kinds)),
-      settings_(std::make_unique<Settings>()),
       swaps_(nonce),
       sheet_room_(std::make_shared<SheetRoom>()) {}
 
@@ -60,8 +59,7 @@ std::uint64_t new_host_nonce() { return host_nonce_at(std::chrono::system_clock:
 // --- Rooms -------------------------------------------------------------------------------------
 
 bool DvHost::other_room_open() const {
-    return dialog_open_ || settings_->is_open() || (routes_.settings_open && routes_.settings_open()) ||
-           share_room_open();
+    return dialog_open_ || (routes_.settings_open && routes_.settings_open()) || share_room_open();
 }
 
 bool DvHost::has_room() const { return menu_.open || other_room_open(); }
@@ -126,8 +124,7 @@ bool DvHost::open_workspace_menu(std::span<const std::vector<ui_core::MenuItem>>
 
 bool DvHost::open_settings_room(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) {
     if (has_room()) return false;
-    if (routes_.settings) return routes_.settings(theme, size, font, reduced_motion);
-    return settings_->begin_edit(theme, size, font, reduced_motion);
+    return routes_.settings && routes_.settings(theme, size, font, reduced_motion);
 }
 
 bool DvHost::open_share_room(access_pane::ShareItem item) {
@@ -213,10 +210,6 @@ bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point
 
 bool DvHost::pointer_down(ui_core::Point at, const ui_core::Rect& area) {
     menu_press_ = false;
-    if (settings_->shown()) {
-        settings_->press(at, area);
-        return true;
-    }
     if (!menu_.open) return false;
     menu_press_ = true;
     // A press outside the popup closes the menu and is spent on closing it.
@@ -225,10 +218,6 @@ bool DvHost::pointer_down(ui_core::Point at, const ui_core::Rect& area) {
 }
 
 bool DvHost::pointer_up(ui_core::Point at, const ui_core::Rect& area) {
-    if (settings_->shown()) {
-        settings_->release(at);
-        return true;
-    }
     if (!std::exchange(menu_press_, false)) return false;
     // A disabled row is never reported.
     if (const std::optional<std::string> picked = menu_.click(at, menu_metrics(), area))

@@ -1,6 +1,7 @@
 #pragma once
 // DvHost: the card host of one dashboard window. It owns the window's modal rooms (the shared
-// popup menu, the settings pop-over, the sharing dialog and the audience picker; a card's
+// popup menu, the sharing dialog and the audience picker, and the settings pop-over the window
+// owns outside it; a card's
 // configure sheet opens over its own data-view tab and counts as the dialog room) and keeps one
 // modal open at a time: a request while another room is open is refused. What the user picks in
 // the menu becomes a small pending record: card verbs, a tab swap and a tab selection for
@@ -79,7 +80,7 @@ struct PendingPublish {
 
 // Where the host's settings and share rooms really open. A window that paints its own pop-over and
 // Share room routes them there, so a request never opens a room nobody paints; a host without a
-// settings route keeps its own pop-over, and one without a share route shares nothing.
+// settings route opens no pop-over, and one without a share route shares nothing.
 struct RoomRoutes {
     std::function<bool(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion)> settings;
     std::function<bool(access_pane::ShareItem item)> share;
@@ -133,6 +134,8 @@ public:
     // Replaces an open menu; refused while any other room is open.
     bool open_workspace_menu(std::span<const std::vector<ui_core::MenuItem>> sections, std::vector<std::size_t> marked,
                              ui_core::Point at);
+    // The settings pop-over of the window's settings route (the main window's own); false without
+    // a route or while a room is open.
     bool open_settings_room(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion);
     void open_settings(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) override {
         open_settings_room(theme, size, font, reduced_motion);
@@ -143,8 +146,8 @@ public:
     // The audience picker asking who may see `request`; false (the request dropped) while a room
     // is open or without an audience route.
     bool open_audience_picker(access_pane::ShareItem request);
-    // The host's own rooms (menu, configure dialog, settings), without the routed share rooms.
-    bool has_own_room() const { return menu_.open || dialog_open_ || settings_->is_open(); }
+    // The host's own rooms (menu, configure dialog), without the routed settings and share rooms.
+    bool has_own_room() const { return menu_.open || dialog_open_; }
     void close_menu();
     bool menu_contains(ui_core::Point at, const ui_core::Rect& area) const;
 
@@ -158,7 +161,6 @@ public:
     bool pointer_up(ui_core::Point at, const ui_core::Rect& area);
     // The pointer moved: the open menu's hover follows it; true when that changed.
     bool pointer_move(ui_core::Point at, const ui_core::Rect& area) {
-        if (settings_->shown()) return settings_->hover(at, area);
         return menu_.open && menu_.hover(at, menu_metrics(), area);
     }
 
@@ -181,12 +183,10 @@ public:
     std::optional<dataview::FeedAddress> take_open_in_wire() { return std::exchange(open_in_wire_, std::nullopt); }
     // Lines for the user: a pick that found nothing left to act on.
     std::vector<std::string> take_notices() { return std::exchange(notices_, {}); }
-    // The App's applied look and theme, mirrored into this window's settings pop-over.
-    void select_look(std::uint64_t size, std::uint64_t font, bool reduced_motion) override {
-        settings_->mirror_look(size, font, reduced_motion, false);
-    }
-    void relayout_fonts(const Fonts&) override { settings_->layout_dirty = true; }
-    void select_theme(std::uint64_t index) override { settings_->select(SettingsRow::kTheme, index); }
+    // The look's selectors are the settings pop-over's, which the window's viewer owns.
+    void select_look(std::uint64_t, std::uint64_t, bool) override {}
+    void relayout_fonts(const Fonts&) override {}
+    void select_theme(std::uint64_t) override {}
 
     const ui_core::Menu& menu() const { return menu_; }
     const MenuPurpose& menu_purpose() const { return purpose_; }
@@ -194,8 +194,6 @@ public:
     const std::vector<CardVerb>& verbs() const { return verbs_; }
     const std::optional<TabSwap>& pending_swap() const { return swap_; }
     const std::optional<TabSelection>& pending_selection() const { return selection_; }
-    const Settings& settings() const { return *settings_; }
-    Settings& settings() { return *settings_; }
     static ui_core::MenuMetrics menu_metrics() { return {kRowHeight, kInset, kSeparatorGap, kContentWidth}; }
 
 private:
@@ -211,7 +209,6 @@ private:
     MenuPurpose purpose_;
     std::vector<std::size_t> marked_;
     bool menu_press_ = false;  // the press went to the menu, so its release does too
-    std::unique_ptr<Settings> settings_;
     bool dialog_open_ = false;
 
     std::vector<CardVerb> verbs_;

@@ -35,8 +35,7 @@ bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_co
 std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& event, const ui_core::Rect& area) {
     // A configure sheet counts as the window's dialog room but is its tab's own: its input goes
     // through the pane like any other.
-    const bool modal = host.menu().open || host.settings().shown();
-    if (!modal) return std::nullopt;
+    if (!host.menu().open) return std::nullopt;
     const ui_core::Point at{event.x, event.y};
     constexpr std::uint32_t kPrimary = 0;
     switch (event.kind) {
@@ -58,16 +57,8 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
             if (!event.flag) return std::nullopt;
             // An open card menu holds the keyboard: Escape closes it and no other key reaches
             // the stage or the window's shortcuts.
-            if (host.menu().open) {
-                if (event.text == "Escape") host.close_menu();
-                return true;
-            }
-            // The pop-over takes every key while it is open: Escape closes it.
-            if (host.settings().is_open()) {
-                (void)host.settings().key(event.text);
-                return true;
-            }
-            return false;
+            if (event.text == "Escape") host.close_menu();
+            return true;
         default: return false;
     }
 }

@@ -104,9 +104,11 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     FoldCandidates candidates{};
     if (persist_host_of(app_))
         candidates[static_cast<std::size_t>(FoldSource::kPersist)] = persist_host_of(app_)->next_deadline(now, period);
-    // The asset slot has no deadline of its own: it wants the pump while a request is unanswered.
-    if (asset_of(app_))
-        candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, asset_of(app_)->tick());
+    // The mock directory answers over pumps; the live one wakes the loop when its replies come.
+    if (!live_users_ && users_pending_of(app_) && users_pending_of(app_)())
+        candidates[static_cast<std::size_t>(FoldSource::kUsers)] = now + period;
+    if (asset_of(app_) && asset_of(app_)->mock_results_due())
+        candidates[static_cast<std::size_t>(FoldSource::kAsset)] = now + period;
     if (team_of(app_)) candidates[static_cast<std::size_t>(FoldSource::kTeam)] = team_of(app_)->next_deadline(now, period);
     // The Share room's queue is drained only by the pump; an idle team slot would never ask for it.
     if (share_room_of(app_) && share_room_of(app_)->wants_pump())

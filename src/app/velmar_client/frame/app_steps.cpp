@@ -569,11 +569,13 @@ void AppWirePorts::land_dashboard_pick() {
             return;
         }
     } else {
-        index = viewer->new_dashboard(true);
+        index = new_dashboard(app_, 0, false);
     }
     const dataview_pane::DvtabConfig config{dataview_pane::FeedSource{feed, {}}};
     std::string title;
-    if (*index >= viewer->panel_count() || !viewer->apply_dataview_to_panel(viewer->panel_id(*index), feed.topic, config, &title)) {
+    // A new dashboard's only pane takes the tab; an existing one gets a pane beside its last.
+    if (!index || *index >= viewer->panel_count() ||
+        !viewer->apply_dataview_to_panel(viewer->panel_id(*index), feed.topic, config, !placement->panel_id, &title)) {
         say(fmt::format("[wire] show on dashboard: no data view panel could be opened for {}/{}; dropped", feed.channel,
                         feed.topic));
         return;

@@ -119,7 +119,15 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
     const FramePieces p = pieces_();
     if (!p.loop) return {};
     // The golden step goes first, so the redraws it asks for leave with this tick.
-    if (p.golden && p.root) p.golden->tick(now, golden_pieces_());
+    if (p.golden && p.root) {
+        p.golden->tick(now, golden_pieces_());
+        // The run is over and the loop ends with this wake: nothing more is stepped or scheduled.
+        if (p.golden->run().written) {
+            std::vector<std::pair<WindowId, std::string>> redraws;
+            for (auto& [window, reason] : collect_redraws(app_)) redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+            return redraws;
+        }
+    }
     // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
     if (p.input) p.input->pump(app_, CardHosting::root(app_) && CardHosting::root(app_)->has_own_room());
     // What the Studio shows while the deck holds it still, for the runs that read the "[ui]" lines.

@@ -80,7 +80,7 @@ public:
         dataview_pane::DvtabConfig config;
         if (const auto* spec = std::get_if<dataview::DataViewSpec>(&source)) config.source = *spec;
         else config.source = dataview_pane::FeedSource{std::get<dataview::FeedAddress>(source), {}};
-        return viewer_.apply_dataview_to_panel(panel_id_, title, config);
+        return viewer_.apply_dataview_to_panel(panel_id_, title, config, false);
     }
 
 private:

@@ -87,7 +87,7 @@ BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browse
         }
     }
     while (std::optional<dashboard_browser::BrowserCommand> command = browser.take_command()) {
-        out.requests = true;
+        ++out.requests;
         if (const auto [shown, panel] = host.browser_request(browser_request_of(*command)); shown)
             out.focus.push_back(panel);
     }

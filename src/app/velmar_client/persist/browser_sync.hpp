@@ -31,7 +31,7 @@ namespace velmar::velmar_client {
 
 struct BrowserSyncResult {
     bool rows = false;      // new rows or a history reached the browser: repaint it
-    bool requests = false;  // the browser's commands went to the host
+    std::uint32_t requests = 0;  // how many of the browser's commands went to the host
     std::vector<PanelId> focus;  // panels already showing what the user asked to open
     std::optional<BuiltPreview> preview;
     std::vector<std::uint64_t> previews;  // the key hashes of the previews the viewer keeps

@@ -40,7 +40,7 @@ public:
     const ui_paint::Theme& theme() const { return theme_; }
 
     // ---- SatelliteContent
-    void relayout_fonts(const Fonts&) override {}
+    void relayout_fonts(const Fonts&) override { panel_.invalidate_layout(fonts()); }
     bool step(FrameRect area, float dt, float scale) override;
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;

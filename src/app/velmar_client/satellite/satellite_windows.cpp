@@ -90,7 +90,10 @@ void step_satellite_windows(App& app) {
         // A result with data asks the inspector's window for room for its table again, even after
         // the user resized it; the window only ever grows to it.
         if (auto* event = dynamic_cast<InspectorWindow*>(content); event && record->window)
-            if (const auto size = event->take_size_request()) grow_window_to(*record->window, (*size)[0], (*size)[1]);
+            if (const auto size = event->take_size_request()) {
+                grow_window_to(*record->window, (*size)[0], (*size)[1]);
+                record->redraw.emplace_back("damage");
+            }
     }
 }
 

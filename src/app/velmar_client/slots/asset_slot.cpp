@@ -173,6 +173,11 @@ bool AssetSlot::tick() {
     return record->arm == FeedArm::kLive && record->backend->ready();
 }
 
+bool AssetSlot::mock_results_due() {
+    auto record = cell_->read("asset fold");
+    return record->arm == FeedArm::kMock && !record->pending.empty();
+}
+
 bool AssetSlot::pump(std::uint64_t now_ms) {
     auto record = cell_->write("asset pump");
     record->last_now_ms = now_ms;

@@ -221,6 +221,9 @@ public:
     bool settling();
 
     bool tick();
+    // On the mock arm, a request waits for the store, whose answer lands at the next pump. The
+    // live feed wakes the loop itself when its answers arrive.
+    bool mock_results_due();
     bool pump(std::uint64_t now_ms);
 
     std::vector<AssetHostAsk> take_host_asks();

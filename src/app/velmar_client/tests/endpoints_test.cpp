@@ -8,15 +8,15 @@
 using namespace velmar::velmar_client;
 
 TEST(Endpoints, EnvironmentAndOverrides) {
-    EXPECT_EQ(session_endpoint_from("UAT", std::nullopt), "wss://" + std::string(uat_host()) + "/chat");
-    EXPECT_EQ(rest_endpoint_from("UAT", std::nullopt), "https://" + std::string(uat_host()));
-    EXPECT_EQ(session_endpoint_from("PROD", std::nullopt), "wss://" + std::string(prod_host()) + "/chat");
-    EXPECT_EQ(session_endpoint_from("uat", std::nullopt), "ws://localhost:8081/chat");  // exact match only
-    EXPECT_EQ(rest_endpoint_from("DEV", std::nullopt), "http://localhost:8081");
-    EXPECT_EQ(session_endpoint_from("UAT", ""), "wss://" + std::string(uat_host()) + "/chat");  // empty: ignored
-    EXPECT_EQ(session_endpoint_from("UAT", " wss://h/chat "), " wss://h/chat ");             // verbatim
-    EXPECT_EQ(session_endpoint_from("UAT", "\xff\xfe"), "wss://" + std::string(uat_host()) + "/chat");  // not UTF-8
-    EXPECT_EQ(rest_endpoint_from("PROD", "https://other"), "https://other");
+    EXPECT_EQ(session_endpoint("UAT", std::nullopt), "wss://" + std::string(uat_host()) + "/chat");
+    EXPECT_EQ(rest_endpoint("UAT", std::nullopt), "https://" + std::string(uat_host()));
+    EXPECT_EQ(session_endpoint("PROD", std::nullopt), "wss://" + std::string(prod_host()) + "/chat");
+    EXPECT_EQ(session_endpoint("uat", std::nullopt), "ws://localhost:8081/chat");  // exact match only
+    EXPECT_EQ(rest_endpoint("DEV", std::nullopt), "http://localhost:8081");
+    EXPECT_EQ(session_endpoint("UAT", ""), "wss://" + std::string(uat_host()) + "/chat");  // empty: ignored
+    EXPECT_EQ(session_endpoint("UAT", " wss://h/chat "), " wss://h/chat ");             // verbatim
+    EXPECT_EQ(session_endpoint("UAT", "\xff\xfe"), "wss://" + std::string(uat_host()) + "/chat");  // not UTF-8
+    EXPECT_EQ(rest_endpoint("PROD", "https://other"), "https://other");
 }
 
 TEST(Endpoints, ClearTextOverridesOnlyToTheLoopback) {

@@ -164,7 +164,9 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
             if (viewer_.select_by_id(panel)) turn.redraw = true;
             else turn.focus_elsewhere.push_back(panel);
         }
-        turn.redraw = turn.redraw || moved.rows || moved.requests;
+        turn.redraw = turn.redraw || moved.requests;
+        turn.damage = moved.rows;
+        turn.browser_requests = moved.requests;
         if (moved.rows) turn.listed = std::move(moved.listed);
         // A question the browser's buttons asked for (rename, describe, delete) was queued after
         // this turn's question was shown: it opens now. Nothing else may pump the host soon after
@@ -185,7 +187,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
                 host_.set_data_pending(true);
                 rows_owed_ = true;
             }
-            turn.redraw = true;
+            turn.damage = true;
         }
     }
     if (browser_) {

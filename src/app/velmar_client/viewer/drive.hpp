@@ -42,6 +42,9 @@ class RootViewer;
 
 struct PersistTurn {
     bool redraw = false;  // the root window shows something new
+    // The browser's listing or a preview changed: what the root window drew there is damaged.
+    bool damage = false;
+    std::uint32_t browser_requests = 0;  // the browser's steps the host took this turn
     bool exit = false;    // the quit flow is done: end the event loop
     std::vector<DashboardTabAsk> tab_asks;  // what the dashboards' tabs ask of the App this pump
     bool new_directory = false;  // the people directory changed: its other readers take it
@@ -120,6 +123,8 @@ public:
     // The browser opened, closed or moved its highlight since the last pump: the host has a
     // listing or a preview to fetch.
     bool wants_pump() const;
+    // The mock people source still has questions or answers on their way.
+    bool people_busy() const { return people_busy_; }
     PersistHost& host() { return host_; }
     // The other dashboard windows' stages, walked with the root's.
     void set_satellites(SatelliteStages satellites) { live_.set_satellites(std::move(satellites)); }

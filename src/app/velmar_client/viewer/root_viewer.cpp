@@ -284,9 +284,8 @@ std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_pe
     return pane;
 }
 
-std::size_t RootViewer::new_dashboard(bool empty) {
-    ++new_dashboards_;
-    dashboard_view::Panel panel = new_docked_panel(fmt::format("Dashboard {}", new_dashboards_));
+std::size_t RootViewer::new_dashboard(std::string title, bool empty) {
+    dashboard_view::Panel panel = new_docked_panel(std::move(title));
     // The panel's own factory makes the first pane, as it makes every later one.
     if (!empty) panel.surface->insert_from_factory(std::nullopt, docking::Side::kLeft);
     ++revision_;
@@ -295,13 +294,26 @@ std::size_t RootViewer::new_dashboard(bool empty) {
 
 std::optional<std::string> RootViewer::apply_dataview_to_panel(std::uint64_t panel_id, std::string_view title,
                                                                const dataview_pane::DvtabConfig& config,
-                                                               std::string* shown_title) {
+                                                               bool use_last_pane, std::string* shown_title) {
     if (!pane_services_.new_tab) return std::nullopt;
     auto& panels = stage_.panels();
     const auto panel = std::find_if(panels.begin(), panels.end(), [&](const dashboard_view::Panel& held) {
         return held.id == panel_id && held.surface != nullptr;
     });
     if (panel == panels.end()) return std::nullopt;
+    const std::vector<docking::PanelId> existing = panel->surface->pane_ids();
+    if (use_last_pane && !existing.empty()) {
+        auto* last = dynamic_cast<tabpane::TabPane*>(panel->surface->content_of(existing.back()));
+        if (!last) return std::nullopt;
+        std::optional<std::string> instance_id;
+        last->visit_components(apply_config_visitor(config, instance_id));
+        if (!instance_id) return std::nullopt;
+        last->set_title(*instance_id, title, *fonts_);
+        if (shown_title) *shown_title = last->selected_title().value_or(std::string(title));
+        panel->dirty = true;
+        ++revision_;
+        return instance_id;
+    }
     const docking::DockStyle dock;
     auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
     tabpane::Tab tab = pane_services_.new_tab(*fonts_, pane_services_.style_source(dock));
@@ -312,7 +324,6 @@ std::optional<std::string> RootViewer::apply_dataview_to_panel(std::uint64_t pan
     pane->visit_components(apply_config_visitor(config, instance_id));
     if (!instance_id) return std::nullopt;
     if (shown_title) *shown_title = pane->selected_title().value_or(std::string(title));
-    const std::vector<docking::PanelId> existing = panel->surface->pane_ids();
     const std::optional<docking::PanelId> beside =
         existing.empty() ? std::nullopt : std::optional<docking::PanelId>(existing.back());
     if (!panel->surface->insert(std::move(pane), beside, docking::Side::kRight)) return std::nullopt;

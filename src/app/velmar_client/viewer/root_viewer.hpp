@@ -83,14 +83,17 @@ public:
     };
     std::vector<WindowBound> take_window_bound() { return std::exchange(window_bound_, {}); }
 
-    // A new data-view pane beside the dashboard's others, showing `config` under `title`: the new
-    // tab's instance id, or none when no dashboard carries the id or data views cannot be made here.
-    // A new dashboard "Dashboard <n>" (n counts the run's new dashboards from 1) at the end of the
-    // stage, with one pane holding a fresh tab unless `empty`; its index.
-    std::size_t new_dashboard(bool empty = false);
-    // `shown_title`, when given, takes the title the new tab shows.
+    // A new dashboard titled `title` at the end of the stage, with one pane holding a fresh tab
+    // unless `empty`; its index.
+    std::size_t new_dashboard(std::string title, bool empty = false);
+    std::optional<std::size_t> add_new_dashboard(std::string title) override { return new_dashboard(std::move(title)); }
+    // A data view showing `config` under `title` on the dashboard: in its last pane when
+    // `use_last_pane` (the fresh tab of a new dashboard's only pane takes it), else in a new pane
+    // beside its last. The new tab's instance id, or none when no dashboard carries the id, no
+    // pane took the tab or data views cannot be made here. `shown_title`, when given, takes the
+    // title the new tab shows.
     std::optional<std::string> apply_dataview_to_panel(std::uint64_t panel_id, std::string_view title,
-                                                       const dataview_pane::DvtabConfig& config,
+                                                       const dataview_pane::DvtabConfig& config, bool use_last_pane,
                                                        std::string* shown_title = nullptr);
 
     // ---- the browser's previews: live dashboards recorded beside the ring, keyed by the
@@ -179,7 +182,7 @@ public:
     void focus_panel(std::size_t index) override;
     void select_panel(std::size_t index) override { stage_.select_panel(index); }
     // A docked flat view flips to the panel; otherwise the ring zooms into it.
-    void transfer_or_select(std::size_t index);
+    void transfer_or_select(std::size_t index) override;
     // A pane whose pop-out button was pressed, taken out of its dashboard.
     std::optional<LeavingPanel> take_leaving_panel() override;
     // A pane a dock could not put anywhere (a cancelled or refused drop), with its tab's title.
@@ -354,7 +357,6 @@ private:
     std::optional<std::size_t> view_menu_pick_;  // a footer row chosen, served by the request step
     std::optional<bool> rail_assistant_;  // what the rail was built with; none before
     std::vector<ui_core::SectionRailEntry> rail_;  // the rail's entries, which its clicks name
-    std::uint64_t new_dashboards_ = 0;
     std::array<float, 2> window_size_{0, 0};  // logical pixels, from the last advance
     std::optional<std::size_t> caption_press_;
     bool home_clicked_ = false;

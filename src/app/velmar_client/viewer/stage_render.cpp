@@ -101,6 +101,8 @@ void StageRender::add_image(std::uint64_t id, std::shared_ptr<const gfx::ImageBl
 void StageRender::request_deck_snapshot() {
     handle_->post_stage_update(gfx::StageUpdate{gfx::kUpdateDeckSnapshot, 0, nullptr});
 }
+
+void StageRender::apply_fonts() { handle_->post_stage_update(gfx::StageUpdate{gfx::kUpdateFonts, 0, nullptr}); }
 std::uint32_t StageRender::max_texture_side() { return handle_->status().max_texture_side; }
 gfx::PixelSize StageRender::target_size(shell::WindowId window) {
     if (!parked_.contains(window)) return {};

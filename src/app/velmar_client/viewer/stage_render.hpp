@@ -95,6 +95,8 @@ public:
     // The deck wants the Dashboard's picture: the main window's next stage frame is kept as its
     // snapshot, reported back as a deck-frame notice carrying the snapshot's size.
     void request_deck_snapshot();
+    // The font choice changed: every target draws its text from the new faces from the next frame.
+    void apply_fonts();
 
     // A run that waits for each frame's draw answers like the inline executor.
     bool is_threaded() const override { return threaded_ && !options_.wait_for_draw; }

@@ -165,14 +165,7 @@ RequestPumpActions client_pump_actions(App& app, std::function<void()> pump) {
         if (go_to_root_section(app, section)) windows_of(app).front().redraw.emplace_back(reason);
     };
     // The workspace menu's "New dashboard" and the ring's ghost pane: "Dashboard <n>" with one pane.
-    actions.window.new_dashboard = [&app](std::size_t window, bool select) {
-        if (window >= windows_of(app).size()) return;
-        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app)[window].viewer.get());
-        if (!viewer) return;
-        const std::size_t index = viewer->new_dashboard();
-        if (select) viewer->transfer_or_select(index);
-        windows_of(app)[window].redraw.emplace_back("input");
-    };
+    actions.window.new_dashboard = [&app](std::size_t window, bool select) { new_dashboard(app, window, select); };
     // The teams content opens its sheet before its window shows.
     // Asked again while it shows, the window comes forward.
     actions.show_teams_window = [&app](std::size_t, bool) {

@@ -29,7 +29,8 @@ struct TargetIdHash {
 struct ImageBlob;
 
 // Messages for the stage: 1 add an image, 2 remove an image, 3 ask for a deck snapshot, 0 none;
-// 4 asks for a read-back of the window's next presented frame (`id` is then the window).
+// 4 asks for a read-back of the window's next presented frame (`id` is then the window); 5 says
+// the font choice changed, so the glyphs rasterised from the old faces are dropped.
 struct StageUpdate {
     std::uint64_t kind = 0;
     std::uint64_t id = 0;
@@ -39,6 +40,7 @@ inline constexpr std::uint64_t kUpdateAddImage = 1;
 inline constexpr std::uint64_t kUpdateRemoveImage = 2;
 inline constexpr std::uint64_t kUpdateDeckSnapshot = 3;
 inline constexpr std::uint64_t kUpdateReadback = 4;
+inline constexpr std::uint64_t kUpdateFonts = 5;
 
 struct ExecutorStatus {
     std::uint32_t sample_count = 4;

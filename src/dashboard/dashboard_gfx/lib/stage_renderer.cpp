@@ -213,6 +213,12 @@ void StageRenderer::apply(const StageUpdate& update) {
             ++image_generation_;
             return;
         case kUpdateDeckSnapshot: snapshot_requested = true; return;
+        case kUpdateFonts:
+            // The ladder and its atlas hold glyphs of the old faces; the next frame builds them
+            // again from the font system's current faces.
+            direct_slot_.reset();
+            fill_mode_ = FillMode::kUnset;
+            return;
         default: return;
     }
 }

@@ -139,10 +139,8 @@ protected:
 
 TEST_F(CardHostMenus, OneModalAtATimeButTheWorkspaceMenuReplacesAMenu) {
     const auto feed = dataview::FeedAddress::make("rates", "curve");
-    ASSERT_TRUE(host_->open_settings_room(0, 1, 0, false));
-    EXPECT_FALSE(host_->open_dashboard_menu(feed, {}, {10, 10}));
-    EXPECT_FALSE(host_->open_settings_room(0, 1, 0, false));
-    EXPECT_FALSE(host_->open_workspace_menu({}, {}, {10, 10}));
+    EXPECT_FALSE(host_->open_settings_room(0, 1, 0, false)) << "no settings route: the window has no pop-over of its own";
+    EXPECT_FALSE(host_->has_room());
     EXPECT_FALSE(host_->open_share_room(cards_shared_dashboard())) << "no share route";
 
     DvHost other(kinds_, 1);
@@ -173,7 +171,6 @@ TEST_F(CardHostMenus, RoutedRoomsOpenWhereTheWindowPaintsThemAndNeverAsHiddenShe
     EXPECT_TRUE(host_->open_settings_room(0, 2, 0, false));
     EXPECT_TRUE(host_->open_share_room(item));
     EXPECT_FALSE(host_->has_room()) << "nothing of the host's own opened, so nothing modal and unpainted";
-    EXPECT_FALSE(host_->settings().shown());
     window_refuses = true;
     EXPECT_FALSE(host_->open_settings_room(0, 2, 0, false));
     EXPECT_FALSE(host_->open_share_room(item));
@@ -376,6 +373,9 @@ TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
     window_fakes::WindowsFixture f;
     f.root->hold({7});
     DvHost host(nullptr, 1);
+    bool settings_shown = false;
+    host.route_rooms({.settings = [&](std::uint64_t, std::uint64_t, std::uint64_t, bool) { return settings_shown = true; },
+                      .settings_open = [&] { return settings_shown; }});
     ASSERT_TRUE(host.open_settings_room(0, 1, 0, false));
     std::vector<std::string> said;
     EXPECT_FALSE(open_workspace_menu(f.app, 0, host, nullptr, {10, 10},

@@ -160,7 +160,6 @@ TEST_F(AppShareRoom, TheCardHostsOwnRoomsKeepTheShareRoomAndThePickerClosed) {
     };
     const Case kCases[] = {
         {"card menu", [&] { return host.open_card_menu("t-1", 1, "dataview.v1", {10, 10}); }},
-        {"settings", [&] { return host.open_settings_room(0, 1, 0, false); }},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.room);
@@ -173,7 +172,6 @@ TEST_F(AppShareRoom, TheCardHostsOwnRoomsKeepTheShareRoomAndThePickerClosed) {
         EXPECT_FALSE(room().modal_open());
         EXPECT_TRUE(host.has_room()) << "the refusal leaves the host's room open";
         host.close_menu();
-        host.settings().close();
     }
     // Once they are closed the share room opens, and counts as the host's room in turn.
     ASSERT_EQ(access.offer_share(ask), ShareOffer::kTaken);

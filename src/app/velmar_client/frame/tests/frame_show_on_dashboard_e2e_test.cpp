@@ -32,6 +32,7 @@ struct ShowSeen {
     int step_at_timeout = -1;
     std::vector<std::string> rows;
     std::size_t panels_before = 0, panels_after = 0;
+    std::size_t panes_before = 0, panes_landed = 0;  // of the existing pick's dashboard, of the landed one
     std::string picked_row;
     std::string landed_caption;
     bool follows_feed = false;
@@ -75,6 +76,7 @@ private:
             case Step::kAsk:
                 say_of(app) = [this](std::string_view line) { seen_.lines.emplace_back(line); };
                 seen_.panels_before = root->panel_count();
+                seen_.panes_before = root->panel_pane_count(1);
                 studio_outbox_of(app)->push(studio_request::ShowOnDashboard{dataview::FeedAddress::make("markets", "fx")});
                 step_ = Step::kPicker;
                 return;
@@ -101,6 +103,7 @@ private:
                 seen_.panels_after = root->panel_count();
                 const std::size_t landed = row_.empty() ? 1 : root->panel_count() - 1;
                 seen_.landed_caption = root->panel_caption(landed);
+                seen_.panes_landed = root->panel_pane_count(landed);
                 const std::vector<dataview::FeedAddress> feeds = followed_on(root->stage().panels()[landed]);
                 seen_.follows_feed = std::ranges::count(feeds, dataview::FeedAddress::make("markets", "fx")) == 1;
                 done_ = true;
@@ -133,6 +136,7 @@ TEST(ShowOnDashboardEndToEnd, ThePickerOffersEachDashboardAndANewOneAndTheFeedLa
         ASSERT_EQ(seen.rows.size(), seen.panels_before + 1);
         EXPECT_EQ(seen.rows.back(), "new");
         EXPECT_EQ(seen.panels_after, seen.panels_before);
+        EXPECT_EQ(seen.panes_landed, seen.panes_before + 1) << "a pane beside its last";
         EXPECT_TRUE(seen.follows_feed);
     }
     {
@@ -141,6 +145,7 @@ TEST(ShowOnDashboardEndToEnd, ThePickerOffersEachDashboardAndANewOneAndTheFeedLa
         ASSERT_FALSE(seen.timed_out) << "stopped at step " << seen.step_at_timeout;
         EXPECT_EQ(seen.panels_after, seen.panels_before + 1);
         EXPECT_EQ(seen.landed_caption, "Dashboard 1");
+        EXPECT_EQ(seen.panes_landed, 1u) << "the tab opens in the new dashboard's one pane";
         EXPECT_TRUE(seen.follows_feed);
     }
 }

@@ -31,6 +31,28 @@ TEST(FrameSlots, ThePumpDrivesTheAppsAssetSlot) {
               asks.end());
 }
 
+// A request to the mock asset store and the mock people's answers on their way each ask for the
+// pump at the next frame.
+TEST(FrameSlots, MockAssetsAndMockPeopleWithWorkAskForTheNextFrame) {
+    for (const bool people : {true, false}) {
+        SCOPED_TRACE(people ? "people" : "asset");
+        App app{platform::Waker{}, nullptr, nullptr};
+        ManualClock clock;
+        AppFrame frame(app, clock, 1, [] {});
+        app.root_driver.emplace();
+        const Instant now = std::chrono::steady_clock::now();
+        const Instant next_frame = now + std::chrono::nanoseconds(16'667'000);
+        // The seeded mocks answer their start-up questions over the first pumps.
+        for (int pump = 0; pump < 10; ++pump) frame.pump();
+        frame.tick(now, false, false);
+        ASSERT_TRUE(!frame.next_wake() || *frame.next_wake() > next_frame) << "nothing else asks for the next frame";
+        if (people) app.users_pending = [] { return true; };
+        else app.asset->request("role/none", 0, false, 4);
+        frame.tick(now, false, false);
+        EXPECT_EQ(frame.next_wake(), next_frame);
+    }
+}
+
 TEST(FrameSlots, TheRunTabsMockStepBringsThePumpThatStepsTheAgents) {
     using namespace std::chrono_literals;
     App app{platform::Waker{}, nullptr, nullptr};

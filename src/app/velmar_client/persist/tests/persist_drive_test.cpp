@@ -267,6 +267,34 @@ TEST_F(DrivenHost, CloseRequestDropsAPendingRenameAndQuitsOnce) {
     EXPECT_EQ(std::count(lines_.begin(), lines_.end(), "[app] close flow complete -- exiting"), 1);
 }
 
+// New rows and a built preview damage what the root window drew of the browser; a pump that
+// brings neither does not.
+TEST_F(DrivenHost, TheListingAndABuiltPreviewDamageTheBrowser) {
+    RootBrowser root_browser(fonts(), std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
+    start(&root_browser);
+    settle();
+    dashboard_browser::Browser& browser = root_browser.browser();
+    const auto damaged_while_settling = [&] {
+        bool damaged = false;
+        for (int pump = 0; pump < 20; ++pump) {
+            const PersistTurn turn = drive_->step(pending_, true);
+            damaged = damaged || turn.damage;
+            if (!host_->is_busy() && !pending_) break;
+        }
+        return damaged;
+    };
+    browser.set_open(true);
+    EXPECT_TRUE(damaged_while_settling()) << "the listing arrives";
+    EXPECT_FALSE(drive_->step(pending_, true).damage) << "nothing new";
+    browser.move_selection(1);
+    EXPECT_TRUE(damaged_while_settling()) << "the selected row's preview is built";
+
+    // Each step the user took in the browser is counted for its own redraw.
+    browser.open_selected();
+    browser.open_selected();
+    EXPECT_EQ(drive_->step(pending_, true).browser_requests, 2u);
+}
+
 TEST_F(DrivenHost, TheSelectedDashboardIsRecordedAsThePreviewItsRowsImageNames) {
     RootBrowser root_browser(fonts(), std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
     start(&root_browser);

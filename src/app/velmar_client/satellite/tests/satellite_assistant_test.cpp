@@ -116,6 +116,31 @@ TEST(AssistantWindows, PlatformAiGreetsAndAnswersTheAgentCreatorSaysWhyItCannot)
     EXPECT_GT(window.panel().core().pane().transcript()->items().size(), before);
 }
 
+// A new font reaches the renderer once and both panels lay out again; a size change is no font
+// change.
+TEST(AssistantWindows, AFontChangeReachesTheRendererAndBothPanels) {
+    AssistantWindowsFixture f;
+    int renderer_told = 0;
+    f.app.root_driver->apply_renderer_fonts = [&] { ++renderer_told; };
+    for (std::size_t slot : {kPlatformSlot, kCreatorSlot}) {
+        f.window(slot).open_panel(1000);
+        f.painted_texts(slot);
+        ASSERT_FALSE(f.window(slot).panel().core().dirty());
+    }
+    f.app.apply_look(2, 0, false, "input");
+    EXPECT_EQ(renderer_told, 0);
+    for (std::size_t slot : {kPlatformSlot, kCreatorSlot}) f.painted_texts(slot);
+
+    f.app.apply_look(2, 1, false, "input");
+    EXPECT_EQ(renderer_told, 1);
+    for (std::size_t slot : {kPlatformSlot, kCreatorSlot}) {
+        SCOPED_TRACE(slot);
+        EXPECT_TRUE(f.window(slot).panel().core().dirty());
+        // The labels are shaped again with the new fonts.
+        EXPECT_TRUE(assistant_has_text(f.painted_texts(slot), std::string(f.window(slot).panel().title())));
+    }
+}
+
 TEST(AssistantWindows, TheTitleBarAndEdgesMoveAndResizeTheSystemWindow) {
     AssistantWindowsFixture f;
     AssistantWindow& window = f.window(kPlatformSlot);

@@ -16,6 +16,7 @@
 #include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "app/velmar_client/tests/inspect_fixtures.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
 
 using namespace velmar;
@@ -158,6 +159,20 @@ TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
     teams.form_key(FormKey{FormKey::Kind::kEscape});
     step_satellite_windows(f.app);
     EXPECT_FALSE(f.app.satellites[kTeamsWindowSlot]->shown);
+}
+
+// A result with data asks the inspector's window for room; what it drew before is damaged.
+TEST(SatelliteWindows, TheInspectorsWindowGrowsForDataAndIsRedrawnAsDamaged) {
+    SatelliteFixture f;
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    f.install(kEventSlot, std::make_unique<InspectorWindow>(hub, satellite_fixtures::fonts(), satellite_fixtures::icons()), 640, 480,
+              false);
+    hub.shell().set_inspector_target({inspect_fixtures::inspect_target_at(5001), inspect_fixtures::desk_answer(120.5, 179.5)});
+    step_satellite_windows(f.app);
+    EXPECT_EQ(collect_redraws(f.app), (std::vector<std::pair<std::uint64_t, std::string>>{{100 + kEventSlot, "show"},
+                                                                                         {100 + kEventSlot, "damage"}}));
+    step_satellite_windows(f.app);
+    EXPECT_TRUE(collect_redraws(f.app).empty()) << "the room is asked for once";
 }
 
 // With the inspector's window refused at start, an event picked in a hub is dropped with a line.

@@ -61,7 +61,7 @@ TEST(EscapeUnhover, AnEscapeNoPaneTakesClearsTheHoverOnlyWhereTheTabLetsIt) {
             return tabpane::Tab{"Probe", std::make_unique<HoverProbe>(c.unhovers, told)};
         };
         viewer.use_pane_kinds(std::move(kinds));
-        viewer.focus_panel(viewer.new_dashboard(false));
+        viewer.focus_panel(viewer.new_dashboard("Dashboard 1"));
         viewer.advance(1.0f / 60.0f, 1280.0f, 720.0f);
         ASSERT_TRUE(viewer.build_frame(1, 1280, 720, 1.0f, true));
         ASSERT_TRUE(viewer.stage().is_flat());

@@ -141,7 +141,7 @@ TEST_F(RootViewerOverTheSeed, TransferFlipsADockedFlatViewAndSelectsOnTheRing) {
     viewer_.focus_panel(0);
     viewer_.advance(0.016f, 1280.0f, 720.0f);
     ASSERT_TRUE(viewer_.stage().is_flat());
-    const std::size_t made = viewer_.new_dashboard();
+    const std::size_t made = viewer_.new_dashboard("Dashboard 1");
     viewer_.transfer_or_select(made);
     EXPECT_EQ(viewer_.selected_index(), made);
     ASSERT_TRUE(viewer_.stage().viewer().transfer().present());
