@@ -169,8 +169,10 @@ TEST(SatelliteWindows, TheInspectorsWindowGrowsForDataAndIsRedrawnAsDamaged) {
               false);
     hub.shell().set_inspector_target({inspect_fixtures::inspect_target_at(5001), inspect_fixtures::desk_answer(120.5, 179.5)});
     step_satellite_windows(f.app);
-    EXPECT_EQ(collect_redraws(f.app), (std::vector<std::pair<std::uint64_t, std::string>>{{100 + kEventSlot, "show"},
-                                                                                         {100 + kEventSlot, "damage"}}));
+    // The window's show goes to the shell as a queued operation; the grow damages what it drew.
+    ASSERT_FALSE(f.app.window_requests.empty());
+    EXPECT_EQ(f.app.window_requests.back().op, WindowOp::kShow);
+    EXPECT_EQ(collect_redraws(f.app), (std::vector<std::pair<std::uint64_t, std::string>>{{100 + kEventSlot, "damage"}}));
     step_satellite_windows(f.app);
     EXPECT_TRUE(collect_redraws(f.app).empty()) << "the room is asked for once";
 }
