@@ -42,7 +42,8 @@ struct SheetLook {
 
 SheetLook sheet_look(const ui_paint::Theme& theme) {
     const ui_paint::Linear white{1.0f, 1.0f, 1.0f, 1.0f};
-    const ui_paint::Linear fill = theme.is_light() ? white : theme.surface_alt;
+    // The fill `paint_pill` gives a sheet of a fixed size; the inks below are judged against it.
+    const ui_paint::Linear fill = theme.is_light() ? white : theme.surface;
     SheetLook look;
     look.fill = ui_paint::from_linear(fill);
     look.title = ui_paint::from_word(theme.text_word);
@@ -82,13 +83,9 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
     const SheetLook look = sheet_look(theme);
     sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});
     const Rect sheet = laid_out != nullptr ? *laid_out : sheet_rect(m, host, height, placed);
-    // A soft shadow a few pixels below lifts the sheet off the dimmed host.
-    constexpr float kRadius = 10;
-    sink.fill_rounded_rect_uniform({sheet.x - 2, sheet.y + 2, sheet.width + 4, sheet.height + 6}, kRadius + 2,
-                                   Rgba{0, 0, 0, 0.08f});
-    sink.fill_rounded_rect_uniform({sheet.x - 1, sheet.y + 1, sheet.width + 2, sheet.height + 3}, kRadius + 1,
-                                   Rgba{0, 0, 0, 0.12f});
-    sink.fill_framed_rect(sheet, 1.0f, ui_paint::Radii{kRadius, kRadius, kRadius, kRadius}, look.field_border, look.fill);
+    // A sheet of a fixed size: the layered shadow, the border outside it and the raised fill. The
+    // fade, if any, is the sink's.
+    ui_paint::paint_pill(sink, /*fixed_size=*/true, sheet, theme, 1.0f);
     sheet_out = sheet;
     close_out = {sheet.x + sheet.width - m.header, sheet.y, m.header, m.header};
     float title_x = sheet.x + m.padding;
@@ -251,6 +248,8 @@ void ShareDialogPainter::shape_labels(const ShareView& view, ui_paint::FontSyste
     for (const ShareResult& result : view.results()) {
         title(result.name, 500);
         secondary(result.secondary);
+        if (const auto* person = std::get_if<AvatarSubject::Person>(&result.avatar.who))
+            badges_.initials(fonts, person->display, m.avatar);
     }
 }
 
@@ -427,7 +426,8 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
     const Inks inks = inks_of(theme);
     // The search field's own geometry: its drop-down, rows, "Add" buttons and the band under cut results.
     const ShareSearch& search = *view.search();
-    const std::size_t shown = std::min(search.shown(), view.results().size());
+    const std::size_t first = search.first_shown();
+    const std::size_t shown = std::min(search.shown(), view.results().size() - std::min(first, view.results().size()));
     const render_core::RectF area = search.drop_area();
     const Rect box{area.x, area.y, area.width, area.height};
     const SheetLook look = sheet_look(theme);
@@ -446,7 +446,7 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
     if (search.is_cut())
         hint("Keep typing to narrow down\u2026", box.y + box.height - pad - kShareSearchMetrics.footer_height,
              kShareSearchMetrics.footer_height);
-    for (std::size_t index = 0; index < shown; ++index) {
+    for (std::size_t index = first; index < first + shown; ++index) {
         const ShareResult& result = view.results()[index];
         const render_core::RectF place = *search.row_rect(index);
         const Rect row{place.x, place.y, place.width, place.height};
@@ -607,11 +607,17 @@ void ShareDialogPainter::refresh_option_rows(const ShareItem& item, float conten
 }
 
 void AudiencePickerPainter::shape_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts) {
+    // New labels come with a new look: nothing shaped before it is kept.
     if (std::exchange(shaped_labels_, picker.labels()) != picker.labels()) {
         shaped_choices_.clear();
         shaped_teams_.clear();
+        badges_.clear();
     }
-    const ChoiceStyles styles{metrics_.title_size, metrics_.title_line, metrics_.secondary_size, metrics_.secondary_line};
+    const ShareMetrics& m = metrics_;
+    badges_.bound(AccessBadges::kMostLabels);
+    badges_.label(fonts, picker.title(), m.title_size + 2, m.title_line + 2, 600);
+    if (!picker.item_line().empty()) badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500);
+    const ChoiceStyles styles{m.title_size, m.title_line, m.secondary_size, m.secondary_line};
     std::vector<std::string> texts;
     std::vector<ChoiceTriple> triples;
     for (const AudienceChoice& choice : picker.choices()) {

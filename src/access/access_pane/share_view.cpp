@@ -206,6 +206,7 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
     if (seen_notice_ != pane.rev_notice) {
         seen_notice_ = pane.rev_notice;
         footer_ = pane.notice;
+        dirty_ = true;
     }
     if (!search_) return;
     // A new query: the people and teams it names, but those who have access already. An empty

@@ -1,8 +1,10 @@
 #pragma once
 // A one-line field whose trimmed text is published as a query; the owner answers with results
 // that drop down under the field, with keyboard selection and an action button at the right of
-// each row. Picking a result removes it from the drop-down and hands it to the owner. Written
-// once for any result type; the source gives the row height.
+// each row. The drop-down shows at most `max_rows` rows and scrolls through the rest as the
+// selection moves; every row index here is an index into the whole result list. Picking a result
+// removes it from the drop-down and hands it to the owner. Written once for any result type; the
+// source gives the row height.
 //   field.field.insert_text(typed, fonts);  field.refresh_query();
 //   if (auto q = field.query(); q && q != asked) { asked = *q; fetch(*q); }   // later: set_results
 //   if (auto outcome = field.press(x, y, fonts); outcome.kind == SearchOutcome::Kind::Picked) use(*outcome.result);
@@ -67,20 +69,25 @@ public:
         refresh_query();
         results_.reset();
         clear_rows();
+        first_ = 0;
         if (focused_) query_ = std::string{};
     }
+    // A new result list starts at its top, with nothing hovered or selected: an index kept from
+    // the old list would name someone else.
     void set_results(std::vector<Result> results) {
         results_ = std::move(results);
-        if (selected_ && *selected_ >= shown()) selected_.reset();
+        clear_rows();
+        first_ = 0;
     }
 
     // The most rows the drop-down shows, for an owner whose room under the field varies.
     void set_max_rows(std::size_t rows) noexcept {
         if (rows == metrics_.max_rows) return;
         metrics_.max_rows = rows;
-        if (selected_ && *selected_ >= shown()) selected_.reset();
-        if (hovered_ && *hovered_ >= shown()) hovered_.reset();
-        if (button_row_ && *button_row_ >= shown()) button_row_.reset(), button_hot_ = button_pressed_ = false;
+        clamp_first();
+        if (selected_) reveal(*selected_);
+        if (hovered_ && !in_view(*hovered_)) hovered_.reset();
+        if (button_row_ && !in_view(*button_row_)) button_row_.reset(), button_hot_ = button_pressed_ = false;
     }
 
     const std::optional<std::string>& query() const noexcept { return query_; }
@@ -88,6 +95,7 @@ public:
     bool focused() const noexcept { return focused_; }
     std::optional<std::size_t> hovered() const noexcept { return hovered_; }
     std::optional<std::size_t> selected() const noexcept { return selected_; }
+    std::size_t first_shown() const noexcept { return first_; }  // the scroll position, in rows
     std::optional<std::size_t> button_row() const noexcept { return button_row_; }
     bool button_hot() const noexcept { return button_hot_; }
     bool button_pressed() const noexcept { return button_pressed_; }
@@ -98,10 +106,11 @@ public:
     std::size_t shown() const noexcept { return results_ ? std::min(results_->size(), metrics_.max_rows) : 0; }
     bool is_cut() const noexcept { return results_ && results_->size() > metrics_.max_rows; }
     float drop_top() const noexcept { return field.rect.y + field.rect.height + metrics_.gap; }
+    bool in_view(std::size_t row) const noexcept { return row >= first_ && row < first_ + shown(); }
     std::optional<render_core::RectF> row_rect(std::size_t row) const noexcept {
-        if (!results_ || row >= shown()) return std::nullopt;
+        if (!results_ || !in_view(row)) return std::nullopt;
         const float h = row_height(), pad = metrics_.padding;
-        return render_core::RectF{field.rect.x + pad, drop_top() + pad + static_cast<float>(row) * h,
+        return render_core::RectF{field.rect.x + pad, drop_top() + pad + static_cast<float>(row - first_) * h,
                                   field.rect.width - 2.0f * pad, h};
     }
     render_core::RectF button_rect_of(const render_core::RectF& row) const noexcept {
@@ -111,7 +120,7 @@ public:
                 std::max(width - 2.0f * inset, 0.0f), height};
     }
     std::optional<std::size_t> button_at(float x, float y) const noexcept {
-        for (std::size_t row = 0; row < shown(); ++row)
+        for (std::size_t row = first_; row < first_ + shown(); ++row)
             if (rect_holds(button_rect_of(*row_rect(row)), x, y)) return row;
         return std::nullopt;
     }
@@ -163,14 +172,16 @@ public:
         return {SearchOutcome<Result>::Kind::Consumed, std::nullopt};
     }
 
-    // Up and down arrows.
+    // Up and down arrows; the drop-down scrolls to keep the selection in view.
     void select_prev() noexcept {
         if (shown() == 0 || !selected_) return;
         if (*selected_ > 0) --*selected_;
+        reveal(*selected_);
     }
     void select_next() noexcept {
         if (shown() == 0) return;
-        selected_ = selected_ ? std::min(*selected_ + 1, shown() - 1) : 0;
+        selected_ = selected_ ? std::min(*selected_ + 1, results_->size() - 1) : first_;
+        reveal(*selected_);
     }
     // The confirming key.
     std::optional<Result> take_selected() {
@@ -189,13 +200,23 @@ private:
         if (below < 0.0f) return std::nullopt;
         const auto row = static_cast<std::size_t>(std::floor(below / row_height()));
         if (row >= shown()) return std::nullopt;
-        return row;
+        return first_ + row;
     }
     Result take(std::size_t row) {
         Result picked = std::move((*results_)[row]);
         results_->erase(results_->begin() + static_cast<std::ptrdiff_t>(row));
         clear_rows();
+        clamp_first();
         return picked;
+    }
+    // Keeps the view full: no empty rows at the bottom while results above are scrolled away.
+    void clamp_first() noexcept {
+        const std::size_t count = results_ ? results_->size() : 0;
+        first_ = std::min(first_, count > metrics_.max_rows ? count - metrics_.max_rows : 0);
+    }
+    void reveal(std::size_t row) noexcept {
+        if (row < first_) first_ = row;
+        else if (shown() > 0 && row >= first_ + shown()) first_ = row + 1 - shown();
     }
     void recompute_query() {
         std::string key = trim_text(last_text_);
@@ -213,9 +234,11 @@ private:
         query_.reset();
         results_.reset();
         clear_rows();
+        first_ = 0;
     }
 
     std::optional<std::size_t> hovered_, button_row_, selected_;
+    std::size_t first_ = 0;
     std::string last_text_;
     std::optional<std::vector<Result>> results_;
     std::optional<std::string> query_;

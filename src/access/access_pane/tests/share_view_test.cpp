@@ -102,6 +102,31 @@ TEST_F(ShareDialog, ListsWhoHasAccessAndAddsAPickedPersonAtTheItemsDefaultLevel)
     EXPECT_EQ(added->level_text, "Editor");
 }
 
+// Enter adds whoever is highlighted, so a new query must not leave a highlight on whoever now
+// sits where the old one was; and the results scroll to reach matches past the rows shown.
+TEST_F(ShareDialog, ANewQueryStartsTheResultsOverAndDownScrollsThroughThem) {
+    view.set_item(board);
+    host_passes();
+    view.set_search_focus(true);
+    view.type("a");
+    host_passes(1);
+    const std::size_t found = view.results().size();
+    ASSERT_GT(found, kShareSearchMetrics.max_rows);
+    for (std::size_t step = 0; step < found + 2; ++step) view.on_key(ShareKey::kDown);
+    EXPECT_EQ(view.selected_result(), found - 1);
+    EXPECT_EQ(view.search()->first_shown(), found - kShareSearchMetrics.max_rows);
+
+    view.on_key(ShareKey::kDown);
+    view.type("r");
+    host_passes(1);
+    ASSERT_FALSE(view.results().empty());
+    EXPECT_FALSE(view.selected_result().has_value());
+    EXPECT_EQ(view.search()->first_shown(), 0u);
+    view.on_key(ShareKey::kEnter);
+    EXPECT_TRUE(view.take_outbox().empty()) << "nothing was highlighted in the new list";
+    EXPECT_EQ(view.search_text(), "ar");
+}
+
 TEST_F(ShareDialog, AResultsAddActsOnItsReleaseARowOnItsPressAndMemberAccessIsExplained) {
     view.set_item(board);
     host_passes();

@@ -42,7 +42,7 @@ bool DirectoryDelivery::set_signed_in_avatar(const std::string& user_id) {
     source_->set_me(principals::PrincipalId::user(user_id));
     source_->refresh();
     known_principal_ = user_id;
-    return feed_.ingest(*source_);
+    return true;
 }
 
 DeliveryStep DirectoryDelivery::step(const std::optional<std::string>& user_id, float scale) {
@@ -53,9 +53,14 @@ DeliveryStep DirectoryDelivery::step(const std::optional<std::string>& user_id, 
         source_->refresh();
         started_ = true;
     }
-    if (user_id && user_id != known_principal_) out.delivered = set_signed_in_avatar(*user_id);
-    if (people_ && started_) handover_.ask_for_windows(feed_, *source_, *people_);
-    out.delivered = feed_.ingest(*source_) || out.delivered;
+    if (user_id && user_id != known_principal_) set_signed_in_avatar(*user_id);
+    // One ingest a pump; what it brought goes to the windows before anything new is asked.
+    out.delivered = feed_.ingest(*source_);
+    // The windows draw from the people: a new tile or a person found without a photo goes there.
+    if (out.delivered && people_ && handover_.hand(feed_, *people_)) {
+        ++people_->revision;
+        if (ui_shell::perf_recording()) ui_shell::perf_mark("live.users.delivered", 1);
+    }
     // Readers hear of a directory once per change, not once per pump.
     if (feed_.change_count() != delivered_generation_) {
         out.new_directory = true;
@@ -68,14 +73,10 @@ DeliveryStep DirectoryDelivery::step(const std::optional<std::string>& user_id, 
                 wanted.push_back({principals::AvatarKey::of(user.principal), side});
         feed_.request_tiles(*source_, wanted);
         feed_.prefetch(*source_, side);
-        out.delivered = feed_.ingest(*source_) || out.delivered;
         delivered_generation_ = feed_.change_count();
     }
-    // The windows draw from the people: a new tile or a person found without a photo goes there.
-    if (out.delivered && people_ && handover_.hand(feed_, *people_)) {
-        ++people_->revision;
-        if (ui_shell::perf_recording()) ui_shell::perf_mark("live.users.delivered", 1);
-    }
+    // The tiles the windows asked for since the last pump.
+    if (people_ && started_) handover_.ask_for_windows(feed_, *source_, *people_);
     out.busy = source_->busy();
     if (people_) people_->source_busy = out.busy;
     if (out.busy && ui_shell::perf_recording()) ui_shell::perf_mark("live.users.busy", 1);

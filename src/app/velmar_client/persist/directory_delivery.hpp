@@ -43,8 +43,8 @@ public:
     // One pump: `user_id` is the signed-in user, none while unknown; `scale` the root window's.
     DeliveryStep step(const std::optional<std::string>& user_id, float scale);
 
-    // The signed-in user becomes the feed's own avatar key, replacing the last one, and the feed
-    // takes one step; `step` calls it whenever the user id it is given moves.
+    // The signed-in user becomes the source's own, replacing the last one, and the directory is
+    // asked again; `step` calls it whenever the user id it is given moves. True when asked.
     bool set_signed_in_avatar(const std::string& user_id);
 
     const principals::Directory& directory() const { return feed_.directory(); }

@@ -19,10 +19,15 @@ bool LiveUsers::drain(bool signed_in, DemoUsers& people, std::uint32_t photo_sid
         service_->activate();
         users_started_ = true;
     }
-    if (users_started_) ask_for_windows(people);  // before sign-in the asks wait
     const bool moved = feed_.ingest(*service_);
     const bool new_directory = feed_.change_count() != seen_changes_;
-    if (!moved && !new_directory) return false;
+    if (moved || new_directory) hand_on(people, new_directory, photo_side);
+    // The windows' asks since the last pump; before sign-in they wait.
+    if (users_started_) ask_for_windows(people);
+    return moved || new_directory;
+}
+
+void LiveUsers::hand_on(DemoUsers& people, bool new_directory, std::uint32_t photo_side) {
     deliver(people, new_directory);
     if (new_directory) {
         seen_changes_ = feed_.change_count();
@@ -37,7 +42,6 @@ bool LiveUsers::drain(bool signed_in, DemoUsers& people, std::uint32_t photo_sid
         feed_.prefetch(*service_, photo_side);
         service_->drain();  // the photo requests go out now, not at the next drain
     }
-    return true;
 }
 
 void LiveUsers::ask_for_windows(DemoUsers& people) {

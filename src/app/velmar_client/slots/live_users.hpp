@@ -47,6 +47,8 @@ private:
     void ask_for_windows(DemoUsers& people);
     // Hands the feed's directory, tiles and photo-less keys to the App's people.
     void deliver(DemoUsers& people, bool new_directory);
+    // What an ingest brought: to the people, and on a new directory the tiles it lists asked for.
+    void hand_on(DemoUsers& people, bool new_directory, std::uint32_t photo_side);
 
     std::unique_ptr<velmar_user::UserService> service_;
     identity::AvatarFeed feed_;

@@ -31,6 +31,13 @@ bool PeopleHandover::hand(const identity::AvatarFeed& feed, DemoUsers& people) {
         const auto handed = handed_.find(sized.key);
         if (handed != handed_.end() && handed->second > sized.side) continue;
         if (handed != handed_.end() && handed->second == sized.side && people.avatars.contains(sized.key)) continue;
+        // A picture the people held before any hand-over (the demo's full photos) stays while it
+        // is larger: a small tile in its place would be drawn upscaled in every larger avatar.
+        if (handed == handed_.end())
+            if (const auto held = people.avatars.find(sized.key); held != people.avatars.end() && held->second.side > sized.side) {
+                handed_.emplace(sized.key, held->second.side);
+                continue;
+            }
         people.avatars.insert_or_assign(sized.key, image);
         handed_.insert_or_assign(sized.key, sized.side);
         handed_out = true;

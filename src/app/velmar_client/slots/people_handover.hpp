@@ -4,8 +4,8 @@
 // windows' tile asks passed back to the feed. Both arms, live and offline, hand over through it.
 // Frame thread only.
 //
-//   handover.ask_for_windows(feed, source, people);  // before the feed's ingest
 //   if (feed.ingest(source) && handover.hand(feed, people)) ...repaint what shows people...;
+//   handover.ask_for_windows(feed, source, people);  // after the ingest, once a pump
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,8 +21,8 @@ public:
     // Takes the windows' asks and requests the pairs the people hold no tile as large for; true
     // when anything was requested.
     bool ask_for_windows(identity::AvatarFeed& feed, identity::UserSource& source, DemoUsers& people);
-    // Hands the feed's tiles and photo-less keys to the people; true when a tile or a photo-less
-    // person was new to them.
+    // Hands the feed's tiles and photo-less keys to the people, keeping a larger picture they
+    // held before the first hand-over; true when a tile or a photo-less person was new to them.
     bool hand(const identity::AvatarFeed& feed, DemoUsers& people);
     // Another user signed in: nothing is taken as handed any more.
     void clear() {

@@ -3,6 +3,7 @@
 // source once, and the avatar tiles are asked at the root window's size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -113,4 +114,23 @@ TEST(DirectoryDelivery, TilesAndTheWindowsAsksGoThroughThePeople) {
     pump_delivery_until_quiet(delivery, kDeliveryMe, 1.0f);
     EXPECT_TRUE(people.tile_asks.empty());
     EXPECT_EQ(people.avatars.at(*with_photo).side, 80u);
+}
+
+// The App's people start with the demo's pictures; a smaller tile a window asks for must not take
+// their place, or every larger avatar drawn from the people is an upscale of it.
+TEST(DirectoryDelivery, ASmallerTileLeavesTheLargerPictureThePeopleHold) {
+    DemoUsers people = seed_demo_users();
+    const auto largest = std::ranges::max_element(
+        people.avatars, [](const auto& one, const auto& other) { return one.second.side < other.second.side; });
+    ASSERT_NE(largest, people.avatars.end());
+    const std::uint64_t key = largest->first;
+    const std::uint32_t full = largest->second.side;
+    ASSERT_GT(full, 60u);
+    DirectoryDelivery delivery(offline_user_source(&people), &people);
+    pump_delivery_until_quiet(delivery, kDeliveryMe, 1.0f);
+
+    people.tile_asks.emplace_back(key, 60);
+    pump_delivery_until_quiet(delivery, kDeliveryMe, 1.0f);
+    EXPECT_TRUE(people.tile_asks.empty());
+    EXPECT_EQ(people.avatars.at(key).side, full);
 }
