@@ -235,8 +235,9 @@ void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
         } else if (key == FormKey::kEscape) {
             list_ = OpenList::kNone;
         } else if ((key == FormKey::kUp || key == FormKey::kDown) && count > 0) {
-            const std::size_t at = list_hover_.value_or(key == FormKey::kUp ? 0 : count - 1);
-            list_hover_ = key == FormKey::kUp ? (at == 0 ? 0 : at - 1) : std::min(at + 1, count - 1);
+            // With nothing highlighted yet either key lights the first row.
+            if (!list_hover_) list_hover_ = 0;
+            else list_hover_ = key == FormKey::kUp ? (*list_hover_ == 0 ? 0 : *list_hover_ - 1) : std::min(*list_hover_ + 1, count - 1);
             show_list_row(list_hover_);
         }
         return;

@@ -196,6 +196,20 @@ TEST_F(FormFixture, ALongChannelListScrollsToItsLastRowsUnderTheWheel) {
     EXPECT_FALSE(form.scroll(last_shown, -1.0f)) << "the list closed with the choice";
 }
 
+// An open list with nothing lit yet: Down lights the first row, not the last; Enter picks it.
+TEST_F(FormFixture, DownInAFreshlyOpenedListLightsTheFirstRow) {
+    open_signal({{"ch-a", "Desk A"}, {"ch-b", "Desk B"}, {"ch-c", "Desk C"}});
+    form.layout({0, 0, 900, 640}, fonts());
+    const Rect box = form.channel_box();
+    const Point centre{box.x + box.width / 2, box.y + box.height / 2};
+    form.press(centre, fonts());
+    form.release(centre, fonts());
+    ASSERT_GT(form.open_list().height, 0.0f);
+    form.key(FormKey::kDown, fonts());
+    form.key(FormKey::kEnter, fonts());
+    EXPECT_EQ(form.channel(), std::optional<std::size_t>(0));
+}
+
 TEST_F(FormFixture, TheWindowFadesInAndMovesByItsTitleBarKeepingTheFocus) {
     const Rect host{0, 0, 900, 640};
     open_signal();
