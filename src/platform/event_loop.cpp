@@ -363,7 +363,10 @@ std::expected<void, PlatformError> EventLoop::wait(std::optional<Clock::time_poi
                 return {};
             }
             if (drain(out)) return {};
-            if (deadline && Clock::now() >= *deadline) return {};
+            // Without a deadline SDL returns only for an event or an error, and waiting again
+            // after an error would spin on it. With one, an error looks like the timeout.
+            if (!deadline) return std::unexpected(PlatformError{std::string("wait: ") + SDL_GetError()});
+            if (Clock::now() >= *deadline) return {};
         }
     }
 }

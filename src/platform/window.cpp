@@ -93,6 +93,8 @@ std::expected<std::shared_ptr<Window>, PlatformError> Window::create(const Windo
     static const bool gl_kept = (keep_gl_libraries_loaded(), true);
     (void)gl_kept;
     set_utf8_title(window, attributes.title);
+    if (attributes.min_width > 0.0 && attributes.min_height > 0.0)
+        SDL_SetWindowMinimumSize(window, to_int_size(attributes.min_width), to_int_size(attributes.min_height));
     note_display_connection(window);
     if (attributes.shadow && !attributes.decorations) {
         static std::atomic<bool> said{false};

@@ -19,6 +19,8 @@ struct WindowAttributes {
     std::string title;
     double width = 800.0;
     double height = 600.0;
+    double min_width = 0.0;  // the smallest inner size a user may resize it to; 0 sets none
+    double min_height = 0.0;
     bool decorations = true;
     bool shadow = false;  // an undecorated drop shadow; honoured where the system draws one
     bool resizable = true;

@@ -44,7 +44,11 @@ bool over_part(const ShareView& view, const ShareHits& hits, SharePart part, std
         case SharePart::kRemove: return over_row_part(view, RowPart::kRemoveButton, key, at);
         case SharePart::kMenuEntry: return hit_index(hits.menu_entries, at) == index;
         case SharePart::kResult: return hit_index(hits.results, at) == index;
-        case SharePart::kAddButton: return hit_index(hits.add_buttons, at) == index;
+        case SharePart::kAddButton: {
+            // The search field follows its held "Add" and knows whether the pointer is still on it.
+            const ShareSearch* search = view.search();
+            return search && search->button_pressed() && search->button_row() == index && search->button_hot();
+        }
     }
     return false;
 }
@@ -78,8 +82,11 @@ ShareHover SharePointer::part_at(const ShareView& view, const ShareHits& hits, u
         if (const auto entry = hit_index(hits.menu_entries, at)) return {SharePart::kMenuEntry, *entry};
         return {};
     }
-    if (const auto button = hit_index(hits.add_buttons, at)) return {SharePart::kAddButton, *button};
-    if (const auto result = hit_index(hits.results, at)) return {SharePart::kResult, *result};
+    if (const ShareSearch* search = view.search(); search && view.search_shown() && search->results()) {
+        // The drop-down's rows and their "Add" as the search field tracked them (`hover_search`).
+        if (const auto button = search->button_row(); button && search->button_hot()) return {SharePart::kAddButton, *button};
+        if (const auto result = search->hovered()) return {SharePart::kResult, *result};
+    }
     if (inside(hits.close, at)) return {SharePart::kClose};
     if (view.notice() && inside(hits.open_team, at)) return {SharePart::kOpenTeam};
     if (inside(hits.done, at)) return {SharePart::kDone};
@@ -118,8 +125,12 @@ bool SharePointer::pointer_down(ShareView& view, const ShareHits& hits, ui_paint
     if (view.search_shown()) {
         // The search field places its caret; "Add" adds on the release over it; a press anywhere
         // else on a result adds it at once.
-        const std::optional<std::size_t> button = hit_index(hits.add_buttons, at);
-        if (view.press_search(at.x, at.y)) return button ? arm(SharePart::kAddButton, *button) : true;
+        if (view.press_search(at.x, at.y)) {
+            const ShareSearch* search = view.search();
+            if (search && search->button_pressed() && search->button_row())
+                return arm(SharePart::kAddButton, *search->button_row());
+            return true;
+        }
         if (view.search() && view.search()->results()) view.dismiss_search();
     }
     if (inside(hits.close, at)) return arm(SharePart::kClose);
@@ -146,6 +157,7 @@ void SharePointer::pointer_up(ShareView& view, const ShareHits& hits, ui_paint::
     view.count_input();
     sheet_.end_drag();
     view.list().release();
+    view.hover_search(at.x, at.y);
     hover_ = view.is_open() ? part_at(view, hits, at) : ShareHover{};
     if (!view.is_open() || armed == SharePart::kNone) return;
     const bool over = over_part(view, hits, armed, index_, key, at);
@@ -163,7 +175,10 @@ void SharePointer::pointer_up(ShareView& view, const ShareHits& hits, ui_paint::
         case SharePart::kMenuEntry: break;  // picked on the press
         case SharePart::kResult:
         case SharePart::kAddButton:
+            // The field lets go of its "Add" only now: what lies under the pointer follows that.
             view.release_search(at.x, at.y);
+            view.hover_search(at.x, at.y);
+            hover_ = part_at(view, hits, at);
             break;
         case SharePart::kOption:
             // The selected option again sends nothing.
@@ -192,6 +207,7 @@ bool SharePointer::pointer_move(ShareView& view, const ShareHits& hits, ui_paint
     bool moved = false;
     if (sheet_.drag.kind != ui_frames::DragState::Kind::None) moved = sheet_.drag_to(host.x, host.y, at.x, at.y);
     const bool list_moved = view.list().pointer_move(at);
+    view.hover_search(at.x, at.y);
     const ShareHover next = armed_ != SharePart::kNone
                                 ? ShareHover{armed_, index_, over_part(view, hits, armed_, index_, key_, at), key_}
                                 : part_at(view, hits, at);

@@ -357,6 +357,10 @@ void ShareView::release_search(float x, float y) {
     if (outcome.result && open_) add_principal(*outcome.result);
 }
 
+void ShareView::hover_search(float x, float y) {
+    if (search_) search_->hover(x, y);
+}
+
 void ShareView::toggle_team(access::TeamId team) {
     if (!expanded_.erase(team)) expanded_.insert(team);
     ++expansions_;

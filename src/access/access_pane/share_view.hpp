@@ -110,6 +110,8 @@ public:
     // the search took the press. A press on a row adds it at once, "Add" on the release over itself.
     bool press_search(float x, float y);
     void release_search(float x, float y);
+    // The pointer over the search's drop-down: the field tracks the row and the "Add" under it.
+    void hover_search(float x, float y);
     // Where the layout put the search field and how many result rows fit under it (at most six);
     // its drop-down hangs under it.
     void place_search(const ui_paint::Rect& rect, std::size_t result_rows = kShareSearchMetrics.max_rows);

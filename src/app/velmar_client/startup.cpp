@@ -72,7 +72,8 @@ std::shared_ptr<ui_shell::WorkerPool> start_build_pool(ui_shell::WakeHook wake) 
     auto pool = ui_shell::WorkerPool::start(count.count, "dataview-pipeline", std::move(wake),
                                             ui_shell::build_worker_start_hook());
     // The first job: builds the off-thread font system before a column fit needs it. Lane-less
-    // jobs of one label share a lane, so replacing would let a later free job drop this one.
+    // jobs of one label are twins, and only a replacing submit displaces the older queued twin:
+    // this one and the shell's own warm-up after it (its twin) are both submitted without, so both run.
     pool->submit({.lane = std::nullopt, .label = "", .body = [](const ui_shell::WakeHook&) { warm_off_thread_fonts(); },
                   .on_failure = {}},
                  false, false);

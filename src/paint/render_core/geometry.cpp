@@ -73,6 +73,14 @@ bool QuadList::push_cut(RectF rect, RectF uv, float radius, std::uint32_t textur
         vertex.position[1] = corner[1] == 0 ? y0 : y1;
         vertex.uv[0] = uv.x + (vertex.position[0] - rect.x) / rect.width * uv.width;
         vertex.uv[1] = uv.y + (vertex.position[1] - rect.y) / rect.height * uv.height;
+        if (pixel_scale_ > 0.0f) {
+            // The shader adds bleed / size where the image wants bleed × extent / size.
+            const float cx = rect.x + rect.width / 2, cy = rect.y + rect.height / 2;
+            const float sx = vertex.position[0] < cx ? -1.0f : vertex.position[0] > cx ? 1.0f : 0.0f;
+            const float sy = vertex.position[1] < cy ? -1.0f : vertex.position[1] > cy ? 1.0f : 0.0f;
+            vertex.uv[0] += sx * (uv.width - 1.0f) / (pixel_scale_ * rect.width);
+            vertex.uv[1] += sy * (uv.height - 1.0f) / (pixel_scale_ * rect.height);
+        }
         vertex.colour[0] = vertex.colour[1] = vertex.colour[2] = 1.0f;
         vertex.colour[3] = alpha;
         vertex.centre[0] = rect.x + rect.width / 2;
@@ -100,10 +108,7 @@ void QuadList::push_image_clipped(RectF rect, float radius, std::uint32_t textur
 
 bool QuadList::push_image_uv(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip, float used_u,
                              float used_v) {
-    return !push_cut(rect, {0.0f, 0.0f, used_u, used_v}, radius, texture, opacity, clip);
-}
-
-bool QuadList::push_image_part(RectF rect, RectF uv, float radius, std::uint32_t texture, float opacity, RectF clip) {
+    const RectF uv{used_u < 0.0f ? 1.0f : 0.0f, used_v < 0.0f ? 1.0f : 0.0f, used_u, used_v};
     return !push_cut(rect, uv, radius, texture, opacity, clip);
 }
 

@@ -48,10 +48,14 @@ public:
     // A white textured quad with alpha = opacity, cut to the clip; nothing when the cut is empty.
     void push_image_clipped(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip);
     // The same for a texture whose image fills only uv 0..u by 0..v; true when the clip left nothing.
+    // A negative extent takes the image from the far edge inward (uv 1 down to 1 + v): a render
+    // target's rows are stored bottom first and read upward.
     bool push_image_uv(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip, float used_u, float used_v);
-    // A white textured quad with rounded corners over the part `uv` of its texture (a negative
-    // height reads its rows upward), cut to the clip; true when the clip left nothing.
-    bool push_image_part(RectF rect, RectF uv, float radius, std::uint32_t texture, float opacity, RectF clip);
+    // The display scale the list is drawn at, for images whose uv does not run 0..1 over their
+    // rect: the shader grows every quad by a physical pixel and moves its uv as if it did, so
+    // such an image would slide by up to a pixel. With a scale their corner uvs move the other
+    // way first; 0 (the default) leaves them as given.
+    void set_pixel_scale(float scale) noexcept { pixel_scale_ = scale; }
     // A square-cornered textured quad over a part of its texture (glyphs from an atlas).
     void push_uv(RectF rect, RectF uv, Colour colour, std::uint32_t texture);
     void clear() {
@@ -66,6 +70,7 @@ private:
     bool push_cut(RectF rect, RectF uv, float radius, std::uint32_t texture, float opacity, RectF clip);
     std::vector<QuadVertex> vertices_;
     std::vector<QuadBatch> batches_;
+    float pixel_scale_ = 0.0f;
 };
 
 // Six vertices of a solid rect, as the painter makes them.

@@ -123,12 +123,15 @@ RunnerEvent translate_event(const Event& event, float scale, float& cursor_x, fl
     return out;
 }
 
-platform::WindowAttributes satellite_window_attributes(const std::string& title, float width, float height,
-                                                       std::int32_t dx, std::int32_t dy, const platform::Window& root) {
+platform::WindowAttributes satellite_window_attributes(const std::string& title, double min_width, double min_height,
+                                                       float width, float height, std::int32_t dx, std::int32_t dy,
+                                                       const platform::Window& root) {
     platform::WindowAttributes attributes;
     attributes.title = title;
     attributes.width = width;
     attributes.height = height;
+    attributes.min_width = min_width;
+    attributes.min_height = min_height;
     const platform::Position origin = root.outer_position().value_or(platform::Position{});
     constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min(), kHigh = std::numeric_limits<std::int32_t>::max();
     attributes.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{origin.x} + dx, kLow, kHigh));

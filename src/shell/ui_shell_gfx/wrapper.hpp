@@ -43,10 +43,11 @@ struct ShellHooks {
 // ("event loop: ...", "create window: ...").
 std::expected<void, std::string> shell_run(platform::WindowAttributes root, ShellObserver& observer, ShellHooks hooks);
 
-// Window attributes of a satellite window: the given title and logical size, placed at the
-// root window's outer position plus the offsets, clamped to the 32-bit range.
-platform::WindowAttributes satellite_window_attributes(const std::string& title, float width, float height,
-                                                       std::int32_t dx, std::int32_t dy, const platform::Window& root);
+// Window attributes of a satellite window: the given title, smallest and logical size, placed
+// at the root window's outer position plus the offsets, clamped to the 32-bit range.
+platform::WindowAttributes satellite_window_attributes(const std::string& title, double min_width, double min_height,
+                                                       float width, float height, std::int32_t dx, std::int32_t dy,
+                                                       const platform::Window& root);
 
 // Starts the system's move or resize of the window (the client's caption strip and edges).
 void begin_window_drag(platform::Window& window, platform::DragGrip grip);

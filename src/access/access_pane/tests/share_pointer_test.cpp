@@ -396,6 +396,34 @@ TEST_F(SharePointerDialog, MemberCrossExplainsAndOpenTeamShowsTheTeam) {
 }
 
 
+TEST_F(SharePointerDialog, TheSearchFieldTracksTheResultAndTheAddUnderThePointer) {
+    click(centre_of(painter.hits().search));
+    view.type("dev");
+    host_passes(1);
+    ASSERT_EQ(painter.hits().results.size(), 1u);
+    const Rect row = painter.hits().results[0].first, add = painter.hits().add_buttons[0].first;
+    const ShareSearch& search = *view.search();
+
+    EXPECT_TRUE(move({row.x + 4, row.y + 4}));
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kResult, 0}));
+    EXPECT_EQ(search.hovered(), 0u);
+    move(centre_of(add));
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kAddButton, 0})) << "the button, not its row, lights";
+    EXPECT_TRUE(search.button_hot());
+
+    // A held "Add" shows pressed only while the pointer is on it, and lights no other row.
+    pointer.pointer_down(view, painter.hits(), centre_of(add));
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kAddButton, 0, true}));
+    move({row.x + 4, row.y + 4});
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kAddButton, 0, false}));
+    EXPECT_FALSE(search.button_hot());
+    move(centre_of(add));
+    EXPECT_TRUE(pointer.hover().pressed);
+    pointer.pointer_up(view, painter.hits(), {row.x + 4, row.y + 4});
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kResult, 0})) << "let go off the button: its row is under the pointer";
+    EXPECT_TRUE(sent<access::action::SetLevel>().empty());
+}
+
 TEST_F(SharePointerDialog, HoverFollowsThePointerAndAHeldPressShowsOnlyOverItsPart) {
     const Rect done = painter.hits().done, option = painter.hits().options[1].first;
     EXPECT_TRUE(move(centre_of(done)));

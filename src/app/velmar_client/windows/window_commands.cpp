@@ -26,11 +26,17 @@ std::vector<shell::WindowCommand> take_window_commands(App& app, StageRender* re
         switch (request.op) {
         case WindowOp::kCreate: {
             const float scale = request.scale > 0.0f ? request.scale : 1.0f;
-            platform::WindowAttributes attributes =
-                root && !request.position
-                    ? shell::satellite_window_attributes(request.title, request.width / scale, request.height / scale,
-                                                         request.dx, request.dy, *root)
-                    : make_attributes(request.title, request.width / scale, request.height / scale);
+            const double min_width = request.min_width / double{scale}, min_height = request.min_height / double{scale};
+            platform::WindowAttributes attributes;
+            if (root && !request.position) {
+                attributes = shell::satellite_window_attributes(request.title, min_width, min_height,
+                                                                request.width / scale, request.height / scale,
+                                                                request.dx, request.dy, *root);
+            } else {
+                attributes = make_attributes(request.title, request.width / scale, request.height / scale);
+                attributes.min_width = min_width;
+                attributes.min_height = min_height;
+            }
             if (request.position) {
                 attributes.x = request.position->first;
                 attributes.y = request.position->second;

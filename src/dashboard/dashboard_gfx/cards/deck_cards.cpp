@@ -41,9 +41,9 @@ struct BoundTarget {
     }
 };
 
-// A quad of `rect` showing `uv` of a texture, cut to `clip` with its texture coordinates.
+// A square quad of `rect` showing `uv` of a texture, cut to `clip` with its texture coordinates.
 void push_cut(render_core::QuadList& quads, render_core::RectF rect, render_core::RectF uv, render_core::RectF clip,
-              std::uint32_t texture, float opacity, float scale, float radius) {
+              std::uint32_t texture, float opacity, float scale) {
     const float x0 = std::max(rect.x, clip.x), x1 = std::min(rect.x + rect.width, clip.x + clip.width);
     const float y0 = std::max(rect.y, clip.y), y1 = std::min(rect.y + rect.height, clip.y + clip.height);
     if (!(x0 < x1) || !(y0 < y1) || rect.width <= 0.0f || rect.height <= 0.0f) return;
@@ -55,16 +55,7 @@ void push_cut(render_core::QuadList& quads, render_core::RectF rect, render_core
     // Moving the corners' uv the other way first leaves the texture on its pixels.
     const float ex = (part_uv.width - 1.0f) / (scale * part.width), ey = (part_uv.height - 1.0f) / (scale * part.height);
     part_uv = {part_uv.x - ex, part_uv.y - ey, part_uv.width + 2.0f * ex, part_uv.height + 2.0f * ey};
-    if (radius <= 0.0f) {
-        quads.push_uv(part, part_uv, {1.0f, 1.0f, 1.0f, std::clamp(opacity, 0.0f, 1.0f)}, texture);
-        return;
-    }
-    // A rounded card keeps its corners where they are while the clip cuts it: the part's uv
-    // carried out to the whole card, whose shape the quad keeps.
-    const float su = part_uv.width / part.width, sv = part_uv.height / part.height;
-    const render_core::RectF whole_uv{part_uv.x - (x0 - rect.x) * su, part_uv.y - (y0 - rect.y) * sv, rect.width * su,
-                                      rect.height * sv};
-    quads.push_image_part(rect, whole_uv, radius, texture, opacity, clip);
+    quads.push_uv(part, part_uv, {1.0f, 1.0f, 1.0f, std::clamp(opacity, 0.0f, 1.0f)}, texture);
 }
 
 }  // namespace
@@ -325,6 +316,7 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
     }
 
     quads_->clear();
+    quads_->list().set_pixel_scale(scale);
     if (snapshot) snapshot->quads().clear();
     for (const Placed& placed : shown) {
         const auto [x, y, w, h] = placed.card->values;
@@ -332,15 +324,15 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
         if (dashboard::record_of(placed.card->raster)) {
             const DeckCardEntry* e = entry(placed.card->card_id);
             if (!e->binding || !e->drawn_generation) continue;  // not drawn yet: nothing to show
-            // The card texture's first row is the page's bottom: read it upward.
-            const render_core::RectF uv{0.0f, 1.0f, 1.0f, -1.0f};
-            push_cut(quads_->list(), rect, uv, clip, *e->binding, placed.opacity, scale, deck.card_radius);
+            // The card texture's first row is the page's bottom: read it upward. A clip keeps the
+            // card's rounded corners where they are and cuts only what shows.
+            quads_->push_image_uv(rect, deck.card_radius, *e->binding, placed.opacity, clip, 1.0f, -1.0f);
         } else if (snapshot && snapshot->binding()) {
             // The Dashboard's card shows its own part of the snapshot, bottom row first as well.
             const float sw = std::max(static_cast<float>(snapshot->width()) / scale, 1.0f);
             const float sh = std::max(static_cast<float>(snapshot->height()) / scale, 1.0f);
             const render_core::RectF uv{x / sw, 1.0f - y / sh, w / sw, -h / sh};
-            push_cut(snapshot->quads().list(), rect, uv, clip, *snapshot->binding(), placed.opacity, scale, 0.0f);
+            push_cut(snapshot->quads().list(), rect, uv, clip, *snapshot->binding(), placed.opacity, scale);
         }
     }
     if (snapshot) {

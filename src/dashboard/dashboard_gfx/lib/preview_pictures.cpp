@@ -129,7 +129,8 @@ std::size_t PreviewPictures::collect(std::span<const dashboard::DirectOp> ops, c
         }
         const render_core::RectF rect{op.rect.x, op.rect.y, op.rect.w, op.rect.h};
         const render_core::RectF clip{op.clip.x, op.clip.y, op.clip.w, op.clip.h};
-        if (!quads_->list().push_image_part(rect, preview_uv(*set), op.corner_radius, bound->second, op.opacity, clip))
+        const render_core::RectF uv = preview_uv(*set);
+        if (!quads_->push_image_uv(rect, op.corner_radius, bound->second, op.opacity, clip, uv.width, uv.height))
             ++added;
     }
     collected_ += added;

@@ -57,6 +57,26 @@ TEST(QuadList, ImagesAreCutToTheirClip) {
     EXPECT_EQ(list.vertices()[2].uv[1], 0.25f);
 }
 
+TEST(QuadList, ARenderTargetReadUpwardStaysOnItsPixelsThroughTheBleed) {
+    // A 10 x 20 image whose texture holds it in u 0..0.5, rows bottom first, drawn at scale 2.
+    constexpr float kScale = 2.0f;
+    const RectF rect{0, 0, 10, 20};
+    QuadList list;
+    list.set_pixel_scale(kScale);
+    EXPECT_FALSE(list.push_image_uv(rect, 0, 1, 1, {-50, -50, 100, 100}, 0.5f, -1.0f));
+    ASSERT_EQ(list.vertices().size(), 6u);
+    for (const QuadVertex& vertex : list.vertices()) {
+        // What the quad shader does: one physical pixel outward, the uv moved as over 0..1.
+        const float bx = (vertex.position[0] < vertex.centre[0] ? -1.0f : 1.0f) / kScale;
+        const float by = (vertex.position[1] < vertex.centre[1] ? -1.0f : 1.0f) / kScale;
+        const float u = vertex.uv[0] + bx / (2 * vertex.half_extents[0]);
+        const float v = vertex.uv[1] + by / (2 * vertex.half_extents[1]);
+        // Where the grown corner lies on the image: u grows rightward, v falls downward from 1.
+        EXPECT_NEAR(u, 0.5f * (vertex.position[0] + bx) / rect.width, 1e-6f);
+        EXPECT_NEAR(v, 1.0f - (vertex.position[1] + by) / rect.height, 1e-6f);
+    }
+}
+
 TEST(BufferGrowth, PowersOfTwoNeverShrinking) {
     EXPECT_EQ(grown_capacity(1024, 1025), 2048u);
     EXPECT_EQ(grown_capacity(1024, 1024), 1024u);

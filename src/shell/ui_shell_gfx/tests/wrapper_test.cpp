@@ -68,4 +68,24 @@ TEST_F(WindowStep, CarriesOutShowsRedrawsWaitAndLinesOnTheTable) {
     EXPECT_EQ(wait, std::nullopt);
 }
 
+TEST_F(WindowStep, SatelliteKeepsItsSmallestSizeAndSitsBesideTheRoot) {
+    const std::shared_ptr<platform::Window> root = hidden_window();
+    ASSERT_TRUE(root);
+    const platform::Position origin = root->outer_position().value_or(platform::Position{});
+    platform::WindowAttributes attributes = satellite_window_attributes("Inspector", 320.5, 240.0, 640.0f, 480.0f, 30, -20, *root);
+    EXPECT_EQ(attributes.min_width, 320.5);
+    EXPECT_EQ(attributes.min_height, 240.0);
+    EXPECT_EQ(attributes.width, 640.0);
+    EXPECT_EQ(attributes.x, origin.x + 30);
+    EXPECT_EQ(attributes.y, origin.y - 20);
+
+    // The system refuses a resize below the smallest size the window was made with.
+    attributes.visible = false;
+    auto satellite = platform::Window::create(attributes);
+    ASSERT_TRUE(satellite) << satellite.error().message;
+    (*satellite)->request_logical_size(100.0, 100.0);
+    EXPECT_EQ((*satellite)->logical_size().width, 321u);
+    EXPECT_EQ((*satellite)->logical_size().height, 240u);
+}
+
 }  // namespace
