@@ -87,7 +87,8 @@ void Table::FramePaint::translate(const PaintOps& cell_ops, const RowRecord& rec
                         {o.rect.x + w, o.rect.y + w, o.rect.width - 2.0f * w, o.rect.height - 2.0f * w}, clip);
                     if (!ui_paint::is_empty(inner)) out.push_back(RoundedRectRecord{inner, less(o.radii, w), faded(o.fill, alpha)});
                 } else if constexpr (std::is_same_v<Op, OverflowRoundedFillOp>) {
-                    if (meets(o.rect, clip)) out.push_back(OverflowRoundedRectRecord{o.rect, o.radii, faded(o.colour, alpha)});
+                    const Rect cut = ui_paint::intersect(o.rect, clip);
+                    if (!ui_paint::is_empty(cut)) out.push_back(RoundedRectRecord{cut, o.radii, faded(o.colour, alpha)});
                 } else if constexpr (std::is_same_v<Op, FramedFillOp>) {
                     if (meets(o.rect, clip)) {
                         out.push_back(OverflowStrokedRectRecord{o.rect, o.line_width, o.radii, faded(o.stroke, alpha),

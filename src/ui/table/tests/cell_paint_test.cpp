@@ -371,13 +371,21 @@ TEST_F(CellTranslation, ShapesAreCutDrawnWholeOrDropped) {
         {"a stroked box outside the cell is dropped",
          [&](const Rect& c, PaintOps& ops) { ops.push_stroke_rect(moved(c, -50, 2, 40, 10), 2, round, kInk, kPaper); },
          [&](const std::vector<TableOp>& records, const Rect&) { EXPECT_TRUE(records.empty()); }},
-        {"an overflow box reaching past the cell is drawn whole",
+        {"an overflow box reaching past the cell is cut to it",
          [&](const Rect& c, PaintOps& ops) { ops.push(OverflowRoundedFillOp{moved(c, -6, -6, 20, 20), round, kInk}); },
          [&](const std::vector<TableOp>& records, const Rect& c) {
              ASSERT_EQ(records.size(), 1u);
-             const auto* whole = std::get_if<OverflowRoundedRectRecord>(&records[0]);
-             ASSERT_TRUE(whole);
-             EXPECT_TRUE(same_rect(whole->rect, moved(c, -6, -6, 20, 20)));
+             const auto* cut = std::get_if<RoundedRectRecord>(&records[0]);
+             ASSERT_TRUE(cut);
+             EXPECT_TRUE(same_rect(cut->rect, moved(c, 0, 0, 14, 14)));
+         }},
+        {"a rule under the row is a hairline cut to the cell",
+         [&](const Rect& c, PaintOps& ops) { ops.push_rule(moved(c, -10, c.height - 1, c.width + 20, 1), kInk); },
+         [&](const std::vector<TableOp>& records, const Rect& c) {
+             ASSERT_EQ(records.size(), 1u);
+             const auto* rule = std::get_if<HairlineRecord>(&records[0]);
+             ASSERT_TRUE(rule);
+             EXPECT_TRUE(same_rect(rule->rect, moved(c, 0, c.height - 1, c.width, 1)));
          }},
         {"an overflow box that misses the cell is dropped",
          [&](const Rect& c, PaintOps& ops) { ops.push(OverflowRoundedFillOp{moved(c, -30, 0, 20, 20), round, kInk}); },
@@ -486,7 +494,7 @@ TEST_F(CellTranslation, TextsTakeTheirWeightFiguresAndBaseline) {
     };
     const auto number = [](Rect box) {
         return [=](const Rect& c, PaintOps& ops) {
-            ops.push(BoxTextOp{"1234.50", {c.x + box.x, c.y + box.y, box.width, box.height}, kPaper, 12, 16, 2});
+            ops.push_box_text(2, "1234.50", {c.x + box.x, c.y + box.y, box.width, box.height}, kPaper, 12, 16);
         };
     };
     const Rect whole{4, 0, 120, 25}, half{4, 0.5f, 120, 24.5f};
