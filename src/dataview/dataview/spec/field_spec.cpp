@@ -197,6 +197,10 @@ json::Result<FieldSpec> FieldSpec::from_positional(const json::Value& array) {
     return json::from_value<FieldSpec>(array, kSpecTree);
 }
 
+std::optional<std::size_t> FieldSpec::match_key(std::string_view name) {
+    return json::field_index<FieldSpec>(name);
+}
+
 std::string_view FieldSpec::display_name() const {
     if (name && !name->empty()) return *name;
     return id;

@@ -117,6 +117,9 @@ struct FieldSpec {
     static json::Result<FieldSpec> from_value(const json::Value& value);
     // The positional form: an array of the 17 members in key order, the last two optional.
     static json::Result<FieldSpec> from_positional(const json::Value& array);
+    // Which of the 17 keys a member's name is, compared exactly; nothing for a member the reader
+    // skips with its whole value.
+    static std::optional<std::size_t> match_key(std::string_view name);
 
     // The header label: the name when set and not empty, else the id.
     std::string_view display_name() const;

@@ -27,6 +27,10 @@ json::Result<DataViewSpec> DataViewSpec::from_value(const json::Value& value) {
     return json::from_value<DataViewSpec>(value, kSpecTree);
 }
 
+std::optional<std::size_t> DataViewSpec::match_key(std::string_view name) {
+    return json::field_index<DataViewSpec>(name);
+}
+
 json::Value DataViewSpec::to_json() const {
     json::Object object;
     object.insert("name", json::Value(name));

@@ -48,6 +48,9 @@ struct DataViewSpec {
     static json::Result<DataViewSpec> from_json(std::string_view text);
     // A parsed tree, by the same rules; errors carry no position.
     static json::Result<DataViewSpec> from_value(const json::Value& value);
+    // Which of the eleven keys a member's name is, compared exactly (there are no aliases);
+    // nothing for a member the reader skips.
+    static std::optional<std::size_t> match_key(std::string_view name);
 
     json::Value to_json() const;
     void to_text(std::string& out) const;  // compact, the same members in the same order
