@@ -182,8 +182,14 @@ json::Value delimiter_to_value(std::optional<char32_t> delimiter) {
 
 // ---- Field --------------------------------------------------------------------------------
 
+json::Result<FieldSpec> FieldSpec::from_text(json::Reader& in) { return json::Form<FieldSpec>::read(in); }
+
 json::Result<FieldSpec> FieldSpec::from_json(std::string_view text) {
-    return json::read<FieldSpec>(text);
+    json::Reader in(text);
+    auto field = from_text(in);
+    if (!field) return field;
+    if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
+    return field;
 }
 
 json::Result<FieldSpec> FieldSpec::from_value(const json::Value& value) {
