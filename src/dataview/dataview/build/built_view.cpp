@@ -105,7 +105,13 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
         view.kind = ViewKind::kPivot;
         const PivotAnswer& answer = std::get<PivotAnswer>(inputs.answer->form);
         // Pivot paths stay in the answer's order: the user's column order is the header's to apply.
-        *data = timed_step("build.pivot", [&] { return PivotBuild::from_answer(inputs.spec, answer, !filtering); });
+        *data = timed_step("build.pivot", [&] {
+            TableData built = PivotBuild::from_answer(inputs.spec, answer, !filtering);
+            // The pivot build fills only the measures' child extents; the plain bar columns take
+            // theirs here, and again after a filter has cut the tree.
+            built.tree.recompute_extents();
+            return built;
+        });
         if (filtering) {
             view.filter_stats = timed_step("build.filter", [&] { return filter_rows(*data, true); });
             filtered_out = data->tree.children(table::kRootNode).empty();

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "dataview/dataview/build/pivot_build.hpp"
+
 namespace velmar::dataview {
 namespace {
 
@@ -34,8 +36,8 @@ table::TableColumns header_columns(const TableData& data) {
 }
 
 table::HeaderTree view_header(const TableData& data) {
-    const table::TableColumns columns = header_columns(data);
-    return columns.pivot_paths.empty() ? table::build_flat_header(columns) : table::pivot_column_tree(columns);
+    if (!data.pivot_paths.empty()) return PivotBuild::column_tree(data);
+    return table::build_flat_header(header_columns(data));
 }
 
 RowFilter compile_row_filter(const TableData& data, const table::FilterSpec& spec) {
