@@ -79,9 +79,11 @@ struct IconOp {
     Rect rect;
     Rgba colour;
 };
-struct HostAreaOp {  // drawn by the sink's host; never dropped
-    std::uint32_t area = 0;
-    Rect rect;
+struct PreparedLabelOp {  // the label this cell already shaped under `slot`, drawn again in `box`
+    std::uint8_t slot = 0;
+    Rect box;
+    Rgba colour;
+    std::uint8_t align = 1;  // a `TextAlign`
 };
 struct AvatarOp {
     Rect rect;
@@ -93,7 +95,7 @@ struct OverflowRoundedFillOp {  // cut to the cell like any other shape
     Radii radii;
     Rgba colour;
 };
-struct FramedFillOp {  // FrameOp's payload, drawn whole like OverflowRoundedFillOp
+struct FramedFillOp {  // FrameOp's payload; the filled form of the same shapes
     Rect rect;
     float line_width = 1.0f;
     Radii radii;
@@ -128,7 +130,7 @@ struct TextRunOp {  // a chip: a pill with a text in it
 
 // Kinds numbered as the variant's index.
 using PaintOp = std::variant<FillOp, RoundedFillOp, FrameOp, TextOp, BoxTextOp, WrappedTextOp, RuleOp, IconOp,
-                             HostAreaOp, AvatarOp, OverflowRoundedFillOp, FramedFillOp, TextRunOp>;
+                             PreparedLabelOp, AvatarOp, OverflowRoundedFillOp, FramedFillOp, TextRunOp>;
 
 class PaintOps {
 public:
