@@ -88,6 +88,7 @@ struct RecordWalker {
         return true;
     }
     static std::size_t find(const detail::RecordEntry& record, std::string_view key) {
+        if (record.match) return record.match(key).value_or(record.fields.size());
         for (std::size_t i = 0; i < record.fields.size(); ++i) {
             if (same_key(record.fields[i].key, key)) return i;
         }

@@ -410,6 +410,9 @@ struct FieldEntry {
 struct RecordEntry {
     std::string_view name;
     std::span<const FieldEntry> fields;
+    // The record's own key matcher, when it has one (a static `match_key` giving the field's
+    // position, or nothing for a member to skip); else keys are compared with the fields' names.
+    std::optional<std::size_t> (*match)(std::string_view key) = nullptr;
 };
 Result<void> read_record(Reader& in, const RecordEntry& record, void* out);
 Result<void> read_record(const Value& value, const TreeOptions& options, const RecordEntry& record,
@@ -465,9 +468,30 @@ template <class T>
 inline constexpr auto kFieldEntries = make_entries<T>(
     std::make_index_sequence<std::tuple_size_v<decltype(kRecordFields<T>.fields)>>{});
 template <class T>
-inline constexpr RecordEntry kRecordEntry{kRecordFields<T>.name, kFieldEntries<T>};
+concept MatchesKeys = requires(std::string_view key) {
+    { T::match_key(key) } -> std::same_as<std::optional<std::size_t>>;
+};
+template <class T>
+constexpr auto key_matcher() {
+    if constexpr (MatchesKeys<T>) {
+        return static_cast<std::optional<std::size_t> (*)(std::string_view)>(&T::match_key);
+    } else {
+        return static_cast<std::optional<std::size_t> (*)(std::string_view)>(nullptr);
+    }
+}
+template <class T>
+inline constexpr RecordEntry kRecordEntry{kRecordFields<T>.name, kFieldEntries<T>, key_matcher<T>()};
 
 }  // namespace detail
+
+// The position of the record field named `key` (exact, case-sensitive), or nothing: what a
+// record's `match_key` answers from its field list.
+template <Record T>
+constexpr std::optional<std::size_t> field_index(std::string_view key) {
+    for (std::size_t i = 0; i < detail::kFieldEntries<T>.size(); ++i)
+        if (detail::kFieldEntries<T>[i].key == key) return i;
+    return std::nullopt;
+}
 
 // A record as a field of another record or element of a list: "{" object form, "[" positional
 // form, anything else (null included) is "invalid type: ..., expected struct <Name>".

@@ -188,7 +188,7 @@ float RailRowPainter::paint_pill(std::int64_t count, float right, const Rect& ro
     const Rgba fill = channel ? palette.link : palette.header_fill;
     const Rgba ink = channel ? palette.base : palette.muted;
     ops.push_stroke_rect(pill, metrics_.pill_border, {radius, radius, radius, radius}, border, fill);
-    ops.push_text_box(kPillSlot, text, pill, kCentre, ink, metrics_.pill_font, metrics_.pill_line);
+    ops.push_box_text(kPillSlot, text, pill, ink, metrics_.pill_font, metrics_.pill_line);
     return pill.x - metrics_.gap;
 }
 

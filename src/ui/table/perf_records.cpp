@@ -24,6 +24,12 @@ void perf_set_last_toggle(const ToggleTiming& timing) {
     ui_shell::perf_put_toggle_record({timing.action, timing.whole, timing.state_change});
 }
 
+std::optional<ToggleTiming> perf_take_last_toggle() {
+    const std::optional<ui_shell::ToggleRecord> record = ui_shell::perf_take_toggle_record();
+    if (!record) return std::nullopt;
+    return ToggleTiming{record->name, record->animate_rows, record->duration};
+}
+
 void perf_set_last_fit(const FitTiming& timing) {
     if (!ui_shell::perf_recording()) return;
     ui_shell::perf_put_record(kLastFitSlot, timing);

@@ -20,9 +20,11 @@ struct FitTiming {
     std::chrono::nanoseconds measure{0};
 };
 
-// Replaces the last-toggle record, which the performance display takes
-// (`ui_shell::perf_take_toggle_record`); does nothing while performance recording is off.
+// Replaces the last-toggle record; does nothing while performance recording is off. The slot is
+// the shell registry's own: the performance display, below the table, takes it there
+// (`ui_shell::perf_take_toggle_record`), and `perf_take_last_toggle` is the same take.
 void perf_set_last_toggle(const ToggleTiming& timing);
+std::optional<ToggleTiming> perf_take_last_toggle();
 void perf_set_last_fit(const FitTiming& timing);
 std::optional<FitTiming> perf_take_last_fit();
 

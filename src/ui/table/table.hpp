@@ -235,7 +235,7 @@ public:
     // The frame's prepare step: lays out, applies fits, walks the rows in view and records the
     // body, header and scrollbars as operations that paint_overlay draws. Draws nothing itself.
     void paint(ui_paint::FontSystem& fonts, const TablePalette& palette, float scale);
-    void paint_overlay(ui_paint::PaintSink& sink, const HostAreaPainter* host = nullptr) const;
+    void paint_overlay(ui_paint::PaintSink& sink) const;
     const std::vector<TableOp>& ops() const { return paint_.ops; }
     std::size_t label_cache_size() const { return paint_.labels.size(); }
     // Shaped cell and header texts are dropped, so the next paint shapes them with new fonts.

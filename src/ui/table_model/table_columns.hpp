@@ -49,7 +49,10 @@ struct ColumnStyle {
 };
 
 struct ColumnInfo {
-    std::string key;  // the field id: header label and lookup key
+    // The header node's key and the lookup key of everything kept per column (widths, orders,
+    // column queries). The data view keys its columns by their labels, so that state stored under
+    // a label follows the column.
+    std::string key;
     float width = kDefaultColumnWidth;  // declared width
     bool hidden = false;                // hidden columns get no header leaf
     std::uint16_t cell_kind = 0;        // selects the column's cell renderer

@@ -172,7 +172,7 @@ DashboardRpcReply RpcSlot::answer(const DashboardRpcRequest& request, RpcContext
         if (!found) return refusal(request, kNoView);
         if (found->view.locked) return refusal(request, kLocked);
         // A call without a specification is answered as one whose text is no specification.
-        const auto spec = dataview::DataViewSpec::from_json(apply->wire.data_view_spec_json.value_or(""));
+        const auto spec = dataview::ServiceSpec::from_json(apply->wire.data_view_spec_json.value_or(""));
         if (!spec) return refusal(request, bad_view_spec_text(spec.error().text()));
         if (displays_nothing(*spec)) return refusal(request, kEmptyApply);
         const auto again = find_view(context, apply->wire.view_id);
@@ -202,7 +202,7 @@ DashboardRpcReply RpcSlot::answer(const DashboardRpcRequest& request, RpcContext
         std::string title = wire.name;
         std::optional<NewViewSource> source;
         if (!wire.feed) {
-            auto spec = dataview::DataViewSpec::from_json(wire.data_view_spec_json.value_or(""));
+            auto spec = dataview::ServiceSpec::from_json(wire.data_view_spec_json.value_or(""));
             if (!spec) return refusal(request, bad_view_spec_text(spec.error().text()));
             if (displays_nothing(*spec)) return refusal(request, kEmptyCreate);
             if (title.empty()) title = spec->name;

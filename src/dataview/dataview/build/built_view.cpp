@@ -24,11 +24,11 @@ table::TableState resolve_table_state(const TableData& data, const TableStateRec
 }
 
 // The answer's totals stand while the filter hid nothing; otherwise they are rolled up again
-// from the top-level rows it kept. A view the filter emptied gets no totals row.
+// from the top-level rows it kept. A view the filter emptied keeps its totals row, rolled up over
+// no rows, so the table still shows the columns' totals beside the pane's no-match notice.
 void add_filtered_totals(TableData& data, const DataViewSpec& spec, const TreeAnswer& answer,
                          FilterStats& stats) {
     const auto top = data.tree.children(table::kRootNode);
-    if (top.empty()) return;
     std::vector<table::NodeId> rows(top.begin(), top.end());
     const std::optional<table::NodeId> totals = add_totals(data, spec, answer);
     if (!totals) return;
@@ -45,7 +45,6 @@ void add_filtered_totals(TableData& data, const DataViewSpec& spec, const TreeAn
 void add_filtered_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnswer& answer,
                                FilterStats& stats) {
     const auto top = data.tree.children(table::kRootNode);
-    if (top.empty()) return;
     std::vector<table::NodeId> rows(top.begin(), top.end());
     if (!add_pivot_totals(data, spec, answer)) return;
     const auto totals = data.tree.row_by_path("Total");
@@ -90,6 +89,7 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
     view.generation = inputs.generation;
     view.initial_sort = initial_sort(inputs.spec);
     auto data = std::make_shared<TableData>(TableData{AnswerTree(), {}, {}});
+    bool filtered_out = false;  // the filter kept no row; the totals row alone does not make a result
     if (inputs.answer && !inputs.answer->is_pivot()) {
         view.kind = ViewKind::kTree;
         const TreeAnswer& answer = std::get<TreeAnswer>(inputs.answer->form);
@@ -98,15 +98,23 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
         *data = timed_step("build.tree", [&] { return tree_build(inputs.spec, answer, !filtering); });
         if (filtering) {
             view.filter_stats = timed_step("build.filter", [&] { return filter_rows(*data, false); });
+            filtered_out = data->tree.children(table::kRootNode).empty();
             add_filtered_totals(*data, inputs.spec, answer, view.filter_stats);
         }
     } else if (inputs.answer) {
         view.kind = ViewKind::kPivot;
         const PivotAnswer& answer = std::get<PivotAnswer>(inputs.answer->form);
         // Pivot paths stay in the answer's order: the user's column order is the header's to apply.
-        *data = timed_step("build.pivot", [&] { return PivotBuild::from_answer(inputs.spec, answer, !filtering); });
+        *data = timed_step("build.pivot", [&] {
+            TableData built = PivotBuild::from_answer(inputs.spec, answer, !filtering);
+            // The pivot build fills only the measures' child extents; the plain bar columns take
+            // theirs here, and again after a filter has cut the tree.
+            built.tree.recompute_extents();
+            return built;
+        });
         if (filtering) {
             view.filter_stats = timed_step("build.filter", [&] { return filter_rows(*data, true); });
+            filtered_out = data->tree.children(table::kRootNode).empty();
             add_filtered_pivot_totals(*data, inputs.spec, answer, view.filter_stats);
         }
     }
@@ -121,7 +129,7 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
             return pivot ? ChartAdapt::from_pivot(*data, *chart_config) : ChartAdapt::from_tree(*data, *chart_config);
         });
     }
-    view.empty = data->tree.children(table::kRootNode).empty();
+    view.empty = filtered_out || data->tree.children(table::kRootNode).empty();
     view.leaf_count = data->leaf_count(table::kRootNode);
     if (inputs.persisted) {
         view.table_state =

@@ -5,6 +5,7 @@
 #include <map>
 #include <span>
 
+#include "dataview/dataview/build/table_filter.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::dataview {
@@ -113,13 +114,16 @@ TableData PivotBuild::from_answer(const DataViewSpec& spec, const PivotAnswer& a
     const auto keys = pivot_key_map(data, answer);
     adopt_rows(data, table::kRootNode, answer.rows, plain.placements, measures.placements, keys);
     if (with_totals) add_pivot_totals(data, spec, answer);
-    data.tree.recompute_extents();
     data.recompute_pivot_extents();
     const std::uint64_t nodes = data.tree.node_count();
     ui_shell::perf_mark_count("build.nodes", nodes);
     ui_shell::perf_mark_count("build.cells",
                               nodes * (plain.placements.size() + measures.placements.size() * data.pivot_paths.size()));
     return data;
+}
+
+table::HeaderTree PivotBuild::column_tree(const TableData& data) {
+    return table::pivot_column_tree(header_columns(data));
 }
 
 }  // namespace velmar::dataview

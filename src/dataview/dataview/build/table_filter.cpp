@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include "dataview/dataview/build/pivot_build.hpp"
+
 namespace velmar::dataview {
 namespace {
 
+// Keyed as the pane keys its table's columns, by the label: the strip stores each column query
+// under the key of the column it was typed in, and stored widths and orders follow the label too.
 table::ColumnInfo info_of(const ViewColumn& column) {
-    table::ColumnInfo info = table::ColumnInfo::keyed(column.key).with_label(column.label).with_extra_text(column.extra_text);
+    table::ColumnInfo info =
+        table::ColumnInfo::keyed(column.label).with_label(column.label).with_extra_text(column.extra_text);
     info.width = column.width;
     info.hidden = column.hidden || column.range;
     info.cell_kind = column.cell_kind;
@@ -24,15 +29,15 @@ table::TableColumns header_columns(const TableData& data) {
     table::TableColumns out;
     out.columns.reserve(data.columns.size());
     for (const ViewColumn& column : data.columns) out.columns.push_back(info_of(column));
-    for (const ViewColumn& grouping : data.row_groupings) out.groupings.push_back(grouping.key);
+    for (const ViewColumn& grouping : data.row_groupings) out.groupings.push_back(grouping.label);
     for (const ViewColumn& measure : data.measures) out.measures.push_back(info_of(measure));
     out.pivot_paths = data.pivot_paths;
     return out;
 }
 
 table::HeaderTree view_header(const TableData& data) {
-    const table::TableColumns columns = header_columns(data);
-    return columns.pivot_paths.empty() ? table::build_flat_header(columns) : table::pivot_column_tree(columns);
+    if (!data.pivot_paths.empty()) return PivotBuild::column_tree(data);
+    return table::build_flat_header(header_columns(data));
 }
 
 RowFilter compile_row_filter(const TableData& data, const table::FilterSpec& spec) {

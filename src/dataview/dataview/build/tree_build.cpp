@@ -262,7 +262,8 @@ TableValue TableData::pivot_cell_value(NodeId node, std::size_t path, std::size_
 }
 
 void TableData::set_pivot_cell(NodeId node, std::size_t path, std::size_t measure, TableValue value) {
-    if (measure >= measures.size()) return;
+    // Pivot cells belong to groups: a data row shows its own values, never a spread of them.
+    if (measure >= measures.size() || !tree.is_group(node)) return;
     if (node >= pivot_cells.size()) pivot_cells.resize(node + 1);
     std::vector<TableValue>& cells = pivot_cells[node];
     const std::size_t at = measure + path * measures.size();

@@ -67,7 +67,7 @@ struct TableData {
     table::TableValue cell(table::NodeId node, std::size_t column) const;
     // A node's cell under pivot path `path` and measure `measure`; Empty when it has none.
     table::TableValue pivot_cell_value(table::NodeId node, std::size_t path, std::size_t measure) const;
-    // Drops the value when the measure is out of range.
+    // Drops the value when the measure is out of range or the node is a data row.
     void set_pivot_cell(table::NodeId node, std::size_t path, std::size_t measure, table::TableValue value);
     // Every group's measure ranges for data bars, per pivot path, from its direct children.
     void recompute_pivot_extents();

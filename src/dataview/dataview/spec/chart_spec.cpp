@@ -155,7 +155,9 @@ json::Value ChartSpec::to_json() const {
     return json::Value(std::move(object));
 }
 
-json::Result<ChartCarry> ChartCarryForm::read(json::Reader& in) {
+json::Result<ChartCarry> ChartCarryForm::read(json::Reader& in) { return ChartCarry::from_text(in); }
+
+json::Result<ChartCarry> ChartCarry::from_text(json::Reader& in) {
     auto buffered = buffer_value(in);
     if (!buffered) return std::unexpected(std::move(buffered.error()));
     if (auto chart = ChartSpec::from_json(buffered->raw.text)) {
@@ -170,7 +172,7 @@ json::Result<ChartCarry> ChartCarryForm::read(const json::Value& value, const js
 
 json::Result<ChartCarry> ChartCarry::from_json(std::string_view text) {
     json::Reader in(text);
-    auto carry = ChartCarryForm::read(in);
+    auto carry = from_text(in);
     if (!carry) return carry;
     if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
     return carry;

@@ -61,8 +61,10 @@ public:
     explicit ChartCarry(ChartSpec spec) : carry_(std::move(spec)) {}
     explicit ChartCarry(json::Value raw) : carry_(std::move(raw)) {}
 
-    // A chart value from text: fails only when the text is not one JSON value.
-    static json::Result<ChartCarry> from_json(std::string_view text);
+    // A chart value from a reader positioned at it: fails only when the text there is not one
+    // JSON value; the reader is left just after it.
+    static json::Result<ChartCarry> from_text(json::Reader& in);
+    static json::Result<ChartCarry> from_json(std::string_view text);  // a whole document
     static ChartCarry from_value(const json::Value& value);  // never fails
 
     const ChartSpec* spec() const { return std::get_if<ChartSpec>(&carry_); }

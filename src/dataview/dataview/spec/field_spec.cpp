@@ -182,8 +182,14 @@ json::Value delimiter_to_value(std::optional<char32_t> delimiter) {
 
 // ---- Field --------------------------------------------------------------------------------
 
+json::Result<FieldSpec> FieldSpec::from_text(json::Reader& in) { return json::Form<FieldSpec>::read(in); }
+
 json::Result<FieldSpec> FieldSpec::from_json(std::string_view text) {
-    return json::read<FieldSpec>(text);
+    json::Reader in(text);
+    auto field = from_text(in);
+    if (!field) return field;
+    if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
+    return field;
 }
 
 json::Result<FieldSpec> FieldSpec::from_value(const json::Value& value) {
@@ -195,6 +201,10 @@ json::Result<FieldSpec> FieldSpec::from_positional(const json::Value& array) {
     assert(array.is_array() && "the positional form of a field is an array");
     // The record reader keeps the positional rules (defaults of the last positions, the lengths).
     return json::from_value<FieldSpec>(array, kSpecTree);
+}
+
+std::optional<std::size_t> FieldSpec::match_key(std::string_view name) {
+    return json::field_index<FieldSpec>(name);
 }
 
 std::string_view FieldSpec::display_name() const {

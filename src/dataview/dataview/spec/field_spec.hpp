@@ -3,7 +3,7 @@
 // column) with its cell type and filter, read from JSON text or a parsed tree in object or
 // positional form, and written back in one canonical object form.
 //
-//   auto field = json::read<FieldSpec>(text);              // whole text
+//   auto field = FieldSpec::from_json(text);               // whole text
 //   auto same = FieldSpec::from_value(tree);               // a parsed tree
 //   json::Value back = field->to_json();                    // canonical keys, unset ones left out
 #include <cstdint>
@@ -112,11 +112,16 @@ struct FieldSpec {
 
     // A field that names a column and says nothing else; written, it holds only its id.
     static FieldSpec from_id(std::string_view id) { return FieldSpec{.id = std::string(id)}; }
-    static json::Result<FieldSpec> from_json(std::string_view text);
+    // One field from a reader positioned at its value; the reader is left just after it.
+    static json::Result<FieldSpec> from_text(json::Reader& in);
+    static json::Result<FieldSpec> from_json(std::string_view text);  // a whole document
     // An object, or a positional array of 15 to 17 values (read by `from_positional`).
     static json::Result<FieldSpec> from_value(const json::Value& value);
     // The positional form: an array of the 17 members in key order, the last two optional.
     static json::Result<FieldSpec> from_positional(const json::Value& array);
+    // Which of the 17 keys a member's name is, compared exactly; nothing for a member the reader
+    // skips with its whole value.
+    static std::optional<std::size_t> match_key(std::string_view name);
 
     // The header label: the name when set and not empty, else the id.
     std::string_view display_name() const;

@@ -3,7 +3,16 @@
 namespace velmar::dataview {
 
 json::Result<std::vector<FieldSpec>> FieldListIn::read(json::Reader& in) {
-    return json::Form<std::vector<FieldSpec>>::read(in);
+    if (auto entered = in.enter_array("a sequence"); !entered) return std::unexpected(std::move(entered.error()));
+    std::vector<FieldSpec> out;
+    for (;;) {
+        auto more = in.next_element();
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) return out;
+        auto field = FieldSpec::from_text(in);
+        if (!field) return std::unexpected(std::move(field.error()));
+        out.push_back(std::move(*field));
+    }
 }
 
 json::Result<std::vector<FieldSpec>> FieldListIn::read(const json::Value& value, const json::TreeOptions& options) {
@@ -25,6 +34,10 @@ json::Result<DataViewSpec> DataViewSpec::from_json(std::string_view text) {
 
 json::Result<DataViewSpec> DataViewSpec::from_value(const json::Value& value) {
     return json::from_value<DataViewSpec>(value, kSpecTree);
+}
+
+std::optional<std::size_t> DataViewSpec::match_key(std::string_view name) {
+    return json::field_index<DataViewSpec>(name);
 }
 
 json::Value DataViewSpec::to_json() const {

@@ -4,7 +4,7 @@
 // which are shown and spread as pivot columns, an optional chart and two display switches; it
 // holds no data.
 //
-//   auto spec = DataViewSpec::from_json(text);    // replay documents, backend calls
+//   auto spec = ServiceSpec::from_json(text);     // replay documents, backend calls
 //   if (!spec) log::warn("velmar_client", "{}", spec.error());  // "... at line 3 column 7"
 //   auto same = DataViewSpec::from_value(config["dataViewSpec"]);  // a tab's parsed config
 //   std::string answer;
@@ -22,9 +22,8 @@
 
 namespace velmar::dataview {
 
-// A list of fields. Read from text in one pass by the record reader; read from a parsed tree
-// one field at a time through `FieldSpec::from_value`, which takes an object or the positional
-// array.
+// A list of fields, read one field at a time (`FieldSpec::from_text` from text in the same pass,
+// `FieldSpec::from_value` from a parsed tree); the first field that fails fails the list.
 struct FieldListIn {
     static json::Result<std::vector<FieldSpec>> read(json::Reader& in);
     static json::Result<std::vector<FieldSpec>> read(const json::Value& value, const json::TreeOptions& options);
@@ -48,6 +47,9 @@ struct DataViewSpec {
     static json::Result<DataViewSpec> from_json(std::string_view text);
     // A parsed tree, by the same rules; errors carry no position.
     static json::Result<DataViewSpec> from_value(const json::Value& value);
+    // Which of the eleven keys a member's name is, compared exactly (there are no aliases);
+    // nothing for a member the reader skips.
+    static std::optional<std::size_t> match_key(std::string_view name);
 
     json::Value to_json() const;
     void to_text(std::string& out) const;  // compact, the same members in the same order
@@ -78,6 +80,12 @@ constexpr auto json_fields(json::Tag<DataViewSpec>) {
         json::field("includeLeaves", &R::include_leaves),
         json::field("showTotals", &R::show_totals));
 }
+
+// The reader of the specification texts that come from outside the client: the replay
+// directory's documents and the backend's calls.
+struct ServiceSpec {
+    static json::Result<DataViewSpec> from_json(std::string_view text) { return DataViewSpec::from_json(text); }
+};
 
 struct DataViewSpec::Sorted {
     DataViewSpec spec;

@@ -138,11 +138,12 @@ TEST(FilterStage, LevelAndFilteringEverythingAway) {
     struct Case {
         std::string query;
         std::uint64_t leaves;  // kept cities plus the totals row
+        bool empty;
     };
     const Case cases[] = {
-        {"France", 3},  // depth 2: France's two cities, and totals
-        {"paris", 0},   // matches a city, but only countries are tested
-        {"Europe", 0},  // matches a region, but only countries are tested
+        {"France", 3, false},  // depth 2: France's two cities, and totals
+        {"paris", 1, true},    // matches a city, but only countries are tested
+        {"Europe", 1, true},   // matches a region, but only countries are tested
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -151,8 +152,14 @@ TEST(FilterStage, LevelAndFilteringEverythingAway) {
         inputs.filter.level = 2;
         const BuiltView view = build_view(inputs);
         EXPECT_EQ(view.leaf_count, c.leaves);
-        EXPECT_EQ(view.empty, c.leaves == 0);  // no totals row over nothing
-        if (c.leaves == 0) EXPECT_EQ(view.filter_stats.hidden, 9u);
+        EXPECT_EQ(view.empty, c.empty);  // the totals row alone is no match
+        // The totals row stays, rolled up over what the filter kept.
+        const auto total = view.data->tree.row_by_path("Total");
+        ASSERT_TRUE(total);
+        if (!c.empty) continue;
+        EXPECT_EQ(view.filter_stats.hidden, 9u);
+        EXPECT_EQ(view.data->tree.children(kRootNode).size(), 1u);
+        EXPECT_NE(view.data->cell(*total, 0), TableValue::real(16.0));  // not the answer's total
     }
 }
 

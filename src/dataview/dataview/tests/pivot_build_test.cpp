@@ -74,6 +74,29 @@ TEST(PivotBuild, AdoptsRowsMeasuresAndTotals) {
     EXPECT_FALSE(view.empty);
 }
 
+TEST(PivotBuild, AFilterThatKeepsNoRowLeavesTheTotalRow) {
+    BuildInputs inputs = pivot_fixture();
+    inputs.filter.global = [](const TableValue&) { return false; };
+    const BuiltView view = build_view(inputs);
+    const auto top = view.data->tree.children(kRootNode);
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(view.data->tree.path_of(top[0]), "Total");
+    EXPECT_TRUE(view.empty) << "the pane still says nothing matched";
+}
+
+TEST(PivotBuild, OnlyGroupsTakePivotCells) {
+    const BuildInputs inputs = pivot_fixture();
+    TableData data = PivotBuild::from_answer(inputs.spec, std::get<PivotAnswer>(inputs.answer->form), false);
+    const auto europe = data.tree.row_by_path("Europe");
+    ASSERT_TRUE(europe);
+    ASSERT_TRUE(data.tree.push_row(*europe, AnswerRow{}));
+    const table::NodeId row = data.tree.children(*europe).back();
+    data.set_pivot_cell(row, 0, 0, TableValue::real(7.0));
+    EXPECT_EQ(data.pivot_cell_value(row, 0, 0), TableValue::empty());
+    data.set_pivot_cell(*europe, 0, 0, TableValue::real(7.0));
+    EXPECT_EQ(data.pivot_cell_value(*europe, 0, 0), TableValue::real(7.0));
+}
+
 TEST(PivotBuild, FilterRollsMeasuresUp) {
     BuildInputs inputs = pivot_fixture();
     inputs.filter.global = [](const TableValue& value) { return table::table_value_text(value) == "Spain"; };

@@ -53,7 +53,7 @@ TEST(TableFilter, QueriesNarrowTheTreeAndGroupsRollUp) {
         {{"^EUR"}, {"Europe", fr, "Europe\x1fSpain", fr + "\x1fParis", fr + "\x1fLyon",
                     "Europe\x1fSpain\x1fMadrid", "Total"}, 6.0},
         {{"lyon | tokyo"}, {"Europe", "Asia", fr, "Asia\x1fJapan", fr + "\x1fLyon", "Asia\x1fJapan\x1fTokyo", "Total"}, 2.0},
-        {{"europe & !spain", {}, 2}, {}, -1.0},  // depth 2 only: no country is named Europe
+        {{"europe & !spain", {}, 2}, {"Total"}, -1.0},  // depth 2 only: no country is named Europe
         {{"!spain", {}, 2}, {"Europe", "Asia", fr, "Asia\x1fJapan", fr + "\x1fParis", fr + "\x1fLyon",
                              "Asia\x1fJapan\x1fTokyo", "Total"}, 3.0},
         {{"", {{"pnl", "^1$|^3$"}}}, {"Europe", fr, "Europe\x1fSpain", fr + "\x1fParis", "Europe\x1fSpain\x1fMadrid", "Total"}, 4.0},

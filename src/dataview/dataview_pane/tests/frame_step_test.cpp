@@ -80,5 +80,21 @@ TEST_F(PaneFrameStep, AFilterTermOfAColumnThatWentAwayIsDroppedByTheNextFrame) {
     EXPECT_EQ(pane.filter().text, "a") << "the tree column keeps its term";
 }
 
+TEST_F(PaneFrameStep, AColumnQueryOnANamedFieldFiltersTheBuild) {
+    // The units column shows a name of its own, which the build's filter must find it by.
+    dataview::DataViewSpec spec = sales_spec();
+    spec.columns[0].name = "Units sold";
+    snapshot = answered(spec, sales_answer(), 2);
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    frame();
+
+    // "a" keeps the regions named with an a; the units query then keeps nothing.
+    ASSERT_TRUE(pane.filter_text("a\tno such units", 1000));
+    ASSERT_EQ(pane.filter().columns.size(), 1u);
+    const auto built = build_for(snapshot, pane.filter());
+    EXPECT_EQ(built->filter_stats.hidden, 16u) << "every region and product fails the units query";
+    EXPECT_TRUE(built->empty);
+}
+
 }  // namespace
 }  // namespace velmar::dataview_pane

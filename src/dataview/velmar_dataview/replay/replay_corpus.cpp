@@ -91,7 +91,7 @@ std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const fs::path
             say(fmt::format("[replay] {} {}; skipped", document.string(), *unusable));
             continue;
         }
-        auto spec = dataview::DataViewSpec::from_json(*key);
+        auto spec = dataview::ServiceSpec::from_json(*key);
         if (!spec) {
             say(fmt::format("[replay] {} is not a spec ({}); skipped", key_file.string(), spec.error().text()));
             continue;

@@ -100,6 +100,8 @@ void Table::move_outside_gap(std::optional<std::uint64_t> next) {
         shift_row_offsets(*outside_gap_, count, h, count);
     }
     outside_gap_ = next;
+    // While an outside drag holds a gap open the rows under it must not be swapped or patched.
+    row_drag_.external_gap = next.has_value();
 }
 
 bool Table::drag_over(float x, float y, float grab_y, std::optional<std::string_view> dragged) {

@@ -79,21 +79,23 @@ struct IconOp {
     Rect rect;
     Rgba colour;
 };
-struct HostAreaOp {  // drawn by the sink's host; never dropped
-    std::uint32_t area = 0;
-    Rect rect;
+struct PreparedLabelOp {  // the label this cell already shaped under `slot`, drawn again in `box`
+    std::uint8_t slot = 0;
+    Rect box;
+    Rgba colour;
+    std::uint8_t align = 1;  // a `TextAlign`
 };
 struct AvatarOp {
     Rect rect;
     std::uint64_t key_hash = 0;  // the image handle of the principal's photo
     float radius = 0.0f;
 };
-struct OverflowRoundedFillOp {  // drawn whole when it meets the cell, so its corners stay round
+struct OverflowRoundedFillOp {  // cut to the cell like any other shape
     Rect rect;
     Radii radii;
     Rgba colour;
 };
-struct FramedFillOp {  // FrameOp's payload, drawn whole like OverflowRoundedFillOp
+struct FramedFillOp {  // FrameOp's payload; the filled form of the same shapes
     Rect rect;
     float line_width = 1.0f;
     Radii radii;
@@ -128,7 +130,7 @@ struct TextRunOp {  // a chip: a pill with a text in it
 
 // Kinds numbered as the variant's index.
 using PaintOp = std::variant<FillOp, RoundedFillOp, FrameOp, TextOp, BoxTextOp, WrappedTextOp, RuleOp, IconOp,
-                             HostAreaOp, AvatarOp, OverflowRoundedFillOp, FramedFillOp, TextRunOp>;
+                             PreparedLabelOp, AvatarOp, OverflowRoundedFillOp, FramedFillOp, TextRunOp>;
 
 class PaintOps {
 public:
@@ -154,10 +156,16 @@ public:
                        float line_height) {
         ops_.emplace_back(TextOp{std::move(text), box, colour, std::pair{size, line_height}, false, false, slot, align});
     }
+    // A number centred in its box at its own size and line height (the count of a framed badge).
+    void push_box_text(std::uint8_t slot, std::string text, Rect box, Rgba colour, float size, float line_height) {
+        ops_.emplace_back(BoxTextOp{std::move(text), box, colour, size, line_height, slot});
+    }
     void push_text_wrapped(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour,
                            std::uint8_t underline) {
         ops_.emplace_back(WrappedTextOp{std::move(text), box, colour, slot, align, underline});
     }
+    // A hairline under a row.
+    void push_rule(Rect rect, Rgba colour) { ops_.emplace_back(RuleOp{rect, colour}); }
     // A built-in icon by name.
     void push_static_text(std::string_view icon, Rect rect, Rgba colour) { ops_.emplace_back(IconOp{icon, rect, colour}); }
     // A principal's photo, named by its avatar key hash.

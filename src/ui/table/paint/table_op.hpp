@@ -55,11 +55,6 @@ struct IconRecord {
     ui_paint::Rgba colour;
     std::string_view name;  // a built-in icon name; static
 };
-struct HostAreaRecord {
-    std::uint32_t area = 0;
-    ui_paint::Rect rect;
-    ui_paint::Rect clip;
-};
 struct ImageRecord {
     float radius = 0.0f;
     float alpha = 1.0f;
@@ -67,28 +62,8 @@ struct ImageRecord {
     ui_paint::Rect rect;
     ui_paint::Rect clip;
 };
-struct OverflowRoundedRectRecord {
-    ui_paint::Rect rect;
-    ui_paint::Radii radii;
-    ui_paint::Rgba colour;
-};
-struct OverflowStrokedRectRecord {
-    ui_paint::Rect rect;
-    float line_width = 1.0f;
-    ui_paint::Radii radii;
-    ui_paint::Rgba stroke;
-    ui_paint::Rgba fill;
-};
 
 using TableOp = std::variant<FillRecord, HairlineRecord, RoundedRectRecord, StrokedRectRecord, CellTextRecord,
-                             HeaderTextRecord, IconRecord, HostAreaRecord, ImageRecord, OverflowRoundedRectRecord,
-                             OverflowStrokedRectRecord>;
-
-// Draws the regions a table leaves to its host; without one the replay outlines them.
-class HostAreaPainter {
-public:
-    virtual ~HostAreaPainter() = default;
-    virtual void paint_area(std::uint32_t area, const ui_paint::Rect& rect, const ui_paint::Rect& clip) const = 0;
-};
+                             HeaderTextRecord, IconRecord, ImageRecord>;
 
 }  // namespace velmar::table

@@ -72,7 +72,7 @@ void Table::FramePaint::translate(const PaintOps& cell_ops, const RowRecord& rec
                 } else if constexpr (std::is_same_v<Op, RoundedFillOp>) {
                     const Rect cut = ui_paint::intersect(o.rect, clip);
                     if (!ui_paint::is_empty(cut)) out.push_back(RoundedRectRecord{cut, o.radii, faded(o.colour, alpha)});
-                } else if constexpr (std::is_same_v<Op, FrameOp>) {
+                } else if constexpr (std::is_same_v<Op, FrameOp> || std::is_same_v<Op, FramedFillOp>) {
                     const Rect cut = ui_paint::intersect(o.rect, clip);
                     if (ui_paint::is_empty(cut)) return;
                     if (same(cut, o.rect)) {
@@ -87,18 +87,18 @@ void Table::FramePaint::translate(const PaintOps& cell_ops, const RowRecord& rec
                         {o.rect.x + w, o.rect.y + w, o.rect.width - 2.0f * w, o.rect.height - 2.0f * w}, clip);
                     if (!ui_paint::is_empty(inner)) out.push_back(RoundedRectRecord{inner, less(o.radii, w), faded(o.fill, alpha)});
                 } else if constexpr (std::is_same_v<Op, OverflowRoundedFillOp>) {
-                    if (meets(o.rect, clip)) out.push_back(OverflowRoundedRectRecord{o.rect, o.radii, faded(o.colour, alpha)});
-                } else if constexpr (std::is_same_v<Op, FramedFillOp>) {
-                    if (meets(o.rect, clip)) {
-                        out.push_back(OverflowStrokedRectRecord{o.rect, o.line_width, o.radii, faded(o.stroke, alpha),
-                                                                faded(o.fill, alpha)});
-                    }
+                    const Rect cut = ui_paint::intersect(o.rect, clip);
+                    if (!ui_paint::is_empty(cut)) out.push_back(RoundedRectRecord{cut, o.radii, faded(o.colour, alpha)});
                 } else if constexpr (std::is_same_v<Op, IconOp>) {
                     if (meets(o.rect, clip)) out.push_back(IconRecord{o.rect, clip, faded(o.colour, alpha), o.name});
                 } else if constexpr (std::is_same_v<Op, AvatarOp>) {
                     if (meets(o.rect, clip)) out.push_back(ImageRecord{o.radius, alpha, o.key_hash, o.rect, clip});
-                } else if constexpr (std::is_same_v<Op, HostAreaOp>) {
-                    out.push_back(HostAreaRecord{o.area, o.rect, clip});
+                } else if constexpr (std::is_same_v<Op, PreparedLabelOp>) {
+                    const auto prepared = t_.paint_.labels.find(LabelKey{record.node, position, o.slot});
+                    if (prepared == t_.paint_.labels.end()) return;
+                    const ui_paint::Label& label = prepared->second;
+                    const float x = aligned_x(o.box, label.shown_width(), o.align);
+                    cell_text(o.slot, x, o.box.y + (o.box.height - label.line_height()) / 2.0f, o.colour, clip);
                 } else if constexpr (std::is_same_v<Op, TextOp>) {
                     const float size = o.metrics ? o.metrics->first : settings.text_size;
                     const float line_height = o.metrics ? o.metrics->second : settings.line_height;
@@ -107,13 +107,11 @@ void Table::FramePaint::translate(const PaintOps& cell_ops, const RowRecord& rec
                     const float x = aligned_x(o.box, label.shown_width(), o.align);
                     cell_text(o.slot, x, o.box.y + (o.box.height - line_height) / 2.0f, o.colour, clip);
                 } else if constexpr (std::is_same_v<Op, BoxTextOp>) {
-                    const Rect box = scale_ > 0.0f ? ui_paint::snap_rect(o.box, scale_) : o.box;
-                    ui_paint::Label& label = text_label(o.slot, o.text, o.size, o.line_height, 400, true, box.width);
-                    const float x = box.x + (box.width - label.shown_width()) / 2.0f;
-                    float baseline = box.y + box.height / 2.0f + label.cap_height(fonts_).value_or(0.7f * o.size) / 2.0f;
-                    if (scale_ > 0.0f) baseline = std::floor(baseline * scale_ + 0.001f) / scale_;
-                    out.push_back(CellTextRecord{{record.node, position, o.slot}, snap(x), label.top_for_baseline(baseline, scale_),
-                                                 faded(o.colour, alpha), clip});
+                    // A badge's count: one line at the badge's own size, centred both ways, so that
+                    // a count reads the same as a centred caption of that size.
+                    ui_paint::Label& label = text_label(o.slot, o.text, o.size, o.line_height, 400, false, o.box.width);
+                    const float x = o.box.x + (o.box.width - label.shown_width()) / 2.0f;
+                    cell_text(o.slot, x, o.box.y + (o.box.height - o.line_height) / 2.0f, o.colour, clip);
                 } else if constexpr (std::is_same_v<Op, WrappedTextOp>) {
                     ui_paint::Label& label = text_label(o.slot, o.text, settings.text_size, settings.line_height, 400,
                                                         std::nullopt, o.box.width);
@@ -157,7 +155,7 @@ void Table::FramePaint::translate(const PaintOps& cell_ops, const RowRecord& rec
     }
 }
 
-void Table::paint_overlay(ui_paint::PaintSink& sink, const HostAreaPainter* host) const {
+void Table::paint_overlay(ui_paint::PaintSink& sink) const {
     for (const TableOp& op : paint_.ops) {
         std::visit(
             [&](const auto& o) {
@@ -179,18 +177,8 @@ void Table::paint_overlay(ui_paint::PaintSink& sink, const HostAreaPainter* host
                     }
                 } else if constexpr (std::is_same_v<Op, IconRecord>) {
                     sink.icon(o.name, o.rect, o.clip, o.colour);
-                } else if constexpr (std::is_same_v<Op, HostAreaRecord>) {
-                    if (host) {
-                        host->paint_area(o.area, o.rect, o.clip);
-                    } else {
-                        sink.outline(0.0f, 0.0f, o.rect);
-                    }
                 } else if constexpr (std::is_same_v<Op, ImageRecord>) {
                     sink.image(o.image, o.rect, o.clip, o.radius, o.alpha);
-                } else if constexpr (std::is_same_v<Op, OverflowRoundedRectRecord>) {
-                    sink.rounded_rect_record(o.rect, o.radii, o.colour);
-                } else if constexpr (std::is_same_v<Op, OverflowStrokedRectRecord>) {
-                    sink.framed_rect_record(o.rect, o.line_width, o.radii, o.stroke, o.fill);
                 }
             },
             op);

@@ -277,7 +277,6 @@ TEST(PaintWindow, OverscanAndFarSlides) {
 // A renderer's operations as the table records them: the leaf's cell gets the case's operations,
 // placed relative to the cell, in colours no other cell uses, so its records can be told apart.
 inline constexpr Rgba kInk{1, 2, 3, 1.0f}, kPaper{4, 5, 6, 1.0f};
-inline constexpr std::uint32_t kArea = 77;
 
 class CellTranslation : public testing::Test {
 protected:
@@ -319,8 +318,7 @@ protected:
             const bool keep = std::visit(
                 [&](const auto& o) {
                     using Op = std::decay_t<decltype(o)>;
-                    if constexpr (std::is_same_v<Op, HostAreaRecord>) return o.area == kArea;
-                    else if constexpr (requires { o.stroke; }) return marked(o.stroke);
+                    if constexpr (requires { o.stroke; }) return marked(o.stroke);
                     else if constexpr (requires { o.colour; }) return marked(o.colour);
                     else return false;
                 },
@@ -385,25 +383,47 @@ TEST_F(CellTranslation, ShapesAreCutDrawnWholeOrDropped) {
         {"a stroked box outside the cell is dropped",
          [&](const Rect& c, PaintOps& ops) { ops.push_stroke_rect(moved(c, -50, 2, 40, 10), 2, round, kInk, kPaper); },
          [&](const std::vector<TableOp>& records, const Rect&) { EXPECT_TRUE(records.empty()); }},
-        {"an overflow box reaching past the cell is drawn whole",
+        {"an overflow box reaching past the cell is cut to it",
          [&](const Rect& c, PaintOps& ops) { ops.push(OverflowRoundedFillOp{moved(c, -6, -6, 20, 20), round, kInk}); },
          [&](const std::vector<TableOp>& records, const Rect& c) {
              ASSERT_EQ(records.size(), 1u);
-             const auto* whole = std::get_if<OverflowRoundedRectRecord>(&records[0]);
-             ASSERT_TRUE(whole);
-             EXPECT_TRUE(same_rect(whole->rect, moved(c, -6, -6, 20, 20)));
+             const auto* cut = std::get_if<RoundedRectRecord>(&records[0]);
+             ASSERT_TRUE(cut);
+             EXPECT_TRUE(same_rect(cut->rect, moved(c, 0, 0, 14, 14)));
+         }},
+        {"a rule under the row is a hairline cut to the cell",
+         [&](const Rect& c, PaintOps& ops) { ops.push_rule(moved(c, -10, c.height - 1, c.width + 20, 1), kInk); },
+         [&](const std::vector<TableOp>& records, const Rect& c) {
+             ASSERT_EQ(records.size(), 1u);
+             const auto* rule = std::get_if<HairlineRecord>(&records[0]);
+             ASSERT_TRUE(rule);
+             EXPECT_TRUE(same_rect(rule->rect, moved(c, 0, c.height - 1, c.width, 1)));
          }},
         {"an overflow box that misses the cell is dropped",
          [&](const Rect& c, PaintOps& ops) { ops.push(OverflowRoundedFillOp{moved(c, -30, 0, 20, 20), round, kInk}); },
          [&](const std::vector<TableOp>& records, const Rect&) { EXPECT_TRUE(records.empty()); }},
-        {"a host area wholly outside the cell is passed on, clipped to the cell",
-         [&](const Rect& c, PaintOps& ops) { ops.push(HostAreaOp{kArea, moved(c, 0, -100, 30, 30)}); },
+        {"a framed fill cut by the cell's edge is cut as a stroked box is",
+         [&](const Rect& c, PaintOps& ops) { ops.push_image(moved(c, -10, 2, 40, 10), 2, round, kInk, kPaper); },
          [&](const std::vector<TableOp>& records, const Rect& c) {
-             ASSERT_EQ(records.size(), 1u);
-             const auto* host = std::get_if<HostAreaRecord>(&records[0]);
-             ASSERT_TRUE(host);
-             EXPECT_TRUE(same_rect(host->rect, moved(c, 0, -100, 30, 30)));
-             EXPECT_TRUE(same_rect(host->clip, c));
+             ASSERT_EQ(records.size(), 2u);
+             const auto* outer = std::get_if<RoundedRectRecord>(&records[0]);
+             ASSERT_TRUE(outer);
+             EXPECT_TRUE(same_rect(outer->rect, moved(c, 0, 2, 30, 10)));
+         }},
+        {"a prepared label draws the cell's label of that slot again; an unprepared slot draws nothing",
+         [&](const Rect& c, PaintOps& ops) {
+             ops.push_text(0, "Total", moved(c, 0, 0, 90, c.height), 1, kInk);
+             ops.push(PreparedLabelOp{0, moved(c, 100, 0, 90, c.height), kPaper, 1});
+             ops.push(PreparedLabelOp{9, moved(c, 100, 0, 90, c.height), kPaper, 1});
+         },
+         [&](const std::vector<TableOp>& records, const Rect& c) {
+             ASSERT_EQ(records.size(), 2u);
+             const auto* first = std::get_if<CellTextRecord>(&records[0]);
+             const auto* again = std::get_if<CellTextRecord>(&records[1]);
+             ASSERT_TRUE(first && again);
+             EXPECT_EQ(again->label, first->label);
+             EXPECT_EQ(again->x, c.x + 100);
+             EXPECT_EQ(again->y, first->y);
          }},
         {"a chip in a box no higher than 8 has no height and shows nothing",
          [&](const Rect& c, PaintOps& ops) {
@@ -482,54 +502,45 @@ public:
     void triangle(const ui_paint::Point (&)[3], const Rgba (&)[3], const Rect&) override {}
 };
 
-// Texts: the weight a text's flags pick, tabular figures for numbers only, and a number's
-// baseline at the box's middle plus half the cap height, rounded down to a device pixel.
-TEST_F(CellTranslation, TextsTakeTheirWeightFiguresAndBaseline) {
+// Texts: the weight a text's flags pick; a badge's count is drawn as a centred caption of its size.
+TEST_F(CellTranslation, TextsTakeTheirWeightAndABadgeCountIsCentred) {
     struct Case {
         const char* name;
-        float scale;
         Script script;
         std::uint16_t weight;
-        bool tabular;
-        std::optional<Rect> number_box;  // relative to the cell
     };
     const auto text_op = [](bool strong, bool second) {
         return [=](const Rect& c, PaintOps& ops) {
             ops.push(TextOp{"Desk", {c.x + 4, c.y, 120, c.height}, kInk, std::nullopt, strong, second, 1, 0});
         };
     };
-    const auto number = [](Rect box) {
-        return [=](const Rect& c, PaintOps& ops) {
-            ops.push(BoxTextOp{"1234.50", {c.x + box.x, c.y + box.y, box.width, box.height}, kPaper, 12, 16, 2});
-        };
-    };
-    const Rect whole{4, 0, 120, 25}, half{4, 0.5f, 120, 24.5f};
     const Case cases[] = {
-        {"plain text", 1.0f, text_op(false, false), 400, false, std::nullopt},
-        {"the second weight", 1.0f, text_op(false, true), 500, false, std::nullopt},
-        {"strong wins over second", 1.0f, text_op(true, true), 600, false, std::nullopt},
-        {"a number at 1x", 1.0f, number(whole), 400, true, whole},
-        {"a number at 2x, its box on a half pixel", 2.0f, number(half), 400, true, half},
+        {"plain text", text_op(false, false), 400},
+        {"the second weight", text_op(false, true), 500},
+        {"strong wins over second", text_op(true, true), 600},
     };
-    ui_paint::Label probe("1234.50", 12.0f, 16.0f, ui_paint::testing_fonts::fonts());
-    probe.shape(ui_paint::testing_fonts::fonts());
-    const float cap = probe.cap_height(ui_paint::testing_fonts::fonts()).value_or(0.7f * 12.0f);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        (void)run(c.script, c.scale);
+    const auto drawn_by = [&](const Script& script) {
+        (void)run(script);
         TextsDrawn sink;
         table_.paint_overlay(sink);
-        ASSERT_EQ(sink.texts.size(), 1u);
-        const TextsDrawn::Drawn& drawn = sink.texts.front();
-        EXPECT_EQ(drawn.attrs.weight, c.weight);
-        EXPECT_EQ(drawn.attrs.tabular, c.tabular);
-        if (!c.number_box) continue;
-        const float s = c.scale;
-        const float middle = cell_.y + c.number_box->y + c.number_box->height / 2.0f + cap / 2.0f;
-        // The label's top sits a quarter device pixel under a whole one; its baseline is whole.
-        const float device_baseline = std::round(drawn.y * s - 0.25f) + std::round(drawn.baseline * s);
-        EXPECT_EQ(device_baseline, std::floor(middle * s + 0.001f)) << "middle " << middle;
+        EXPECT_EQ(sink.texts.size(), 1u);
+        return sink.texts.empty() ? TextsDrawn::Drawn{} : sink.texts.front();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(drawn_by(c.script).attrs.weight, c.weight);
+        EXPECT_FALSE(drawn_by(c.script).attrs.tabular);
     }
+    const Rect badge{40, 3.5f, 22, 18};
+    const auto in_badge = [&](const Rect& c) { return Rect{c.x + badge.x, c.y + badge.y, badge.width, badge.height}; };
+    const TextsDrawn::Drawn count =
+        drawn_by([&](const Rect& c, PaintOps& ops) { ops.push_box_text(2, "12", in_badge(c), kPaper, 11, 14); });
+    const TextsDrawn::Drawn caption = drawn_by(
+        [&](const Rect& c, PaintOps& ops) { ops.push_text_box(2, "12", in_badge(c), 3, kPaper, 11, 14); });
+    EXPECT_EQ(count.x, caption.x);
+    EXPECT_EQ(count.y, caption.y);
+    EXPECT_EQ(count.attrs.weight, 400);
+    EXPECT_EQ(count.attrs.tabular, caption.attrs.tabular);
 }
 
 }  // namespace

@@ -48,12 +48,13 @@ TEST(LastToggle, KeptOnlyWhileRecordingAndTakenOnce) {
     ui_shell::perf_set_recording(true);
     perf_set_last_toggle(ToggleTiming{"expand", std::chrono::microseconds(5), std::chrono::microseconds(9)});
     perf_set_last_toggle(ToggleTiming{"expand_level", std::chrono::microseconds(1), std::chrono::microseconds(2)});
-    const auto taken = ui_shell::perf_take_toggle_record();
+    const auto taken = perf_take_last_toggle();
     ui_shell::perf_set_recording(false);
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(taken->name, "expand_level");
-    EXPECT_EQ(taken->duration, std::chrono::microseconds(2));
-    EXPECT_FALSE(ui_shell::perf_take_toggle_record().has_value());
+    EXPECT_EQ(taken->action, "expand_level");
+    EXPECT_EQ(taken->state_change, std::chrono::microseconds(1));
+    EXPECT_EQ(taken->whole, std::chrono::microseconds(2));
+    EXPECT_FALSE(ui_shell::perf_take_toggle_record().has_value()) << "one slot, whichever name takes it";
 }
 
 TEST(LastFit, KeptOnlyWhileRecordingTheLatestTakenOnce) {
