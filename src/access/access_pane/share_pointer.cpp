@@ -68,6 +68,16 @@ bool row_part(SharePart part) {
 }  // namespace
 
 void SharePointer::follow(const ShareView& view) {
+    // A result or its "Add" stays lit only while the search field still tracks it: a new result
+    // list starts with nothing hovered, and the old index would name someone else.
+    if (hover_.part == SharePart::kResult || hover_.part == SharePart::kAddButton) {
+        const ShareSearch* search = view.search();
+        const bool tracked = search && search->results() &&
+                             (hover_.part == SharePart::kResult
+                                  ? search->hovered() == hover_.index
+                                  : search->button_row() == hover_.index);
+        if (!tracked) hover_ = {};
+    }
     if (std::exchange(row_records_, view.row_records()) == view.row_records()) return;
     if (row_part(armed_)) {
         armed_ = SharePart::kNone;

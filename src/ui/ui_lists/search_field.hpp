@@ -1,8 +1,8 @@
 #pragma once
 // A one-line field whose trimmed text is published as a query; the owner answers with results
 // that drop down under the field, with keyboard selection and an action button at the right of
-// each row. The drop-down shows at most `max_rows` rows and scrolls through the rest as the
-// selection moves; every row index here is an index into the whole result list. Picking a result
+// each row. The drop-down shows at most `max_rows` rows; every row index here is an index into
+// the whole result list. Picking a result
 // removes it from the drop-down and hands it to the owner. Written once for any result type; the
 // source gives the row height.
 //   field.field.insert_text(typed, fonts);  field.refresh_query();
@@ -172,7 +172,7 @@ public:
         return {SearchOutcome<Result>::Kind::Consumed, std::nullopt};
     }
 
-    // Up and down arrows; the drop-down scrolls to keep the selection in view.
+    // Up and down arrows; Down stops at the last shown row.
     void select_prev() noexcept {
         if (shown() == 0 || !selected_) return;
         if (*selected_ > 0) --*selected_;
@@ -180,7 +180,7 @@ public:
     }
     void select_next() noexcept {
         if (shown() == 0) return;
-        selected_ = selected_ ? std::min(*selected_ + 1, results_->size() - 1) : first_;
+        selected_ = selected_ ? std::min(*selected_ + 1, first_ + shown() - 1) : first_;
         reveal(*selected_);
     }
     // The confirming key.

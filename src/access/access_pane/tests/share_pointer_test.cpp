@@ -49,6 +49,7 @@ protected:
     }
     void paint() {
         sink.clear();
+        pointer.follow(view);  // as the room does before each layout
         painter.layout(view, host, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), {}, &pointer);
         painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, host, {}, &pointer);
         painter.paint_popups(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, host, {}, &pointer);
@@ -422,6 +423,20 @@ TEST_F(SharePointerDialog, TheSearchFieldTracksTheResultAndTheAddUnderThePointer
     pointer.pointer_up(view, painter.hits(), {row.x + 4, row.y + 4});
     EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kResult, 0})) << "let go off the button: its row is under the pointer";
     EXPECT_TRUE(sent<access::action::SetLevel>().empty());
+}
+
+TEST_F(SharePointerDialog, ANewResultListLightsNoRowUntilThePointerMoves) {
+    click(centre_of(painter.hits().search));
+    view.type("e");
+    host_passes(1);
+    ASSERT_GE(painter.hits().results.size(), 2u);
+    const Rect second = painter.hits().results[1].first;
+    move({second.x + 4, second.y + 4});
+    ASSERT_EQ(pointer.hover(), (ShareHover{SharePart::kResult, 1}));
+    view.type("l");
+    host_passes(1);
+    ASSERT_FALSE(painter.hits().results.empty());
+    EXPECT_EQ(pointer.hover(), ShareHover{}) << "the old index would light someone else";
 }
 
 TEST_F(SharePointerDialog, HoverFollowsThePointerAndAHeldPressShowsOnlyOverItsPart) {

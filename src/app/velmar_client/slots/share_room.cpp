@@ -37,6 +37,8 @@ bool ShareRoom::open(access_pane::ShareItem item) {
 bool ShareRoom::ask_audience(access_pane::ShareItem request, const access::AccessPane& pane) {
     if (modal_open()) return false;
     picker_.open(request.name);
+    // Nothing the last opening hovered stays lit on the new one until the pointer moves.
+    picker_pointer_.pointer_left(picker_);
     picker_.sync(pane);
     audience_request_ = std::move(request);
     repaint_ = true;

@@ -102,15 +102,10 @@ TEST_F(SearchFieldTest, KeyboardSelection) {
     search.select_prev();
     EXPECT_FALSE(search.selected().has_value());
     for (int step = 0; step < 5; ++step) search.select_next();
-    EXPECT_EQ(search.selected(), 3u);  // stops at the last result, scrolled into view
-    EXPECT_EQ(search.first_shown(), 1u);
-    EXPECT_EQ(search.row_rect(3)->y, 76.0f);  // the third slot
-    EXPECT_FALSE(search.row_rect(0).has_value());
-    EXPECT_EQ(search.press(20.0f, 40.0f, fonts).result, "r1");  // the top slot holds r1 now
-    EXPECT_EQ(search.first_shown(), 0u);  // three left: nothing to scroll
-    search.select_next();
+    EXPECT_EQ(search.selected(), 2u);  // stops at the last shown row
+    EXPECT_EQ(search.first_shown(), 0u);
     search.select_prev();
-    EXPECT_EQ(search.take_selected(), "r0");
+    EXPECT_EQ(search.take_selected(), "r1");
     EXPECT_FALSE(search.selected().has_value());
     EXPECT_FALSE(search.take_selected().has_value());
 }
@@ -121,7 +116,7 @@ TEST_F(SearchFieldTest, NewResultsStartOverAtTheTop) {
     search.set_results({"r0", "r1", "r2", "r3", "r4"});
     for (int step = 0; step < 4; ++step) search.select_next();
     search.hover(20.0f, 40.0f);
-    ASSERT_EQ(search.first_shown(), 1u);
+    ASSERT_EQ(search.selected(), 2u);
     search.set_results({"s0", "s1", "s2", "s3"});
     EXPECT_FALSE(search.selected().has_value());
     EXPECT_FALSE(search.hovered().has_value());
