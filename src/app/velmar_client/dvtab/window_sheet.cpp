@@ -1,5 +1,6 @@
 #include "app/velmar_client/dvtab/window_sheet.hpp"
 
+#include "app/velmar_client/app/cursor_shape.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
@@ -157,13 +158,7 @@ std::optional<CursorShape> window_sheet_cursor(std::span<dashboard_view::Panel> 
     const configure::ConfigureDialog* dialog = tab->sheet().dialog();
     const std::optional<ui_frames::CursorKind> edge = at && dialog ? dialog->cursor_at(*at) : std::nullopt;
     if (!edge) return CursorShape::kDefault;
-    switch (*edge) {
-        case ui_frames::CursorKind::ResizeHorizontal: return CursorShape::kEwResize;
-        case ui_frames::CursorKind::ResizeVertical: return CursorShape::kNsResize;
-        case ui_frames::CursorKind::ResizeDiagonalDown: return CursorShape::kNwseResize;
-        case ui_frames::CursorKind::ResizeDiagonalUp: return CursorShape::kNeswResize;
-    }
-    return CursorShape::kDefault;
+    return cursor_shape_of(*edge);
 }
 
 }  // namespace velmar::velmar_client

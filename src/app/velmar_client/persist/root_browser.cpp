@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/app/cursor_shape.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/shared/overlay_sheet.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
@@ -103,14 +104,7 @@ bool RootBrowser::hover(float x, float y, FrameRect bounds) {
 }
 
 CursorShape RootBrowser::cursor(float x, float y) {
-    if (const auto edge = browser_.cursor_at(host_, x, y)) {
-        switch (*edge) {
-            case ui_frames::CursorKind::ResizeHorizontal: return CursorShape::kEwResize;
-            case ui_frames::CursorKind::ResizeVertical: return CursorShape::kNsResize;
-            case ui_frames::CursorKind::ResizeDiagonalDown: return CursorShape::kNwseResize;
-            case ui_frames::CursorKind::ResizeDiagonalUp: return CursorShape::kNeswResize;
-        }
-    }
+    if (const auto edge = browser_.cursor_at(host_, x, y)) return cursor_shape_of(*edge);
     // The sheet on this window asks through its flags; the browser's own window has no sheet
     // gate (it is the window).
     const CursorFlags flags = browser_.window_hosted ? over_flags(x, y) : browser_cursor_flags(x, y);

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "access/velmar_access/access_mock.hpp"
+#include "app/velmar_client/app/cursor_shape.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client {
@@ -184,13 +185,7 @@ CursorShape ShareRoom::cursor_at(ui_paint::Point at) const {
     if (picker_.is_open()) edge = picker_pointer_.cursor_at(picker_, picker_painter_.hits(), at);
     else if (view_.is_open()) edge = pointer_.cursor_at(view_, painter_.hits(), at);
     if (!edge) return CursorShape::kDefault;
-    switch (*edge) {
-        case ui_frames::CursorKind::ResizeHorizontal: return CursorShape::kEwResize;
-        case ui_frames::CursorKind::ResizeVertical: return CursorShape::kNsResize;
-        case ui_frames::CursorKind::ResizeDiagonalDown: return CursorShape::kNwseResize;
-        case ui_frames::CursorKind::ResizeDiagonalUp: return CursorShape::kNeswResize;
-    }
-    return CursorShape::kDefault;
+    return cursor_shape_of(*edge);
 }
 
 std::optional<CursorShape> ShareRoom::take_cursor_change() {
