@@ -1,5 +1,7 @@
 #include "dataview/dataview_pane/table_view.hpp"
 
+#include "dataview/dataview/build/table_filter.hpp"
+
 namespace velmar::dataview_pane {
 
 namespace {
@@ -17,13 +19,7 @@ table::ColumnStyle column_style(const dataview::ViewColumn& column) {
 }
 
 table::ColumnInfo column_info(const dataview::ViewColumn& column) {
-    table::ColumnInfo info = table::ColumnInfo::keyed(column.label)
-                                 .with_label(column.label)
-                                 .with_extra_text(column.extra_text)
-                                 .with_style(column_style(column));
-    info.width = column.width;
-    info.hidden = column.hidden || column.range;
-    info.cell_kind = column.cell_kind;
+    table::ColumnInfo info = dataview::header_column(column).with_style(column_style(column));
     if (column.format) info.format = table::parse_number_format(*column.format);
     return info;
 }

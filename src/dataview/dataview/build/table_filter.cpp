@@ -7,9 +7,16 @@
 namespace velmar::dataview {
 namespace {
 
+ValueQuery value_query(table::FilterQuery query) {
+    auto shared = std::make_shared<const table::FilterQuery>(std::move(query));
+    return [shared](const table::TableValue& value) { return table::match_filter_value(shared->alternatives, value); };
+}
+
+}  // namespace
+
 // Keyed as the pane keys its table's columns, by the label: the strip stores each column query
 // under the key of the column it was typed in, and stored widths and orders follow the label too.
-table::ColumnInfo info_of(const ViewColumn& column) {
+table::ColumnInfo header_column(const ViewColumn& column) {
     table::ColumnInfo info =
         table::ColumnInfo::keyed(column.label).with_label(column.label).with_extra_text(column.extra_text);
     info.width = column.width;
@@ -18,19 +25,12 @@ table::ColumnInfo info_of(const ViewColumn& column) {
     return info;
 }
 
-ValueQuery value_query(table::FilterQuery query) {
-    auto shared = std::make_shared<const table::FilterQuery>(std::move(query));
-    return [shared](const table::TableValue& value) { return table::match_filter_value(shared->alternatives, value); };
-}
-
-}  // namespace
-
 table::TableColumns header_columns(const TableData& data) {
     table::TableColumns out;
     out.columns.reserve(data.columns.size());
-    for (const ViewColumn& column : data.columns) out.columns.push_back(info_of(column));
+    for (const ViewColumn& column : data.columns) out.columns.push_back(header_column(column));
     for (const ViewColumn& grouping : data.row_groupings) out.groupings.push_back(grouping.label);
-    for (const ViewColumn& measure : data.measures) out.measures.push_back(info_of(measure));
+    for (const ViewColumn& measure : data.measures) out.measures.push_back(header_column(measure));
     out.pivot_paths = data.pivot_paths;
     return out;
 }

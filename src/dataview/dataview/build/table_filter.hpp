@@ -10,6 +10,8 @@
 
 namespace velmar::dataview {
 
+// One view column as its table's header keys, names and sizes it: by its label.
+table::ColumnInfo header_column(const ViewColumn& column);
 // The view's columns as its table's header reads them; column indices are view column positions.
 table::TableColumns header_columns(const TableData& data);
 // The flat header of a tree view, or the pivot column tree with the measures of a pivot view.

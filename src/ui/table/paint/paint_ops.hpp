@@ -170,7 +170,7 @@ public:
     void push_static_text(std::string_view icon, Rect rect, Rgba colour) { ops_.emplace_back(IconOp{icon, rect, colour}); }
     // A principal's photo, named by its avatar key hash.
     void push_icon(std::uint64_t key_hash, Rect rect, float radius) { ops_.emplace_back(AvatarOp{rect, key_hash, radius}); }
-    // The filled, uncut form of push_stroke_rect (a presence dot over an avatar's corner).
+    // The filled form of push_stroke_rect (a presence dot over an avatar's corner), cut to its cell.
     void push_image(Rect rect, float line_width, Radii radii, Rgba stroke, Rgba fill) {
         ops_.emplace_back(FramedFillOp{rect, line_width, radii, stroke, fill});
     }
