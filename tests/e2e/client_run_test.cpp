@@ -227,6 +227,7 @@ TEST(ClientRun, RefusalsEndWithStatusOne) {
         {{{"DASH_DATA_PREP_LIMIT", "0"}},
          "DASH_DATA_PREP_LIMIT must be -1 (unlimited) or an integer in 1..=128; unset defaults to 4"},
         {{{"REST_URL", "http://backend.example.net"}}, "REST_URL must use TLS"},
+        {{{"REST_URL", "ws://127.0.0.1:1"}}, "REST_URL has the unsupported scheme \"ws\" (https, or http to the loopback)"},
         {{{"CHAT_URL", "ws://evil.example\\@127.0.0.1/chat"}}, "CHAT_URL must use TLS"},
         // No display and no windowless driver asked for: nothing the user could see.
         {{{"SDL_VIDEODRIVER", std::nullopt}}, "event loop: no display to open a window on"},

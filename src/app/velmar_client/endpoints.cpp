@@ -112,9 +112,9 @@ std::optional<std::string> insecure_override(std::string_view variable, std::str
     if (!parts->user_info && own && unicode::ascii_lower(own->host) == parts->host &&
         session::is_loopback_host(parts->host))
         return std::nullopt;
-    return fmt::format("{} must use TLS (wss:// or https://) unless its host is the loopback: {} would carry the "
+    return fmt::format("{} must use TLS ({}) unless its host is the loopback: {} would carry the "
                        "sign-in and every bearer token in clear",
-                       variable, quoted(url));
+                       variable, rest ? "https://" : "wss:// or https://", quoted(url));
 }
 
 std::expected<void, std::string> check_endpoint_overrides() {

@@ -492,7 +492,12 @@ bool Value::operator==(const Value& other) const {
 }
 
 
-bool equal_ignoring_order(const Value& a, const Value& b) {
+namespace {
+
+// One level of equal_ignoring_order: false when `a` and `b` differ here; otherwise each pair of
+// children still to compare is handed to `visit`, which returns false on a difference.
+template <class Visit>
+bool same_level_ignoring_order(const Value& a, const Value& b, Visit&& visit) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
         case Kind::kNull: return true;
@@ -502,7 +507,10 @@ bool equal_ignoring_order(const Value& a, const Value& b) {
         case Kind::kArray: {
             const Array& left = *a.as_array();
             const Array& right = *b.as_array();
-            return std::equal(left.begin(), left.end(), right.begin(), right.end(), equal_ignoring_order);
+            if (left.size() != right.size()) return false;
+            for (std::size_t index = 0; index < left.size(); ++index)
+                if (!visit(left[index], right[index])) return false;
+            return true;
         }
         case Kind::kObject: {
             const Object& left = *a.as_object();
@@ -510,13 +518,38 @@ bool equal_ignoring_order(const Value& a, const Value& b) {
             if (left.size() != right.size()) return false;
             for (const Member& member : left) {
                 const Value* other = right.find(member.key);
-                if (other == nullptr || !equal_ignoring_order(member.value, *other)) return false;
+                if (other == nullptr || !visit(member.value, *other)) return false;
             }
             return true;
         }
     }
     return false;
 }
+
+// Past kPlainDepth levels the pairs still to compare wait on a list instead of the call stack.
+bool deep_equal_ignoring_order(const Value& a, const Value& b) {
+    std::vector<std::pair<const Value*, const Value*>> work{{&a, &b}};
+    while (!work.empty()) {
+        const auto [left, right] = work.back();
+        work.pop_back();
+        const bool same = same_level_ignoring_order(*left, *right, [&work](const Value& x, const Value& y) {
+            work.emplace_back(&x, &y);
+            return true;
+        });
+        if (!same) return false;
+    }
+    return true;
+}
+
+bool equal_ignoring_order_from(const Value& a, const Value& b, int depth) {
+    if (depth >= kPlainDepth) return deep_equal_ignoring_order(a, b);
+    return same_level_ignoring_order(
+        a, b, [depth](const Value& x, const Value& y) { return equal_ignoring_order_from(x, y, depth + 1); });
+}
+
+}  // namespace
+
+bool equal_ignoring_order(const Value& a, const Value& b) { return equal_ignoring_order_from(a, b, 0); }
 
 // ---- Writers --------------------------------------------------------------------------------
 

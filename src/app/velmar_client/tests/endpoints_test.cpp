@@ -78,7 +78,7 @@ TEST(Endpoints, RestTakesOnlyHttpSchemes) {
         {"https://backend.example", nullptr},
         {"HTTPS://backend.example", nullptr},
         {"http://127.0.0.1:9000", nullptr},
-        {"http://10.0.0.5:8081", "REST_URL must use TLS"},
+        {"http://10.0.0.5:8081", "REST_URL must use TLS (https://) unless its host is the loopback: "},
         {"ws://127.0.0.1:8081", "REST_URL has the unsupported scheme \"ws\" (https, or http to the loopback): "},
         {"wss://backend.example", "REST_URL has the unsupported scheme \"wss\" (https, or http to the loopback): "},
         {"WSS://backend.example", "REST_URL has the unsupported scheme \"wss\""},

@@ -1,6 +1,7 @@
-// Trees built in code have no nesting limit: a million levels are copied, compared, written,
-// packed and unpacked without running out of call stack. Texts keep the reader's limit, in
-// every reader: a kept raw value and a skipped member stop where a tree stops.
+// Trees built in code have no nesting limit: a million levels are copied, compared (in order
+// and ignoring it), written, packed, unpacked and freed without running out of call stack.
+// Texts keep the reader's limit, in every reader: a kept raw value and a skipped member stop
+// where a tree stops.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ TEST(DeepTree, AMillionLevelsWalkWithoutTheCallStack) {
         EXPECT_TRUE(copy == tree);
         EXPECT_FALSE(copy == nested(kLevels, objects, Value("another leaf, as long as the first")));
         EXPECT_FALSE(copy == nested(kLevels - 1, objects, Value("a leaf longer than a node holds")));
+        EXPECT_TRUE(equal_ignoring_order(copy, tree));
+        EXPECT_FALSE(equal_ignoring_order(copy, nested(kLevels, objects, Value("another leaf, as long as the first"))));
         const std::string written = write(copy);
         EXPECT_EQ(written, nested_text(kLevels, objects, R"("a leaf longer than a node holds")"));
         const PackedValue packed(copy);
@@ -66,6 +69,8 @@ TEST(DeepTree, ShallowTreesWalkAsBefore) {
         const std::string text = nested_text(levels, levels % 2 == 0, std::to_string(levels));
         EXPECT_EQ(write(tree), text);
         EXPECT_EQ(Value(tree), tree);
+        EXPECT_TRUE(equal_ignoring_order(tree, Value(tree)));
+        EXPECT_EQ(equal_ignoring_order(tree, nested(levels, levels % 2 == 0, Value(levels + 1))), false);
         EXPECT_EQ(PackedValue(tree).to_value(), tree);
         EXPECT_EQ(write(PackedValue(tree).root()), text);
     }
@@ -89,11 +94,16 @@ TEST(DeepTree, RawValuesAndSkippedMembersStopAtTheReadersLimit) {
     // A skipped member counts its record's own level: 126 more fit, the 127th stops.
     const auto skipped = [](std::size_t levels) { return R"({"name":"n","zzz":)" + nested_text(levels, false, "1") + "}"; };
     EXPECT_TRUE(read<DeepProbe>(skipped(126)));
-    EXPECT_EQ(read<DeepProbe>(skipped(127)).error().message, "recursion limit exceeded");
-    // Far past the limit, every reader stops at the same place and never recurses.
+    EXPECT_EQ(read<DeepProbe>(skipped(127)).error().text(), parse(skipped(127)).error().text());
+    // Far past the limit, every reader stops at the same place and never recurses; a skip that
+    // does not count levels walks all of them without the call stack.
     const std::string hostile = nested_text(kLevels, true, "1");
-    EXPECT_EQ(read<RawJson>(hostile).error().message, "recursion limit exceeded");
-    EXPECT_EQ(Document::parse(hostile).error().message, "recursion limit exceeded");
+    const std::string stop = parse(hostile).error().text();
+    EXPECT_EQ(stop, "recursion limit exceeded at line 1 column 636");  // the 128th "{"
+    EXPECT_EQ(read<RawJson>(hostile).error().text(), stop);
+    EXPECT_EQ(Document::parse(hostile).error().text(), stop);
+    EXPECT_EQ(read<DeepProbe>(skipped(kLevels)).error().text(), parse(skipped(kLevels)).error().text());
+    EXPECT_TRUE(read<DeepProbe>(skipped(kLevels), ReadOptions{.limit_skipped_depth = false}));
 }
 
 }  // namespace

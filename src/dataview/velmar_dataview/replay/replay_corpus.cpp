@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kSpecSuffix = ".spec.json";
 constexpr std::string_view kKeySuffix = ".key.json";
 constexpr std::string_view kMissing = "is missing";
+constexpr std::string_view kFamilyOut = "leads out of the replay folder";
 
 ReplayCorpusError corpus_error(const fs::path& path, std::string_view what) {
     return ReplayCorpusError{path, fmt::format("{}: {}", path.string(), what)};
@@ -53,13 +54,17 @@ std::string shown_name(const fs::path& path) {
     return shown;
 }
 
-// The entries of a family folder; an absent folder has none. A family folder that is a link
-// out of the replay folder is refused like a key file that is one: its documents are not ours.
-std::expected<std::vector<fs::path>, ReplayCorpusError> list_family(const fs::path& directory, const fs::path& folder) {
+// A family folder that is a link out of the replay folder holds documents that are not ours.
+bool family_leads_out(const fs::path& directory, const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error) && !stays_inside(directory, folder);
+}
+
+// The entries of a family folder; an absent folder has none.
+std::expected<std::vector<fs::path>, ReplayCorpusError> list_family(const fs::path& folder) {
     std::vector<fs::path> entries;
     std::error_code error;
     if (!fs::is_directory(folder, error)) return entries;
-    if (!stays_inside(directory, folder)) return std::unexpected(corpus_error(folder, "leads out of the replay folder"));
     fs::directory_iterator listing(folder, error);
     if (error) return std::unexpected(corpus_error(folder, error.message()));
     for (const auto& entry : listing) entries.push_back(entry.path());
@@ -68,11 +73,20 @@ std::expected<std::vector<fs::path>, ReplayCorpusError> list_family(const fs::pa
 
 }  // namespace
 
+std::expected<void, ReplayCorpusError> check_family_folders(const fs::path& directory) {
+    for (const char* family : {"data", "discovery"}) {
+        const fs::path folder = directory / family;
+        if (family_leads_out(directory, folder)) return std::unexpected(corpus_error(folder, kFamilyOut));
+    }
+    return {};
+}
+
 std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const fs::path& directory, const ReplaySay& say) {
     ReplayCorpus corpus;
     corpus.directory = directory;
+    if (auto families = check_family_folders(directory); !families) return std::unexpected(families.error());
 
-    auto data = list_family(directory, directory / "data");
+    auto data = list_family(directory / "data");
     if (!data) return std::unexpected(data.error());
     for (const fs::path& key_file : *data) {
         const std::string name = key_file.filename().string();
@@ -99,7 +113,7 @@ std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const fs::path
         corpus.data.insert_or_assign(std::move(*key), std::pair{std::move(*spec), document});
     }
 
-    auto discovery = list_family(directory, directory / "discovery");
+    auto discovery = list_family(directory / "discovery");
     if (!discovery) return std::unexpected(discovery.error());
     for (const fs::path& key_file : *discovery) {
         const std::string name = key_file.filename().string();
@@ -126,6 +140,9 @@ std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const fs::path
 }
 
 std::expected<std::string, std::string> read_replay_document(const fs::path& document) {
+    const fs::path family = document.parent_path();
+    if (family_leads_out(family.has_parent_path() ? family.parent_path() : fs::path("."), family))
+        return std::unexpected(std::string(kFamilyOut));
     auto read = read_regular_file(document, kReplayDocumentLimit, document.parent_path());
     if (!read) return std::unexpected(read.error().message());
     if (!*read) return std::unexpected(std::string("cannot be read"));

@@ -40,8 +40,13 @@ inline constexpr std::size_t kReplayDocumentLimit = std::size_t{1} << 30;
 // line; a folder or key file that cannot be read fails the load.
 std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const std::filesystem::path& directory,
                                                                    const ReplaySay& say);
-// A document of the corpus, read when an answer needs it, by the same rules; the error is the
-// reason ("not a regular file", "not valid UTF-8", ...).
+// A "data" or "discovery" folder that is a link out of the replay folder refuses the whole
+// folder ("<folder>: leads out of the replay folder"), as a key file that is one does; absent
+// families pass.
+std::expected<void, ReplayCorpusError> check_family_folders(const std::filesystem::path& directory);
+// A document of the corpus (<replay folder>/<family>/<name>.json), read when an answer needs it,
+// by the same rules: its family folder is checked again, as it may have become a link out since
+// the load. The error is the reason ("not a regular file", "leads out of the replay folder", ...).
 std::expected<std::string, std::string> read_replay_document(const std::filesystem::path& document);
 
 }  // namespace velmar::velmar_dataview

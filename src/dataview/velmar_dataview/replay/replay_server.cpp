@@ -45,6 +45,8 @@ ReplayServer::ReplayServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 
 std::expected<std::unique_ptr<ReplayServer>, std::string> ReplayServer::start(std::filesystem::path corpus,
                                                                               std::uint16_t port) {
+    // Refused as the client's own replay refuses it; each read checks again.
+    if (auto families = check_family_folders(corpus); !families) return std::unexpected(families.error().text);
     auto impl = std::make_unique<Impl>();
     impl->corpus = std::move(corpus);
     Impl* raw = impl.get();

@@ -83,5 +83,36 @@ TEST(HttpReplay, TheReplayServerAnswersWhatWasCaptured) {
     EXPECT_EQ(failures, 1) << "nothing captured under the path: a failed reply";
 }
 
+TEST(HttpReplay, TheReplayServerServesNothingThroughAFamilyFolderThatLinksOut) {
+    test_support::TempDir dir;
+    const std::filesystem::path corpus = dir.path() / "corpus", elsewhere = dir.path() / "elsewhere";
+    const DataViewSpec view = view_named("positions");
+    testing::internal::CaptureStderr();
+    {
+        auto captured = CaptureCorpus::open(elsewhere);
+        ASSERT_TRUE(captured);
+        (*captured)->capture_data(spec_key_text(view), kServedTree);
+    }
+    testing::internal::GetCapturedStderr();
+    std::filesystem::create_directories(corpus);
+    std::filesystem::create_directory_symlink(elsewhere / "data", corpus / "data");
+    auto refused = ReplayServer::start(corpus, 0);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), (corpus / "data").string() + ": leads out of the replay folder");
+
+    // A folder that becomes such a link while the server runs: its documents are not served.
+    std::filesystem::remove(corpus / "data");
+    std::filesystem::create_directory(corpus / "data");
+    auto server = ReplayServer::start(corpus, 0);
+    ASSERT_TRUE(server) << server.error();
+    std::filesystem::remove(corpus / "data");
+    std::filesystem::create_directory_symlink(elsewhere / "data", corpus / "data");
+    HttpReplayRun run((*server)->port());
+    run.arm.request_data("a", view);
+    run.until(1);
+    ASSERT_EQ(run.replies.size(), 1u);
+    EXPECT_TRUE(run.replies[0].failed());
+}
+
 }  // namespace
 }  // namespace velmar::velmar_dataview

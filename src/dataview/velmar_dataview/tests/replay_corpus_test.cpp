@@ -165,5 +165,18 @@ TEST_F(ReplayCorpusTest, ADocumentReadWhenNeededFollowsTheSameRules) {
     EXPECT_EQ(read_replay_document(data_ / "latin1.json").error(), "not valid UTF-8");
 }
 
+TEST_F(ReplayCorpusTest, AFamilyFolderThatBecomesALinkOutAfterTheLoadIsNotReadThrough) {
+    write(data_ / "secret.spec.json", kSpec);
+    write(data_ / "secret.json", R"({"rows":["ours"]})");
+    const Loaded loaded = load(root_);
+    ASSERT_TRUE(loaded.corpus.has_value()) << loaded.corpus.error().text;
+    const fs::path document = loaded.corpus->data.begin()->second.second;
+    EXPECT_EQ(read_replay_document(document), R"({"rows":["ours"]})");
+    fs::remove_all(data_);
+    fs::create_directory_symlink(outside_, data_);
+    EXPECT_EQ(read_replay_document(document).error(), "leads out of the replay folder");
+    EXPECT_EQ(check_family_folders(root_).error().text, data_.string() + ": leads out of the replay folder");
+}
+
 }  // namespace
 }  // namespace velmar::velmar_dataview
