@@ -297,8 +297,10 @@ void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
 void WireForm::set_look(const FormMetrics& metrics, ui_paint::FontSystem& fonts) {
     if (metrics == metrics_) return;
     metrics_ = metrics;
-    // The lists' rows follow the control height; an open list is placed again at the next layout.
+    // The lists' rows follow the control height; an open list takes it at once and follows its
+    // box at the next layout.
     channel_options_->height = view_options_->height = metrics_.control_height + 4;
+    if (Picker* picker = open_combo()) picker->place_list(host_);
     restyle(fonts);
     if (open_) revalidate();
 }
