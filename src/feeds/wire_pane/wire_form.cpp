@@ -30,6 +30,9 @@ ui_edit::FieldStyle field_style(const FormMetrics& metrics, std::string family) 
     return style;
 }
 
+// The open list of either picker is at most this high.
+constexpr float kListHeight = 220.0f;
+
 }  // namespace
 
 FormMetrics FormMetrics::for_density(std::uint64_t density) {
@@ -42,7 +45,9 @@ WireForm::WireForm(ui_paint::FontSystem& fonts)
     : topic_(std::string(kTopicPlaceholder), "", ui_edit::printable_char, field_style(metrics_, "sans-serif"), fonts),
       description_(std::string(kDescriptionPlaceholder), "", ui_edit::printable_char, field_style(metrics_, "sans-serif"),
                    fonts),
-      cron_("", kDefaultCron, ui_edit::printable_char, field_style(metrics_, "monospace"), fonts) {
+      cron_("", kDefaultCron, ui_edit::printable_char, field_style(metrics_, "monospace"), fonts),
+      channel_(*channel_options_, field_style(metrics_, "sans-serif"), {kListHeight, false}, 0),
+      view_(*view_options_, field_style(metrics_, "sans-serif"), {kListHeight, false}, 0) {
     publish_.set_selected(0);
     presets_.set_selected(2);
     window_.resize_edges = ui_frames::ResizeEdges::None;
@@ -59,20 +64,27 @@ void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vec
     window_.close_button.hovered = false;
     window_.open();
     channel_hovered_ = view_hovered_ = false;
-    list_hover_.reset();
     existing_.assign(existing.begin(), existing.end());
     channels_ = std::move(channels);
     views_ = std::move(views);
-    view_.reset();
+    channel_options_->names.clear();
+    for (const ChannelChoice& choice : channels_) channel_options_->names.push_back(choice.name);
+    view_options_->names.clear();
+    for (const ViewChoice& choice : views_) view_options_->names.push_back(choice.group + " › " + choice.name);
+    for (Picker* picker : {&channel_, &view_}) {
+        picker->close_list();
+        picker->current.reset();
+    }
+    channel_.option_count = channels_.size();
+    view_.option_count = views_.size();
     seeded_ = false;
-    channel_ = channels_.size() == 1 ? std::optional<std::size_t>(0) : std::nullopt;
+    if (channels_.size() == 1) channel_.current = 0;
     replace_text(topic_, "", fonts);
     replace_text(description_, "", fonts);
     replace_text(cron_, kDefaultCron, fonts);
     publish_.segment_enabled = {true, true};
     publish_.set_selected(0);
     focus_ = Focus::kTopic;
-    list_ = OpenList::kNone;
     pressed_ = Pressed::kNone;
     create_hovered_ = cancel_hovered_ = false;
     for (ui_splits::Segmented* segments : {&publish_, &presets_}) {
@@ -99,8 +111,8 @@ void WireForm::open_for_view(ViewChoice view, std::vector<ChannelChoice> channel
 void WireForm::close() {
     open_ = false;
     ++generation_;
-    list_ = OpenList::kNone;
-    list_hover_.reset();
+    channel_.close_list();
+    view_.close_list();
     focus_ = Focus::kNone;
     pressed_ = Pressed::kNone;
     // The window fades out under the pointer: none of its marks may stay lit meanwhile.
@@ -119,13 +131,15 @@ void WireForm::cancel() {
 }
 
 void WireForm::submit() {
-    if (!open_ || !create_enabled_ || !channel_ || *channel_ >= channels_.size()) return;
-    const std::string& channel = channels_[*channel_].id;
+    const std::optional<std::size_t> chosen = channel_.current;
+    if (!open_ || !create_enabled_ || !chosen || *chosen >= channels_.size()) return;
+    const std::string& channel = channels_[*chosen].id;
     if (kind_ == FormKind::kSignal) {
         outbox_.push_back({feed_service::NewSignal{channel, trimmed(topic_), trimmed(description_), trimmed(cron_)}});
     } else {
-        if (!view_ || *view_ >= views_.size()) return;
-        const ViewChoice& view = views_[*view_];
+        const std::optional<std::size_t> view_index = view_.current;
+        if (!view_index || *view_index >= views_.size()) return;
+        const ViewChoice& view = views_[*view_index];
         std::optional<std::string> cron;
         if (publish() == PublishMode::kOnSchedule) cron = trimmed(cron_);
         outbox_.push_back({feed_service::NewSubscription{channel, trimmed(topic_), view.spec, std::move(cron),
@@ -135,17 +149,18 @@ void WireForm::submit() {
 }
 
 void WireForm::choose_channel(std::optional<std::size_t> index) {
-    channel_ = index && *index < channels_.size() ? index : std::nullopt;
+    channel_.current = index && *index < channels_.size() ? index : std::nullopt;
     revalidate();
 }
 
 void WireForm::choose_view(std::optional<std::size_t> index) {
-    view_ = index && *index < views_.size() ? index : std::nullopt;
+    view_.current = index && *index < views_.size() ? index : std::nullopt;
     apply_view();
 }
 
 void WireForm::apply_view() {
-    const bool live_allowed = !view_ || !views_[*view_].schedule_only;
+    const std::optional<std::size_t> view = view_.current;
+    const bool live_allowed = !view || !views_[*view].schedule_only;
     publish_.segment_enabled = {live_allowed, true};
     if (!live_allowed) {
         if (publish_.hovered == 0) publish_.hovered.reset();
@@ -165,6 +180,20 @@ void WireForm::choose_preset(std::size_t index, ui_paint::FontSystem& fonts) {
     if (index >= kSchedulePresets.size()) return;
     replace_text(cron_, kSchedulePresets[index].second, fonts);
     revalidate();
+}
+
+WireForm::Picker* WireForm::open_combo() noexcept {
+    return channel_.is_open() ? &channel_ : view_.is_open() ? &view_ : nullptr;
+}
+
+const WireForm::Picker* WireForm::open_combo() const noexcept {
+    return channel_.is_open() ? &channel_ : view_.is_open() ? &view_ : nullptr;
+}
+
+void WireForm::picked(const Picker& picker, const ui_lists::ComboPick& pick) {
+    if (!pick.picked) return;
+    if (&picker == &channel_) choose_channel(pick.value);
+    else choose_view(pick.value);
 }
 
 bool WireForm::schedule_shown() const {
@@ -190,17 +219,17 @@ void WireForm::revalidate() {
     }
 
     const std::string topic = trimmed(topic_);
+    const std::optional<std::size_t> channel = channel_.current, view = view_.current;
     warning_.clear();
-    if (channel_ && !topic.empty() &&
-        feed_service::find_feed_row(existing_, channels_[*channel_].id, topic) != nullptr)
-        warning_ = "‘" + topic + "’ already publishes on " + channels_[*channel_].name +
+    if (channel && !topic.empty() && feed_service::find_feed_row(existing_, channels_[*channel].id, topic) != nullptr)
+        warning_ = "‘" + topic + "’ already publishes on " + channels_[*channel].name +
                    " — the new feed will overlap it until the old one is cancelled";
 
     const bool cron_ok = cron_error_.empty();
-    bool enabled = channel_.has_value() && !topic.empty();
+    bool enabled = channel.has_value() && !topic.empty();
     if (kind_ == FormKind::kSignal) enabled = enabled && cron_ok;
-    else if (publish() == PublishMode::kOnSchedule) enabled = enabled && view_ && cron_ok;
-    else enabled = enabled && view_ && !views_[*view_].schedule_only;
+    else if (publish() == PublishMode::kOnSchedule) enabled = enabled && view && cron_ok;
+    else enabled = enabled && view && !views_[*view].schedule_only;
     create_enabled_ = enabled;
 }
 
@@ -215,7 +244,7 @@ ui_edit::TextField* WireForm::focused_field() {
 }
 
 void WireForm::type(std::string_view text, ui_paint::FontSystem& fonts) {
-    if (!open_ || list_ != OpenList::kNone) return;
+    if (!open_ || open_combo() != nullptr) return;
     ++generation_;
     ui_edit::TextField* field = focused_field();
     if (field == nullptr) return;
@@ -226,19 +255,14 @@ void WireForm::type(std::string_view text, ui_paint::FontSystem& fonts) {
 void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
     if (!open_) return;
     ++generation_;
-    if (list_ != OpenList::kNone) {
-        const std::size_t count = list_ == OpenList::kChannels ? channels_.size() : views_.size();
-        if (key == FormKey::kEnter && list_hover_) {
-            if (list_ == OpenList::kChannels) choose_channel(list_hover_);
-            else choose_view(list_hover_);
-            list_ = OpenList::kNone;
+    if (Picker* picker = open_combo()) {
+        if (key == FormKey::kEnter) {
+            picked(*picker, picker->pick_highlighted());
         } else if (key == FormKey::kEscape) {
-            list_ = OpenList::kNone;
-        } else if ((key == FormKey::kUp || key == FormKey::kDown) && count > 0) {
-            // With nothing highlighted yet either key lights the first row.
-            if (!list_hover_) list_hover_ = 0;
-            else list_hover_ = key == FormKey::kUp ? (*list_hover_ == 0 ? 0 : *list_hover_ - 1) : std::min(*list_hover_ + 1, count - 1);
-            show_list_row(list_hover_);
+            channel_.close_list();
+            view_.close_list();
+        } else if (key == FormKey::kUp || key == FormKey::kDown) {
+            picker->move_highlight(key == FormKey::kUp ? -1 : 1);
         }
         return;
     }
@@ -273,6 +297,10 @@ void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
 void WireForm::set_look(const FormMetrics& metrics, ui_paint::FontSystem& fonts) {
     if (metrics == metrics_) return;
     metrics_ = metrics;
+    // The lists' rows follow the control height; an open list takes it at once and follows its
+    // box at the next layout.
+    channel_options_->height = view_options_->height = metrics_.control_height + 4;
+    if (Picker* picker = open_combo()) picker->place_list(host_);
     restyle(fonts);
     if (open_) revalidate();
 }

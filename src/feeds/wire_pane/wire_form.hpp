@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,7 @@
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_field.hpp"
 #include "ui/ui_frames/float_window.hpp"
+#include "ui/ui_lists/combo_box.hpp"
 #include "ui/ui_splits/segmented.hpp"
 
 namespace velmar::wire_pane {
@@ -139,7 +141,7 @@ public:
     const std::string& cron_error() const noexcept { return cron_error_; }
     const std::string& warning() const noexcept { return warning_; }
     std::string cron_text() const { return cron_.text(); }
-    std::optional<std::size_t> channel() const noexcept { return channel_; }
+    std::optional<std::size_t> channel() const noexcept { return channel_.current; }
     const std::vector<ViewChoice>& views() const noexcept { return views_; }
     PublishMode publish() const noexcept { return static_cast<PublishMode>(publish_.selected.value_or(0)); }
     const Rect& window() const noexcept { return frame_; }
@@ -147,10 +149,12 @@ public:
     std::uint64_t shaped_count() const noexcept { return shaped_count_; }
     bool any_hover() const noexcept {
         return create_hovered_ || cancel_hovered_ || channel_hovered_ || view_hovered_ || window_.close_button.hovered ||
-               publish_.hovered || presets_.hovered || list_hover_;
+               publish_.hovered || presets_.hovered || (open_combo() != nullptr && open_combo()->highlighted());
     }
-    const Rect& channel_box() const noexcept { return channel_box_; }
-    const Rect& open_list() const noexcept { return list_rect_; }  // empty while no list is open
+    const Rect& channel_box() const noexcept { return channel_.anchor; }
+    const Rect& view_box() const noexcept { return view_.anchor; }
+    // The open channel or view list's frame; empty while no list is open.
+    Rect open_list() const noexcept;
     bool wants_keyboard() const noexcept { return open_ && focus_ != Focus::kNone; }
     // The text field that has the keyboard (1 topic, 2 description, 3 schedule); 0 with none.
     // Moves on every opening, closing, press, release, key, typed text and hover change.
@@ -162,7 +166,15 @@ public:
 private:
     enum class Focus : std::uint8_t { kNone, kTopic, kDescription, kCron };
     enum class Row : std::uint8_t { kView, kChannel, kTopic, kDescription, kPublish, kPresets, kCron };
-    enum class Pressed : std::uint8_t { kNone, kChannelBox, kViewBox, kCreate, kCancel, kClose, kListRow };
+    enum class Pressed : std::uint8_t { kNone, kChannelBox, kViewBox, kCreate, kCancel, kClose };
+    // A picker's options as its list shows them; each row is as high as a control plus 4.
+    struct Options {
+        float height = 32;
+        std::vector<std::string> names;
+        float row_height() const { return height; }
+        std::string_view label(std::size_t option) const { return names[option]; }
+    };
+    using Picker = ui_lists::ComboBox<Options>;
 
     void revalidate();
     void apply_view();
@@ -170,10 +182,12 @@ private:
     bool schedule_shown() const;
     std::vector<Row> rows() const;
     ui_edit::TextField* focused_field();
-    std::size_t list_count() const;
-    std::size_t list_rows_shown() const;
-    std::optional<std::size_t> list_row_at(Point at) const;
-    void show_list_row(std::optional<std::size_t> row);
+    // The picker whose list is open, if any; opening one closes the other.
+    Picker* open_combo() noexcept;
+    const Picker* open_combo() const noexcept;
+    void open_picker(Picker& picker, ui_paint::FontSystem& fonts);
+    // A pick in a list: the channel revalidates, the view adapts the publish modes.
+    void picked(const Picker& picker, const ui_lists::ComboPick& pick);
     void paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect, const ShapedText& text,
                    bool pressed, bool hovered) const;
     void paint_placeholder(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const ShapedText& text,
@@ -184,7 +198,6 @@ private:
         const float t = window_.progress;
         return (3.0f - 2.0f * t) * t * t;
     }
-    std::vector<std::string> list_options() const;
     // Measured once a metrics or font change; layout only adds the numbers up.
     void measure_texts(ui_paint::FontSystem& fonts);
     // The texts that follow the fields (status, warning, chosen options, list rows), shaped again
@@ -202,8 +215,13 @@ private:
     std::vector<ChannelChoice> channels_;
     std::vector<ViewChoice> views_;
     std::vector<feed_service::FeedEntry> existing_;
-    std::optional<std::size_t> channel_, view_;
     ui_edit::TextField topic_, description_, cron_;
+    // The pickers keep the chosen index (`current`), the box rectangle (`anchor`) and the open
+    // list; their options live apart so that the boxes keep their address when the form moves.
+    std::unique_ptr<Options> channel_options_ = std::make_unique<Options>();
+    std::unique_ptr<Options> view_options_ = std::make_unique<Options>();
+    Picker channel_, view_;
+    ui_edit::EditPaint list_field_look_;  // the kit's list painter asks for one; the lists have no filter
     ui_splits::Segmented publish_{2}, presets_{kSchedulePresets.size()};
     Focus focus_ = Focus::kTopic;
     bool caret_visible_ = true;
@@ -216,10 +234,6 @@ private:
     bool create_enabled_ = false;
     std::vector<FormOutcome> outbox_;
 
-    enum class OpenList : std::uint8_t { kNone, kChannels, kViews };
-    OpenList list_ = OpenList::kNone;
-    std::optional<std::size_t> list_hover_;
-    std::size_t list_first_ = 0;  // the open list's first shown row
     Pressed pressed_ = Pressed::kNone;
     bool create_hovered_ = false, cancel_hovered_ = false;
     bool channel_hovered_ = false, view_hovered_ = false;
@@ -230,7 +244,6 @@ private:
     ui_frames::FloatWindow window_ = ui_frames::FloatWindow::new_centered("", 520, 400);
 
     Rect host_{}, frame_{}, close_{}, create_rect_{}, cancel_rect_{}, status_{}, warning_rect_{};
-    Rect view_box_{}, channel_box_{}, list_rect_{};
     std::vector<std::pair<Row, Rect>> row_rects_;  // the shown rows, top to bottom
     std::array<ui_edit::EditPaint, 3> edit_paints_;  // one a field: each keeps its shaped rows
 

@@ -8,6 +8,7 @@
 #include "paint/ui_paint/fade_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/table/paint/table_palette.hpp"
+#include "ui/ui_lists/list_paint.hpp"
 
 namespace velmar::wire_pane {
 namespace {
@@ -29,7 +30,7 @@ void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
     host_ = host;
     row_rects_.clear();
     if (!kind_) {
-        frame_ = close_ = create_rect_ = cancel_rect_ = status_ = warning_rect_ = view_box_ = channel_box_ = {};
+        frame_ = close_ = create_rect_ = cancel_rect_ = status_ = warning_rect_ = channel_.anchor = view_.anchor = {};
         return;
     }
     const FormMetrics& m = metrics_;
@@ -63,15 +64,15 @@ void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
     const float control_x = x + m.caption_width + m.row_gap;
     const float control_width = std::max(x + rects.content.width - control_x, 0.0f);
     const float right = x + rects.content.width;
-    view_box_ = channel_box_ = {};
+    channel_.anchor = view_.anchor = {};
     topic_.rect = description_.rect = cron_.rect = {};
     publish_.rect = presets_.rect = {};
     for (std::size_t index = 0; index < shown.size(); ++index) {
         const Rect control{control_x, y + static_cast<float>(index) * step, control_width, m.control_height};
         row_rects_.emplace_back(shown[index], control);
         switch (shown[index]) {
-            case Row::kView: view_box_ = control; break;
-            case Row::kChannel: channel_box_ = control; break;
+            case Row::kView: view_.anchor = control; break;
+            case Row::kChannel: channel_.anchor = control; break;
             case Row::kTopic: topic_.rect = control; break;
             case Row::kDescription: description_.rect = control; break;
             case Row::kCron: cron_.rect = control; break;
@@ -95,13 +96,8 @@ void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
     const float button_y = below + m.button_gap;
     create_rect_ = {right - button_widths_[0], button_y, button_widths_[0], m.control_height};
     cancel_rect_ = {create_rect_.x - m.row_gap - button_widths_[1], button_y, button_widths_[1], m.control_height};
-    const float row_height = m.control_height + 4;
-    const Rect& box = list_ == OpenList::kViews ? view_box_ : channel_box_;
-    const std::size_t count = list_ == OpenList::kViews ? views_.size() : channels_.size();
-    list_rect_ = list_ == OpenList::kNone
-                     ? Rect{}
-                     : Rect{box.x, box.y + box.height + 2, box.width,
-                            std::min(static_cast<float>(count) * row_height, 220.0f)};
+    // An open list stays under its box when the host or the look moved it.
+    if (Picker* picker = open_combo()) picker->place_list(host);
     shape_texts(fonts);
 }
 
@@ -155,23 +151,19 @@ void WireForm::shape_texts(ui_paint::FontSystem& fonts) {
     warning_labels_.resize(warning_lines_.size());
     for (std::size_t line = 0; line < warning_lines_.size(); ++line)
         shape(warning_labels_[line], warning_lines_[line], m.hint_size, m.hint_line, 400, fonts);
-    shape(channel_text_, channel_ && *channel_ < channels_.size() ? std::string_view(channels_[*channel_].name) : "",
-          m.caption_size, m.caption_line, 400, fonts);
-    shape(view_text_, view_ && *view_ < views_.size() ? views_[*view_].group + " › " + views_[*view_].name : "",
-          m.caption_size, m.caption_line, 400, fonts);
-    const std::vector<std::string> options = list_options();
-    list_labels_.resize(options.size());
-    for (std::size_t index = 0; index < options.size(); ++index)
-        shape(list_labels_[index], options[index], m.caption_size, m.caption_line, 400, fonts);
-}
-
-std::vector<std::string> WireForm::list_options() const {
-    std::vector<std::string> options;
-    if (list_ == OpenList::kChannels)
-        for (const ChannelChoice& choice : channels_) options.push_back(choice.name);
-    if (list_ == OpenList::kViews)
-        for (const ViewChoice& choice : views_) options.push_back(choice.group + " › " + choice.name);
-    return options;
+    const auto chosen = [](const Picker& picker, const Options& options) {
+        const std::optional<std::size_t> index = picker.current;
+        return index && *index < options.names.size() ? std::string_view(options.names[*index]) : std::string_view();
+    };
+    shape(channel_text_, chosen(channel_, *channel_options_), m.caption_size, m.caption_line, 400, fonts);
+    shape(view_text_, chosen(view_, *view_options_), m.caption_size, m.caption_line, 400, fonts);
+    // Only the open list's rows are shaped; they are shaped again when the other list opens.
+    const Picker* picker = open_combo();
+    const std::vector<std::string>* options =
+        picker == &channel_ ? &channel_options_->names : picker == &view_ ? &view_options_->names : nullptr;
+    list_labels_.resize(options != nullptr ? options->size() : 0);
+    for (std::size_t index = 0; index < list_labels_.size(); ++index)
+        shape(list_labels_[index], (*options)[index], m.caption_size, m.caption_line, 400, fonts);
 }
 
 void WireForm::shift(float dx, float dy) {
@@ -180,14 +172,24 @@ void WireForm::shift(float dx, float dy) {
         rect.x += dx;
         rect.y += dy;
     };
-    for (Rect* rect : {&frame_, &close_, &create_rect_, &cancel_rect_, &status_, &warning_rect_, &view_box_, &channel_box_,
-                       &list_rect_, &topic_.rect, &description_.rect, &cron_.rect, &publish_.rect, &presets_.rect})
+    for (Rect* rect : {&frame_, &close_, &create_rect_, &cancel_rect_, &status_, &warning_rect_, &view_.anchor,
+                       &channel_.anchor, &topic_.rect, &description_.rect, &cron_.rect, &publish_.rect, &presets_.rect})
         move(*rect);
     for (auto& [row, rect] : row_rects_) move(rect);
 }
 
 // Opening fades the window in; a cancel or a submit fades it out, taking no more input meanwhile.
-bool WireForm::advance(float dt) { return window_.tick(dt); }
+// An open list fades its scrollbar in while the pointer is over it.
+bool WireForm::advance(float dt) {
+    bool moving = window_.tick(dt);
+    if (Picker* picker = open_combo()) moving |= picker->list()->rows.tick(dt);
+    return moving;
+}
+
+Rect WireForm::open_list() const noexcept {
+    const Picker* picker = open_combo();
+    return picker != nullptr ? picker->list()->frame : Rect{};
+}
 
 bool WireForm::hover(Point at) {
     if (!open_) return false;
@@ -206,13 +208,10 @@ bool WireForm::hover(Point at) {
     bool changed = window_.close_button.hovered != close_was;
     changed |= publish_.hover(at);
     changed |= presets_.hover(at);
-    if (const std::optional<std::size_t> row = list_row_at(at)) {
-        changed |= list_hover_ != row;
-        list_hover_ = row;
-    }
+    if (Picker* picker = open_combo()) changed |= picker->pointer_move(at.x, at.y);
     const bool over_create = inside(create_rect_, at), over_cancel = inside(cancel_rect_, at);
-    const bool over_channel = inside(channel_box_, at);
-    const bool over_view = kind_ == FormKind::kSubscription && !views_.empty() && inside(view_box_, at);
+    const bool over_channel = inside(channel_.anchor, at);
+    const bool over_view = kind_ == FormKind::kSubscription && !views_.empty() && inside(view_.anchor, at);
     changed |= over_create != create_hovered_ || over_cancel != cancel_hovered_ || over_channel != channel_hovered_ ||
                over_view != view_hovered_;
     create_hovered_ = over_create;
@@ -226,16 +225,12 @@ bool WireForm::hover(Point at) {
 bool WireForm::press(Point at, ui_paint::FontSystem& fonts) {
     if (!open_) return false;
     ++generation_;
-    if (list_ != OpenList::kNone) {
-        if (inside(list_rect_, at)) {
-            if (const std::optional<std::size_t> row = list_row_at(at)) {
-                if (list_ == OpenList::kChannels) choose_channel(row);
-                else choose_view(row);
-            }
-            list_ = OpenList::kNone;
-            return true;
-        }
-        list_ = OpenList::kNone;
+    // An open list takes the press first: a row picks, its scrollbar scrolls, and a press
+    // outside it closes it and goes on.
+    if (Picker* picker = open_combo()) {
+        const bool in_list = inside(picker->list()->frame, at);
+        picked(*picker, picker->press(at.x, at.y, fonts));
+        if (in_list) return true;
     }
     // A press starts from no marks: the buttons' and segments' hover comes back with the next move.
     pressed_ = Pressed::kNone;
@@ -259,8 +254,8 @@ bool WireForm::press(Point at, ui_paint::FontSystem& fonts) {
         return true;
     }
     focus_ = Focus::kNone;
-    if (kind_ == FormKind::kSubscription && !views_.empty() && inside(view_box_, at)) pressed_ = Pressed::kViewBox;
-    else if (inside(channel_box_, at)) pressed_ = Pressed::kChannelBox;
+    if (kind_ == FormKind::kSubscription && !views_.empty() && inside(view_.anchor, at)) pressed_ = Pressed::kViewBox;
+    else if (inside(channel_.anchor, at)) pressed_ = Pressed::kChannelBox;
     else if (publish_.press(at) || presets_.press(at)) return true;
     else if (create_enabled_ && inside(create_rect_, at)) pressed_ = Pressed::kCreate;
     else if (inside(cancel_rect_, at)) pressed_ = Pressed::kCancel;
@@ -271,22 +266,16 @@ bool WireForm::release(Point at, ui_paint::FontSystem& fonts) {
     if (!open_) return false;
     ++generation_;
     const Pressed pressed = std::exchange(pressed_, Pressed::kNone);
+    channel_.release();  // a scrollbar drag ends
+    view_.release();
     if (window_.release(at) && pressed == Pressed::kClose) {
         cancel();
         return true;
     }
-    if (pressed == Pressed::kChannelBox && inside(channel_box_, at)) {
-        list_ = OpenList::kChannels;
-        list_hover_ = channel_;
-        list_first_ = 0;
-        layout(host_, fonts);
-        show_list_row(channel_);
-    } else if (pressed == Pressed::kViewBox && inside(view_box_, at)) {
-        list_ = OpenList::kViews;
-        list_hover_ = view_;
-        list_first_ = 0;
-        layout(host_, fonts);
-        show_list_row(view_);
+    if (pressed == Pressed::kChannelBox && inside(channel_.anchor, at)) {
+        open_picker(channel_, fonts);
+    } else if (pressed == Pressed::kViewBox && inside(view_.anchor, at)) {
+        open_picker(view_, fonts);
     } else if (pressed == Pressed::kCreate && create_enabled_ && inside(create_rect_, at)) {
         submit();
     } else if (pressed == Pressed::kCancel && inside(cancel_rect_, at)) {
@@ -297,41 +286,22 @@ bool WireForm::release(Point at, ui_paint::FontSystem& fonts) {
     return true;
 }
 
-std::size_t WireForm::list_count() const {
-    if (list_ == OpenList::kChannels) return channels_.size();
-    return list_ == OpenList::kViews ? views_.size() : 0;
+// The list opens under its box with the chosen option lit and in view; the other list closes.
+void WireForm::open_picker(Picker& picker, ui_paint::FontSystem& fonts) {
+    (&picker == &channel_ ? view_ : channel_).close_list();
+    picker.open_list(fonts, host_);
+    layout(host_, fonts);  // shapes the list's rows
 }
 
-std::size_t WireForm::list_rows_shown() const {
-    const float row_height = metrics_.control_height + 4;
-    return row_height > 0 ? static_cast<std::size_t>(std::floor(list_rect_.height / row_height + 0.001f)) : 0;
-}
-
-std::optional<std::size_t> WireForm::list_row_at(Point at) const {
-    if (list_ == OpenList::kNone || !inside(list_rect_, at)) return std::nullopt;
-    // Only whole rows are shown; the strip under the last of them holds none.
-    const auto shown_row = static_cast<std::size_t>((at.y - list_rect_.y) / (metrics_.control_height + 4));
-    const std::size_t row = list_first_ + shown_row;
-    return shown_row < list_rows_shown() && row < list_count() ? std::optional(row) : std::nullopt;
-}
-
-// Moves the open list so that `row` is among its shown rows.
-void WireForm::show_list_row(std::optional<std::size_t> row) {
-    const std::size_t shown = std::max<std::size_t>(list_rows_shown(), 1);
-    if (!row) return;
-    if (*row < list_first_) list_first_ = *row;
-    else if (*row >= list_first_ + shown) list_first_ = *row + 1 - shown;
-}
-
+// A wheel notch moves the open list three rows; the row then under the pointer is the lit one.
 bool WireForm::scroll(Point at, float delta) {
-    if (!open_ || list_ == OpenList::kNone || !inside(list_rect_, at)) return false;
-    const std::size_t count = list_count(), shown = list_rows_shown();
-    const std::size_t last = count > shown ? count - shown : 0;
-    const long long step = std::llround(-3.0f * delta);
-    const long long moved = std::clamp<long long>(static_cast<long long>(list_first_) + step, 0, static_cast<long long>(last));
-    if (static_cast<std::size_t>(moved) == list_first_) return false;
-    list_first_ = static_cast<std::size_t>(moved);
-    list_hover_ = list_row_at(at);
+    Picker* picker = open_ && kind_ ? open_combo() : nullptr;
+    if (picker == nullptr) return false;
+    const float before = picker->list()->rows.offset();
+    picker->wheel(at.x, at.y, -3.0f * delta * (metrics_.control_height + 4));
+    if (picker->list()->rows.offset() == before) return false;
+    (void)picker->pointer_move(at.x, at.y);
+    ++generation_;
     return true;
 }
 
@@ -359,27 +329,28 @@ void WireForm::paint_placeholder(ui_paint::PaintSink& sink, const ui_edit::TextF
     sink.text(text.buffer, inner.x, field.rect.y + (field.rect.height - metrics_.caption_line) * 0.5f, inner, ink);
 }
 
-void WireForm::paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& /*fonts*/) {
-    if (!open_ || list_ == OpenList::kNone) return;
+// The kit's open list in the theme's colours; the chosen option carries a check at the right.
+void WireForm::paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    const Picker* picker = open_ ? open_combo() : nullptr;
+    if (picker == nullptr) return;
     const FormMetrics& m = metrics_;
-    const float row_height = m.control_height + 4;
-    sink.fill_framed_rect(list_rect_, 1.0f, {theme.corner_radius, theme.corner_radius, theme.corner_radius, theme.corner_radius},
-                          ui_paint::from_linear(theme.border), ui_paint::from_linear(theme.surface));
-    const std::optional<std::size_t> chosen = list_ == OpenList::kChannels ? channel_ : view_;
-    for (std::size_t index = list_first_; index < list_labels_.size(); ++index) {
-        const Rect row{list_rect_.x, list_rect_.y + static_cast<float>(index - list_first_) * row_height, list_rect_.width,
-                       row_height};
-        if (row.y + row.height > list_rect_.y + list_rect_.height) break;
-        if (list_hover_ == index)
-            sink.fill_rounded_rect_uniform(inset_rect(row, 2, 2), std::min(theme.corner_radius, row_height / 2),
-                                           ui_paint::from_linear(theme.hover));
-        sink.text(list_labels_[index].buffer, row.x + m.button_pad, row.y + (row_height - m.caption_line) * 0.5f, row,
-                  ui_paint::from_word(theme.text_word));
-        if (chosen == index)
-            sink.icon("check",
-                      {row.x + row.width - m.button_pad - m.icon_size, row.y + (row_height - m.icon_size) * 0.5f,
-                       m.icon_size, m.icon_size},
-                      row, ui_paint::from_linear(theme.accent));
+    const ui_lists::ComboList& list = *picker->list();
+    const ui_paint::TextBuffer empty(m.caption_size, m.caption_line);  // a row not yet shaped
+    ui_lists::paint_combo_list(
+        sink, theme, list, picker->current,
+        [&](std::uint64_t id) -> const ui_paint::TextBuffer& {
+            return id < list_labels_.size() ? list_labels_[id].buffer : empty;
+        },
+        list_field_look_, fonts);
+    if (!picker->current) return;
+    const ui_lists::RowList& rows = list.rows;
+    for (std::size_t row : rows.visible_range()) {
+        if (rows.rows()[row] != *picker->current) continue;
+        const Rect rect = rows.row_rect(row);
+        sink.icon("check",
+                  {rect.x + rect.width - m.button_pad - m.icon_size, rect.y + (rect.height - m.icon_size) * 0.5f,
+                   m.icon_size, m.icon_size},
+                  rows.rect(), ui_paint::from_linear(theme.accent));
     }
 }
 
@@ -390,7 +361,6 @@ void WireForm::paint(ui_paint::PaintSink& target, const ui_paint::Theme& theme, 
     // The text fields keep their own shaped rows and scroll; they bring them up to date here.
     for (ui_edit::TextField* field : {&topic_, &description_, &cron_}) field->prepare(fonts);
     const FormMetrics& m = metrics_;
-    const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
     const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
     const ui_edit::FieldLook field_look = ui_edit::FieldLook::from_theme(theme);
     const ui_paint::Rgba placeholder_ink = ui_paint::from_word(theme.muted_text_word);

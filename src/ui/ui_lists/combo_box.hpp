@@ -38,6 +38,10 @@ struct ComboList {
     bool has_filter = false;
     bool filter_pressed = false;
     std::string filter_key;  // the applied filter
+    // A row is highlighted: the current value's from the opening, else the first one the pointer
+    // or a key reached. Until then the selection rests on the first row unlit, so the first Down
+    // lights that row instead of passing it.
+    bool lit = false;
 };
 
 struct ComboPick {
@@ -52,6 +56,16 @@ public:
         : option_count(options), source_(&source), field_style_(std::move(field_style)), settings_(settings) {}
 
     void open_list(platform::FontSystem& fonts, const render_core::RectF& host) {
+        list_.emplace(ComboList{RowList{}, ui_edit::TextField("", "", ui_edit::printable_char, field_style_, fonts), {},
+                                scale, settings_.has_filter, false, {}, current.has_value()});
+        place_list(host);
+        list_->rows.set_rows(all_ids());
+        if (current) list_->rows.select_id(*current);
+    }
+    // The box moved under an open list (its owner laid out again): the list follows it and keeps
+    // its rows, highlight and scroll.
+    void place_list(const render_core::RectF& host) noexcept {
+        if (!list_) return;
         const float row_height = source_->row_height() * scale;
         const float filter_height = settings_.has_filter ? field_style_.height + 6.0f : 0.0f;
         const float all_rows = static_cast<float>(option_count) * row_height;
@@ -59,14 +73,11 @@ public:
         const float view = std::max(limited, row_height);
         const float width = anchor.width, height = filter_height + 6.0f + view + 6.0f;
         const render_core::RectF frame = place_below(anchor, host, width, height, 6.0f, 8.0f);
-        list_.emplace(ComboList{RowList{}, ui_edit::TextField("", "", ui_edit::printable_char, field_style_, fonts),
-                                frame, scale, settings_.has_filter, false, {}});
+        list_->frame = frame;
         list_->filter.rect = {frame.x + 6.0f, frame.y + 6.0f, frame.width - 12.0f,
                               settings_.has_filter ? field_style_.height : 0.0f};
         const render_core::RectF rows{frame.x + 6.0f, frame.y + 6.0f + filter_height, frame.width - 12.0f, view};
         list_->rows.layout(rows, {frame.x + frame.width - 18.0f, rows.y, 12.0f, view}, row_height);
-        list_->rows.set_rows(all_ids());
-        if (current) list_->rows.select_id(*current);
     }
     void close_list() noexcept { list_.reset(); }
     bool is_open() const noexcept { return list_.has_value(); }
@@ -111,17 +122,51 @@ public:
     // The row under the pointer is the hovered row (painted as such) and becomes the selected row,
     // so hover and selection are one; off the rows nothing is hovered.
     void pointer_move(float x, float y, bool dragging, platform::FontSystem& fonts) {
-        if (!list_) return;
-        list_->rows.set_fade_target(rect_holds(list_->frame, x, y));
-        if (list_->rows.scrollbar_dragging()) {
-            list_->rows.clear_hover();
-            list_->rows.drag_scrollbar(y);
-        } else if (dragging && list_->filter_pressed) {
+        if (list_ && dragging && list_->filter_pressed && !list_->rows.scrollbar_dragging()) {
+            list_->rows.set_fade_target(rect_holds(list_->frame, x, y));
             list_->rows.clear_hover();
             list_->filter.drag_to_x(x, fonts);
-        } else if (list_->rows.hover(x, y); const auto row = list_->rows.hovered()) {
-            list_->rows.select_id(list_->rows.rows()[*row]);
+            return;
         }
+        (void)pointer_move(x, y);
+    }
+    // The same for a list whose filter (if any) is not being dragged over; true when the lit row
+    // or the scroll changed.
+    bool pointer_move(float x, float y) noexcept {
+        if (!list_) return false;
+        RowList& rows = list_->rows;
+        const bool was_lit = list_->lit;
+        const std::size_t was_selected = rows.selected();
+        const float was_offset = rows.offset();
+        rows.set_fade_target(rect_holds(list_->frame, x, y));
+        if (rows.scrollbar_dragging()) {
+            rows.clear_hover();
+            rows.drag_scrollbar(y);
+        } else if (rows.hover(x, y); const auto row = rows.hovered()) {
+            rows.select_id(rows.rows()[*row]);
+            list_->lit = true;
+        }
+        return list_->lit != was_lit || rows.selected() != was_selected || rows.offset() != was_offset;
+    }
+    // Up (-1) and Down (+1) through the rows; the first step in a list with nothing lit lights
+    // the row the selection rests on.
+    void move_highlight(std::int32_t step) noexcept {
+        if (!list_ || list_->rows.count() == 0) return;
+        list_->rows.move_selection(list_->lit ? step : 0);
+        list_->lit = true;
+    }
+    std::optional<std::size_t> highlighted() const noexcept {
+        if (!list_ || !list_->lit || list_->rows.count() == 0) return std::nullopt;
+        return list_->rows.selected();
+    }
+    // The confirming key: picks the lit row; with none lit the list closes choosing nothing.
+    ComboPick pick_highlighted() {
+        const std::optional<std::size_t> row = highlighted();
+        if (!row) {
+            close_list();
+            return {};
+        }
+        return pick(list_->rows.rows()[*row]);
     }
     void wheel(float x, float y, float delta) noexcept {
         if (list_ && rect_holds(list_->frame, x, y)) list_->rows.scroll_by(delta);

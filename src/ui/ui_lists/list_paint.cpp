@@ -81,7 +81,8 @@ void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, c
                       std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
                       platform::FontSystem& fonts) {
     const auto current_id = current ? std::optional<std::uint64_t>(*current) : std::nullopt;
-    paint_combo_list(sink, list, combo_list_colours(theme), list.rows.selected(), current_id,
+    const auto highlighted = list.lit ? std::optional<std::size_t>(list.rows.selected()) : std::nullopt;
+    paint_combo_list(sink, list, combo_list_colours(theme), highlighted, current_id,
                      [&](std::uint64_t id) { return &label(id); }, std::nullopt);
     if (list.has_filter) field_look.paint_field(sink, theme, list.filter, true, fonts);
     paint_scrollbar(sink, theme, list.rows);

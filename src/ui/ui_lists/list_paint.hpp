@@ -44,8 +44,8 @@ using RowText = std::function<const ui_paint::TextBuffer*(std::uint64_t id)>;
 void paint_combo_list(ui_paint::PaintSink& sink, const ComboList& list, const ComboListColours& colours,
                       std::optional<std::size_t> highlighted, std::optional<std::uint64_t> current,
                       const RowText& label, std::optional<float> label_height);
-// The kit's own look: the theme's colours with the selected row highlighted, the filter field
-// and the scrollbar.
+// The kit's own look: the theme's colours with the lit row highlighted, the filter field and
+// the scrollbar.
 void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
                       std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
                       platform::FontSystem& fonts);

@@ -132,7 +132,16 @@ TEST_F(FormFixture, AScheduleOnlyViewPublishesOnASchedule) {
               existing, fonts());
     form.choose_channel(0);
     form.type("book", fonts());
-    form.choose_view(1);
+    // Picked in the view list as a user does: a click on the box, then on the second row.
+    form.layout({0, 0, 900, 640}, fonts());
+    const Rect box = form.view_box();
+    const Point centre{box.x + box.width / 2, box.y + box.height / 2};
+    form.press(centre, fonts());
+    form.release(centre, fonts());
+    const Rect list = form.open_list();
+    ASSERT_GT(list.y, box.y);
+    form.press({list.x + 20, list.y + 6 + 32 + 16}, fonts());
+    EXPECT_EQ(form.open_list().height, 0.0f);
     EXPECT_EQ(form.publish(), PublishMode::kOnSchedule);
     form.choose_publish(PublishMode::kLive);
     EXPECT_EQ(form.publish(), PublishMode::kOnSchedule) << "Live is disabled for it";
@@ -170,7 +179,9 @@ TEST_F(FormFixture, ATopicTheChannelCarriesWarnsWithoutBlocking) {
     EXPECT_EQ(form.warning(), "");
 }
 
-TEST_F(FormFixture, ALongChannelListScrollsToItsLastRowsUnderTheWheel) {
+// A list longer than its largest height hangs under the box, scrolls three rows a wheel notch
+// until its last row shows, lights the row under the pointer and picks the row pressed.
+TEST_F(FormFixture, ALongChannelListScrollsUnderTheWheelAndPicksTheRowPressed) {
     std::vector<ChannelChoice> channels;
     for (int at = 0; at < 12; ++at) channels.push_back({"ch-" + std::to_string(at), "Desk " + std::to_string(at)});
     open_signal(channels);
@@ -181,33 +192,85 @@ TEST_F(FormFixture, ALongChannelListScrollsToItsLastRowsUnderTheWheel) {
     form.release(centre, fonts());
     const Rect list = form.open_list();
     ASSERT_GT(list.height, 0.0f);
+    EXPECT_GT(list.y, box.y + box.height) << "the list opens under its box";
+    EXPECT_LE(list.height, 220.0f + 12.0f) << "rows at most 220 high in the list's frame";
+    form.press({list.x + 20, list.y + list.height - 2}, fonts());  // the frame's edge under the rows
+    EXPECT_EQ(form.channel(), std::nullopt) << "the frame's edge chooses nothing";
+    ASSERT_GT(form.open_list().height, 0.0f) << "and keeps the list open";
+
     const float row = 32;  // the default text size's list row
-    const auto shown = static_cast<float>(static_cast<int>(list.height / row));
-    const Point last_shown{list.x + 20, list.y + shown * row - 4};
-    form.press({list.x + 20, list.y + list.height - 1}, fonts());  // under the last whole row
-    EXPECT_EQ(form.channel(), std::nullopt) << "the strip under the rows chooses nothing";
+    const Point low{list.x + 20, list.y + list.height - 6 - row / 2};  // over the lowest row in view
+    EXPECT_TRUE(form.scroll(low, -1.0f));
+    EXPECT_TRUE(form.scroll(low, -1.0f));
+    EXPECT_FALSE(form.scroll(low, -1.0f)) << "the last row is shown; the list stops";
+    EXPECT_TRUE(form.hover({low.x, low.y - row})) << "the pointer lights the row under it";
+    EXPECT_TRUE(form.any_hover());
+    form.key(FormKey::kEnter, fonts());
+    EXPECT_EQ(form.channel(), std::optional<std::size_t>(10)) << "Enter picks the lit row";
+    EXPECT_EQ(form.open_list().height, 0.0f);
+
     form.press(centre, fonts());
     form.release(centre, fonts());
-    EXPECT_TRUE(form.scroll(last_shown, -1.0f));
-    EXPECT_TRUE(form.scroll(last_shown, -1.0f));
-    EXPECT_FALSE(form.scroll(last_shown, -1.0f)) << "the last row is shown; the list stops";
-    form.press(last_shown, fonts());
+    EXPECT_FALSE(form.hover(low)) << "reopened, the chosen row is lit and the lowest in view";
+    EXPECT_TRUE(form.scroll(low, -1.0f));
+    form.press(low, fonts());
     EXPECT_EQ(form.channel(), std::optional<std::size_t>(11));
-    EXPECT_FALSE(form.scroll(last_shown, -1.0f)) << "the list closed with the choice";
+    EXPECT_FALSE(form.scroll(low, -1.0f)) << "the list closed with the choice";
 }
 
-// An open list with nothing lit yet: Down lights the first row, not the last; Enter picks it.
+// The keyboard moves the list's highlight: from nothing lit the first Down or Up lights the first
+// row, then each moves one row and stops at the ends; Enter picks what is lit, Escape and a press
+// outside close the list choosing nothing, and typing meanwhile changes no field.
 TEST_F(FormFixture, DownInAFreshlyOpenedListLightsTheFirstRow) {
+    using enum FormKey;
+    struct Case {
+        std::vector<FormKey> keys;
+        std::optional<std::size_t> chosen;
+    };
+    const Case kCases[] = {
+        {{kDown, kEnter}, 0},
+        {{kUp, kEnter}, 0},
+        {{kDown, kDown, kEnter}, 1},
+        {{kDown, kDown, kDown, kDown, kEnter}, 2},
+        {{kDown, kDown, kUp, kEnter}, 0},
+        {{kEnter}, std::nullopt},  // nothing lit: the list closes choosing nothing
+        {{kDown, kEscape}, std::nullopt},
+    };
+    const Point away{5, 5};  // outside the window and the list
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(testing::Message() << "keys " << test.keys.size() << " chosen " << test.chosen.value_or(99));
+        open_signal({{"ch-a", "Desk A"}, {"ch-b", "Desk B"}, {"ch-c", "Desk C"}});
+        form.layout({0, 0, 900, 640}, fonts());
+        const Rect box = form.channel_box();
+        const Point centre{box.x + box.width / 2, box.y + box.height / 2};
+        form.press(centre, fonts());
+        form.release(centre, fonts());
+        ASSERT_GT(form.open_list().height, 0.0f);
+        form.type("x", fonts());
+        for (FormKey key : test.keys) form.key(key, fonts());
+        EXPECT_EQ(form.channel(), test.chosen);
+        EXPECT_EQ(form.open_list().height, 0.0f) << "Enter and Escape close the list";
+        form.key(kTab, fonts());  // the topic took no "x" while the list was open
+        form.key(kTab, fonts());
+        EXPECT_TRUE(form.is_open()) << "the keys went to the list, not to the form";
+    }
+    // Reopened over a chosen row, Down goes on from it; a press outside closes and picks nothing.
     open_signal({{"ch-a", "Desk A"}, {"ch-b", "Desk B"}, {"ch-c", "Desk C"}});
     form.layout({0, 0, 900, 640}, fonts());
+    form.choose_channel(1);
     const Rect box = form.channel_box();
     const Point centre{box.x + box.width / 2, box.y + box.height / 2};
     form.press(centre, fonts());
     form.release(centre, fonts());
-    ASSERT_GT(form.open_list().height, 0.0f);
-    form.key(FormKey::kDown, fonts());
-    form.key(FormKey::kEnter, fonts());
-    EXPECT_EQ(form.channel(), std::optional<std::size_t>(0));
+    form.key(kDown, fonts());
+    form.press(away, fonts());
+    EXPECT_EQ(form.open_list().height, 0.0f);
+    EXPECT_EQ(form.channel(), std::optional<std::size_t>(1));
+    form.press(centre, fonts());
+    form.release(centre, fonts());
+    form.key(kDown, fonts());
+    form.key(kEnter, fonts());
+    EXPECT_EQ(form.channel(), std::optional<std::size_t>(2));
 }
 
 TEST_F(FormFixture, TheWindowFadesInAndMovesByItsTitleBarKeepingTheFocus) {

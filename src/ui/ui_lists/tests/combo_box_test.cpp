@@ -90,6 +90,39 @@ TEST_F(ComboBoxTest, PickByPointer) {
     EXPECT_EQ(box.current, 0u);
 }
 
+// Without a current value nothing is lit: the first step lights the first row, then the keys
+// walk the rows; Enter picks the lit row, or closes choosing nothing while none is lit.
+TEST_F(ComboBoxTest, KeysWalkTheHighlightAndTheListFollowsItsBox) {
+    auto box = make({100.0f, false}, 10);
+    box.open_list(fonts, host);
+    EXPECT_EQ(box.highlighted(), std::nullopt);
+    box.move_highlight(+1);
+    EXPECT_EQ(box.highlighted(), 0u);
+    for (int step = 0; step < 6; ++step) box.move_highlight(+1);
+    EXPECT_EQ(box.highlighted(), 6u);
+    RowList& rows = box.list()->rows;
+    EXPECT_EQ(rows.offset(), 7 * 20.0f - rows.view()) << "the lit row is kept in view";
+
+    // The owner laid out again with the box 30 px lower: rows, highlight and scroll stay.
+    const float offset = rows.offset();
+    box.anchor.y += 30.0f;
+    box.place_list(host);
+    EXPECT_EQ(box.list()->frame.y, 70.0f + 30.0f);
+    EXPECT_EQ(box.list()->rows.offset(), offset);
+    EXPECT_EQ(box.pick_highlighted().value, 6u);
+    EXPECT_FALSE(box.is_open());
+
+    box.current.reset();
+    box.open_list(fonts, host);
+    EXPECT_FALSE(box.pick_highlighted().picked);
+    EXPECT_FALSE(box.is_open());
+    box.open_list(fonts, host);
+    const render_core::RectF list_rows = box.list()->rows.rect();
+    EXPECT_TRUE(box.pointer_move(60.0f, list_rows.y + 25.0f)) << "the pointer lights row 1";
+    EXPECT_FALSE(box.pointer_move(61.0f, list_rows.y + 26.0f));
+    EXPECT_EQ(box.highlighted(), 1u);
+}
+
 TEST_F(ComboBoxTest, FilterNarrowsRowsCaseInsensitively) {
     auto box = make({200.0f, true}, 10);
     box.open_list(fonts, host);
