@@ -83,7 +83,7 @@ struct ShareResultRows {
 using ShareSearch = ui_lists::SearchField<access::Principal, ShareResultRows>;
 // The search field's text style, and its drop-down: 6 rows at most, 3 below the field, padding 1,
 // 32 for "No matches", 26 for the line under cut results, "Add" in the last 48 of a row inset by 6.
-inline constexpr ui_lists::SearchMetrics kShareSearchMetrics{6, 3.0f, 1.0f, 32.0f, 26.0f, 48.0f, 6.0f, true};
+inline constexpr ui_lists::SearchMetrics kShareSearchMetrics{6, 3.0f, 1.0f, 32.0f, 26.0f, 48.0f, 6.0f, true, true};
 ui_edit::FieldStyle share_search_style();
 // A one-line text input (it never wraps) with its placeholder, first text and style.
 ui_edit::TextField make_text_input(std::string placeholder, std::string_view initial, const ui_edit::FieldStyle& style,

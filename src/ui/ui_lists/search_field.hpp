@@ -1,9 +1,9 @@
 #pragma once
 // A one-line field whose trimmed text is published as a query; the owner answers with results
 // that drop down under the field, with keyboard selection and an action button at the right of
-// each row. The drop-down shows at most `max_rows` rows; every row index here is an index into
-// the whole result list. Picking a result
-// removes it from the drop-down and hands it to the owner. Written once for any result type; the
+// each row. The drop-down shows at most `max_rows` rows (Down stops at the last of them, or, for an
+// owner that asks for it, scrolls on through the rest); every row index here is an index into the
+// whole result list. Picking a result removes it from the drop-down and hands it to the owner. Written once for any result type; the
 // source gives the row height.
 //   field.field.insert_text(typed, fonts);  field.refresh_query();
 //   if (auto q = field.query(); q && q != asked) { asked = *q; fetch(*q); }   // later: set_results
@@ -34,6 +34,7 @@ struct SearchMetrics {
     float button_width = 28.0f;    // unscaled
     float button_inset = 4.0f;     // unscaled
     bool buttons_enabled = true;
+    bool scroll_through = false;  // Down moves past the last shown row, scrolling the rest into view
 };
 
 template <typename Result>
@@ -172,7 +173,8 @@ public:
         return {SearchOutcome<Result>::Kind::Consumed, std::nullopt};
     }
 
-    // Up and down arrows; Down stops at the last shown row.
+    // Up and down arrows; Down stops at the last shown row, or at the last result when the
+    // drop-down scrolls through them.
     void select_prev() noexcept {
         if (shown() == 0 || !selected_) return;
         if (*selected_ > 0) --*selected_;
@@ -180,7 +182,8 @@ public:
     }
     void select_next() noexcept {
         if (shown() == 0) return;
-        selected_ = selected_ ? std::min(*selected_ + 1, first_ + shown() - 1) : first_;
+        const std::size_t last = metrics_.scroll_through ? results_->size() - 1 : first_ + shown() - 1;
+        selected_ = selected_ ? std::min(*selected_ + 1, last) : first_;
         reveal(*selected_);
     }
     // The confirming key.

@@ -104,7 +104,7 @@ TEST_F(ShareDialog, ListsWhoHasAccessAndAddsAPickedPersonAtTheItemsDefaultLevel)
 
 // Enter adds whoever is highlighted, so a new query must not leave a highlight on whoever now
 // sits where the old one was; and the results scroll to reach matches past the rows shown.
-TEST_F(ShareDialog, ANewQueryStartsTheResultsOverAndDownStopsAtTheLastShownRow) {
+TEST_F(ShareDialog, ANewQueryStartsTheResultsOverAndDownScrollsThroughThem) {
     view.set_item(board);
     host_passes();
     view.set_search_focus(true);
@@ -113,8 +113,8 @@ TEST_F(ShareDialog, ANewQueryStartsTheResultsOverAndDownStopsAtTheLastShownRow) 
     const std::size_t found = view.results().size();
     ASSERT_GT(found, kShareSearchMetrics.max_rows);
     for (std::size_t step = 0; step < found + 2; ++step) view.on_key(ShareKey::kDown);
-    EXPECT_EQ(view.selected_result(), kShareSearchMetrics.max_rows - 1);
-    EXPECT_EQ(view.search()->first_shown(), 0u);
+    EXPECT_EQ(view.selected_result(), found - 1);
+    EXPECT_EQ(view.search()->first_shown(), found - kShareSearchMetrics.max_rows);
 
     view.on_key(ShareKey::kDown);
     view.type("r");

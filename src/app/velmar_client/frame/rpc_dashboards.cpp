@@ -64,6 +64,15 @@ public:
         return spec;
     }
 
+    bool fed(std::string_view view_id) const override {
+        dashboard_view::Panel* panel = panel_of(viewer_, panel_id_);
+        if (!panel) return false;
+        dashboard_view::DashSurface* surfaces[] = {panel->surface.get()};
+        bool fed = false;
+        find_view_tab(surfaces, view_id, [&fed](DataViewTab& tab) { read_fed_flag(fed, tab); });
+        return fed;
+    }
+
     bool adopt_spec(std::string_view view_id, const dataview::DataViewSpec& spec) override {
         dashboard_view::Panel* panel = panel_of(viewer_, panel_id_);
         if (!panel) return false;

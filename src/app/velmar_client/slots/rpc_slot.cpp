@@ -170,7 +170,7 @@ DashboardRpcReply RpcSlot::answer(const DashboardRpcRequest& request, RpcContext
     if (const auto* apply = std::get_if<ApplyDataViewToDashboard>(&request)) {
         const auto found = find_view(context, apply->wire.view_id);
         if (!found) return refusal(request, kNoView);
-        if (found->view.locked) return refusal(request, kLocked);
+        if (context.dashboards[found->dashboard]->fed(found->view.id)) return refusal(request, kLocked);
         // A call without a specification is answered as one whose text is no specification.
         const auto spec = dataview::ServiceSpec::from_json(apply->wire.data_view_spec_json.value_or(""));
         if (!spec) return refusal(request, bad_view_spec_text(spec.error().text()));
@@ -227,7 +227,7 @@ DashboardRpcReply RpcSlot::answer(const DashboardRpcRequest& request, RpcContext
                 resolved = channel;
             }
             if (title.empty()) title = wire.feed->topic;
-            source = dataview::FeedAddress::make(*resolved, wire.feed->topic);
+            source = dataview::FeedAddress::from_parts(*resolved, wire.feed->topic);
         }
         const auto view_id =
             position < context.dashboards.size() ? context.dashboards[position]->open_view(title, *source) : std::nullopt;

@@ -46,6 +46,8 @@ public:
     virtual std::vector<RpcView> views() const = 0;
     // The view's specification, or none when it holds none.
     virtual std::optional<dataview::DataViewSpec> spec_of(std::string_view view_id) const = 0;
+    // Whether the view follows a live feed (its layout is the feed's); false when the view is gone.
+    virtual bool fed(std::string_view view_id) const = 0;
     // The view adopts the specification and builds; false when the view is gone.
     virtual bool adopt_spec(std::string_view view_id, const dataview::DataViewSpec& spec) = 0;
     // Opens a new data-view panel; answers its view id, or none when it could not.

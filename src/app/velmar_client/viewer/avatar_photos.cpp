@@ -8,6 +8,7 @@
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
+#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
 
@@ -17,7 +18,7 @@ namespace {
 // renderer under `hash`; false while it is still on its way.
 bool post_picture(AvatarCache& cache, const AvatarCache::FetchFn& fetch, principals::AvatarKey key, std::uint32_t side,
                   std::uint64_t hash, const ImagePost& post) {
-    cache.request_missing(fetch, {AvatarRequest{key, side}});
+    if (cache.request_missing(fetch, {AvatarRequest{key, side}})) ui_shell::perf_mark("live.users.busy", 1);
     const principals::AvatarImage* image = cache.find(key, side);
     if (!image || image->side != side) return false;
     auto blob = std::make_shared<dashboard_gfx::ImageBlob>();

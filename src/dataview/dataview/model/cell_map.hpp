@@ -39,8 +39,6 @@ public:
     iterator end() noexcept { return entries_.end(); }
     const_iterator begin() const noexcept { return entries_.begin(); }
     const_iterator end() const noexcept { return entries_.end(); }
-    const_iterator cbegin() const noexcept { return entries_.begin(); }
-    const_iterator cend() const noexcept { return entries_.end(); }
     bool empty() const noexcept { return entries_.empty(); }
     size_type size() const noexcept { return entries_.size(); }
     void clear() noexcept { entries_.clear(); }

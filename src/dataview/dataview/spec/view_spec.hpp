@@ -100,6 +100,8 @@ struct FeedAddress {
     static FeedAddress make(std::string_view channel, std::string_view topic) {
         return FeedAddress{std::string(channel), std::string(topic)};
     }
+    // The address of a feed the backend names in its own texts, which it keeps.
+    static FeedAddress from_parts(std::string_view channel, std::string_view topic) { return make(channel, topic); }
     friend bool operator==(const FeedAddress&, const FeedAddress&) = default;
 };
 

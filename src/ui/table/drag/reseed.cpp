@@ -59,7 +59,7 @@ void Table::relayout_animated(const std::function<void()>& change) {
     const bool patch = log && !log->empty() && log->size() <= kMaxPatchedCollapses &&
                        log->size() == state_.collapse_revision() - revision &&
                        std::all_of(log->begin(), log->end(), [](const ToggleEntry& entry) { return entry.collapsed; }) &&
-                       !drag_row_ && old_index && !old_index->lifted() && tree;
+                       !drag_row_ && !outside_gap_ && old_index && !old_index->lifted() && tree;
     if (patch) {
         RowIndex patched = *old_index;
         for (const ToggleEntry& entry : *log) {

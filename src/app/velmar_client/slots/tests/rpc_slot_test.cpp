@@ -84,6 +84,9 @@ public:
         const auto found = specs_.find(std::string(view_id));
         return found == specs_.end() ? std::nullopt : std::optional(found->second);
     }
+    bool fed(std::string_view view_id) const override {
+        return std::ranges::any_of(views_, [&](const RpcView& view) { return view.id == view_id && view.locked; });
+    }
     bool adopt_spec(std::string_view view_id, const dataview::DataViewSpec& spec) override {
         specs_[std::string(view_id)] = spec;
         return true;
