@@ -125,16 +125,16 @@ public:
     std::optional<ExplorerRequest> take_request();
 
     // Input, in explorer coordinates.
-    void pointer_down(float x, float y);
+    void pointer_down(float x, float y, ui_paint::FontSystem& fonts);
     void pointer_up(float x, float y,
                     explorer_canvas::GraphCanvas::Clock::time_point now = explorer_canvas::GraphCanvas::Clock::now());
     void double_click(float x, float y);
-    bool pointer_move(float x, float y);
+    bool pointer_move(float x, float y, ui_paint::FontSystem& fonts);
     bool hover(float x, float y);
     void scroll(float x, float y, float dy);
-    void text_input(std::u32string_view characters);
-    void backspace();
-    bool cancel();
+    void text_input(std::u32string_view characters, ui_paint::FontSystem& fonts);
+    void backspace(ui_paint::FontSystem& fonts);
+    bool cancel(ui_paint::FontSystem& fonts);
     void pointer_cancel();
     ExplorerCursor cursor(float x, float y) const;
 

@@ -53,7 +53,7 @@ void Explorer::run_navigator_action(NavAction action) {
     refocus();
 }
 
-void Explorer::pointer_down(float x, float y) {
+void Explorer::pointer_down(float x, float y, ui_paint::FontSystem& fonts) {
     // A drag left over from an earlier gesture (its release never came) ends here.
     issues_pane_.end_press();
     inspector_.end_drag();
@@ -72,7 +72,7 @@ void Explorer::pointer_down(float x, float y) {
         return;
     }
     if (inside(navigator_.bounds(), x, y)) {
-        if (std::optional<std::string> id = navigator_.press(x, y)) run_navigator_action(std::move(*id));
+        if (std::optional<std::string> id = navigator_.press(x, y, fonts)) run_navigator_action(std::move(*id));
     } else if (inside(header_rect_, x, y)) {
         for (HeaderButton& button : header_buttons_)
             button.view.pressed = button.view.enabled && inside(button.view.rect, x, y);
@@ -178,7 +178,7 @@ void Explorer::double_click(float x, float y) {
     open_menu(std::move(items), Point{x, y}, std::move(context));
 }
 
-bool Explorer::pointer_move(float x, float y) {
+bool Explorer::pointer_move(float x, float y, ui_paint::FontSystem& fonts) {
     if (menu_.open) return menu_.hover({x, y}, menu_metrics(), bounds_);
     if (issues_pane_.press_state() != ui_splits::SplitPane::Press::None) {
         // The divider follows only once the pointer has travelled 3 pixels from the press.
@@ -196,7 +196,7 @@ bool Explorer::pointer_move(float x, float y) {
     // While the filter field has the keys, the move is the field's (a held press extends its
     // selection) and the rows keep their hover; the field's caret and selection owe a repaint.
     if (navigator_.filter_focused()) {
-        navigator_.drag_filter(x);
+        navigator_.drag_filter(x, y, fonts);
         hover_panes(x, y);
         return true;
     }
@@ -243,16 +243,16 @@ void Explorer::scroll(float x, float y, float dy) {
     }
 }
 
-void Explorer::text_input(std::u32string_view characters) {
+void Explorer::text_input(std::u32string_view characters, ui_paint::FontSystem& fonts) {
     for (char32_t code : characters) {
         if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) continue;
-        navigator_.text_input(utf8::encode(code));
+        navigator_.text_input(utf8::encode(code), fonts);
     }
 }
 
-void Explorer::backspace() { navigator_.backspace(); }
+void Explorer::backspace(ui_paint::FontSystem& fonts) { navigator_.backspace(fonts); }
 
-bool Explorer::cancel() {
+bool Explorer::cancel(ui_paint::FontSystem& fonts) {
     if (menu_.open) {
         menu_.open = false;
         menu_.hovered.reset();
@@ -260,7 +260,7 @@ bool Explorer::cancel() {
         menu_context_.reset();
         return true;
     }
-    return navigator_.clear_filter();
+    return navigator_.clear_filter(fonts);
 }
 
 void Explorer::pointer_cancel() {

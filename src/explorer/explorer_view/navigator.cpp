@@ -18,9 +18,8 @@ Rgba paint_rgba(const explorer::Rgba& colour) { return Rgba{colour.r, colour.g, 
 // Room for a row's text: the cell's width from where the painter starts the text, less a margin.
 float row_text_room(const Rect& table, float offset) { return std::max(table.width - offset - 4, 10.0f); }
 
-bool blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
+// The field's inner padding, from its frame to its text.
+constexpr float kFieldPadding = 6;
 
 }  // namespace
 
@@ -99,10 +98,10 @@ bool Navigator::set_bounds(const Rect& rect, const ExplorerMetrics& m) {
 void Navigator::submit() {
     ++generation_;
     generation_cell_->store(generation_, std::memory_order_release);
-    submitted_query_ = filter_;
+    submitted_query_ = filter();
     submitted_mode_ = mode_;
     dirty_ = false;
-    NavInputs inputs{filter_, items_, kind_labels_, skeleton_, collapsed_, mode_, mode_ != rows_.mode, std::nullopt};
+    NavInputs inputs{submitted_query_, items_, kind_labels_, skeleton_, collapsed_, mode_, mode_ != rows_.mode, std::nullopt};
     if (inputs.regroup && selected_key_) inputs.reveal = std::string(last_piece(*selected_key_));
     auto body = [inputs = std::move(inputs), generation = generation_, cell = generation_cell_,
                  weak = std::weak_ptr<Mailbox>(mailbox_)](const ui_shell::WakeHook& wake) {
@@ -159,7 +158,14 @@ void Navigator::set_collapsed(std::unordered_set<std::string> collapsed) {
 
 void Navigator::update(ui_paint::FontSystem& fonts, const NavRowColours& row_colours, const ExplorerMetrics& m) {
     row_colours_ = row_colours;
-    if (dirty_ || filter_ != submitted_query_ || mode_ != submitted_mode_) submit();
+    ui_edit::TextInput& field = filter_field(fonts);
+    if (std::abs(m.text_size - filter_font_size_) > 0.01f) {
+        field.edit.set_layout_metrics(m.text_size, m.line_height, kFieldPadding, fonts);
+        filter_font_size_ = m.text_size;
+        placeholder_.reset();
+    }
+    field.layout(filter_rect_, fonts);
+    if (dirty_ || field.edit.text() != submitted_query_ || mode_ != submitted_mode_) submit();
     mailbox_->filled.store(false, std::memory_order_relaxed);
     if (std::optional<NavPrepared> taken = mailbox_->slot.take()) {
         if (taken->generation != generation_) {
@@ -175,12 +181,7 @@ void Navigator::update(ui_paint::FontSystem& fonts, const NavRowColours& row_col
     if (!placeholder_) placeholder_.emplace(kPlaceholder, m.text_size, m.line_height, fonts);
     placeholder_->max_width = std::max(filter_rect_.width - 12, 10.0f);
     placeholder_->fit(fonts);
-    if (!filter_label_ || filter_label_->text() != filter_) filter_label_.emplace(filter_, m.text_size, m.line_height, fonts);
-    filter_label_->elide = false;
-    filter_label_->fit(fonts);
-    measure_fonts_ = &fonts;
-    measure_size_ = m.text_size, measure_line_ = m.line_height;
-    place_caret(fonts, m.text_size, m.line_height);
+    shape_filter_row(fonts);
 
     // Shape only the rows in view; labels of rows that scroll away are dropped.
     if (!row_painter_) return;
@@ -268,15 +269,16 @@ void Navigator::reveal(const std::string& id) {
     }
 }
 
-std::optional<std::string> Navigator::press(float x, float y) {
-    filter_focus_ = inside(filter_rect_, x, y);
-    filter_drag_ = filter_focus_;
-    caret_drag_x_.reset();
-    if (filter_focus_) {
-        caret_press_x_ = x - (filter_rect_.x + 6) + filter_scroll_;
-        return std::nullopt;
+std::optional<std::string> Navigator::press(float x, float y, ui_paint::FontSystem& fonts) {
+    ui_edit::TextInput& field = filter_field(fonts);
+    filter_drag_ = field.press(filter_rect_, x, y, fonts);
+    if (filter_drag_) return std::nullopt;
+    if (field.focused) {
+        // A press elsewhere in the pane takes the keys from the field and drops its selection.
+        field.focused = false;
+        field.edit.editor().set_anchor(std::nullopt);
+        field.edit.mark_changed();
     }
-    filter_anchor_ = filter_caret_;  // leaving the field drops its selection
     if (inside(footer_rect_, x, y)) {
         spine_pressed_ = inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
         return std::nullopt;
@@ -293,8 +295,8 @@ std::optional<std::string> Navigator::press(float x, float y) {
     return row.item->id;
 }
 
-void Navigator::drag_filter(float x) {
-    if (filter_drag_) caret_drag_x_ = x - (filter_rect_.x + 6) + filter_scroll_;
+void Navigator::drag_filter(float x, float y, ui_paint::FontSystem& fonts) {
+    if (filter_drag_) filter_field(fonts).drag_to(filter_rect_, x, y, fonts);
 }
 
 NavRelease Navigator::release(float x, float y) {
@@ -384,99 +386,88 @@ void Navigator::drop_labels() {
     style_key_.reset();  // the painter's sizes come from the metrics too
     row_labels_.clear();
     placeholder_.reset();
-    filter_label_.reset();
+    if (filter_) filter_->edit.editor().fonts_changed();
 }
 
-void Navigator::settle_caret() {
-    if ((caret_press_x_ || caret_drag_x_) && measure_fonts_) place_caret(*measure_fonts_, measure_size_, measure_line_);
-    filter_caret_ = std::min(filter_caret_, filter_.size());
-    filter_anchor_ = std::min(filter_anchor_, filter_.size());
+ui_edit::TextInput& Navigator::filter_field(ui_paint::FontSystem& fonts) {
+    if (!filter_) {
+        filter_.emplace(ExplorerMetrics{}.text_size, ExplorerMetrics{}.line_height, kFieldPadding,
+                        std::string(ui_paint::kSansSerif), fonts);
+        filter_font_size_ = ExplorerMetrics{}.text_size;
+    }
+    return *filter_;
 }
 
-bool Navigator::erase_selection() {
-    const auto [from, to] = filter_selection();
-    filter_anchor_ = filter_caret_ = from;
-    if (from == to) return false;
-    filter_.erase(from, to - from);
+std::uint64_t Navigator::caret_identity() const noexcept {
+    if (!filter_) return 0;
+    const ui_edit::Editor& editor = filter_->edit.editor();
+    const std::uint64_t anchor = editor.anchor() ? editor.anchor()->index + 1 : 0;
+    return (static_cast<std::uint64_t>(editor.cursor().index) << 32) ^ (anchor << 8) ^ editor.lines().front().size() ^
+           (filter_->focused ? 1u : 0u);
+}
+
+std::pair<std::size_t, std::size_t> Navigator::filter_selection() const noexcept {
+    if (!filter_) return {0, 0};
+    const ui_edit::Editor& editor = filter_->edit.editor();
+    if (const auto bounds = editor.selection_bounds()) return {bounds->first.index, bounds->second.index};
+    return {editor.cursor().index, editor.cursor().index};
+}
+
+// Typing replaces the selection and gives the field the keys.
+void Navigator::text_input(std::string_view character, ui_paint::FontSystem& fonts) {
+    ui_edit::TextInput& field = filter_field(fonts);
+    field.insert_str(character, fonts);
+    field.focused = true;
+}
+
+void Navigator::backspace(ui_paint::FontSystem& fonts) { filter_field(fonts).edit.backspace(fonts); }
+
+bool Navigator::clear_filter(ui_paint::FontSystem& fonts) {
+    ui_edit::TextInput& field = filter_field(fonts);
+    if (field.edit.text().empty()) return false;
+    // Escape empties the filter but leaves the keys where they were: typing goes on at once.
+    const bool focused = field.focused;
+    field.clear(fonts);
+    field.focused = focused;
     return true;
 }
 
-// Typing replaces the selection; keys that come with a press, before the next update, act where
-// the press put the caret.
-void Navigator::text_input(std::string_view character) {
-    settle_caret();
-    erase_selection();
-    filter_.insert(filter_caret_, character);
-    filter_anchor_ = filter_caret_ += character.size();
-    filter_focus_ = true;
-}
-
-void Navigator::backspace() {
-    settle_caret();
-    if (erase_selection() || filter_caret_ == 0) return;
-    std::size_t cut = filter_caret_ - 1;
-    while (cut > 0 && (static_cast<unsigned char>(filter_[cut]) & 0xC0) == 0x80) --cut;
-    filter_.erase(cut, filter_caret_ - cut);
-    filter_anchor_ = filter_caret_ = cut;
-}
-
-bool Navigator::clear_filter() {
-    if (filter_.empty()) return false;
-    filter_.clear();
-    filter_anchor_ = filter_caret_ = 0;
-    filter_scroll_ = 0;
-    return true;
-}
-
-// A press lands the caret on the code point boundary nearest to it; the measure waits for the
-// frame's fonts, so the press itself stays cheap.
-void Navigator::place_caret(ui_paint::FontSystem& fonts, float text_size, float line_height) {
-    filter_caret_ = std::min(filter_caret_, filter_.size());
-    filter_anchor_ = std::min(filter_anchor_, filter_.size());
-    const auto width_to = [&](std::size_t end) {
-        return end == 0 ? 0.0f : ui_paint::text_width(std::string_view(filter_).substr(0, end), text_size, line_height, fonts);
-    };
-    const auto nearest = [&](float at) {
-        std::size_t best = 0;
-        float best_distance = std::abs(at);
-        for (std::size_t end = 1; end <= filter_.size(); ++end) {
-            if (end < filter_.size() && (static_cast<unsigned char>(filter_[end]) & 0xC0) == 0x80) continue;
-            const float distance = std::abs(width_to(end) - at);
-            if (distance < best_distance) best = end, best_distance = distance;
-        }
-        return best;
-    };
-    // A press puts both ends of the selection where it landed; a drag then moves the caret only.
-    if (const std::optional<float> press = std::exchange(caret_press_x_, std::nullopt))
-        filter_anchor_ = filter_caret_ = nearest(*press);
-    if (const std::optional<float> drag = std::exchange(caret_drag_x_, std::nullopt)) filter_caret_ = nearest(*drag);
-    const auto [from, to] = filter_selection();
-    selection_x_ = width_to(from);
-    selection_width_ = from == to ? 0.0f : width_to(to) - selection_x_;
-    caret_x_ = filter_caret_ == filter_.size() && filter_label_ ? filter_label_->shown_width() : width_to(filter_caret_);
-    const float room = std::max(filter_rect_.width - 12, 0.0f);
-    if (caret_x_ - filter_scroll_ > room) filter_scroll_ = caret_x_ - room;
-    if (caret_x_ < filter_scroll_) filter_scroll_ = caret_x_;
-    filter_scroll_ = std::max(filter_scroll_, 0.0f);
+// The field shows one wrapped row, the one its own scroll keeps the caret on.
+void Navigator::shape_filter_row(ui_paint::FontSystem& fonts) {
+    const ui_edit::TextEdit& edit = filter_->edit;
+    if (filter_row_.font_size() != edit.font_size() || filter_row_.line_height() != edit.line_height())
+        filter_row_.set_metrics(edit.font_size(), edit.line_height());
+    std::string_view shown;
+    filter_row_y_ = 0;
+    for (const ui_edit::VisualLine& row : edit.editor().visual_lines()) {
+        const float top = row.top - edit.scroll();
+        if (top + row.height <= 0) continue;
+        shown = std::string_view(edit.editor().lines()[row.line]).substr(row.start, row.end - row.start);
+        filter_row_y_ = top;
+        break;
+    }
+    if (filter_row_.text() != shown) filter_row_.set_text(shown, ui_paint::TextAttrs{});
+    filter_row_.shape(fonts);
 }
 
 void Navigator::paint(ui_paint::PaintSink& sink, const NavPaintStyle& s, const ExplorerMetrics& m) const {
     const float r = s.corner_radius;
     sink.fill_framed_rect(filter_rect_, 1.0f, ui_paint::Radii{r, r, r, r}, s.field_border, s.field_fill);
-    const float text_y = filter_rect_.y + (filter_rect_.height - m.line_height) / 2;
-    if (blank(filter_)) {
-        if (placeholder_) sink.text(placeholder_->buffer(), filter_rect_.x + 6, text_y, filter_rect_, s.muted);
-    } else if (filter_label_) {
-        if (filter_focus_ && selection_width_ > 0)
-            sink.fill_rect(ui_paint::intersect(Rect{filter_rect_.x + 6 + selection_x_ - filter_scroll_, text_y,
-                                                    selection_width_, m.line_height},
-                                               filter_rect_),
-                           s.selection);
-        sink.text(filter_label_->buffer(), filter_rect_.x + 6 - filter_scroll_, text_y, filter_rect_, s.text);
+    const float text_x = filter_rect_.x + kFieldPadding, text_y = filter_rect_.y + (filter_rect_.height - m.line_height) / 2;
+    const bool focused = filter_focused();
+    if (!filter_ || filter_->edit.is_blank()) {
+        if (placeholder_) sink.text(placeholder_->buffer(), text_x, text_y, filter_rect_, s.muted);
+    } else {
+        const ui_edit::TextEdit& edit = filter_->edit;
+        if (focused)
+            for (const Rect& piece : edit.selection_rects())
+                sink.fill_rect(ui_paint::intersect(Rect{text_x + piece.x, text_y + piece.y, piece.width, piece.height}, filter_rect_),
+                               s.selection);
+        sink.text(filter_row_, text_x, text_y + filter_row_y_, filter_rect_, s.text);
     }
-    if (filter_focus_ && caret_visible_) {
-        const float caret_x = filter_rect_.x + 6 + caret_x_ - filter_scroll_;
-        sink.fill_rect(Rect{caret_x, text_y + 1, 1.5f, m.line_height - 2}, s.caret);
+    if (focused && caret_visible_ && filter_->edit.cursor_visible()) {
+        const ui_edit::TextEdit& edit = filter_->edit;
+        sink.fill_rect(Rect{text_x + edit.cursor_x(), text_y + edit.cursor_y() + 1, 1.5f, m.line_height - 2}, s.caret);
     }
     static constexpr std::array<std::string_view, 3> kIcons{"minus-bold", "plus-bold", "tag"};
     for (std::size_t at = 0; at < buttons_.size(); ++at) {

@@ -8,7 +8,7 @@
 //   navigator.sync_style(metrics, config.kinds, dark, error, warning);  // every frame, first
 //   navigator.update(fonts, row_colours, metrics);   // every frame: submits, adopts, shapes rows
 //   navigator.paint(sink, style, metrics);
-//   if (auto id = navigator.press(x, y)) explorer.run_navigator_action(*id);
+//   if (auto id = navigator.press(x, y, fonts)) explorer.run_navigator_action(*id);
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -30,6 +30,7 @@
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "shell/ui_shell/mailbox.hpp"
+#include "ui/ui_edit/text_field.hpp"
 
 namespace velmar::ui_shell {
 class WorkerPool;
@@ -79,11 +80,11 @@ public:
     void update(ui_paint::FontSystem& fonts, const NavRowColours& row_colours, const ExplorerMetrics& metrics);
     void paint(ui_paint::PaintSink& sink, const NavPaintStyle& style, const ExplorerMetrics& metrics) const;
 
-    std::optional<std::string> press(float x, float y);
+    std::optional<std::string> press(float x, float y, ui_paint::FontSystem& fonts);
     // The check box is left as it was on kSpineToggled: the explorer writes its new state.
     NavRelease release(float x, float y);
     // A press in the filter that is still held: moving selects from where it landed.
-    void drag_filter(float x);
+    void drag_filter(float x, float y, ui_paint::FontSystem& fonts);
     bool hover(float x, float y);
     std::optional<NavTarget> double_click(float x, float y) const;
     void scroll(float dy);
@@ -93,22 +94,17 @@ public:
 
     // Shaped texts are dropped with the fonts or metrics they were made for.
     void drop_labels();
-    void text_input(std::string_view character);
-    void backspace();
-    bool clear_filter();  // true when there was text
-    bool filter_focused() const noexcept { return filter_focus_; }
+    void text_input(std::string_view character, ui_paint::FontSystem& fonts);
+    void backspace(ui_paint::FontSystem& fonts);
+    bool clear_filter(ui_paint::FontSystem& fonts);  // true when there was text; the focus stays
+    bool filter_focused() const noexcept { return filter_ && filter_->focused; }
     // The filter field's caret: which place it stands at (a different answer restarts the host's
     // blink lit) and whether it is painted in this phase of the blink.
-    std::uint64_t caret_identity() const noexcept {
-        return (static_cast<std::uint64_t>(filter_caret_) << 32) ^ (static_cast<std::uint64_t>(filter_anchor_) << 8) ^
-               filter_.size() ^ (filter_focus_ ? 1u : 0u);
-    }
+    std::uint64_t caret_identity() const noexcept;
     void set_caret_visible(bool visible) noexcept { caret_visible_ = visible; }
     // The selected part of the filter's text, as byte offsets; empty when nothing is selected.
-    std::pair<std::size_t, std::size_t> filter_selection() const noexcept {
-        return {std::min(filter_anchor_, filter_caret_), std::max(filter_anchor_, filter_caret_)};
-    }
-    const std::string& filter() const noexcept { return filter_; }
+    std::pair<std::size_t, std::size_t> filter_selection() const noexcept;
+    std::string filter() const { return filter_ ? filter_->edit.text() : std::string(); }
 
     bool result_waiting() const noexcept { return mailbox_->filled.load(std::memory_order_relaxed); }
     const std::vector<NavRow>& rows() const noexcept { return rows_.rows; }
@@ -133,10 +129,9 @@ private:
     enum Button : std::uint8_t { kCollapseLevel = 0, kExpandLevel = 1, kGroupToggle = 2 };
 
     void submit();
-    void place_caret(ui_paint::FontSystem& fonts, float text_size, float line_height);
-    // Places pending presses and drags with the last update's fonts, then removes the selection.
-    void settle_caret();
-    bool erase_selection();
+    // The field is made with the first fonts the pane sees (the explorer is built before any).
+    ui_edit::TextInput& filter_field(ui_paint::FontSystem& fonts);
+    void shape_filter_row(ui_paint::FontSystem& fonts);
     void adopt(NavPrepared prepared);
     void retire(std::shared_ptr<const void> payload);
     void set_collapsed(std::unordered_set<std::string> collapsed);
@@ -146,21 +141,12 @@ private:
     void clamp_scroll();
 
     std::string spine_label_;
-    std::string filter_;
-    std::size_t filter_caret_ = 0;             // byte offset into filter_, on a code point boundary
-    std::optional<float> caret_press_x_;       // a press in the field, placed once the text is measured
-    std::optional<float> caret_drag_x_;        // where a held press moved to, placed the same way
-    std::size_t filter_anchor_ = 0;            // the selection's other end; the caret when none
-    bool filter_drag_ = false;
-    float selection_x_ = 0, selection_width_ = 0;  // the selection's span from the text's start
-    float caret_x_ = 0;                        // the caret's offset from the text's start
-    float filter_scroll_ = 0;                  // how far the text is moved left to keep the caret in view
-    // The last update's fonts and text sizes: keys that arrive with a press, before the next
-    // update, still act at the place the press chose.
-    ui_paint::FontSystem* measure_fonts_ = nullptr;
-    float measure_size_ = 13, measure_line_ = 18;
-    bool filter_focus_ = false;
-    bool caret_visible_ = true;  // the blink's phase, set by the host
+    std::optional<ui_edit::TextInput> filter_;
+    bool filter_drag_ = false;      // a press in the field is held: moves select
+    bool caret_visible_ = true;     // the blink's phase, set by the host
+    float filter_font_size_ = 0;    // the text size last given to the field
+    ui_paint::TextBuffer filter_row_{13, 18};  // the field's row in view, shaped for painting
+    float filter_row_y_ = 0;                   // its top in the field's view
     std::shared_ptr<const std::vector<explorer::NavItem>> items_;
     std::shared_ptr<const std::vector<std::string>> kind_labels_;
     std::shared_ptr<const std::vector<std::string>> skeleton_;
@@ -178,7 +164,6 @@ private:
     NavPrepared rows_;
     std::unordered_map<std::string, ui_paint::Label> row_labels_;  // visible rows only
     std::optional<ui_paint::Label> placeholder_;
-    std::optional<ui_paint::Label> filter_label_;
     std::optional<std::string> selected_key_;
     std::optional<std::string> reveal_pending_;
     std::optional<std::size_t> pressed_row_;

@@ -530,7 +530,7 @@ void StudioHost::press(Point at, FontSystem& fonts, std::uint32_t modifiers) {
         case StudioSection::kDefine: {
             explorer_view::Explorer& explorer = define_->explorer();
             const bool menu_was_open = explorer.menu().open;
-            explorer.pointer_down(at.x, at.y);
+            explorer.pointer_down(at.x, at.y, fonts);
             define_->assetsection_apply();
             // The second press of a double click opens the row menu of the navigator row under
             // it (nothing elsewhere); the release that follows finds the menu open and chooses
@@ -607,7 +607,7 @@ bool StudioHost::pointer_move(Point at, FontSystem& fonts) {
         switch (current_) {
             case StudioSection::kDefine: {
                 explorer_view::Explorer& explorer = define_->explorer();
-                changed |= at.y >= top() ? explorer.pointer_move(to.x, to.y) : explorer.hover(to.x, to.y);
+                changed |= at.y >= top() ? explorer.pointer_move(to.x, to.y, fonts) : explorer.hover(to.x, to.y);
                 break;
             }
             case StudioSection::kWire: {
@@ -736,11 +736,11 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
                     characters.push_back(decoded.code_point);
                     at += std::max<std::size_t>(1, decoded.length);
                 }
-                explorer.text_input(characters);
+                explorer.text_input(characters, fonts);
             } else if (named.is(NamedKey::kBackspace)) {
-                explorer.backspace();
+                explorer.backspace(fonts);
             } else if (named.is(NamedKey::kEscape)) {
-                taken = explorer.cancel();
+                taken = explorer.cancel(fonts);
             } else {
                 return false;
             }

@@ -35,7 +35,7 @@ TEST(CatalogueExplorer, ANavigatorRowReRootsTheCanvasAndTheInspectorFollows) {
     ASSERT_TRUE(row);
     const std::string id = rows[*row].item->id;
     const float y = 60.0f + 24.0f * static_cast<float>(*row) + 12.0f;
-    explorer.pointer_down(60, y);
+    explorer.pointer_down(60, y, fonts());
     explorer.pointer_up(60, y);
     EXPECT_EQ(explorer.focused(), id);
     EXPECT_EQ(explorer.selection(), id);

@@ -2,6 +2,7 @@
 // A small asset graph for the explorer's tests: an agent composed of two roles, one drawing on a
 // skill, a broken reference, and a tool in no folder; the agent kind is editable.
 #include "explorer/explorer/prepared_view.hpp"
+#include "explorer/explorer_view/navigator.hpp"
 
 namespace velmar::explorer_view::testing_explorer {
 
@@ -69,6 +70,13 @@ inline explorer::PreparedView prepared(const explorer::ExplorerConfig& config, b
                                               {"role/pricer", "skill/curves", 1},
                                               {"role/risk", "role/ghost", 0}};
     return explorer::PreparedView::build(explorer::ExplorerModel::build(std::move(nodes), std::move(edges)), config);
+}
+
+// The labels of the navigator's rows, top to bottom.
+inline std::vector<std::string> nav_labels(const Navigator& navigator) {
+    std::vector<std::string> out;
+    for (const NavRow& row : navigator.rows()) out.push_back(row.label);
+    return out;
 }
 
 }  // namespace velmar::explorer_view::testing_explorer

@@ -11,6 +11,7 @@
 namespace velmar::explorer_view {
 namespace {
 
+using testing_explorer::nav_labels;
 using ui_paint::testing_fonts::fonts;
 
 class ExplorerTest : public testing::Test {
@@ -43,7 +44,7 @@ protected:
         return {};
     }
     void click(Point at, std::chrono::milliseconds when) {
-        explorer_.pointer_down(at.x, at.y);
+        explorer_.pointer_down(at.x, at.y, fonts());
         explorer_.pointer_up(at.x, at.y, explorer_canvas::GraphCanvas::Clock::time_point{} + std::chrono::hours(1) + when);
     }
 
@@ -69,20 +70,126 @@ float row_top(int row) { return 60.0f + 24.0f * static_cast<float>(row); }
 TEST_F(ExplorerTest, AFocusedFilterTakesTheMoveWhileTheRowsKeepTheirHover) {
     ASSERT_TRUE(explorer_.adopt(testing_explorer::prepared(config_)));
     for (int round = 0; round < 3; ++round) frame();
-    EXPECT_TRUE(explorer_.pointer_move(40, row_top(4) + 12));
+    EXPECT_TRUE(explorer_.pointer_move(40, row_top(4) + 12, fonts()));
     EXPECT_EQ(hovered_row_tops(explorer_.navigator()), (std::vector<float>{row_top(4)}));
 
     // A click in the filter gives it the keys: moves are the field's, and each owes a repaint.
-    explorer_.pointer_down(40, 20);
+    explorer_.pointer_down(40, 20, fonts());
     explorer_.pointer_up(40, 20);
     ASSERT_TRUE(explorer_.navigator().filter_focused());
-    for (int move = 0; move < 2; ++move) EXPECT_TRUE(explorer_.pointer_move(40, row_top(5) + 12));
+    for (int move = 0; move < 2; ++move) EXPECT_TRUE(explorer_.pointer_move(40, row_top(5) + 12, fonts()));
     EXPECT_EQ(hovered_row_tops(explorer_.navigator()), (std::vector<float>{row_top(4)}));
 
     // The host's hover (the pointer left, or came back over the explorer) always reaches the rows.
     EXPECT_TRUE(explorer_.hover(40, row_top(5) + 12));
     EXPECT_EQ(hovered_row_tops(explorer_.navigator()), (std::vector<float>{row_top(5)}));
     EXPECT_FALSE(explorer_.hover(40, row_top(5) + 12));
+}
+
+// The filter field spans 6 to 34 down the navigator; its text starts at x 12.
+constexpr float kFieldY = 20;
+
+TEST_F(ExplorerTest, TypingNarrowsTheTreeAndEscapeEmptiesTheFilterKeepingItsKeys) {
+    ASSERT_TRUE(explorer_.adopt(testing_explorer::prepared(config_)));
+    for (int round = 0; round < 3; ++round) frame();
+    const std::vector<std::string> all = nav_labels(explorer_.navigator());
+    explorer_.pointer_down(100, kFieldY, fonts());
+    explorer_.pointer_up(100, kFieldY);
+    explorer_.text_input(U"roles/\tRI\n", fonts());  // control characters never reach the field
+    EXPECT_EQ(explorer_.navigator().filter(), "roles/RI");
+    frame();
+    frame();
+    EXPECT_EQ(nav_labels(explorer_.navigator()), (std::vector<std::string>{"Library", "Roles", "Risk officer"}));
+
+    EXPECT_TRUE(explorer_.cancel(fonts()));
+    EXPECT_EQ(explorer_.navigator().filter(), "");
+    EXPECT_TRUE(explorer_.navigator().filter_focused()) << "Escape only empties the field";
+    frame();
+    frame();
+    EXPECT_EQ(nav_labels(explorer_.navigator()), all);
+    EXPECT_FALSE(explorer_.cancel(fonts())) << "an empty filter leaves Escape to the host";
+}
+
+TEST_F(ExplorerTest, APressInTheFilterPlacesTheCaretWhereTypingAndBackspaceAct) {
+    explorer_.pointer_down(100, kFieldY, fonts());
+    explorer_.pointer_up(100, kFieldY);
+    explorer_.text_input(U"risk", fonts());
+    frame();
+    explorer_.pointer_down(11, kFieldY, fonts());  // before the first letter; the key comes before the next frame
+    explorer_.pointer_up(11, kFieldY);
+    explorer_.text_input(U"x", fonts());
+    EXPECT_EQ(explorer_.navigator().filter(), "xrisk");
+    explorer_.backspace(fonts());
+    explorer_.backspace(fonts());  // nothing before the caret
+    EXPECT_EQ(explorer_.navigator().filter(), "risk");
+    explorer_.pointer_down(230, kFieldY, fonts());  // past the end
+    explorer_.pointer_up(230, kFieldY);
+    explorer_.backspace(fonts());
+    EXPECT_EQ(explorer_.navigator().filter(), "ris");
+    explorer_.text_input(U"\u00E9", fonts());
+    explorer_.backspace(fonts());
+    EXPECT_EQ(explorer_.navigator().filter(), "ris");
+
+    // A text longer than the field wraps, and the field shows the caret's row: a press at its
+    // left edge lands at the start of that row, not of the text.
+    EXPECT_TRUE(explorer_.cancel(fonts()));
+    for (int word = 0; word < 6; ++word) explorer_.text_input(U"risk fx ", fonts());
+    frame();
+    explorer_.pointer_down(11, kFieldY, fonts());
+    explorer_.pointer_up(11, kFieldY);
+    const std::size_t caret = explorer_.navigator().filter_selection().second;
+    EXPECT_GT(caret, 10u);
+    EXPECT_LT(caret, 48u);
+    EXPECT_EQ(explorer_.navigator().filter()[caret - 1], ' ') << "at a row's start, after a space";
+    explorer_.text_input(U"x", fonts());
+    EXPECT_EQ(explorer_.navigator().filter().substr(caret, 2), "xr");
+}
+
+TEST_F(ExplorerTest, ADragInTheFilterSelectsAndTypingOrBackspaceReplacesTheSelection) {
+    explorer_.pointer_down(100, kFieldY, fonts());
+    explorer_.text_input(U"riskfx", fonts());
+    explorer_.pointer_up(100, kFieldY);
+    frame();
+    // From before the first letter to past the end: everything is selected and painted so, and a
+    // letter replaces it.
+    explorer_.pointer_down(11, kFieldY, fonts());
+    EXPECT_TRUE(explorer_.pointer_move(230, kFieldY, fonts()));
+    frame();
+    EXPECT_EQ(explorer_.navigator().filter_selection(), (std::pair<std::size_t, std::size_t>{0, 6}));
+    NavPaintStyle style;
+    style.selection = ui_paint::Rgba{9, 8, 7, 1.0f};
+    style.caret = ui_paint::Rgba{7, 8, 9, 1.0f};
+    test_support::RecordingSink sink;
+    explorer_.navigator().paint(sink, style, ExplorerMetrics{});
+    std::vector<Rect> selected, carets;
+    for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRect)) {
+        if (op->colour == style.selection) selected.push_back(op->rect);
+        if (op->colour == style.caret) carets.push_back(op->rect);
+    }
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_FLOAT_EQ(selected[0].x, 12.0f);
+    EXPECT_GT(selected[0].width, 20.0f);
+    ASSERT_EQ(carets.size(), 1u);
+    EXPECT_NEAR(carets[0].x, selected[0].x + selected[0].width, 1.0f) << "the caret stands at the drag's end";
+    explorer_.pointer_up(230, kFieldY);
+    explorer_.pointer_move(11, kFieldY, fonts());  // the press ended: a move selects nothing more
+    explorer_.text_input(U"q", fonts());
+    EXPECT_EQ(explorer_.navigator().filter(), "q");
+    EXPECT_EQ(explorer_.navigator().filter_selection(), (std::pair<std::size_t, std::size_t>{1, 1}));
+
+    // Dragged back from the end towards the start, the selection runs the other way; Backspace
+    // removes it, and a press without a drag selects nothing.
+    explorer_.text_input(U"risk", fonts());
+    frame();
+    explorer_.pointer_down(230, kFieldY, fonts());
+    explorer_.pointer_move(11, kFieldY, fonts());
+    explorer_.backspace(fonts());
+    EXPECT_EQ(explorer_.navigator().filter(), "");
+    explorer_.pointer_up(11, kFieldY);
+    explorer_.text_input(U"ab", fonts());
+    explorer_.pointer_down(230, kFieldY, fonts());
+    frame();
+    EXPECT_EQ(explorer_.navigator().filter_selection().first, explorer_.navigator().filter_selection().second);
 }
 
 TEST_F(ExplorerTest, TheSpineBoxOrItsLabelTogglesSpineOnlyAndRefocuses) {
@@ -102,7 +209,7 @@ TEST_F(ExplorerTest, TheSpineBoxOrItsLabelTogglesSpineOnlyAndRefocuses) {
     bool spine_only = false;
     for (const auto& [press_x, release_x, toggles] : kCases) {
         SCOPED_TRACE(testing::Message() << "press " << press_x << " release " << release_x);
-        explorer_.pointer_down(press_x, mid);
+        explorer_.pointer_down(press_x, mid, fonts());
         explorer_.pointer_up(release_x, mid);
         if (toggles) spine_only = !spine_only;
         EXPECT_EQ(explorer_.spine_only(), spine_only);
@@ -253,13 +360,13 @@ TEST_F(ExplorerTest, RowMenusOfferEditOnlyForWritableNodesOfEditableKinds) {
         EXPECT_EQ(std::get<AssetRowMenu>(*explorer_.menu_context()).id, id);
         ASSERT_EQ(explorer_.menu().items.size(), 2u);
         EXPECT_EQ(explorer_.menu().items[0].enabled, editable);
-        EXPECT_TRUE(explorer_.cancel());
+        EXPECT_TRUE(explorer_.cancel(fonts()));
     }
     explorer_.double_click(40, row_y(0));
     ASSERT_TRUE(explorer_.menu_context());
     EXPECT_EQ(std::get<FolderRowMenu>(*explorer_.menu_context()).path, "Library");
-    EXPECT_TRUE(explorer_.cancel());
-    EXPECT_FALSE(explorer_.cancel());  // nothing open, no filter text
+    EXPECT_TRUE(explorer_.cancel(fonts()));
+    EXPECT_FALSE(explorer_.cancel(fonts()));  // nothing open, no filter text
 }
 
 TEST_F(ExplorerTest, WheelZoomsAboutThePointerWithinItsBoundsAndTheIssuesPaneResizes) {
@@ -280,7 +387,7 @@ TEST_F(ExplorerTest, WheelZoomsAboutThePointerWithinItsBoundsAndTheIssuesPaneRes
     // open over 0.28 s, then its top edge is dragged up by 50.
     const float canvas_collapsed = explorer_.canvas_rect().height;
     const float caret_x = area.x + area.width - 10 - 11, caret_y = 700 - 15;
-    explorer_.pointer_down(caret_x, caret_y);
+    explorer_.pointer_down(caret_x, caret_y, fonts());
     explorer_.pointer_up(caret_x, caret_y);
     ASSERT_FALSE(explorer_.issues_collapsed());
     EXPECT_TRUE(explorer_.animate(0.1f));
@@ -294,12 +401,12 @@ TEST_F(ExplorerTest, WheelZoomsAboutThePointerWithinItsBoundsAndTheIssuesPaneRes
     const float divider = 700 - 180 - 1;  // the pane opens 180 high, header included, under a 1 px divider
     EXPECT_EQ(explorer_.cursor(400, divider), ExplorerCursor::kRows);
     // Under 3 pixels of travel the divider stays put, and the release clicks nothing.
-    explorer_.pointer_down(400, divider);
-    explorer_.pointer_move(401, divider - 2);
+    explorer_.pointer_down(400, divider, fonts());
+    explorer_.pointer_move(401, divider - 2, fonts());
     explorer_.pointer_up(401, divider - 2);
     EXPECT_FLOAT_EQ(explorer_.canvas_rect().height, canvas_before);
-    explorer_.pointer_down(400, divider);
-    explorer_.pointer_move(400, divider - 50);
+    explorer_.pointer_down(400, divider, fonts());
+    explorer_.pointer_move(400, divider - 50, fonts());
     explorer_.pointer_up(400, divider - 50);
     EXPECT_NEAR(explorer_.canvas_rect().height, canvas_before - 50, 0.5);
 }

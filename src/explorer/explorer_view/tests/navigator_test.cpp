@@ -13,16 +13,11 @@
 namespace velmar::explorer_view {
 namespace {
 
+using testing_explorer::nav_labels;
 using ui_paint::testing_fonts::fonts;
 
 // Rows start at 60 with the default metrics, 24 high.
 float nav_row_y(int row) { return 60.0f + 24.0f * static_cast<float>(row) + 12.0f; }
-
-std::vector<std::string> nav_labels(const Navigator& navigator) {
-    std::vector<std::string> out;
-    for (const NavRow& row : navigator.rows()) out.push_back(row.label);
-    return out;
-}
 
 class NavigatorTest : public testing::Test {
 protected:
@@ -41,9 +36,9 @@ protected:
 TEST_F(NavigatorTest, AssetRowsReportOnPressAndFolderRowsToggle) {
     EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "Agents", "Trading desk", "Roles", "Pricer",
                                                                  "Risk officer", "Skills", "Curve building", "FX rates"}));
-    EXPECT_EQ(navigator_.press(40, nav_row_y(4)), "role/pricer");
+    EXPECT_EQ(navigator_.press(40, nav_row_y(4), fonts()), "role/pricer");
     navigator_.release(40, nav_row_y(4));
-    EXPECT_EQ(navigator_.press(40, nav_row_y(3)), std::nullopt);  // the Roles folder
+    EXPECT_EQ(navigator_.press(40, nav_row_y(3), fonts()), std::nullopt);  // the Roles folder
     navigator_.release(40, nav_row_y(3));
     frame();
     EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "Agents", "Trading desk", "Roles", "Skills",
@@ -56,18 +51,18 @@ TEST_F(NavigatorTest, LevelButtonsAndGroupingRevealTheSelection) {
     navigator_.reveal("role/risk");
     // Collapse the deepest open level, then the next: only the top level shows.
     for (int click = 0; click < 2; ++click) {
-        navigator_.press(16, 44);
+        navigator_.press(16, 44, fonts());
         navigator_.release(16, 44);
         frame();
     }
     EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "FX rates"}));
-    navigator_.press(40, 44);  // expand one level
+    navigator_.press(40, 44, fonts());  // expand one level
     navigator_.release(40, 44);
     frame();
     EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "Agents", "Roles", "Skills", "FX rates"}));
 
     // Group by kind: every group starts collapsed, then the selected asset's group opens.
-    navigator_.press(224, 44);
+    navigator_.press(224, 44, fonts());
     navigator_.release(224, 44);
     frame();
     EXPECT_EQ(navigator_.mode(), NavMode::kKinds);
@@ -78,7 +73,7 @@ TEST_F(NavigatorTest, LevelButtonsAndGroupingRevealTheSelection) {
 TEST_F(NavigatorTest, FilterMatchesFolderAndTitleTogetherOnThePool) {
     std::atomic<int> wakes{0};
     navigator_.set_jobs(ui_shell::WorkerPool::start(1, "nav-test", [&] { ++wakes; }));
-    for (char c : std::string("roles/RI")) navigator_.text_input(std::string(1, c));
+    for (char c : std::string("roles/RI")) navigator_.text_input(std::string(1, c), fonts());
     frame();
     test_support::wait_until([&] {
         frame();
@@ -86,8 +81,6 @@ TEST_F(NavigatorTest, FilterMatchesFolderAndTitleTogetherOnThePool) {
     });
     EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "Roles", "Risk officer"}));
     EXPECT_GE(wakes.load(), 1);
-    EXPECT_TRUE(navigator_.clear_filter());
-    EXPECT_FALSE(navigator_.clear_filter());
 }
 
 // On the pool the rows of a new grouping arrive from the job already collapsed, with the path to
@@ -112,7 +105,7 @@ TEST(NavigatorGrouping, TheFirstFrameOfANewGroupingIsCollapsedOnThePool) {
         }));
         if (selected) navigator.reveal(*selected);
 
-        navigator.press(224, 44);  // the "tag" button
+        navigator.press(224, 44, fonts());  // the "tag" button
         navigator.release(224, 44);
         std::vector<std::vector<std::string>> shown;  // each grouping by kind that a frame showed
         ASSERT_TRUE(test_support::wait_until([&] {
@@ -125,70 +118,6 @@ TEST(NavigatorGrouping, TheFirstFrameOfANewGroupingIsCollapsedOnThePool) {
         EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{expected}));
         EXPECT_EQ(navigator.selected_key(), selected ? std::optional<std::string>("Role\x1F" + *selected) : std::nullopt);
     }
-}
-
-TEST_F(NavigatorTest, APressInTheFilterPlacesTheCaretWhereTypingAndBackspaceAct) {
-    const float field_y = 20;  // the field spans 6 to 34; its text starts at 12
-    navigator_.press(100, field_y);
-    for (char c : std::string("risk")) navigator_.text_input(std::string(1, c));
-    frame();
-    navigator_.press(11, field_y);  // before the first letter; the key comes before the next frame
-    navigator_.text_input("x");
-    EXPECT_EQ(navigator_.filter(), "xrisk");
-    navigator_.backspace();
-    navigator_.backspace();  // nothing before the caret
-    EXPECT_EQ(navigator_.filter(), "risk");
-    navigator_.press(230, field_y);  // past the end
-    frame();
-    navigator_.backspace();
-    EXPECT_EQ(navigator_.filter(), "ris");
-    navigator_.text_input("\xC3\xA9");
-    navigator_.backspace();
-    EXPECT_EQ(navigator_.filter(), "ris");
-
-    // A text longer than the field scrolls to keep the caret in view: the field's left edge then
-    // stands over a later character than the first.
-    EXPECT_TRUE(navigator_.clear_filter());
-    for (int letter = 0; letter < 60; ++letter) navigator_.text_input("w");
-    frame();
-    navigator_.press(11, field_y);
-    frame();
-    navigator_.text_input("x");
-    const std::size_t at = navigator_.filter().find('x');
-    EXPECT_GT(at, 10u);
-    EXPECT_LT(at, 60u);
-}
-
-TEST_F(NavigatorTest, ADragInTheFilterSelectsAndTypingOrBackspaceReplacesTheSelection) {
-    const float field_y = 20;
-    navigator_.press(100, field_y);
-    for (char c : std::string("riskfx")) navigator_.text_input(std::string(1, c));
-    navigator_.release(100, field_y);
-    frame();
-    // From before the first letter to past the end: everything is selected, and a letter replaces it.
-    navigator_.press(11, field_y);
-    navigator_.drag_filter(230);
-    frame();
-    EXPECT_EQ(navigator_.filter_selection(), (std::pair<std::size_t, std::size_t>{0, 6}));
-    navigator_.release(230, field_y);
-    navigator_.drag_filter(11);  // the press ended: a move selects nothing more
-    navigator_.text_input("q");
-    EXPECT_EQ(navigator_.filter(), "q");
-    EXPECT_EQ(navigator_.filter_selection(), (std::pair<std::size_t, std::size_t>{1, 1}));
-
-    // Dragged back from the end towards the start, the selection runs the other way; Backspace
-    // removes it, and a press without a drag selects nothing.
-    for (char c : std::string("risk")) navigator_.text_input(std::string(1, c));
-    frame();
-    navigator_.press(230, field_y);
-    navigator_.drag_filter(11);
-    navigator_.backspace();  // before the next frame: the drag is placed first
-    EXPECT_EQ(navigator_.filter(), "");
-    navigator_.release(11, field_y);
-    navigator_.text_input("ab");
-    navigator_.press(230, field_y);
-    frame();
-    EXPECT_EQ(navigator_.filter_selection().first, navigator_.filter_selection().second);
 }
 
 }  // namespace
