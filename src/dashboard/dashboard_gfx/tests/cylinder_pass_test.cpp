@@ -416,6 +416,18 @@ TEST_F(CylinderGl, TheChromeBaseDrawsItsPictureFromTheImageTable) {
     stage_->upload_images();
     draw(scene);
     EXPECT_EQ(centre(), (std::array<int, 3>{255, 0, 0})) << "a removed image is not drawn";
+
+    // A stage without the direct pass (single-sampled) cannot draw the layer's record, yet its
+    // picture still shows.
+    auto single = StageRenderer::create(1);
+    ASSERT_TRUE(single) << single.error();
+    (*single)->apply({kUpdateAddImage, 77, std::make_shared<ImageBlob>(ImageBlob{blue, 20})});
+    (*single)->upload_images();
+    ASSERT_EQ((*single)->direct_slot(), nullptr);
+    VignetteSheet sheet;
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    (*single)->draw_frame(sheet, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
+    EXPECT_EQ(centre(), (std::array<int, 3>{0, 0, 255}));
 }
 
 // The deck's picture of the Dashboard is taken where the deck stands: it holds the layers under
