@@ -61,8 +61,10 @@ std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cac
         const std::optional<std::uint64_t> source = avatar_picture_key(users, hash, identity_id);
         if (!source) continue;
         // The cache holds the picture at the side the renderer draws it at, so a repeat ask (a
-        // new theme, a resize back) costs no second resample.
-        if (!post_picture(cache, fetch, principals::AvatarKey{*source}, renderer_image_side(pixels), hash, post))
+        // new theme, a resize back) costs no second resample. The rail's avatar is drawn from the
+        // renderer's image table at exactly the device pixels it covers, not through the glyph
+        // ladder's rungs.
+        if (!post_picture(cache, fetch, principals::AvatarKey{*source}, pixels, hash, post))
             continue;
         chrome.photo_delivered(hash, pixels);
         ++delivered;

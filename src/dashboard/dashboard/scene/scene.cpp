@@ -96,6 +96,7 @@ SceneSignature scene_signature(const Scene& scene) {
         sig.panels.push_back(PanelSignature{p.extent, p.presence, p.id, p.pill_a, p.pill_b, p.label_width, p.look, p.closing, p.plain});
     }
     sig.bounds = scene.bounds;
+    sig.layer_image = scene.layer_image;
     sig.items.reserve(scene.item_rasters.size());
     for (const ItemRaster& item : scene.item_rasters) {
         sig.items.push_back(ItemSignature{item.dashboard_id, item.width, item.height, item.job});

@@ -113,6 +113,17 @@ struct StageLook {
     bool operator==(const StageLook&) const = default;
 };
 
+// The picture the renderer draws into the chrome base (layer 0) from its image table: the signed-in
+// user's photo over the avatar's tint. Drawn when `mode` is 1; 0 (asked for) and 2 (none) draw
+// nothing.
+struct LayerImage {
+    std::uint64_t key = 0;
+    StageRect rect;  // window px
+    float radius = 0.0f;
+    std::uint8_t mode = 2;
+    bool operator==(const LayerImage&) const = default;
+};
+
 struct SurfaceScene {
     RasterHandle surface;
     std::uint64_t first = 0, second = 0;
@@ -128,6 +139,7 @@ struct Scene {
     std::vector<ScenePanel> panels;  // a panel's index is its pose transition's index
     std::vector<PaneBounds> bounds;  // kind kFlat: the page's highlights
     std::vector<LayerRaster> label_rasters;
+    LayerImage layer_image;
     std::vector<ItemRaster> item_rasters;
     std::optional<Deck> deck;
     std::optional<Ghost> ghost;
@@ -210,6 +222,7 @@ struct SceneSignature {
     SceneMotion motion;
     std::vector<PanelSignature> panels;
     std::vector<PaneBounds> bounds;
+    LayerImage layer_image;
     std::vector<ItemSignature> items;
     std::optional<DeckSignature> deck;
     std::optional<GhostSignature> ghost;

@@ -941,8 +941,15 @@ bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& st
         const std::shared_ptr<const Retained> record = dashboard::record_of(by_kind[key]->raster);
         if (record->over_rects.empty() && record->glyphs.empty() && record->ops.empty()) continue;
         glClear(GL_DEPTH_BUFFER_BIT);
+        if (key == 0) stage.prepare_layer_image(scene.layer_image, width, height, scale);
         // A layer's pictures lie on its rects and under its text and images.
         pending = layers_->draw_keyed_record(key, *record, stage, width, height, scale, [&] {
+            if (key == 0) {
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+                stage.image_quads().draw();
+            }
             draw_layer_pictures(*record, stage, target, width, height, scale);
         }) || pending;
     }

@@ -247,6 +247,7 @@ private:
         // would rebuild the ladder and its atlas between their frames.
         const bool legacy = frame.scene ? frame.legacy_fill : stage_->fill_mode() == FillMode::kLegacy;
         stage_->set_fill(fonts_, frame.scene && frame.raster_mode == 0, legacy);
+        if (frame.scene) stage_->upload_images();
         if (frame.sheet && !frame.scene) return draw_sheet(target, drawable, *frame.sheet, scale, started);
         if (frame.scene) {
             const bool root = !order_.empty() && order_.front() == window;

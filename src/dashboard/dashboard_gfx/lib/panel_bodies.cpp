@@ -123,7 +123,12 @@ bool PanelBodies::draw_with(std::uint64_t key, const Retained& record, const Uni
                             float scale, const std::function<void()>& between) {
     drawn_keys_.push_back(key);
     StageAtlas glyphs(stage);
-    if (!glyphs.slot) return false;
+    if (!glyphs.slot) {
+        // Without the direct pass the record's own lists cannot draw; what lies between them
+        // (a layer's pictures, the chrome base's image) still does.
+        if (between) between();
+        return false;
+    }
     const DirectPass& pass = *glyphs.slot->pass;
     DirectAtlas& atlas = glyphs.atlas;
     const AtlasPages& pages = glyphs.pages;

@@ -19,7 +19,9 @@
 #include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/shader_sources.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
 #include "paint/render_core/image_cache.hpp"
+#include "paint/render_core/layout_helpers.hpp"
 #include "paint/render_core/renderers.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -204,11 +206,13 @@ void StageRenderer::apply(const StageUpdate& update) {
         case kUpdateAddImage: {
             if (!update.image) return;
             images_[ImageKey{update.id, update.image->side}] = *update.image;
+            fresh_images_.insert(ImageKey{update.id, update.image->side});
             ++image_generation_;
             return;
         }
         case kUpdateRemoveImage:
             std::erase_if(images_, [&](const auto& entry) { return entry.first.key == update.id; });
+            std::erase_if(fresh_images_, [&](const ImageKey& key) { return key.key == update.id; });
             image_table_->forget(update.id);
             ++image_generation_;
             return;
@@ -221,6 +225,25 @@ void StageRenderer::apply(const StageUpdate& update) {
             return;
         default: return;
     }
+}
+
+void StageRenderer::upload_images() {
+    for (const auto& [key, image] : images_) {
+        if (image_table_->get(key.key, key.side) && !fresh_images_.contains(key)) continue;
+        image_table_->store(*image_quads_, key.key, image.pixels, image.side);
+    }
+    fresh_images_.clear();
+}
+
+void StageRenderer::prepare_layer_image(const dashboard::LayerImage& image, float width, float height, float scale) {
+    image_quads_->clear();
+    // The table keeps a texture after its image is removed; the stage's own list says what is live.
+    if (image.mode != 0 && image.mode != 2 &&
+        images_.contains(ImageKey{image.key, render_core::scale_px(std::min(image.rect.width, image.rect.height), scale)}))
+        image_table_->draw(image_quads_->list(), image.key,
+                           render_core::RectF{image.rect.x, image.rect.y, image.rect.width, image.rect.height},
+                           image.radius, scale, 1.0f);
+    image_quads_->upload(width, height, scale);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
@@ -27,6 +28,7 @@ class Quads;
 }  // namespace velmar::render_core
 
 namespace velmar::dashboard {
+struct LayerImage;
 struct Scene;
 }
 
@@ -189,6 +191,12 @@ public:
     std::uint64_t image_generation() const noexcept { return image_generation_; }
     render_core::ImageCache& image_table() { return *image_table_; }
     render_core::Quads& image_quads() { return *image_quads_; }
+    // Before a frame: every image the table does not hold yet, or that came again with new
+    // pixels, becomes a texture of `image_quads`.
+    void upload_images();
+    // Fills and uploads `image_quads` with the chrome base's picture at the window's logical size;
+    // an image removed since it was uploaded is not drawn.
+    void prepare_layer_image(const dashboard::LayerImage& image, float width, float height, float scale);
     render_core::Quads& picture_quads() { return *picture_quads_; }
     std::vector<MsaaRaster>& msaa_rasters() { return msaa_rasters_; }
     // Drops the multisampled raster targets that no raster needs (`needed` says no) and that no
@@ -220,6 +228,7 @@ private:
     ImageMap images_;
     std::uint64_t image_generation_ = 0;
     std::unique_ptr<render_core::ImageCache> image_table_;
+    std::unordered_set<ImageKey, render_core::ImageRequestHash> fresh_images_;  // added since their upload
     std::unique_ptr<render_core::Quads> image_quads_, picture_quads_;
     std::vector<MsaaRaster> msaa_rasters_;
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelTextures>> previews_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
@@ -380,6 +381,53 @@ TEST_F(CylinderGl, OverlayKindsDrawOnceInKindOrder) {
     scene.label_rasters = {layer(0, 0, {0, 1, 0, 1})};
     draw(scene);
     EXPECT_EQ(pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2), (std::array<int, 3>{0, 255, 0}));
+}
+
+// The chrome base's picture comes from the stage's image table, uploaded before the frame from
+// the images the stage holds: drawn only while its slot says present, over the layer's rects,
+// and no longer once the image is removed.
+TEST_F(CylinderGl, TheChromeBaseDrawsItsPictureFromTheImageTable) {
+    dashboard::RecordHandle base;
+    dashboard::Scene scene = ring_scene();
+    scene.label_rasters = {dashboard::LayerRaster{0, base.of(solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1}))}};
+    std::vector<std::uint8_t> blue(20 * 20 * 4);
+    for (std::size_t texel = 0; texel < 20 * 20; ++texel) blue[texel * 4 + 2] = blue[texel * 4 + 3] = 255;
+    stage_->apply({kUpdateAddImage, 77, std::make_shared<ImageBlob>(ImageBlob{blue, 20})});
+    stage_->upload_images();
+    const auto centre = [&] { return pixel_at(screen_->read_pixels(), 50, 40); };
+
+    constexpr std::tuple<std::uint8_t, std::array<int, 3>> kModes[] = {
+        {1, {0, 0, 255}},  // present
+        {0, {255, 0, 0}},  // asked for
+        {2, {255, 0, 0}},  // none
+    };
+    for (auto [mode, expected] : kModes) {
+        SCOPED_TRACE(testing::Message() << "mode " << int{mode});
+        scene.layer_image = dashboard::LayerImage{77, {40.0f, 30.0f, 20.0f, 20.0f}, 0.0f, mode};
+        draw(scene);
+        EXPECT_EQ(centre(), expected);
+    }
+    scene.layer_image.mode = 1;
+    scene.layer_image.rect = {40.0f, 30.0f, 30.0f, 30.0f};
+    draw(scene);
+    EXPECT_EQ(centre(), (std::array<int, 3>{255, 0, 0})) << "no image at the size the slot covers";
+    scene.layer_image.rect = {40.0f, 30.0f, 20.0f, 20.0f};
+    stage_->apply({kUpdateRemoveImage, 77, nullptr});
+    stage_->upload_images();
+    draw(scene);
+    EXPECT_EQ(centre(), (std::array<int, 3>{255, 0, 0})) << "a removed image is not drawn";
+
+    // A stage without the direct pass (single-sampled) cannot draw the layer's record, yet its
+    // picture still shows.
+    auto single = StageRenderer::create(1);
+    ASSERT_TRUE(single) << single.error();
+    (*single)->apply({kUpdateAddImage, 77, std::make_shared<ImageBlob>(ImageBlob{blue, 20})});
+    (*single)->upload_images();
+    ASSERT_EQ((*single)->direct_slot(), nullptr);
+    VignetteSheet sheet;
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    (*single)->draw_frame(sheet, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
+    EXPECT_EQ(centre(), (std::array<int, 3>{0, 0, 255}));
 }
 
 // The deck's picture of the Dashboard is taken where the deck stands: it holds the layers under

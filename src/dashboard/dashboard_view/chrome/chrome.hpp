@@ -210,11 +210,11 @@ public:
     // stand over the panel: the plate (`width` by the label's height), the caption in
     // `text_colour` clipped short of the close cell while the panels carry headers, and the close
     // cell (a square of the icon size), its fill shown while the label is hovered (`state` 1)
-    // or pressed (2).
-    std::array<std::shared_ptr<Retained>, 3> pill_records(std::string_view text, float width,
-                                                          const dashboard::ViewerMetrics& metrics,
-                                                          std::uint32_t text_colour, std::uint8_t state, bool headers,
-                                                          ui_paint::FontSystem& fonts) const;
+    // or pressed (2). Each is written into the record given for it (emptied by the caller's
+    // pool), moving its generation on; a null one is left as it is.
+    void pill_records(const std::array<Retained*, 3>& out, std::string_view text, float width,
+                      const dashboard::ViewerMetrics& metrics, std::uint32_t text_colour, std::uint8_t state,
+                      bool headers, ui_paint::FontSystem& fonts) const;
 
     // State the pointer and painting share; read by tests and the viewer.
     std::vector<RailEntry> rail_entries;

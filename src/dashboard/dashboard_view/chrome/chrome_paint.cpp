@@ -282,15 +282,9 @@ void Chrome::paint_rail(const ChromeView& view, PaintedLayer& base) {
     shapes.rounded_rect(square, corners(12.0f), ui_paint::to_linear(colours_.avatar_tints[hash % 6]));
     const std::uint32_t pixels = render_core::scale_px(side, s);
     if (avatar_photos.contains({hash, pixels})) {
+        // The delivered photo covers the tint: the renderer draws it into the slot from the image
+        // it holds under the avatar's hash.
         avatar_slot = AvatarSlot{hash, square, pixels, 12.0f, 1};
-        // The delivered photo covers the tint; the renderer holds it under the avatar's hash.
-        ui_paint::ShapeRecord photo;
-        photo.tag = ui_paint::ShapeTag::Image;
-        photo.radius = 12.0f;
-        photo.texture = hash;
-        photo.rect = square;
-        photo.clip = window_clip;
-        base.ops.push_back(photo);
         return;
     }
     content_requests_.emplace_back(hash, pixels);
@@ -472,10 +466,9 @@ void Chrome::paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint
                      Rect{x, y, width, height});
 }
 
-std::array<std::shared_ptr<Retained>, 3> Chrome::pill_records(std::string_view text, float width,
-                                                               const dashboard::ViewerMetrics& metrics,
-                                                               std::uint32_t text_colour, std::uint8_t state,
-                                                               bool headers, ui_paint::FontSystem& fonts) const {
+void Chrome::pill_records(const std::array<Retained*, 3>& out, std::string_view text, float width,
+                          const dashboard::ViewerMetrics& metrics, std::uint32_t text_colour, std::uint8_t state,
+                          bool headers, ui_paint::FontSystem& fonts) const {
     const float w = std::max(width, 1.0f);
     const float h = std::max(2.0f * metrics.caption_pad_y + metrics.caption_line, 1.0f);
     const float c = std::max(metrics.caption_icon_size, 1.0f);
@@ -485,28 +478,31 @@ std::array<std::shared_ptr<Retained>, 3> Chrome::pill_records(std::string_view t
         record.content_height = record_height;
         record.background = {background[0], background[1], background[2]};
         record.rebuild();
-        record.generation = 1;
+        ++record.generation;
     };
 
-    auto plate = std::make_shared<Retained>();
     ui_paint::Painter painter;
-    painter.rounded_rect(Rect{0.0f, 0.0f, w, h}, corners(metrics.caption_radius), plate_colour);
-    append_vertices(painter.vertices, plate->over_rects);
-    finish(*plate, w, h, plate_colour);
+    if (Retained* plate = out[0]) {
+        painter.rounded_rect(Rect{0.0f, 0.0f, w, h}, corners(metrics.caption_radius), plate_colour);
+        append_vertices(painter.vertices, plate->over_rects);
+        finish(*plate, w, h, plate_colour);
+    }
 
-    auto title = std::make_shared<Retained>();
-    ui_paint::TextPainter texts;
-    texts.begin_frame();
-    const float clip_width = headers ? w - metrics.caption_gap - metrics.caption_icon_size : w - 2.0f;
-    texts.text(text, metrics.caption_size, metrics.caption_line, false, metrics.caption_pad, metrics.caption_pad_y,
-               text_colour, Rect{0.0f, 0.0f, std::max(clip_width, 0.0f), h});
-    std::vector<GlyphRecord> glyphs;
-    texts.flush(fonts, glyphs);
-    append_glyphs(glyphs, title->glyphs);
-    finish(*title, w, h, plate_colour);
+    if (Retained* title = out[1]) {
+        ui_paint::TextPainter texts;
+        texts.begin_frame();
+        const float clip_width = headers ? w - metrics.caption_gap - metrics.caption_icon_size : w - 2.0f;
+        texts.text(text, metrics.caption_size, metrics.caption_line, false, metrics.caption_pad, metrics.caption_pad_y,
+                   text_colour, Rect{0.0f, 0.0f, std::max(clip_width, 0.0f), h});
+        std::vector<GlyphRecord> glyphs;
+        texts.flush(fonts, glyphs);
+        append_glyphs(glyphs, title->glyphs);
+        finish(*title, w, h, plate_colour);
+    }
 
     // The cell's fills and ink follow the plate: white washes on a dark plate, grey on a light one.
-    auto cell = std::make_shared<Retained>();
+    Retained* cell = out[2];
+    if (!cell) return;
     painter.vertices.clear();
     const bool dark = relative_luminance(plate_colour) < 0.5f;
     const auto level = [](float value) { return std::pow(value / 255.0f, 2.2f); };
@@ -526,7 +522,6 @@ std::array<std::shared_ptr<Retained>, 3> Chrome::pill_records(std::string_view t
     }
     append_vertices(painter.vertices, cell->over_rects);
     finish(*cell, c, c, plate_colour);
-    return {plate, title, cell};
 }
 
 }  // namespace velmar::dashboard_view

@@ -4,9 +4,8 @@
 
 namespace velmar::dashboard_view {
 
-std::shared_ptr<Retained> caption_record(std::string_view caption, float width, ui_paint::FontSystem& fonts,
-                                         const CaptionLook& look) {
-    auto record = std::make_shared<Retained>();
+void caption_record(Retained& record, std::string_view caption, float width, ui_paint::FontSystem& fonts,
+                    const CaptionLook& look) {
     const float w = std::max(width, 1.0f);
     ui_paint::Painter bar;
     // One piece a station of the band's curve: a rect bends only at its own corners. Square
@@ -17,7 +16,7 @@ std::shared_ptr<Retained> caption_record(std::string_view caption, float width, 
         bar.rounded_rect(ui_paint::Rect{station * piece, 0.0f, piece, kBandBarHeight},
                          ui_paint::Radii{left, right, 0.0f, 0.0f}, look.bar);
     }
-    append_vertices(bar.vertices, record->over_rects);
+    append_vertices(bar.vertices, record.over_rects);
 
     ui_paint::TextPainter text;
     text.begin_frame();
@@ -26,14 +25,13 @@ std::shared_ptr<Retained> caption_record(std::string_view caption, float width, 
                      ui_paint::Rect{16.0f, 0.0f, std::max(w - 32.0f, 1.0f), kBandBarHeight});
     std::vector<GlyphRecord> glyphs;
     text.flush(fonts, glyphs);
-    append_glyphs(glyphs, record->glyphs);
+    append_glyphs(glyphs, record.glyphs);
 
-    record->content_width = w;
-    record->content_height = kBandRecordHeight;
-    record->background = {look.bar[0], look.bar[1], look.bar[2]};
-    record->rebuild();
-    record->generation = 1;
-    return record;
+    record.content_width = w;
+    record.content_height = kBandRecordHeight;
+    record.background = {look.bar[0], look.bar[1], look.bar[2]};
+    record.rebuild();
+    ++record.generation;
 }
 
 }  // namespace velmar::dashboard_view

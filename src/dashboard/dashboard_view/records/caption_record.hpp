@@ -2,7 +2,6 @@
 // The header band over a panel on the ring as a record: the bar and the dashboard's caption, in
 // band pixels (the stage's width, 60 px high; the lower 12 px lie behind the panel's top edge,
 // so the bar and the text keep to the upper 48). The renderer draws it through the band's pose.
-#include <memory>
 #include <string_view>
 
 #include "dashboard/dashboard_view/records/retained.hpp"
@@ -19,7 +18,9 @@ struct CaptionLook {
     float text_size = 26.0f;
 };
 
-std::shared_ptr<Retained> caption_record(std::string_view caption, float width, ui_paint::FontSystem& fonts,
-                                         const CaptionLook& look = {});
+// Writes the band into `record`, whose lists the caller's pool has emptied (`RetainedPool::writable`),
+// and moves its generation on.
+void caption_record(Retained& record, std::string_view caption, float width, ui_paint::FontSystem& fonts,
+                    const CaptionLook& look = {});
 
 }  // namespace velmar::dashboard_view

@@ -326,13 +326,10 @@ TEST(ChromePaint, AvatarWithoutAPhotoAsksForOne) {
     EXPECT_TRUE(chrome.take_content_requests().empty());  // taken once
     chrome.photo_delivered(user_avatar_hash("u1"), 40);
     chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f);
+    // The slot names the photo and the square the renderer draws it into, over the tint.
     EXPECT_EQ(chrome.avatar_slot.state, 1);
-    // The photo is drawn over the tint, keyed by the avatar's hash, in the avatar's square.
-    const auto photo = std::find_if(base.slot.current->ops.begin(), base.slot.current->ops.end(),
-                                    [](const auto& op) { return op.tag == dashboard::OpTag::kImage; });
-    ASSERT_NE(photo, base.slot.current->ops.end());
-    EXPECT_EQ(photo->image_id, user_avatar_hash("u1"));
-    EXPECT_FLOAT_EQ(photo->rect.w, 40.0f);
+    EXPECT_EQ(chrome.avatar_slot.hash, user_avatar_hash("u1"));
+    EXPECT_FLOAT_EQ(chrome.avatar_slot.square.width, 40.0f);
     // Painting the same again publishes nothing new.
     EXPECT_EQ(chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f), 0u);
     // No rail: no avatar.

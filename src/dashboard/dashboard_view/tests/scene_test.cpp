@@ -108,6 +108,37 @@ TEST_F(SceneTest, AClockMinuteKeepsThePillsAndANewThemeRecordsThemAgain) {
     for (std::size_t index = 0; index < after.size(); ++index) EXPECT_NE(after[index], before[index]) << index;
 }
 
+// Once the renderer has let go of a published scene, a new theme or caption is written into the
+// pills' and the band's own records; records a scene still holds are never written.
+TEST_F(SceneTest, PillsAndBandsAreRewrittenInPlaceOnceTheRendererLetsGo) {
+    struct Seen {
+        const Retained* plate;
+        const Retained* band;
+        std::uint64_t plate_generation, band_generation;
+    };
+    const auto seen = [](const dashboard::Scene& scene) {
+        const auto plate = dashboard::record_of((*scene.panels[0].band_rasters)[0]);
+        const auto band = dashboard::record_of(scene.panels[0].preview_raster);
+        return Seen{plate.get(), band.get(), plate->generation, band->generation};
+    };
+    const Seen first = seen(next());  // the scene is dropped: the renderer let go
+    stage.set_theme(1);
+    ASSERT_TRUE(stage.set_caption(0, "Renamed"));
+    const dashboard::Scene held = next();
+    const Seen rewritten = seen(held);
+    EXPECT_EQ(rewritten.plate, first.plate);
+    EXPECT_GT(rewritten.plate_generation, first.plate_generation);
+    EXPECT_EQ(rewritten.band, first.band);
+    EXPECT_GT(rewritten.band_generation, first.band_generation);
+
+    stage.set_theme(0);
+    ASSERT_TRUE(stage.set_caption(0, "Renamed again"));
+    const Seen fresh = seen(next());
+    EXPECT_NE(fresh.plate, rewritten.plate) << "the held scene's plate is left as it is";
+    EXPECT_NE(fresh.band, rewritten.band);
+    EXPECT_EQ(seen(held).band_generation, rewritten.band_generation);
+}
+
 TEST_F(SceneTest, ADockedDashboardIsAFlatScene) {
     stage.viewer().selected = 2;
     stage.viewer().docked = true;

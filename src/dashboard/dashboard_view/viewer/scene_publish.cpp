@@ -121,18 +121,20 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         const std::array<float, 3>& ground = panels_[index].surface->look().background;
         panel.plain = {ground[0], ground[1], ground[2], 1.0f};
         BandCaption& band = bands_[panels_[index].id];
-        if (!band.record || band.caption != panels_[index].caption || band.width != frame.stage.width) {
+        if (!band.written || band.caption != panels_[index].caption || band.width != frame.stage.width) {
             band.caption = panels_[index].caption;
             band.width = frame.stage.width;
-            band.record = caption_record(band.caption, band.width, fonts_);
+            band.written = true;
+            band.handle.release();
+            caption_record(RetainedPool::writable(band.slot, *pool_, misses_), band.caption, band.width, fonts_);
         }
-        panel.preview_raster = band.handle.of(band.record);
+        panel.preview_raster = band.handle.of(band.slot.current);
         // The pill over the panel: its plate, its title and its close cell.
-        if (const auto pill = pills_.find(panels_[index].id); pill != pills_.end() && pill->second.records[0]) {
+        if (const auto pill = pills_.find(panels_[index].id); pill != pills_.end() && pill->second.written) {
             PillRecords& records = pill->second;
-            panel.band_rasters = std::array<dashboard::RasterHandle, 3>{records.handles[0].of(records.records[0]),
-                                                                        records.handles[1].of(records.records[1]),
-                                                                        records.handles[2].of(records.records[2])};
+            panel.band_rasters = std::array<dashboard::RasterHandle, 3>{records.handles[0].of(records.slots[0].current),
+                                                                        records.handles[1].of(records.slots[1].current),
+                                                                        records.handles[2].of(records.slots[2].current)};
         }
         scene.panels.push_back(std::move(panel));
     }
@@ -155,6 +157,11 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         scene.label_rasters.push_back(
             dashboard::LayerRaster{key, own ? layers_[key].handle.of(layers_[key].slot.current) : dashboard::RasterHandle{}});
     }
+    // The signed-in user's photo goes into the rail's avatar square from the renderer's own table.
+    const AvatarSlot& avatar = chrome_.avatar_slot;
+    scene.layer_image = dashboard::LayerImage{
+        avatar.hash, dashboard::StageRect{avatar.square.x, avatar.square.y, avatar.square.width, avatar.square.height},
+        avatar.radius, avatar.state};
 
     const bool flat = viewer_.view_mode(now) == dashboard::kModeDocked && viewer_.selected && !viewer_.paused &&
                       !viewer_.transfer().present();

@@ -28,8 +28,8 @@ Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_pai
     viewer_.raster_k = settings_.raster_k;
     viewer_.glass_cap = settings_.glass_cap;
     viewer_.raster_ms = settings_.raster_ms;
-    if (pool_)
-        for (PaintedLayer& layer : layers_) layer.pool = pool_;
+    if (!pool_) pool_ = std::make_shared<RetainedPool>();  // a stage without a renderer keeps its own
+    for (PaintedLayer& layer : layers_) layer.pool = pool_;
 }
 
 std::uint32_t Stage::misses() const {

@@ -579,7 +579,8 @@ private:
     struct BandCaption {
         std::string caption;
         float width = 0.0f;
-        std::shared_ptr<Retained> record;
+        bool written = false;
+        LayerSlot slot;  // rewritten in place once the renderer has let go of it
         RecordHandle handle;
     };
     std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
@@ -590,7 +591,8 @@ private:
         std::uint8_t state = 0;
         std::string text;
         std::uint64_t look = 0;
-        std::array<std::shared_ptr<Retained>, 3> records;
+        bool written = false;
+        std::array<LayerSlot, 3> slots;  // plate, title, close cell; rewritten in place
         std::array<RecordHandle, 3> handles;
     };
     std::unordered_map<std::uint64_t, PillRecords> pills_;  // by panel id

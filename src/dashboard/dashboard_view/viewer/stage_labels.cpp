@@ -62,13 +62,17 @@ void Stage::record_pills(float scale) {
         const float width = pill_width(index);
         const std::string_view text = preview_labels_[index].label.text();
         PillRecords& pill = pills_[id];
-        if (pill.records[0] && pill.state == state && pill.width == width && pill.text == text && pill.look == pill_look_)
+        if (pill.written && pill.state == state && pill.width == width && pill.text == text && pill.look == pill_look_)
             continue;
         // A new state changes the close cell alone: the plate and the title stay.
-        const bool same_plate = pill.records[0] && pill.width == width && pill.text == text && pill.look == pill_look_;
-        std::array<std::shared_ptr<Retained>, 3> records = chrome_.pill_records(text, width, m, text_colour, state, true, fonts_);
-        if (same_plate) records[0] = pill.records[0], records[1] = pill.records[1];
-        pill.records = std::move(records);
+        const bool same_plate = pill.written && pill.width == width && pill.text == text && pill.look == pill_look_;
+        std::array<Retained*, 3> out{};
+        for (std::size_t part = same_plate ? 2 : 0; part < 3; ++part) {
+            pill.handles[part].release();
+            out[part] = &RetainedPool::writable(pill.slots[part], *pool_, misses_);
+        }
+        chrome_.pill_records(out, text, width, m, text_colour, state, true, fonts_);
+        pill.written = true;
         pill.state = state;
         pill.width = width;
         pill.text = std::string(text);

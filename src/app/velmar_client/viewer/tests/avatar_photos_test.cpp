@@ -66,8 +66,8 @@ TEST(AvatarPhotoDelivery, TheChromesAskReachesTheRendererOnceAndThePhotoIsDrawn)
     const std::uint64_t hash = avatar_hash_of("mock");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].first, hash);
-    // At the size the renderer looks the 40-pixel square up at, in the signed-in user's picture.
-    const std::uint32_t side = renderer_image_side(40);
+    // At the 40-pixel square's own size, in the signed-in user's picture.
+    const std::uint32_t side = 40;
     EXPECT_EQ(posted[0].second->side, side);
     const principals::AvatarImage expected =
         users.avatar(principals::AvatarKey::of(principals::PrincipalId::user("morgan.hale@velmar.example")), side);
