@@ -24,9 +24,13 @@ namespace {
 
 namespace json = velmar::json;
 
+// Every size reads into memory the run has touched before: no block is handed back to the
+// system, and none is mapped on its own (blocks past the largest threshold malloc allows, 32 MB,
+// would be, and each iteration of the larger sizes would fault in fresh pages the smaller ones
+// never pay for).
 const bool kHeapKept = [] {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_MMAP_MAX, 0);
     return true;
 }();
 

@@ -1,5 +1,6 @@
 #include "ui/tree_template/yaml.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -36,7 +37,7 @@ std::size_t leading_spaces(std::string_view text) {
 
 struct Line {
     std::string_view content;  // from the first non-space, comment and trailing space removed
-    std::size_t indent = 0;
+    std::uint32_t indent = 0;
     std::uint32_t number = 0;
 
     bool is_item() const { return content == "-" || content.starts_with("- "); }
@@ -139,6 +140,7 @@ std::unexpected<TemplateError> repeated(std::string_view key, std::uint32_t line
 // still the first in reading order, before any fault read after it.
 class MappingKeys {
 public:
+    static constexpr std::size_t kScannedKeys = 8;
     static constexpr std::size_t kNarrowKeys = 4096;
 
     // Records the key of `entries.back()`, read at `line`; false when it repeats an earlier key of
@@ -146,8 +148,16 @@ public:
     bool add(const YamlValue::Mapping& entries, std::uint32_t line) {
         const std::size_t member = entries.size() - 1;
         const std::string_view key = entries.back().key;
+        if (member < kScannedKeys) {
+            // Most mappings are a few keys: compared in place, with no table to allocate.
+            for (std::size_t earlier = 0; earlier < member; ++earlier)
+                if (entries[earlier].key == key) return false;
+            return true;
+        }
         if (member < kNarrowKeys) {
             const auto key_at = [&](std::size_t entry) -> std::string_view { return entries[entry].key; };
+            if (member == kScannedKeys)
+                for (std::size_t earlier = 0; earlier < member; ++earlier) narrow_.find_or_add(entries[earlier].key, earlier, key_at);
             return narrow_.find_or_add(key, member, key_at) == member;
         }
         if (wide_.empty()) {
@@ -220,6 +230,8 @@ private:
 class Reader {
 public:
     explicit Reader(std::string_view text) {
+        // Sized once: a wide document's line tables would otherwise be copied as they double.
+        raw_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
         std::size_t start = 0;
         while (true) {
             const std::size_t end = text.find('\n', start);
@@ -251,6 +263,7 @@ private:
     std::expected<void, TemplateError> scan() {
         bool in_body = false;
         std::size_t body_indent = 0;
+        lines_.reserve(raw_.size());
         for (std::size_t index = 0; index < raw_.size(); ++index) {
             const std::string_view line = raw_[index];
             const auto number = static_cast<std::uint32_t>(index + 1);
@@ -274,7 +287,7 @@ private:
                 in_body = true;
                 body_indent = indent;
             }
-            lines_.push_back(Line{content, indent, number});
+            lines_.push_back(Line{content, static_cast<std::uint32_t>(indent), number});
         }
         return {};
     }

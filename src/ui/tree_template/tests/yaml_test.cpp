@@ -214,6 +214,7 @@ TEST(YamlReader, WideMappingsReportTheFirstFaultInReadingOrder) {
         {{{8000, "k7000: again"}, {9000, "k7000: and again"}}, repeat_of("k7000"), 8001},
         {{{8500, "k8000: again"}, {9500, "k4500: again"}}, repeat_of("k8000"), 8501},
         {{{9999, "k0: last"}}, repeat_of("k0"), 10000},
+        {{{10, "k3: again"}}, repeat_of("k3"), 11},  // among the first keys, compared before any table
         // A nested mapping's own faults, before and after a repeat of the wide one.
         {{{6000, "k100: again"}, {7000, "k7000:\n  a: 1\n  a: 2"}}, repeat_of("k100"), 6001},
         {{{6000, "k6000:\n  a: 1\n    b: 2"}, {7000, "k100: again"}}, kInnerIndent, 6003},
