@@ -1,7 +1,8 @@
 // One JSON object of many members, at four sizes that double (about 12, 25, 51 and 103 MB):
 // reading it must stay linear in its size, in the owning tree and in the arena document, so the
-// time per megabyte (shown as bytes per second) should hold from one size to the next. The
-// repeated-key check is what used to grow faster than the text.
+// time per megabyte (shown as bytes per second) should hold from one size to the next. The same
+// members as one YAML block mapping go through the template reader. The repeated-key check is
+// what used to grow faster than the text.
 #include <malloc.h>
 
 #include <algorithm>
@@ -17,14 +18,19 @@
 
 #include "base/json/json.hpp"
 #include "base/key_index.hpp"
+#include "ui/tree_template/yaml.hpp"
 
 namespace {
 
 namespace json = velmar::json;
 
+// Every size reads into memory the run has touched before: no block is handed back to the
+// system, and none is mapped on its own (blocks past the largest threshold malloc allows, 32 MB,
+// would be, and each iteration of the larger sizes would fault in fresh pages the smaller ones
+// never pay for).
 const bool kHeapKept = [] {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_MMAP_MAX, 0);
     return true;
 }();
 
@@ -80,6 +86,30 @@ void BM_WideArrayDocument(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_WideArrayDocument)->Arg(12)->Arg(25)->Arg(51)->Arg(103)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same members as a block mapping of the template subset, each key with its two fields
+// nested below it, about as many bytes as the JSON text of the same size.
+const std::string& wide_mapping(std::int64_t megabytes) {
+    static std::map<std::int64_t, std::string> made;
+    std::string& text = made[megabytes];
+    if (!text.empty()) return text;
+    const std::size_t size = static_cast<std::size_t>(megabytes) * 1000 * 1000;
+    text.reserve(size + 64);
+    for (std::uint64_t member = 0; text.size() < size; ++member)
+        fmt::format_to(std::back_inserter(text), "position-{:07}:\n  qty: {}\n  px: '1.5'\n", member, member % 9973);
+    return text;
+}
+
+void BM_WideMappingYaml(benchmark::State& state) {
+    const std::string& text = wide_mapping(state.range(0));
+    for (auto _ : state) {
+        auto doc = velmar::treechart::parse_yaml(text);
+        if (!doc) state.SkipWithError("the mapping did not read");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_WideMappingYaml)->Arg(12)->Arg(25)->Arg(51)->Arg(103)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Yardsticks of what the machine does at these sizes, without the reader. The keys of the same
 // object put into the repeated-key index alone, in their order.

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/e2e/x_person.hpp"
+#include "tests/support/fixtures.hpp"
 
 extern char** environ;
 
@@ -227,9 +228,8 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
         },
         90s))
         << client.err();
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
-        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard") && rail.contains("Hub") && rail.contains("Studio")) << client.err();
     const auto press_rail = [&](const std::string& entry) { person.click(rail.at(entry).first, rail.at(entry).second); };
@@ -488,9 +488,8 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
-        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Studio")) << client.err();
     person.click(rail.at("Studio").first, rail.at("Studio").second);
@@ -639,9 +638,8 @@ TEST_F(FirstMinutes, TheRowDockScrollsAWideRecordUnderTheWheel) {
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
-        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Studio")) << client.err();
     person.click(rail.at("Studio").first, rail.at("Studio").second);
@@ -726,9 +724,8 @@ TEST_F(FirstMinutes, ANewReadEmptiesTheRowDock) {
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
-        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Studio")) << client.err();
     person.click(rail.at("Studio").first, rail.at("Studio").second);
@@ -857,9 +854,8 @@ TEST_F(FirstMinutes, TheExplorersFilterTypesWhereAPressPutsTheCaret) {
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
-        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Studio")) << client.err();
     person.click(rail.at("Studio").first, rail.at("Studio").second);
@@ -921,9 +917,8 @@ TEST_F(FirstMinutes, AFeedsRowMenuAsksBeforeCancellingItsSchedule) {
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
-        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Studio")) << client.err();
     person.click(rail.at("Studio").first, rail.at("Studio").second);
@@ -983,9 +978,8 @@ TEST_F(FirstMinutes, ADoubleClickOnANavigatorRowOpensItsMenu) {
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const std::string main_title = "dashboard \u2014 3D previews, flat 1:1 docking";
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window(main_title) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Studio")) << client.err();
     person.click(rail.at("Studio").first, rail.at("Studio").second);
@@ -1040,9 +1034,8 @@ TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const std::string main_title = "dashboard \u2014 3D previews, flat 1:1 docking";
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window(main_title) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Studio")) << client.err();
     person.click(rail.at("Studio").first, rail.at("Studio").second);
@@ -1092,9 +1085,8 @@ TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
     ASSERT_EQ(opened.asset_editor, "open");
     EXPECT_NE(opened.editor_title.find("Multi Action"), std::string::npos) << opened.editor_title;
     EXPECT_EQ(opened.hoff, 0);
-    const auto found_editor = Clock::now() + 60s;
-    while (!person.find_window(opened.editor_title) && Clock::now() < found_editor) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(person.find_window(opened.editor_title)) << "no window titled '" << opened.editor_title << "'";
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window(opened.editor_title); }, 60s))
+        << "no window titled '" << opened.editor_title << "'";
 
     // Over the text, with Shift held: three notches down the wheel move the text to the left.
     mark_ = client.err().size();
@@ -1136,9 +1128,8 @@ TEST_F(FirstMinutes, ATemplatesEditorSwitchesModesAndKeepsItsChartThroughAParseE
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const std::string main_title = "dashboard \u2014 3D previews, flat 1:1 docking";
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window(main_title) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Studio")) << client.err();
     person.click(rail.at("Studio").first, rail.at("Studio").second);
@@ -1188,9 +1179,8 @@ TEST_F(FirstMinutes, ATemplatesEditorSwitchesModesAndKeepsItsChartThroughAParseE
     ASSERT_EQ(opened.template_mode, "split");
     ASSERT_TRUE(opened.edit_button && opened.split_button && opened.first_line);
     EXPECT_EQ(opened.parse_error, "");
-    const auto found_editor = Clock::now() + 60s;
-    while (!person.find_window(opened.editor_title) && Clock::now() < found_editor) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(person.find_window(opened.editor_title)) << "no window titled '" << opened.editor_title << "'";
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window(opened.editor_title); }, 60s))
+        << "no window titled '" << opened.editor_title << "'";
 
     // The pencil shows the text alone; the split button brings the chart back beside it.
     mark_ = client.err().size();
@@ -1238,9 +1228,8 @@ TEST_F(FirstMinutes, TheNewSubscriptionFormOffersTheOpenDashboardsViews) {
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
-        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Studio")) << client.err();
     person.click(rail.at("Studio").first, rail.at("Studio").second);
@@ -1288,9 +1277,8 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
         },
         90s))
         << client.err();
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
-        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
     expect_shown(client, "start", [](const Shown& shown) { return shown.section == "Dashboard"; });
@@ -1398,9 +1386,8 @@ TEST_F(FirstMinutes, ARowCarriedInTheHubsRailLiftsGlidesAndSettles) {
         },
         90s))
         << client.err();
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
-        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Hub") && rail.contains("Dashboard")) << client.err();
     mark_ = client.err().size();
@@ -1502,8 +1489,8 @@ TEST_F(FirstMinutes, SpaceTurnsTheRingAndItGoesOnTurning) {
         },
         90s))
         << client.err();
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
     expect_still(client, person, "stage", "the first cuts land");
@@ -1560,8 +1547,8 @@ TEST_F(FirstMinutes, AHoveredPanelsPillClosesItsDashboardFromItsCloseCell) {
         },
         90s))
         << client.err();
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
     expect_still(client, person, "stage", "the first cuts land");
@@ -1682,8 +1669,8 @@ void FirstMinutes::delete_from_browser(bool own_window) {
         },
         90s))
         << client.err();
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
     expect_shown(client, "start", [](const Shown& shown) { return shown.section == "Dashboard"; });
@@ -1708,9 +1695,8 @@ void FirstMinutes::delete_from_browser(bool own_window) {
     if (HasFailure()) return;
     if (own_window) {
         // The person turns to the browser's window and clicks into its search field.
-        const auto found_browser = Clock::now() + 30s;
-        while (!person.find_window("Dashboards") && Clock::now() < found_browser) std::this_thread::sleep_for(100ms);
-        ASSERT_TRUE(person.find_window("Dashboards")) << "no \"Dashboards\" window";
+        ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("Dashboards"); }, 30s))
+            << "no \"Dashboards\" window";
         person.click(listing.search.first, listing.search.second);
     }
 
@@ -1822,8 +1808,8 @@ TEST_F(FirstMinutes, TheSharingDialogAnswersTheRowsTogglesAndLevelCells) {
         },
         90s))
         << client.err();
-    const auto found_window = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window among " << testing::PrintToString(person.window_names());
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
     expect_shown(client, "start", [](const Shown& shown) { return shown.section == "Dashboard"; });

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -159,7 +160,18 @@ protected:
             30s))
             << "no place for the " << name << " tab in: " << tabs;
         person.click(std::stoi(place[1]), std::stoi(place[2]));
-        std::this_thread::sleep_for(800ms);  // the section paints its first frame
+        // The sections that tell their own part of the line have painted once it shows.
+        static const std::map<std::string, std::string> kShownPart{{"Wire", " | wire "}, {"Data", " | sql "}};
+        if (const auto part = kShownPart.find(name); part != kShownPart.end())
+            ASSERT_TRUE(test_support::wait_until([&] { return studio_line().find(part->second) != std::string::npos; }, 30s))
+                << "the " << name << " section never showed: " << studio_line();
+        else std::this_thread::sleep_for(800ms);  // Run tells no line of its own: its first frame, by time
+    }
+    std::string studio_line() const { return last_line(client->err(), "[ui] studio "); }
+    // Waits until the Wire section's line holds `shown` (" confirm=publish", ...).
+    void wait_wire_shows(std::string_view shown) {
+        ASSERT_TRUE(test_support::wait_until([&] { return studio_line().find(shown) != std::string::npos; }, 30s))
+            << "the Wire section never showed" << shown << ": " << studio_line();
     }
     // Presses the confirmation's button, and waits until the backend took the request in.
     void confirm_and_wait(std::string_view method, std::string_view target) {
@@ -170,11 +182,14 @@ protected:
     void open_teams_window() {
         const auto rail = rail_places(client->err());
         person.click(rail.at("Settings").first, rail.at("Settings").second);
-        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(test_support::wait_until(
+            [&] { return last_line(client->err(), "[ui] section=").find(" layers=settings") != std::string::npos; }, 60s))
+            << "the settings never opened: " << last_line(client->err(), "[ui] section=");
         person.click(kPeopleButtonX, kPeopleButtonY);
         ASSERT_TRUE(test_support::wait_until([&] { return person.find_window("Teams & people"); }, 60s))
             << testing::PrintToString(person.window_names());
-        std::this_thread::sleep_for(2s);  // the window paints its first frames
+        ASSERT_TRUE(test_support::wait_until([&] { return client->said("[ui] teams painted "); }, 60s))
+            << "the Teams window never painted";
     }
 
     VirtualDisplay x_server{"1280x800x24"};
@@ -191,11 +206,11 @@ TEST_F(LiveStudioCommands, FeedCommandsWhoseAnswerWasLost) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(open_section("Wire"));
     person.click(kFeedRowX, kFeedRowY);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(wait_wire_shows(" selected=s1"));
 
     backend.rest.arm("POST", "/api/mcp/scheduled", RestFault::cut_body());
     person.click(kPublishNowX, kPublishNowY);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(wait_wire_shows(" confirm=publish"));
     ASSERT_NO_FATAL_FAILURE(confirm_and_wait("POST", "/api/mcp/scheduled"));
     EXPECT_TRUE(client->wait_for("[live] feeds: s1; notice Publishing 'prices' now is not confirmed: no reply from the "
                                  "server, and a publication cannot be asked for",
@@ -207,7 +222,7 @@ TEST_F(LiveStudioCommands, FeedCommandsWhoseAnswerWasLost) {
     backend.rest.arm("DELETE", "/api/mcp/scheduled/s1", RestFault::cut_body());
     const std::size_t listings = backend.asked("GET", "/api/mcp/scheduled");
     person.click(kCancelX, kCancelY);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(wait_wire_shows(" confirm=cancel"));
     ASSERT_NO_FATAL_FAILURE(confirm_and_wait("DELETE", "/api/mcp/scheduled/s1"));
     EXPECT_TRUE(client->wait_for("[live] feeds: none; notice Cancelled", 60s)) << last_line(client->err(), "[live] feeds:");
     EXPECT_TRUE(client->said("[velmar-wire] cancel s1: the reply was lost; the listing no longer holds it -- cancelled"));
@@ -302,7 +317,7 @@ TEST_F(LiveStudioCommands, TeamCommandsWhoseAnswerWasLostAreReadBack) {
     EXPECT_EQ(std::ranges::count(roles, "group/qa"), 1) << testing::PrintToString(roles);
 
     person.click(kDeskRowX, kDeskRowY);
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(client->wait_for("[ui] teams painted detail='desk'", 30s)) << last_line(client->err(), "[ui] teams painted");
     backend.rest.arm("PATCH", "/api/auth/role/5", RestFault::cut_body());
     person.click(kRemoveBoX, kRemoveBoY);
     EXPECT_TRUE(client->wait_for(

@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "tests/e2e/live_client.hpp"
+#include "tests/e2e/ui_lines.hpp"
 #include "tests/e2e/x_person.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace {
 
@@ -46,9 +48,8 @@ TEST(PaneMenu, AnEntryOverTheNeighbouringPaneTakesTheClick) {
                              {"SPDLOG_LEVEL", "info,velmar_client::ui=debug"}});
     ASSERT_TRUE(client.wait_for("[app] first frame presented", 90s)) << client.err();
     ASSERT_TRUE(client.wait_for("[ui] rail ", 30s)) << client.err();
-    const auto found = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(person.find_window("dashboard \u2014 ", true)) << "no main window";
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window";
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
     const int stage_left = rail.at("Dashboard").first * 2;
@@ -56,14 +57,19 @@ TEST(PaneMenu, AnEntryOverTheNeighbouringPaneTakesTheClick) {
     // The front dashboard docks flat as two panes side by side; the left one ends near 3/5.
     const std::size_t before_dock = client.err().size();
     person.click((kWidth + stage_left) / 2, kHeight / 2);
-    const auto docked_by = Clock::now() + 60s;
-    while (Clock::now() < docked_by) {
-        const std::string err = client.err();
-        const std::size_t line = err.find("docked='", before_dock);
-        if (line != std::string::npos && err.compare(line, 9, "docked=''") != 0) break;
-        std::this_thread::sleep_for(100ms);
-    }
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(velmar::test_support::wait_until(
+        [&] {
+            const std::string err = client.err();
+            const std::size_t line = err.find("docked='", before_dock);
+            return line != std::string::npos && err.compare(line, 9, "docked=''") != 0;
+        },
+        60s))
+        << "the front dashboard never docked: " << client.err().substr(before_dock);
+    // The panes stand where they dock before the clicks that aim at them.
+    ASSERT_TRUE(velmar::e2e::wait_line(client, "[ui] motion", before_dock,
+                                       [](const std::string& l) { return l.find("stage=still deck=still") != std::string::npos; },
+                                       30s))
+        << "the stage never stood still after the dock";
     const int middle = stage_left + (kWidth - stage_left) * 3 / 5;
 
     // A right click in the left pane's table, 60 px short of the pane's edge: the menu opens
@@ -72,7 +78,7 @@ TEST(PaneMenu, AnEntryOverTheNeighbouringPaneTakesTheClick) {
     // it is clicked 60 px right of the edge, inside the pane beside it.
     const int at_x = middle - 60, at_y = 240;
     person.click(at_x, at_y, kRightButton);
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(500ms);  // a table's menu tells no line: its first frame, by time
     const std::size_t before_pick = client.err().size();
     person.click(middle + 60, at_y + 191);
     const std::string copied = "copied the view's specification (";

@@ -16,6 +16,7 @@
 
 #include "tests/e2e/live_client.hpp"
 #include "tests/e2e/x_person.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace {
 
@@ -56,9 +57,8 @@ TEST(PaneSpotlight, APressInOnePaneDimsTheOthers) {
                              {"SPDLOG_LEVEL", "warn,velmar_client::ui=debug"}});
     ASSERT_TRUE(client.wait_for("[app] first frame presented", 90s)) << client.err();
     ASSERT_TRUE(client.wait_for("[ui] rail ", 30s)) << client.err();
-    const auto found = Clock::now() + 30s;
-    while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(person.find_window("dashboard \u2014 ", true)) << "no main window";
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person.find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window";
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
     const int stage_left = rail.at("Dashboard").first * 2;
@@ -66,13 +66,14 @@ TEST(PaneSpotlight, APressInOnePaneDimsTheOthers) {
     // The front dashboard docks flat as two panes side by side.
     const std::size_t before_dock = client.err().size();
     person.click((kWidth + stage_left) / 2, kHeight / 2);
-    const auto docked_by = Clock::now() + 60s;
-    while (Clock::now() < docked_by) {
-        const std::string err = client.err();
-        const std::size_t line = err.find("docked='", before_dock);
-        if (line != std::string::npos && err.compare(line, 9, "docked=''") != 0) break;
-        std::this_thread::sleep_for(100ms);
-    }
+    ASSERT_TRUE(velmar::test_support::wait_until(
+        [&] {
+            const std::string err = client.err();
+            const std::size_t line = err.find("docked='", before_dock);
+            return line != std::string::npos && err.compare(line, 9, "docked=''") != 0;
+        },
+        60s))
+        << "the front dashboard never docked: " << client.err().substr(before_dock);
     // A plain stretch of each pane's tab strip, right of its tabs and left of its buttons, and a
     // row of each pane's table to press in.
     const int middle = stage_left + (kWidth - stage_left) * 3 / 5;

@@ -20,6 +20,7 @@
 
 #include "tests/e2e/live_client.hpp"
 #include "tests/e2e/x_person.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace {
 
@@ -107,8 +108,10 @@ protected:
             ADD_FAILURE() << "the client did not start: " << client_->err();
             return {};
         }
-        const auto found = Clock::now() + 30s;
-        while (!person_->find_window("dashboard \u2014 ", true) && Clock::now() < found) std::this_thread::sleep_for(100ms);
+        if (!velmar::test_support::wait_until([&] { return person_->find_window("dashboard \u2014 ", true); }, 30s)) {
+            ADD_FAILURE() << "no main window among " << testing::PrintToString(person_->window_names());
+            return {};
+        }
         const auto rail = rail_places(client_->err());
         if (!rail.contains("Studio")) {
             ADD_FAILURE() << "no Studio on the rail: " << client_->err();
@@ -136,9 +139,8 @@ protected:
 TEST_F(SqlTabs, ATabSwitchDropsTheRowsFilterOfTheTabLeft) {
     ASSERT_TRUE(client_->wait_for("[app] first frame presented", 90s)) << client_->err();
     ASSERT_TRUE(client_->wait_for("[ui] rail ", 30s)) << client_->err();
-    const auto found = Clock::now() + 30s;
-    while (!person_->find_window("dashboard \u2014 ", true) && Clock::now() < found) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(person_->find_window("dashboard \u2014 ", true)) << "no main window";
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person_->find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window";
     const auto rail = rail_places(client_->err());
     ASSERT_TRUE(rail.contains("Studio")) << client_->err();
 
@@ -194,9 +196,8 @@ TEST_F(SqlTabs, ATabSwitchDropsTheRowsFilterOfTheTabLeft) {
 TEST_F(SqlTabs, ACtrlClickAddsARowToThePickedRows) {
     ASSERT_TRUE(client_->wait_for("[app] first frame presented", 90s)) << client_->err();
     ASSERT_TRUE(client_->wait_for("[ui] rail ", 30s)) << client_->err();
-    const auto found = Clock::now() + 30s;
-    while (!person_->find_window("dashboard \u2014 ", true) && Clock::now() < found) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(person_->find_window("dashboard \u2014 ", true)) << "no main window";
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person_->find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window";
     const auto rail = rail_places(client_->err());
     ASSERT_TRUE(rail.contains("Studio")) << client_->err();
     person_->click(rail.at("Studio").first, rail.at("Studio").second);
@@ -243,9 +244,8 @@ std::vector<std::string> chip_ids(const std::string& line) {
 TEST_F(SqlTabs, ADraggedHeaderTradesPlacesWithTheOneBeforeIt) {
     ASSERT_TRUE(client_->wait_for("[app] first frame presented", 90s)) << client_->err();
     ASSERT_TRUE(client_->wait_for("[ui] rail ", 30s)) << client_->err();
-    const auto found = Clock::now() + 30s;
-    while (!person_->find_window("dashboard \u2014 ", true) && Clock::now() < found) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(person_->find_window("dashboard \u2014 ", true)) << "no main window";
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person_->find_window("dashboard \u2014 ", true); }, 30s))
+        << "no main window";
     const auto rail = rail_places(client_->err());
     ASSERT_TRUE(rail.contains("Studio")) << client_->err();
     person_->click(rail.at("Studio").first, rail.at("Studio").second);

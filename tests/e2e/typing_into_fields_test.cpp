@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/e2e/x_person.hpp"
+#include "tests/support/fixtures.hpp"
 
 extern char** environ;
 
@@ -200,9 +201,8 @@ protected:
             },
             90s))
             << client_->err();
-        const auto found = Clock::now() + 30s;
-        while (!person_->find_window("dashboard \u2014 ", true) && Clock::now() < found) std::this_thread::sleep_for(100ms);
-        ASSERT_TRUE(person_->find_window("dashboard \u2014 ", true)) << "no main window";
+        ASSERT_TRUE(velmar::test_support::wait_until([&] { return person_->find_window("dashboard \u2014 ", true); }, 30s))
+            << "no main window";
         rail_ = rail_places(client_->err());
         ASSERT_TRUE(rail_.contains("Dashboard") && rail_.contains("Hub") && rail_.contains("Studio")) << client_->err();
     }
@@ -345,9 +345,8 @@ TEST_F(TypingIntoFields, ARenameAskedInTheBrowsersWindowReachesTheStoreAndTheRin
     const std::string listing = expect_line("the listing", "[ui] browser", [](const std::string& line) {
         return field_of(line, "listed").find(',') != std::string::npos;
     });
-    const auto browser_found = Clock::now() + 30s;
-    while (!person_->find_window("Dashboards") && Clock::now() < browser_found) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(person_->find_window("Dashboards")) << "no \"Dashboards\" window";
+    ASSERT_TRUE(velmar::test_support::wait_until([&] { return person_->find_window("Dashboards"); }, 30s))
+        << "no \"Dashboards\" window";
     static const std::regex search_at(R"( search@(\d+),(\d+))");
     std::smatch at;
     ASSERT_TRUE(std::regex_search(listing, at, search_at)) << listing;

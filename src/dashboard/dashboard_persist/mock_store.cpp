@@ -37,6 +37,12 @@ bool MockStore::may_read(const StoredDoc& doc) const {
     return owns(doc) || doc.visibility == Visibility::kOrganisation || granted_.contains(doc.id);
 }
 
+std::vector<DashboardDocId> MockStore::pad_to(std::size_t target) {
+    return store_.pad_to(target, [&](const StoredDoc& source, const DashboardDocId& copy) {
+        if (granted_.contains(source.id)) granted_.insert(copy);
+    });
+}
+
 StoreResult<StoredDoc*> MockStore::owned(std::string_view id) {
     StoredDoc* doc = store_.find(id);
     if (!doc) return std::unexpected(DashboardError::of(Kind::kNotFound));

@@ -38,6 +38,8 @@ public:
     // a grant made to them alone does (a replay's captured access); changing it stays the owner's.
     void grant_read(DashboardDocId id) { granted_.insert(std::move(id)); }
     const std::set<DashboardDocId, std::less<>>& granted() const { return granted_; }
+    // Store::pad_to, with each copy of a granted dashboard granted too: a copy reads as its source.
+    std::vector<DashboardDocId> pad_to(std::size_t target);
 
     // Sets the clock and moves due replies to the ready list.
     void pump(std::uint64_t now_ms);

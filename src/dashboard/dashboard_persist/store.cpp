@@ -322,7 +322,8 @@ const StoredDoc* Store::find(std::string_view id) const { return const_cast<Stor
 
 DashboardDocId Store::issue_id() { return fmt::format("d-{}", ++next_id); }
 
-std::vector<DashboardDocId> Store::pad_to(std::size_t target) {
+std::vector<DashboardDocId> Store::pad_to(
+    std::size_t target, const std::function<void(const StoredDoc& source, const DashboardDocId& copy)>& copied) {
     std::vector<DashboardDocId> added;
     const std::vector<StoredDoc> snapshot = docs;
     const std::size_t count = snapshot.size();
@@ -356,6 +357,7 @@ std::vector<DashboardDocId> Store::pad_to(std::size_t target) {
         copy.created = source.created;
         copy.versions.push_back(source.versions.back());
         added.push_back(copy.id);
+        if (copied) copied(source, copy.id);
         docs.push_back(std::move(copy));
     }
     return added;

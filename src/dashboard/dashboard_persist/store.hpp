@@ -67,7 +67,9 @@ struct Store {
     std::optional<std::pair<DashboardDocId, std::uint32_t>> name_clash(std::string_view owner, std::string_view name,
                                                                        std::optional<std::string_view> skip) const;
     // Grows the store to `target` documents with numbered copies; the ids added, in order.
-    std::vector<DashboardDocId> pad_to(std::size_t target);
+    // `copied` hears of each copy with the document it was made from.
+    std::vector<DashboardDocId> pad_to(
+        std::size_t target, const std::function<void(const StoredDoc& source, const DashboardDocId& copy)>& copied = {});
 
     // Through an index of the ids' places, checked against `docs` at every hit and rebuilt when
     // it misses, so a store edited in place is still searched right; a lookup of a start-up that

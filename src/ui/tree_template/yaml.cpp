@@ -1,5 +1,7 @@
 #include "ui/tree_template/yaml.hpp"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,7 +37,7 @@ std::size_t leading_spaces(std::string_view text) {
 
 struct Line {
     std::string_view content;  // from the first non-space, comment and trailing space removed
-    std::size_t indent = 0;
+    std::uint32_t indent = 0;
     std::uint32_t number = 0;
 
     bool is_item() const { return content == "-" || content.starts_with("- "); }
@@ -126,9 +128,110 @@ std::expected<std::string, TemplateError> unquote(std::string_view text, std::ui
 
 YamlValue scalar_at(std::string text, std::uint32_t line) { return YamlValue{std::move(text), line}; }
 
+std::unexpected<TemplateError> repeated(std::string_view key, std::uint32_t line) {
+    return refuse(line, fmt::format("duplicate key '{}' — the subset refuses silent last-wins", key));
+}
+
+// The keys of one mapping as it is read, for its duplicate check. The first kNarrowKeys are
+// checked as each is read, in a hash table small enough to stay in the caches. Past that, a table
+// probed at random per key slowed with its size (nearly every probe missed the caches once it
+// outgrew them), so the later keys are checked together when the mapping ends or the reading stops
+// at a fault: their hashes sorted in passes that read and write in order. The repeat reported is
+// still the first in reading order, before any fault read after it.
+class MappingKeys {
+public:
+    static constexpr std::size_t kScannedKeys = 8;
+    static constexpr std::size_t kNarrowKeys = 4096;
+
+    // Records the key of `entries.back()`, read at `line`; false when it repeats an earlier key of
+    // the narrow part (a repeat among wide keys shows in `first_repeat`).
+    bool add(const YamlValue::Mapping& entries, std::uint32_t line) {
+        const std::size_t member = entries.size() - 1;
+        const std::string_view key = entries.back().key;
+        if (member < kScannedKeys) {
+            // Most mappings are a few keys: compared in place, with no table to allocate.
+            for (std::size_t earlier = 0; earlier < member; ++earlier)
+                if (entries[earlier].key == key) return false;
+            return true;
+        }
+        if (member < kNarrowKeys) {
+            const auto key_at = [&](std::size_t entry) -> std::string_view { return entries[entry].key; };
+            if (member == kScannedKeys)
+                for (std::size_t earlier = 0; earlier < member; ++earlier) narrow_.find_or_add(entries[earlier].key, earlier, key_at);
+            return narrow_.find_or_add(key, member, key_at) == member;
+        }
+        if (wide_.empty()) {
+            // The narrow keys join the sort, so a wide key repeating one of them is found too.
+            wide_.reserve(2 * kNarrowKeys);
+            for (std::size_t earlier = 0; earlier < member; ++earlier)
+                wide_.push_back({tag_of(entries[earlier].key), static_cast<std::uint32_t>(earlier), 0});
+        }
+        wide_.push_back({tag_of(key), static_cast<std::uint32_t>(member), line});
+        return true;
+    }
+
+    // The error for the first wide key (in reading order) that repeats an earlier key of the
+    // mapping, if any. Reading `entries`' keys; clears the wide keys.
+    std::optional<std::unexpected<TemplateError>> first_repeat(const YamlValue::Mapping& entries) {
+        if (wide_.empty()) return std::nullopt;
+        sort();
+        const Wide* first = nullptr;
+        for (std::size_t run = 0; run < wide_.size();) {
+            std::size_t end = run + 1;
+            while (end < wide_.size() && wide_[end].tag == wide_[run].tag) ++end;
+            // Within a run the members ascend (the sort is stable): the first later one equal to
+            // an earlier one is this run's first repeat.
+            for (std::size_t later = run + 1; later < end; ++later) {
+                if (first && wide_[later].member >= first->member) break;
+                const std::string_view key = entries[wide_[later].member].key;
+                bool repeats = false;
+                for (std::size_t earlier = run; earlier < later && !repeats; ++earlier)
+                    repeats = entries[wide_[earlier].member].key == key;
+                if (repeats) {
+                    first = &wide_[later];
+                    break;
+                }
+            }
+            run = end;
+        }
+        std::optional<std::unexpected<TemplateError>> error;
+        if (first) error = repeated(entries[first->member].key, first->line);
+        wide_.clear();
+        return error;
+    }
+
+private:
+    struct Wide {
+        std::uint32_t tag;     // 32 bits of the key's hash
+        std::uint32_t member;  // the entry's place in the mapping
+        std::uint32_t line;    // where its key was read
+    };
+
+    static std::uint32_t tag_of(std::string_view key) { return static_cast<std::uint32_t>(key_hash(key)); }
+
+    // By tag, stably: a least-significant-digit radix sort, a byte a pass.
+    void sort() {
+        spare_.resize(wide_.size());
+        for (unsigned shift = 0; shift < 32; shift += 8) {
+            std::array<std::size_t, 257> starts{};
+            for (const Wide& entry : wide_) ++starts[((entry.tag >> shift) & 0xff) + 1];
+            for (std::size_t digit = 1; digit < starts.size(); ++digit) starts[digit] += starts[digit - 1];
+            for (const Wide& entry : wide_) spare_[starts[(entry.tag >> shift) & 0xff]++] = entry;
+            wide_.swap(spare_);
+        }
+        spare_ = {};
+    }
+
+    KeyIndex narrow_;
+    std::vector<Wide> wide_;
+    std::vector<Wide> spare_;
+};
+
 class Reader {
 public:
     explicit Reader(std::string_view text) {
+        // Sized once: a wide document's line tables would otherwise be copied as they double.
+        raw_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
         std::size_t start = 0;
         while (true) {
             const std::size_t end = text.find('\n', start);
@@ -160,6 +263,7 @@ private:
     std::expected<void, TemplateError> scan() {
         bool in_body = false;
         std::size_t body_indent = 0;
+        lines_.reserve(raw_.size());
         for (std::size_t index = 0; index < raw_.size(); ++index) {
             const std::string_view line = raw_[index];
             const auto number = static_cast<std::uint32_t>(index + 1);
@@ -183,7 +287,7 @@ private:
                 in_body = true;
                 body_indent = indent;
             }
-            lines_.push_back(Line{content, indent, number});
+            lines_.push_back(Line{content, static_cast<std::uint32_t>(indent), number});
         }
         return {};
     }
@@ -195,38 +299,48 @@ private:
         return mapping(indent, depth);
     }
 
-    // One "key: value" line of a mapping at `indent`; appends to `entries`. `keys` indexes the
-    // mapping's keys so far, read back from `entries`: duplicate checks stay constant-time in
-    // wide mappings without a second copy of every key.
+    // One "key: value" line of a mapping at `indent`; appends to `entries`, whose keys `keys`
+    // holds for the duplicate check (the key is entered before its value is read).
     std::expected<void, TemplateError> entry(const Line& line, std::string_view content, std::size_t indent,
-                                             YamlValue::Mapping& entries, KeyIndex& keys, int depth) {
+                                             YamlValue::Mapping& entries, MappingKeys& keys, int depth) {
         const auto split = split_key(content);
         if (!split) return refuse(line.number, "expected 'key: value' — a bare scalar cannot sit in a mapping block");
         if (split->key.empty()) return refuse(line.number, "an empty key");
         auto key = unquote(split->key, line.number);
         if (!key) return std::unexpected(key.error());
-        const auto key_at = [&](std::size_t entry) -> std::string_view { return entries[entry].key; };
-        if (keys.find_or_add(*key, entries.size(), key_at) != entries.size())
-            return refuse(line.number, fmt::format("duplicate key '{}' — the subset refuses silent last-wins", *key));
+        entries.push_back(YamlEntry{std::move(*key), {}});
+        if (!keys.add(entries, line.number)) return repeated(entries.back().key, line.number);
         Result value = after_key(indent, line.number, split->value, depth);
         if (!value) return std::unexpected(value.error());
-        entries.push_back(YamlEntry{std::move(*key), std::move(*value)});
+        entries.back().value = std::move(*value);
         return {};
+    }
+
+    // A mapping's end, or a fault met while reading it: a repeated key read before the fault is
+    // what the reader reports, as it would have had it checked each key as read.
+    static std::unexpected<TemplateError> fault_in(MappingKeys& keys, const YamlValue::Mapping& entries,
+                                                   std::unexpected<TemplateError> fault) {
+        if (auto repeat = keys.first_repeat(entries)) return std::move(*repeat);
+        return fault;
     }
 
     Result mapping(std::size_t indent, int depth) {
         YamlValue::Mapping entries;
-        KeyIndex keys;
+        MappingKeys keys;
         const std::uint32_t first_line = lines_[at_].number;
         while (at_ < lines_.size()) {
             const Line line = lines_[at_];
             if (line.indent < indent) break;
             if (line.indent > indent)
-                return refuse(line.number, fmt::format("unexpected indent {} (this mapping sits at {})", line.indent, indent));
-            if (line.is_item()) return refuse(line.number, "a sequence item inside a mapping block — outside the subset");
+                return fault_in(keys, entries,
+                                refuse(line.number, fmt::format("unexpected indent {} (this mapping sits at {})", line.indent, indent)));
+            if (line.is_item())
+                return fault_in(keys, entries, refuse(line.number, "a sequence item inside a mapping block — outside the subset"));
             ++at_;
-            if (auto added = entry(line, line.content, indent, entries, keys, depth); !added) return std::unexpected(added.error());
+            if (auto added = entry(line, line.content, indent, entries, keys, depth); !added)
+                return fault_in(keys, entries, std::unexpected(std::move(added.error())));
         }
+        if (auto repeat = keys.first_repeat(entries)) return std::move(*repeat);
         return YamlValue{std::move(entries), first_line};
     }
 
@@ -256,13 +370,14 @@ private:
                 // A mapping written after the dash; its keys line up with the first one.
                 const std::size_t inner = indent + 1 + skipped;
                 YamlValue::Mapping entries;
-                KeyIndex keys;
+                MappingKeys keys;
                 if (auto added = entry(line, text, inner, entries, keys, depth + 1); !added) return std::unexpected(added.error());
                 while (at_ < lines_.size() && lines_[at_].indent == inner && !lines_[at_].is_item()) {
                     const Line next = lines_[at_++];
                     if (auto added = entry(next, next.content, inner, entries, keys, depth + 1); !added)
-                        return std::unexpected(added.error());
+                        return fault_in(keys, entries, std::unexpected(std::move(added.error())));
                 }
+                if (auto repeat = keys.first_repeat(entries)) return std::move(*repeat);
                 items.push_back(YamlValue{std::move(entries), line.number});
             } else {
                 Result item = inline_scalar(text, line.number);

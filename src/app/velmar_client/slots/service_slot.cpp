@@ -64,7 +64,9 @@ std::expected<ReplayLoad, ReplayError> load_replay_dir(const std::filesystem::pa
     if (!principal && !store.store().users.empty()) store.set_user(store.store().users.front().first);
 
     const std::size_t captured = store.store().summaries().size();
-    if (target && !store.store().pad_to(*target).empty())
+    // A copy of a dashboard granted to the captured user alone is granted too, so that :N opens
+    // N dashboards the user may read rather than refusals.
+    if (target && !store.pad_to(*target).empty())
         say(fmt::format("[app] replay: {} captured dashboard(s) duplicated to {} (DASH_REPLAY :N)", captured, *target));
 
     auto corpus = velmar_dataview::load_replay_corpus(directory, say);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace velmar::treechart {
@@ -188,6 +189,49 @@ TEST(YamlReader, WideMappingsFindDuplicatesInLinearTime) {
         ASSERT_FALSE(duplicated.has_value());
         EXPECT_EQ(duplicated.error().message, "duplicate key 'k0' — the subset refuses silent last-wins");
         EXPECT_EQ(duplicated.error().line, static_cast<std::uint32_t>(kKeys + 1));
+    }
+}
+
+// In a wide mapping the reader still reports the first fault in reading order, whether that is a
+// repeated key or anything else, at any depth: a repeat read before a fault wins over it.
+TEST(YamlReader, WideMappingsReportTheFirstFaultInReadingOrder) {
+    constexpr int kKeys = 10000;
+    const std::string kRepeat = "duplicate key '{}' — the subset refuses silent last-wins";
+    const auto repeat_of = [&](std::string_view key) {
+        std::string message = kRepeat;
+        return message.replace(message.find("{}"), 2, key);
+    };
+    const std::string kIndent = "unexpected indent 4 (this mapping sits at 0)";
+    const std::string kInnerIndent = "unexpected indent 4 (this mapping sits at 2)";
+    struct Case {
+        std::map<int, std::string> lines;  // written in place of the member of that number
+        std::string message;
+        std::uint32_t line;
+    };
+    const Case cases[] = {
+        {{{6000, "k5000: again"}, {8000, "    bad: indent"}}, repeat_of("k5000"), 6001},
+        {{{6000, "    bad: indent"}, {8000, "k5000: again"}}, kIndent, 6001},
+        {{{8000, "k7000: again"}, {9000, "k7000: and again"}}, repeat_of("k7000"), 8001},
+        {{{8500, "k8000: again"}, {9500, "k4500: again"}}, repeat_of("k8000"), 8501},
+        {{{9999, "k0: last"}}, repeat_of("k0"), 10000},
+        {{{10, "k3: again"}}, repeat_of("k3"), 11},  // among the first keys, compared before any table
+        // A nested mapping's own faults, before and after a repeat of the wide one.
+        {{{6000, "k100: again"}, {7000, "k7000:\n  a: 1\n  a: 2"}}, repeat_of("k100"), 6001},
+        {{{6000, "k6000:\n  a: 1\n    b: 2"}, {7000, "k100: again"}}, kInnerIndent, 6003},
+        {{{6000, "k6000:\n  a: 1\n  a: 2"}, {7000, "k100: again"}}, repeat_of("a"), 6003},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.message + " at " + std::to_string(test.line));
+        std::string text;
+        for (int key = 0; key < kKeys; ++key) {
+            const auto replaced = test.lines.find(key);
+            text += replaced != test.lines.end() ? replaced->second : "k" + std::to_string(key) + ": v";
+            text += '\n';
+        }
+        const auto read = parse_yaml(text);
+        ASSERT_FALSE(read.has_value());
+        EXPECT_EQ(read.error().message, test.message);
+        EXPECT_EQ(read.error().line, test.line);
     }
 }
 

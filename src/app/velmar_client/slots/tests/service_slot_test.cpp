@@ -83,6 +83,27 @@ TEST(ReplayDirectory, ThePrincipalFileNamesTheUserOnlyByAString) {
     }
 }
 
+// The captured user reads one dashboard through a grant of their own (d-2, another user's
+// private one). Grown to nine, every copy opens as its source does, none as a refusal.
+TEST(ReplayDirectory, CopiesOfAGrantedDashboardOpenForTheCapturedUser) {
+    ReplayCapture capture;
+    write_capture_file(capture.dir.path() / "principal.json", R"({"id": "trader", "shared": ["d-2"]})");
+    auto load = load_replay_dir(capture.dir.path(), 9, capture.say);
+    ASSERT_TRUE(load) << load.error().text;
+    dashboard_persist::MockStore& store = load->store;
+    ASSERT_EQ(store.store().docs.size(), 9u);
+    for (const dashboard_persist::StoredDoc& doc : store.store().docs) {
+        SCOPED_TRACE(doc.id + " " + doc.name);
+        store.load(doc.id, dashboard_persist::VersionRef::latest());
+        store.pump(0);
+        std::vector<dashboard_persist::StoreReply> replies = store.take_replies();
+        ASSERT_EQ(replies.size(), 1u);
+        const auto* loaded = std::get_if<dashboard_persist::LoadedReply>(&replies.front());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(loaded->result.has_value()) << loaded->result.error().describe();
+    }
+}
+
 TEST(ReplayDirectory, AMissingStoreRefusesWithTheCaptureHint) {
     test_support::TempDir empty;
     auto load = load_replay_dir(empty.path(), std::nullopt, [](std::string_view) {});
