@@ -498,6 +498,9 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             params.warm_offset_x = origin_x, params.warm_offset_y = origin_y;
             params.warm_scale = scale;
         }
+        // Rungs and image sizes follow the panel's size on screen, so a zoom or a display scale
+        // change moves them (and the rebuild cap then spreads the re-encodes over frames).
+        params.image_scale = params.scale;
         const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
         RasterSampling sampling;
         if (picture && gpu->picture && gpu->picture->holds_picture()) {
@@ -587,6 +590,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             EncodeParams at_label;
             at_label.exact = false;
             at_label.scale = pill.layout.content_scale * scale;
+            at_label.image_scale = at_label.scale;
             const auto prepare = [&](PanelDirect& layer, UniBuffer& uniform, const Uni& values,
                                      const dashboard::RasterHandle& raster) {
                 const std::shared_ptr<const Retained> record = dashboard::record_of(raster);
@@ -776,6 +780,7 @@ bool VignetteSheet::prepare_ghost_label(const dashboard::Scene& scene, StageRend
     EncodeParams at_label;
     at_label.exact = false;
     at_label.scale = screen_scale * display_scale;
+    at_label.image_scale = at_label.scale;
     if (ghost_label_->prepare(*record, atlas, at_label, true, stage.images(), stage.image_misses(),
                               stage.image_generation()) == PrepareOutcome::kEncoded)
         ++stage.prepared;
