@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,11 @@ struct FrameResult {
     std::vector<std::uint64_t> preview_ids;
 };
 
+// A signature of a record list, FNV-1a over each entry's panel id, size, density and (pending
+// resize, picture) byte, then the fields only this renderer reports; the empty list gives
+// 0xaf63bc4c8601b62c. The render loop republishes a target's list only when it moves.
+std::uint64_t records_signature(std::span<const RecordSummary> records);
+
 // Notes in the result which channel of the frame's scene runs at the frame's scene time.
 void note_live_channel(FrameResult& result, const PublishedFrame& frame, double pose_ms);
 
@@ -117,6 +123,10 @@ public:
     void ensure_size(TargetId window, PixelSize size) { resize_target(window, size); }
     virtual std::optional<PixelSize> target_size(TargetId window) const = 0;
     virtual std::vector<RecordSummary> target_records(TargetId window) const = 0;
+    // The signature of `target_records` (0 for an unknown window).
+    virtual std::uint64_t records_signature(TargetId window) const {
+        return has_target(window) ? dashboard_gfx::records_signature(target_records(window)) : 0;
+    }
     // The browser previews the target's last frame showed, keyed by dashboard id (none: no preview).
     virtual std::vector<RecordSummary> target_previews(TargetId /*window*/) const { return {}; }
     // The images (id, pixel side) the target's frames looked for and did not find since the last

@@ -643,7 +643,12 @@ private:
                 status.blocked = status.published_blocked = blocked;
                 if (!blocked) status.occluded_mark = false;
             }
-            shared_->records[window] = host_->target_records(window);
+            // The list is copied only when it moved: most cycles it did not.
+            auto& [signature, records] = shared_->records[window];
+            if (const std::uint64_t now = host_->records_signature(window); now != signature) {
+                signature = now;
+                records = host_->target_records(window);
+            }
             shared_->previews[window] = host_->target_previews(window);
             // Kept until the frame thread takes them; the host keeps each once and a bounded few.
             auto& misses = shared_->misses[window];

@@ -163,6 +163,10 @@ public:
         auto entry = targets_.find(window);
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.records;
     }
+    std::uint64_t records_signature(TargetId window) const override {
+        auto entry = targets_.find(window);
+        return entry == targets_.end() ? 0 : dashboard_gfx::records_signature(entry->second.records);
+    }
     std::vector<RecordSummary> target_previews(TargetId window) const override {
         auto entry = targets_.find(window);
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.previews;
