@@ -37,6 +37,13 @@ std::uint64_t records_signature(std::span<const RecordSummary> records) {
     return hash;
 }
 
+void prepare_frame(RenderHost& host, TargetId window, PixelSize size, const PublishedFrame& frame) {
+    if (frame.kind == FrameKind::kStage && frame.scene)
+        host.prepare_stage(window, size, frame.raster_mode == 0, frame.legacy_fill);
+    else
+        host.prepare_sheet(window, size);
+}
+
 std::string debug_form(TargetId id) { return fmt::format("TargetId({})", id.value); }
 
 void no_target(TargetId window) { panic(fmt::format("no target {} on this host", debug_form(window))); }

@@ -479,6 +479,7 @@ private:
         if (previous_frame_at_) since_previous = draw_at - *previous_frame_at_;
         const LateMarks marks = late_marks(since_previous, previous_continuous_, period_);
         previous_frame_at_ = draw_at;
+        prepare_frame(*host_, window, host_->target_size(window).value_or(PixelSize{1, 1}), frame);
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
         const Instant after_draw = std::chrono::steady_clock::now();
         const double end_ms = dashboard::clock_now_ms();
