@@ -257,7 +257,7 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
         for (const auto& [id, set] : stage.previews())
             if (set && fits(*set)) return true;
         return false;
-    });
+    }, sheet.picture_path);
 
     // The browser's previews, rastered whenever their records change, whatever the ring shows.
     if (!sheet.previews_) sheet.previews_ = std::make_unique<PreviewRasters>();
@@ -516,7 +516,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         gpu->body.write(body);
         gpu->band.write(band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale));
         gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
-        if (gpu->hover > 0.003f && gpu->facing)
+        // The halo is a ring round the assembly: it reads the same from behind.
+        if (gpu->hover > 0.003f)
             gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, q, gpu->hover, focus, light,
                                          colours.halo));
 
@@ -690,7 +691,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         const float depth = camera.view.at(2, 0) * at.x + camera.view.at(2, 1) * at.y + camera.view.at(2, 2) * at.z +
                             camera.view.at(2, 3);
         if (ghost_depth && *ghost_depth < depth) draw_ghost(), ghost_depth.reset();
-        if (const PanelGpu& gpu = *drawn[index]; gpu.hover > 0.003f && gpu.facing)
+        if (const PanelGpu& gpu = *drawn[index]; gpu.hover > 0.003f)
             stage.draw_quad(stage.label_pipeline(), gpu.halo.id(), 0);
     }
     if (ghost_depth) draw_ghost();
