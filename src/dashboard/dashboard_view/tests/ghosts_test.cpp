@@ -136,6 +136,29 @@ TEST_F(Ghosts, TheShownPreviewWaitsAFrameThenIsRecordedOnceAtThePreviewSize) {
     EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview);  // done until it goes stale
 }
 
+// Only pages whose job has run are asked for, each at the preview size times the scale.
+TEST(PreviewRequests, PlannedPagesAtThePreviewSizeTimesTheScale) {
+    std::vector<GhostPanel> previews(3);
+    for (std::uint64_t slot = 0; slot < 3; ++slot) {
+        previews[slot].record = ghost(10 + slot);
+        previews[slot].record->job = 20 + slot;
+        previews[slot].record->planned = slot != 1;
+        previews[slot].kit.layers[0].slot.current = std::make_shared<dashboard::Retained>();
+    }
+    std::vector<RecordHandle> handles(3);
+    const std::vector<dashboard::ItemRaster> requests = preview_requests(previews, handles, 1.5f);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].dashboard_id, 10u);
+    EXPECT_EQ(requests[1].dashboard_id, 12u) << "the unplanned page is left out, the order kept";
+    EXPECT_EQ(requests[1].job, 22u);
+    EXPECT_EQ(dashboard::record_of(requests[1].raster), previews[2].kit.layers[0].slot.current);
+    for (const dashboard::ItemRaster& request : requests) {
+        EXPECT_EQ(request.width, 2304u);
+        EXPECT_EQ(request.height, 1440u);
+    }
+    EXPECT_EQ(preview_requests(previews, handles, -1.0f)[0].width, 0u) << "a negative side saturates to 0";
+}
+
 TEST_F(Ghosts, ASlotTakenOverPublishesNoPageUntilItsOwnPreviewIsRecorded) {
     std::ostringstream lines;
     const auto published = [&](std::uint64_t dashboard) -> const dashboard::Retained* {

@@ -32,6 +32,22 @@ double preview_texels(float scale) {
 
 }  // namespace
 
+std::vector<dashboard::ItemRaster> preview_requests(std::span<const GhostPanel> previews,
+                                                    std::span<RecordHandle> handles, float scale) {
+    VELMAR_ASSERT(handles.size() == previews.size(), "a record handle for every preview slot");
+    std::vector<dashboard::ItemRaster> requests;
+    for (std::size_t slot = 0; slot < previews.size(); ++slot) {
+        const GhostPanel& ghost = previews[slot];
+        // A slot taken over by another dashboard still holds the previous one's page until the
+        // new preview's own job has run.
+        if (!ghost.record || !ghost.record->planned) continue;
+        requests.push_back(dashboard::ItemRaster{handles[slot].of(ghost.kit.layers[0].slot.current), ghost.record->dashboard,
+                                                 saturate_u32(kPreviewWidth * scale), saturate_u32(kPreviewHeight * scale),
+                                                 ghost.record->job});
+    }
+    return requests;
+}
+
 void Stage::retain_ghosts(std::span<const std::uint64_t> dashboards) {
     if (dashboards.empty()) {
         ghost_panels_.clear();

@@ -76,6 +76,11 @@ struct GhostPanel {
     double record_texels = 1.0;
 };
 
+// One raster request a preview page whose job has run, in slot order, of 1536 x 960 x `scale`
+// texels (saturated); `handles` (one a slot, the stage's) hold the pages' references for the scene.
+std::vector<dashboard::ItemRaster> preview_requests(std::span<const GhostPanel> previews,
+                                                    std::span<RecordHandle> handles, float scale);
+
 // The browser's preview as shown: the dashboard it previews (its ghost's key) and the preview's
 // width in logical pixels.
 struct BrowserPreview {
