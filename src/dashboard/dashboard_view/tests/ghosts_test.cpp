@@ -66,7 +66,7 @@ TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
     report.layout = 5;
     EXPECT_EQ(stage.apply_render_report(report), 5);
 
-    const PanelKit& kit = stage.panel_kits()[0];
+    const PanelState& kit = stage.panel_kits()[0];
     EXPECT_EQ(kit.measured_texels, (std::array<std::uint32_t, 2>{512, 256}));
     EXPECT_EQ(kit.target_texels, (std::array<std::uint32_t, 2>{1024, 512}));
     EXPECT_EQ(kit.raster_cost_ms, 3.5f);

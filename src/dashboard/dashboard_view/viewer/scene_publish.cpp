@@ -104,7 +104,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
 
     record_handles_.resize(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
-        const PanelKit& kit = panel_kits_[index];
+        const PanelState& kit = panel_kits_[index];
         dashboard::ScenePanel panel;
         panel.extent = extent_request(index);
         panel.presence = viewer_.panel_presence[index];

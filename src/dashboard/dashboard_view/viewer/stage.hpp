@@ -69,7 +69,7 @@ struct GhostRecord {
     bool animating = false;
 };
 struct GhostPanel {
-    PanelKit kit;
+    PanelState kit;
     std::optional<GhostRecord> record;  // none: a free slot
     // The last preview job: what it cost and the raster area (texels) it was made for.
     double record_ms = 0.0;
@@ -451,7 +451,7 @@ public:
     const dashboard::Viewer& viewer() const { return viewer_; }
     std::vector<Panel>& panels() { return panels_; }
     const std::vector<Panel>& panels() const { return panels_; }
-    std::vector<PanelKit>& panel_kits() { return panel_kits_; }
+    std::vector<PanelState>& panel_kits() { return panel_kits_; }
     // Each panel's recorded content in panel order, then the flat record as "<flat>".
     std::vector<CensusEntry> record_census() const;
     const ViewerSettings& settings() const { return settings_; }
@@ -488,7 +488,7 @@ private:
     ui_paint::FontSystem& fonts_;
     dashboard::Viewer viewer_;
     std::vector<Panel> panels_;
-    std::vector<PanelKit> panel_kits_;
+    std::vector<PanelState> panel_kits_;
     std::function<void()> cut_waker_;  // the viewer's wake for a finished cut; none: the pool's
     std::uint32_t misses_ = 0;
     std::array<float, 2> stage_size_{0, 0};
