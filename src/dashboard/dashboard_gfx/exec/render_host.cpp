@@ -38,7 +38,7 @@ std::uint64_t records_signature(std::span<const RecordSummary> records) {
 }
 
 void prepare_frame(RenderHost& host, TargetId window, PixelSize size, const PublishedFrame& frame) {
-    if (frame.kind == FrameKind::kStage && frame.scene)
+    if (frame.scene)
         host.prepare_stage(window, size, frame.raster_mode == 0, frame.legacy_fill);
     else
         host.prepare_sheet(window, size);
