@@ -29,7 +29,7 @@ void fill_cards(FakeSurface& surface, int columns, int rows) {
 void BM_RecordAndCutPanel(benchmark::State& state) {
     dashboard_view::RetainedPool pool;
     std::uint32_t misses = 0;
-    dashboard_view::PanelKit kit;
+    dashboard_view::PanelState kit;
     FakeSurface surface;
     fill_cards(surface, 8, 8);
     for (auto _ : state) {

@@ -68,8 +68,8 @@ std::vector<RectVertex> cut_polygon_at_x(std::span<const RectVertex> polygon, fl
     return out;
 }
 
-void split_into_strips(std::span<const RectVertex> vertices, float width, std::uint32_t strips,
-                       std::vector<RectVertex>& out) {
+void append_station_split(std::span<const RectVertex> vertices, float width, std::uint32_t strips,
+                          std::vector<RectVertex>& out) {
     const float g = std::max(width, 1.0f) / static_cast<float>(std::max(strips, 1u));
     std::size_t next = 0;
     while (vertices.size() - next >= 3) {

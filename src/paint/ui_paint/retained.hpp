@@ -28,7 +28,7 @@ bool is_axis_rect(std::span<const RectVertex> six) noexcept;
 // The part of a convex polygon left (or right) of the vertical line at x.
 std::vector<RectVertex> cut_polygon_at_x(std::span<const RectVertex> polygon, float x, bool keep_left);
 // Appends the vertices cut at k x max(width, 1) / strips; a strip count of 0 counts as 1.
-void split_into_strips(std::span<const RectVertex> vertices, float width, std::uint32_t strips,
-                       std::vector<RectVertex>& out);
+void append_station_split(std::span<const RectVertex> vertices, float width, std::uint32_t strips,
+                          std::vector<RectVertex>& out);
 
 }  // namespace velmar::ui_paint

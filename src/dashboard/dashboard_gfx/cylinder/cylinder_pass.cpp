@@ -257,7 +257,7 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
         for (const auto& [id, set] : stage.previews())
             if (set && fits(*set)) return true;
         return false;
-    });
+    }, sheet.picture_path);
 
     // The browser's previews, rastered whenever their records change, whatever the ring shows.
     if (!sheet.previews_) sheet.previews_ = std::make_unique<PreviewRasters>();
@@ -498,6 +498,9 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             params.warm_offset_x = origin_x, params.warm_offset_y = origin_y;
             params.warm_scale = scale;
         }
+        // Rungs and image sizes follow the panel's size on screen, so a zoom or a display scale
+        // change moves them (and the rebuild cap then spreads the re-encodes over frames).
+        params.image_scale = params.scale;
         const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
         RasterSampling sampling;
         if (picture && gpu->picture && gpu->picture->holds_picture()) {
@@ -513,7 +516,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         gpu->body.write(body);
         gpu->band.write(band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale));
         gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
-        if (gpu->hover > 0.003f && gpu->facing)
+        // The halo is a ring round the assembly: it reads the same from behind.
+        if (gpu->hover > 0.003f)
             gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, q, gpu->hover, focus, light,
                                          colours.halo));
 
@@ -587,6 +591,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             EncodeParams at_label;
             at_label.exact = false;
             at_label.scale = pill.layout.content_scale * scale;
+            at_label.image_scale = at_label.scale;
             const auto prepare = [&](PanelDirect& layer, UniBuffer& uniform, const Uni& values,
                                      const dashboard::RasterHandle& raster) {
                 const std::shared_ptr<const Retained> record = dashboard::record_of(raster);
@@ -686,7 +691,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         const float depth = camera.view.at(2, 0) * at.x + camera.view.at(2, 1) * at.y + camera.view.at(2, 2) * at.z +
                             camera.view.at(2, 3);
         if (ghost_depth && *ghost_depth < depth) draw_ghost(), ghost_depth.reset();
-        if (const PanelGpu& gpu = *drawn[index]; gpu.hover > 0.003f && gpu.facing)
+        if (const PanelGpu& gpu = *drawn[index]; gpu.hover > 0.003f)
             stage.draw_quad(stage.label_pipeline(), gpu.halo.id(), 0);
     }
     if (ghost_depth) draw_ghost();
@@ -776,6 +781,7 @@ bool VignetteSheet::prepare_ghost_label(const dashboard::Scene& scene, StageRend
     EncodeParams at_label;
     at_label.exact = false;
     at_label.scale = screen_scale * display_scale;
+    at_label.image_scale = at_label.scale;
     if (ghost_label_->prepare(*record, atlas, at_label, true, stage.images(), stage.image_misses(),
                               stage.image_generation()) == PrepareOutcome::kEncoded)
         ++stage.prepared;

@@ -49,16 +49,16 @@ Inset border_inner_rect(const Box& rect, float border, float scale) {
 
 void encode_rect_op(const DirectOp& op, float image_scale, std::vector<QuadInstance>& out, float station_width) {
     if (op.tag == OpTag::kRoundedRect) {
-        emit(out, solid(op.rect, op.clip, pack_argb(op.alpha, op.r, op.g, op.b), op.radii), station_width);
+        emit(out, solid(op.rect, op.clip, pack_argb(op.r, op.g, op.b, op.alpha), op.radii), station_width);
         return;
     }
     if (op.tag != OpTag::kBorderedRect) return;
     const Inset inset = border_inner_rect(op.rect, op.border_width, image_scale);
-    emit(out, solid(op.rect, op.clip, pack_argb(op.border_alpha, op.border_r, op.border_g, op.border_b), op.radii),
+    emit(out, solid(op.rect, op.clip, pack_argb(op.border_r, op.border_g, op.border_b, op.border_alpha), op.radii),
          station_width);
     float inner_radii[4];
     for (int corner = 0; corner < 4; ++corner) inner_radii[corner] = std::max(op.radii[corner] - inset.border, 0.0f);
-    emit(out, solid(inset.inner, op.clip, pack_argb(op.alpha, op.r, op.g, op.b), inner_radii), station_width);
+    emit(out, solid(inset.inner, op.clip, pack_argb(op.r, op.g, op.b, op.alpha), inner_radii), station_width);
 }
 
 void encode_image_op(const DirectOp& op, float image_scale, DirectAtlas& atlas, const ImageMap& images,
@@ -71,7 +71,7 @@ void encode_image_op(const DirectOp& op, float image_scale, DirectAtlas& atlas, 
         return;
     }
     const float radii[4] = {op.corner_radius, op.corner_radius, op.corner_radius, op.corner_radius};
-    QuadInstance quad = solid(op.rect, op.clip, pack_argb(op.opacity, 255, 255, 255), radii);
+    QuadInstance quad = solid(op.rect, op.clip, pack_argb(255, 255, 255, op.opacity), radii);
     quad.uv[0] = place->x, quad.uv[1] = place->y, quad.uv[2] = place->w, quad.uv[3] = place->h;
     quad.kind = kQuadColour;
     emit(out, quad, station_width);
@@ -157,7 +157,7 @@ Box clip_box(const Box& box, const Box& clip) {
     return {left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
 }
 
-std::uint32_t pack_argb(float alpha, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+std::uint32_t pack_argb(std::uint8_t r, std::uint8_t g, std::uint8_t b, float alpha) {
     const auto a = static_cast<std::uint32_t>(std::round(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
     return a << 24 | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
 }

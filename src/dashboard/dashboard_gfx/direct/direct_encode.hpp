@@ -120,8 +120,8 @@ void push_split(std::vector<QuadInstance>& out, const QuadInstance& instance, fl
 // The visible part of a box inside a clip; a NaN clip edge keeps the box's.
 Box clip_box(const Box& box, const Box& clip);
 
-// Packs an alpha and sRGB channels as ARGB.
-std::uint32_t pack_argb(float alpha, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+// Packs sRGB channels and an alpha (clamped to 0..1) as ARGB.
+std::uint32_t pack_argb(std::uint8_t r, std::uint8_t g, std::uint8_t b, float alpha);
 
 // The buffer size for data of `bytes`: 1024 below that, else the next power of two.
 std::size_t grown_buffer_bytes(std::size_t bytes) noexcept;

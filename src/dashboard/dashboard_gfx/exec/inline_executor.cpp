@@ -122,7 +122,7 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
     const bool first_report = !presented_.contains(window);
     const bool readback = readback_requested_.contains(window);
     if (!h.has_target(window)) no_target(window);
-    h.ensure_size(window, frame.size);
+    prepare_frame(h, window, frame.size, frame);
     const AcquireState before = h.acquire_state(window);
     auto current = frames_.frames.find(window);
     const bool changed = current == frames_.frames.end() || current->second.identity != identity;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,24 @@ struct FrameResult {
     std::vector<std::uint64_t> preview_ids;
 };
 
+// A signature of a record list, FNV-1a over each entry's panel id, size, density and (pending
+// resize, picture) byte, then the fields only this renderer reports; the empty list gives
+// 0xaf63bc4c8601b62c. The render loop republishes a target's list only when it moves.
+std::uint64_t records_signature(std::span<const RecordSummary> records);
+
 // Notes in the result which channel of the frame's scene runs at the frame's scene time.
 void note_live_channel(FrameResult& result, const PublishedFrame& frame, double pose_ms);
+
+struct StagePrepared {
+    bool direct_draw_on = false;
+    bool slot_live = false;
+};
+
+class RenderHost;
+
+// The preparation a frame's kind asks for: a frame with a scene is a stage frame, drawn directly
+// when its raster mode is off; any other is drawn as a sheet.
+void prepare_frame(RenderHost& host, TargetId window, PixelSize size, const PublishedFrame& frame);
 
 class RenderHost {
 public:
@@ -117,6 +134,10 @@ public:
     void ensure_size(TargetId window, PixelSize size) { resize_target(window, size); }
     virtual std::optional<PixelSize> target_size(TargetId window) const = 0;
     virtual std::vector<RecordSummary> target_records(TargetId window) const = 0;
+    // The signature of `target_records` (0 for an unknown window).
+    virtual std::uint64_t records_signature(TargetId window) const {
+        return has_target(window) ? dashboard_gfx::records_signature(target_records(window)) : 0;
+    }
     // The browser previews the target's last frame showed, keyed by dashboard id (none: no preview).
     virtual std::vector<RecordSummary> target_previews(TargetId /*window*/) const { return {}; }
     // The images (id, pixel side) the target's frames looked for and did not find since the last
@@ -143,6 +164,15 @@ public:
     // Stage messages (images, deck snapshots); the generation moves when images change.
     virtual void apply_stage_update(const StageUpdate& update) = 0;
     virtual std::uint64_t image_generation() const = 0;
+
+    // Readies the target at `size` (sides of 0 count as 1) for the next `frame`: a sheet keeps
+    // the stage's fill; a stage frame asks for the direct draw and the fill it names, and the
+    // answer says whether the direct draw is on and its slot live. `prepare_frame` picks one.
+    virtual void prepare_sheet(TargetId window, PixelSize size) { ensure_size(window, size); }
+    virtual StagePrepared prepare_stage(TargetId window, PixelSize size, bool /*direct_wanted*/, bool /*legacy_wanted*/) {
+        ensure_size(window, size);
+        return {};
+    }
 
     // Draws the frame into the window's target and presents. Nothing when the target cannot be
     // drawn now (occluded, or an acquire failed: the target is then RetryAt one period ahead).

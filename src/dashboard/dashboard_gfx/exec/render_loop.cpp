@@ -479,6 +479,7 @@ private:
         if (previous_frame_at_) since_previous = draw_at - *previous_frame_at_;
         const LateMarks marks = late_marks(since_previous, previous_continuous_, period_);
         previous_frame_at_ = draw_at;
+        prepare_frame(*host_, window, host_->target_size(window).value_or(PixelSize{1, 1}), frame);
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
         const Instant after_draw = std::chrono::steady_clock::now();
         const double end_ms = dashboard::clock_now_ms();
@@ -643,7 +644,12 @@ private:
                 status.blocked = status.published_blocked = blocked;
                 if (!blocked) status.occluded_mark = false;
             }
-            shared_->records[window] = host_->target_records(window);
+            // The list is copied only when it moved: most cycles it did not.
+            auto& [signature, records] = shared_->records[window];
+            if (const std::uint64_t now = host_->records_signature(window); now != signature) {
+                signature = now;
+                records = host_->target_records(window);
+            }
             shared_->previews[window] = host_->target_previews(window);
             // Kept until the frame thread takes them; the host keeps each once and a bounded few.
             auto& misses = shared_->misses[window];

@@ -38,7 +38,7 @@ std::unique_ptr<ThreadedExecutor> ThreadedExecutor::spawn(
         std::lock_guard guard(executor->shared_->lock);
         executor->shared_->mailboxes[window] = std::make_shared<FrameMailbox>();
         executor->shared_->status[window] = {};
-        executor->shared_->records[window] = host->target_records(window);
+        executor->shared_->records[window] = {host->records_signature(window), host->target_records(window)};
     }
     // Glyphs the ladder's worker lands wake the loop, which draws them without the frame thread.
     host->set_ladder_waker([shared = executor->shared_] { shared->wake(); });
@@ -193,7 +193,7 @@ PixelSize ThreadedExecutor::target_size(TargetId window) {
 std::vector<RecordSummary> ThreadedExecutor::target_records(TargetId window) {
     std::lock_guard guard(shared_->lock);
     auto entry = shared_->records.find(window);
-    return entry == shared_->records.end() ? std::vector<RecordSummary>{} : entry->second;
+    return entry == shared_->records.end() ? std::vector<RecordSummary>{} : entry->second.second;
 }
 
 std::vector<std::pair<std::uint64_t, std::uint32_t>> ThreadedExecutor::take_image_misses(TargetId window) {

@@ -44,7 +44,8 @@ struct RenderShared {
     EventLedger ledger;
     std::unordered_map<TargetId, std::shared_ptr<FrameMailbox>, TargetIdHash> mailboxes;
     std::unordered_map<TargetId, TargetStatus, TargetIdHash> status;
-    std::unordered_map<TargetId, std::vector<RecordSummary>, TargetIdHash> records;
+    // A target's records as last published, with their signature.
+    std::unordered_map<TargetId, std::pair<std::uint64_t, std::vector<RecordSummary>>, TargetIdHash> records;
     std::unordered_map<TargetId, std::vector<RecordSummary>, TargetIdHash> previews;
     std::unordered_map<TargetId, std::vector<std::pair<std::uint64_t, std::uint32_t>>, TargetIdHash> misses;
     std::uint32_t frames_posted = 0, updates_posted = 0, wakes = 0, commands_posted = 0;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include <epoxy/gl.h>
 
@@ -163,6 +165,24 @@ public:
         auto entry = targets_.find(window);
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.records;
     }
+    void prepare_sheet(TargetId window, PixelSize size) override {
+        // A sheet frame keeps the stage's fill: with windows of both kinds a flag of its own
+        // would rebuild the ladder and its atlas between their frames.
+        prepare_stage(window, size, false, stage_->fill_mode() == FillMode::kLegacy);
+    }
+    StagePrepared prepare_stage(TargetId window, PixelSize size, bool direct_wanted, bool legacy_wanted) override {
+        ensure_size(window, size);
+        if (!targets_.contains(window)) panic("a target this host owns");
+        // The stage and the sheet test against the window's depth; boot asks for it on every window.
+        if (surface(window).depth == 0) panic("dashboard windows carry depth (gpu_spec_of)");
+        const FillResult fill = stage_->set_fill(fonts_, direct_wanted, legacy_wanted);
+        prepared_ = window;
+        return {fill.direct_draw_on, fill.slot_live};
+    }
+    std::uint64_t records_signature(TargetId window) const override {
+        auto entry = targets_.find(window);
+        return entry == targets_.end() ? 0 : dashboard_gfx::records_signature(entry->second.records);
+    }
     std::vector<RecordSummary> target_previews(TargetId window) const override {
         auto entry = targets_.find(window);
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.previews;
@@ -224,6 +244,7 @@ public:
 private:
     std::optional<FrameResult> draw(TargetId window, const PublishedFrame& frame, double now_ms) {
         if (!targets_.contains(window)) panic("a target this host owns");
+        const bool prepared = std::exchange(prepared_, std::nullopt) == window;
         RenderTarget& target = entry(window);
         // A target out of normal acquiring is refused before any GPU work, and counted.
         if (std::holds_alternative<Withdrawn>(target.state)) {
@@ -243,10 +264,10 @@ private:
         timed_ = !order_.empty() && order_.front() == window && !clock_.off();
         if (timed_) clock_.begin_frame();
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
-        // A sheet frame keeps the stage's fill: with windows of both kinds a flag of its own
-        // would rebuild the ladder and its atlas between their frames.
-        const bool legacy = frame.scene ? frame.legacy_fill : stage_->fill_mode() == FillMode::kLegacy;
-        stage_->set_fill(fonts_, frame.scene && frame.raster_mode == 0, legacy);
+        // The fill was set when the target was prepared; a caller that drew without preparing
+        // gets the preparation here, at the target's size.
+        if (!prepared) prepare_frame(*this, window, {drawable.width, drawable.height}, frame);
+        prepared_.reset();
         if (frame.scene) stage_->upload_images();
         if (frame.sheet && !frame.scene) return draw_sheet(target, drawable, *frame.sheet, scale, started);
         if (frame.scene) {
@@ -478,6 +499,7 @@ private:
     std::function<std::unique_ptr<render_core::GlyphRasterizer>()> fonts_;
     std::map<TargetId, RenderTarget> targets_;
     std::vector<TargetId> order_;
+    std::optional<TargetId> prepared_;  // the target `prepare_*` readied for its next frame
     bool vsync_ = true;
     bool present_warmed_ = false;  // the first bind resolved once into the window
     std::uint64_t stage_changes_ = 0;  // stage updates applied

@@ -60,7 +60,7 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
     DirectAtlas& atlas = glyphs.atlas;
     const AtlasPages& pages = glyphs.pages;
     EncodeParams params;
-    params.scale = scale;
+    params.scale = params.image_scale = scale;  // images at the device size, like the glyphs
 
     std::size_t drawn = 0;
     for (const PanelEntry& panel : frame.panels) {
@@ -133,7 +133,7 @@ bool PanelBodies::draw_with(std::uint64_t key, const Retained& record, const Uni
     DirectAtlas& atlas = glyphs.atlas;
     const AtlasPages& pages = glyphs.pages;
     EncodeParams params;
-    params.scale = scale;
+    params.scale = params.image_scale = scale;  // images at the device size, like the glyphs
     std::unique_ptr<Body>& body = bodies_[key];
     if (!body) body = std::make_unique<Body>();
     body->uniform.write(uni);

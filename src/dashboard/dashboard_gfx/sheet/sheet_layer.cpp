@@ -11,6 +11,7 @@
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
 #include "dashboard/dashboard_gfx/lib/preview_pictures.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "paint/render_core/glyph_ladder.hpp"
 #include "paint/render_core/renderers.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -79,13 +80,18 @@ StageReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, 
             // from the atlas: it misses nothing, and waiting for it would keep the sheet pending.
             const auto& previews = stage.previews();
             std::erase_if(misses, [&](const ImageMiss& miss) { return previews.contains(miss.key); });
-            flat_pending_ = pending_below || pending_above || misses.size() > misses_before;
+            flat_glyphs_pending_ = pending_below || pending_above;
+            flat_images_pending_ = misses.size() > misses_before;
+            flat_pending_ = flat_glyphs_pending_ || flat_images_pending_;
             if (flat_pending_) key.images = stage.image_generation(), key.landed = slot->atlas->landed();
             flat_key_ = key;
             ++stage.prepared;
             report.flat_builds = 1;
         }
-        report.pending = flat_pending_;
+        // Glyphs still missing want another frame only while the ladder has rasters in flight: a
+        // stopped rasteriser or a failed glyph would otherwise ask for frames for ever.
+        const bool rastering = slot->ladder && !slot->ladder->worker_gone() && slot->ladder->requested_count() > 0;
+        report.pending = (flat_glyphs_pending_ && rastering) || flat_images_pending_;
     }
 
     glDisable(GL_SCISSOR_TEST);
@@ -95,14 +101,16 @@ StageReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, 
         glClear(GL_COLOR_BUFFER_BIT);
     }
     const AtlasPages pages = slot ? slot->atlas->pages() : AtlasPages{};
+    // Each layer's pictures lie on its fills and under its ops and texts, so a card's title or
+    // badge shows over the preview it names.
     below_->draw();
-    if (slot) slot->pass->draw_flat(*flat_below_, pages);
     pictures_->collect(content.ops_below.ops, stage);
     pictures_->draw(width, height, scale);
+    if (slot) slot->pass->draw_flat(*flat_below_, pages);
     above_->draw();
-    if (slot) slot->pass->draw_flat(*flat_above_, pages);
     pictures_->collect(content.ops_above.ops, stage);
     pictures_->draw(width, height, scale);
+    if (slot) slot->pass->draw_flat(*flat_above_, pages);
     report.image_misses = std::move(stage.image_misses());
     stage.image_misses().clear();
     return report;

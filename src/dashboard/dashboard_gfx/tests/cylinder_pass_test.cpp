@@ -359,6 +359,39 @@ TEST_F(CylinderGl, TheRebuildCapNeverDefersChangedRecords) {
     EXPECT_EQ(draw(scene).encoded, 0u);
 }
 
+// A display scale change moves every panel's rungs: under a cap of two the four re-encodes
+// spread over two frames, the held-back panels keep their last encoding meanwhile.
+TEST_F(CylinderGl, RungChangesWaitForTheRebuildCap) {
+    dashboard::Scene scene = ring_scene();
+    scene.panels.resize(4, scene.panels[0]);
+    scene.motion.poses.clear();
+    std::vector<dashboard::RecordHandle> handles(4);
+    for (std::size_t index = 0; index < 4; ++index) {
+        auto record = solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1});
+        record->rung_sizes = {14.0f};
+        scene.panels[index].content_raster = handles[index].of(record);
+        scene.panels[index].id = index + 1;
+        const Pose pose = ring_pose(-0.3f + 0.2f * static_cast<float>(index), 1.9f);
+        scene.motion.poses.push_back({dashboard::PoseTransition::kAtRest, pose, pose});
+    }
+    const auto draw_at = [&](float display_scale) {
+        EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
+        return stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, display_scale, 0.0,
+                                  CylinderColours{});
+    };
+    stage_->rebuild_cap = 2;
+    EXPECT_EQ(draw_at(1.0f).encoded, 4u);
+    EXPECT_EQ(draw_at(1.0f).encoded, 0u) << "the same rungs encode nothing";
+
+    const std::uint32_t deferred = stage_->deferred;
+    const StageReport first = draw_at(2.0f);
+    EXPECT_EQ(first.encoded, 2u);
+    EXPECT_EQ(stage_->deferred - deferred, 2u);
+    EXPECT_TRUE(first.pending) << "the held-back panels ask for another frame";
+    EXPECT_EQ(draw_at(2.0f).encoded, 2u) << "the next frame takes the rest";
+    EXPECT_EQ(draw_at(2.0f).encoded, 0u);
+}
+
 // The overlay kinds draw in kind order, each once: a list of 9 then 4 puts 9 on top, and a kind
 // listed twice shows only its later record.
 TEST_F(CylinderGl, OverlayKindsDrawOnceInKindOrder) {

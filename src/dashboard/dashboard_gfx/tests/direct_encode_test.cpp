@@ -291,9 +291,9 @@ TEST(GrownBufferBytes, GrowsByPowersOfTwoFrom1024) {
 }
 
 TEST(PackArgb, ClampsAlphaAndKeepsChannels) {
-    EXPECT_EQ(pack_argb(2.0f, 1, 2, 3), 0xff010203u);
-    EXPECT_EQ(pack_argb(-1.0f, 255, 0, 0), 0x00ff0000u);
-    EXPECT_EQ(pack_argb(0.5f, 0, 0, 0), 0x80000000u);
+    EXPECT_EQ(pack_argb(1, 2, 3, 2.0f), 0xff010203u);
+    EXPECT_EQ(pack_argb(255, 0, 0, -1.0f), 0x00ff0000u);
+    EXPECT_EQ(pack_argb(0, 0, 0, 0.5f), 0x80000000u);
 }
 
 }  // namespace

@@ -218,6 +218,31 @@ TEST_F(Threaded, ATurningRingIsRedrawnByTheLoopAndLateFramesAreMarked) {
 
 // The "[perf] render" line counts the frames each scene channel ran in: a turning ring's are
 // "spin" frames, a sheet's none.
+// The loop republishes a target's records only when their signature moves, so every field the
+// frame thread reads must move it.
+TEST(RecordsSignature, MovesWithEveryReportedField) {
+    EXPECT_EQ(records_signature({}), 0xaf63bc4c8601b62cull);
+    const RecordSummary base{.panel_id = 3, .generation = 1, .width = 640, .height = 400, .density = 1.0f};
+    const std::uint64_t signed_base = records_signature(std::vector{base});
+    const auto changed = [&](auto change) {
+        RecordSummary record = base;
+        change(record);
+        return records_signature(std::vector{record});
+    };
+    const std::uint64_t variants[] = {
+        changed([](RecordSummary& r) { r.panel_id = 4; }),        changed([](RecordSummary& r) { r.generation = 2; }),
+        changed([](RecordSummary& r) { r.width = 641; }),         changed([](RecordSummary& r) { r.height = 401; }),
+        changed([](RecordSummary& r) { r.density = 2.0f; }),     changed([](RecordSummary& r) { r.picture = true; }),
+        changed([](RecordSummary& r) { r.retarget_pending = true; }), changed([](RecordSummary& r) { r.glass = true; }),
+        changed([](RecordSummary& r) { r.next_width = 9; }),      changed([](RecordSummary& r) { r.raster_ms = 1.5f; }),
+    };
+    for (const std::uint64_t variant : variants) EXPECT_NE(variant, signed_base);
+    EXPECT_NE(records_signature(std::vector{base, base}), signed_base) << "a second entry";
+    test::FakeHost host(std::make_shared<test::FakeState>(), {kRoot});
+    EXPECT_EQ(host.records_signature(kRoot), 0xaf63bc4c8601b62cull) << "a target without records";
+    EXPECT_EQ(host.records_signature(TargetId{9}), 0u) << "an unknown window";
+}
+
 TEST(FrameSummaryLine, CountsTheFramesOfEachChannel) {
     FrameResult spinning{.presented = true}, still{.presented = true};
     note_live_channel(spinning, turning(1), 0.0);

@@ -124,6 +124,21 @@ TEST_F(PreviewGl, ALayersOpsShowOverItsPictures) {
     const auto pixels = screen_->read_pixels();
     EXPECT_EQ(pixel_at(pixels, 160, 50), (std::array<int, 3>{0, 0, 255})) << "the badge over the picture";
     EXPECT_GT(pixel_at(pixels, 100, 50)[0], 200) << "the picture's red beside it";
+
+    // A sheet's layers the same, below and above.
+    for (const bool above : {false, true}) {
+        SCOPED_TRACE(above ? "above" : "below");
+        SheetContent content;
+        content.generation = above ? 2 : 1;
+        dashboard::Retained& ops = above ? content.ops_above : content.ops_below;
+        ops.ops = layer->ops;
+        ops.rebuild();
+        ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+        ring_.draw_sheet(*stage_, content, {kSceneWidth, kSceneHeight}, 1.0f);
+        const auto sheet = screen_->read_pixels();
+        EXPECT_EQ(pixel_at(sheet, 160, 50), (std::array<int, 3>{0, 0, 255})) << "the badge over the picture";
+        EXPECT_GT(pixel_at(sheet, 100, 50)[0], 200) << "the picture's red beside it";
+    }
 }
 
 }  // namespace

@@ -135,15 +135,21 @@ TEST_F(DirectGl, PooledRasterTargetsGoWhenNoRasterNeedsThemForAWhile) {
     StageRenderer& s = **stage;
     s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 1.0f);
     s.msaa_target(GL_SRGB8_ALPHA8, 128, 64, 1.0f);
+    s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 2.0f);
     const auto needs_wide = [](const MsaaRaster& raster) { return raster.width == 128; };
-    s.prune_msaa_rasters(needs_wide);
-    EXPECT_EQ(s.msaa_rasters().size(), 2u) << "used lately: both stay";
+    s.prune_msaa_rasters(needs_wide, true);
+    ASSERT_EQ(s.msaa_rasters().size(), 2u) << "used lately: both stay, the supersampled one goes";
+    EXPECT_EQ(s.msaa_rasters()[0].width, 64u);
     testing::internal::CaptureStderr();
     for (int frame = 0; frame < 600; ++frame) s.set_fill(no_fonts, false, false);
     testing::internal::GetCapturedStderr();
-    s.prune_msaa_rasters(needs_wide);
+    s.prune_msaa_rasters(needs_wide, true);
     ASSERT_EQ(s.msaa_rasters().size(), 1u);
     EXPECT_EQ(s.msaa_rasters()[0].width, 128u) << "the needed one stays whatever its age";
+
+    s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 1.0f);
+    s.prune_msaa_rasters(needs_wide, false);
+    EXPECT_EQ(s.msaa_rasters().size(), 1u) << "with panel rasters off only the needed one stays";
 }
 
 TEST(StageSources, PanelMeshAndShaderPatches) {

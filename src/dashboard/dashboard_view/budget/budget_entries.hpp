@@ -12,12 +12,12 @@
 
 namespace velmar::dashboard_view {
 
-struct PanelKit;
+struct PanelState;
 
 struct BudgetPanel {
     dashboard::Pose pose;  // at the present clock
     bool dirty = false;    // the panel's content changed since its last record
-    const PanelKit* state = nullptr;
+    const PanelState* state = nullptr;
 };
 
 struct BudgetInputs {

@@ -75,9 +75,9 @@ std::array<float, 2> measure_caption(std::string_view text, float size, float li
     return {2.0f * padding[0] + widest, padding[1]};
 }
 
-PanelKit make_panel_kit(std::string caption, float caption_size, float caption_line, std::array<float, 2> padding,
-                            ui_paint::FontSystem& fonts) {
-    PanelKit state;
+PanelState PanelState::create(std::string caption, float caption_size, float caption_line, std::array<float, 2> padding,
+                              ui_paint::FontSystem& fonts) {
+    PanelState state;
     state.caption_width = measure_caption(caption, caption_size, caption_line, padding, fonts)[0];
     state.caption = std::move(caption);
     state.caption_size = caption_size;
@@ -125,7 +125,7 @@ CutInput record_content(DashSurface& surface, ui_paint::FontSystem& fonts, float
     return input;
 }
 
-double record_panel(PanelKit& state, DashSurface& surface, ui_paint::FontSystem& fonts, std::array<float, 2> size,
+double record_panel(PanelState& state, DashSurface& surface, ui_paint::FontSystem& fonts, std::array<float, 2> size,
                     float scale, std::uint8_t fill_flag, RetainedPool& pool, std::uint32_t& misses) {
     DirectLayer& layer = state.layers[0];
     // A job whose cut never ran gives its buffers back before the next one is planned.
@@ -174,12 +174,12 @@ std::pair<ui_paint::FillCutStats, double> cut_into(Retained& record, CutInput& i
     record.lane_ends.clear();
     for (const std::vector<RectVertex>& lane : fill_cut.groups) {
         strips.clear();
-        ui_paint::split_into_strips(lane, input.width, kStations, strips);
+        ui_paint::append_station_split(lane, input.width, kStations, strips);
         append_vertices(strips, record.opaque_rects);
         record.lane_ends.push_back(static_cast<std::uint32_t>(record.opaque_rects.size()));
     }
     strips.clear();
-    ui_paint::split_into_strips(fill_cut.rest, input.width, kStations, strips);
+    ui_paint::append_station_split(fill_cut.rest, input.width, kStations, strips);
     record.over_rects.clear();
     append_vertices(strips, record.over_rects);
     record.glyphs.clear();

@@ -100,7 +100,11 @@ struct DirectLayer {
 };
 
 // A panel's records and the raster bookkeeping the repaint budget reads.
-struct PanelKit {
+struct PanelState {
+    // A fresh record on the layer and the caption laid out and measured.
+    static PanelState create(std::string caption, float caption_size, float caption_line, std::array<float, 2> padding,
+                             ui_paint::FontSystem& fonts);
+
     // The content's direct layer. What the viewer's chrome records for the panel (its band title
     // and the pill's plate, title and close cell) are the stage's caption and pill records, kept
     // by panel id and published with the panel (`Stage::scene`).
@@ -130,11 +134,9 @@ struct PanelKit {
 // (2 x padding x + the widest laid-out line, padding y), laid out at `size` on lines `line` high.
 std::array<float, 2> measure_caption(std::string_view text, float size, float line, std::array<float, 2> padding,
                                      ui_paint::FontSystem& fonts);
-PanelKit make_panel_kit(std::string caption, float caption_size, float caption_line, std::array<float, 2> padding,
-                            ui_paint::FontSystem& fonts);
 
 // The record step for the content layer; the cut stays planned on the layer. Returns its ms.
-double record_panel(PanelKit& state, DashSurface& surface, ui_paint::FontSystem& fonts, std::array<float, 2> size,
+double record_panel(PanelState& state, DashSurface& surface, ui_paint::FontSystem& fonts, std::array<float, 2> size,
                     float scale, std::uint8_t fill_flag, RetainedPool& pool, std::uint32_t& misses);
 // Paints the surface and gathers what the cut needs; the painter's vertices move into it.
 CutInput record_content(DashSurface& surface, ui_paint::FontSystem& fonts, float width, float height, float scale,

@@ -66,7 +66,7 @@ TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
     report.layout = 5;
     EXPECT_EQ(stage.apply_render_report(report), 5);
 
-    const PanelKit& kit = stage.panel_kits()[0];
+    const PanelState& kit = stage.panel_kits()[0];
     EXPECT_EQ(kit.measured_texels, (std::array<std::uint32_t, 2>{512, 256}));
     EXPECT_EQ(kit.target_texels, (std::array<std::uint32_t, 2>{1024, 512}));
     EXPECT_EQ(kit.raster_cost_ms, 3.5f);
@@ -134,6 +134,29 @@ TEST_F(Ghosts, TheShownPreviewWaitsAFrameThenIsRecordedOnceAtThePreviewSize) {
     EXPECT_TRUE(stage.take_damage());
     EXPECT_FALSE(stage.preview_pending());
     EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview);  // done until it goes stale
+}
+
+// Only pages whose job has run are asked for, each at the preview size times the scale.
+TEST(PreviewRequests, PlannedPagesAtThePreviewSizeTimesTheScale) {
+    std::vector<GhostPanel> previews(3);
+    for (std::uint64_t slot = 0; slot < 3; ++slot) {
+        previews[slot].record = ghost(10 + slot);
+        previews[slot].record->job = 20 + slot;
+        previews[slot].record->planned = slot != 1;
+        previews[slot].kit.layers[0].slot.current = std::make_shared<dashboard::Retained>();
+    }
+    std::vector<RecordHandle> handles(3);
+    const std::vector<dashboard::ItemRaster> requests = preview_requests(previews, handles, 1.5f);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].dashboard_id, 10u);
+    EXPECT_EQ(requests[1].dashboard_id, 12u) << "the unplanned page is left out, the order kept";
+    EXPECT_EQ(requests[1].job, 22u);
+    EXPECT_EQ(dashboard::record_of(requests[1].raster), previews[2].kit.layers[0].slot.current);
+    for (const dashboard::ItemRaster& request : requests) {
+        EXPECT_EQ(request.width, 2304u);
+        EXPECT_EQ(request.height, 1440u);
+    }
+    EXPECT_EQ(preview_requests(previews, handles, -1.0f)[0].width, 0u) << "a negative side saturates to 0";
 }
 
 TEST_F(Ghosts, ASlotTakenOverPublishesNoPageUntilItsOwnPreviewIsRecorded) {

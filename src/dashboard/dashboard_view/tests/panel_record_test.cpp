@@ -15,7 +15,7 @@ using ui_paint::testing_fonts::fonts;
 struct Recording : ::testing::Test {
     RetainedPool pool;
     std::uint32_t misses = 0;
-    PanelKit state;
+    PanelState state;
     FakeSurface surface;
 
     Recording() {

@@ -97,7 +97,7 @@ TEST_F(StageTest, StageAndItsExtentFollowTheWindow) {
 TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest) {
     Stage stage = make({.raster_k = 8, .glass_cap = 3, .raster_ms = 6.0f, .cuts_inline = true}, 10);
     for (std::size_t index = 0; index < 10; ++index) {
-        PanelKit& kit = stage.panel_kits()[index];
+        PanelState& kit = stage.panel_kits()[index];
         kit.forced = true;  // all face the eye, so only glass and the allowance decide
         kit.has_records = index >= 4;
         kit.raster_cost_ms = 2.5f;
@@ -149,7 +149,7 @@ TEST_F(StageTest, CutsRunOnAWorkerAndLandOnTheFrameThread) {
     EXPECT_EQ(landed, stage.cut_counters().landings);
     EXPECT_EQ(stage.cut_counters().latency_count, landed);
     EXPECT_EQ(stage.cut_counters().dropped, 0u);
-    for (const PanelKit& kit : stage.panel_kits()) EXPECT_EQ(kit.layers[0].slot.current->generation, kit.layers[0].job_number);
+    for (const PanelState& kit : stage.panel_kits()) EXPECT_EQ(kit.layers[0].slot.current->generation, kit.layers[0].job_number);
 }
 
 TEST_F(StageTest, ALateCutOfAnOlderRecordIsDropped) {

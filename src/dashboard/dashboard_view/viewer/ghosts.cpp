@@ -17,7 +17,7 @@ constexpr std::size_t kGhostSlots = 2;
 constexpr std::uint32_t kPreviewScaleFrames = 30;  // frames a new preview scale must hold
 constexpr std::uint32_t kPreviewWaitFrames = 30;   // frames a preview waits behind the panels
 
-void take_report(PanelKit& kit, const RasterReport& entry) {
+void take_report(PanelState& kit, const RasterReport& entry) {
     kit.measured_texels = entry.raster;
     kit.target_texels = entry.target;
     kit.raster_cost_ms = entry.cost_ms;
@@ -31,6 +31,22 @@ double preview_texels(float scale) {
 }
 
 }  // namespace
+
+std::vector<dashboard::ItemRaster> preview_requests(std::span<const GhostPanel> previews,
+                                                    std::span<RecordHandle> handles, float scale) {
+    VELMAR_ASSERT(handles.size() == previews.size(), "a record handle for every preview slot");
+    std::vector<dashboard::ItemRaster> requests;
+    for (std::size_t slot = 0; slot < previews.size(); ++slot) {
+        const GhostPanel& ghost = previews[slot];
+        // A slot taken over by another dashboard still holds the previous one's page until the
+        // new preview's own job has run.
+        if (!ghost.record || !ghost.record->planned) continue;
+        requests.push_back(dashboard::ItemRaster{handles[slot].of(ghost.kit.layers[0].slot.current), ghost.record->dashboard,
+                                                 saturate_u32(kPreviewWidth * scale), saturate_u32(kPreviewHeight * scale),
+                                                 ghost.record->job});
+    }
+    return requests;
+}
 
 void Stage::retain_ghosts(std::span<const std::uint64_t> dashboards) {
     if (dashboards.empty()) {
@@ -59,9 +75,10 @@ void Stage::install_ghost(std::optional<GhostRecord> record) {
         }
     }
     if (!slot && ghost_panels_.size() < kGhostSlots) {
-        ghost_panels_.push_back(GhostPanel{make_panel_kit("preview", viewer_.metrics.title_size, viewer_.metrics.title_line,
-                                                      {viewer_.metrics.title_pad, 0.0f}, fonts_),
-                                     std::nullopt});
+        ghost_panels_.push_back(GhostPanel{PanelState::create("preview", viewer_.metrics.title_size,
+                                                              viewer_.metrics.title_line, {viewer_.metrics.title_pad, 0.0f},
+                                                              fonts_),
+                                           std::nullopt});
         slot = &ghost_panels_.back();
     }
     if (!slot) {
@@ -181,7 +198,7 @@ void Stage::run_preview_job(PreviewJob job, bool reserved, double spent_ms, View
 }
 
 bool Stage::cut_waiting() const {
-    for (const PanelKit& kit : panel_kits_) {
+    for (const PanelState& kit : panel_kits_) {
         if (kit.layers[0].mailbox->holds_result()) return true;
     }
     return false;

@@ -104,7 +104,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
 
     record_handles_.resize(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
-        const PanelKit& kit = panel_kits_[index];
+        const PanelState& kit = panel_kits_[index];
         dashboard::ScenePanel panel;
         panel.extent = extent_request(index);
         panel.presence = viewer_.panel_presence[index];
@@ -141,15 +141,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
 
     drop_closed(bands_, panels_.size());
     ghost_handles_.resize(ghost_panels_.size());
-    for (std::size_t slot = 0; slot < ghost_panels_.size(); ++slot) {
-        const GhostPanel& ghost = ghost_panels_[slot];
-        // A slot taken over by another dashboard still holds the previous one's page until the
-        // new preview's own job has run.
-        if (!ghost.record || !ghost.record->planned) continue;
-        scene.item_rasters.push_back(dashboard::ItemRaster{
-            ghost_handles_[slot].of(ghost.kit.layers[0].slot.current), ghost.record->dashboard,
-            saturate_u32(kPreviewWidth * preview_scale), saturate_u32(kPreviewHeight * preview_scale), ghost.record->job});
-    }
+    scene.item_rasters = preview_requests(ghost_panels_, ghost_handles_, preview_scale);
 
     for (std::uint8_t key = 0; key < kLayerCount; ++key) {
         // The ring's panels (1) and the flat view (2) are drawn from the scene itself.

@@ -49,8 +49,8 @@ std::size_t Stage::add_panel(Panel panel) {
     // fit, gliding there; before the first frame everything simply starts at its place.
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
     begin_repose(true);
-    PanelKit kit = make_panel_kit(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
-                                      {viewer_.metrics.title_pad, 0.0f}, fonts_);
+    PanelState kit = PanelState::create(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
+                                        {viewer_.metrics.title_pad, 0.0f}, fonts_);
     // A new panel stands in the viewer's look from its first frame.
     SurfaceLook look = panel.surface->look();
     look.dock = dock_look(chrome_.palette(), viewer_.metrics, popout_icon);
@@ -268,7 +268,7 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
     for (const std::size_t index : chosen) {
         VELMAR_ASSERT(index < panels_.size(), "the budget chooses among the stage's panels");
         Panel& panel = panels_[index];
-        PanelKit& kit = panel_kits_[index];
+        PanelState& kit = panel_kits_[index];
         const double ms = record_panel(kit, *panel.surface, fonts_, size, scale, settings_.fill ? 1 : 0, *pool_, misses_);
         panel.dirty = false;
         kit.pending_record = false;
@@ -371,7 +371,7 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
     const std::uint64_t alloc = misses() - misses_seen_;
     const std::uint64_t in_flight = cuts_in_flight();
     std::uint64_t boxes = 0;
-    for (const PanelKit& kit : panel_kits_)
+    for (const PanelState& kit : panel_kits_)
         for (const DirectLayer& layer : kit.layers) boxes += layer.cut_boxes;
     const dashboard::RenderFigures& g = render_figures_;
     const bool any = r.records || r.flat_records || r.flat_builds || c.cuts || c.landings || c.dropped ||
@@ -510,7 +510,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
 
 std::uint64_t Stage::cuts_in_flight() const {
     std::uint64_t count = 0;
-    for (const PanelKit& kit : panel_kits_) count += kit.layers[0].cut_pending ? 1 : 0;
+    for (const PanelState& kit : panel_kits_) count += kit.layers[0].cut_pending ? 1 : 0;
     return count;
 }
 

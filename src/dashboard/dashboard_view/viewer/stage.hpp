@@ -69,12 +69,17 @@ struct GhostRecord {
     bool animating = false;
 };
 struct GhostPanel {
-    PanelKit kit;
+    PanelState kit;
     std::optional<GhostRecord> record;  // none: a free slot
     // The last preview job: what it cost and the raster area (texels) it was made for.
     double record_ms = 0.0;
     double record_texels = 1.0;
 };
+
+// One raster request a preview page whose job has run, in slot order, of 1536 x 960 x `scale`
+// texels (saturated); `handles` (one a slot, the stage's) hold the pages' references for the scene.
+std::vector<dashboard::ItemRaster> preview_requests(std::span<const GhostPanel> previews,
+                                                    std::span<RecordHandle> handles, float scale);
 
 // The browser's preview as shown: the dashboard it previews (its ghost's key) and the preview's
 // width in logical pixels.
@@ -446,7 +451,7 @@ public:
     const dashboard::Viewer& viewer() const { return viewer_; }
     std::vector<Panel>& panels() { return panels_; }
     const std::vector<Panel>& panels() const { return panels_; }
-    std::vector<PanelKit>& panel_kits() { return panel_kits_; }
+    std::vector<PanelState>& panel_kits() { return panel_kits_; }
     // Each panel's recorded content in panel order, then the flat record as "<flat>".
     std::vector<CensusEntry> record_census() const;
     const ViewerSettings& settings() const { return settings_; }
@@ -483,7 +488,7 @@ private:
     ui_paint::FontSystem& fonts_;
     dashboard::Viewer viewer_;
     std::vector<Panel> panels_;
-    std::vector<PanelKit> panel_kits_;
+    std::vector<PanelState> panel_kits_;
     std::function<void()> cut_waker_;  // the viewer's wake for a finished cut; none: the pool's
     std::uint32_t misses_ = 0;
     std::array<float, 2> stage_size_{0, 0};

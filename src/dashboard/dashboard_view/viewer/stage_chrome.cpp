@@ -102,7 +102,7 @@ void Stage::apply_look() {
         give(*panel.surface);
         panel.dirty = true;
     }
-    for (PanelKit& kit : panel_kits_) kit.look_dirty = true;
+    for (PanelState& kit : panel_kits_) kit.look_dirty = true;
     // The label pills are drawn in the look: every one is recorded again.
     ++pill_look_;
     for (GhostPanel& ghost : ghost_panels_) {
@@ -123,7 +123,7 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     if (metrics == viewer_.metrics) return;
     viewer_.metrics = metrics;
     for (std::size_t index = 0; index < std::min(panels_.size(), panel_kits_.size()); ++index) {
-        PanelKit& kit = panel_kits_[index];
+        PanelState& kit = panel_kits_[index];
         kit.caption_size = metrics.title_size;
         kit.caption_width = measure_caption(panels_[index].caption, metrics.title_size, metrics.title_line, {metrics.title_pad, 0.0f}, fonts_)[0];
         panels_[index].dirty = true;
