@@ -46,25 +46,39 @@ void for_each_dashboard_tab(std::span<const dashboard_view::Panel> panels,
     walk_dashboard_tabs(panels, visit);
 }
 
+void collect_dashboard_tabs(std::span<dashboard_view::Panel> panels, std::vector<DashboardTabRef>& out) {
+    walk_dashboard_tabs(panels, [&](dashboard_view::Panel& panel, std::string_view id, DvTab& tab) {
+        out.push_back({&panel, std::string(id), &tab});
+    });
+}
+
 TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dataview_feed::DataViewHub& hub,
                                     velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed) {
+    std::vector<DashboardTabRef> tabs;
+    collect_dashboard_tabs(panels, tabs);
+    return serve_dashboard_tabs(tabs, hub, arm, feed);
+}
+
+TabServeResult serve_dashboard_tabs(std::span<const DashboardTabRef> tabs, dataview_feed::DataViewHub& hub,
+                                    velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed) {
     TabServeResult out;
-    for_each_dashboard_tab(panels, [&](dashboard_view::Panel&, std::string_view, DvTab& tab) {
-        hub.drain_commands(arm, tab.adapter());
-        if (feed) hub.drain_feed_commands(*feed, tab.adapter());
-    });
+    for (const DashboardTabRef& ref : tabs) {
+        hub.drain_commands(arm, ref.tab->adapter());
+        if (feed) hub.drain_feed_commands(*feed, ref.tab->adapter());
+    }
     arm.pump();
     hub.route_replies(arm);
     if (feed) hub.route_feed(*feed);
 
     std::vector<DashboardTabAsk> asks;
-    for_each_dashboard_tab(panels, [&](dashboard_view::Panel& panel, std::string_view id, DvTab& tab) {
-        bool changed = tab.pump_feed(hub);
-        changed |= tab.land_jobs();
-        if (changed) panel.dirty = true;
+    for (const DashboardTabRef& ref : tabs) {
+        bool changed = ref.tab->pump_feed(hub);
+        changed |= ref.tab->land_jobs();
+        if (changed) ref.panel->dirty = true;
         out.changed |= changed;
-        for (DvTab::HostAsk& ask : tab.take_host_asks()) asks.push_back({panel.id, std::string(id), std::move(ask)});
-    });
+        for (DvTab::HostAsk& ask : ref.tab->take_host_asks())
+            asks.push_back({ref.panel->id, std::string(ref.instance_id), std::move(ask)});
+    }
 
     // Refreshes are the dashboard's own business: they never reach the App.
     std::set<std::uint64_t> refresh_panels;
@@ -80,10 +94,10 @@ TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dat
         }
     }
     if (refresh_all || !refresh_panels.empty())
-        for_each_dashboard_tab(panels, [&](dashboard_view::Panel& panel, std::string_view, DvTab& tab) {
-            if (!refresh_all && !refresh_panels.contains(panel.id)) return;
-            if (refresh(tab)) panel.dirty = out.changed = true;
-        });
+        for (const DashboardTabRef& ref : tabs) {
+            if (!refresh_all && !refresh_panels.contains(ref.panel->id)) continue;
+            if (refresh(*ref.tab)) ref.panel->dirty = out.changed = true;
+        }
     return out;
 }
 

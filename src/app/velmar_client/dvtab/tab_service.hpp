@@ -44,9 +44,23 @@ void for_each_dashboard_tab(std::span<dashboard_view::Panel> panels,
 void for_each_dashboard_tab(std::span<const dashboard_view::Panel> panels,
                             const std::function<void(const dashboard_view::Panel&, std::string_view, const DvTab&)>& visit);
 
+// A data-view tab as one walk found it; good until a tab of its panel is added, moved or closed.
+// The id is a copy: the walk hands it from a description that lasts only for the visit.
+struct DashboardTabRef {
+    dashboard_view::Panel* panel = nullptr;
+    std::string instance_id;
+    DvTab* tab = nullptr;
+};
+// Appends every data-view tab of every panel, in the order `for_each_dashboard_tab` visits them:
+// a pump that passes over the tabs several times walks the panes' trees once.
+void collect_dashboard_tabs(std::span<dashboard_view::Panel> panels, std::vector<DashboardTabRef>& out);
+
 // The arm is pumped once, between sending the tabs' commands and routing its replies. With a feed
 // host, the tabs' follows and unfollows reach it and its fires reach the tabs that follow them.
 TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dataview_feed::DataViewHub& hub,
+                                    velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed = nullptr);
+// The same pump over tabs collected in this pump.
+TabServeResult serve_dashboard_tabs(std::span<const DashboardTabRef> tabs, dataview_feed::DataViewHub& hub,
                                     velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed = nullptr);
 
 }  // namespace velmar::velmar_client

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -46,21 +47,27 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
         DvTab* tab = nullptr;
         std::vector<dataview_feed::DataCommand> commands;
     };
+    // One walk of the panes' trees a pump: every pass below goes over the tabs it found.
+    tabs_.resize(windows.size());
+    for (std::size_t window = 0; window < windows.size(); ++window) {
+        tabs_[window].clear();
+        collect_dashboard_tabs(windows[window], tabs_[window]);
+    }
     std::vector<Asking> asking;
-    std::set<std::string> present;
-    for (const std::span<dashboard_view::Panel> panels : windows)
-        for_each_dashboard_tab(panels, [&](dashboard_view::Panel& panel, std::string_view, DvTab& tab) {
-            dataview_feed::FeedAdapter& adapter = tab.adapter();
+    std::unordered_set<std::string_view> present;
+    for (const std::vector<DashboardTabRef>& tabs : tabs_)
+        for (const DashboardTabRef& ref : tabs) {
+            dataview_feed::FeedAdapter& adapter = ref.tab->adapter();
             present.insert(adapter.request_key());
-            if (adapter.data_outbox().empty()) return;
+            if (adapter.data_outbox().empty()) continue;
             std::vector<dataview_feed::DataCommand> waiting = std::exchange(adapter.data_outbox(), {});
-            Asking shown{std::ranges::find(priority, panel.id) != priority.end() ? 0 : 1, &tab, {}};
-            Asking aside{2, &tab, {}};
+            Asking shown{std::ranges::find(priority, ref.panel->id) != priority.end() ? 0 : 1, ref.tab, {}};
+            Asking aside{2, ref.tab, {}};
             for (dataview_feed::DataCommand& command : waiting)
                 (command_lane(command) == adapter.request_key() ? shown : aside).commands.push_back(std::move(command));
             if (!shown.commands.empty()) asking.push_back(std::move(shown));
             if (!aside.commands.empty()) asking.push_back(std::move(aside));
-        });
+        }
     std::ranges::stable_sort(asking, {}, &Asking::rank);
     for (Asking& ask : asking) {
         ask.tab->adapter().data_outbox() = std::move(ask.commands);
@@ -69,27 +76,30 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
 
     // The drained outboxes leave only the pump, the routing and the landing to the tab service.
     ExchangeStep step;
-    for (const std::span<dashboard_view::Panel> panels : windows) {
-        TabServeResult served = serve_dashboard_tabs(panels, hub_, arm_, feed_);
+    for (const std::vector<DashboardTabRef>& tabs : tabs_) {
+        TabServeResult served = serve_dashboard_tabs(tabs, hub_, arm_, feed_);
         step.changed = step.changed || served.changed;
         std::ranges::move(served.asks, std::back_inserter(step.asks));
-        step.pending = step.pending || PersistHost::any_tab_pending(panels);
-        for_each_dashboard_tab(panels, [&](dashboard_view::Panel&, std::string_view, DvTab& tab) {
-            step.rows_owed = step.rows_owed || tab.rows_owed();
-        });
+        for (const DashboardTabRef& ref : tabs) {
+            step.pending = step.pending || ref.tab->busy();
+            step.rows_owed = step.rows_owed || ref.tab->rows_owed();
+        }
     }
     step.pending = step.pending && in_process_;
 
-    lanes_.insert(present.begin(), present.end());
-    if (retire) {
-        for (auto lane = lanes_.begin(); lane != lanes_.end();) {
-            if (present.contains(*lane)) {
-                ++lane;
-                continue;
-            }
-            hub_.retire_view(arm_, *lane);
-            say_(fmt::format("[persist] data view {} went with its tab -- lane retired", *lane));
-            lane = lanes_.erase(lane);
+    // A key already served costs a look-up, not a copy; the served keys hold every present one,
+    // so only a count above theirs means a tab went.
+    for (const std::string_view key : present)
+        if (!lanes_.contains(key)) lanes_.emplace(key);
+    if (retire && lanes_.size() > present.size()) {
+        std::vector<std::string> gone;
+        for (const std::string& lane : lanes_)
+            if (!present.contains(lane)) gone.push_back(lane);
+        std::ranges::sort(gone);  // retired in the keys' order, whatever the hashing
+        for (const std::string& lane : gone) {
+            hub_.retire_view(arm_, lane);
+            say_(fmt::format("[persist] data view {} went with its tab -- lane retired", lane));
+            lanes_.erase(lane);
         }
     }
     // A retired tab's last follows end now, not at the next tab's command.
@@ -99,6 +109,8 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
         told_ = counters;
         say_(fmt::format("[persist] data hub: {} unrouted, {} refused (cumulative)", counters.first, counters.second));
     }
+    // The references go stale as soon as a tab moves; the buffers keep only their room.
+    for (std::vector<DashboardTabRef>& tabs : tabs_) tabs.clear();
     return step;
 }
 

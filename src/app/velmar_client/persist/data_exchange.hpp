@@ -11,10 +11,10 @@
 //   if (step.changed) repaint();  host.set_data_pending(step.pending);
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -60,7 +60,13 @@ private:
     std::function<void(std::string_view)> say_;
     dataview_feed::DataViewHub hub_;
     dataview_feed::FeedHost* feed_ = nullptr;
-    std::set<std::string> lanes_;  // request keys of the tabs the hub serves
+    // Looked up by the tabs' keys without a copy.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> lanes_;  // request keys of the tabs the hub serves
+    std::vector<std::vector<DashboardTabRef>> tabs_;  // each window's tabs, found again each pump
     std::pair<std::uint32_t, std::uint32_t> told_{0, 0};  // (unrouted, refused) last written
 };
 

@@ -37,29 +37,30 @@ dp::LiveNode node_of(const docking::DockNode& node, dashboard_view::DashSurface&
 
 class LiveStagePanel final : public StagePanel {
 public:
-    LiveStagePanel(dashboard_view::Panel& panel, platform::FontSystem& fonts) : panel_(panel), fonts_(fonts) {}
+    LiveStagePanel(dashboard_view::Panel& panel, platform::FontSystem& fonts) : panel_(&panel), fonts_(fonts) {}
+    void bind(dashboard_view::Panel& panel) { panel_ = &panel; }
 
-    std::uint64_t id() const override { return panel_.id; }
-    std::string caption() const override { return panel_.caption; }
-    std::optional<std::uint64_t> revision() const override { return panel_revision(panel_); }
+    std::uint64_t id() const override { return panel_->id; }
+    std::string caption() const override { return panel_->caption; }
+    std::optional<std::uint64_t> revision() const override { return panel_revision(*panel_); }
     bool in_gesture() const override {
-        return panel_in_gesture(panel_);
+        return panel_in_gesture(*panel_);
     }
     void end_gesture() override {
-        if (panel_.surface) panel_.surface->finish_input(fonts_);
+        if (panel_->surface) panel_->surface->finish_input(fonts_);
     }
     std::optional<dp::LiveView> live_view(std::uint64_t owner_key, LiveCache* cache) const override {
-        return panel_.surface ? live_view_of(*panel_.surface, owner_key, cache) : std::nullopt;
+        return panel_->surface ? live_view_of(*panel_->surface, owner_key, cache) : std::nullopt;
     }
     // A data-view tab with a pool writes its personal text on a worker; a forced walk writes
     // the current one inline first.
     void refresh_personal() override {
-        for_each_dashboard_tab(std::span(&panel_, 1),
+        for_each_dashboard_tab(std::span(panel_, 1),
                                [](dashboard_view::Panel&, std::string_view, DvTab& tab) { tab.rebuild_personal(); });
     }
 
 private:
-    dashboard_view::Panel& panel_;
+    dashboard_view::Panel* panel_;
     platform::FontSystem& fonts_;
 };
 
@@ -85,13 +86,17 @@ std::optional<dp::LiveView> live_view_of(dashboard_view::DashSurface& surface, s
 LiveStage::~LiveStage() = default;
 
 const Stage& LiveStage::stage(bool grid) {
-    panels_.clear();
+    // The adapters stay from pump to pump, pointed at this pump's panels: a pump over thousands
+    // of dashboards allocates none of them again.
+    std::size_t used = 0;
+    const auto adapter = [&](dashboard_view::Panel& panel) -> StagePanel* {
+        if (used == panels_.size()) panels_.push_back(std::make_unique<LiveStagePanel>(panel, fonts_));
+        else static_cast<LiveStagePanel&>(*panels_[used]).bind(panel);
+        return panels_[used++].get();
+    };
     view_ = {};
     view_.main.grid = grid;
-    for (dashboard_view::Panel& panel : stage_.panels()) {
-        panels_.push_back(std::make_unique<LiveStagePanel>(panel, fonts_));
-        view_.main.panels.push_back(panels_.back().get());
-    }
+    for (dashboard_view::Panel& panel : stage_.panels()) view_.main.panels.push_back(adapter(panel));
     const dashboard::Viewer& viewer = stage_.viewer();
     view_.main.docked = viewer.docked ? viewer.selected : std::nullopt;
     // A dashboard in a window of its own is still open: the walk must see it, or its record
@@ -100,11 +105,9 @@ const Stage& LiveStage::stage(bool grid) {
         for (const auto& [stage, frame] : satellites_()) {
             StageWindow& window = view_.satellites.emplace_back();
             window.frame = frame;
-            for (dashboard_view::Panel& panel : stage->panels()) {
-                panels_.push_back(std::make_unique<LiveStagePanel>(panel, fonts_));
-                window.panels.push_back(panels_.back().get());
-            }
+            for (dashboard_view::Panel& panel : stage->panels()) window.panels.push_back(adapter(panel));
         }
+    panels_.resize(used);
     return view_;
 }
 

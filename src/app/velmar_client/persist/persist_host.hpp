@@ -175,8 +175,6 @@ public:
     std::vector<std::pair<PanelId, const dashboard_persist::DefinitionDoc*>> sorted_records() const override;
 
     // --- the data-view tabs of a window's dashboards ----------------------------------------------
-    // Whether any of their tabs still waits for work: an answer its adapter waits for, or a build out.
-    static bool any_tab_pending(std::span<const dashboard_view::Panel> panels);
     // The work their tabs hold, every tab's four counts added (DvTab::queued_work).
     static std::uint64_t queued_work(std::span<const dashboard_view::Panel> panels);
     void set_visibility(const StoredDocId& id, dashboard_persist::Visibility visibility);

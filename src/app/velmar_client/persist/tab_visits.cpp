@@ -6,14 +6,6 @@
 
 namespace velmar::velmar_client {
 
-bool PersistHost::any_tab_pending(std::span<const dashboard_view::Panel> panels) {
-    bool pending = false;
-    for_each_dashboard_tab(panels, [&](const dashboard_view::Panel&, std::string_view, const DvTab& tab) {
-        pending = pending || tab.busy();
-    });
-    return pending;
-}
-
 std::uint64_t PersistHost::queued_work(std::span<const dashboard_view::Panel> panels) {
     std::uint64_t total = 0;
     for_each_dashboard_tab(panels, [&](const dashboard_view::Panel&, std::string_view, const DvTab& tab) {
