@@ -168,9 +168,15 @@ public:
     void prepare_sheet(TargetId window, PixelSize size) override {
         // A sheet frame keeps the stage's fill: with windows of both kinds a flag of its own
         // would rebuild the ladder and its atlas between their frames.
-        prepare_stage(window, size, false, stage_->fill_mode() == FillMode::kLegacy);
+        prepare_target(window, size, false, stage_->fill_mode() == FillMode::kLegacy);
     }
     StagePrepared prepare_stage(TargetId window, PixelSize size, bool direct_wanted, bool legacy_wanted) override {
+        const StagePrepared prepared = prepare_target(window, size, direct_wanted, legacy_wanted);
+        // The pictures the scene's image records name are in the image table before the draw.
+        stage_->upload_images();
+        return prepared;
+    }
+    StagePrepared prepare_target(TargetId window, PixelSize size, bool direct_wanted, bool legacy_wanted) {
         ensure_size(window, size);
         if (!targets_.contains(window)) panic("a target this host owns");
         // The stage and the sheet test against the window's depth; boot asks for it on every window.
@@ -268,7 +274,6 @@ private:
         // gets the preparation here, at the target's size.
         if (!prepared) prepare_frame(*this, window, {drawable.width, drawable.height}, frame);
         prepared_.reset();
-        if (frame.scene) stage_->upload_images();
         if (frame.sheet && !frame.scene) return draw_sheet(target, drawable, *frame.sheet, scale, started);
         if (frame.scene) {
             const bool root = !order_.empty() && order_.front() == window;
