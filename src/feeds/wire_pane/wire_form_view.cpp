@@ -341,7 +341,7 @@ void WireForm::paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& the
         [&](std::uint64_t id) -> const ui_paint::TextBuffer& {
             return id < list_labels_.size() ? list_labels_[id].buffer : empty;
         },
-        list_field_look_, fonts);
+        list_field_look_, fonts, m.button_pad);
     if (!picker->current) return;
     const ui_lists::RowList& rows = list.rows;
     for (std::size_t row : rows.visible_range()) {

@@ -58,7 +58,7 @@ ComboListColours combo_list_colours(const ui_paint::Theme& theme) {
 
 void paint_combo_list(ui_paint::PaintSink& sink, const ComboList& list, const ComboListColours& colours,
                       std::optional<std::size_t> highlighted, std::optional<std::uint64_t> current,
-                      const RowText& label, std::optional<float> label_height) {
+                      const RowText& label, std::optional<float> label_height, float label_inset) {
     const Rect& frame = list.frame;
     const float radius = colours.radius + 1.0f;
     sink.fill_framed_rect({frame.x - 1.0f, frame.y - 1.0f, frame.width + 2.0f, frame.height + 2.0f}, 1.0f,
@@ -73,17 +73,17 @@ void paint_combo_list(ui_paint::PaintSink& sink, const ComboList& list, const Co
         const ui_paint::TextBuffer* text = label(id);
         if (text == nullptr) continue;
         const float height = label_height.value_or(text->line_height());
-        sink.text(*text, rect.x + 8.0f, rect.y + (rect.height - height) / 2.0f, rows.rect(), colours.text);
+        sink.text(*text, rect.x + label_inset, rect.y + (rect.height - height) / 2.0f, rows.rect(), colours.text);
     }
 }
 
 void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
                       std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
-                      platform::FontSystem& fonts) {
+                      platform::FontSystem& fonts, float label_inset) {
     const auto current_id = current ? std::optional<std::uint64_t>(*current) : std::nullopt;
     const auto highlighted = list.lit ? std::optional<std::size_t>(list.rows.selected()) : std::nullopt;
     paint_combo_list(sink, list, combo_list_colours(theme), highlighted, current_id,
-                     [&](std::uint64_t id) { return &label(id); }, std::nullopt);
+                     [&](std::uint64_t id) { return &label(id); }, std::nullopt, label_inset);
     if (list.has_filter) field_look.paint_field(sink, theme, list.filter, true, fonts);
     paint_scrollbar(sink, theme, list.rows);
 }

@@ -39,16 +39,17 @@ ComboListColours combo_list_colours(const ui_paint::Theme& theme);
 // A row's label, or none for a row the owner has no text for.
 using RowText = std::function<const ui_paint::TextBuffer*(std::uint64_t id)>;
 // The open list's frame, 1 px outside it, and the rows in view: the row at position `highlighted`
-// in one colour, else the row holding `current` in the other; each label at x + 8, centred by
-// `label_height` or, without one, by its own line height.
+// in one colour, else the row holding `current` in the other; each label at x + `label_inset`
+// (8 unless the owner pads its rows otherwise), centred by `label_height` or, without one, by its
+// own line height.
 void paint_combo_list(ui_paint::PaintSink& sink, const ComboList& list, const ComboListColours& colours,
                       std::optional<std::size_t> highlighted, std::optional<std::uint64_t> current,
-                      const RowText& label, std::optional<float> label_height);
+                      const RowText& label, std::optional<float> label_height, float label_inset = 8.0f);
 // The kit's own look: the theme's colours with the lit row highlighted, the filter field and
 // the scrollbar.
 void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
                       std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
-                      platform::FontSystem& fonts);
+                      platform::FontSystem& fonts, float label_inset = 8.0f);
 
 // Header toggle, rows with check boxes and the scrollbar; the filter field through `field_look`.
 struct CheckListView {
