@@ -106,7 +106,7 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
     auto http = start_http_replay(*offline.replay_http, data_workers_from(setting_view(workers)),
                                   limit->limit ? std::optional<std::size_t>(*limit->limit) : std::nullopt, say,
                                   std::move(wake));
-    if (!http) return std::unexpected(Refusal{fmt::format("invalid HTTP replay: {}", http.error().text)});
+    if (!http) return std::unexpected(Refusal{invalid_replay_text(http.error().text), false, http.error().text});
     if (!waker_of(app)) return std::unexpected(Refusal{"HTTP replay needs the native event loop wake"});
     slot->http_replay(std::move(*http));
     return slot;
