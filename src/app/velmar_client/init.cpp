@@ -247,6 +247,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
             if (swapped) slot_arms_of(app)[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
             else say(stayed_on_mock_line(slot));
         }
+        finish_live_swap(*live_services_of(app), input, say);
         // The backend's people replace the demo ones (the frame loop's drain fetches them over the
         // user pool); without the pool avatars keep their initials.
         if (live_services_of(app)->user_pool) users_of(app) = std::make_unique<DemoUsers>();

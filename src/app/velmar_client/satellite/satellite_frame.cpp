@@ -107,16 +107,15 @@ bool SatelliteFrame::paint(ui_paint::FontSystem& fonts, const ui_paint::IconSour
 
 std::shared_ptr<const dashboard_gfx::SheetContent> SatelliteContent::frame(FrameRect area, float dt, float scale,
                                                                            const std::array<float, 3>& clear,
-                                                                           bool& animating, bool owed_before) {
+                                                                           bool& animating) {
     animating = step(area, dt, scale);
-    const bool forced = animating || owed_before;
-    if (cache_.held() && !shows_change()) return forced ? cache_.held() : nullptr;
+    if (cache_.held() && !shows_change()) return nullptr;
     const ui_paint::Rect host{area.x, area.y, area.width, area.height};
     const bool changed = cache_.paint(
         *fonts_, *icons_, area.width, area.height, scale, clear,
         [&](ui_paint::PainterSink& sink, const ui_paint::Rect&) { paint_body(sink, host); },
         [&](ui_paint::PainterSink& sink, const ui_paint::Rect&) { paint_overlay(sink, host); });
-    return changed || forced ? cache_.held() : nullptr;
+    return changed ? cache_.held() : nullptr;
 }
 
 }  // namespace velmar::velmar_client

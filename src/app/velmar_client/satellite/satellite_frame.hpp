@@ -59,12 +59,9 @@ public:
         : fonts_(std::move(fonts)), icons_(std::move(icons)) {}
 
     // One frame of its window: steps it, paints it and answers the new sheet, or none when what
-    // it shows did not change. `animating` says whether it wants another frame. While it animates,
-    // and for one frame after (`owed_before`, the last frame's answer), the held sheet goes again
-    // even when unchanged, so the frame that ends a motion is drawn too.
+    // it shows did not change. `animating` says whether it wants another frame.
     std::shared_ptr<const dashboard_gfx::SheetContent> frame(FrameRect area, float dt, float scale,
-                                                             const std::array<float, 3>& clear, bool& animating,
-                                                             bool owed_before = false);
+                                                             const std::array<float, 3>& clear, bool& animating);
     // What the last frame laid out; its generation counts the frames made.
     const SatelliteFrame& frame_cache() const noexcept { return cache_; }
     // Its last sheet was not presented: the next frame paints and sends a new one.

@@ -84,7 +84,7 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
         const std::array<float, 3> clear = dark ? bg : std::array<float, 3>{1, 1, 1};
         bool animating = false;
         FrameOutcome outcome;
-        outcome.sheet = content->frame(area, dt, scale, clear, animating, record->frame.wants_frame);
+        outcome.sheet = content->frame(area, dt, scale, clear, animating);
         VELMAR_ASSERT(record, "the tool stands");
         if (outcome.sheet) {
             ++record->frame.frame_count;

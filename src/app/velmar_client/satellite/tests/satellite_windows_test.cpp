@@ -82,29 +82,6 @@ TEST(SatelliteFrames, AWindowThatDidNotChangeSendsNoNewFrame) {
     EXPECT_EQ(f.frames_sent(kTeamsWindowSlot, 3), 0);
 }
 
-// A content that shows the same sheet every frame while it animates on a flag.
-class StillContent final : public SatelliteContent {
-public:
-    StillContent() : SatelliteContent(satellite_fixtures::fonts(), satellite_fixtures::icons()) {}
-    bool animating = false;
-    void relayout_fonts(const Fonts&) override {}
-    bool step(FrameRect, float, float) override { return animating; }
-    void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect&) override {
-        sink.fill_rect({10, 10, 40, 20}, ui_paint::Rgba{20, 40, 60, 1.0f});
-    }
-};
-
-TEST(SatelliteFrames, AnAnimationSendsItsSheetUntilOneFrameAfterItEnds) {
-    SatelliteFixture f;
-    auto& still = f.install(kEditorSlot, std::make_unique<StillContent>(), 400, 300);
-    EXPECT_EQ(f.frames_sent(kEditorSlot, 3), 1);  // the first sheet, then nothing new
-    still.animating = true;
-    EXPECT_EQ(f.frames_sent(kEditorSlot, 3), 3);  // an unchanged sheet still goes while it moves
-    still.animating = false;
-    EXPECT_EQ(f.frames_sent(kEditorSlot, 3), 1);  // the frame that ends the motion, then none
-    EXPECT_TRUE(f.app.satellites[kEditorSlot]->frame.unchanged);
-}
-
 TEST(SatelliteFrames, TheHeldSheetCountsGenerationsAndANaNSizeIsAlwaysNew) {
     SatelliteFrame frame;
     const auto paint = [&](float width, float height) {
