@@ -227,6 +227,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
             std::fflush(stderr);
             std::_Exit(1);
         }
+        if (seed.error().replay_error) stop_invalid_replay(*seed.error().replay_error);
         refuse_start(1, seed.error().text);
     }
 

@@ -106,7 +106,7 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
     auto http = start_http_replay(*offline.replay_http, data_workers_from(setting_view(workers)),
                                   limit->limit ? std::optional<std::size_t>(*limit->limit) : std::nullopt, say,
                                   std::move(wake));
-    if (!http) return std::unexpected(Refusal{fmt::format("invalid HTTP replay: {}", http.error().text)});
+    if (!http) return std::unexpected(Refusal{invalid_replay_text(http.error().text), false, http.error().text});
     if (!waker_of(app)) return std::unexpected(Refusal{"HTTP replay needs the native event loop wake"});
     slot->http_replay(std::move(*http));
     return slot;
@@ -247,6 +247,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
             if (swapped) slot_arms_of(app)[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
             else say(stayed_on_mock_line(slot));
         }
+        finish_live_swap(*live_services_of(app), input, say);
         // The backend's people replace the demo ones (the frame loop's drain fetches them over the
         // user pool); without the pool avatars keep their initials.
         if (live_services_of(app)->user_pool) users_of(app) = std::make_unique<DemoUsers>();

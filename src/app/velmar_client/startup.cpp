@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/shared/off_thread_fonts.hpp"
 #include "base/decimal.hpp"
 #include "base/env.hpp"
@@ -93,5 +94,7 @@ void refuse_start_str(int code, std::string_view message) {
 }
 
 void refuse_start(int code, std::string message) { refuse_start_str(code, message); }
+
+void stop_invalid_replay(std::string_view error) { refuse_start(1, invalid_replay_text(error)); }
 
 }  // namespace velmar::velmar_client

@@ -47,5 +47,8 @@ std::shared_ptr<ui_shell::WorkerPool> start_ctl_pool(ui_shell::WakeHook wake);
 // Log the message at error level (target velmar_client) and end the process with the code.
 [[noreturn]] void refuse_start(int code, std::string message);
 [[noreturn]] void refuse_start_str(int code, std::string_view message);
+// Start-up over a loopback replay server that could not start: "invalid HTTP replay: {error}",
+// logged as a refusal, exit status 1.
+[[noreturn]] void stop_invalid_replay(std::string_view error);
 
 }  // namespace velmar::velmar_client

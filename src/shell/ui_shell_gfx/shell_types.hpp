@@ -135,6 +135,11 @@ struct StepOutcome {
 struct RenderFrame {
     virtual ~RenderFrame() = default;
 };
+// The painted records a paint-records notice carries; like a frame's, their content is the
+// renderer's and the application's business.
+struct NoticeRecords {
+    virtual ~NoticeRecords() = default;
+};
 // What the renderer reports about a window's frame.
 struct RenderNotice {
     WindowId window = 0;
@@ -151,6 +156,7 @@ struct RenderNotice {
     float frame_ms = 0.0f;           // tag 1
     bool busy = false;               // tag 3: the painter still has work
     std::uint64_t deck_value = 0;    // tag 4
+    std::shared_ptr<const NoticeRecords> records;  // tag 3
 };
 enum class TargetState : std::uint8_t { kLive, kParked };
 

@@ -430,6 +430,8 @@ public:
     // Forgets the dashboard it was to open or preview for the drawer (the gallery's samples replace
     // the drawer's rows).
     virtual void forget_browser_pick() {}
+    // A new people directory arrived: what it lists by owner is built again with it.
+    virtual void set_directory() {}
 
     // --- what the dashboard windows follow ----------------------------------------------------
     // Five counters that move whenever a panel's saved state may have changed.

@@ -316,7 +316,11 @@ void AppFrame::deliver_people() {
     if (users.busy()) ui_shell::perf_mark("live.users.busy", 1);
     if (!changed) return;
     if (users.handed_out()) ui_shell::perf_mark("live.users.delivered", 1);
-    if (users.revision() != revision) hand_directory_to_hosts(app_, &users_of(app_)->directory, users.revision());
+    if (users.revision() != revision) {
+        // The browser's rows name owners by the directory, as on the offline arm.
+        if (persist_host_of(app_)) persist_host_of(app_)->set_directory();
+        hand_directory_to_hosts(app_, &users_of(app_)->directory, users.revision());
+    }
     // The rail asks again at its next paint for the photos it drew as initials.
     for (DashboardWindow& window : windows_of(app_)) {
         if (auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get())) viewer->stage().mark_chrome_dirty();

@@ -363,7 +363,6 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         if (p.input) p.input->set_prompt_painting(std::move(prompt));
         if (p.browser) moving = live(p.browser->advance(dt), "live.viewer.browser") || moving;
         p.viewer->stage().add_render_figures(p.renderer->take_figures());
-        p.renderer->feed_raster_report(window, p.viewer->stage());
         if (driver_switches_of(app_).hud && !windows_of(app_).empty()) p.viewer->set_hud_text(hud_text(root_hud_facts(p)));
         // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
@@ -419,9 +418,13 @@ void ClientFrames::deck_frame(std::uint64_t value) {
 }
 
 std::optional<float> ClientFrames::absorb_held_notices(WindowId window, RootViewer& viewer) {
-    // The render thread's reports and deck frames reach the viewer and the deck before they step.
-    MergedNotices merged = merge_window_notices(std::move(held_notices_), window);
-    held_notices_ = std::move(merged.others);
+    // The render thread's reports, paint records and deck frames reach the viewer and the deck
+    // before they step; the records in the order they were painted.
+    SplitNotices split = split_window_notices(std::move(held_notices_), window);
+    held_notices_ = std::move(split.others);
+    for (const shell::RenderNotice& notice : split.addressed)
+        if (notice.tag == static_cast<std::uint8_t>(NoticeTag::kPaintRecords)) viewer.layout_for(notice.records.get(), notice.busy);
+    MergedNotices merged = merge_window_notices(std::move(split.addressed), window);
     if (!merged.ledger) return std::nullopt;
     viewer.absorb_ledger(*merged.ledger);
     return merged.ledger->frame_ms;
@@ -517,7 +520,6 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         // The open room and the prompt are painted into the stage's layers.
         if (cards) cards->hand_layers(app_, found->index, s);
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
-        p.renderer->feed_raster_report(window, viewer.stage());
         const std::uint64_t repeats_before = viewer.repeats();
         built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                    capture || p.renderer->work_pending(window) || inline_owed ||
@@ -677,6 +679,8 @@ void ClientFrames::apply_dashboard_notice(const NoticeEffects& effects, const sh
             if (const std::optional<RenderLedger> ledger = merge_window_notices({notice}, notice.window).ledger)
                 viewer->absorb_ledger(*ledger);
     if (effects.deck_frame && index == 0) deck_frame(notice.deck_value);
+    if (effects.paint_records)
+        if (auto* viewer = dynamic_cast<RootViewer*>(shown.viewer.get())) viewer->layout_for(notice.records.get(), notice.busy);
 }
 
 void ClientFrames::apply_satellite_notice(const NoticeEffects& effects, std::size_t slot) {

@@ -385,10 +385,10 @@ bool GoldenDriver::teams_pending() {
 void GoldenDriver::readback(WindowId window, const GoldenPieces& pieces) {
     GoldenRun& run = run_;
     capture_ = false;
-    std::optional<std::string> pixels = pieces.renderer->take_readback(window);
+    std::optional<StageRender::Readback> pixels = pieces.renderer->take_readback(window);
     run.dump_requested = false;
     run.written = true;
-    if (!pixels || pixels->empty()) {
+    if (!pixels || pixels->pixels.empty()) {
         // The run still ends as it would have: the next tick says "done", without a path.
         log::error("velmar_client", "{}",
                    fmt::format("[golden] FAILED: the executor read back no frame for TargetId({})", window));
@@ -410,12 +410,13 @@ void GoldenDriver::readback(WindowId window, const GoldenPieces& pieces) {
     }
     else std::tie(width, height) = satellite->inner_size();
     const std::string path = golden_path(run, scale);
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(pixels->data()), pixels->size());
-    if (auto written = golden_write_image(path, width, height, std::size_t{width} * 4, false, bytes); !written) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(pixels->pixels.data()),
+                                              pixels->pixels.size());
+    if (auto written = golden_write_image(path, width, height, std::size_t{width} * 4, pixels->bgra, bytes); !written) {
         log::error("velmar_client", "{}", fmt::format("[golden] FAILED to write {}: {}", path, written.error()));
         return;
     }
-    say(fmt::format("[golden] {} written: {}x{} @ {:.2f} (rgba)", path, width, height, scale));
+    say(fmt::format("[golden] {} written: {}x{} @ {:.2f} ({})", path, width, height, scale, pixels->bgra ? "bgra" : "rgba"));
     run.written_path = path;
 }
 

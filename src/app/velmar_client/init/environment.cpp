@@ -115,4 +115,6 @@ std::string clock_date_digits() {
     return fmt::format("{:04}{:02}{:02}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
 }
 
+std::string invalid_replay_text(std::string_view error) { return fmt::format("invalid HTTP replay: {}", error); }
+
 }  // namespace velmar::velmar_client

@@ -44,8 +44,13 @@ std::size_t data_workers_from(std::optional<std::string_view> text);
 struct Refusal {
     std::string text;
     bool printed = false;
+    // The replay server over the loopback port could not start: its error, which start-up stops
+    // with through `stop_invalid_replay` (the text is that line).
+    std::optional<std::string> replay_error;
     bool operator==(const Refusal&) const = default;
 };
+// The line start-up stops with when the loopback replay server cannot start.
+std::string invalid_replay_text(std::string_view error);
 
 struct OfflineSwitches {
     std::optional<std::string> replay;       // DASH_REPLAY, trimmed; blank counts as unset

@@ -115,19 +115,20 @@ std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInpu
         if (!kLiveSlots[slot].component.empty())
             live->pump_jobs[slot].emplace(input.ctl_pool, kLiveSlots[slot].component, kLiveSlots[slot].job_label);
 
+    return live;
+}
+
+void finish_live_swap(LiveServices& live, const LiveSwapInput& input, const std::function<void(const std::string&)>& say) {
     say(fmt::format("[app] LIVE: production service, env {} -- signing in… (the one-session spine drains here)",
                     input.env_name));
-
     auto users = session::RestConfig::create(input.rest_endpoint, input.env_name);
     if (!users) {
         say(fmt::format("[app] the user service's REST config failed ({}); avatars keep their initials", users.error()));
-    } else {
-        users->extra_ca_file = input.extra_ca_file;
-        live->user_pool.emplace(session::RestPool::start_ungated(*users));
-        if (input.wake)
-            live->user_pool->set_notify([wake = input.wake] { wake(wake_code(ui_shell_gfx::UserWake::kUsers)); });
+        return;
     }
-    return live;
+    users->extra_ca_file = input.extra_ca_file;
+    live.user_pool.emplace(session::RestPool::start_ungated(*users));
+    if (input.wake) live.user_pool->set_notify([wake = input.wake] { wake(wake_code(ui_shell_gfx::UserWake::kUsers)); });
 }
 
 }  // namespace velmar::velmar_client

@@ -93,5 +93,8 @@ struct LiveSwapInput {
 // `say`. A refusal leaves nothing running; live never falls back to the mock.
 std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInput& input,
                                                               const std::function<void(const std::string&)>& say);
+// The swap's last steps, once the slots run over their live services: the "[app] LIVE" line, then
+// the user directory's pool (none when its REST configuration fails, with its line).
+void finish_live_swap(LiveServices& live, const LiveSwapInput& input, const std::function<void(const std::string&)>& say);
 
 }  // namespace velmar::velmar_client

@@ -213,7 +213,7 @@ public:
     // The signed-in user's id; none while the store arm does not know it.
     std::optional<std::string> signed_in_user() const;
     // A new people directory arrived: the browser's rows are built again with it.
-    void set_directory() { rows_stale_ = true; }
+    void set_directory() override { rows_stale_ = true; }
     PanelStatus panel_status(PanelId panel) const;
     MenuState menu_state(PanelId panel, std::optional<std::uint64_t> revision) const;
     void adopt_dividers(PanelId panel, std::string_view caption);

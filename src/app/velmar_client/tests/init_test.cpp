@@ -322,7 +322,6 @@ TEST_F(InitLive, SessionPoolsAndLanesThenSignIn) {
         "[router] lane data registered over []",
         "[router] lane wire registered over [\"schedulerEvents\"]",
         "[router] lane rpc registered over []",
-        "[app] LIVE: production service, env LOOP -- signing in… (the one-session spine drains here)",
     };
     const std::size_t first = line_at(lines, expected.front());
     ASSERT_LT(first + expected.size(), lines.size());
@@ -349,6 +348,11 @@ TEST_F(InitLive, SessionPoolsAndLanesThenSignIn) {
         previous = at;
         EXPECT_EQ(app.slot_arms[static_cast<std::size_t>(slot_kind(slot))], FeedArm::kLive);
     }
+    // Only then is the client live: the line that says so follows the last swap.
+    const std::size_t live_line =
+        line_at(lines, "[app] LIVE: production service, env LOOP -- signing in… (the one-session spine drains here)");
+    EXPECT_LT(live_line, lines.size());
+    EXPECT_GT(live_line, previous);
 
     // The session really runs: it signs in against the backend.
     EXPECT_TRUE(wait_until([&] { return live.session->is_authenticated(); }));

@@ -6,6 +6,7 @@
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/viewer/stage_render.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/exec/event_ledger.hpp"
 #include "platform/event_loop.hpp"
@@ -153,6 +154,16 @@ void RootViewer::absorb_ledger(const RenderLedger& ledger) {
     if (!ledger.deck_value || !deck_) return;
     const dashboard_gfx::PixelSize size = dashboard_gfx::deck_snapshot_size(*ledger.deck_value);
     deck_->snapshot_reported(size.width, size.height);
+}
+
+void RootViewer::layout_for(const ui_shell_gfx::NoticeRecords* records, bool busy) {
+    const auto* painted = dynamic_cast<const StagePaintRecords*>(records);
+    if (!painted) return;
+    dashboard_view::RenderReport report;
+    // Nothing to say (no raster, no miss, nothing owed) leaves the stage's report as it stands.
+    if (!render_report(painted->frame, report) && !busy) return;
+    report.host_requests = report.host_requests || busy;
+    stage_.apply_render_report(report);
 }
 
 }  // namespace velmar::velmar_client

@@ -39,6 +39,7 @@
 #include "ui/tabpane/registry.hpp"
 namespace velmar::ui_shell_gfx {
 struct RunnerEvent;
+struct NoticeRecords;
 class RenderHandle;
 }
 
@@ -285,6 +286,9 @@ public:
     // The renderer's reports for this window merged since its last frame: their counters join
     // the viewer's running statistics, and a deck snapshot the renderer took moves the deck on.
     void absorb_ledger(const RenderLedger& ledger);
+    // The records the renderer painted for this window's frame: the stage takes their rasters,
+    // missed images and whether more drawing is owed (`busy`, or the records' own flag).
+    void layout_for(const ui_shell_gfx::NoticeRecords* records, bool busy);
     const RenderLedger& render_statistics() const noexcept { return render_statistics_; }
     // Whether the deck asked for the Dashboard's snapshot in the frame just built (taken once):
     // the caller sends the renderer the request before it publishes that frame.

@@ -83,12 +83,13 @@ void StageRender::request_readback(shell::WindowId window) {
     handle_->post_stage_update({gfx::kUpdateReadback, static_cast<std::uint64_t>(window), nullptr});
 }
 
-std::optional<std::string> StageRender::take_readback(shell::WindowId window) {
+std::optional<StageRender::Readback> StageRender::take_readback(shell::WindowId window) {
     auto found = readbacks_.find(window);
     if (found == readbacks_.end()) return std::nullopt;
-    std::string pixels = std::move(found->second);
+    // The GL host reads its resolved targets back as RGBA.
+    Readback taken{std::move(found->second), false};
     readbacks_.erase(found);
-    return pixels;
+    return taken;
 }
 
 std::shared_ptr<gfx::RetainedPool> StageRender::record_pool() { return handle_->record_pool(); }
@@ -145,15 +146,6 @@ bool render_report(const dashboard::PerfFrameRecord& frame, dashboard_view::Rend
     // The renderer presented but still has something to draw again: the host asks for a frame.
     out.host_requests = (frame.flags & dashboard::PerfFrameRecord::kPendingWork) != 0;
     return rasters || !out.content_requests.empty() || out.host_requests;
-}
-
-void StageRender::feed_raster_report(shell::WindowId window, dashboard_view::Stage& stage) {
-    auto held = reports_.find(window);
-    if (held == reports_.end()) return;
-    const dashboard::PerfFrameRecord taken = std::move(held->second);
-    reports_.erase(held);
-    dashboard_view::RenderReport report;
-    if (render_report(taken, report)) stage.apply_render_report(report);
 }
 
 dashboard::RenderFigures StageRender::take_figures() { return handle_->take_figures(); }
@@ -225,11 +217,14 @@ void StageRender::collect_events(std::optional<shell::WindowId> published, std::
     for (gfx::RenderEvent& event : handle_->take_pending_events()) {
         const auto id = static_cast<shell::WindowId>(event.window.value);
         if (auto* record = std::get_if<dashboard::PerfFrameRecord>(&event.body)) {
-            // The residency lists stand for the target as drawn last; misses add up until read.
-            dashboard::PerfFrameRecord& held = reports_[id];
-            held.items = std::move(record->items);
-            held.larger.insert(held.larger.end(), record->larger.begin(), record->larger.end());
-            held.flags = record->flags;
+            // The frame's paint records go to the App as their own notice, busy while the
+            // renderer has more of the window to draw.
+            shell::RenderNotice paint{id, 0, at, false, true, std::uint8_t{3}};
+            paint.busy = (record->flags & dashboard::PerfFrameRecord::kPendingWork) != 0;
+            auto records = std::make_shared<StagePaintRecords>();
+            records->frame = std::move(*record);
+            paint.records = std::move(records);
+            notices_.push_back(std::move(paint));
         } else if (auto* pixels = std::get_if<std::string>(&event.body)) {
             readbacks_[id] = std::move(*pixels);
         } else if (const auto* value = std::get_if<std::uint64_t>(&event.body)) {

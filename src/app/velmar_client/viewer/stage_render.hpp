@@ -54,6 +54,12 @@ struct StageRenderOptions {
     bool wait_for_draw = false;                  // a golden run: each publish returns once drawn
 };
 
+// What a paint-records notice carries: the renderer's account of one drawn frame of the window
+// (its panel and preview rasters, the images it missed, whether it has more to draw).
+struct StagePaintRecords final : ui_shell_gfx::NoticeRecords {
+    dashboard::PerfFrameRecord frame;
+};
+
 class StageRender final : public ui_shell_gfx::RenderHandle {
 public:
     // Boots the device on the root window; the error names the failed step.
@@ -66,19 +72,19 @@ public:
     void remove_window(ui_shell_gfx::WindowId window);
     // The next presented frame of the window is read back; take it after that publish.
     void request_readback(ui_shell_gfx::WindowId window);
-    // RGBA rows top first, width x height x 4 bytes; empty when the executor read back nothing.
-    std::optional<std::string> take_readback(ui_shell_gfx::WindowId window);
+    // Rows top first, width x height x 4 bytes in the channel order `bgra` names; empty pixels
+    // when the executor read back nothing.
+    struct Readback {
+        std::string pixels;
+        bool bgra = false;
+    };
+    std::optional<Readback> take_readback(ui_shell_gfx::WindowId window);
     std::shared_ptr<dashboard_gfx::RetainedPool> record_pool();
     std::string adapter_name();
     std::uint32_t max_texture_side();
     std::vector<dashboard_gfx::RecordSummary> target_records(ui_shell_gfx::WindowId window);
     // The window's render target refreshed, then its size in pixels; (1, 1) without a target.
     dashboard_gfx::PixelSize target_size(ui_shell_gfx::WindowId window);
-    // Hands the viewer the renderer's account of the window's panel and preview rasters (sizes,
-    // last raster cost, picture held, retarget pending), as the render loop left it after its
-    // last frame, and the images its frames looked for and missed (the content requests). Nothing
-    // while there is neither: a panel drawn straight from its record has no raster to report.
-    void feed_raster_report(ui_shell_gfx::WindowId window, dashboard_view::Stage& stage);
     // Whether the window's last frame left something to draw again (glyphs still rasterising).
     bool work_pending(ui_shell_gfx::WindowId window) const;
     float last_draw_ms() const noexcept { return last_draw_ms_; }
@@ -118,8 +124,6 @@ private:
     StageRenderOptions options_;
     std::map<ui_shell_gfx::WindowId, bool> parked_;
     std::map<ui_shell_gfx::WindowId, std::string> readbacks_;
-    // The renderer's latest residency report per window, until the window's next frame reads it.
-    std::map<ui_shell_gfx::WindowId, dashboard::PerfFrameRecord> reports_;
     std::map<ui_shell_gfx::WindowId, bool> pending_;
     std::vector<ui_shell_gfx::RenderNotice> notices_;
     bool threaded_ = false;

@@ -2,8 +2,12 @@
 
 #include <vector>
 
+#include <sstream>
+
+#include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -77,6 +81,29 @@ TEST(StageRenderReport, AFrameWithWorkLeftAsksTheHostForAnother) {
         EXPECT_EQ(report.host_requests, c.host_requests);
         EXPECT_EQ(report.content_requests.size(), c.missed_image ? 1u : 0u);
     }
+}
+
+// Painted records reach the viewer's stage through the paint-records notice, one notice at a
+// time: the images a frame missed are asked for, and a busy renderer keeps the stage drawing.
+TEST(StageRenderReport, PaintRecordsReachTheStage) {
+    std::ostringstream lines;
+    RootViewer viewer(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()), dashboard_view::ViewerSettings{}, nullptr, lines);
+    viewer.stage().take_damage();
+    viewer.layout_for(nullptr, true);  // no records: nothing
+    EXPECT_FALSE(viewer.stage().take_damage());
+
+    StagePaintRecords missed;
+    missed.frame.larger = {{42, 96}, {7, 40}};
+    viewer.layout_for(&missed, false);
+    StagePaintRecords again;
+    again.frame.larger = {{42, 96}};
+    viewer.layout_for(&again, false);
+    EXPECT_FALSE(viewer.stage().take_damage());
+    EXPECT_EQ(viewer.stage().take_content_requests(),
+              (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{7, 40}, {42, 96}}));
+
+    viewer.layout_for(&missed, true);  // the notice's busy flag alone asks for another frame
+    EXPECT_TRUE(viewer.stage().take_damage());
 }
 
 }  // namespace
