@@ -217,9 +217,16 @@ private:
         const std::size_t count = results_ ? results_->size() : 0;
         first_ = std::min(first_, count > metrics_.max_rows ? count - metrics_.max_rows : 0);
     }
+    // A scroll moves the rows from under a still pointer: what it lit goes until it moves again.
     void reveal(std::size_t row) noexcept {
+        const std::size_t before = first_;
         if (row < first_) first_ = row;
         else if (shown() > 0 && row >= first_ + shown()) first_ = row + 1 - shown();
+        if (first_ != before && !button_pressed_) {
+            hovered_.reset();
+            button_row_.reset();
+            button_hot_ = false;
+        }
     }
     void recompute_query() {
         std::string key = trim_text(last_text_);

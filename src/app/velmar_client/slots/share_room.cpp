@@ -143,6 +143,17 @@ bool ShareRoom::picker_input(const ui_shell_gfx::RunnerEvent& event, ui_paint::R
     return changed;
 }
 
+namespace {
+
+// The dialog's wheel counts lines, one line three 40-pixel rows; a touchpad's pixel distance is
+// the same distance in lines, not one line a pixel.
+float wheel_lines(const ui_shell_gfx::RunnerEvent& event) {
+    constexpr float kPixelsPerLine = 3.0f * 40.0f;
+    return event.flag ? event.y : event.y / kPixelsPerLine;
+}
+
+}  // namespace
+
 std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {
     using ui_shell_gfx::RunnerKind;
     if (!sheet_visible()) return std::nullopt;
@@ -166,7 +177,7 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
             pointer_.pointer_up(view_, painter_.hits(), at);
             changed = true;
             break;
-        case RunnerKind::kWheel: changed = painter_.scroll(view_, pointer_at_, event.y); break;
+        case RunnerKind::kWheel: changed = painter_.scroll(view_, pointer_at_, wheel_lines(event)); break;
         case RunnerKind::kKey:
             if (event.flag) changed = key(event.text);
             break;

@@ -124,5 +124,28 @@ TEST_F(SearchFieldTest, NewResultsStartOverAtTheTop) {
     EXPECT_FALSE(search.take_selected().has_value());
 }
 
+// An owner whose drop-down scrolls through every result: Down goes on to the last one, and the
+// row the still pointer lit goes with the scroll instead of staying lit on another result.
+TEST_F(SearchFieldTest, ScrollingThroughTheResultsDropsWhatTheStillPointerLit) {
+    SearchMetrics through = metrics;
+    through.scroll_through = true;
+    SearchField<std::string, Rows> scrolling{
+        source, ui_edit::TextField("Search", "", ui_edit::printable_char, style, fonts), through};
+    scrolling.field.rect = {0.0f, 0.0f, 200.0f, 28.0f};
+    scrolling.set_focus(true);
+    scrolling.field.insert_text("q", fonts);
+    scrolling.refresh_query();
+    scrolling.set_results({"r0", "r1", "r2", "r3", "r4"});
+    scrolling.hover(20.0f, 40.0f);
+    ASSERT_EQ(scrolling.hovered(), 0u);
+    for (int step = 0; step < 3; ++step) scrolling.select_next();  // r0..r2: still in view
+    EXPECT_EQ(scrolling.hovered(), 0u);
+    for (int step = 0; step < 4; ++step) scrolling.select_next();
+    EXPECT_EQ(scrolling.selected(), 4u);
+    EXPECT_EQ(scrolling.first_shown(), 2u);
+    EXPECT_FALSE(scrolling.hovered().has_value());
+    EXPECT_EQ(scrolling.take_selected(), "r4");
+}
+
 }  // namespace
 }  // namespace velmar::ui_lists
