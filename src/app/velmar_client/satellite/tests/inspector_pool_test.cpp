@@ -48,8 +48,9 @@ struct PooledWindow {
         window.step(kPoolWindowArea, 0.016f, 1.0f);
     }
     const dataview_pane::DataViewPane& pane() const { return *window.pane(); }
-    // A click on the first row's caret: the first desk.
-    void click_first_group() {
+    // A click on the first row's caret: the first desk. Without the step after it, nothing the
+    // click asked of the pool can have landed yet: results land only in a step.
+    void click_first_group(bool then_step = true) {
         const ui_paint::Rect body = window.host().inspector().body_rect();
         const ui_paint::Rect table = pane().table_rect();
         const float x = body.x + table.x + 14.0f;
@@ -57,7 +58,7 @@ struct PooledWindow {
                         0.5f * pane().tree_table().settings.row_height;
         window.press(x, y, false);
         window.release(x, y, 0);
-        window.step(kPoolWindowArea, 0.016f, 1.0f);
+        if (then_step) window.step(kPoolWindowArea, 0.016f, 1.0f);
     }
     // Closing a group is done at once, opening it waits for a re-projection.
     void close_and_open_first_group() {
@@ -86,7 +87,8 @@ TEST(InspectorPool, APoolLessAdoptWaitsForNothingAndAReturnedPoolReprojectsAgain
     EXPECT_FALSE(rig.pane().tree_table().toggles_deferred()) << "without a pool the tree table resolves a toggle itself";
 
     rig.window.attach_pool(rig.pool);
-    rig.close_and_open_first_group();
+    rig.click_first_group();
+    rig.click_first_group(false);
     ASSERT_TRUE(rig.pane().tree_table().toggles_deferred()) << "with the pool back the opening waits for a job";
     EXPECT_TRUE(test_support::wait_until([&] {
         rig.window.step(kPoolWindowArea, 0.016f, 1.0f);
