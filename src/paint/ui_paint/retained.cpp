@@ -1,7 +1,6 @@
 #include "paint/ui_paint/retained.hpp"
 
 #include <algorithm>
-#include <compare>
 #include <cmath>
 #include <cstring>
 
@@ -68,8 +67,8 @@ std::vector<RectVertex> cut_polygon_at_x(std::span<const RectVertex> polygon, fl
     return out;
 }
 
-void append_station_split(std::span<const RectVertex> vertices, float width, std::uint32_t strips,
-                          std::vector<RectVertex>& out) {
+void split_into_strips(std::span<const RectVertex> vertices, float width, std::uint32_t strips,
+                       std::vector<RectVertex>& out) {
     const float g = std::max(width, 1.0f) / static_cast<float>(std::max(strips, 1u));
     std::size_t next = 0;
     while (vertices.size() - next >= 3) {
@@ -115,16 +114,6 @@ void append_station_split(std::span<const RectVertex> vertices, float width, std
         }
         emit_fan(rest, out);
     }
-}
-
-void Retained::update_glyph_sizes() {
-    glyph_sizes.clear();
-    for (const GlyphRecord& glyph : glyphs) glyph_sizes.push_back(glyph.scale * glyph.font_size);
-    if (glyph_sizes.size() < 2) return;
-    std::sort(glyph_sizes.begin(), glyph_sizes.end(), [](float a, float b) {
-        return std::strong_order(a, b) < 0;
-    });
-    glyph_sizes.erase(std::unique(glyph_sizes.begin(), glyph_sizes.end()), glyph_sizes.end());
 }
 
 }  // namespace velmar::ui_paint

@@ -1,6 +1,7 @@
 #include "dashboard/dashboard/records/retained.hpp"
 
 #include <algorithm>
+#include <compare>
 #include <utility>
 
 #include "base/panic.hpp"
@@ -26,7 +27,8 @@ void Retained::clear_lists() noexcept {
 void Retained::rebuild() {
     rung_sizes.clear();
     for (const GlyphOp& glyph : glyphs) rung_sizes.push_back(glyph.size * glyph.size_factor);
-    std::sort(rung_sizes.begin(), rung_sizes.end());
+    // The floats' total order keeps the sort well defined should a size come out NaN.
+    std::sort(rung_sizes.begin(), rung_sizes.end(), [](float a, float b) { return std::strong_order(a, b) < 0; });
     rung_sizes.erase(std::unique(rung_sizes.begin(), rung_sizes.end()), rung_sizes.end());
 }
 

@@ -174,12 +174,12 @@ std::pair<ui_paint::FillCutStats, double> cut_into(Retained& record, CutInput& i
     record.lane_ends.clear();
     for (const std::vector<RectVertex>& lane : fill_cut.groups) {
         strips.clear();
-        ui_paint::append_station_split(lane, input.width, kStations, strips);
+        ui_paint::split_into_strips(lane, input.width, kStations, strips);
         append_vertices(strips, record.opaque_rects);
         record.lane_ends.push_back(static_cast<std::uint32_t>(record.opaque_rects.size()));
     }
     strips.clear();
-    ui_paint::append_station_split(fill_cut.rest, input.width, kStations, strips);
+    ui_paint::split_into_strips(fill_cut.rest, input.width, kStations, strips);
     record.over_rects.clear();
     append_vertices(strips, record.over_rects);
     record.glyphs.clear();

@@ -82,7 +82,7 @@ TEST(Strips, RectanglesSplitAtBoundariesWithLocalOffsets) {
     painter.rect({10, 0, 20, 5}, {1, 1, 1, 1});
     painter.rect({8, 0, 8, 5}, {1, 1, 1, 1});
     std::vector<RectVertex> out;
-    append_station_split(painter.vertices, 80, 10, out);  // strips of 8
+    split_into_strips(painter.vertices, 80, 10, out);  // strips of 8
     ASSERT_EQ(out.size(), 24u);
     constexpr float kStarts[] = {10, 16, 24, 8};
     constexpr float kLocals[] = {0, 6, 14, 0};
@@ -91,7 +91,7 @@ TEST(Strips, RectanglesSplitAtBoundariesWithLocalOffsets) {
         EXPECT_EQ(out[piece * 6].local[0], kLocals[piece]);
     }
     std::vector<RectVertex> zero;
-    append_station_split(painter.vertices, 80, 0, zero);  // one strip: nothing to split
+    split_into_strips(painter.vertices, 80, 0, zero);  // one strip: nothing to split
     EXPECT_EQ(zero.size(), 12u);
 }
 
@@ -102,7 +102,7 @@ TEST(Strips, TrianglesAreFannedWithInterpolatedColours) {
     painter.vertices[1].colour[0] = 0.0f;
     painter.vertices.push_back(painter.vertices[0]);  // an incomplete trailing triangle
     std::vector<RectVertex> out;
-    append_station_split(painter.vertices, 24, 3, out);
+    split_into_strips(painter.vertices, 24, 3, out);
     ASSERT_EQ(out.size() % 3, 0u);
     for (std::size_t first = 0; first < out.size(); first += 3) {
         const float lo = std::min({out[first].position[0], out[first + 1].position[0], out[first + 2].position[0]});
@@ -113,11 +113,4 @@ TEST(Strips, TrianglesAreFannedWithInterpolatedColours) {
     for (const RectVertex& v : out)
         if (v.position[0] == 8.0f && v.position[1] == 0.0f) interpolated = std::abs(v.colour[0] - 2.0f / 3.0f) < 1e-5f;
     EXPECT_TRUE(interpolated);
-}
-
-TEST(Retained, GlyphSizesAreDistinctAndSorted) {
-    Retained retained;
-    for (float size : {12.0f, 12.0f, 9.0f, 15.0f}) retained.glyphs.push_back(GlyphRecord{.font_size = size});
-    retained.update_glyph_sizes();
-    EXPECT_EQ(retained.glyph_sizes, (std::vector<float>{9, 12, 15}));
 }
