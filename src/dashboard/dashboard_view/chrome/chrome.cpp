@@ -486,7 +486,8 @@ bool Chrome::press(const ChromeView& view, float x, float y) {
         caption_pressed = true;
         return true;
     }
-    if (footer.press(footer_band(view), x, y)) {
+    // Faded out under a selection, the footer lets presses through to the docked page.
+    if (!footer.items.empty() && !view.selected && !view.paused && footer.press(footer_band(view), x, y)) {
         footer_pressed = true;
         return true;
     }

@@ -62,6 +62,30 @@ TEST_F(StageInputTest, AClickSelectsThePanelUnderThePointerAndADragDoesNot) {
     EXPECT_FALSE(stage.pointer_down);
 }
 
+// The footer fades out while a page is docked: a press on its band goes to the page, not to the
+// button that was there on the ring.
+TEST_F(StageInputTest, DockedTheFadedFooterLetsPressesThroughToThePage) {
+    stage.chrome().set_footer(FooterBar({FooterButton{.label = "Grid", .icon = "grid-four"}}));
+    const Rect band = stage.chrome().footer_band(stage.chrome_view(1.0f));
+    const Rect grid = stage.chrome().footer.item_rects(band)[0];
+    const float x = grid.x + grid.width / 2.0f, y = grid.y + grid.height / 2.0f;
+    click(kMidX, kMidY);
+    ASSERT_TRUE(stage.viewer().selected);
+    const std::size_t selected = *stage.viewer().selected;
+    settle_zoom();
+    ASSERT_TRUE(stage.is_flat());
+
+    stage.pointer_moved(x, y);
+    stage.press(x, y);
+    EXPECT_EQ(stage.pointer_phase, 2u);
+    EXPECT_FALSE(stage.chrome().footer.items[0].pressed);
+    stage.release();
+    EXPECT_EQ(surfaces[selected]->presses, 1);
+    EXPECT_EQ(surfaces[selected]->releases, 1);
+    EXPECT_FALSE(stage.take_chrome_click()) << "the hidden button fires nothing";
+    EXPECT_TRUE(stage.viewer().docked);
+}
+
 TEST_F(StageInputTest, AShownLabelTakesThePointerBeforeTheRing) {
     const std::optional<std::size_t> front = stage.hit_panel(kMidX, kMidY);
     ASSERT_TRUE(front);
