@@ -230,11 +230,12 @@ bool SharePointer::pointer_move(ShareView& view, const ShareHits& hits, ui_paint
 
 bool SharePointer::pointer_left(ShareView& view) {
     const bool list_moved = view.list().pointer_left();
+    const bool search_moved = view.leave_search();
     const bool dragging = sheet_.drag.kind != ui_frames::DragState::Kind::None;
     sheet_.end_drag();
     armed_ = SharePart::kNone;
     key_.clear();
-    return std::exchange(hover_, ShareHover{}) != ShareHover{} || dragging || list_moved;
+    return std::exchange(hover_, ShareHover{}) != ShareHover{} || dragging || list_moved || search_moved;
 }
 
 std::optional<ui_frames::CursorKind> SharePointer::cursor_at(const ShareView& view, const ShareHits& hits,

@@ -1,6 +1,7 @@
 #include "access/access_pane/share_view.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 #include <fmt/core.h>
 
@@ -359,6 +360,19 @@ void ShareView::release_search(float x, float y) {
 
 void ShareView::hover_search(float x, float y) {
     if (search_) search_->hover(x, y);
+}
+
+bool ShareView::leave_search() {
+    if (!search_) return false;
+    // Far off every row: the release there adds nothing (whatever it names is dropped), and the
+    // hover after it forgets the row the held button pinned.
+    constexpr float kFar = -10000.0f;
+    const bool held = search_->button_pressed();
+    bool changed = search_->hover(kFar, kFar);
+    std::ignore = search_->release(kFar, kFar);
+    changed = search_->hover(kFar, kFar) || changed || held;
+    if (changed) dirty_ = true;
+    return changed;
 }
 
 void ShareView::toggle_team(access::TeamId team) {

@@ -112,6 +112,9 @@ public:
     void release_search(float x, float y);
     // The pointer over the search's drop-down: the field tracks the row and the "Add" under it.
     void hover_search(float x, float y);
+    // The pointer left the window: the field lets go of a held "Add" without adding, and nothing in
+    // its drop-down stays lit. True when that changed the picture.
+    bool leave_search();
     // Where the layout put the search field and how many result rows fit under it (at most six);
     // its drop-down hangs under it.
     void place_search(const ui_paint::Rect& rect, std::size_t result_rows = kShareSearchMetrics.max_rows);

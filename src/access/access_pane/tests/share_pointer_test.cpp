@@ -425,6 +425,33 @@ TEST_F(SharePointerDialog, TheSearchFieldTracksTheResultAndTheAddUnderThePointer
     EXPECT_TRUE(sent<access::action::SetLevel>().empty());
 }
 
+// A held "Add" ends when the pointer leaves the window: coming back, the button only lights, and
+// a release over it adds no one.
+TEST_F(SharePointerDialog, LeavingTheWindowLetsGoOfAHeldAdd) {
+    click(centre_of(painter.hits().search));
+    view.type("dev");
+    host_passes(1);
+    ASSERT_EQ(painter.hits().add_buttons.size(), 1u);
+    const Rect row = painter.hits().results[0].first, add = painter.hits().add_buttons[0].first;
+    const ShareSearch& search = *view.search();
+
+    pointer.pointer_down(view, painter.hits(), centre_of(add));
+    ASSERT_TRUE(search.button_pressed());
+    EXPECT_TRUE(pointer.pointer_left(view));
+    EXPECT_FALSE(search.button_pressed());
+    EXPECT_FALSE(search.button_row());
+    EXPECT_FALSE(search.hovered());
+
+    move({row.x + 4, row.y + 4});
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kResult, 0})) << "the field no longer pins the held button's row";
+    move(centre_of(add));
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kAddButton, 0}));
+    pointer.pointer_up(view, painter.hits(), centre_of(add));
+    host_passes(1);
+    EXPECT_TRUE(sent<access::action::Grant>().empty());
+    EXPECT_FALSE(view.results().empty());
+}
+
 TEST_F(SharePointerDialog, ANewResultListLightsNoRowUntilThePointerMoves) {
     click(centre_of(painter.hits().search));
     view.type("e");
