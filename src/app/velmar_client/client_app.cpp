@@ -203,6 +203,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
                             hub_of(app) ? hub_slot::hub_component_factory(*hub_of(app), icons,
                                                                 {.theme = palette_source(app),
                                                                  .text_size = [look = look_of(app)] { return look ? look->ui_size : 1; },
+                                                                 .text_font = [look = look_of(app)] { return look ? look->font : 0; },
                                                                  .write_clipboard = [](const std::string& text) {
                                                                      platform::set_clipboard_text(text);
                                                                  }})

@@ -104,6 +104,8 @@ public:
     // theme's own light test and background decide.
     void set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style, std::optional<bool> dark = std::nullopt,
                    std::optional<ui_paint::Linear> base = std::nullopt);
+    // The style the transcript's markdown bodies share.
+    const markdown::StyleHandle& markdown_style() const { return style_; }
     void set_metrics(const hub::HubMetrics& metrics);
     // After a change of fonts or look: the composer, the cards, the strip, the lists and the
     // dialogs shape their texts again and every transcript item is measured again.

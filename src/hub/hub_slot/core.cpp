@@ -120,19 +120,23 @@ HubCore::HubCore(HubSlot slot, CoreOptions options)
     rebuild();
 }
 
-void HubCore::apply_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
+void HubCore::apply_look(const ui_paint::Theme& theme, std::uint8_t text_size, std::uint8_t font) {
     VELMAR_ASSERT(text_size <= 2, "the text size index is 0, 1 or 2");
+    VELMAR_ASSERT(font <= 2, "the font choice is 0, 1 or 2");
     dark_ = look_is_dark(theme);
-    if (text_size != text_size_.index) {
+    if (text_size != text_size_.index || font != text_size_.family) {
         text_size_.index = text_size;
+        text_size_.family = font;
         ++text_size_.generation;
     }
     if (text_size_.generation != seen_text_size_generation_) {
         seen_text_size_generation_ = text_size_.generation;
         pane_.set_metrics(hub::HubMetrics::preset(static_cast<hub::HubTextSize>(text_size_.index)));
     }
-    const std::span<const float> sizes = markdown::text_metrics(text_size_.index).entries;
-    pane_.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(markdown::markdown_style_for_metrics(theme, dark_, sizes)),
+    const markdown::TextSettings settings{.size_index = text_size_.index,
+                                          .font = static_cast<platform::FontChoice>(text_size_.family),
+                                          .generation = text_size_.generation};
+    pane_.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(markdown::look_markdown_style(theme, dark_, settings)),
                     dark_, pane_base_colour(theme, tab_));
     dirty_ = true;
 }

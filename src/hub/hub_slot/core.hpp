@@ -70,10 +70,10 @@ public:
 
     HubCore(HubSlot slot, CoreOptions options = {});
 
-    // The look of the pane and of its markdown at a text size (0 small, 1 medium, 2 large); a new
-    // look rebuilds the pane.
+    // The look of the pane and of its markdown at a text size (0 small, 1 medium, 2 large) in a
+    // font choice (a row of the font choices, platform::FontChoice order); a new look rebuilds the pane.
     // The metric set is installed again only when the text size's generation moved.
-    void apply_look(const ui_paint::Theme& theme, std::uint8_t text_size = 1);
+    void apply_look(const ui_paint::Theme& theme, std::uint8_t text_size = 1, std::uint8_t font = 0);
     // After a change of fonts: the pane shapes and measures its texts again.
     void invalidate_layout(ui_paint::FontSystem& fonts);
     // The user directory decides whose avatar is ready; a new revision re-issues the headers

@@ -42,13 +42,14 @@ HubTab::HubTab(HubSlot slot, std::string instance_id, std::shared_ptr<const ui_p
 }
 
 bool HubTab::follow_look() {
-    if (!look_.theme && !look_.text_size) return false;
+    if (!look_.theme && !look_.text_size && !look_.text_font) return false;
     const ui_paint::Theme theme = look_.theme ? look_.theme() : ui_paint::Theme::light();
     const auto size = static_cast<std::uint8_t>(look_.text_size ? std::min<std::uint64_t>(look_.text_size(), 2) : 1);
-    const std::pair styled{theme.background, size};
+    const auto font = static_cast<std::uint8_t>(look_.text_font ? std::min<std::uint64_t>(look_.text_font(), 2) : 0);
+    const std::tuple styled{theme.background, size, font};
     if (styled_for_ == styled) return false;
     styled_for_ = styled;
-    core_.apply_look(theme, size);
+    core_.apply_look(theme, size, font);
     core_.rebuild();
     return true;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -31,11 +32,13 @@ struct HubInput {
     tabpane::KeyEvent key;
 };
 
-// Where a tab-hosted hub takes its look: the host's theme and text size (0 small, 1 medium,
-// 2 large). Without them the tab keeps the light theme at the medium size.
+// Where a tab-hosted hub takes its look: the host's theme, text size (0 small, 1 medium, 2 large)
+// and font choice (platform::FontChoice order). Without them the tab keeps the light theme at the
+// medium size in the first font.
 struct HubTabLook {
     std::function<ui_paint::Theme()> theme;
     std::function<std::uint64_t()> text_size;
+    std::function<std::uint64_t()> text_font;
     // Where Ctrl+C and Ctrl+X put the composer's selection (the system clipboard in the client).
     std::function<void(const std::string&)> write_clipboard;
 };
@@ -109,7 +112,7 @@ private:
     std::string instance_id_;
     std::shared_ptr<const ui_paint::IconSource> icons_;
     HubTabLook look_;
-    std::optional<std::pair<ui_paint::Linear, std::uint8_t>> styled_for_;  // background and size last styled
+    std::optional<std::tuple<ui_paint::Linear, std::uint8_t, std::uint8_t>> styled_for_;  // background, size, font last styled
     std::vector<HubInput> inputs_;
     ui_paint::Point origin_{};
     ui_paint::Point size_{};

@@ -1,10 +1,6 @@
 #include "lang/sql_lexer/sql_lexer.hpp"
 
 #include <algorithm>
-#include <mutex>
-#include <shared_mutex>
-#include <unordered_map>
-
 
 namespace velmar::sql_lexer {
 
@@ -30,70 +26,6 @@ bool is_keyword(std::string_view upper_word) {
 
 namespace {
 
-// A fixed ring of tag slots: a tag takes the next slot, dropping the tag that held it, and
-// the slot's generation goes into the id, so a line state naming a dropped tag is recognised
-// as stale instead of closing on whatever tag took its place. A byte budget bounds long tags.
-constexpr std::uint32_t kSlotBits = 12;
-constexpr std::uint32_t kSlotCount = 1u << kSlotBits;      // slot 0 is the empty tag's
-constexpr std::uint32_t kGenerationMask = kPayloadMask >> kSlotBits;
-constexpr std::size_t kTagBytes = std::size_t{1} << 20;
-
-struct TagSlot {
-    std::string text;
-    std::uint32_t generation = 0;
-    bool used = false;
-};
-
-struct TagTable {
-    std::shared_mutex mutex;
-    std::vector<TagSlot> slots = std::vector<TagSlot>(kSlotCount);
-    std::unordered_map<std::string_view, std::uint32_t> ids;  // views into `slots`' texts
-    std::uint32_t next_slot = 1;
-    std::size_t used_slots = 0;
-    std::size_t bytes = 0;
-
-    void drop(TagSlot& slot) {
-        if (!slot.used) return;
-        ids.erase(slot.text);
-        bytes -= slot.text.size();
-        --used_slots;
-        slot.used = false;
-        slot.generation = (slot.generation + 1) & kGenerationMask;
-        std::string().swap(slot.text);
-    }
-    std::uint32_t advance(std::uint32_t slot) const { return slot + 1 < kSlotCount ? slot + 1 : 1; }
-
-    std::uint32_t intern(std::string_view tag) {
-        // Slots fill in ring order, so the oldest tags sit from `next_slot` on.
-        for (std::uint32_t oldest = next_slot; bytes + tag.size() > kTagBytes && used_slots > 0;
-             oldest = advance(oldest))
-            drop(slots[oldest]);
-        const std::uint32_t slot_index = next_slot;
-        next_slot = advance(next_slot);
-        TagSlot& slot = slots[slot_index];
-        drop(slot);
-        slot.text.assign(tag);
-        slot.used = true;
-        ++used_slots;
-        bytes += slot.text.size();
-        const std::uint32_t id = slot_index | (slot.generation << kSlotBits);
-        ids.emplace(slot.text, id);
-        return id;
-    }
-    std::optional<std::string> text(std::uint32_t id) const {
-        if (id == 0) return std::string();
-        const TagSlot& slot = slots[id & (kSlotCount - 1)];
-        if ((id & (kSlotCount - 1)) == 0 || !slot.used || slot.generation != id >> kSlotBits)
-            return std::nullopt;
-        return slot.text;
-    }
-};
-
-TagTable& tag_table() {
-    static TagTable table;
-    return table;
-}
-
 bool is_ascii_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -118,16 +50,15 @@ std::size_t scan_block_comment(std::string_view line, std::size_t p, std::uint32
     return p;
 }
 
-// Finds the closing delimiter of a dollar quote whose tag is `tag`, searching from `p`;
+// Finds the closing delimiter of a dollar quote whose tag hashes to `hash`, searching from `p`;
 // returns the position just past it.
-std::optional<std::size_t> find_dollar_close(std::string_view line, std::size_t p,
-                                             std::string_view tag) {
+std::optional<std::size_t> find_dollar_close(std::string_view line, std::size_t p, std::uint32_t hash) {
     for (std::size_t at = line.find('$', p); at != std::string_view::npos;
          at = line.find('$', at + 1)) {
         if (at + 1 >= line.size() || is_digit(static_cast<unsigned char>(line[at + 1]))) continue;
         std::size_t q = at + 1;
         while (q < line.size() && is_tag_char(static_cast<unsigned char>(line[q]))) ++q;
-        if (q < line.size() && line[q] == '$' && line.substr(at + 1, q - at - 1) == tag)
+        if (q < line.size() && line[q] == '$' && dollar_tag_hash(line.substr(at + 1, q - at - 1)) == hash)
             return q + 1;
     }
     return std::nullopt;
@@ -135,22 +66,13 @@ std::optional<std::size_t> find_dollar_close(std::string_view line, std::size_t 
 
 }  // namespace
 
-std::uint32_t dollar_tag_id(std::string_view tag) {
-    if (tag.empty()) return 0;
-    TagTable& table = tag_table();
-    {
-        std::shared_lock lock(table.mutex);
-        if (auto found = table.ids.find(tag); found != table.ids.end()) return found->second;
+std::uint32_t dollar_tag_hash(std::string_view tag) {
+    std::uint32_t hash = 0x811c9dc5u;  // FNV-1a, 32 bits
+    for (const char byte : tag) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 16777619u;
     }
-    std::unique_lock lock(table.mutex);
-    if (auto found = table.ids.find(tag); found != table.ids.end()) return found->second;
-    return table.intern(tag);
-}
-
-std::optional<std::string> dollar_tag_text(std::uint32_t id) {
-    TagTable& table = tag_table();
-    std::shared_lock lock(table.mutex);
-    return table.text(id);
+    return hash & kPayloadMask;
 }
 
 std::uint32_t lex_line(std::string_view line, std::uint32_t state, TokenSink& sink) {
@@ -168,10 +90,7 @@ std::uint32_t lex_line(std::string_view line, std::uint32_t state, TokenSink& si
         if (depth != 0) return line_state(Mode::kBlockComment, depth);
         p = end;
     } else if (mode == Mode::kDollarQuote) {
-        // An id this process never issued, or one whose tag was since dropped, can never close.
-        const std::optional<std::string> tag = dollar_tag_text(payload);
-        const std::optional<std::size_t> end =
-            tag ? find_dollar_close(line, 0, *tag) : std::nullopt;
+        const std::optional<std::size_t> end = find_dollar_close(line, 0, payload);
         if (!end) {
             emit(0, n, TokenKind::kString);
             return state;
@@ -219,13 +138,13 @@ std::uint32_t lex_line(std::string_view line, std::uint32_t state, TokenSink& si
                 std::size_t q = p + 1;
                 while (q < n && is_tag_char(static_cast<unsigned char>(line[q]))) ++q;
                 if (q < n && line[q] == '$') {
-                    const std::string_view tag = line.substr(p + 1, q - p - 1);
+                    const std::uint32_t tag = dollar_tag_hash(line.substr(p + 1, q - p - 1));
                     if (const auto end = find_dollar_close(line, q + 1, tag)) {
                         emit(p, *end, TokenKind::kString);
                         p = *end;
                     } else {
                         emit(p, n, TokenKind::kString);
-                        return line_state(Mode::kDollarQuote, dollar_tag_id(tag));
+                        return line_state(Mode::kDollarQuote, tag);
                     }
                 } else {
                     emit(p, p + 1, TokenKind::kPunctuation);

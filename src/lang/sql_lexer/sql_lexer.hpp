@@ -3,7 +3,7 @@
 // statements with it, so what the user sees as a string, comment or keyword is what the store
 // treats as one. It lexes one line at a time; the state it returns carries an open nested block
 // comment (mode 1, payload the depth) or an open dollar-quoted string (mode 2, payload the
-// interned tag id, see `dollar_tag_id`) to the next line. The mode sits in bits 24..31, the
+// tag's hash, see `dollar_tag_hash`) to the next line. The mode sits in bits 24..31, the
 // payload in bits 0..23; 0 is the state at the start of a text.
 //
 //   std::vector<sql_lexer::Token> tokens;
@@ -65,11 +65,9 @@ std::uint32_t lex_line(std::string_view line, std::uint32_t state, std::vector<T
 extern const std::array<std::string_view, 88> kSqlKeywords;
 bool is_keyword(std::string_view upper_word);
 
-// Dollar-quote tags are interned so that a line state names its tag exactly: the closing
-// delimiter is matched by the tag's text, never by a hash. The empty tag is id 0. The table is
-// bounded (4095 tags and 1 MiB of text, the oldest dropped first): the text of a dropped tag's
-// id is gone, so a line left open with it stays open until it is lexed again. Thread-safe.
-std::uint32_t dollar_tag_id(std::string_view tag);
-std::optional<std::string> dollar_tag_text(std::uint32_t id);
+// A dollar-quote tag as a line state carries it: FNV-1a (32 bits) over the tag's bytes, kept to
+// the low 24 bits; the empty tag gives 0x1c9dc5. The state stays a pure function of the text, so
+// any number of lexers share nothing; the price is that two tags with equal hashes close each other.
+std::uint32_t dollar_tag_hash(std::string_view tag);
 
 }  // namespace velmar::sql_lexer

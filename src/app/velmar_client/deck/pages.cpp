@@ -61,8 +61,9 @@ hub_pane::HubPaneConfig HubHost::hub_config() {
     return config;
 }
 
-HubHost::HubHost(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size)
-    : look_(std::move(look)), text_size_(std::move(text_size)), theme_(ui_paint::Theme::derive(look_())), core_(std::move(slot), {hub_config()}) {
+HubHost::HubHost(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size,
+                 std::function<std::uint64_t()> text_font)
+    : look_(std::move(look)), text_size_(std::move(text_size)), text_font_(std::move(text_font)), theme_(ui_paint::Theme::derive(look_())), core_(std::move(slot), {hub_config()}) {
     follow_theme();
     // The page takes every key while it shows, so its composer holds the keyboard.
     core_.pane().set_focus(true, true);
@@ -83,9 +84,10 @@ void HubHost::acted() {
 }
 
 bool HubHost::needs_paint() const {
-    // The host's text size is the page's shared source; a new value is restyled at the next paint.
+    // The host's text size and font are the page's shared sources; a new value is restyled at the next paint.
     const bool resized =
-        text_size_ && static_cast<std::uint8_t>(std::min<std::uint64_t>(text_size_(), 2)) != styled_size_;
+        (text_size_ && static_cast<std::uint8_t>(std::min<std::uint64_t>(text_size_(), 2)) != styled_size_) ||
+        (text_font_ && static_cast<std::uint8_t>(std::min<std::uint64_t>(text_font_(), 2)) != styled_font_);
     return changed_ || core_.dirty() || core_.stale() || core_.directory_moved() || resized;
 }
 
@@ -93,10 +95,12 @@ void HubHost::follow_theme() {
     theme_ = ui_paint::Theme::derive(look_());
     const ui_paint::Linear& bg = theme_.background;
     const auto size = static_cast<std::uint8_t>(text_size_ ? std::min<std::uint64_t>(text_size_(), 2) : 1);
-    if (styled_for_ == bg && styled_size_ == size) return;
+    const auto font = static_cast<std::uint8_t>(text_font_ ? std::min<std::uint64_t>(text_font_(), 2) : 0);
+    if (styled_for_ == bg && styled_size_ == size && styled_font_ == font) return;
     styled_for_ = bg;
     styled_size_ = size;
-    core_.apply_look(theme_, size);
+    styled_font_ = font;
+    core_.apply_look(theme_, size, font);
     core_.rebuild();
     changed_ = true;
 }

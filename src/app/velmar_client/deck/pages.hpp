@@ -21,8 +21,10 @@ namespace velmar::velmar_client {
 
 class HubHost final : public DeckPage {
 public:
-    // The text size (0 small, 1 medium, 2 large) comes from `text_size`; medium without one.
-    HubHost(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size = {});
+    // The text size (0 small, 1 medium, 2 large) comes from `text_size`, medium without one; the
+    // font choice (platform::FontChoice order) from `text_font`, the first without one.
+    HubHost(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size = {},
+            std::function<std::uint64_t()> text_font = {});
 
     const hub_pane::HubPane& pane() const noexcept { return core_.pane(); }
     hub_slot::HubCore& core() noexcept { return core_; }
@@ -73,9 +75,11 @@ private:
 
     LookSource look_;
     std::function<std::uint64_t()> text_size_;
+    std::function<std::uint64_t()> text_font_;
     ui_paint::Theme theme_;
     std::optional<ui_paint::Linear> styled_for_;  // the background the pane's look was made for
-    std::uint8_t styled_size_ = 1;                // and the text size
+    std::uint8_t styled_size_ = 1;                // the text size
+    std::uint8_t styled_font_ = 0;                // and the font choice
     PageFrame frame_{"Hub"};
     hub_slot::HubCore core_;
     float scale_ = 1.0f;  // the device pixel scale of the last paint

@@ -14,7 +14,8 @@ MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub_slot, std::share
     options.say = say_or_stderr(std::move(options.say));
     options.say(deck_motion_banner(fade));
     MainDeck built;
-    auto hub = std::make_unique<HubHost>(look, std::move(hub_slot), studio_services.text_size);
+    auto hub = std::make_unique<HubHost>(look, std::move(hub_slot), studio_services.text_size,
+                                          studio_services.text_font);
     built.hub = hub.get();
     built.deck = std::make_unique<Deck>(look, fade, std::move(icons), std::move(options));
     built.hub_index = built.deck->add_page(std::move(hub));

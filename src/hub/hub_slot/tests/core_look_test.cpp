@@ -5,6 +5,7 @@
 #include "hub/hub/metrics.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "hub/hub_slot/shell.hpp"
+#include "ui/markdown/look.hpp"
 
 namespace velmar::hub_slot {
 namespace {
@@ -55,6 +56,28 @@ TEST(HubCoreLook, OnlyANewTextSizeMovesTheGenerationAndTheMetrics) {
     core.apply_look(ui_paint::Theme::light(), 2);
     EXPECT_FALSE(core.dark());
     EXPECT_EQ(core.text_size().generation, start + 1);
+}
+
+TEST(HubCoreLook, TheTranscriptsMarkdownTakesTheFontChoice) {
+    struct Case {
+        std::uint8_t font;
+        const char* text;
+        const char* code;
+    };
+    const Case cases[] = {{0, "IBM Plex Sans", "JetBrains Mono"}, {1, "Geist", "Geist Mono"}, {2, "Arial", "Courier New"}};
+    HubCore core(HubSlot::new_mock());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::uint64_t before = core.text_size().generation;
+        core.apply_look(ui_paint::Theme::light(), 2, c.font);
+        const markdown::StyleHandle& style = core.pane().markdown_style();
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->faces[0].family, c.text);
+        EXPECT_EQ(style->faces.back().family, c.code);
+        EXPECT_EQ(style->body_size, markdown::text_metrics(2).entry(13)) << "the size stays the chosen one";
+        EXPECT_EQ(core.text_size().family, c.font);
+        if (c.font != 0) EXPECT_EQ(core.text_size().generation, before + 1) << "a new font is a new look";
+    }
 }
 
 }  // namespace
