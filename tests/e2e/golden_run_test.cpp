@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(LiveDeckScenes, LiveGoldenScenes, testing::Values("hub"
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A bad scene name ends with status 2 before the client starts; a picture that cannot be written
-// is logged as an error and the run still closes with its "done" line, without a path.
+// is said on a line of its own and the run still closes with its "done" line, without a path.
 TEST(GoldenRun, RefusesWhatItCannotPlay) {
     struct Case {
         const char* scene;
@@ -416,7 +416,7 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
     const Case cases[] = {
         // The folder for the picture does not exist (the run starts in its own folder).
         {"ring", {{"DASH_GOLDEN_DIR", "missing/deeper"}}, 0,
-         "ERROR [velmar_client] [golden] FAILED to write missing/deeper/ring@1.00.png: the PNG encoder or the file "
+         "\n[golden] FAILED to write missing/deeper/ring@1.00.png: the PNG encoder or the file "
          "system refused it"},
         {"flat path", {}, 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "

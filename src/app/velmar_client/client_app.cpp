@@ -510,10 +510,8 @@ shell::NoticeAnswer ClientApp::frame_main(WindowId window, const shell::RenderNo
 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
     frames_->tail(window, mode);
-    // What the window's panes and viewer asked for while the frame was built is served now.
-    const std::optional<WindowRef> found = viewer_for_window(*app_, static_cast<std::uint64_t>(window));
-    if (!found || found->role != WindowRole::kDashboard) return input_->serve_dashboard_requests(window, false);
-    ui_shell::ScopedPerfSpan span("frame.tail");
+    // What the window's panes and viewer asked for while the frame was built is served now; the
+    // request step times itself as the tail's one "frame.tail" span.
     input_->serve_dashboard_requests(window, false);
 }
 

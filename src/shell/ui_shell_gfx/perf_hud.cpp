@@ -53,7 +53,8 @@ FrameClass classify_frame(float interval, float frame_period, bool idle, std::op
 }
 
 std::string idle_text(ShellTally& tally, std::uint64_t guard_refused, float between_ms) {
-    std::string text = tally.read([&](const ShellTally::View& view) {
+    // Each account covers the time since the previous one, so its per-minute figure stays a rate.
+    return tally.take([&](const ShellTally::View& view) {
         const double per_minute = between_ms > 0.0f ? static_cast<double>(view.evt_wait) * 60000.0 / between_ms : 0.0;
         return fmt::format(
             "start: init {} poll {} cancelled {} resumed {} | wake: {} | redraw: {} | evt: {} | guard.refused {} | "
@@ -62,9 +63,6 @@ std::string idle_text(ShellTally& tally, std::uint64_t guard_refused, float betw
             named_counts(view.redraws), named_counts(view.events), guard_refused, view.evt_wait, between_ms,
             static_cast<std::uint64_t>(per_minute));
     });
-    // The three tables count one frame; the start counters and evt.wait keep counting.
-    tally.clear_tables();
-    return text;
 }
 
 std::string animation_summary_line(const AnimationSummary& summary, float frame_period) {

@@ -51,7 +51,7 @@ struct FrameTimingRecord {
 enum class FrameClass : std::uint8_t { kOnTime, kLate, kLost, kHeld };
 FrameClass classify_frame(float interval, float frame_period, bool idle, std::optional<float> request_ms);
 
-// The "start: ... /min" text of the idle account; the wake, redraw and event tables are cleared.
+// The "start: ... /min" text of the idle account; every counter of the tally is reset to zero.
 std::string idle_text(ShellTally& tally, std::uint64_t guard_refused, float between_ms);
 
 std::string animation_summary_line(const AnimationSummary& summary, float frame_period);

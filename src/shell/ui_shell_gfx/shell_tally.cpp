@@ -85,4 +85,12 @@ void ShellTally::clear_tables() {
     events_.clear();
 }
 
+void ShellTally::reset_locked() {
+    starts_.fill(0);
+    evt_wait_ = 0;
+    wakes_.clear();
+    redraws_.clear();
+    events_.clear();
+}
+
 }  // namespace velmar::ui_shell_gfx

@@ -1,7 +1,7 @@
 #pragma once
 // The process's counters of the event loop's starts, wakes, redraws and window events, which the
 // frame timing report prints in its idle account. They count only while performance recording
-// is on; the shell's notes feed them on the frame thread and the report reads and clears them.
+// is on; the shell's notes feed them on the frame thread and each idle report reads and resets them.
 //
 //     tally.count_event("pump");          // a wake of the "pump" source
 //     tally.count_anim("deadline");       // a redraw for that reason
@@ -74,10 +74,21 @@ public:
         std::lock_guard lock(lock_);
         return reader(View{starts_, wakes_, redraws_, events_, evt_wait_});
     }
+    // Reads, then sets every counter to zero under the same lock, so that no count lands between
+    // what a report prints and its reset.
+    template <typename Read>
+    auto take(Read&& reader) {
+        std::lock_guard lock(lock_);
+        auto result = reader(View{starts_, wakes_, redraws_, events_, evt_wait_});
+        reset_locked();
+        return result;
+    }
     // Clears the wake, redraw and window-event tables; the start counters and "evt.wait" keep counting.
     void clear_tables();
 
 private:
+    void reset_locked();
+
     std::mutex lock_;
     std::array<std::uint64_t, 4> starts_{};
     NamedTally wakes_, redraws_, events_;

@@ -390,8 +390,7 @@ void GoldenDriver::readback(WindowId window, const GoldenPieces& pieces) {
     run.written = true;
     if (!pixels || pixels->pixels.empty()) {
         // The run still ends as it would have: the next tick says "done", without a path.
-        log::error("velmar_client", "{}",
-                   fmt::format("[golden] FAILED: the executor read back no frame for TargetId({})", window));
+        say(fmt::format("[golden] FAILED: the executor read back no frame for TargetId({})", window));
         return;
     }
     const bool root = window == pieces.root->id();
@@ -413,7 +412,7 @@ void GoldenDriver::readback(WindowId window, const GoldenPieces& pieces) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(pixels->pixels.data()),
                                               pixels->pixels.size());
     if (auto written = golden_write_image(path, width, height, std::size_t{width} * 4, pixels->bgra, bytes); !written) {
-        log::error("velmar_client", "{}", fmt::format("[golden] FAILED to write {}: {}", path, written.error()));
+        say(fmt::format("[golden] FAILED to write {}: {}", path, written.error()));
         return;
     }
     say(fmt::format("[golden] {} written: {}x{} @ {:.2f} ({})", path, width, height, scale, pixels->bgra ? "bgra" : "rgba"));

@@ -139,6 +139,24 @@ TEST(ShellTallies, NamesOutsideTheListsAndRecordingOff) {
     velmar::ui_shell::perf_set_recording(false);
 }
 
+// Each idle account starts from zero: its per-minute figure is the waits since the previous
+// account over this frame's between time, not a total that grows with the process.
+TEST(ShellTallies, EachIdleAccountCountsSinceThePreviousOne) {
+    velmar::ui_shell::perf_set_recording(true);
+    ShellTally tally;
+    tally.count_state(ShellTally::Start::kPoll);
+    for (int wait = 0; wait < 3; ++wait) tally.count_pulse();
+    const std::string first = idle_text(tally, 2, 1000.0f);
+    EXPECT_NE(first.find("start: init 0 poll 1 cancelled 0 resumed 0 |"), std::string::npos) << first;
+    EXPECT_NE(first.find("| guard.refused 2 | evt.wait 3 over between 1000 ms = 180 /min"), std::string::npos) << first;
+
+    tally.count_pulse();
+    const std::string second = idle_text(tally, 2, 1000.0f);
+    EXPECT_NE(second.find("start: init 0 poll 0 cancelled 0 resumed 0 |"), std::string::npos) << second;
+    EXPECT_NE(second.find("| evt.wait 1 over between 1000 ms = 60 /min"), std::string::npos) << second;
+    velmar::ui_shell::perf_set_recording(false);
+}
+
 TEST(PerfReport, GpuFiguresAreSummedEachOverTheFramesThatCarryThem) {
     std::vector<std::string> lines;
     PerfHud hud(false, nullptr, [&](const std::string& line) { lines.push_back(line); });

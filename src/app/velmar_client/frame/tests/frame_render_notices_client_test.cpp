@@ -11,6 +11,7 @@
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -36,6 +37,7 @@ struct NoticesSeen {
     bool tool_found = false, tool_presented = false, tool_answered = false;
     std::uint8_t tool_visibility = 0;
     bool settled_updated = true, tail_stamped = false;
+    std::uint64_t tail_spans = 0;  // "frame.tail" spans opened by one root frame tail
 };
 
 class NoticesDriver final : public offscreen_client::ForwardingClient {
@@ -50,6 +52,18 @@ public:
             client_->frame_main(window, report(window, 6, 3));
         }
         return client_->frame_main(window, notice);
+    }
+
+    void frame_tail(shell::WindowId window, std::uint8_t mode) override {
+        if (tail_timed_ || !viewer() || window != root_id()) return client_->frame_tail(window, mode);
+        // One root tail, timed on its own: its request step is the tail's one span.
+        tail_timed_ = true;
+        ui_shell::perf_set_recording(true);
+        ui_shell::perf_take_spans();
+        client_->frame_tail(window, mode);
+        for (const ui_shell::PerfSpanTotal& span : ui_shell::perf_take_spans())
+            if (span.name == "frame.tail") seen_.tail_spans += span.samples;
+        ui_shell::perf_set_recording(false);
     }
 
 private:
@@ -96,6 +110,7 @@ private:
 
     NoticesSeen& seen_;
     std::chrono::steady_clock::time_point started_;
+    bool tail_timed_ = false;
 };
 
 TEST(RenderNoticesClient, EachNoticeReachesTheWindowItNames) {
@@ -109,6 +124,7 @@ TEST(RenderNoticesClient, EachNoticeReachesTheWindowItNames) {
     EXPECT_GE(seen.reports, 2u);
     EXPECT_TRUE(seen.tail_stamped) << "a presented or handed-over frame stamps the window's last tail";
     EXPECT_FALSE(seen.settled_updated);
+    EXPECT_EQ(seen.tail_spans, 1u) << "a dashboard window's frame tail is timed once";
     ASSERT_TRUE(seen.tool_found) << "the client queues its tool windows at start";
     EXPECT_EQ(seen.tool_visibility, 1) << "a tool window's visibility reaches its record";
     EXPECT_TRUE(seen.tool_presented);
