@@ -176,15 +176,6 @@ public:
         stage_->upload_images();
         return prepared;
     }
-    StagePrepared prepare_target(TargetId window, PixelSize size, bool direct_wanted, bool legacy_wanted) {
-        ensure_size(window, size);
-        if (!targets_.contains(window)) panic("a target this host owns");
-        // The stage and the sheet test against the window's depth; boot asks for it on every window.
-        if (surface(window).depth == 0) panic("dashboard windows carry depth (gpu_spec_of)");
-        const FillResult fill = stage_->set_fill(fonts_, direct_wanted, legacy_wanted);
-        prepared_ = window;
-        return {fill.direct_draw_on, fill.slot_live};
-    }
     std::uint64_t records_signature(TargetId window) const override {
         auto entry = targets_.find(window);
         return entry == targets_.end() ? 0 : dashboard_gfx::records_signature(entry->second.records);
@@ -248,6 +239,16 @@ public:
     }
 
 private:
+    // The fill for the target's next frame, at its size; the frame's draw then finds it prepared.
+    StagePrepared prepare_target(TargetId window, PixelSize size, bool direct_wanted, bool legacy_wanted) {
+        ensure_size(window, size);
+        if (!targets_.contains(window)) panic("a target this host owns");
+        // The stage and the sheet test against the window's depth; boot asks for it on every window.
+        if (surface(window).depth == 0) panic("dashboard windows carry depth (gpu_spec_of)");
+        const FillResult fill = stage_->set_fill(fonts_, direct_wanted, legacy_wanted);
+        prepared_ = window;
+        return {fill.direct_draw_on, fill.slot_live};
+    }
     std::optional<FrameResult> draw(TargetId window, const PublishedFrame& frame, double now_ms) {
         if (!targets_.contains(window)) panic("a target this host owns");
         const bool prepared = std::exchange(prepared_, std::nullopt) == window;
