@@ -21,6 +21,13 @@ float min_defined(float own, float other) { return other < own ? other : own; }
 
 }  // namespace
 
+float quad_bleed_side(float position, float centre, float half_extent) noexcept {
+    // The shader's tolerance: a cut closer than this to the rect's side is the side itself.
+    const float offset = position - centre;
+    if (!(std::abs(offset) >= half_extent - 0.01f)) return 0.0f;
+    return offset < 0.0f ? -1.0f : offset > 0.0f ? 1.0f : 0.0f;
+}
+
 std::uint32_t grown_capacity(std::uint32_t capacity, std::uint32_t vertices) noexcept {
     if (capacity >= vertices) return capacity;
     return vertices < 2 ? 1 : std::bit_ceil(vertices);
@@ -75,9 +82,8 @@ bool QuadList::push_cut(RectF rect, RectF uv, float radius, std::uint32_t textur
         vertex.uv[1] = uv.y + (vertex.position[1] - rect.y) / rect.height * uv.height;
         if (pixel_scale_ > 0.0f) {
             // The shader adds bleed / size where the image wants bleed × extent / size.
-            const float cx = rect.x + rect.width / 2, cy = rect.y + rect.height / 2;
-            const float sx = vertex.position[0] < cx ? -1.0f : vertex.position[0] > cx ? 1.0f : 0.0f;
-            const float sy = vertex.position[1] < cy ? -1.0f : vertex.position[1] > cy ? 1.0f : 0.0f;
+            const float sx = quad_bleed_side(vertex.position[0], rect.x + rect.width / 2, rect.width / 2);
+            const float sy = quad_bleed_side(vertex.position[1], rect.y + rect.height / 2, rect.height / 2);
             vertex.uv[0] += sx * (uv.width - 1.0f) / (pixel_scale_ * rect.width);
             vertex.uv[1] += sy * (uv.height - 1.0f) / (pixel_scale_ * rect.height);
         }

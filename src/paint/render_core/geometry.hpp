@@ -39,6 +39,10 @@ struct QuadBatch {
     std::uint32_t end = 0;
 };
 
+// Which way the quad shader grows a vertex along one axis, by a physical pixel: outward (-1, 1)
+// on a side of the quad's own rect, 0 on a side a clip cut inside it (and on a rect of no extent).
+float quad_bleed_side(float position, float centre, float half_extent) noexcept;
+
 // The vertex capacity a buffer grows to for n vertices: 1 below 2, else the next power of two.
 std::uint32_t grown_capacity(std::uint32_t capacity, std::uint32_t vertices) noexcept;
 

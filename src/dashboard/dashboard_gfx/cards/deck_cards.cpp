@@ -41,23 +41,6 @@ struct BoundTarget {
     }
 };
 
-// A square quad of `rect` showing `uv` of a texture, cut to `clip` with its texture coordinates.
-void push_cut(render_core::QuadList& quads, render_core::RectF rect, render_core::RectF uv, render_core::RectF clip,
-              std::uint32_t texture, float opacity, float scale) {
-    const float x0 = std::max(rect.x, clip.x), x1 = std::min(rect.x + rect.width, clip.x + clip.width);
-    const float y0 = std::max(rect.y, clip.y), y1 = std::min(rect.y + rect.height, clip.y + clip.height);
-    if (!(x0 < x1) || !(y0 < y1) || rect.width <= 0.0f || rect.height <= 0.0f) return;
-    const float du = uv.width / rect.width, dv = uv.height / rect.height;
-    const render_core::RectF part{x0, y0, x1 - x0, y1 - y0};
-    render_core::RectF part_uv{uv.x + (x0 - rect.x) * du, uv.y + (y0 - rect.y) * dv, (x1 - x0) * du, (y1 - y0) * dv};
-    // The quad shader grows each quad by a physical pixel and moves its uv as if the quad showed
-    // the whole texture upright; a part, or rows read upward, would slide by up to a pixel.
-    // Moving the corners' uv the other way first leaves the texture on its pixels.
-    const float ex = (part_uv.width - 1.0f) / (scale * part.width), ey = (part_uv.height - 1.0f) / (scale * part.height);
-    part_uv = {part_uv.x - ex, part_uv.y - ey, part_uv.width + 2.0f * ex, part_uv.height + 2.0f * ey};
-    quads.push_uv(part, part_uv, {1.0f, 1.0f, 1.0f, std::clamp(opacity, 0.0f, 1.0f)}, texture);
-}
-
 }  // namespace
 
 std::array<std::uint32_t, 2> card_pixels(float width, float height, float scale) noexcept {
@@ -328,11 +311,8 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
             // card's rounded corners where they are and cuts only what shows.
             quads_->push_image_uv(rect, deck.card_radius, *e->binding, placed.opacity, clip, 1.0f, -1.0f);
         } else if (snapshot && snapshot->binding()) {
-            // The Dashboard's card shows its own part of the snapshot, bottom row first as well.
-            const float sw = std::max(static_cast<float>(snapshot->width()) / scale, 1.0f);
-            const float sh = std::max(static_cast<float>(snapshot->height()) / scale, 1.0f);
-            const render_core::RectF uv{x / sw, 1.0f - y / sh, w / sw, -h / sh};
-            push_cut(snapshot->quads().list(), rect, uv, clip, *snapshot->binding(), placed.opacity, scale);
+            // The Dashboard's card is the snapshot itself, square, cut to the pages' place.
+            snapshot->quads().push_image_clipped(rect, 0.0f, *snapshot->binding(), placed.opacity, clip);
         }
     }
     if (snapshot) {

@@ -45,15 +45,34 @@ bool DeckSnapshot::ensure(std::uint32_t width, std::uint32_t height) {
 
 void DeckSnapshot::take(std::uint32_t width, std::uint32_t height) {
     ensure(width, height);
-    GLint draw = 0, read = 0;
+    GLint draw = 0, read = 0, samples = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_SAMPLES, &samples);  // of the bound draw framebuffer
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
     const auto w = static_cast<GLint>(width), h = static_cast<GLint>(height);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The texture holds the picture top row first, as an image is drawn: the card shows it
+    // through the quads' plain image call. A resolve cannot flip, so a multisampled picture is
+    // resolved into a scratch buffer first and flipped from there.
+    GLuint scratch_fb = 0, scratch_rb = 0;
+    GLuint source = static_cast<GLuint>(draw);
+    if (samples > 0) {
+        glGenRenderbuffers(1, &scratch_rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, scratch_rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_SRGB8_ALPHA8, w, h);
+        glGenFramebuffers(1, &scratch_fb);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratch_fb);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scratch_rb);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = scratch_fb;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scratch_fb) glDeleteFramebuffers(1, &scratch_fb);
+    if (scratch_rb) glDeleteRenderbuffers(1, &scratch_rb);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
     if (scissor) glEnable(GL_SCISSOR_TEST);

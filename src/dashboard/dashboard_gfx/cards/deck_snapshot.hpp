@@ -24,7 +24,7 @@ public:
     // Makes the texture again when the size differs (or there is none); true when it did.
     bool ensure(std::uint32_t width, std::uint32_t height);
     // The bound draw framebuffer's picture (resolved when it is multisampled), width x height
-    // from its origin; the bindings are left as they were.
+    // from its origin, stored top row first; the bindings are left as they were.
     void take(std::uint32_t width, std::uint32_t height);
 
     std::uint32_t texture() const noexcept;

@@ -198,6 +198,32 @@ TEST_F(DeckCardsGl, TheDashboardSlidesOutAsTheSnapshotTakenBeforeTheSwitch) {
     EXPECT_EQ(pixel_at(rest, kSceneWidth - 4, 4), (std::array<int, 3>{0, 0, 255}));
 }
 
+// The snapshot shows upright, and the pages' place cuts it hard: the column at the rail is the
+// snapshot's, the one left of it the rail's, wherever the card's centre has slid to.
+TEST_F(DeckCardsGl, TheDashboardsSnapshotIsUprightAndCutAtTheRail) {
+    constexpr float kRail = 40.0f, kPageW = kDeckW - kRail;
+    ASSERT_TRUE(screen_->begin_frame(1, 0, 0));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, kSceneHeight / 2, kSceneWidth, kSceneHeight / 2);  // rows count upward here: the top half
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    snapshot_->take(kSceneWidth, kSceneHeight);
+    dashboard::Deck deck;
+    deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 0, {}});
+    deck.cards.push_back({{kRail, 0.0f, kPageW, kDeckH}, 1, page_.of(page_record({0, 1, 0, 1}, 1))});
+    deck.flight = switch_to(1, {{0, 0.0f, 1.0f}, {1, kPageW, 1.0f}}, false);
+    deck.flight->span = kPageW;
+    for (const double t_ms : {10.0, 80.0}) {  // the card's centre right of the rail, then left of it
+        SCOPED_TRACE(t_ms);
+        stage_halves(kSceneWidth);
+        const auto pixels = draw(deck, t_ms);
+        EXPECT_EQ(pixel_at(pixels, static_cast<int>(kRail), 10), (std::array<int, 3>{0, 0, 255}));
+        EXPECT_EQ(pixel_at(pixels, static_cast<int>(kRail), kSceneHeight - 10), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(pixel_at(pixels, static_cast<int>(kRail) - 1, 10), (std::array<int, 3>{255, 255, 255}));
+    }
+}
+
 TEST_F(DeckCardsGl, SlideFadeBlendsThePageOverTheStageTone) {
     dashboard::Deck deck;
     deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 1, page_.of(page_record({0, 1, 0, 1}, 1))});

@@ -90,6 +90,27 @@ TEST_F(Draw, TexturedQuadsSampleTheirImageAndGrowTheirBuffer) {
     EXPECT_EQ(at(pixels_back, 5, 75, 1), 255);
 }
 
+// A side the clip cuts is drawn hard at the cut, on whichever side of the image's centre it
+// lies; the image's own sides keep their ramp room.
+TEST_F(Draw, AClippedImageEndsExactlyAtItsCut) {
+    auto quads = Quads::create();
+    ASSERT_TRUE(quads) << quads.error().message;
+    (*quads)->push_image_clipped({0, 0, 64, 40}, 0, 99, 1, {40, -10, 100, 100});    // cut right of its centre
+    (*quads)->push_image_clipped({0, 48, 64, 40}, 0, 99, 1, {-10, 0, 30, 200});     // cut left of its centre
+    (*quads)->upload(kWidth, kHeight, 1.0f);
+    (*quads)->draw();
+    const auto image = pixels();
+    constexpr std::tuple<int, int, int> kCases[] = {
+        // x   y   red
+        {39, 20, 0}, {40, 20, 255}, {63, 20, 255}, {64, 20, 0},
+        {0, 60, 255}, {19, 60, 255}, {20, 60, 0},
+    };
+    for (auto [x, y, red] : kCases) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        EXPECT_EQ(at(image, x, y), red);
+    }
+}
+
 TEST_F(Draw, AtScaleTwoTheRampSpansOneDevicePixel) {
     auto rects = Rects::create();
     ASSERT_TRUE(rects);

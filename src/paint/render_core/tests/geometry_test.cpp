@@ -67,8 +67,8 @@ TEST(QuadList, ARenderTargetReadUpwardStaysOnItsPixelsThroughTheBleed) {
     ASSERT_EQ(list.vertices().size(), 6u);
     for (const QuadVertex& vertex : list.vertices()) {
         // What the quad shader does: one physical pixel outward, the uv moved as over 0..1.
-        const float bx = (vertex.position[0] < vertex.centre[0] ? -1.0f : 1.0f) / kScale;
-        const float by = (vertex.position[1] < vertex.centre[1] ? -1.0f : 1.0f) / kScale;
+        const float bx = quad_bleed_side(vertex.position[0], vertex.centre[0], vertex.half_extents[0]) / kScale;
+        const float by = quad_bleed_side(vertex.position[1], vertex.centre[1], vertex.half_extents[1]) / kScale;
         const float u = vertex.uv[0] + bx / (2 * vertex.half_extents[0]);
         const float v = vertex.uv[1] + by / (2 * vertex.half_extents[1]);
         // Where the grown corner lies on the image: u grows rightward, v falls downward from 1.
