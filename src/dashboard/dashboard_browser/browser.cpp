@@ -17,14 +17,6 @@ namespace {
 
 constexpr char kKeySeparator = '\x1f';
 
-ui_edit::FieldStyle search_style(const BrowserMetrics& metrics) {
-    ui_edit::FieldStyle style;
-    style.font_size = metrics.body_size;
-    style.line_height = metrics.body_line;
-    style.height = metrics.field_height;
-    return style;
-}
-
 ui_splits::SplitPaneStyle versions_style() {
     ui_splits::SplitPaneStyle style;
     style.header_on_second = true;
@@ -100,10 +92,11 @@ Browser::Browser(const BrowserStyle& style, ui_paint::FontSystem& fonts)
     : fonts_(fonts),
       style_(style),
       metrics_(BrowserMetrics::from(style)),
-      search_("search\u2026", "", ui_edit::printable_char, search_style(metrics_), fonts),
+      search_(metrics_.body_size, metrics_.body_line, kSearchInset, std::string(ui_paint::kSansSerif), fonts),
       versions_pane_(versions_style(), "Versions"),
       sheet_(ui_frames::FloatWindow::new_centered("Dashboards", 1200.0f, 620.0f)) {
     sheet_.min_size = {560.0f, 340.0f};
+    search_.focused = true;  // the sheet opens with the keys in its search
     just_mine_.button.label = "check";
     versions_pane_.header_on_second = true;
     versions_pane_.set_collapsed(true);
@@ -240,8 +233,8 @@ void Browser::queue(BrowserCommand::Kind kind, std::uint32_t version) {
 }
 
 void Browser::insert_text(std::string_view text) {
-    search_.insert_text(text, fonts_);
-    search_focused_ = true;
+    search_.insert_str(text, fonts_);  // control characters and line breaks are dropped
+    search_.focused = true;
 }
 
 void Browser::pick_version(std::uint32_t version) {
@@ -278,7 +271,9 @@ void Browser::apply_style(const BrowserStyle& style) { apply_metrics(style); }
 void Browser::apply_metrics(const BrowserStyle& style) {
     style_ = style;
     metrics_ = BrowserMetrics::from(style);
-    search_.set_style(search_style(metrics_), fonts_);
+    ui_edit::TextEdit& edit = search_.edit;
+    if (edit.font_size() != metrics_.body_size || edit.line_height() != metrics_.body_line)
+        edit.set_layout_metrics(metrics_.body_size, metrics_.body_line, kSearchInset, fonts_);
     install_list_renderers(list_, metrics_, visit_active_);
     invalidate_text();
     rebuild();

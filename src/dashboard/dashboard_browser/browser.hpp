@@ -75,6 +75,7 @@ inline constexpr float kDividerWidth = 11.0f;
 inline constexpr float kListMin = 320.0f, kPreviewMin = 240.0f;
 inline constexpr float kCheckSide = 14.0f;
 inline constexpr float kBlinkPeriod = 1.06f, kBlinkOn = 0.53f;
+inline constexpr float kSearchInset = 6.0f;  // the search text starts this far inside its field
 
 // The colours the browser paints with beyond the widget kit's: the secondary-text and hairline
 // picks (each with its fallback for looks where the first would not read on the sheet's face),
@@ -214,13 +215,13 @@ public:
     const std::optional<Rect>& preview_panel() const { return preview_panel_; }
     float preview_width() const { return preview_width_; }
     float blink_phase() const { return phase_; }
-    bool search_focused() const { return search_focused_; }
+    bool search_focused() const { return search_.focused; }
     // The frame loop's blink: the phase's lit or dark half, so a browser at rest blinks too.
     void show_caret(bool visible) { phase_ = visible ? 0.0f : kBlinkOn; }
     const table::Table& list() const { return list_; }
     table::Table& list() { return list_; }
     const table::Table& versions_list() const { return versions_list_; }
-    std::string search_text() const { return search_.text(); }
+    std::string search_text() const { return search_.edit.text(); }
     const BrowserRow* selected_row() const;
     // The version picked in the versions list (pending across deliveries), when any.
     std::optional<std::uint32_t> picked_version() const { return versions_.pending(); }
@@ -291,8 +292,9 @@ private:
     std::vector<FoldedRow> folded_;
     std::vector<ListedRow> visible_;  // (mine, id) in display order
     std::string query_;
-    ui_edit::TextField search_;
-    bool search_focused_ = true;
+    // One row of text: it wraps like any input, and the field shows the row the caret is on.
+    ui_edit::TextInput search_;
+    Rect search_rect_{};
     ui_core::Toggle just_mine_;
     std::optional<std::string> selected_;
     SortColumn sort_column_ = SortColumn::kName;

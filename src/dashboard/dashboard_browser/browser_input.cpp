@@ -11,6 +11,9 @@ namespace {
 
 bool inside(const Rect& rect, float x, float y) { return ui_paint::contains(rect, Point{x, y}); }
 
+// A press or drag anywhere in the search field goes to the one row it shows, whatever the height.
+float row_middle(const Rect& field, float line) { return field.y + kSearchInset + line * 0.5f; }
+
 // The check box takes presses on its label too, at the box's centre.
 Point box_centre(const Rect& box) { return {box.x + box.width * 0.5f, box.y + box.height * 0.5f}; }
 
@@ -53,8 +56,7 @@ bool Browser::press(const Rect& host, float x, float y) {
         return true;
     }
     if (inside(placed.search, x, y)) {
-        search_focused_ = true;
-        search_.click_at_x(x, fonts_);
+        search_.press(placed.search, x, row_middle(placed.search, search_.edit.line_height()), fonts_);
         search_drag_ = true;
         phase_ = 0.0f;
         return true;
@@ -157,7 +159,7 @@ bool Browser::pointer_move(const Rect& host, float x, float y) {
         return true;
     }
     if (search_drag_) {
-        search_.drag_to_x(x, fonts_);
+        search_.drag_to(search_rect_, x, row_middle(search_rect_, search_.edit.line_height()), fonts_);
         return true;
     }
     const BrowserLayout placed = layout(host);

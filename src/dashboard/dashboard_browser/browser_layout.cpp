@@ -175,7 +175,7 @@ void Browser::sync_search() {
     } else {
         sheet_.placement = {ui_frames::Placement::Kind::Centered, 1200.0f, 620.0f};
     }
-    std::string text = search_.text();
+    std::string text = search_.edit.text();
     const std::string trimmed(unicode::trim(text));
     if (trimmed == query_) return;
     query_ = trimmed;
@@ -200,7 +200,7 @@ void Browser::place_sheet(const Rect& host) {
     list_rect_ = versions_pane_.split.first_rect();
     const std::vector<BrowserPart> parts = versions_parts();
     versions_area_ = parts.empty() ? Rect{} : parts.front().rect;
-    search_.rect = placed.search;
+    search_rect_ = placed.search;
     just_mine_.button.rect = placed.check_box;
 }
 

@@ -20,9 +20,6 @@ namespace {
 
 using ui_paint::Rgba;
 
-// The search text starts this far inside the field (the field's own padding).
-constexpr float kSearchInset = 6.0f;
-
 Rgba ink(std::uint32_t word) { return ui_paint::from_word(word); }
 Rgba fill(const ui_paint::Linear& colour) { return ui_paint::from_linear(colour); }
 ui_paint::Radii round(float radius) { return {radius, radius, radius, radius}; }
@@ -189,28 +186,33 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
 
 void Browser::paint_search(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks) {
     const BrowserMetrics& m = metrics_;
-    search_.prepare(fonts_);
-    const Rect& field = search_.rect;
+    const Rect& field = search_rect_;
     if (field.width <= 0.0f) return;
+    search_.layout(field, fonts_);
     sink.fill_rounded_rect(field, round(theme.corner_radius), fill(inks.panel));
+    const ui_edit::TextEdit& edit = search_.edit;
     const float x = field.x + kSearchInset;
     const float y = field.y + (field.height - m.body_line) * 0.5f;
     const Rect inner{x, field.y, std::max(field.width - 2.0f * kSearchInset, 0.0f), field.height};
-    if (search_.has_selection) {
-        for (const render_core::RectF& piece : search_.edit.selection_rects()) {
-            const float left = std::max(piece.x - search_.h_scroll, 0.0f);
-            const float right = std::min(piece.x + piece.width - search_.h_scroll, inner.width);
-            if (right > left) sink.fill_rect({x + left, y, right - left, m.body_line}, fill(theme.selection_fill));
-        }
+    for (const render_core::RectF& piece : edit.selection_rects()) {
+        const float right = std::min(piece.x + piece.width, inner.width);
+        if (right > piece.x) sink.fill_rect({x + piece.x, y + piece.y, right - piece.x, piece.height}, fill(theme.selection_fill));
     }
     // Only an empty field shows the placeholder: a typed space is text.
-    const std::string text = search_.text();
-    if (text.empty())
+    if (edit.text().empty()) {
         sink.text(shaped("search\u2026", m.body_size, m.body_line, 400), x, y, inner, fill(dashboard_view::gamma_linear(inks.secondary_word)));
-    else
-        sink.text(shaped(text, m.body_size, m.body_line, 400), x - search_.h_scroll, y, inner, ink(inks.text));
-    if (search_focused_ && phase_ < kBlinkOn)
-        sink.fill_rect({std::round(x + search_.caret_x), y, 1.0f, m.body_line}, fill(theme.caret));
+    } else {
+        // The row in view is the one the edit's scroll keeps the caret on.
+        for (const ui_edit::VisualLine& row : edit.editor().visual_lines()) {
+            const float top = row.top - edit.scroll();
+            if (top + row.height <= 0.0f) continue;
+            const std::string_view shown = std::string_view(edit.editor().lines()[row.line]).substr(row.start, row.end - row.start);
+            sink.text(shaped(shown, m.body_size, m.body_line, 400), x, y + top, inner, ink(inks.text));
+            break;
+        }
+    }
+    if (search_.focused && phase_ < kBlinkOn && edit.cursor_visible())
+        sink.fill_rect({std::round(x + edit.cursor_x()), y + edit.cursor_y(), 1.0f, m.body_line}, fill(theme.caret));
 }
 
 void Browser::paint_versions_caret(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,

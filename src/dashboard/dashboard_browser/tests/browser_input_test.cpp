@@ -6,6 +6,7 @@
 
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::dashboard_browser {
 namespace {
@@ -14,6 +15,7 @@ using testing_browser::kHost;
 using testing_browser::OpenBrowser;
 using Kind = BrowserCommand::Kind;
 using Commands = std::vector<BrowserCommand>;
+using Ids = std::vector<std::string>;
 
 // Rows of the list in order: "Yours", book, credit, rates, "Shared with you", alpha, fx.
 float row_y(const BrowserLayout& placed, const Browser& browser, int row) {
@@ -206,6 +208,61 @@ TEST(BrowserInput, EscapeCollapsesTheVersionsThenAsksToClose) {
     EXPECT_TRUE(f.browser.key(BrowserKey::kEscape, false, false));
     EXPECT_FALSE(f.browser.is_open());
     EXPECT_FALSE(f.browser.press(kHost, 600, 300));  // closed: presses go to the window below
+}
+
+// Typing, the caret keys and a click edit the search; the list follows the trimmed text.
+TEST(BrowserInput, TheSearchFieldEditsThroughKeysAndClicks) {
+    OpenBrowser f;
+    const auto type = [&](std::string_view text) {
+        f.browser.insert_text(text);
+        f.browser.move_selection(0);  // the next event syncs the query
+    };
+    EXPECT_TRUE(f.browser.search_focused()) << "the sheet opens with the keys in its search";
+    type("crdit");
+    EXPECT_EQ(f.ids(), (Ids{}));
+    f.browser.key(BrowserKey::kHome, false, false);
+    f.browser.key(BrowserKey::kRight, false, false);
+    f.browser.key(BrowserKey::kRight, false, false);
+    type("e");
+    EXPECT_EQ(f.browser.search_text(), "credit");
+    EXPECT_EQ(f.ids(), (Ids{"d-credit"}));
+
+    f.browser.key(BrowserKey::kA, false, true);  // select all, then typing replaces it
+    type("fx");
+    EXPECT_EQ(f.ids(), (Ids{"d-fx"}));
+    f.browser.key(BrowserKey::kBackspace, false, false);
+    f.browser.key(BrowserKey::kBackspace, false, false);
+    type("\tbo\nok\r");  // control characters and line breaks never reach the one row
+    EXPECT_EQ(f.browser.search_text(), "book");
+    EXPECT_EQ(f.ids(), (Ids{"d-book"}));
+
+    // A click at the field's left edge, low in the field, puts the caret before the text.
+    const BrowserLayout placed = f.placed();
+    f.click(placed.search.x + 1.0f, placed.search.y + placed.search.height - 2.0f);
+    type("x");
+    EXPECT_EQ(f.browser.search_text(), "xbook");
+    EXPECT_EQ(f.ids(), (Ids{}));
+    f.browser.key(BrowserKey::kBackspace, false, false);
+    f.browser.key(BrowserKey::kEnd, false, false);
+    type("  ");
+    EXPECT_EQ(f.ids(), (Ids{"d-book"})) << "trailing spaces are not part of the query";
+}
+
+// A query longer than the field wraps inside it; the field shows the row the caret is on.
+TEST(BrowserInput, ALongSearchShowsTheRowOfTheCaret) {
+    OpenBrowser f;
+    const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi "
+                              "rho sigma tau upsilon phi chi psi omega";
+    f.browser.insert_text(words + " " + words + " " + words);
+    test_support::RecordingSink sink;
+    f.browser.paint(sink, ui_paint::Theme::light(), kHost, 1.0f);
+    const std::string typed = f.browser.search_text();
+    std::vector<std::string> rows;  // painted texts taken from the query: its last row only
+    for (const std::string& text : sink.texts())
+        if (text.size() > 8 && typed.find(text) != std::string::npos) rows.push_back(text);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_LT(rows[0].size(), typed.size());
+    EXPECT_TRUE(typed.ends_with(rows[0])) << rows[0];
 }
 
 TEST(BrowserInput, WheelOverTheVersionsScrollsOnlyThem) {
