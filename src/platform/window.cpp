@@ -145,6 +145,12 @@ std::optional<Position> Window::outer_position() const {
     return Position{x, y};
 }
 
+std::optional<Position> Window::inner_position() const {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdl(handle_), &x, &y);
+    return Position{x, y};
+}
+
 Size Window::outer_size() const {
     int width = 0, height = 0;
     SDL_GetWindowSize(sdl(handle_), &width, &height);

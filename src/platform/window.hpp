@@ -66,6 +66,8 @@ public:
     Size logical_size() const;
     void request_logical_size(double width, double height);
     std::optional<Position> outer_position() const;
+    // The drawable area's top-left corner, in the screen units pointer positions are given in.
+    std::optional<Position> inner_position() const;
     Size outer_size() const;  // the frame's size, borders included, in the position's units
     void set_title(const std::string& title);
     void set_visible(bool visible);

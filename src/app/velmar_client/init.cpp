@@ -279,7 +279,19 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                        .wire = [&app] { return wire_of(app).get(); },
                                        .text_size = [look = look_of(app)] { return look->ui_size; },
                                        .text_font = [look = look_of(app)] { return look->font; },
+                                       .text_settings =
+                                           [look = look_of(app)] {
+                                               return markdown::TextSettings{
+                                                   .size_index = static_cast<std::uint8_t>(std::min<std::uint64_t>(look->ui_size, 2)),
+                                                   .font = static_cast<platform::FontChoice>(std::min<std::uint64_t>(look->font, 2)),
+                                                   .generation = look->changes};
+                                           },
                                        .people = [&app] { return users_of(app).get(); }});
+    // The Studio's sections exist from the start: the Define view prepares before it is first shown.
+    if (main_deck.studio && fonts) {
+        main_deck.studio->build(*fonts);
+        main_deck.studio->refresh(*fonts);
+    }
     if (wire_of(app)) main_deck.hub->set_feed_lookup(with_publishing(studio_feed_lookup(*main_deck.studio), *wire_of(app)));
 
     // 17. Hosting checks: every pane that exists shares the App's slot. A Studio that fell back to

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "paint/ui_paint/paint_sink.hpp"
+#include "hub/hub_slot/hub_paint.hpp"
 
 namespace velmar::hub_slot {
 namespace {
@@ -154,17 +154,19 @@ void HubTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane
     replay();
     const ui_paint::Rect local_rect{0.0f, 0.0f, content.width, content.height};
     core_.pane().layout(local_rect, fonts, scale_);
-    const ui_paint::Rect clip{content.x, content.y, content.width, content.height};
-    ui_paint::PainterSink sink(painter, records, *icons_, {content.x, content.y}, clip);
-    sink.glyph_delegate = &core_.pane().glyphs();
-    // Fills land on whole device pixels, as in the hub's own section.
-    if (scale_ > 0.0f) {
-        sink.density = scale_;
-        sink.snap_fills = true;
-    }
-    core_.pane().paint(sink);
-    core_.pane().paint_overlays(sink);
+    painted_at_ = {content.x, content.y};
+    // The tab pane hands the dock's fade over on the painter.
+    hub_paint(core_, {painter, records, *icons_}, painted_at_,
+              {content.x, content.y, content.width, content.height}, painter.opacity, scale_);
     core_.clear_dirty();
+}
+
+// Menus and pop-ups float over the whole dashboard, not only the tab, and fade with the panel.
+void HubTab::overlays(const tabpane::OverlayArgs& args) {
+    if (args.painter == nullptr || args.records == nullptr) return;
+    const tabpane::Rect area = args.inner_area;
+    hub_paint_overlay(core_, {*args.painter, *args.records, *icons_}, painted_at_, {area.x, area.y, area.width, area.height},
+                      args.opacity, scale_);
 }
 
 bool HubTab::tick(double dt) {

@@ -56,6 +56,8 @@ public:
     void set_scale(float scale) override { scale_ = scale; }
     void paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
                tabpane::FontSystem& fonts) override;
+    // The pane's question card, notice, menus and mention list, over every pane of the window.
+    void overlays(const tabpane::OverlayArgs& args) override;
     bool wheel(tabpane::Point at, float delta, bool modifier) override;
     bool press_plain(tabpane::Point at) override { return press(at, 0); }
     bool press(tabpane::Point at, std::uint32_t buttons_and_modifiers) override;
@@ -116,6 +118,7 @@ private:
     std::vector<HubInput> inputs_;
     ui_paint::Point origin_{};
     ui_paint::Point size_{};
+    ui_paint::Point painted_at_{};  // where the last paint put the pane; its overlays go there too
     bool pressed_ = false;
     bool animating_ = false;
     bool focused_ = false;

@@ -422,11 +422,11 @@ std::optional<float> Dock::next_frame_in() const {
     return soonest;
 }
 
-OverlayCollector Dock::overlays(std::uint64_t argument) const {
+OverlayCollector Dock::overlays(std::uint64_t argument, ui_paint::Painter* painter, Records* records) const {
     OverlayCollector collector;
     for (const PanelEntry& e : panels_) {
         if (!e.painted) continue;
-        e.panel->overlays(OverlayArgs{argument, &collector, inner_, e.painted_opacity, &style_});
+        e.panel->overlays(OverlayArgs{argument, &collector, inner_, e.painted_opacity, &style_, painter, records});
     }
     return collector;
 }

@@ -151,7 +151,8 @@ public:
     void refit_labels(FontSystem& fonts);
     bool any_transient() const;
     std::optional<float> next_frame_in() const;
-    OverlayCollector overlays(std::uint64_t argument) const;
+    OverlayCollector overlays(std::uint64_t argument, ui_paint::Painter* painter = nullptr,
+                              Records* records = nullptr) const;
     // Carried panels left without a home, oldest first; the host takes them one by one.
     std::unique_ptr<DockPanel> take_unhomed_cargo();
     std::size_t unhomed_count() const { return unhomed_.size(); }

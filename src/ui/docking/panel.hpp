@@ -48,6 +48,10 @@ struct OverlayArgs {
     Rect inner_area;
     float opacity = 1.0f;  // what the panel was painted with
     const DockStyle* style = nullptr;
+    // The layer over every pane, for what a panel floats above the others (menus, pop-ups) and
+    // must not cut to its own rectangle; none when the host collects shapes only.
+    ui_paint::Painter* painter = nullptr;
+    Records* records = nullptr;
 };
 
 struct KeyEvent {

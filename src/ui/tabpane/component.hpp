@@ -44,8 +44,10 @@ public:
 
     virtual void set_rect(Rect) {}
     // Labels, text runs and shape records go into the records; the window draws them after every
-    // pane painted, so a kind may paint through a ui_paint::PainterSink over both.
+    // pane painted, so a kind may paint through a ui_paint::PainterSink over both. The painter's
+    // opacity is its panel's while the dock fades it; records take it from the kind.
     virtual void paint(Painter&, Records&, Rect /*content*/, FontSystem&) {}
+    // The pass over every pane: what floats above them, at the opacity its panel was painted with.
     virtual void overlays(const OverlayArgs&) {}
     virtual void set_scale(float) {}
     virtual void set_flag(bool) {}

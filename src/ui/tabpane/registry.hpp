@@ -30,7 +30,7 @@ inline bool accept_any_config(std::string_view) { return true; }
 // A tab with any configuration at all holds something a user would miss.
 inline bool keeps_any_config(std::string_view config) { return !config.empty(); }
 
-struct KindEntry {
+struct PaneKind {
     std::string type_id;
     std::string label;  // display name, such as "Data view"
     ComponentFactory factory;
@@ -56,12 +56,12 @@ public:
     // registered, whether the config is not empty (the placeholder keeps it as it came).
     bool worth_keeping(std::string_view type_id, std::string_view config) const;
 
-    std::span<const KindEntry> entries() const { return entries_; }
+    std::span<const PaneKind> entries() const { return entries_; }
 
 private:
-    const KindEntry* find(std::string_view type_id) const;
+    const PaneKind* find(std::string_view type_id) const;
 
-    std::vector<KindEntry> entries_;
+    std::vector<PaneKind> entries_;
     ColourProvider colour_provider_;
 };
 

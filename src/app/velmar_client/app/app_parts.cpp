@@ -54,7 +54,7 @@ std::vector<SatelliteWindow*> open_satellite_refs(App& app) {
         if (auto& slot = app.satellites[static_cast<std::size_t>(kind)]) refs.push_back(&*slot);
     return refs;
 }
-std::vector<std::pair<std::uint64_t, std::string>> collect_redraws(App& app) {
+std::vector<std::pair<std::uint64_t, std::string>> take_redraw_requests(App& app) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;
     auto drain = [&](std::uint64_t window, std::vector<std::string>& reasons) {
         if (window == 0) return;

@@ -119,10 +119,10 @@ const std::array<std::optional<SatelliteWindow>, kSatelliteCount>& satellites_of
 // The tool windows present, in the order browser, assistant, agent creator, inspector, teams: the
 // ones that show people. The asset editor shows none and is not among them.
 std::vector<SatelliteWindow*> open_satellite_refs(App& app);
-// App::collect_redraws: drains every dashboard window's redraw reasons, in window order, then every
+// App::take_redraw_requests: drains every dashboard window's redraw reasons, in window order, then every
 // shown tool window's; a hidden tool window's reasons are dropped, and a window the shell has not
 // made yet (id 0) keeps its reasons for when it exists.
-std::vector<std::pair<std::uint64_t, std::string>> collect_redraws(App& app);
+std::vector<std::pair<std::uint64_t, std::string>> take_redraw_requests(App& app);
 std::vector<WindowRequest>& window_requests_of(App& app);
 const std::vector<WindowRequest>& window_requests_of(const App& app);
 std::vector<WindowRequest>& frame_window_requests_of(App& app);

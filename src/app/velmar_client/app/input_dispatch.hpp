@@ -60,8 +60,9 @@ void hide_tool_window(App& app, std::size_t slot);
 // Keeps a tool window's visibility with its content: shown while the content is open, hidden
 // once it is not, and brought forward with the focus when `focus` asks it of a shown window.
 // A shown one first gives the main window the focus back while a question stands there (once a
-// question, see `note_main_prompt`).
-void sync_tool_window(App& app, std::size_t slot, bool wanted, bool focus);
+// question, see `note_main_prompt`). A feature not in window mode (`windowed` false: the browser
+// docked in the main window) only hides a shown window.
+void sync_tool_window(App& app, std::size_t slot, bool wanted, bool focus, bool windowed = true);
 // The same rule for the satellite in `slot` over what its content says is open; nothing while the
 // slot or its content is absent.
 void sync_satellite(App& app, std::size_t slot, bool focus);

@@ -36,6 +36,11 @@ public:
         if (!position) return std::nullopt;
         return std::pair{position->x, position->y};
     }
+    std::optional<std::pair<std::int32_t, std::int32_t>> inner_position() const override {
+        const auto position = window_->inner_position();
+        if (!position) return std::nullopt;
+        return std::pair{position->x, position->y};
+    }
     std::pair<std::uint32_t, std::uint32_t> outer_size() const override {
         const platform::Size size = window_->outer_size();
         return {size.width, size.height};

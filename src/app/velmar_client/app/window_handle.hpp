@@ -27,6 +27,9 @@ public:
     // The frame's size, borders included, in the units of `outer_position` (the inner size when
     // the window has no frame of its own).
     virtual std::pair<std::uint32_t, std::uint32_t> outer_size() const { return inner_size(); }
+    // The drawable area's top-left corner in the same units (the outer corner when the window has
+    // no frame of its own). Pointer positions are logical pixels from that corner.
+    virtual std::optional<std::pair<std::int32_t, std::int32_t>> inner_position() const { return outer_position(); }
     virtual void set_title(const std::string& title) = 0;
     virtual void set_cursor(CursorShape cursor) = 0;
     // Starts the system's own move or resize from the pointer.

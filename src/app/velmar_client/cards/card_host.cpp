@@ -90,7 +90,7 @@ bool DvHost::open_card_menu(std::string tab_id, std::uint64_t panel_id, std::opt
     // One row a kind in the order kinds were first registered, named as last registered; the
     // table kind is the data view shown another way and gets no row of its own.
     if (kinds_)
-        for (const tabpane::KindEntry& entry : kinds_->entries()) {
+        for (const tabpane::PaneKind& entry : kinds_->entries()) {
             if (entry.type_id == DvTab::kTableType) continue;
             const std::string id = "component:" + entry.type_id;
             const auto known = std::find_if(rows.begin(), rows.end(), [&](const ui_core::MenuItem& row) { return row.id == id; });

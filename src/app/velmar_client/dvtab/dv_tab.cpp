@@ -162,6 +162,7 @@ void DvTab::follow_awaited_spec(const dataview_pane::FeedSnapshot& snapshot) {
 void DvTab::queue_build() {
     note_new_spec();
     const dataview_pane::FeedSnapshot snapshot = dataview_tab::feed_snapshot(adapter_);
+    generation_seen_ = snapshot.data_generation;
     if (!snapshot.answer_spec || !snapshot.answer_data) {
         // Nothing to build yet: the status still follows the adapter (requesting, failed, ...).
         pane_.compose_status(nullptr, snapshot, {});
@@ -254,6 +255,11 @@ bool DvTab::submit_fit() {
 }
 
 bool DvTab::land_jobs() {
+    // Rows that moved on a path that asked for no build get one now: against the build in flight
+    // when there is one, else against the generation last asked for.
+    const std::uint64_t generation = adapter_.data_generation();
+    const bool in_flight = pool_ && in_flight_serial_ && requested_;
+    if (generation != (in_flight ? requested_->generation : generation_seen_)) queue_build();
     // A landed capture changes what a save writes, not what shows.
     land_capture();
     const bool table_jobs = submit_fit();
@@ -361,11 +367,10 @@ SubmitClass DvTab::apply_spec(dataview::DataViewSpec spec) {
 std::uint8_t DvTab::cursor_at(tabpane::Point at) {
     if (sheet_.open()) return docking::kDefaultCursor;
     const ui_paint::Point local = to_pane(at);
-    // The messages drawer's divider resizes rows; column grips and the table/chart divider take
-    // the hand.
-    if (pane_.hover_cursor(local.x, local.y) == 1) return docking::kDefaultCursor - 1;
-    if (pane_.pointer_over_clickable(local.x, local.y)) return docking::kPointerCursor;
-    return docking::kDefaultCursor;
+    // A drag target (a column grip, the table/chart divider) shows the resize cursor; otherwise
+    // the pane's hover code counts down from the default (the messages drawer's divider: rows).
+    if (pane_.pointer_over_clickable(local.x, local.y)) return kResizeCursor;
+    return static_cast<std::uint8_t>(docking::kDefaultCursor - pane_.hover_cursor(local.x, local.y));
 }
 
 bool DvTab::open_configure(bool follow) {

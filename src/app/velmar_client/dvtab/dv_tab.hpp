@@ -92,6 +92,9 @@ struct FeedCardInfo {
 
 // How far a replaced specification reaches: nothing, what is derived locally from the rows held,
 // or what the data service is asked.
+// The cursor kind of a drag target (a column grip, a split divider): the column-resize cursor.
+inline constexpr std::uint8_t kResizeCursor = 0;
+
 enum class SubmitClass : std::uint8_t { kUnchanged, kCosmetic, kStructural };
 std::string_view submit_class_word(SubmitClass value);  // "Unchanged", "Cosmetic", "Structural"
 
@@ -307,6 +310,7 @@ private:
     // after it landed, so a landed build does not ask for itself again.
     std::optional<BuildInputs> requested_;
     std::optional<std::uint64_t> in_flight_serial_;
+    std::uint64_t generation_seen_ = 0;  // the rows' generation at the last build request
     // The specification whose labels the pane's per-view state is keyed by.
     std::optional<dataview::DataViewSpec> labelled_spec_;
     // The adapter's specification generation last seen, and while the pane awaits the first

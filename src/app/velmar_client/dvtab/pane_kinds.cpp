@@ -14,7 +14,7 @@ std::function<FeedNames(const dataview::FeedAddress&)> catalogue_feed_names(std:
     };
 }
 
-tabpane::ComponentFactory dataview_kind_factory(std::string type_id, DataViewKindServices services) {
+tabpane::ComponentFactory dataview_kind_factory_for(std::string type_id, DataViewKindServices services) {
     return [type_id = std::move(type_id), services = std::move(services)](
                ui_paint::FontSystem& fonts, const tabpane::TabStyle&, std::string_view instance_id,
                tabpane::SavedHalf config) -> std::unique_ptr<tabpane::Component> {
@@ -32,11 +32,11 @@ void register_pane_kinds(tabpane::KindRegistry& kinds, const DataViewKindService
     // A data-view tab is worth keeping once its configuration names a source: the "+" button's
     // fresh tab, which shows nothing yet, is not.
     kinds.register_kind(std::string(DvTab::kDataViewType), "Data view",
-                        dataview_kind_factory(std::string(DvTab::kDataViewType), services), tabpane::accept_any_config,
+                        dataview_kind_factory_for(std::string(DvTab::kDataViewType), services), tabpane::accept_any_config,
                         dataview_pane::holds_config);
     if (hub_factory) kinds.register_kind("hub.v1", "Hub", std::move(hub_factory));
     kinds.register_kind(std::string(DvTab::kTableType), "Table (as data view)",
-                        dataview_kind_factory(std::string(DvTab::kTableType), services), tabpane::accept_any_config,
+                        dataview_kind_factory_for(std::string(DvTab::kTableType), services), tabpane::accept_any_config,
                         dataview_pane::holds_config);
 }
 

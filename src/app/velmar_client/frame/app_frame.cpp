@@ -65,7 +65,7 @@ std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, b
     golden_pending_ = golden;
     ticker_.set_frame_period(frame_period_of(app_));
     ticker_.tick(now, animating, *this);
-    return collect_redraws(app_);
+    return take_redraw_requests(app_);
 }
 
 void AppFrame::pump() {
@@ -410,6 +410,9 @@ void AppFrame::schedule_job(ServiceJob job) {
     }
 }
 
+// The asset slot's pump may have queued editor asks: they reach the editor window in this pump.
+void AppFrame::drain_asset_editor_asks() { velmar_client::drain_asset_editor_asks(app_); }
+
 void AppFrame::on_agent_watch(std::string_view place) {
     if (!live_services_of(app_)) return;
     const AgentLaneMoves moves = follow_agent_channels(*live_services_of(app_));
@@ -445,7 +448,7 @@ bool AppFrame::lane_live(DeliveryLane lane) {
     if (lane == DeliveryLane::kAgent) return live_services_of(app_) && live_services_of(app_)->agent;
     if (lane == DeliveryLane::kAsset) return asset_of(app_) && asset_of(app_)->handle()->read("asset lane")->arm == FeedArm::kLive;
     if (lane == DeliveryLane::kTeam) return team_of(app_) && team_of(app_)->arm() == FeedArm::kLive;
-    if (lane == DeliveryLane::kData) return data_of(app_) && data_of(app_)->handle()->read("data lane")->arm == FeedArm::kLive;
+    if (lane == DeliveryLane::kData) return data_of(app_) && data_of(app_)->handle()->read("data lane")->host.arm() == FeedArm::kLive;
     if (lane == DeliveryLane::kWire) return wire_of(app_) && wire_of(app_)->handle()->read("wire lane")->arm == FeedArm::kLive;
     return lane == DeliveryLane::kHub && hub_of(app_) && hub_of(app_)->live();
 }

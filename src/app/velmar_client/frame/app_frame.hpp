@@ -126,7 +126,7 @@ private:
     void set_agent_studio_visible(bool visible) override { agent_on_studio_ = visible; }
     void on_agent_watch(std::string_view place) override;
     void drain_asks(AskDrain which) override;
-    void drain_asset_editor_asks() override {}
+    void drain_asset_editor_asks() override;
     void announce_catalogue() override { drains_.announce_catalogue(ask_ports_); }
     void answer_drop_schema() override { drains_.answer_drop(ask_ports_); }
     void pump_wire_outcomes() override;

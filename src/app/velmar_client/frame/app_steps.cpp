@@ -223,7 +223,7 @@ std::optional<std::string> AppAskPorts::drop_schema(std::string_view schema) {
     return data_of(app_)->drop_schema(schema);
 }
 
-bool AppAskPorts::data_live() { return data_of(app_) && data_of(app_)->handle()->read("data arm")->arm == FeedArm::kLive; }
+bool AppAskPorts::data_live() { return data_of(app_) && data_of(app_)->handle()->read("data arm")->host.arm() == FeedArm::kLive; }
 
 std::optional<std::vector<std::string>> AppAskPorts::catalogue_schemas() {
     if (!data_of(app_)) return std::nullopt;

@@ -124,7 +124,7 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
         // The run is over and the loop ends with this wake: nothing more is stepped or scheduled.
         if (p.golden->run().written) {
             std::vector<std::pair<WindowId, std::string>> redraws;
-            for (auto& [window, reason] : collect_redraws(app_)) redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+            for (auto& [window, reason] : take_redraw_requests(app_)) redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
             return redraws;
         }
     }
@@ -174,7 +174,7 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
         if (p.golden->capture() && p.golden->window() != 0) ask_window_redraw(p.golden->window(), "deadline", redraws);
     }
     // What the steps after the loop's tick asked for: the dashboard windows', then the tool windows'.
-    for (auto& [window, reason] : collect_redraws(app_)) redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    for (auto& [window, reason] : take_redraw_requests(app_)) redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     return redraws;
 }
 

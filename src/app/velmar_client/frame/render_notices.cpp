@@ -18,7 +18,7 @@ void answer_presented(const RenderNotice& notice, NoticeEffects& effects) {
 }
 
 // The renderer's work that outlives the frame: a direct draw or a backlog keeps frames coming.
-bool mark_backlog(const NoticeSituation& situation, NoticeEffects& effects) {
+bool mark_viewer_backlog(const NoticeSituation& situation, NoticeEffects& effects) {
     if (!situation.viewer_direct && !situation.viewer_backlog) return false;
     effects.marks.push_back(situation.viewer_direct ? "live.viewer.direct" : "live.viewer.render_backlog");
     return true;
@@ -54,11 +54,11 @@ void dashboard_current(const RenderNotice& notice, NoticeTag tag, const NoticeSi
         effects.store_visibility = true;
         effects.reply.visibility = notice.visible ? 1 : 0;
         effects.clear_sticky = notice.visible;
-        if (!situation.report_seen) effects.reply.needs_frame = mark_backlog(situation, effects) ? 1 : 0;
+        if (!situation.report_seen) effects.reply.needs_frame = mark_viewer_backlog(situation, effects) ? 1 : 0;
         break;
     default: {  // the three frame reports
         effects.add_report = true;
-        const bool owed = mark_backlog(situation, effects) || notice.pending_work > 0;
+        const bool owed = mark_viewer_backlog(situation, effects) || notice.pending_work > 0;
         effects.reply.needs_frame = owed ? 1 : 0;
         // A report only ever sets the owed flag; the deck update clears it for the next frame.
         effects.set_owed = owed;

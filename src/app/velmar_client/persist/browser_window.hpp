@@ -3,7 +3,7 @@
 // open and hides when it closes; while the widget gallery is on the browser goes back into the
 // root window's scene, where the gallery shows its sample rows. Frame thread, once a tick.
 //
-//   step_browser_window(app, browser, gallery_on);  // its redraws leave with collect_redraws
+//   step_browser_window(app, browser, gallery_on);  // its redraws leave with take_redraw_requests
 //   if (is_browser_window(app, id)) frame.sheet = browser.window_sheet(width, height, scale);
 #include <cstdint>
 #include <string>

@@ -34,7 +34,7 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
 SatelliteContent* satellite_content(App& app, std::size_t slot);
 
 // Shows and hides the windows their contents asked for; a shown window's redraw reasons stay in its
-// record for collect_redraws.
+// record for take_redraw_requests.
 void step_satellite_windows(App& app);
 
 // The window's close button: true when it may hide now (the content may ask first).

@@ -27,10 +27,38 @@ std::string refusal_prefix(std::string_view schema) { return fmt::format("Live c
 
 }  // namespace
 
-data_seam::DataBackend& DataSlotRecord::backend() {
-    if (live) return *live;
-    return *mock;
+DataBackendHost::DataBackendHost(std::unique_ptr<data_seam::MockBackend> mock) : mock_(std::move(mock)) {
+    VELMAR_ASSERT(mock_ != nullptr, "the data backend's mock arm holds a mock database");
 }
+DataBackendHost::DataBackendHost(std::shared_ptr<LiveDataArm> live) : live_(std::move(live)) {
+    VELMAR_ASSERT(live_ != nullptr, "the data backend's live arm holds the seam service");
+}
+DataBackendHost::~DataBackendHost() = default;
+DataBackendHost::DataBackendHost(DataBackendHost&&) noexcept = default;
+DataBackendHost& DataBackendHost::operator=(DataBackendHost&&) noexcept = default;
+
+data_seam::DataBackend& DataBackendHost::arm_backend() const {
+    if (live_) return *live_;
+    return *mock_;
+}
+
+data_seam::JobId DataBackendHost::catalog() { return arm_backend().catalog(); }
+data_seam::JobId DataBackendHost::describe(const std::string& schema) { return arm_backend().describe(schema); }
+data_seam::JobId DataBackendHost::query(const data_seam::StatementRequest& request) { return arm_backend().query(request); }
+data_seam::JobId DataBackendHost::explain(const data_seam::StatementRequest& request) {
+    return arm_backend().explain(request);
+}
+data_seam::JobId DataBackendHost::execute(const data_seam::ExecuteRequest& request) {
+    return arm_backend().execute(request);
+}
+data_seam::JobId DataBackendHost::history(const std::string& schema, const std::string& table, const std::string& row_id) {
+    return arm_backend().history(schema, table, row_id);
+}
+void DataBackendHost::cancel(data_seam::JobId job) { arm_backend().cancel(job); }
+void DataBackendHost::pump(std::uint64_t now_ms) { arm_backend().pump(now_ms); }
+std::vector<data_seam::JobOutcome> DataBackendHost::take_outcomes() { return arm_backend().take_outcomes(); }
+bool DataBackendHost::is_busy() const { return arm_backend().is_busy(); }
+bool DataBackendHost::is_ready() const { return live_ ? live_->is_ready() : true; }
 
 std::string notice_text(const SchemaDropped& notice) {
     return fmt::format("Drop schema {}: dropped; the audit trail and the last describe were exported to {} -- {} ({} "
@@ -66,20 +94,14 @@ DataSlot DataSlot::mock(std::unique_ptr<DataWorkspace> workspace, const Clock& c
 
 DataSlot DataSlot::mock(std::unique_ptr<DataWorkspace> workspace, std::unique_ptr<data_seam::MockBackend> backend,
                         SayFn say) {
-    DataSlotRecord record;
-    record.arm = FeedArm::kMock;
-    record.mock = std::move(backend);
-    record.workspace = std::move(workspace);
+    DataSlotRecord record{.host = DataBackendHost(std::move(backend)), .workspace = std::move(workspace)};
     return DataSlot(std::move(record), std::move(say));
 }
 
 DataSlot DataSlot::go_live(std::unique_ptr<DataWorkspace> workspace, std::shared_ptr<LiveDataArm> live, SayFn say) {
     SayFn writer = say_or_stderr(std::move(say));
     writer(go_live_line(FedSlot::kData));
-    DataSlotRecord record;
-    record.arm = FeedArm::kLive;
-    record.live = std::move(live);
-    record.workspace = std::move(workspace);
+    DataSlotRecord record{.host = DataBackendHost(std::move(live)), .workspace = std::move(workspace)};
     return DataSlot(std::move(record), std::move(writer));
 }
 
@@ -91,12 +113,12 @@ void DataSlot::set_worker(std::shared_ptr<ui_shell::WorkerPool> pool) {
 
 std::optional<std::string> DataSlot::drop_schema(std::string_view schema) {
     auto record = cell_->write("data drop_schema");
-    if (record->arm == FeedArm::kLive) {
-        const std::uint64_t request = record->live->drop_schema(schema);
+    if (LiveDataArm* live = record->host.live()) {
+        const std::uint64_t request = live->drop_schema(schema);
         say_(fmt::format("[data] drop schema {}: seamDropSchema submitted (request {})", schema, request));
         return std::nullopt;
     }
-    auto dropped = record->mock->drop_schema(schema);
+    auto dropped = record->host.mock()->drop_schema(schema);
     if (dropped) return std::nullopt;
     record->workspace->notices().push_back(notice_text(DropFailed{std::string(schema), dropped.error().message}));
     record->workspace->bump_generations();
@@ -109,18 +131,18 @@ std::optional<std::chrono::steady_clock::time_point> DataSlot::next_deadline(std
     const DataWorkspace& workspace = *record->workspace;
     bool in_flight = workspace.has_waiting_requests() || workspace.has_pending_preparations();
     // Live answers arrive on the session and wake the loop themselves.
-    if (record->arm == FeedArm::kMock) in_flight = in_flight || workspace.has_jobs_in_flight() || record->mock->is_busy();
+    if (record->host.arm() == FeedArm::kMock) in_flight = in_flight || workspace.has_jobs_in_flight() || record->host.is_busy();
     return velmar_client::next_deadline(now, period, in_flight);
 }
 
 std::optional<std::int64_t> DataSlot::job_due() {
     auto record = cell_->read("data job due");
-    return record->arm == FeedArm::kLive ? record->live->job_due() : std::nullopt;
+    return record->host.live() ? record->host.live()->job_due() : std::nullopt;
 }
 
 void DataSlot::schedule_job() {
     auto record = cell_->write("data schedule job");
-    if (record->arm == FeedArm::kLive) record->live->schedule_job();
+    if (LiveDataArm* live = record->host.live()) live->schedule_job();
 }
 
 bool DataSlot::tick() {
@@ -128,7 +150,7 @@ bool DataSlot::tick() {
     const DataWorkspace& workspace = *record->workspace;
     if (workspace.has_waiting_requests() || workspace.has_pending_preparations() || workspace.has_jobs_in_flight())
         return true;
-    return record->arm == FeedArm::kLive ? record->live->is_ready() : record->mock->is_busy();
+    return record->host.arm() == FeedArm::kLive ? record->host.is_ready() : record->host.is_busy();
 }
 
 bool DataSlot::has_pending() const {
@@ -138,17 +160,17 @@ bool DataSlot::has_pending() const {
 
 void DataSlot::ingest(const session::SessionEvent& event) {
     auto record = cell_->read("data ingest");
-    if (record->live) record->live->ingest(event);
+    if (LiveDataArm* live = record->host.live()) live->ingest(event);
 }
 
 bool DataSlot::pump(std::uint64_t now_ms) {
     auto record = cell_->write("data pump");
     bool changed = false;
-    if (record->arm == FeedArm::kLive) {
+    if (LiveDataArm* live = record->host.live()) {
         changed = pump_notices(*record);
-        drop_spent(record->pool, record->live->take_replies());
+        drop_spent(record->pool, live->take_replies());
     }
-    changed |= record->workspace->pump(record->backend(), now_ms);
+    changed |= record->workspace->pump(record->host, now_ms);
     changed |= prepare(*record);
     drop_spent(record->pool, record->workspace->take_retired());
 
@@ -168,7 +190,7 @@ void DataSlot::retire(DataPayloadList spent) {
 bool DataSlot::pump_notices(DataSlotRecord& record) {
     DataWorkspace& workspace = *record.workspace;
     const std::uint64_t view_before = workspace.view_generation();
-    for (SeamNotice& notice : record.live->take_notices()) {
+    for (SeamNotice& notice : record.host.live()->take_notices()) {
         bool posted = true;
         if (const auto* dropped = std::get_if<SchemaDropped>(&notice)) workspace.notices().push_back(notice_text(*dropped));
         else if (const auto* failed = std::get_if<DropFailed>(&notice)) workspace.notices().push_back(notice_text(*failed));

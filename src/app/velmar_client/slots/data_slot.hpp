@@ -121,17 +121,48 @@ std::string notice_text(const DropFailed& notice);
 // same schema, otherwise it is appended. True when the list changed.
 bool post_subscribe_refused(std::vector<std::string>& notices, const SubscribeRefused& notice);
 
+// The data slot's backend: the live seam service (shared with its pump job) or the mock
+// database (owned). Every operation goes to the arm unchanged; the host keeps no state of its own.
+class DataBackendHost final : public data_seam::DataBackend {
+public:
+    explicit DataBackendHost(std::unique_ptr<data_seam::MockBackend> mock);
+    explicit DataBackendHost(std::shared_ptr<LiveDataArm> live);
+    ~DataBackendHost() override;
+    DataBackendHost(DataBackendHost&&) noexcept;
+    DataBackendHost& operator=(DataBackendHost&&) noexcept;
+
+    data_seam::JobId catalog() override;
+    data_seam::JobId describe(const std::string& schema) override;
+    data_seam::JobId query(const data_seam::StatementRequest& request) override;
+    data_seam::JobId explain(const data_seam::StatementRequest& request) override;
+    data_seam::JobId execute(const data_seam::ExecuteRequest& request) override;
+    data_seam::JobId history(const std::string& schema, const std::string& table, const std::string& row_id) override;
+    void cancel(data_seam::JobId job) override;
+    void pump(std::uint64_t now_ms) override;
+    std::vector<data_seam::JobOutcome> take_outcomes() override;
+    bool is_busy() const override;
+    // Whether the backend takes requests: the live seam once its session is signed in; the mock always.
+    bool is_ready() const;
+
+    FeedArm arm() const noexcept { return live_ ? FeedArm::kLive : FeedArm::kMock; }
+    // The arm itself, for what only it offers (the live seam's notices, the mock's drop); null on the other arm.
+    LiveDataArm* live() const noexcept { return live_.get(); }
+    data_seam::MockBackend* mock() const noexcept { return mock_.get(); }
+
+private:
+    data_seam::DataBackend& arm_backend() const;
+
+    std::shared_ptr<LiveDataArm> live_;
+    std::unique_ptr<data_seam::MockBackend> mock_;
+};
+
 struct DataSlotRecord {
-    FeedArm arm = FeedArm::kMock;
-    std::unique_ptr<data_seam::MockBackend> mock;  // on kMock
-    std::shared_ptr<LiveDataArm> live;             // on kLive
+    DataBackendHost host;
     std::unique_ptr<DataWorkspace> workspace;
     std::shared_ptr<ui_shell::WorkerPool> pool;  // the worker attachment, with `results`
     std::shared_ptr<ResultMailbox<DataPrepared>> results;
     bool warned_inline = false;
     std::uint64_t printed_generation = 0;
-
-    data_seam::DataBackend& backend();
 };
 
 class DataSlot {

@@ -83,7 +83,7 @@ DefineSection::~DefineSection() = default;
 
 void DefineSection::submit(std::function<PreparedDefineView()> work) {
     if (!pool_) {
-        adopt(work());
+        adopt_prepared(work());
         return;
     }
     if (explorer_.model().nodes().empty()) explorer_.set_status(explorer_view::GraphLoading{});
@@ -120,7 +120,7 @@ void DefineSection::assetsection_prepare() {
             if (auto* failure = std::get_if<std::string>(&*result)) {
                 explorer_.set_status(explorer_view::GraphFailed{*failure});
             } else {
-                adopt(std::move(std::get<PreparedDefineView>(*result)));
+                adopt_prepared(std::move(std::get<PreparedDefineView>(*result)));
             }
             repaint_ = true;
         }
@@ -156,7 +156,7 @@ void DefineSection::assetsection_prepare() {
     }
 }
 
-void DefineSection::adopt(PreparedDefineView prepared) {
+void DefineSection::adopt_prepared(PreparedDefineView prepared) {
     if (!explorer_.adopt(std::move(prepared.view))) {
         // Prepared under another kind table: its rows would not match this explorer's.
         explorer_.set_status(explorer_view::GraphFailed{std::string(explorer_view::kAdoptRefused)});

@@ -110,7 +110,7 @@ public:
     void assetsection_prepare();
     // Drains the explorer's open requests.
     void assetsection_apply();
-    void adopt(PreparedDefineView prepared);
+    void adopt_prepared(PreparedDefineView prepared);
     // One open request: a version note, an action on a node or folder, a preview.
     void serve_request(explorer_view::ExplorerRequest request);
 

@@ -50,7 +50,7 @@ Slot& slot_of(const SlotSource<Slot>& source) {
 DataSection::DataSection(SlotSource<DataSlot> slot, ui_paint::FontSystem& fonts, ClipboardPut clipboard)
     : source(std::move(slot)), pane(fonts), clipboard(clipboard ? std::move(clipboard) : ClipboardPut(clipboard_put_text)) {
     // The mock's schemas come from no catalogue of assets, so Define has no node to show for them.
-    if (this->slot().handle()->read("data arm")->arm != FeedArm::kLive) pane.set_define_note(std::string(kOpenInDefineNeedsLive));
+    if (this->slot().handle()->read("data arm")->host.arm() != FeedArm::kLive) pane.set_define_note(std::string(kOpenInDefineNeedsLive));
 }
 
 DataSlot& DataSection::slot() const { return slot_of(source); }

@@ -18,6 +18,7 @@
 #include "agentdata/sql_pane/pane.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "agents/agent/workspace.hpp"
+#include "ui/markdown/look.hpp"
 #include "agents/agents_pane/pane.hpp"
 #include "app/velmar_client/shared/clipboard.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
@@ -36,6 +37,14 @@ inline constexpr std::string_view kStudioLogTarget = "velmar_client::studio";
 // The built-in behaviour-tree palette as the agents pane's chart draws its nodes.
 std::vector<treechart::NodeStyle> behaviour_tree_chart_styles();
 
+// Where a section takes its text size and font, and what it last applied: the generation of
+// those settings and whether the theme was dark. A section restyles only when either moved.
+struct SectionLook {
+    std::function<markdown::TextSettings()> settings = [] { return markdown::TextSettings{}; };
+    std::optional<std::uint64_t> generation;  // none: the next refresh applies the settings
+    bool dark = false;
+};
+
 struct RunSection {
     explicit RunSection(SlotSource<AgentSlot> slot) : source(std::move(slot)), pane(behaviour_tree_chart_styles()) {}
 
@@ -46,6 +55,7 @@ struct RunSection {
     SlotSource<AgentSlot> source;
     agents_pane::AgentsPane pane;
     std::uint64_t seen_generation = 0;  // the workspace's generation last painted
+    SectionLook look;
     bool dirty = true;
 };
 
@@ -63,6 +73,7 @@ struct DataSection {
     sql_pane::SqlPane pane;
     ClipboardPut clipboard;
     std::uint64_t seen_generation = 0;  // the workspace's generation last painted
+    SectionLook look;
     bool dirty = true;
 };
 
@@ -80,6 +91,7 @@ struct WireSection {
     // Presses that left a text field with the keyboard and keys the pane took: each restarts the
     // caret's blink lit.
     std::uint64_t input_count = 0;
+    SectionLook look;
     bool dirty = true;
 };
 

@@ -45,6 +45,29 @@ std::uint64_t wall_ms() {
 
 void say_to_stderr(std::string_view line) { log::line("velmar_client::studio", line); }
 
+// Dark by the weighted 8-bit channels of the palette's background.
+bool palette_is_dark(const ui_paint::Theme& theme) {
+    const Rgba background = ui_paint::from_linear(theme.background);
+    return (0.299 * background.r + 0.587 * background.g + 0.114 * background.b) / 255.0 < 0.5;
+}
+
+// One section's refresh: the look for the bound text size when its generation moved, then the
+// dark flag; true when the dark flag changed. A pane adopts a look only when it differs.
+template <typename Restyle>
+bool refresh_section(SectionLook& look, bool dark, bool& dirty, Restyle restyle) {
+    const markdown::TextSettings settings = look.settings();
+    if (look.generation != settings.generation) {
+        look.generation = settings.generation;
+        assert(settings.size_index <= 2 && "a text size is S, M or L");
+        restyle(settings.size_index);
+        dirty = true;
+    }
+    if (look.dark == dark) return false;
+    look.dark = dark;
+    dirty = true;
+    return true;
+}
+
 // A painter sink for a pass in other coordinates (the canvas, the chart, the result grid): the
 // same painter, moved to `origin`, clipped to `clip` (both in the parent's coordinates) and scaled.
 std::optional<ui_paint::PainterSink> child_sink(ui_paint::PaintSink& parent, Point origin, const Rect& clip, float scale) {
@@ -203,6 +226,21 @@ void StudioHost::build(FontSystem& fonts) {
     data_ = std::make_unique<DataSection>(services_.data, fonts, services_.clipboard);
     wire_ = std::make_unique<WireSection>(services_.wire, fonts);
     studio_tabs(kStudioSections, static_cast<std::size_t>(current_), 13.0f, 18.0f, fonts, tabs_);
+    // Every section starts on its own settings (M, the first font) until `refresh` binds the App's.
+    theme_ = ui_paint::Theme::derive(look_());
+    const bool dark = palette_is_dark(theme_);
+    const markdown::TextSettings own{};
+    for (SectionLook* look : {&header_look_, &run_->look, &data_->look, &wire_->look}) {
+        look->generation = own.generation;
+        look->dark = dark;
+    }
+    define_->explorer().set_metrics(studio_explorer_metrics(own.size_index));
+    run_->pane.set_density(agents_pane::DensityMetrics::for_size(own.size_index));
+    data_->pane.set_look(sql_pane::SqlPaneLook::for_size(own.size_index));
+    wire_->pane.set_look(wire::Look::for_density(own.size_index), fonts);
+    doc_background_ = theme_.background;
+    doc_ = std::make_unique<explorer_view::InspectorDoc>(
+        std::make_shared<const markdown::MarkdownStyle>(markdown::look_markdown_style(theme_, dark, own)));
     // The models answer at their first pump: the sections open with their lists.
     tick(0.0f);
 }
@@ -213,7 +251,10 @@ bool StudioHost::layout(float width, float height, const HeaderMetrics& header, 
     width_ = width;
     height_ = height;
     header_ = header;
-    if (!built()) build(fonts);
+    if (!built()) {
+        build(fonts);
+        refresh(fonts);
+    }
     frame_.layout(width, height, header, fonts);
     layout_header(fonts);
     layout_section(fonts);
@@ -336,25 +377,84 @@ void StudioHost::sync_wire_pane(FontSystem& fonts) {
     wire_->pane.sync(wire_->model(), directory, directory_gen, fonts);
 }
 
-void StudioHost::follow_text_size(FontSystem& fonts) {
-    const std::uint64_t size = services_.text_size ? std::min<std::uint64_t>(services_.text_size(), 2) : 1;
-    if (styled_size_ == size) return;
-    styled_size_ = size;
-    define_->explorer().set_metrics(studio_explorer_metrics(size));
-    wire_->pane.set_look(wire::Look::for_density(size), fonts);
-    run_->pane.set_density(agents_pane::DensityMetrics::for_size(size));
-    data_->pane.set_look(sql_pane::SqlPaneLook::for_size(size));
+std::function<markdown::TextSettings()> StudioHost::shared_settings() const {
+    if (services_.text_settings) return services_.text_settings;
+    // Only a size and a font: the pair itself stands for the generation.
+    return [size = services_.text_size, font = services_.text_font] {
+        const std::uint64_t index = size ? std::min<std::uint64_t>(size(), 2) : 1;
+        const std::uint64_t choice = font ? std::min<std::uint64_t>(font(), 2) : 0;
+        return markdown::TextSettings{.size_index = static_cast<std::uint8_t>(index),
+                                      .font = static_cast<platform::FontChoice>(choice),
+                                      .generation = 1 + index * 3 + choice};
+    };
+}
+
+void StudioHost::refresh(FontSystem& fonts) {
+    if (!built()) return;
+    theme_ = ui_paint::Theme::derive(look_());
+    const std::function<markdown::TextSettings()> settings = shared_settings();
+    for (SectionLook* look : {&header_look_, &run_->look, &data_->look, &wire_->look}) {
+        look->settings = settings;
+        look->generation.reset();
+    }
+    refresh_define();
+    refresh_run();
+    refresh_data();
+    refresh_wire(fonts);
+}
+
+bool StudioHost::refresh_run() {
+    return refresh_section(run_->look, palette_is_dark(theme_), run_->dirty, [this](std::uint8_t size) {
+        run_->pane.set_density(agents_pane::DensityMetrics::for_size(size));
+    });
+}
+
+bool StudioHost::refresh_data() {
+    return refresh_section(data_->look, palette_is_dark(theme_), data_->dirty, [this](std::uint8_t size) {
+        data_->pane.set_look(sql_pane::SqlPaneLook::for_size(size));
+    });
+}
+
+bool StudioHost::refresh_wire(FontSystem& fonts) {
+    return refresh_section(wire_->look, palette_is_dark(theme_), wire_->dirty, [this, &fonts](std::uint8_t size) {
+        wire_->pane.set_look(wire::Look::for_density(size), fonts);
+    });
+}
+
+void StudioHost::refresh_define() {
+    const markdown::TextSettings settings = header_look_.settings();
+    const bool dark = palette_is_dark(theme_);
+    const bool moved = header_look_.generation != settings.generation;
+    // A turn between two themes of the same darkness restyles the previews too: they take its colours.
+    if (!moved && dark == header_look_.dark && doc_background_ == theme_.background) return;
+    header_look_.dark = dark;
+    doc_background_ = theme_.background;
+    if (moved) {
+        header_look_.generation = settings.generation;
+        assert(settings.size_index <= 2 && "a text size is S, M or L");
+        define_->explorer().set_metrics(studio_explorer_metrics(settings.size_index));
+    }
+    auto style = std::make_shared<const markdown::MarkdownStyle>(markdown::look_markdown_style(theme_, dark, settings));
+    if (doc_) doc_->set_theme(std::move(style));
+    else doc_ = std::make_unique<explorer_view::InspectorDoc>(std::move(style));
     define_->mark_repaint();
-    wire_->dirty = true;
-    run_->dirty = true;
-    data_->dirty = true;
     dirty_ = true;
+}
+
+void StudioHost::refresh_current(FontSystem& fonts) {
+    switch (current_) {
+        case StudioSection::kDefine: break;
+        case StudioSection::kWire: refresh_wire(fonts); break;
+        case StudioSection::kRun: refresh_run(); break;
+        case StudioSection::kData: refresh_data(); break;
+    }
 }
 
 void StudioHost::paint(ui_paint::PaintSink& sink, const Rect& clip, float scale, FontSystem& fonts) {
     theme_ = ui_paint::Theme::derive(look_());
     if (!built()) return;
-    follow_text_size(fonts);
+    refresh_define();
+    refresh_current(fonts);
     define_->assetsection_prepare();
     act_on_links(fonts);
     layout_header(fonts);
@@ -401,21 +501,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, const Rect& clip, floa
             explorer.prepare_frame(fonts, theme_);
             define_->assetsection_apply();
             explorer.paint(sink, theme_);
-            if (const auto preview = explorer.preview_markdown()) {
-                // The previews grow with the client's text size and take its font choice.
-                const markdown::TextSettings text{
-                    .size_index = static_cast<std::uint8_t>(styled_size_.value_or(1)),
-                    .font = static_cast<platform::FontChoice>(
-                        services_.text_font ? std::min<std::uint64_t>(services_.text_font(), 2) : 0)};
-                const std::uint64_t doc_look = text.size_index * 3u + static_cast<std::uint64_t>(text.font);
-                if (doc_background_ != theme_.background || doc_look_ != doc_look) {
-                    doc_background_ = theme_.background;
-                    doc_look_ = doc_look;
-                    auto style = std::make_shared<const markdown::MarkdownStyle>(
-                        markdown::look_markdown_style(theme_, !theme_.is_light(), text));
-                    if (doc_) doc_->set_theme(std::move(style));
-                    else doc_ = std::make_unique<explorer_view::InspectorDoc>(std::move(style));
-                }
+            if (const auto preview = explorer.preview_markdown(); preview && doc_) {
                 const Point at = doc_->set_source(preview->first, preview->second, fonts);
                 doc_->body().paint(at.x, at.y, preview->second, sink);
                 // The inspector veils the previews it draws while they fade; this one is ours.

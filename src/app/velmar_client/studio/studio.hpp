@@ -64,6 +64,8 @@ struct StudioServices {
     std::function<void(std::string_view)> say;                      // standard error by default
     std::function<std::uint64_t()> text_size;                       // 0 S, 1 M, 2 L; M when absent
     std::function<std::uint64_t()> text_font;                       // a row of the font choices; 0 when absent
+    // The App's shared text settings, which `refresh` binds; made of text_size and text_font when absent.
+    std::function<markdown::TextSettings()> text_settings;
     std::function<const DemoUsers*()> people;  // the App's user directory, for the feeds' owners; none: no owners
 };
 
@@ -114,6 +116,18 @@ public:
     // Keys and presses the Data section's pane took while it held the keyboard.
     std::uint64_t data_input_count() const noexcept { return data_inputs_; }
 
+    // Builds the sections (the explorer, the panes, the header's tabs) and starts the Define
+    // view's preparation: at application start, or at the first layout of a Studio built alone.
+    void build(FontSystem& fonts);
+    // Binds the shared text settings to the header and every section and applies them at once.
+    void refresh(FontSystem& fonts);
+    // Each section's restyle from the bound settings and the theme's darkness; true when the
+    // section's dark flag changed. Every paint runs refresh_define and the current section's.
+    bool refresh_run();
+    bool refresh_data();
+    bool refresh_wire(FontSystem& fonts);
+    void refresh_define();
+
     // Makes a section current; the current one again does nothing.
     void switch_tab(StudioSection section);
     StudioSection current() const noexcept { return current_; }
@@ -128,14 +142,14 @@ public:
     WireSection& wire() { return *wire_; }
 
 private:
-    void build(FontSystem& fonts);
     void layout_header(FontSystem& fonts);
     void layout_section(FontSystem& fonts);
     ui_paint::Rect section_rect() const noexcept;
     float top() const noexcept { return header_.bar_height(); }
     void act_on_links(FontSystem& fonts);
-    // Looks follow the App's text size; a pane adopts a look only when it differs.
-    void follow_text_size(FontSystem& fonts);
+    std::function<markdown::TextSettings()> shared_settings() const;
+    // The current section's refresher.
+    void refresh_current(FontSystem& fonts);
     // The App's user directory and its revision, for the feeds pane's owners; none without one.
     std::pair<const principals::Directory*, std::uint64_t> wire_directory() const;
     void sync_wire_pane(FontSystem& fonts);
@@ -181,8 +195,7 @@ private:
     // Define's Markdown previews, drawn where the explorer says; restyled when the theme turns.
     std::unique_ptr<explorer_view::InspectorDoc> doc_;
     std::optional<ui_paint::Linear> doc_background_;
-    std::optional<std::uint64_t> doc_look_;  // the text size and font the previews were styled for
-    std::optional<std::uint64_t> styled_size_;  // the text size the panes' looks were made for
+    SectionLook header_look_;  // the header's and Define's
 };
 
 }  // namespace velmar::velmar_client

@@ -42,6 +42,7 @@ struct FakeWindow final : WindowHandle {
     float scale() const override { return factor; }
     std::pair<std::uint32_t, std::uint32_t> inner_size() const override { return size; }
     std::optional<std::pair<std::int32_t, std::int32_t>> outer_position() const override { return outer; }
+    std::optional<std::pair<std::int32_t, std::int32_t>> inner_position() const override { return inner ? inner : outer; }
     void set_title(const std::string& title) override { titles.push_back(title); }
     void set_cursor(CursorShape cursor) override { cursors.push_back(cursor); }
     void begin_drag(WindowDrag drag) override { drags.push_back(drag); }
@@ -55,6 +56,7 @@ struct FakeWindow final : WindowHandle {
     float factor;
     std::pair<std::uint32_t, std::uint32_t> size{800, 600};
     std::optional<std::pair<std::int32_t, std::int32_t>> outer;
+    std::optional<std::pair<std::int32_t, std::int32_t>> inner;  // the outer corner when none
     std::vector<std::string> titles;
     int raised = 0;
     std::vector<CursorShape> cursors;

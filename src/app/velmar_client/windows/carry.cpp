@@ -20,21 +20,23 @@ using ui_shell_gfx::RunnerKind;
 using Point = std::array<double, 2>;
 
 // A window a carried pane may land in: it shows its dashboard docked flat, no modal prompt holds
-// it, and its frame (borders included) covers the point.
+// it, and its drawable area covers the point. Screen positions and pointer positions share the
+// platform's logical units, so the area's extent is its pixel size over the scale.
 bool holds(const DashboardWindow& window, Point point) {
     if (!window.window || !window.viewer) return false;
     if (!window.viewer->is_flat() || window.viewer->prompt_open()) return false;
-    const auto origin = window.window->outer_position();
+    const auto origin = window.window->inner_position();
     if (!origin) return false;
-    const auto [width, height] = window.window->outer_size();
+    const auto [width, height] = window.window->inner_size();
+    const float scale = window.window->scale();
+    const double factor = scale > 0.0f ? double(scale) : 1.0;
     const double x = point[0] - origin->first, y = point[1] - origin->second;
-    return x >= 0.0 && y >= 0.0 && x < double(width) && y < double(height);
+    return x >= 0.0 && y >= 0.0 && x < double(width) / factor && y < double(height) / factor;
 }
 
-// The screen point in the window's logical pixels: window positions are given in the same
-// logical units as pointer positions.
+// The screen point in the window's logical pixels, from its drawable area's corner.
 std::array<float, 2> logical(const DashboardWindow& window, Point point) {
-    const auto origin = window.window->outer_position().value_or(std::pair<std::int32_t, std::int32_t>{0, 0});
+    const auto origin = window.window->inner_position().value_or(std::pair<std::int32_t, std::int32_t>{0, 0});
     return {static_cast<float>(point[0] - origin.first), static_cast<float>(point[1] - origin.second)};
 }
 
@@ -69,7 +71,7 @@ void dock_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_
 
 std::optional<Point> screen_point(const DashboardWindow& window) {
     if (!window.window) return std::nullopt;
-    const auto origin = window.window->outer_position();
+    const auto origin = window.window->inner_position();
     if (!origin) return std::nullopt;
     return Point{origin->first + window.state.pointer_x, origin->second + window.state.pointer_y};
 }

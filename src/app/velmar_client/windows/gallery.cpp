@@ -29,7 +29,7 @@ using Node = LayoutShape::Node;
 // The two sample authors' fixed user keys; they only feed the avatar hashes.
 constexpr std::string_view kTamsorin = "gallery-tamsorin", kIlvarde = "gallery-ilvarde", kPrennock = "gallery-prennock";
 constexpr std::uint64_t kDayMs = 86'400'000;
-constexpr std::uint32_t kSampleVersions = 8;
+constexpr std::uint32_t kSampleVersions = 9;
 
 std::string_view owner_key(std::string_view owner) {
     if (owner == "Tamsorin") return kTamsorin;
@@ -143,9 +143,11 @@ std::vector<BrowserRow> gallery_sample_rows() {
 std::vector<dashboard_view::VersionRow> gallery_sample_versions() {
     std::vector<dashboard_view::VersionRow> versions;
     for (std::uint32_t n = 1; n <= kSampleVersions; ++n) {
-        PersonSampleRow row = gallery_sample_row(n);
-        versions.push_back({.number = row.n, .author = std::move(row.display_name), .saved_at = std::move(row.time_text),
-                            .avatar = row.avatar});
+        const std::string_view author = n % 2 == 0 ? "Ilvarde" : "Tamsorin";
+        versions.push_back({.number = n,
+                            .author = std::string(author),
+                            .saved_at = fmt::format("2026-08-{:02} 0{}:15", n, n),
+                            .avatar = principals::AvatarKey::hash(principals::PrincipalKind::kUser, owner_key(author))});
     }
     return versions;
 }

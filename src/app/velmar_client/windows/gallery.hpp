@@ -62,9 +62,10 @@ SampleRow gallery_sample_row(std::string_view id, std::string title, std::string
 // The drawer's row for a sample.
 dashboard_browser::BrowserRow browser_row_of(const SampleRow& sample);
 
-// The sample content, in the order the drawer is handed it. The versions are the person rows 1
-// to 8, oldest first, each with its author's name, time text and avatar key (the history's rows
-// carry no alternate flag: the version table shades its own rows).
+// The sample content, in the order the drawer is handed it. The versions are 1 to 9, oldest
+// first: odd ones by "Tamsorin", even ones by "Ilvarde", each with its author's avatar key and a
+// time text on day N of August 2026 at N:15 (the history's rows carry no alternate flag: the
+// version table shades its own rows).
 std::vector<dashboard_browser::BrowserRow> gallery_sample_rows();
 std::vector<dashboard_view::VersionRow> gallery_sample_versions();
 ui_frames::PromptSpec gallery_prompt_spec();

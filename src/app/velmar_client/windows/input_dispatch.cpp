@@ -386,9 +386,14 @@ void hide_tool_window(App& app, std::size_t slot) {
     window_requests_of(app).push_back(std::move(hide));
 }
 
-void sync_tool_window(App& app, std::size_t slot, bool wanted, bool focus) {
+void sync_tool_window(App& app, std::size_t slot, bool wanted, bool focus, bool windowed) {
     auto& record = satellites_of(app)[slot];
     if (!record) return;
+    // A feature shown inside the main window keeps no window of its own.
+    if (!windowed) {
+        hide_tool_window(app, slot);
+        return;
+    }
     // The question is not to be answered behind a tool window; after the hand-back the user may
     // go to the tool window again without being pulled back.
     if (record->shown && record->window_id != 0 && main_prompt_open_of(app) && !focus_handed_back_of(app)) {
@@ -431,7 +436,7 @@ void sync_browser_window(App& app) {
     ViewerPort* viewer = windows_of(app).front().viewer.get();
     const BrowserPort* browser = viewer ? viewer->browser() : nullptr;
     if (!browser) return;
-    sync_tool_window(app, kBrowserSlot, browser->windowed() && browser->is_open(), false);
+    sync_tool_window(app, kBrowserSlot, browser->is_open(), false, browser->windowed());
 }
 
 void show_satellite(App& app, std::size_t index) {

@@ -85,7 +85,7 @@ void DockSurface::collect_records(ui_paint::Painter& painter, ui_paint::Records&
     };
     // The spotlight's dims and a tab switch's veil sit over the content, below what panes float above it.
     for (const docking::OverlayRecord& shape : dock_.overlay_records()) draw(shape);
-    docking::OverlayCollector overlay = dock_.overlays(0);
+    docking::OverlayCollector overlay = dock_.overlays(0, &painter, &records);
     for (const docking::OverlayRecord& shape : overlay.shapes) draw(shape);
     records.labels.insert(records.labels.end(), overlay.labels.begin(), overlay.labels.end());
 }

@@ -100,8 +100,13 @@ void TabPane::paint_header(ui_paint::Painter& painter, ui_paint::Records& record
             title.height = fitted[index].first.height;
             records.labels.push_back(ui_paint::LabelRef{&title, visible});
         }
-        if (selected && index == *selected)
+        if (selected && index == *selected) {
+            // The content fades with its panel: the painter carries the dock's opacity meanwhile.
+            const float before = painter.opacity;
+            painter.set_opacity(before * opacity);
             strip_.items[index].payload->paint(painter, records, to_dock(content_.rect), fonts);
+            painter.set_opacity(before);
+        }
     }
     if (dragging_selected) paint_outline(painter, *selected, shown * opacity);
 }

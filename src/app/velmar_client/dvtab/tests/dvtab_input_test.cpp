@@ -269,7 +269,7 @@ TEST_F(DvTabInput, TheWheelScrollsTheTableAndZoomsWithTheModifier) {
     EXPECT_NEAR(tab.pane().zoom(), 1.1f, 1e-4f);
 }
 
-TEST_F(DvTabInput, ColumnGripsTakeTheHandAndTheRowsTheArrow) {
+TEST_F(DvTabInput, ColumnGripsTakeTheResizeCursorAndTheRowsTheArrow) {
     DvTab& tab = *served_.tab;
     const ui_paint::Rect table = tab.pane().table_rect();
     std::set<std::uint8_t> header_kinds;
@@ -278,20 +278,21 @@ TEST_F(DvTabInput, ColumnGripsTakeTheHandAndTheRowsTheArrow) {
         for (float x = table.x; x < table.x + table.width; x += 1.0f) {
             const tabpane::Point at{kInputTabArea.x + x, kInputTabArea.y + y};
             header_kinds.insert(tab.cursor_at(at));
-            if (!grip && tab.cursor_at(at) == docking::kPointerCursor) grip = at;
+            if (!grip && tab.cursor_at(at) == kResizeCursor) grip = at;
         }
     }
-    EXPECT_TRUE(header_kinds.contains(docking::kPointerCursor)) << "a column grip shows the hand";
+    EXPECT_TRUE(header_kinds.contains(kResizeCursor)) << "a column grip shows the resize cursor";
+    EXPECT_FALSE(header_kinds.contains(docking::kPointerCursor));
     EXPECT_TRUE(header_kinds.contains(docking::kDefaultCursor));
     EXPECT_EQ(tab.cursor_at(window_point(table)), docking::kDefaultCursor) << "a row is no grip";
 
-    // A resize dragged down over the rows keeps the hand until it is let go.
+    // A resize dragged down over the rows keeps its cursor until it is let go.
     ASSERT_TRUE(grip);
     tab.drag_move(*grip);
     tab.press(*grip, 0);
     const tabpane::Point below{grip->x + 30.0f, grip->y + 120.0f};
     tab.drag_move(below);
-    EXPECT_EQ(tab.cursor_at(below), docking::kPointerCursor) << "the resize is still under way";
+    EXPECT_EQ(tab.cursor_at(below), kResizeCursor) << "the resize is still under way";
     tab.release();
     EXPECT_EQ(tab.cursor_at(below), docking::kDefaultCursor);
 }

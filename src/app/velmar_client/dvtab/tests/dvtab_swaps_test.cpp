@@ -70,7 +70,7 @@ TEST_F(SwappedTabs, AKindSwappedAwayAndBackComesBackFromWhatItSaved) {
 TEST_F(SwappedTabs, AStashedConfigTheKindRefusesIsLeftOut) {
     const docking::TabRecord before = only_tab();
     swaps_.swap(panels(), TabSwap{"t-pos", dashboard_.panel.id, "hub.v1"}, kinds_, {}, ui_paint::testing_fonts::fonts());
-    const auto data_view = std::ranges::find(kinds_.entries(), std::string("dataview.v1"), &tabpane::KindEntry::type_id);
+    const auto data_view = std::ranges::find(kinds_.entries(), std::string("dataview.v1"), &tabpane::PaneKind::type_id);
     ASSERT_NE(data_view, kinds_.entries().end());
     tabpane::ComponentFactory factory = data_view->factory;
     kinds_.register_kind("dataview.v1", "Data view", std::move(factory), [](std::string_view) { return false; });

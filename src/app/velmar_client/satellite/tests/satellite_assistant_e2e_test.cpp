@@ -54,7 +54,7 @@ private:
             if (!platform || !creator || platform->window_id == 0 || creator->window_id == 0) return;
             seen_.created_hidden = !platform->shown && !creator->shown;
             const auto kinds = client_->kinds().entries();
-            seen_.hub_kind = std::ranges::any_of(kinds, [](const tabpane::KindEntry& kind) { return kind.type_id == "hub.v1"; });
+            seen_.hub_kind = std::ranges::any_of(kinds, [](const tabpane::PaneKind& kind) { return kind.type_id == "hub.v1"; });
             platform_window_ = static_cast<shell::WindowId>(platform->window_id);
             creator_window_ = static_cast<shell::WindowId>(creator->window_id);
             tool_panes_of(app)[1]->open_panel(1000);

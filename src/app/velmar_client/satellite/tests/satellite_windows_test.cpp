@@ -142,7 +142,7 @@ TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
     auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
                             900, 620, false);
     step_satellite_windows(f.app);
-    EXPECT_TRUE(collect_redraws(f.app).empty());
+    EXPECT_TRUE(take_redraw_requests(f.app).empty());
     EXPECT_FALSE(f.app.satellites[kEventSlot]->shown);
 
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});  // an event id pressed
@@ -172,9 +172,9 @@ TEST(SatelliteWindows, TheInspectorsWindowGrowsForDataAndIsRedrawnAsDamaged) {
     // The window's show goes to the shell as a queued operation; the grow damages what it drew.
     ASSERT_FALSE(f.app.window_requests.empty());
     EXPECT_EQ(f.app.window_requests.back().op, WindowOp::kShow);
-    EXPECT_EQ(collect_redraws(f.app), (std::vector<std::pair<std::uint64_t, std::string>>{{100 + kEventSlot, "damage"}}));
+    EXPECT_EQ(take_redraw_requests(f.app), (std::vector<std::pair<std::uint64_t, std::string>>{{100 + kEventSlot, "damage"}}));
     step_satellite_windows(f.app);
-    EXPECT_TRUE(collect_redraws(f.app).empty()) << "the room is asked for once";
+    EXPECT_TRUE(take_redraw_requests(f.app).empty()) << "the room is asked for once";
 }
 
 // With the inspector's window refused at start, an event picked in a hub is dropped with a line.

@@ -104,6 +104,27 @@ std::string refused_text(std::string_view schema, std::string_view reason) {
     return list.front();
 }
 
+// The host answers for its arm: the mock's outcomes are taken whole once, and readiness is the
+// live seam's signed-in state or, on the mock, always.
+TEST(DataBackendHost, ForwardsToItsArm) {
+    ManualClock clock;
+    DataBackendHost mock(std::make_unique<data_seam::MockBackend>(agentdata::mock::seed(), clock));
+    EXPECT_EQ(mock.arm(), FeedArm::kMock);
+    EXPECT_TRUE(mock.is_ready());
+    mock.catalog();
+    for (int pumps = 0; pumps < 3; ++pumps) mock.pump(1'000);
+    EXPECT_FALSE(mock.take_outcomes().empty());
+    EXPECT_TRUE(mock.take_outcomes().empty()) << "nothing is handed out twice";
+
+    auto seam = std::make_shared<FakeSeamArm>();
+    DataBackendHost live(seam);
+    EXPECT_EQ(live.arm(), FeedArm::kLive);
+    EXPECT_EQ(live.live(), seam.get());
+    EXPECT_FALSE(live.is_ready());
+    seam->ready = true;
+    EXPECT_TRUE(live.is_ready());
+}
+
 TEST(DataSlotNotices, ARefusedSubscribeReplacesOnlyItsOwnSchemasNotice) {
     struct Case {
         const char* name;

@@ -142,7 +142,7 @@ TEST_F(LiveArms, TheTeamDataAndWireSlotsRunOverTheLiveSession) {
         EXPECT_EQ(std::ranges::count(lines, std::string(go_live_line(slot))), 1) << go_live_line(slot);
     ASSERT_TRUE(app.team && app.data && app.wire);
     EXPECT_EQ(app.team->arm(), FeedArm::kLive);
-    EXPECT_EQ(app.data->handle()->read("test")->arm, FeedArm::kLive);
+    EXPECT_EQ(app.data->handle()->read("test")->host.arm(), FeedArm::kLive);
     EXPECT_EQ(app.wire->handle()->read("test")->arm, FeedArm::kLive);
     // Each REST pool now belongs to its slot's arm.
     for (std::size_t pool : {3u, 5u}) EXPECT_FALSE(app.live_services->slot_pools[pool]) << pool;

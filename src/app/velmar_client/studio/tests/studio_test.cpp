@@ -136,21 +136,52 @@ TEST(StudioKeys, EachSectionTakesOnlyTheKeysItsPaneUses) {
     EXPECT_FALSE(key("Escape"));
 }
 
-TEST(StudioLooks, RunAndDataFollowTheTextSize) {
+// A new text size restyles Define and the open section at the next paint, each other section at
+// its first paint after it opens; the theme's darkness is followed the same way, section by section.
+TEST(StudioLooks, EachSectionTakesANewLookWhenItNextShows) {
     std::uint64_t size = 1;
+    bool dark = false;
     StudioServices services;
     services.now_ms = [] { return std::uint64_t{1'765'000'000'000}; };
     services.say = [](std::string_view) {};
     services.text_size = [&size] { return size; };
-    StudioHost studio([] { return ui_paint::Theme::light_palette(); }, std::move(services));
+    StudioHost studio(
+        [&dark] {
+            ui_paint::Palette palette = ui_paint::Theme::light_palette();
+            if (dark) palette.slots.fill({24, 26, 30, 1.0f});
+            return palette;
+        },
+        std::move(services));
     studio.layout(1200.0f, 700.0f, kStudioHeader, fonts());
-    for (const std::uint64_t next : {std::uint64_t{2}, std::uint64_t{0}, std::uint64_t{1}}) {
-        size = next;
+    const auto paint = [&] {
         test_support::RecordingSink sink;
         studio.paint(sink, {0, 0, 1200, 700}, 1.0f, fonts());
-        EXPECT_EQ(studio.run().pane.density(), agents_pane::DensityMetrics::for_size(next)) << "size " << next;
-        EXPECT_EQ(studio.data().pane.look(), sql_pane::SqlPaneLook::for_size(next)) << "size " << next;
-    }
+    };
+    const auto run_size = [&](std::uint64_t at) { return studio.run().pane.density() == agents_pane::DensityMetrics::for_size(at); };
+    const auto data_size = [&](std::uint64_t at) { return studio.data().pane.look() == sql_pane::SqlPaneLook::for_size(at); };
+
+    size = 2;
+    paint();
+    EXPECT_EQ(studio.define().explorer().metrics(), studio_explorer_metrics(2));
+    EXPECT_TRUE(run_size(1) && data_size(1)) << "the sections not shown wait";
+    studio.switch_tab(StudioSection::kRun);
+    paint();
+    EXPECT_TRUE(run_size(2));
+    EXPECT_TRUE(data_size(1));
+    EXPECT_FALSE(studio.refresh_run()) << "the same generation again changes nothing";
+
+    dark = true;
+    paint();
+    EXPECT_TRUE(studio.run().look.dark);
+    EXPECT_FALSE(studio.data().look.dark);
+    studio.switch_tab(StudioSection::kData);
+    paint();
+    EXPECT_TRUE(data_size(2));
+    EXPECT_TRUE(studio.data().look.dark);
+    dark = false;
+    paint();
+    EXPECT_FALSE(studio.refresh_data()) << "the paint took the light theme already";
+    EXPECT_FALSE(studio.data().look.dark);
 }
 
 TEST(StudioLinks, ActInQueueOrderAtTheNextPaint) {
@@ -546,7 +577,7 @@ TEST(StudioDefine, AViewPreparedUnderAnotherKindTableIsRefused) {
     const std::size_t nodes = define.explorer().model().nodes().size();
     explorer::ExplorerConfig other = define.config();
     other.kinds.pop_back();
-    define.adopt(prepare_explorer_view(studio_small_world("agent/elsewhere"), other, false, false));
+    define.adopt_prepared(prepare_explorer_view(studio_small_world("agent/elsewhere"), other, false, false));
     const auto* failed = std::get_if<explorer_view::GraphFailed>(&define.explorer().graph());
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->message, "the corpus was prepared under another kind table");

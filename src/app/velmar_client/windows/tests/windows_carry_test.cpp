@@ -268,3 +268,24 @@ TEST(WindowsCarry, OnlyAFlatWindowWithoutAPromptTakesAPointAndTheLaterWindowWins
         EXPECT_EQ(window_at(f.app, c.point), c.found);
     }
 }
+
+// A window's frame is not its content: the point must fall in the drawable area, whose pixel
+// size counts in logical units at the window's scale.
+TEST(WindowsCarry, APointCountsInsideTheDrawableAreaAtTheWindowsScale) {
+    WindowsFixture f;
+    f.root_window->size = {1000, 800};
+    f.root_window->outer = std::pair{0, 0};
+    f.add_window(2, {40});
+    auto* window = static_cast<FakeWindow*>(f.app.windows[1].window.get());
+    window->factor = 2.0f;
+    window->size = {800, 600};  // 400 x 300 logical
+    window->outer = std::pair{490, 70};
+    window->inner = std::pair{500, 100};  // borders and a title bar around it
+    EXPECT_EQ(window_at(f.app, {495.0, 90.0}), 0u) << "on the later window's frame";
+    EXPECT_EQ(window_at(f.app, {510.0, 110.0}), 1u);
+    EXPECT_EQ(window_at(f.app, {880.0, 380.0}), 1u);
+    EXPECT_EQ(window_at(f.app, {905.0, 390.0}), 0u) << "past 400 logical pixels";
+    f.app.windows[1].state.pointer_x = 20.0f;
+    f.app.windows[1].state.pointer_y = 30.0f;
+    EXPECT_EQ(screen_point(f.app.windows[1]), (std::array<double, 2>{520.0, 130.0}));
+}

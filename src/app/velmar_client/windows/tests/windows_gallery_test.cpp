@@ -1,4 +1,4 @@
-// The gallery's person rows and the sample versions built from them.
+// The gallery's person rows and its sample versions.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,17 +33,18 @@ TEST(GalleryPersonRows, AlternateTheDemoPeopleFromTheSecondOnRowOne) {
     }
 }
 
-TEST(GalleryPersonRows, TheSampleVersionsAreRowsOneToEightAtTheirTimes) {
+TEST(GalleryVersions, NineVersionsAlternateTheTwoSampleAuthors) {
     const auto versions = gallery_sample_versions();
-    ASSERT_EQ(versions.size(), 8u);
-    for (std::uint32_t n = 1; n <= 8; ++n) {
+    ASSERT_EQ(versions.size(), 9u);
+    for (std::uint32_t n = 1; n <= 9; ++n) {
         SCOPED_TRACE(n);
         const dashboard_view::VersionRow& version = versions[n - 1];
-        const PersonSampleRow person = gallery_sample_row(n);
         EXPECT_EQ(version.number, n);
-        EXPECT_EQ(version.author, person.display_name);
-        EXPECT_EQ(version.saved_at, person.time_text);
-        EXPECT_EQ(version.avatar, person.avatar) << "keyed by the person, not by the name shown";
+        EXPECT_EQ(version.author, n % 2 == 0 ? "Ilvarde" : "Tamsorin");
+        EXPECT_EQ(version.avatar, versions[n % 2 == 0 ? 1 : 0].avatar) << "one fixed key an author";
     }
-    EXPECT_EQ(gallery_sample_rows().front().version, 8u) << "the listed row's latest version";
+    EXPECT_NE(versions[0].avatar, versions[1].avatar);
+    EXPECT_EQ(versions.front().saved_at, "2026-08-01 01:15");
+    EXPECT_EQ(versions.back().saved_at, "2026-08-09 09:15");
+    EXPECT_EQ(gallery_sample_rows().front().version, 9u) << "the listed row's latest version";
 }

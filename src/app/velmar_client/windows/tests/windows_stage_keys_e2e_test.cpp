@@ -2,7 +2,7 @@
 // key and text events pushed into its queue, one step at a time, and each step waits for the
 // state (or the line) its keys should cause: Ctrl+S with nothing selected, the view toggles with
 // their lines, the pane overlay letting go with the focus, the theme, the deck's motion and F12,
-// the gallery on Y (seven sample dashboards, eight versions, the sample dialog taking typed
+// the gallery on Y (seven sample dashboards, nine versions, the sample dialog taking typed
 // text), Escape unwinding the dialog and the drawer, B opening and closing the browser, Ctrl+V
 // pasting into a docked dashboard's data view, the arrows flipping between docked dashboards, A
 // adopting its dividers, and Escape stepping out of a docked dashboard and back in.
@@ -20,7 +20,6 @@
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
-#include "app/velmar_client/slots/demo_seed.hpp"
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
@@ -113,13 +112,13 @@ private:
             {"Y opens the gallery", key(SDLK_y),
              [this, &input] {
                  if (!input.gallery().on() || !input.prompt().open()) return false;
-                 // Seven sample dashboards, "g-1" selected with its eight versions: the even ones by
-                 // the first demo person, the odd ones (the first among them) by the second.
+                 // Seven sample dashboards, "g-1" selected with its nine versions: the odd ones by
+                 // Tamsorin, the even ones by Ilvarde.
                  const auto& versions = browser_->versions().rows();
                  gallery_seen_ = browser_->is_open() && browser_->rows().size() == 7 && browser_->selected() == "g-1" &&
-                                 versions.size() == 8 &&
+                                 versions.size() == 9 &&
                                  std::ranges::all_of(versions, [](const auto& row) {
-                                     return row.author == (row.number % 2 == 0 ? kDemoFirst.name : kDemoSecond.name);
+                                     return row.author == (row.number % 2 == 0 ? "Ilvarde" : "Tamsorin");
                                  });
                  return said("[gallery] ON: sample dialog over the sample drawer -- [T] cycles themes; actions are "
                              "inert; [Y]/Esc exits");

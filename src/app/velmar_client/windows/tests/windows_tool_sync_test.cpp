@@ -91,6 +91,15 @@ TEST(WindowsToolSync, AQuestionInTheMainWindowTakesTheFocusBackOnce) {
     sync_tool_window(f.app, kTeamsSlot, true, false);
     EXPECT_EQ(main_focus_ops(), 2);
 
+    // A feature docked in the main window hides its shown window and takes no focus back.
+    WindowsFixture docked;
+    docked.add_tool(kTeamsSlot, true);
+    note_main_prompt(docked.app, true);
+    sync_tool_window(docked.app, kTeamsSlot, true, false, false);
+    ASSERT_EQ(docked.app.window_requests.size(), 1u);
+    EXPECT_EQ(docked.app.window_requests.front().op, WindowOp::kHide);
+    EXPECT_FALSE(docked.app.satellites[kTeamsSlot]->shown);
+
     // A hidden tool window has no focus to give back.
     WindowsFixture hidden;
     hidden.add_tool(kTeamsSlot, false);
