@@ -418,5 +418,46 @@ TEST_F(DirectGl, SheetDrawsItsLayersInOrderAndUploadsOnlyOnChange) {
     EXPECT_EQ((*layer)->rect_uploads(), 2u);
 }
 
+// An image the sheet's layer names but the stage lacks is reported once and asks for no frames:
+// a photo nobody delivers must not keep the window drawing. Its arrival re-encodes and shows it.
+TEST_F(DirectGl, SheetReportsAMissingImageOnceAndWaitsForItsArrival) {
+    auto stage = StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    StageRenderer& s = **stage;
+    ASSERT_TRUE(s.set_fill(no_fonts, false, false).slot_live);
+    auto layer = SheetLayer::create(4);
+    ASSERT_TRUE(layer) << layer.error();
+    SheetContent content;
+    content.generation = 1;
+    DirectOp photo;
+    photo.tag = OpTag::kImage;
+    photo.image_id = 31;
+    photo.rect = {100, 60, 32, 32};
+    photo.clip = {0, 0, 10000, 10000};
+    content.ops_below.ops.push_back(photo);
+
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    StageReport report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+    ASSERT_EQ(report.image_misses.size(), 1u);
+    EXPECT_EQ(report.image_misses[0].key, 31u);
+    EXPECT_FALSE(report.pending) << "a missed image wants no frame of its own";
+    const ImageMiss miss = report.image_misses[0];
+    for (int frame = 0; frame < 2; ++frame) {
+        report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+        EXPECT_TRUE(report.image_misses.empty()) << "told once, not every frame";
+        EXPECT_FALSE(report.pending);
+        EXPECT_EQ(report.flat_builds, 0u);
+    }
+
+    std::vector<std::uint8_t> green(std::size_t{miss.side} * miss.side * 4, 0);
+    for (std::size_t texel = 0; texel < std::size_t{miss.side} * miss.side; ++texel) green[texel * 4 + 1] = green[texel * 4 + 3] = 255;
+    s.apply({kUpdateAddImage, 31, std::make_shared<ImageBlob>(ImageBlob{green, miss.side})});
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+    EXPECT_EQ(report.flat_builds, 1u) << "the image's arrival re-encodes";
+    EXPECT_TRUE(report.image_misses.empty());
+    EXPECT_EQ(pixel_at(screen_->read_pixels(), 116, 76), (std::array<int, 3>{0, 255, 0}));
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_gfx
