@@ -245,19 +245,22 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     const StageGeometry geometry = stage_geometry(outer, scale, target);
     const StageDraw draw{scene, pass, target, scale, t_ms, colours, outer, geometry};
 
-    // A pooled raster target stays while a panel or preview raster of its size and scale class
-    // needs it, or while it was used lately.
+    // A pooled raster target stays while a panel raster of its size and scale class or a preview
+    // of its size needs it (previews raster at scale 1, so only a target of scale up to 1 serves
+    // them), or while it was used lately and fits the frame's reserve.
     stage.prune_msaa_rasters([&](const MsaaRaster& raster) {
-        const auto fits = [&](const PanelTextures& set) {
+        const auto same_size = [&](const PanelTextures& set) {
             const auto [width, height] = set.drawn_size();
-            return width == raster.width && height == raster.height && (set.drawn_scale() > 1.0f) == (raster.scale > 1.0f);
+            return width == raster.width && height == raster.height;
         };
         for (const auto& [id, gpu] : sheet.panels_)
-            if (gpu->picture && fits(*gpu->picture)) return true;
-        for (const auto& [id, set] : stage.previews())
-            if (set && fits(*set)) return true;
+            if (gpu->picture && same_size(*gpu->picture) && (gpu->picture->drawn_scale() > 1.0f) == (raster.scale > 1.0f))
+                return true;
+        if (raster.scale <= 1.0f)
+            for (const auto& [id, set] : stage.previews())
+                if (set && same_size(*set)) return true;
         return false;
-    }, sheet.picture_path);
+    }, sheet.picture_path, sheet.raster_reserve);
 
     // The browser's previews, rastered whenever their records change, whatever the ring shows.
     if (!sheet.previews_) sheet.previews_ = std::make_unique<PreviewRasters>();

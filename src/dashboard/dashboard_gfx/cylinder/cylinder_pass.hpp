@@ -105,6 +105,7 @@ public:
     // The picture path (the client's DASH_DIRECT_DRAW=0): panels show rasters of their records,
     // re-rastered within the repaint budget, instead of drawing the records through their poses.
     bool picture_path = false;
+    PixelSize raster_reserve{0, 0};  // the frame's: see `PublishedFrame::raster_reserve`
     // The GPU clock's stamps of the frame's timed passes, absent while the frame is not timed:
     // called with the mark where the ring's draws begin and end, and where the viewer's overlay
     // (the deck and the layers over the stage) begins and ends.

@@ -326,6 +326,7 @@ private:
         const DirectPass& pass = *slot->pass;
         VignetteSheet& ring = vignette_sheet(target);
         ring.picture_path = frame.raster_mode != 0;
+        ring.raster_reserve = frame.raster_reserve;
         // The deck asked for the Dashboard's picture: the main window's stage, as the deck would
         // stand over it.
         ring.deck_snapshot_asked = root && stage_->snapshot_requested;

@@ -203,9 +203,9 @@ public:
     render_core::Quads& picture_quads() { return *picture_quads_; }
     std::vector<MsaaRaster>& msaa_rasters() { return msaa_rasters_; }
     // Drops the multisampled raster targets that no raster needs (`needed` says no), but keeps,
-    // while `rasters_on`, one of scale up to 1 that a raster used in the last 600 frames; the
-    // others keep their order.
-    void prune_msaa_rasters(const std::function<bool(const MsaaRaster&)>& needed, bool rasters_on);
+    // while `rasters_on`, one of scale up to 1 within `reserve` that a raster used in the last
+    // 600 frames; the others keep their order.
+    void prune_msaa_rasters(const std::function<bool(const MsaaRaster&)>& needed, bool rasters_on, PixelSize reserve);
     // The dashboard previews' rasters, shared by every target, by preview id.
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelTextures>>& previews() { return previews_; }
     // The preview's set when it holds a finished picture; null otherwise.

@@ -136,19 +136,22 @@ TEST_F(DirectGl, PooledRasterTargetsGoWhenNoRasterNeedsThemForAWhile) {
     s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 1.0f);
     s.msaa_target(GL_SRGB8_ALPHA8, 128, 64, 1.0f);
     s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 2.0f);
+    s.msaa_target(GL_SRGB8_ALPHA8, 512, 32, 1.0f);
     const auto needs_wide = [](const MsaaRaster& raster) { return raster.width == 128; };
-    s.prune_msaa_rasters(needs_wide, true);
-    ASSERT_EQ(s.msaa_rasters().size(), 2u) << "used lately: both stay, the supersampled one goes";
+    const PixelSize reserve{256, 256};
+    s.prune_msaa_rasters(needs_wide, true, reserve);
+    ASSERT_EQ(s.msaa_rasters().size(), 2u) << "used lately and within the reserve: both stay; the supersampled "
+                                              "one and the one wider than the reserve go";
     EXPECT_EQ(s.msaa_rasters()[0].width, 64u);
     testing::internal::CaptureStderr();
     for (int frame = 0; frame < 600; ++frame) s.set_fill(no_fonts, false, false);
     testing::internal::GetCapturedStderr();
-    s.prune_msaa_rasters(needs_wide, true);
+    s.prune_msaa_rasters(needs_wide, true, reserve);
     ASSERT_EQ(s.msaa_rasters().size(), 1u);
     EXPECT_EQ(s.msaa_rasters()[0].width, 128u) << "the needed one stays whatever its age";
 
     s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 1.0f);
-    s.prune_msaa_rasters(needs_wide, false);
+    s.prune_msaa_rasters(needs_wide, false, reserve);
     EXPECT_EQ(s.msaa_rasters().size(), 1u) << "with panel rasters off only the needed one stays";
 }
 
