@@ -244,6 +244,7 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
                                      scene.look.stage.height + kTopBar};
     const StageGeometry geometry = stage_geometry(outer, scale, target);
     const StageDraw draw{scene, pass, target, scale, t_ms, colours, outer, geometry};
+    stage.begin_raster_slots();
 
     // A pooled raster target stays while a panel raster of its size and scale class or a preview
     // of its size needs it (previews raster at scale 1, so only a target of scale up to 1 serves
@@ -869,7 +870,6 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
     GLint draw_target = 0, read_target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_target);
-    std::size_t slot_index = 0;
     for (const std::size_t index : plan.chosen) {
         if (index >= sets.size() || !sets[index] || !records[index]) continue;
         PanelTextures& set = *sets[index];
@@ -883,8 +883,7 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
             continue;
         }
         stage.msaa_rasters()[msaa].last_used = stage.ladder_frame();
-        if (slot_index == raster_slots_.size()) raster_slots_.push_back(std::make_unique<FlatSlot>());
-        FlatSlot& slot = *raster_slots_[slot_index++];
+        FlatSlot& slot = stage.next_raster_slot();
         const PanelPicture shot{record.opaque_rects, record.over_rects, &record, record.generation, record.background};
         const std::uint32_t msaa_texture = stage.msaa_rasters()[msaa].texture;
         const float ms = set.record_raster(shot, msaa_texture ? std::optional<std::uint32_t>(msaa_texture) : std::nullopt,

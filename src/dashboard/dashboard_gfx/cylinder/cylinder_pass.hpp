@@ -201,7 +201,6 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
     std::size_t budget_cursor_ = 0;
     std::optional<std::size_t> budget_carry_;
-    std::vector<std::unique_ptr<FlatSlot>> raster_slots_;  // one a raster of the frame, reused
     std::unique_ptr<PanelBodies> flat_;  // the docked dashboard's page, 1:1
     std::unique_ptr<PanelBodies> flat_overlay_;
     std::unique_ptr<PanelBodies> layers_;

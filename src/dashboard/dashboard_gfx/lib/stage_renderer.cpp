@@ -13,6 +13,7 @@
 #include "base/env.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_program.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
@@ -369,6 +370,11 @@ void StageRenderer::prune_msaa_rasters(const std::function<bool(const MsaaRaster
         if (raster.texture) glDeleteTextures(1, &raster.texture);
         return true;
     });
+}
+
+FlatSlot& StageRenderer::next_raster_slot() {
+    if (raster_slots_used_ == raster_slots_.size()) raster_slots_.push_back(std::make_unique<FlatSlot>());
+    return *raster_slots_[raster_slots_used_++];
 }
 
 std::size_t StageRenderer::msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale) {

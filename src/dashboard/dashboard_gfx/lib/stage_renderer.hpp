@@ -35,6 +35,7 @@ struct Scene;
 namespace velmar::dashboard_gfx {
 
 class DirectPass;
+class FlatSlot;
 class VignetteSheet;
 struct CylinderColours;
 struct StageDraw;
@@ -211,6 +212,10 @@ public:
     // The preview's set when it holds a finished picture; null otherwise.
     const PanelTextures* preview_picture(std::uint64_t id) const;
     std::vector<ImageMiss>& image_misses() { return image_misses_; }
+    // The flat slots rasters encode their ops into, one pool for every target (drawn one after
+    // another): each stage frame starts again at the first, and each raster takes the next.
+    void begin_raster_slots() noexcept { raster_slots_used_ = 0; }
+    FlatSlot& next_raster_slot();
 
     bool snapshot_requested = false;
     std::uint64_t rebuild_cap = 3;
@@ -237,6 +242,8 @@ private:
     std::vector<MsaaRaster> msaa_rasters_;
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelTextures>> previews_;
     std::vector<ImageMiss> image_misses_;
+    std::vector<std::unique_ptr<FlatSlot>> raster_slots_;
+    std::size_t raster_slots_used_ = 0;
     std::optional<DirectSlot> direct_slot_;
     FillMode fill_mode_ = FillMode::kUnset;
     std::uint64_t direct_generation_ = 0;
