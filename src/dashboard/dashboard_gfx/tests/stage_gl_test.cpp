@@ -204,8 +204,9 @@ TEST_F(DirectGl, PanelShaderEntriesFollowTheirUniforms) {
                      {{160 + 80, 100, kGreen}, {160 + 90, 100, kBlack}}});
     Uni band = panel_uni(10);
     band.ground[3] = 1.0f, band.band[2] = 1.0f, band.band[3] = 0.0f;
-    cases.push_back({"the band: bar at and above band.w, skirt below, square bottom corners", &s.label_pipeline(), band,
-                     {{160, 80, kGreen}, {160, 120, kBlue}, {61, 148, kBlue}, {61, 51, kBlack}}});
+    cases.push_back({"the band: bar at and above band.w, below it the skirt only outside the body's rounded corners",
+                     &s.label_pipeline(), band,
+                     {{160, 80, kGreen}, {160, 120, kBlack}, {61, 101, kBlue}, {61, 148, kBlack}, {61, 51, kBlack}}});
     Uni ring = panel_uni(10);
     ring.params2[3] = 3.0f, ring.bg[0] = 1.0f;
     cases.push_back({"ring mode draws only the outline", &s.label_pipeline(), ring,
