@@ -675,10 +675,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                            {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext,
                             .include_opaque = !cut || !gpu.opaque});
         if (stage.ab_skips.noband) continue;
-        // A caption record carries its own bar; a band without one is the plain bar. The picture
-        // path's bodies write no opaque pre-pass, so its bar takes the plain band pipeline.
-        if (gpu.caption_record) pass.draw_main(gpu.caption, pages, {.skip_quads = stage.ab_skips.notext});
-        else stage.draw_quad(stage.band_pipeline(cut && !picture), gpu.band.id(), 0);
+        // The bar, then its title over it on the band's own depth bias. The picture path's
+        // bodies write no opaque pre-pass, so its bar takes the plain band pipeline.
+        stage.draw_quad(stage.band_pipeline(cut && !picture), gpu.band.id(), 0);
+        if (gpu.caption_record && !stage.ab_skips.notext) pass.draw_lane(gpu.caption, pages, 0);
     }
 
     // The ghost's glass and ring, then the halos, farthest first; none writes depth, so one never
