@@ -333,7 +333,7 @@ void PersistHost::settle_replies() {
     // before it; only a placement past the pump's share waits, and everything after it.
     const auto started = std::chrono::steady_clock::now();
     const auto budget =
-        placing_budget(filling_since_ ? std::optional(started - *filling_since_) : std::nullopt);
+        placing_budget(last_filling_pump_ ? std::optional(started - *last_filling_pump_) : std::nullopt);
     std::size_t placed = 0;
     while (!held_replies_.empty()) {
         const bool places = places_dashboard(held_replies_.front());
@@ -344,7 +344,7 @@ void PersistHost::settle_replies() {
         if (places) ++placed;
     }
     // A pump after an idle spell measures no turn: only pumps of one filling count.
-    filling_since_ = held_replies_.empty() ? std::nullopt : std::optional(started);
+    last_filling_pump_ = held_replies_.empty() ? std::nullopt : std::optional(started);
 }
 
 bool PersistHost::is_busy() const {

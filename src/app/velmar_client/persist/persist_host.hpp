@@ -364,8 +364,8 @@ private:
     // panel closed or moved away are dropped as lookups meet them.
     std::set<std::pair<std::size_t, PanelId>> ring_order_;
     std::deque<dashboard_persist::StoreReply> held_replies_;  // in the order they came
-    // When the last pump that left placements held settled; none once the ring holds them all.
-    std::optional<std::chrono::steady_clock::time_point> filling_since_;
+    // When the last pump that left placements held began; none once none are held.
+    std::optional<std::chrono::steady_clock::time_point> last_filling_pump_;
     void settle_replies();
     bool places_dashboard(const dashboard_persist::StoreReply& reply) const;
     std::deque<PendingJob> pending_;  // replies come in the order asked: taken from the front
