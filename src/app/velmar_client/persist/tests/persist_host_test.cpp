@@ -1213,6 +1213,25 @@ TEST_F(PersistHostTest, ManyDashboardsJoinTheRingOverPumpsInTheAskedOrder) {
     EXPECT_EQ(shown, wanted);
 }
 
+// The placements' share follows the turn the ring fills at, not the dashboards already on it: a
+// ring of thousands turning at 60 frames a second still places within a few milliseconds a pump.
+TEST(PlacingBudget, IsAShareOfTheTurnWithinItsBounds) {
+    using std::chrono::microseconds, std::chrono::milliseconds;
+    constexpr std::pair<std::optional<milliseconds>, microseconds> kCases[] = {
+        {std::nullopt, PersistHost::kPlacingBudget},      // the first pump of a filling
+        {milliseconds(16), PersistHost::kPlacingBudget},  // a 60 Hz turn: the floor
+        {milliseconds(40), microseconds(10000)},
+        {milliseconds(400), microseconds(100000)},
+        {milliseconds(5000), PersistHost::kPlacingBudgetMost},  // a stall never buys a stall
+    };
+    for (const auto& [turn, budget] : kCases) {
+        SCOPED_TRACE(testing::Message() << "turn " << (turn ? turn->count() : -1) << " ms");
+        EXPECT_EQ(PersistHost::placing_budget(turn ? std::optional<std::chrono::steady_clock::duration>(*turn)
+                                                   : std::nullopt),
+                  budget);
+    }
+}
+
 TEST_F(PersistHostTest, AReplayOpensTheFirstCountOfItsDashboards) {
     // Four of the five are readable by the desk head: the pm's private dashboard is never put on
     // the ring, where it could only stand as a "PermissionDenied" placeholder.
