@@ -13,6 +13,7 @@
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/app/feed_catalogue.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
 #include "app/velmar_client/app/mark_log.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
@@ -668,8 +669,10 @@ void AppAccessPorts::show_team(std::uint32_t team) {
     auto& teams = satellites_of(app_)[kTeams];
     if (!teams) return;
     if (content) content->open();
-    teams->shown = true;
-    teams->redraw.emplace_back("damage");
+    // A pick while the window is already open brings it forward; a closed one just shows.
+    const bool already_open = teams->shown;
+    show_teams_window(app_, already_open);
+    if (teams->shown) teams->redraw.emplace_back("damage");
 }
 
 std::vector<ShareAsk> AppAccessPorts::take_new_share_asks() {
