@@ -528,15 +528,13 @@ std::optional<PublicationPair> AppWirePorts::feed_changes(const dataview::FeedAd
 }
 
 void AppWirePorts::show_changes(const dataview::FeedAddress& address, PublicationPair pair) {
-    auto* event = dynamic_cast<InspectorWindow*>(satellite_content(app_, kEventSlot));
-    if (!event || !satellites_of(app_)[kEventSlot]) {
+    if (!hub_of(app_)) return;
+    if (!satellite_content(app_, kEventSlot) || !satellites_of(app_)[kEventSlot])
         say_app(app_, "[hub] Show changes asked; no inspector window this session");
-        return;
-    }
-    const hub::InspectTarget target{.reply_to = std::nullopt, .kind = "publication", .channel = address.channel,
-                                    .entry = 0, .time = pair.current.time_ms};
-    // The window asks to be shown; the satellite step raises it with the result.
-    event->show_changes(target, std::move(pair));
+    // The payload inspector follows the landing at the satellite step, which raises its window.
+    hub_of(app_)->land(hub_slot::LandedView{.title = "Changes",
+                                            .caption = fmt::format("{} · {}", address.channel, address.topic),
+                                            .comparison = std::move(pair)});
 }
 
 bool AppWirePorts::offer_dashboard_pick(const dataview::FeedAddress& address) {

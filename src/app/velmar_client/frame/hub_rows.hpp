@@ -61,7 +61,7 @@ public:
     // The feed's two latest publications, from the live hub session or the offline feed; none
     // without two.
     virtual std::optional<PublicationPair> feed_changes(const dataview::FeedAddress& address) = 0;
-    // Hands the pair to the "Event" window, which compares them.
+    // Lands the pair in the hub slot as the "Changes" view; the "Event" window compares them.
     virtual void show_changes(const dataview::FeedAddress& address, PublicationPair pair) = 0;
     // Opens the card for a landed dashboard pick (the root host's), when there is one.
     virtual void land_dashboard_pick() = 0;
