@@ -57,8 +57,8 @@ constexpr std::size_t kTeams = static_cast<std::size_t>(SatelliteKind::kTeams);
 
 // A modal question is about to take the main window: the drag or the pop-up in progress there
 // ends first, so nothing stays held under it.
-void finish_root_input(App& app) {
-    if (!windows_of(app).empty() && windows_of(app).front().viewer) windows_of(app).front().viewer->finish_input();
+void route_root_input(App& app) {
+    if (!windows_of(app).empty() && windows_of(app).front().viewer) windows_of(app).front().viewer->route_input();
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ void AppAskPorts::open_drop_confirm(std::string_view shortened_name) {
     spec.buttons = {ui_frames::DialogButton::danger("Drop schema"), ui_frames::DialogButton::plain("Cancel")};
     spec.default_index = 1;
     spec.cancel_index = 1;
-    finish_root_input(app_);
+    route_root_input(app_);
     prompt->open_dialog(std::move(spec));
     drop_asked_ = true;
 }
@@ -545,7 +545,9 @@ bool AppWirePorts::offer_dashboard_pick(const dataview::FeedAddress& address) {
     std::vector<std::pair<std::uint64_t, std::string>> dashboards;
     for (std::size_t index = 0; index < root.viewer->panel_count(); ++index)
         dashboards.emplace_back(root.viewer->panel_id(index), root.viewer->panel_caption(index));
-    return host->open_dashboard_menu(address, dashboards, {root.state.pointer_x, root.state.pointer_y});
+    if (!host->offer_dashboard_pick(address, dashboards, {root.state.pointer_x, root.state.pointer_y})) return false;
+    route_root_input(app_);
+    return true;
 }
 
 void AppWirePorts::land_dashboard_pick() {
@@ -556,7 +558,7 @@ void AppWirePorts::land_dashboard_pick() {
     if (!host || !viewer) return;
     const std::optional<FeedPlacement> placement = host->take_feed_placement();
     if (!placement) return;
-    finish_root_input(app_);
+    route_root_input(app_);
     const dataview::FeedAddress& feed = placement->feed;
     std::optional<std::size_t> index;
     if (placement->panel_id) {
@@ -628,7 +630,7 @@ void AppWirePorts::open_publish_prompt(std::string_view schedule_id) {
     spec.buttons = {ui_frames::DialogButton::plain(words.buttons[0]), ui_frames::DialogButton::primary(words.buttons[1])};
     spec.default_index = words.default_index;
     spec.cancel_index = words.cancel_index;
-    finish_root_input(app_);
+    route_root_input(app_);
     prompt->open_dialog(std::move(spec));
     publish_asked_ = true;
 }
@@ -647,10 +649,10 @@ std::optional<std::size_t> AppWirePorts::take_prompt_outcome() {
     return outcome->index;
 }
 
-void AppWirePorts::publish_now(std::string_view schedule_id) {
+void AppWirePorts::request_publish_now(std::string_view schedule_id) {
     wire::WireModel* feeds = wire_of(app_) ? edit_feeds(*wire_of(app_)) : nullptr;
     if (!feeds) return;
-    feeds->publish_now(std::string(schedule_id));
+    feeds->request_publish_now(std::string(schedule_id));
     // The slot sends it at its next exchange.
     redraw(RedrawTarget::kRoot, "damage");
 }
@@ -714,7 +716,7 @@ ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
     // One modal a window: the ask waits at the front until every room of the main window closes.
     const DvHost* host = root_card_host(app_);
     if (share_room_of(app_)->modal_open() || (host && host->has_room())) return ShareOffer::kBusy;
-    finish_root_input(app_);
+    route_root_input(app_);
     // An item just created asks who may see it; the answer becomes its initial access.
     const bool taken = ask.aim == ShareAim::kAudience ? ask_share_audience(app_, share_item_of(ask))
                                                       : open_share_room(app_, share_item_of(ask));

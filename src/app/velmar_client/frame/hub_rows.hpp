@@ -55,7 +55,7 @@ public:
     virtual std::optional<std::size_t> take_prompt_outcome() = 0;
     // Opens "Publish now?" with the feed's summary card in the root prompt.
     virtual void open_publish_prompt(std::string_view schedule_id) = 0;
-    virtual void publish_now(std::string_view schedule_id) = 0;
+    virtual void request_publish_now(std::string_view schedule_id) = 0;
     // The root's data-view host offers the dashboard picker; false when it refuses or is none.
     virtual bool offer_dashboard_pick(const dataview::FeedAddress& address) = 0;
     // The feed's two latest publications, from the live hub session or the offline feed; none
