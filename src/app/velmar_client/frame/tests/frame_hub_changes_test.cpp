@@ -114,6 +114,11 @@ TEST(HubShowChanges, ThePairReachesTheEventWindowWhichShowsItself) {
     EXPECT_TRUE(f.app.satellites[kEventSlot]->shown);
     EXPECT_EQ(f.event->window_title(), "Event #0 — desk-pnl · pnl");
     EXPECT_TRUE(f.lines.empty());
+    // An event inspected afterwards takes the comparison's place.
+    f.app.hub->shell().set_inspector_target({hub::InspectTarget{.kind = "message", .channel = "general", .entry = 5}, "{}"});
+    EXPECT_FALSE(shell.landed_view);
+    step_satellite_windows(f.app);
+    EXPECT_EQ(f.event->window_title(), "Event #5 — general");
 
     // Without the window the comparison lands unseen, with its line.
     f.app.satellites[kEventSlot].reset();
