@@ -146,8 +146,8 @@ struct Panel {
 
 class FakeViewer final : public ViewerPort {
 public:
-    bool finish_input() override {
-        calls.push_back("finish input");
+    bool route_input() override {
+        calls.push_back("route input");
         return true;
     }
     void set_metrics(const ViewerMetrics&) override {}

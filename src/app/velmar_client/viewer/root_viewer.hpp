@@ -277,7 +277,7 @@ public:
     void attach_prompt_test(std::function<bool()> open) { prompt_test_ = std::move(open); }
     bool prompt_open() const override { return prompt_test_ && prompt_test_(); }
     bool is_flat() const override { return stage_.is_flat(); }
-    bool finish_input() override { return stage_.finish_input(); }
+    bool route_input() override { return stage_.finish_input(); }
     // A viewer that draws directly has every frame it builds sent, changed or not.
     bool draws_directly() const { return stage_.settings().direct_draw; }
     // The render host this viewer's frames go to; the previous handle is released.
