@@ -279,20 +279,21 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
         }
         return;
     }
-    if (kind == ListingKind::kCaptureListing || kind == ListingKind::kBootListing) {
-        // Start-up opens what it lists; the browser keeps its own listing.
-        if (kind == ListingKind::kCaptureListing)
-            say(fmt::format("[persist] capture run for {}: opening all {} readable dashboards", current_user(),
-                            result->size()));
-        else
-            say(fmt::format("[persist] first run for {}: opening {} readable dashboards", current_user(),
-                            result->size()));
-        for (const dp::DashboardSummary& row : *result) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
-        return;
-    }
+    // The start-up listing also stands as the browse listing until the browser asks its own: the
+    // docked browser lists from it without a request of its own.
     listing_rows_ = std::move(*result);
     rows_stale_ = true;
-    say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
+    if (kind == ListingKind::kCaptureListing || kind == ListingKind::kBootListing) {
+        if (kind == ListingKind::kCaptureListing)
+            say(fmt::format("[persist] capture run for {}: opening all {} readable dashboards", current_user(),
+                            listing_rows_.size()));
+        else
+            say(fmt::format("[persist] first run for {}: opening {} readable dashboards", current_user(),
+                            listing_rows_.size()));
+        for (const dp::DashboardSummary& row : listing_rows_) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+    } else {
+        say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
+    }
 }
 
 PanelRecord* PersistHost::record_by_token(std::uint64_t token, PanelId* panel_out) {

@@ -1292,7 +1292,6 @@ TEST_F(PersistHostTest, ACaptureRunOpensEveryReadableDashboardUnderTheCaptureFol
     pump();
     EXPECT_TRUE(logged("[persist] capture run for desk.head: opening all 4 readable dashboards"));
     EXPECT_EQ(host_->records().size(), 4u);
-    EXPECT_TRUE(host_->listing_rows().empty()) << "the browser's listing is its own, asked for when it opens";
     EXPECT_EQ(host_->workspace_path(), state / "desk.head" / "workspace.json");
     later(1500);
     pump(true);
