@@ -174,7 +174,7 @@ public:
     // The neighbouring panel by `step` (-1 or +1), wrapping; nothing with fewer than two panels.
     bool step_flat(int step);
     bool is_flat() const { return viewer_.is_flat(viewer_.now_ms()); }
-    // Freezes the stage's time (a card of the deck covers it) or lets it run again; on resume
+    // Freezes the stage's time or lets it run again; on resume
     // every animation still running when time stopped starts later by the time it stood still,
     // so it goes on from where it stood.
     void set_paused(bool on);
