@@ -233,7 +233,7 @@ public:
     }
     // Puts a torn-off tab back into the pane it came off when that pane is on this viewer; gives
     // it back otherwise.
-    virtual std::unique_ptr<DashboardPayload> accept_home_value(std::unique_ptr<DashboardPayload> content,
+    virtual std::unique_ptr<DashboardPayload> offer_to_panel(std::unique_ptr<DashboardPayload> content,
                                                                 const Fonts& fonts) {
         (void)fonts;
         return content;

@@ -377,6 +377,8 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         repeats_ += p.viewer->repeats() - repeats_before;
         // The deck's request travels ahead of the frame it is to be taken of.
         if (p.viewer->take_snapshot_ask()) p.renderer->request_deck_snapshot();
+        // A photo the people let go of since the last frame shows the initials again.
+        if (evict_avatar_photos(p.viewer->stage(), *users_of(app_), p.viewer->people_seen()) > 0) moving = true;
         // Photos the chrome asked for while recording reach the renderer now and show next frame.
         if (deliver_avatar_photos(p.viewer->stage(), *avatars_of(app_), *users_of(app_),
                                   [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
