@@ -407,13 +407,12 @@ void ShareDialogPainter::paint_popups(ui_paint::PaintSink& sink, const ui_paint:
     // A query that found no one still answers, with "No matches".
     if (view.search_shown() && view.search() && view.search()->results())
         paint_results(sink, theme, fonts, view, photos, hover);
-    if (view.level_menu()) paint_menu(sink, theme, fonts, view, host, hover);
-    else menu_.first = 0;
+    if (view.level_menu()) paint_menu(sink, theme, fonts, view);
 }
 
-bool ShareDialogPainter::scroll(const ShareView& view, ui_paint::Point at, float delta) {
+bool ShareDialogPainter::scroll(ShareView& view, ui_paint::Point at, float delta) {
     if (!view.is_open() || delta == 0.0f) return false;
-    if (view.level_menu()) return menu_.scroll_lines(delta);
+    if (view.level_menu()) return view.scroll_menu(delta);
     const Rect& list = hits_.list;
     const bool over = at.x >= list.x && at.x < list.x + list.width && at.y >= list.y && at.y < list.y + list.height;
     return over && rows_.scroll_lines(delta);
@@ -474,53 +473,42 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
 }
 
 void ShareDialogPainter::paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-                                          ui_paint::FontSystem& fonts, const ShareView& view, Rect host,
-                                          const ShareHover& hover) {
+                                    ui_paint::FontSystem& fonts, const ShareView& view) {
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);
-    // Anchored to the target row's level cell: below it, or above when the host has no room.
-    std::optional<Rect> cell;
-    for (const ShareRow& row : view.rows())
-        if (view.menu_target() && row.principal == *view.menu_target() && row.level_cell)
-            cell = view.cell_rect(RowPart::kLevelCell, row.key);
-    if (!cell || cell->width <= 0.0f) return;
+    const LevelCombo& box = view.level_combo();
+    const ui_lists::ComboList* list = box.list();
+    if (!list || !view.level_menu()) return;
     const auto& entries = *view.level_menu();
-    constexpr float kWidth = 220, kEntry = 32;
-    // A host too low for every entry shows as many as fit; the wheel moves through the rest.
-    const auto fits = static_cast<std::size_t>(std::max((host.height - 8) / kEntry, 1.0f));
-    menu_.fit(entries.size(), fits);
-    const float height = (menu_.end() - menu_.first) * kEntry + 8;
-    float top = cell->y + cell->height + 2;
-    if (top + height > host.y + host.height) top = std::max(cell->y - 2 - height, host.y);
-    hits_.menu = {cell->x + cell->width - kWidth, top, kWidth, height};
+    const render_core::RectF& frame = list->frame;
+    hits_.menu = {frame.x, frame.y, frame.width, frame.height};
     const float menu_radius = std::max(theme.corner_radius, 0.0f);
     sink.fill_framed_rect(hits_.menu, 1.0f, ui_paint::Radii{menu_radius, menu_radius, menu_radius, menu_radius},
                           ui_paint::from_linear(theme.border), ui_paint::from_linear(theme.surface_alt));
-    const std::optional<access::AccessLevel> current = [&]() -> std::optional<access::AccessLevel> {
-        for (const ShareRow& row : view.rows())
-            if (row.principal == *view.menu_target()) return row.level;
-        return std::nullopt;
-    }();
-    for (std::size_t index = menu_.first; index < menu_.end(); ++index) {
+    const ui_lists::RowList& rows = list->rows;
+    const float row_height = rows.row_height();
+    const Rect clip{rows.rect().x, rows.rect().y, rows.rect().width, rows.rect().height};
+    const std::optional<std::size_t> lit = box.highlighted();
+    for (const std::size_t position : rows.visible_range()) {
+        const auto index = static_cast<std::size_t>(rows.rows()[position]);
+        if (index >= entries.size()) continue;
         const auto& [label, level] = entries[index];
-        const Rect entry{hits_.menu.x + 4, hits_.menu.y + 4 + (index - menu_.first) * kEntry, kWidth - 8, kEntry};
+        const Rect entry{clip.x, clip.y + position * row_height - rows.offset(), clip.width, row_height};
         hits_.menu_entries.emplace_back(entry, index);
         const bool removal = level == access::AccessLevel::kNoLevel;
-        // The entry Up, Down or the pointer picks gets the hover fill; the current level its check.
-        const float entry_radius = std::max(std::min(theme.corner_radius, kEntry / 2.0f), 0.0f);
-        if (view.menu_selected() == index)
-            sink.fill_rounded_rect_uniform(entry, entry_radius, ui_paint::from_linear(theme.hover));
-        if (!removal && current == level)
+        // The lit entry (hovered, or reached with Up and Down) gets the hover fill; the current level its check.
+        const float entry_radius = std::max(std::min(theme.corner_radius, row_height / 2.0f), 0.0f);
+        if (lit == position) sink.fill_rounded_rect_uniform(entry, entry_radius, ui_paint::from_linear(theme.hover));
+        if (box.current == index)
             sink.icon("check",
-                      {hits_.menu.x + kWidth - m.inset - m.check_size, entry.y + (kEntry - m.check_size) / 2.0f,
+                      {frame.x + frame.width - m.inset - m.check_size, entry.y + (row_height - m.check_size) / 2.0f,
                        m.check_size, m.check_size},
-                      entry, inks.accent);
+                      clip, inks.accent);
         if (removal) sink.fill_rect({entry.x, entry.y, entry.width, 1.0f}, inks.line);
         const ui_paint::TextBuffer& shaped = index < view.menu_labels().size()
                                                  ? view.menu_labels()[index]
                                                  : badges_.label(fonts, label, m.title_size, m.title_line);
-        sink.text(shaped, entry.x + 8,
-                  entry.y + (kEntry - m.title_line) / 2.0f, entry,
+        sink.text(shaped, frame.x + m.inset, entry.y + (row_height - m.title_line) / 2.0f, clip,
                   removal ? ui_paint::from_word(theme.words[7]) : inks.ink);
     }
 }

@@ -35,7 +35,7 @@ struct PickerHits {
 };
 
 enum class SharePart : std::uint8_t {
-    kNone, kClose, kDone, kOption, kLevelCell, kToggle, kRemove, kOpenTeam, kMenuEntry, kResult, kAddButton
+    kNone, kClose, kDone, kOption, kLevelCell, kToggle, kRemove, kOpenTeam, kResult, kAddButton
 };
 
 // The part the pointer rests on; while a press is held only the pressed part shows, pressed

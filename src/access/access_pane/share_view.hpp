@@ -9,6 +9,7 @@
 //   view.sync(pane, directory);        // after draining the outbox, while the dialog shows
 //   for (ShareRequest& request : view.take_outbox()) pane.submit(request);
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -25,6 +26,7 @@
 #include "access/access_pane/sheet_fade.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_paint/text.hpp"
+#include "ui/ui_lists/combo_box.hpp"
 #include "ui/ui_lists/search_field.hpp"
 
 namespace velmar::principals {
@@ -88,6 +90,24 @@ ui_edit::FieldStyle share_search_style();
 // A one-line text input (it never wraps) with its placeholder, first text and style.
 ui_edit::TextField make_text_input(std::string placeholder, std::string_view initial, const ui_edit::FieldStyle& style,
                                    ui_paint::FontSystem& fonts);
+
+// A row's level menu: the item's levels, then "Remove access" (kNoLevel), each a label and a
+// level; rows one button height (28) and 4 high.
+struct LevelMenuEntries {
+    std::vector<std::pair<std::string, access::AccessLevel>> entries;
+    float row_height() const noexcept { return 32.0f; }
+    std::string_view label(std::size_t option) const { return entries[option].first; }
+};
+using LevelCombo = ui_lists::ComboBox<LevelMenuEntries>;
+// The menu's list is 220 wide and keeps its rows within 240; the control measures of the normal
+// density (14 / 20, 30 high, padding 10) style its list.
+inline constexpr float kLevelMenuWidth = 220.0f;
+ui_edit::FieldStyle level_menu_style();
+// The combo box keeps a pointer to its entries, so both live together and never move.
+struct LevelMenu {
+    LevelMenuEntries source;
+    LevelCombo box{source, level_menu_style(), {240.0f, false}, 0};
+};
 
 class ShareView {
 public:
@@ -156,7 +176,7 @@ public:
     void release_open_team();
     void dismiss_notice() { notice_.reset(); }
     void close_level_menu() {
-        level_menu_.reset();
+        menu_->box.close_list();
         menu_target_.reset();
     }
 
@@ -206,19 +226,21 @@ public:
     bool search_shown() const { return search_shown_; }
     bool search_focus() const { return search_focus_; }
     std::string search_text() const { return search_ ? search_->field.text() : std::string(); }
-    const std::optional<std::vector<std::pair<std::string, access::AccessLevel>>>& level_menu() const {
-        return level_menu_;
+    // The open level menu's entries; none while it is closed.
+    const std::vector<std::pair<std::string, access::AccessLevel>>* level_menu() const {
+        return menu_->box.is_open() ? &menu_->source.entries : nullptr;
     }
+    const LevelCombo& level_combo() const { return menu_->box; }
     const std::optional<access::Principal>& menu_target() const { return menu_target_; }
-    // The level menu's entry that Up, Down and Enter work on, and that the pointer hovers.
-    std::size_t menu_selected() const { return menu_selected_; }
-    // The pointer over an entry of the open menu selects it; true when the selection moved.
-    bool hover_menu_entry(std::size_t entry) {
-        if (!level_menu_ || entry >= level_menu_->size() || entry == menu_selected_) return false;
-        menu_selected_ = entry;
-        dirty_ = true;
-        return true;
-    }
+    // The entry Up, Down and Enter work on and the pointer hovers; none until one is lit.
+    std::optional<std::size_t> menu_highlighted() const { return menu_->box.highlighted(); }
+    // The pointer on the open menu, through its combo box: a press inside its list is taken (a
+    // row picks its entry), one outside closes it picking nothing and is not; a move lights the
+    // row under the pointer; a wheel step moves its rows whatever lies under the pointer.
+    bool press_menu(float x, float y);
+    bool move_menu(float x, float y);
+    void release_menu();
+    bool scroll_menu(float delta);
 
 private:
     ShareRow build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
@@ -255,11 +277,12 @@ private:
     std::vector<access::Principal> results_from_;
     bool search_shown_ = false;
     bool search_focus_ = false;
-    std::optional<std::vector<std::pair<std::string, access::AccessLevel>>> level_menu_;
+    std::unique_ptr<LevelMenu> menu_ = std::make_unique<LevelMenu>();
     std::vector<ui_paint::TextBuffer> menu_labels_;
     std::optional<ui_paint::Rect> last_host_;  // the host the last layout was given
     std::optional<access::Principal> menu_target_;
-    std::size_t menu_selected_ = 0;
+    // The menu hangs under the target row's level cell, right-aligned with it.
+    void place_menu();
     std::optional<std::string> notice_;
     access::TeamId notice_team_ = 0;
     std::vector<access::ShareRequest> outbox_;
