@@ -34,6 +34,10 @@ class Directory;
 }
 namespace velmar::ui_frames {
 class FloatWindow;
+enum class CursorKind : std::uint8_t;
+}
+namespace velmar::ui_paint {
+class PaintSink;
 }
 
 namespace velmar::access_pane {
@@ -109,8 +113,44 @@ struct LevelMenu {
     LevelCombo box{source, level_menu_style(), {240.0f, false}, 0};
 };
 
+class SharePointer;
+class ShareDialogPainter;
+struct ShareHits;
+
 class ShareView {
 public:
+    ShareView();
+    ~ShareView();
+    ShareView(ShareView&&) noexcept;
+    ShareView& operator=(ShareView&&) noexcept;
+
+    // What the host drives, once a frame and for each pointer event, through the dialog's own
+    // pointer and painter. `layout` sizes and places everything for the host area at `scale`
+    // device pixels a point (the inner `layout` and `layout_rows`); `paint` draws the dialog,
+    // `paint_menu` what hangs over it (the search's results and the open level menu) in the
+    // host's overlay pass. Points are logical pixels of the host.
+    void layout(ui_paint::Rect host, const ui_paint::Theme& theme, float scale, ui_paint::FontSystem& fonts,
+                const PhotoLookup& photos = {});
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+               ui_paint::Rect host, const PhotoLookup& photos = {});
+    void paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                    ui_paint::Rect host, const PhotoLookup& photos = {});
+    // Each true when the dialog took the event (it is open); a move and the pointer leaving say
+    // whether anything shown changed.
+    bool pointer_down(float x, float y);
+    bool pointer_move(float x, float y);
+    bool pointer_up(float x, float y);
+    bool pointer_left();
+    // A wheel step, `delta` in lines, positive away from the user: three rows a line.
+    bool scroll(float x, float y, float delta);
+    // The sheet's resize shape for the point while open; none (no preference) while closed.
+    std::optional<ui_frames::CursorKind> cursor_at(float x, float y) const;
+    // The focused search shows its caret in the blink's lit phase.
+    void set_caret_visible(bool visible);
+    // Where the last paint put what the pointer can press.
+    const ShareHits& hits() const;
+    const SharePointer& pointer() const { return *pointer_; }
+
     // The search field is made with the first fonts and shaped again with later ones, or when the
     // look's change counter `look` moved (a new font or text size); until then the dialog takes no
     // typing.
@@ -278,6 +318,8 @@ private:
     bool search_shown_ = false;
     bool search_focus_ = false;
     std::unique_ptr<LevelMenu> menu_ = std::make_unique<LevelMenu>();
+    std::unique_ptr<SharePointer> pointer_;
+    std::unique_ptr<ShareDialogPainter> painter_;
     std::vector<ui_paint::TextBuffer> menu_labels_;
     std::optional<ui_paint::Rect> last_host_;  // the host the last layout was given
     std::optional<access::Principal> menu_target_;

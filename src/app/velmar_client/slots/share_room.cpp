@@ -23,9 +23,7 @@ principals::Directory offline_access_directory() {
     return directory;
 }
 
-ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(directory)) {
-    painter_.set_caret_visible(true);  // a blink starts lit
-}
+ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(directory)) {}
 
 bool ShareRoom::open(access_pane::ShareItem item) {
     if (modal_open()) return false;
@@ -91,7 +89,7 @@ std::optional<std::uint64_t> ShareRoom::caret_owner() const {
 }
 
 void ShareRoom::show_caret(bool visible) {
-    painter_.set_caret_visible(visible);
+    view_.set_caret_visible(visible);
     repaint_ = true;
 }
 
@@ -165,19 +163,19 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
     if (!view_.is_open()) return false;
     bool changed = false;
     switch (event.kind) {
-        case RunnerKind::kPointerMoved: changed = pointer_.pointer_move(view_, painter_.hits(), at, host); break;
-        case RunnerKind::kPointerLeft: changed = pointer_.pointer_left(view_); break;
+        case RunnerKind::kPointerMoved: changed = view_.pointer_move(at.x, at.y); break;
+        case RunnerKind::kPointerLeft: changed = view_.pointer_left(); break;
         case RunnerKind::kPressed:
             if (event.button != 0) return false;
-            pointer_.pointer_down(view_, painter_.hits(), at);
+            view_.pointer_down(at.x, at.y);
             changed = true;
             break;
         case RunnerKind::kReleased:
             if (event.button != 0) return false;
-            pointer_.pointer_up(view_, painter_.hits(), at);
+            view_.pointer_up(at.x, at.y);
             changed = true;
             break;
-        case RunnerKind::kWheel: changed = painter_.scroll(view_, pointer_at_, wheel_lines(event)); break;
+        case RunnerKind::kWheel: changed = view_.scroll(pointer_at_.x, pointer_at_.y, wheel_lines(event)); break;
         case RunnerKind::kKey:
             if (event.flag) changed = key(event.text);
             break;
@@ -194,7 +192,7 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
 CursorShape ShareRoom::cursor_at(ui_paint::Point at) const {
     std::optional<ui_frames::CursorKind> edge;
     if (picker_.is_open()) edge = picker_pointer_.cursor_at(picker_, picker_painter_.hits(), at);
-    else if (view_.is_open()) edge = pointer_.cursor_at(view_, painter_.hits(), at);
+    else if (view_.is_open()) edge = view_.cursor_at(at.x, at.y);
     if (!edge) return CursorShape::kDefault;
     return cursor_shape_of(*edge);
 }
@@ -210,22 +208,20 @@ void ShareRoom::layout(ui_paint::Rect host, const ui_paint::Theme& theme, ui_pai
     if (!sheet_visible()) return;
     view_.apply_look(fonts, look_);
     if (std::exchange(picker_look_, look_) != look_) picker_.build_rows();
-    pointer_.follow(view_);
-    painter_.set_scale(scale_);
-    painter_.layout(view_, host, theme, fonts, photos_.lookup(scale_), &pointer_);
+    view_.layout(host, theme, scale_, fonts, photos_.lookup(scale_));
     picker_painter_.layout(picker_, host, fonts, &picker_pointer_);
 }
 
 void ShareRoom::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       ui_paint::Rect host) {
     const access_pane::PhotoLookup photos = photos_.lookup(scale_);
-    painter_.paint(sink, theme, fonts, view_, host, photos, &pointer_);
+    view_.paint(sink, theme, fonts, host, photos);
     picker_painter_.paint(sink, theme, fonts, picker_, host, &picker_pointer_);
 }
 
 void ShareRoom::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                               ui_paint::Rect host) {
-    painter_.paint_popups(sink, theme, fonts, view_, host, photos_.lookup(scale_), &pointer_);
+    view_.paint_menu(sink, theme, fonts, host, photos_.lookup(scale_));
 }
 
 }  // namespace velmar::velmar_client

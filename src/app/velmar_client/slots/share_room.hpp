@@ -126,7 +126,7 @@ public:
 
     const access_pane::ShareView& view() const { return view_; }
     const principals::Directory& directory() const { return directory_; }
-    const access_pane::ShareHits& hits() const { return painter_.hits(); }
+    const access_pane::ShareHits& hits() const { return view_.hits(); }
     const access_pane::AudiencePicker& picker() const { return picker_; }
     const access_pane::PickerHits& picker_hits() const { return picker_painter_.hits(); }
     const access_pane::PickerPointer& picker_pointer() const { return picker_pointer_; }
@@ -137,8 +137,6 @@ private:
 
     principals::Directory directory_;
     access_pane::ShareView view_;
-    access_pane::SharePointer pointer_;
-    access_pane::ShareDialogPainter painter_;
     access_pane::AudiencePicker picker_;
     access_pane::PickerPointer picker_pointer_;
     access_pane::AudiencePickerPainter picker_painter_;
