@@ -32,21 +32,30 @@ void ShareView::paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     painter_->paint_popups(sink, theme, fonts, *this, host, photos, pointer_.get());
 }
 
-bool ShareView::pointer_down(float x, float y) { return pointer_->pointer_down(*this, painter_->hits(), {x, y}); }
+bool ShareView::pointer_down(float x, float y) {
+    const bool taken = pointer_->pointer_down(*this, painter_->hits(), {x, y});
+    follow_cell_buttons(pointer_->hover(), pointer_->held());
+    return taken;
+}
 
 bool ShareView::pointer_move(float x, float y) {
-    return pointer_->pointer_move(*this, painter_->hits(), {x, y}, last_host_.value_or(ui_paint::Rect{}));
+    const bool changed =
+        pointer_->pointer_move(*this, painter_->hits(), {x, y}, last_host_.value_or(ui_paint::Rect{}));
+    follow_cell_buttons(pointer_->hover(), pointer_->held());
+    return changed;
 }
 
 bool ShareView::pointer_up(float x, float y) {
     const bool taken = open_;
     pointer_->pointer_up(*this, painter_->hits(), {x, y});
+    follow_cell_buttons(pointer_->hover(), pointer_->held());
     return taken;
 }
 
 bool ShareView::pointer_left() {
     if (!open_) return false;
     const bool changed = pointer_->pointer_left(*this);
+    follow_cell_buttons(pointer_->hover(), pointer_->held());
     if (changed) dirty_ = true;
     return changed;
 }
@@ -59,6 +68,22 @@ bool ShareView::scroll(float x, float y, float delta) {
 
 std::optional<ui_frames::CursorKind> ShareView::cursor_at(float x, float y) const {
     return pointer_->cursor_at(*this, painter_->hits(), {x, y});
+}
+
+void ShareView::follow_cell_buttons(const ShareHover& hover, bool held) {
+    constexpr std::pair<RowPart, SharePart> kParts[] = {
+        {RowPart::kLevelCell, SharePart::kLevelCell}, {RowPart::kRemoveButton, SharePart::kRemove},
+        {RowPart::kToggle, SharePart::kToggle}};
+    for (const auto& [part, shown] : kParts) {
+        CellButtonState& state = cell_buttons_[static_cast<std::size_t>(part)];
+        const bool named = hover.part == shown;
+        // A held press shows hovered only while the pointer stays over its part.
+        const std::uint8_t hovered = named && (!held || hover.pressed) ? 1 : 0;
+        const std::uint8_t pressed = named && held ? 1 : 0;
+        if (state.hovered != hovered || state.pressed != pressed) dirty_ = true;
+        state.hovered = hovered;
+        state.pressed = pressed;
+    }
 }
 
 void ShareView::set_caret_visible(bool visible) { painter_->set_caret_visible(visible); }

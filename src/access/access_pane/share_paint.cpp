@@ -106,6 +106,20 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
     return {sheet.x + m.padding, sheet.y + m.header, sheet.width - 2 * m.padding, sheet.height - m.header - m.padding};
 }
 
+// A cell button's record applies to the row its part's records name; every other row rests.
+ui_paint::LookState cell_look(const CellButtonState& record, bool named) {
+    if (!named || (!record.hovered && !record.focused)) return ui_paint::LookState::Rest;
+    return record.pressed || record.focused ? ui_paint::LookState::Down : ui_paint::LookState::Hover;
+}
+
+ui_paint::ButtonView cell_view(const CellButtonState& record, bool named, const Rect& rect) {
+    ui_paint::ButtonView view{rect};
+    view.hovered = named && (record.hovered || record.focused);
+    view.pressed = view.hovered && (record.pressed || record.focused);
+    view.enabled = record.enabled != 0;
+    return view;
+}
+
 ui_paint::LookState look_of(const ShareHover& hover, SharePart part) {
     if (!hover.is(part)) return ui_paint::LookState::Rest;
     return hover.pressed ? ui_paint::LookState::Down : ui_paint::LookState::Hover;
@@ -216,6 +230,7 @@ void ShareDialogPainter::layout(ShareView& view, Rect host, const ui_paint::Them
         rows_.first = 0;  // the next item opens at its top
         return;
     }
+    if (input != nullptr) view.follow_cell_buttons(input->hover(), input->held());
     view.layout(host, fonts, input != nullptr ? &input->sheet() : nullptr, rows_);
     view.layout_rows(theme, scale_, view.placed().list, rows_.first, photos, fonts);
     refresh_option_rows(*view.item(), view.placed().general_access.width, fonts);
@@ -308,9 +323,8 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
             // The cell is a button in its state: idle, hovered, or held down while pressed on it.
             const Rect& level_rect = cell.level_cell;
             const float centre_y = level_rect.y + level_rect.height / 2.0f;
-            const ui_paint::LookState state = !hover.is_row(SharePart::kLevelCell, row.key) ? ui_paint::LookState::Rest
-                                              : hover.pressed                             ? ui_paint::LookState::Down
-                                                                                          : ui_paint::LookState::Hover;
+            const ui_paint::LookState state = cell_look(view.cell_button(RowPart::kLevelCell),
+                                                        hover.is_row(SharePart::kLevelCell, row.key));
             ui_paint::paint_button(sink, level_rect, ui_paint::ButtonStyle::Plain, state, alpha, 1.0f, nullptr, m.title_line,
                                    theme);
             // The label from the cell's left, the caret at its right, both in the cell's ink.
@@ -322,28 +336,25 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
             Rgba cell_ink = ui_paint::from_word(ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, state).text);
             cell_ink.a *= alpha;
             sink.text(level, label_clip.x, centre_y - m.title_line / 2.0f, label_clip, cell_ink);
-            sink.icon("caret-down",
+            sink.icon(view.cell_button(RowPart::kLevelCell).icon,
                       {level_rect.x + level_rect.width - pad - m.check_size, centre_y - m.check_size / 2.0f,
                        m.check_size, m.check_size},
                       level_rect, cell_ink);
             hits_.level_cells.emplace_back(level_rect, index);
         }
-        // The cell buttons are icon buttons in their state, their icons at the buttons' size.
-        constexpr float kCellButtonIcon = 16.0f;
+        // The cell buttons are icon buttons in their records' states; "x" is drawn at the caret's size.
         if (row.remove_button) {
-            ui_paint::ButtonView state{cell.remove_button};
-            state.hovered = hover.is_row(SharePart::kRemove, row.key);
-            state.pressed = state.hovered && hover.pressed;
-            ui_paint::paint_icon_button(sink, state, "x", cell.remove_button, m.check_size, look.fill, inks.secondary,
-                                        theme, alpha);
+            const CellButtonState& record = view.cell_button(RowPart::kRemoveButton);
+            const ui_paint::ButtonView state = cell_view(record, hover.is_row(SharePart::kRemove, row.key), cell.remove_button);
+            ui_paint::paint_icon_button(sink, state, record.icon, cell.remove_button, m.check_size, look.fill,
+                                        inks.secondary, theme, alpha);
             hits_.removes.emplace_back(cell.remove_button, index);
         }
         if (row.toggle) {
-            ui_paint::ButtonView state{cell.toggle};
-            state.hovered = hover.is_row(SharePart::kToggle, row.key);
-            state.pressed = state.hovered && hover.pressed;
-            ui_paint::paint_icon_button(sink, state, row.expanded ? "caret-down" : "caret-right", cell.toggle,
-                                        kCellButtonIcon, look.fill, inks.secondary, theme, alpha);
+            const CellButtonState& record = view.cell_button(RowPart::kToggle);
+            const ui_paint::ButtonView state = cell_view(record, hover.is_row(SharePart::kToggle, row.key), cell.toggle);
+            ui_paint::paint_icon_button(sink, state, row.expanded ? std::string("caret-down") : record.icon, cell.toggle,
+                                        record.icon_size, look.fill, inks.secondary, theme, alpha);
             hits_.toggles.emplace_back(cell.toggle, index);
         }
     }
@@ -500,7 +511,7 @@ void ShareDialogPainter::paint_menu(ui_paint::PaintSink& sink, const ui_paint::T
         const float entry_radius = std::max(std::min(theme.corner_radius, row_height / 2.0f), 0.0f);
         if (lit == position) sink.fill_rounded_rect_uniform(entry, entry_radius, ui_paint::from_linear(theme.hover));
         if (box.current == index)
-            sink.icon("check",
+            sink.icon(view.check_button().icon,
                       {frame.x + frame.width - m.inset - m.check_size, entry.y + (row_height - m.check_size) / 2.0f,
                        m.check_size, m.check_size},
                       clip, inks.accent);

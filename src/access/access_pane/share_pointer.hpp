@@ -70,6 +70,8 @@ public:
     void follow(const ShareView& view);
 
     const ShareHover& hover() const { return hover_; }
+    // A press is held on a part: `hover` names that part until the release.
+    bool held() const { return armed_ != SharePart::kNone; }
     // Where the user moved or sized the sheet; the painter centres it until then.
     const ui_frames::FloatWindow& sheet() const { return sheet_; }
 

@@ -8,6 +8,7 @@
 //   view.set_item(item);               // "Share…": watches the item
 //   view.sync(pane, directory);        // after draining the outbox, while the dialog shows
 //   for (ShareRequest& request : view.take_outbox()) pane.submit(request);
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -116,6 +117,17 @@ struct LevelMenu {
 class SharePointer;
 class ShareDialogPainter;
 struct ShareHits;
+struct ShareHover;
+
+// How a cell button of the rows shows: its icon at 16 in a box rounded by 6, and whether it is
+// hovered, pressed, focused and enabled (one a byte, as the painter reads them).
+struct CellButtonState {
+    std::string icon;
+    float icon_size = 16.0f;
+    float radius = 6.0f;
+    std::uint8_t hovered = 0, pressed = 0, focused = 0, enabled = 1;
+    friend bool operator==(const CellButtonState&, const CellButtonState&) = default;
+};
 
 class ShareView {
 public:
@@ -150,6 +162,14 @@ public:
     // Where the last paint put what the pointer can press.
     const ShareHits& hits() const;
     const SharePointer& pointer() const { return *pointer_; }
+    // The row parts' buttons (level cell, remove, toggle) as the hover and press records leave
+    // them; the part the records name shows in its record's state, every other row rests.
+    const CellButtonState& cell_button(RowPart part) const { return cell_buttons_[static_cast<std::size_t>(part)]; }
+    // The level menu's check mark.
+    const CellButtonState& check_button() const { return check_button_; }
+    // After each pointer event and before painting: `hover` names the part under the pointer,
+    // or the pressed one while `held`.
+    void follow_cell_buttons(const ShareHover& hover, bool held);
 
     // The search field is made with the first fonts and shaped again with later ones, or when the
     // look's change counter `look` moved (a new font or text size); until then the dialog takes no
@@ -318,6 +338,9 @@ private:
     bool search_shown_ = false;
     bool search_focus_ = false;
     std::unique_ptr<LevelMenu> menu_ = std::make_unique<LevelMenu>();
+    std::array<CellButtonState, 3> cell_buttons_{CellButtonState{"caret-down"}, CellButtonState{"x"},
+                                                 CellButtonState{"caret-right"}};
+    CellButtonState check_button_{"check"};
     std::unique_ptr<SharePointer> pointer_;
     std::unique_ptr<ShareDialogPainter> painter_;
     std::vector<ui_paint::TextBuffer> menu_labels_;
