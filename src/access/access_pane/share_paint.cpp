@@ -169,9 +169,6 @@ std::vector<Rect> paint_options(ui_paint::PaintSink& sink, const SheetLook& look
     return placed;
 }
 
-// The notice's width: the sheet less its padding and four insets, never under 80.
-float notice_width(const ShareMetrics& m) { return std::max(m.sheet_width - 2 * m.padding - 4 * m.inset, 80.0f); }
-
 // Relative luminance of an sRGB colour, its bytes decoded with the standard transfer.
 float srgb_luminance(Rgba colour) {
     const auto linear = [](std::uint8_t byte) {
