@@ -369,6 +369,39 @@ TEST_F(SharePointerDialog, AHeldPressFollowsItsRowWhenTheRowsAreBuiltAgainUnderI
     EXPECT_EQ(*view.menu_target(), bruno_principal);
 }
 
+// The level cell's button record follows the pointer: hovered over it, pressed while a press on it
+// is held, shown hovered only while the held press stays over it, and back at rest after the release.
+TEST_F(SharePointerDialog, TheLevelCellsButtonRecordFollowsHoverAndAHeldPress) {
+    const Rect cell = part_of(painter.hits().level_cells, *row_of("t:3"));
+    const Point over = centre_of(cell), off{cell.x - 60.0f, cell.y + cell.height / 2.0f};
+    const CellButtonState& record = view.cell_button(RowPart::kLevelCell);
+    EXPECT_EQ(record.icon, "caret-down");
+    EXPECT_EQ(record.enabled, 1);
+    enum class Step { kMove, kDown, kUp };
+    constexpr std::tuple<Step, bool, int, int> kSteps[] = {
+        // step       over   hovered pressed
+        {Step::kMove, true,  1, 0},
+        {Step::kDown, true,  1, 1},
+        {Step::kMove, false, 0, 1},  // wandered off: held, not shown pressed
+        {Step::kMove, true,  1, 1},  // and back
+        {Step::kMove, false, 0, 1},
+        {Step::kUp,   false, 0, 0},  // released elsewhere: nothing opens
+    };
+    for (auto [step, on_cell, hovered, pressed] : kSteps) {
+        const Point at = on_cell ? over : off;
+        if (step == Step::kMove) move(at);
+        else if (step == Step::kDown) pointer.pointer_down(view, painter.hits(), at);
+        else pointer.pointer_up(view, painter.hits(), at);
+        paint();
+        SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step) << " over " << on_cell);
+        EXPECT_EQ(record.hovered, hovered);
+        EXPECT_EQ(record.pressed, pressed);
+    }
+    EXPECT_FALSE(view.level_menu() != nullptr);
+    EXPECT_EQ(view.cell_button(RowPart::kToggle).icon, "caret-right");
+    EXPECT_EQ(view.check_button().icon, "check");
+}
+
 TEST_F(SharePointerDialog, GeneralAccessSendsOnlyANewChoice) {
     ASSERT_EQ(painter.hits().options.size(), 2u);
     click(centre_of(painter.hits().options[0].first));  // already selected
