@@ -161,7 +161,6 @@ public:
     void set_caret_visible(bool visible);
     // Where the last paint put what the pointer can press.
     const ShareHits& hits() const;
-    const SharePointer& pointer() const { return *pointer_; }
     // The row parts' buttons (level cell, remove, toggle) as the hover and press records leave
     // them; the part the records name shows in its record's state, every other row rests.
     const CellButtonState& cell_button(RowPart part) const { return cell_buttons_[static_cast<std::size_t>(part)]; }

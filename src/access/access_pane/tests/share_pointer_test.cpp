@@ -335,6 +335,19 @@ TEST_F(SharePointerDialog, LevelMenuChangesOrRemovesAccess) {
     ASSERT_EQ(sent<access::action::Grant>().size(), 1u);
     EXPECT_EQ(sent<access::action::Grant>()[0].level, AccessLevel::kEditor);
 
+    // From the keyboard: the menu opens lit on the row's level (now Editor), Down lights the next
+    // and Enter picks it; Escape closes it sending nothing.
+    open_menu();
+    view.on_key(ShareKey::kDown);
+    view.on_key(ShareKey::kEnter);
+    host_passes(1);
+    ASSERT_EQ(sent<access::action::Grant>().size(), 2u);
+    EXPECT_EQ(sent<access::action::Grant>()[1].level, AccessLevel::kOwner);
+    open_menu();
+    view.on_key(ShareKey::kEscape);
+    EXPECT_FALSE(view.level_menu() != nullptr);
+    EXPECT_TRUE(view.is_open());
+
     open_menu();
     click(centre_of(painter.hits().menu_entries[3].first));
     EXPECT_EQ(sent<access::action::RemoveAccess>().size(), 1u);
