@@ -270,6 +270,10 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     deck_services.step = [&](float step_dt) {
         return p.viewer->advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
     };
+    deck_services.target_size = [&p](std::uint64_t id) {
+        const dashboard_gfx::PixelSize size = p.renderer->target_size(static_cast<WindowId>(id));
+        return std::pair<std::uint32_t, std::uint32_t>{size.width, size.height};
+    };
     deck_services.first_anim = [this, &p](std::chrono::steady_clock::time_point now) {
         return p.observer ? p.observer->take_first_anim(now) : std::nullopt;
     };
@@ -503,6 +507,10 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
     absorb_held_notices(window, viewer);
     DeckUpdateServices deck_services;
     deck_services.clock_ms = [] { return dashboard::clock_now_ms(); };
+    deck_services.target_size = [&p](std::uint64_t id) {
+        const dashboard_gfx::PixelSize size = p.renderer->target_size(static_cast<WindowId>(id));
+        return std::pair<std::uint32_t, std::uint32_t>{size.width, size.height};
+    };
     deck_services.step = [&](float step_dt) {
         return viewer.advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
     };
