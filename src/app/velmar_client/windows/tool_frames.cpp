@@ -48,8 +48,11 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
     // The browser's own window is drawn by the frame loop from the root viewer's browser layer;
     // every other tool window's content paints its own sheet.
     if (slot == 0) return idle_outcome(*record);
-    auto* content = dynamic_cast<SatelliteContent*>(tool_panes_of(app)[slot].get());
-    VELMAR_ASSERT(content, "internal error: entered unreachable code: which named it");
+    ToolPanePort* pane = tool_panes_of(app)[slot].get();
+    VELMAR_ASSERT(pane, "internal error: entered unreachable code: which named it");
+    // Every tool content paints a sheet; a pane that paints none has nothing to send.
+    auto* content = dynamic_cast<SatelliteContent*>(pane);
+    if (!content) return idle_outcome(*record);
 
     const auto [width, height, scale] = satellite_frame_begin(*record, services);
     const FrameRect area{0, 0, width / scale, height / scale};
