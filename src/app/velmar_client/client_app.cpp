@@ -439,6 +439,7 @@ void ClientApp::start_persistence() {
 void ClientApp::persist_turn() {
     if (!persist_drive_ || windows_of(*app_).empty()) return;
     persist_drive_->set_drag_under_way(carry_of(*app_).has_value());
+    persist_drive_->host().hold_share_ask(root_input_ && root_input_->gallery().on());
     PersistTurn turn = persist_drive_->step(pending_persist_request_of(*app_), !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
@@ -448,6 +449,7 @@ void ClientApp::persist_turn() {
                                       .say = [](std::string_view line) { say(std::string(line)); }};
         serve_windows_tab_asks(*app_, turn.tab_asks, *cards_.windows(), services, cards_.notices());
     }
+    if (font_system_) cards_.reconcile(*app_, *font_system_);
     if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
     // One "sweep" a step the user took in the browser; any other change of the turn shares one.
     const std::uint32_t sweeps = std::max<std::uint32_t>(turn.redraw ? 1 : 0, turn.browser_requests);

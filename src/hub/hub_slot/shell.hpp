@@ -86,6 +86,7 @@ struct FedShell {
     // The assistants' context fetches by role and the grants fetch: a newer ask of the same role
     // replaces the older, whose reply is then dropped as unmatched.
     std::optional<session::RestId> grants_fetch;
+    std::uint64_t directories_adopted = 0;  // user directories the live session took
     std::vector<std::pair<session::RestId, AssistantRole>> listing_fetches;
     std::vector<std::pair<session::RestId, AssistantRole>> prompt_fetches;
 };

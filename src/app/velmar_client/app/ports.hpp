@@ -67,13 +67,12 @@ public:
     // The layer moves into its own window (a floating frame filling it) or back into the scene.
     virtual void set_windowed(bool windowed) { (void)windowed; }
     virtual bool windowed() const { return false; }
-    // Its window's frame: advance by `dt` (true while animating), then paint into `out`.
+    // Its motion over `dt`; true while animating.
     virtual bool advance(float dt) { (void)dt; return false; }
     // The font changed: shaped texts and measured widths are stale.
     virtual void invalidate_text() {}
     // The interface size changed: the look's text sizes and spacing steps.
     virtual void set_text_scale(const TextScale& scale) { (void)scale; }
-    virtual void paint(FrameRect area, float scale, std::vector<PaintedItem>& out) { (void)area, (void)scale, (void)out; }
 };
 
 // One dashboard open in a viewer: its panel's id (unique in the process) and caption.
@@ -399,11 +398,8 @@ public:
     virtual void close_panel() {}
     virtual void open_panel(std::uint64_t now_ms) { (void)now_ms; }
     // One frame of its window: place at `area` (logical), step by `dt`, draw; true while it
-    // animates. Then paint the view, with `tint` over a dark theme's window.
+    // animates.
     virtual bool step(FrameRect area, float dt, float scale) { (void)area, (void)dt, (void)scale; return false; }
-    virtual void paint_tool_view(FrameRect area, float scale, const std::array<float, 3>& tint, std::vector<PaintedItem>& out) {
-        (void)area, (void)scale, (void)tint, (void)out;
-    }
 };
 
 // The workspace record's look, each field as stored.

@@ -13,6 +13,10 @@
 
 #include "app/velmar_client/app/window_types.hpp"
 
+namespace velmar::ui_shell_gfx {
+struct NoticeRecords;
+}  // namespace velmar::ui_shell_gfx
+
 namespace velmar::velmar_client {
 
 // One painted item of a tool window's view: a tag and its values, compared by value (a NaN
@@ -82,12 +86,13 @@ struct ToolFrameState {
     bool wants_frame = false;     // animating at the last frame: one more follows
     bool frame_produced = false;
     bool unchanged = false;
-    std::vector<PaintedItem> paint;  // the view as painted this frame
     // Since the last frame tail: a picture went to the renderer, it came back presented, the
     // painter still had work; the visibility the renderer reported (2: none yet).
     bool submitted = false, presented = false, busy = false;
     std::uint8_t visibility = 2;
     RenderLedger rendered;  // the window's reports merged at its frames
+    // What the renderer last painted for the window, from its paint-records notices.
+    std::shared_ptr<const ui_shell_gfx::NoticeRecords> paint_records;
 };
 
 // The persistence host's change counters, the principal and the panel count as last seen: the

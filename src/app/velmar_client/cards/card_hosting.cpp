@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 #include <fmt/core.h>
@@ -44,12 +45,23 @@ void CardHosting::start(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared
 bool CardHosting::serve(App& app, const Pieces& pieces) {
     DvHost* cards = root(app);
     if (!cards || !pieces.viewer || !pieces.fonts) return false;
-    const docking::DockStyle dock;
-    const tabpane::TabStyle style = tabpane::TabStyle::derive(dock, tab_strip_style(*look_of(app)));
-    bool changed = pump_card_host(*cards, pieces.viewer->stage().panels(), press_, style, *pieces.fonts, notices_);
+    bool changed = pump_card_host(*cards, pieces.viewer->stage().panels(), press_, notices_);
     if (const std::optional<ui_core::Point> asked = cards->take_workspace_ask())
         changed = open_workspace_menu(app, pieces, *asked) || changed;
     return show_notices(pieces) || changed;
+}
+
+void CardHosting::reconcile(App& app, ui_paint::FontSystem& fonts) {
+    const docking::DockStyle dock;
+    const tabpane::TabStyle style = tabpane::TabStyle::derive(dock, tab_strip_style(*look_of(app)));
+    for (DashboardWindow& window : windows_of(app)) {
+        // Only the data-view host itself reconciles; another hosted component keeps its own tabs.
+        if (!window.hosted || typeid(*window.hosted) != typeid(DvHost)) continue;
+        auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get());
+        if (!viewer) continue;
+        if (static_cast<DvHost&>(*window.hosted).reconcile_tabs(viewer->stage().panels(), style, fonts))
+            window.redraw.emplace_back("damage");
+    }
 }
 
 bool CardHosting::open_workspace_menu(App& app, const Pieces& pieces, ui_paint::Point at) {

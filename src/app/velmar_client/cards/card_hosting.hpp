@@ -45,6 +45,9 @@ public:
     // One pump of the root window's host over the root viewer's dashboards; true when something
     // shown changed.
     bool serve(App& app, const Pieces& pieces);
+    // The picks of every dashboard window's data-view host reach its tabs, root window first; a
+    // window whose tabs changed gets "damage". Once a persistence drain.
+    void reconcile(App& app, ui_paint::FontSystem& fonts);
     // The workspace menu at `at` with the rows the focused dashboard or the overview offers.
     bool open_workspace_menu(App& app, const Pieces& pieces, ui_paint::Point at);
     // The newest line waiting for the user goes to the prompt; all are logged.

@@ -25,9 +25,8 @@ namespace velmar::velmar_client {
 namespace shell = ui_shell_gfx;
 
 bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_core::Point at,
-                    const tabpane::TabStyle& style, tabpane::FontSystem& fonts, std::vector<std::string>& notices) {
-    bool changed = host.route_verbs(panels, at);
-    changed = host.reconcile_tabs(panels, style, fonts) || changed;
+                    std::vector<std::string>& notices) {
+    const bool changed = host.route_verbs(panels, at);
     for (std::string& line : host.take_notices()) notices.push_back(std::move(line));
     return changed;
 }

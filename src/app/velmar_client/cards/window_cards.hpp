@@ -6,7 +6,7 @@
 // served here too. Frame thread only.
 //
 //   if (auto taken = card_host_input(host, event, area)) return;      // input, before the stage
-//   if (pump_card_host(host, panels, pressed_at, style, fonts, notices)) repaint();
+//   if (pump_card_host(host, panels, pressed_at, notices)) repaint();
 //   painter.paint(host, sink, theme, fonts, area);                      // over the frame
 #include <cstdint>
 #include <functional>
@@ -42,11 +42,11 @@ class PersistHost;
 struct MenuState;
 struct PanelStatus;
 
-// One pump: the panes' "dataview:configure" and "tabpane:tabs" commands open their menus at `at`,
-// the picks are reconciled with the tabs, and the host's notices are appended to `notices`. True
-// when anything shown changed.
+// The panes' "dataview:configure" and "tabpane:tabs" commands open their menus at `at`, and the
+// host's notices are appended to `notices`. True when anything shown changed. The picks reach the
+// tabs in the persistence drain (`CardHosting::reconcile`).
 bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_core::Point at,
-                    const tabpane::TabStyle& style, tabpane::FontSystem& fonts, std::vector<std::string>& notices);
+                    std::vector<std::string>& notices);
 
 // An event of the window while a room of the host is open: none when none is (the event goes on
 // to the stage; so does everything for a tab's own configure sheet), else whether something

@@ -315,17 +315,21 @@ void AppFrame::deliver_people() {
     const bool changed = users.drain(signed_in, *users_of(app_), avatar_tile_px(scale));
     if (users.busy()) ui_shell::perf_mark("live.users.busy", 1);
     if (!changed) return;
-    if (users.handed_out()) ui_shell::perf_mark("live.users.delivered", 1);
+    const bool copied = users.handed_out();
+    if (copied) ui_shell::perf_mark("live.users.delivered", 1);
     if (users.revision() != revision) {
         // The browser's rows name owners by the directory, as on the offline arm.
         if (persist_host_of(app_)) persist_host_of(app_)->set_directory();
         hand_directory_to_hosts(app_, &users_of(app_)->directory, users.revision());
     }
     // The rail asks again at its next paint for the photos it drew as initials.
-    for (DashboardWindow& window : windows_of(app_)) {
+    for (DashboardWindow& window : windows_of(app_))
         if (auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get())) viewer->stage().mark_chrome_dirty();
-        window.redraw.emplace_back("damage");
-    }
+    // Nothing handed to the windows: nothing of theirs to draw again. The threaded renderer still
+    // gets its damage: the photos reach it only through a root frame (there is no look channel
+    // that would let it take them by itself).
+    if (!copied) return;
+    for (DashboardWindow& window : windows_of(app_)) window.redraw.emplace_back("damage");
     // The tool windows that show people (the browser's owners, the Teams window) repaint too.
     for (SatelliteWindow* satellite : open_satellite_refs(app_))
         if (satellite->shown) satellite->redraw.emplace_back("damage");

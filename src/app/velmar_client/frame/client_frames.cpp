@@ -118,16 +118,6 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
     next_wake_.reset();
     const FramePieces p = pieces_();
     if (!p.loop) return {};
-    // The golden step goes first, so the redraws it asks for leave with this tick.
-    if (p.golden && p.root) {
-        p.golden->tick(now, golden_pieces_());
-        // The run is over and the loop ends with this wake: nothing more is stepped or scheduled.
-        if (p.golden->run().written) {
-            std::vector<std::pair<WindowId, std::string>> redraws;
-            for (auto& [window, reason] : take_redraw_requests(app_)) redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
-            return redraws;
-        }
-    }
     // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
     if (p.input) p.input->pump(app_, CardHosting::root(app_) && CardHosting::root(app_)->has_own_room());
     // What the Studio shows while the deck holds it still, for the runs that read the "[ui]" lines.
@@ -139,19 +129,10 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
     }
     note_main_prompt(app_, p.drive && p.drive->dialog_prompt().is_open() && !windows_of(app_).empty() &&
                                input_.dialog_window() == windows_of(app_).front().window_id);
-    std::vector<std::pair<WindowId, std::string>> redraws;
-    const bool golden = p.golden && p.root && p.golden->run().phase.kind != GoldenPhase::Kind::kDone;
-    // The frame loop's tick hands over what every window asked for up to here.
-    for (auto& [window, reason] : p.loop->tick(now, animation_requested, golden))
-        redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
-    drain_asset_editor_asks(app_);
-    if (cards_.windows()) cards_.windows()->prune(app_);
-    if (p.drive) {
-        // A preview recorded since the last tick shows in the browser's own window when it draws again.
-        const bool pending = p.drive->preview_pending();
-        if (preview_pending_ && !pending && satellites_of(app_)[0]) satellites_of(app_)[0]->redraw.emplace_back("damage");
-        preview_pending_ = pending;
-    }
+    // The windows follow their hosts before anything is timed: the browser between its window and
+    // the scene, the satellites shown or hidden, the inspector's size and the hub's asks of it,
+    // then the asset editor's asks.
+    if (p.browser) step_browser_window(app_, *p.browser, p.input && p.input->gallery().on());
     step_satellite_windows(app_);
     if (p.drive) {
         const bool over_browser = input_.browser_window() && input_.dialog_window() == *input_.browser_window();
@@ -159,7 +140,33 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
         if (shown != browser_dialog_shown_ && satellites_of(app_)[kBrowserSlot]) satellites_of(app_)[kBrowserSlot]->redraw.emplace_back("dialog");
         browser_dialog_shown_ = shown;
     }
-    if (p.browser) step_browser_window(app_, *p.browser, p.input && p.input->gallery().on());
+    drain_asset_editor_asks(app_);
+    if (cards_.windows()) cards_.windows()->prune(app_);
+    // The golden step samples the scene with the render thread's latest reports of the root window in it.
+    if (p.golden && p.root) {
+        const bool due = !p.golden->run().next_wake || now >= *p.golden->run().next_wake;
+        if (due && !p.golden->run().written && p.viewer)
+            if (const std::optional<float> drawn = absorb_held_notices(p.root->id(), *p.viewer)) root_drawn_ms_ = drawn;
+        p.golden->tick(now, golden_pieces_());
+        // The run is over and the loop ends with this wake: nothing more is stepped or scheduled.
+        if (p.golden->run().written) {
+            std::vector<std::pair<WindowId, std::string>> redraws;
+            for (auto& [window, reason] : take_redraw_requests(app_)) redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+            return redraws;
+        }
+    }
+    std::vector<std::pair<WindowId, std::string>> redraws;
+    const bool golden = p.golden && p.root && p.golden->run().phase.kind != GoldenPhase::Kind::kDone;
+    // The frame loop's tick: the fold and the pump, then the timers; it hands over what every
+    // window asked for up to here.
+    for (auto& [window, reason] : p.loop->tick(now, animation_requested, golden))
+        redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    if (p.drive) {
+        // A preview recorded since the last tick shows in the browser's own window when it draws again.
+        const bool pending = p.drive->preview_pending();
+        if (preview_pending_ && !pending && satellites_of(app_)[0]) satellites_of(app_)[0]->redraw.emplace_back("damage");
+        preview_pending_ = pending;
+    }
     next_wake_ = p.loop->next_wake();
     if (p.golden && p.root) {
         // Until the picture is written the run wakes once a frame period.
@@ -269,6 +276,10 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     deck_services.clock_ms = [] { return dashboard::clock_now_ms(); };
     deck_services.step = [&](float step_dt) {
         return p.viewer->advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+    };
+    deck_services.target_size = [&p](std::uint64_t id) {
+        const dashboard_gfx::PixelSize size = p.renderer->target_size(static_cast<WindowId>(id));
+        return std::pair<std::uint32_t, std::uint32_t>{size.width, size.height};
     };
     deck_services.first_anim = [this, &p](std::chrono::steady_clock::time_point now) {
         return p.observer ? p.observer->take_first_anim(now) : std::nullopt;
@@ -506,6 +517,10 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
     absorb_held_notices(window, viewer);
     DeckUpdateServices deck_services;
     deck_services.clock_ms = [] { return dashboard::clock_now_ms(); };
+    deck_services.target_size = [&p](std::uint64_t id) {
+        const dashboard_gfx::PixelSize size = p.renderer->target_size(static_cast<WindowId>(id));
+        return std::pair<std::uint32_t, std::uint32_t>{size.width, size.height};
+    };
     deck_services.step = [&](float step_dt) {
         return viewer.advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
     };
@@ -564,6 +579,7 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
     FrameOutcome outcome;
     if (p.browser && is_browser_window(app_, static_cast<std::uint64_t>(window))) {
         // The browser's own window: the browser fills it (its motion is stepped with the root frame).
+        const ui_shell::ScopedPerfSpan timed("browser.frame");
         const float s = scale > 0.0f ? scale : 1.0f;
         if (p.golden && p.golden->capture() && p.golden->browser_window()) p.renderer->request_readback(window);
         OverlayRecorder question;
@@ -620,7 +636,6 @@ shell::NoticeAnswer ClientFrames::on_render_notice(WindowId window, const shell:
     answer.time_ms = notice.presented_ms;
     answer.visible = notice.visible;
     const bool backlog = p.renderer && p.renderer->work_pending(window);
-    if (backlog) answer.animating = true;
 
     // The root window is the App's first dashboard window even before the shell handed it over.
     const std::optional<WindowRef> found =
@@ -648,7 +663,7 @@ shell::NoticeAnswer ClientFrames::on_render_notice(WindowId window, const shell:
     const NoticeEffects effects = route_render_notice(notice, situation);
     for (std::string_view mark : effects.marks) ui_shell::perf_mark(mark, 1);
     if (situation.window == NoticeWindow::kDashboard) apply_dashboard_notice(effects, notice, window, found->index);
-    if (situation.window == NoticeWindow::kSatellite) apply_satellite_notice(effects, slot);
+    if (situation.window == NoticeWindow::kSatellite) apply_satellite_notice(effects, notice, slot);
     if (effects.hold) held_notices_.push_back(notice);
     if (effects.hud_sample && hud_of(app_) && notice.tag == static_cast<std::uint8_t>(NoticeTag::kTimedReport))
         hud_of(app_)->sample_frame_time(notice.frame_ms);
@@ -686,9 +701,10 @@ void ClientFrames::apply_dashboard_notice(const NoticeEffects& effects, const sh
         if (auto* viewer = dynamic_cast<RootViewer*>(shown.viewer.get())) viewer->layout_for(notice.records.get(), notice.busy);
 }
 
-void ClientFrames::apply_satellite_notice(const NoticeEffects& effects, std::size_t slot) {
+void ClientFrames::apply_satellite_notice(const NoticeEffects& effects, const shell::RenderNotice& notice, std::size_t slot) {
     auto& record = satellites_of(app_)[slot];
     if (!record) return;
+    if (effects.paint_records) record->frame.paint_records = notice.records;
     if (effects.mark_presented) record->frame.presented = true;
     if (effects.store_visibility) record->frame.visibility = effects.reply.visibility;
     if (effects.satellite_busy) record->frame.busy = true;

@@ -112,7 +112,7 @@ private:
     // (`slot` of its satellites).
     void apply_dashboard_notice(const NoticeEffects& effects, const ui_shell_gfx::RenderNotice& notice,
                                 WindowId window, std::size_t index);
-    void apply_satellite_notice(const NoticeEffects& effects, std::size_t slot);
+    void apply_satellite_notice(const NoticeEffects& effects, const ui_shell_gfx::RenderNotice& notice, std::size_t slot);
     void dashboard_tail(const FramePieces& p, WindowId window, std::size_t index, std::uint8_t mode);
     void satellite_tail(std::size_t slot, std::uint8_t mode);
     // Hands the renderer the photos the Hub page painted that it does not hold yet.

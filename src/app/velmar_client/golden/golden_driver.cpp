@@ -1,5 +1,6 @@
 #include "app/velmar_client/golden/golden_driver.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -189,7 +190,8 @@ void GoldenDriver::golden_apply(const GoldenStep& step, const GoldenPieces& piec
             if (browser_window() && !satellites_of(app_)[0])
                 fail(step_text(step) + " needs the browser's own window, which was not created");
             if (step.kind == Kind::kOpenBrowser) {
-                pieces.root_browser->browser().set_open(true);
+                if (!pieces.root_input || !pieces.root_input->toggle_browser(app_))
+                    fail(step_text(step) + " needs the root window's input, which is not built");
                 break;
             }
             pieces.root_browser->browser().move_selection(1);
@@ -197,8 +199,9 @@ void GoldenDriver::golden_apply(const GoldenStep& step, const GoldenPieces& piec
                 fail("browser-row found no row to select (the listing never landed)");
             break;
         case Kind::kDeck:
-            if (!pieces.root_viewer->deck() || !pieces.root_viewer->deck()->go_to_section(step.section))
-                fail(step_text(step) + " found no deck section to switch to");
+            // As a pick of the section's rail button would: the App's own switch, redrawn as input.
+            if (!go_to_root_section(app_, step.section)) fail(step_text(step) + " found no deck section to switch to");
+            windows_of(app_).front().redraw.emplace_back("input");
             break;
         case Kind::kOpenSettings:
             if (!pieces.root_viewer || !open_root_settings(app_, *pieces.root_viewer))
@@ -207,13 +210,13 @@ void GoldenDriver::golden_apply(const GoldenStep& step, const GoldenPieces& piec
         case Kind::kHoverBadge: {
             // The pointer rests on the rail's bottom button, so its tooltip comes up.
             dashboard_view::Stage& stage = pieces.root_viewer->stage();
-            const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
-            if (rail.items.empty()) fail(step_text(step) + " found no rail button to hover");
-            const dashboard_view::Rect& bottom = rail.items.back();
+            const dashboard_view::ChromeView view = stage.chrome_view(1.0f);
+            const dashboard::ViewerMetrics& metrics = *view.metrics;
+            const dashboard_view::Rect& area = view.window;
             shell::RunnerEvent moved{.kind = shell::RunnerKind::kPointerMoved,
                                   .window = pieces.root->id(),
-                                  .x = bottom.x + bottom.width / 2,
-                                  .y = bottom.y + bottom.height / 2};
+                                  .x = (area.x + metrics.rail_width) / 2,
+                                  .y = area.y + std::max(area.height, 1.0f) - 12.0f - metrics.icon_button_size / 2};
             pieces.root_viewer->handle_input(moved);
             break;
         }
@@ -349,10 +352,11 @@ void GoldenDriver::latch(const GoldenPieces& pieces) {
     dashboard_view::Panel& panel = stage.panels()[*viewer.selected];
     const std::vector<docking::PaneRect> targets = panel.surface->panel_rects();
     if (targets.empty()) fail("flat-focus found no panel to latch");
+    // The panes lie where the docked page showed them, in the window's logical pixels: the press
+    // and release go through the stage as a user's click does, the page laid out at its scale.
     const docking::Rect& first = targets.front().rect;
-    panel.surface->pointer_pressed(first.x + 30.0f, first.y + 10.0f, *pieces.fonts);
-    panel.surface->release(*pieces.fonts);
-    panel.dirty = true;
+    stage.press(first.x + 30.0f, first.y + 10.0f);
+    stage.release();
 }
 
 bool GoldenDriver::teams_pending() {

@@ -55,7 +55,8 @@ struct ButtonMeaning {
 // Which listing a failed listing was, so that a retry asks for the same kind.
 enum class ListingKind : std::uint8_t { kListing, kVisitListing, kCaptureListing, kBootListing };
 
-struct Notice { std::string text; std::string title = "Could not save changes"; };
+inline constexpr std::string_view kSaveFailedTitle = "Could not save changes";
+struct Notice { std::string text; std::string title{kSaveFailedTitle}; };
 // The Retry notice: a listing (no doc id) or one dashboard failed to load.
 struct LoadFailed {
     std::string title;

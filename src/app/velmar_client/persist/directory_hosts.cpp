@@ -26,7 +26,8 @@ bool hand_directory_to_hosts(App& app, const principals::Directory* directory, s
     // by the directory's people.
     if (directory && hub_of(app) && hub_of(app)->live())
         if (hub_slot::FedShell* fed = hub_of(app)->shell().fed.get())
-            fed->session.set_users(std::vector<principals::User>(directory->entries().begin(), directory->entries().end()));
+            if (fed->session.set_users(std::vector<principals::User>(directory->entries().begin(), directory->entries().end())))
+                ++fed->directories_adopted;
     // Every hosting of the hub (the deck's pages, the "hub.v1" tabs, the assistant panels) takes
     // it from the shell at its next refresh.
     if (hub_of(app)) hub_of(app)->shell().publish_directory(directory, revision);

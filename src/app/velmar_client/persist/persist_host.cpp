@@ -348,8 +348,11 @@ void PersistHost::settle_replies() {
 }
 
 bool PersistHost::is_busy() const {
+    // A failed save's notice only informs: it may wait for its OK without the host counting as busy.
+    // Every other question, a notice of another kind included, is work still owed to the user.
     const auto blocking = [](const Ask& ask) {
-        return !std::holds_alternative<Notice>(ask) && !std::holds_alternative<VisitNotice>(ask);
+        const auto* notice = std::get_if<Notice>(&ask);
+        return !notice || notice->title != kSaveFailedTitle;
     };
     if (flow_ || (open_dialog_ && blocking(open_dialog_->ask))) return true;
     if (std::any_of(dialogs_.begin(), dialogs_.end(), blocking)) return true;

@@ -287,9 +287,12 @@ public:
     const std::optional<VisitState>& visit() const { return visit_; }
     const std::set<PanelId>& held_panels() const { return held_panels_; }
     const std::vector<dashboard_persist::DashboardSummary>& listing_rows() const { return listing_rows_; }
+    // While the widget gallery is on, the share ask stays here until it ends.
     std::optional<std::pair<std::string, std::string>> take_share_ask() override {
+        if (share_held_) return std::nullopt;
         return std::exchange(share_target_, std::nullopt);
     }
+    void hold_share_ask(bool held) { share_held_ = held; }
     std::vector<std::pair<std::string, std::string>> take_created() override { return std::exchange(created_, {}); }
     void set_general_access(std::string_view id, std::uint8_t level) override;
     // The versions of the dashboard the browser last asked about, oldest first.
@@ -423,6 +426,7 @@ private:
     bool quit_requested_ = false;
     bool stage_rebuild_owed_ = false;  // a finished flow the windows have not rebuilt for yet
     bool data_pending_ = false;
+    bool share_held_ = false;  // the gallery is on
 
     // Browser and previews.
     bool browser_open_ = false;

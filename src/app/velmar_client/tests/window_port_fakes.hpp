@@ -124,7 +124,6 @@ struct FakeBrowser final : BrowserPort {
     void clear_rows() override { calls.push_back("clear rows"); }
     void set_windowed(bool on) override { windowed = on; }
     bool advance(float) override { return animating; }
-    void paint(FrameRect, float, std::vector<PaintedItem>& out) override { out = items; }
 
     bool open = true;
     int dismissable = 0;
@@ -471,10 +470,6 @@ public:
     bool step(FrameRect area, float, float) override {
         last_area = area;
         return animating;
-    }
-    void paint_tool_view(FrameRect, float, const std::array<float, 3>& tint_in, std::vector<PaintedItem>& out) override {
-        tint = tint_in;
-        out = items;
     }
 
     static std::string fmt(const char* what, float x, float y) {

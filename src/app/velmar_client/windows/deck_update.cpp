@@ -146,7 +146,14 @@ DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckU
     update.hud_on = deck && driver.hud != nullptr;
 
     update.scale = state.window && state.window->scale() > 0.0f ? state.window->scale() : 1.0f;
-    if (state.window) std::tie(update.pixels_w, update.pixels_h) = state.window->inner_size();
+    std::pair<std::uint32_t, std::uint32_t> pixels{0, 0};
+    if (services.target_size) pixels = services.target_size(state.window_id);
+    // A window the renderer holds no target for yet is sized by the window itself.
+    if ((pixels.first == 0 || pixels.second == 0) && state.window) {
+        const auto [width, height] = state.window->inner_size();
+        pixels = {width, height};
+    }
+    if (pixels.first > 0 && pixels.second > 0) std::tie(update.pixels_w, update.pixels_h) = pixels;
     const float width = update.pixels_w / update.scale, height = update.pixels_h / update.scale;
     viewer.set_stage(FrameRect{0, 0, width, height});
 
@@ -187,7 +194,6 @@ void finish_deck_update(FrameOutcome& outcome, App& app, std::size_t window, flo
                         const DeckUpdateServices& services, bool sent) {
     DashboardWindow& state = windows_of(app)[window];
     DeckFrameState& frame = state.state.frame;
-    fold_content_owed(app, window, update, services);
     const double clock_end = services.clock_ms ? services.clock_ms() : 0.0;
 
     FrameStatistics& row = frame.statistics;
@@ -226,6 +232,8 @@ void finish_deck_update(FrameOutcome& outcome, App& app, std::size_t window, flo
 void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services,
                  const DeckFrameBuild& build) {
     DeckUpdate update = begin_deck_update(app, window, dt, services);
+    // Content still owed forces the frame the build publishes, as the viewer's own changes do.
+    fold_content_owed(app, window, update, services);
     const bool sent = build ? build(update) : false;
     finish_deck_update(outcome, app, window, dt, update, services, sent);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/velmar_client/windows/tool_frames.hpp"
 
@@ -26,6 +27,9 @@ struct DeckUpdateServices {
     std::function<bool(float dt)> step;
     // The work still pending for the root driver, for the statistics row.
     std::function<std::uint64_t()> pending_work;
+    // The window's render target refreshed at its current scale, then its size in pixels. Unset
+    // (no renderer), the window's inner size stands in.
+    std::function<std::pair<std::uint32_t, std::uint32_t>(std::uint64_t window)> target_size;
     // The root window's first-animation latency in milliseconds, taken (and cleared) once an update.
     std::function<std::optional<float>(std::chrono::steady_clock::time_point now)> first_anim;
 };
@@ -71,8 +75,8 @@ void sample_fps(DeckFrameState& frame, std::chrono::steady_clock::time_point now
 using DeckFrameBuild = std::function<bool(DeckUpdate& update)>;
 
 // Fills `outcome` for dashboard window `window`: first the timing, the viewer and the deck sized
-// to the window and stepped, what is owed and the stall; then `build`; last the content still
-// owed, the statistics row and the outcome.
+// to the window and stepped, what is owed (content still owed included, so that it forces the
+// frame) and the stall; then `build`; last the statistics row and the outcome.
 void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services,
                  const DeckFrameBuild& build);
 

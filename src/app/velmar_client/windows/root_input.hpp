@@ -41,6 +41,9 @@ public:
     void window_key(App& app, std::size_t index, StageControls& stage, StageKeyState& keys, PromptKeys* prompt,
                     const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
     void toggle_gallery(App& app, std::size_t window);
+    // Opens the dashboard browser when it is closed and closes it when open, in its own window
+    // when it has one; false without a browser.
+    bool toggle_browser(App& app);
     // Counts a key press of the root window before anything over the stage takes it; the pump
     // logs the count ("[ui] key n=...").
     void note_key(const ui_shell_gfx::RunnerEvent& event);

@@ -35,25 +35,6 @@ TargetSize satellite_frame_begin(const SatelliteWindow& record, const ToolFrameS
     return {std::max(width, 1u), std::max(height, 1u), scale};
 }
 
-std::optional<FrameDescription> satellite_frame_build(SatelliteWindow& record, std::uint32_t width, std::uint32_t height,
-                                                 float scale, bool animating, bool capture,
-                                                 const ToolFrameServices& services) {
-    if (capture && services.golden_readback) services.golden_readback(record.window_id);
-    FrameDescription description;
-    description.window_id = record.window_id;
-    description.width = width;
-    description.height = height;
-    description.scale = scale;
-    description.items = record.frame.paint;
-    const bool changed = record.frame.memo.replace(std::move(description), animating, false, capture);
-    record.frame.unchanged = !changed;
-    if (!changed) return std::nullopt;
-    FrameDescription& sent = *record.frame.memo.last();
-    sent.number = ++record.frame.frame_count;
-    sent.clock_ms = services.clock_ms ? services.clock_ms() : 0.0;
-    return sent;
-}
-
 FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolFrameServices& services) {
     auto& record = satellites_of(app)[slot];
     if (!record) return {};
@@ -63,63 +44,34 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
     }
     if (!root_driver_of(app)) return idle_outcome(*record);
 
-    const bool capture = slot == 0 && services.browser_capture;
     ui_shell::ScopedPerfSpan span(kSpans[slot]);
-    BrowserPort* browser = slot == 0 && !windows_of(app).empty() && windows_of(app).front().viewer
-                               ? windows_of(app).front().viewer->browser()
-                               : nullptr;
-    ToolPanePort* pane = slot == 0 ? nullptr : tool_panes_of(app)[slot].get();
-    VELMAR_ASSERT(browser || pane, "internal error: entered unreachable code: which named it");
+    // The browser's own window is drawn by the frame loop from the root viewer's browser layer;
+    // every other tool window's content paints its own sheet.
+    if (slot == 0) return idle_outcome(*record);
+    ToolPanePort* pane = tool_panes_of(app)[slot].get();
+    VELMAR_ASSERT(pane, "internal error: entered unreachable code: which named it");
+    // Every tool content paints a sheet; a pane that paints none has nothing to send.
+    auto* content = dynamic_cast<SatelliteContent*>(pane);
+    if (!content) return idle_outcome(*record);
 
     const auto [width, height, scale] = satellite_frame_begin(*record, services);
     const FrameRect area{0, 0, width / scale, height / scale};
-
-    // Dark themes tint the tool windows; light ones leave them white.
+    // White behind light themes; a dark one's own background.
     const auto& bg = services.background;
     const bool dark = 0.2126f * bg[0] + 0.7152f * bg[1] + 0.0722f * bg[2] < 0.5f;
-    const std::array<float, 3> tint = dark ? services.dark_tint : std::array<float, 3>{1, 1, 1};
-
-    if (auto* content = dynamic_cast<SatelliteContent*>(pane)) {
-        // White behind light themes; a dark one's own background.
-        const std::array<float, 3> clear = dark ? bg : std::array<float, 3>{1, 1, 1};
-        bool animating = false;
-        FrameOutcome outcome;
-        outcome.sheet = content->frame(area, dt, scale, clear, animating);
-        VELMAR_ASSERT(record, "the tool stands");
-        if (outcome.sheet) {
-            ++record->frame.frame_count;
-            outcome.clock_flag = true;
-            outcome.clock_ms = services.clock_ms ? services.clock_ms() : 0.0;
-        }
-        record->frame.unchanged = !outcome.sheet;
-        record->frame.wants_frame = animating;
-        record->frame.frame_produced = outcome.sheet != nullptr;
-        outcome.frame_number = record->frame.frame_count;
-        outcome.repaint = true;
-        outcome.owed = animating;
-        return outcome;
-    }
-
-    std::vector<PaintedItem>& paint = record->frame.paint;
-    paint.clear();
+    const std::array<float, 3> clear = dark ? bg : std::array<float, 3>{1, 1, 1};
     bool animating = false;
-    if (browser) {
-        animating = browser->advance(dt);
-        browser->paint(area, scale, paint);
-    } else {
-        animating = pane->step(area, dt, scale);
-        pane->paint_tool_view(area, scale, tint, paint);
-    }
-
-    VELMAR_ASSERT(record, "the tool stands");
     FrameOutcome outcome;
-    outcome.frame = satellite_frame_build(*record, width, height, scale, animating || record->frame.wants_frame, capture, services);
-    if (outcome.frame) {
+    outcome.sheet = content->frame(area, dt, scale, clear, animating);
+    VELMAR_ASSERT(record, "the tool stands");
+    if (outcome.sheet) {
+        ++record->frame.frame_count;
         outcome.clock_flag = true;
-        outcome.clock_ms = outcome.frame->clock_ms;
+        outcome.clock_ms = services.clock_ms ? services.clock_ms() : 0.0;
     }
+    record->frame.unchanged = !outcome.sheet;
     record->frame.wants_frame = animating;
-    record->frame.frame_produced = outcome.frame.has_value();
+    record->frame.frame_produced = outcome.sheet != nullptr;
     outcome.frame_number = record->frame.frame_count;
     outcome.repaint = true;
     outcome.owed = animating;

@@ -1,7 +1,7 @@
 #pragma once
-// The frame of a tool window (browser, assistants, inspector, editor, teams): the host is
-// stepped and painted into a frame description, which goes to the renderer only when it differs
-// from the last one sent, or while the window animates or a golden capture wants it. A hidden
+// The frame of a tool window (assistants, inspector, editor, teams): the content is stepped and
+// paints its sheet, which goes to the renderer only when it differs from the last one sent. The
+// browser's own window is drawn by the frame loop from the root viewer's browser layer. A hidden
 // tool window costs its lookup and nothing else.
 #include <array>
 #include <cstdint>
@@ -34,13 +34,8 @@ struct FrameOutcome {
 
 struct ToolFrameServices {
     std::function<double()> clock_ms;  // the process clock
-    // The browser window's frame of a golden run that captures it ("browser-win"): the renderer is
-    // asked to read this window back before the frame.
-    bool browser_capture = false;
-    std::function<void(std::uint64_t window)> golden_readback;
-    // The root viewer's background in linear light, for the tint of dark themes.
+    // The root viewer's background in linear light: a dark theme's tool windows clear to it.
     std::array<float, 3> background{1, 1, 1};
-    std::array<float, 3> dark_tint{0.85f, 0.87f, 0.9f};
     // The size in pixels of a window's render target (refreshed first); (1, 1) without one. Unset
     // (no renderer), the window's inner size stands in.
     std::function<std::pair<std::uint32_t, std::uint32_t>(std::uint64_t window)> target_size;
@@ -54,13 +49,6 @@ struct TargetSize {
     float scale = 1.0f;
 };
 TargetSize satellite_frame_begin(const SatelliteWindow& record, const ToolFrameServices& services);
-// The window's painted items as a frame description, sent when it differs from the last one (or
-// while `animating`, or for a golden `capture`, which first asks for the read-back); the sent
-// frame is numbered and stamped. None when unchanged (the record's unchanged flag is then set).
-std::optional<FrameDescription> satellite_frame_build(SatelliteWindow& record, std::uint32_t width, std::uint32_t height,
-                                                 float scale, bool animating, bool capture,
-                                                 const ToolFrameServices& services);
-
 // The frame of tool window `slot` of `satellites` (0 browser .. 5 teams).
 FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolFrameServices& services);
 

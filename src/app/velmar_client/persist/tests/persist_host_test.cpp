@@ -695,6 +695,7 @@ TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBack
     host_->browser_request({BrowserRequest::Kind::kOpen, "d-5"});
     ASSERT_FALSE(host_->dialogs().empty());
     EXPECT_THAT(std::get<VisitNotice>(host_->dialogs().back()).text, HasSubstr("You are viewing Portfolio Manager's"));
+    EXPECT_TRUE(host_->is_busy()) << "only a failed save's notice waits without the host counting as busy";
     host_->note_theme("Terminal");
     later(1500);
     pump();
@@ -864,6 +865,7 @@ TEST_F(PersistHostTest, ARestoreOvertakenByASaveConflictsAndSaysSo) {
     host_->show_next_dialog();
     ASSERT_TRUE(host_->open_dialog());
     EXPECT_TRUE(std::get<Notice>(host_->open_dialog()->ask).text.starts_with("Saving the restored version failed."));
+    EXPECT_FALSE(host_->is_busy()) << "the failed save's notice only informs";
 }
 
 TEST_F(PersistHostTest, QuitWaitsForASaveInFlightThenSaysTheWorldIsPersisted) {

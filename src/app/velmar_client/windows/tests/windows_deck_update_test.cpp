@@ -97,6 +97,15 @@ TEST(WindowsDeckUpdate, DeckAreaExtentAndStage) {
     EXPECT_EQ(f.root->stage, (FrameRect{0, 0, 400, 300}));
     EXPECT_EQ(f.deck->area, (FrameRect{48, 0, 352, 300}));
     EXPECT_EQ(f.root->reserved, 120.3f);
+    // The render target's size wins over the window's own; a target not there yet leaves it to the window.
+    std::pair<std::uint32_t, std::uint32_t> target{1000, 500};
+    f.services.target_size = [&target](std::uint64_t) { return target; };
+    f.update();
+    EXPECT_EQ(f.root->stage, (FrameRect{0, 0, 500, 250}));
+    target = {0, 0};
+    f.update();
+    EXPECT_EQ(f.root->stage, (FrameRect{0, 0, 400, 300}));
+    f.services.target_size = nullptr;
     // Steps under half a pixel are ignored; a NaN counts as 0.
     f.deck->extent = 120.7f;
     f.update();
@@ -169,6 +178,7 @@ TEST(WindowsDeckUpdate, OwedInlineAndContent) {
     // Content owed counts only while the viewer is not covered; a card's when it is current.
     f.root->owes_content = true;
     EXPECT_TRUE(f.update().owed);
+    EXPECT_TRUE(f.seen.owed) << "content owed forces the frame the build publishes";
     f.deck->section = 1;
     EXPECT_FALSE(f.update().owed);
     f.deck->owes = true;
