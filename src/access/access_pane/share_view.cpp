@@ -61,6 +61,7 @@ ui_edit::FieldStyle level_menu_style() {
     style.line_height = 20.0f;
     style.height = 30.0f;
     style.padding = 10.0f;
+    style.paint = {13.0f, 18.0f, 12.0f, 17.0f};  // the list's filter field, when it has one
     return style;
 }
 

@@ -111,7 +111,7 @@ ui_edit::FieldStyle level_menu_style();
 // The combo box keeps a pointer to its entries, so both live together and never move.
 struct LevelMenu {
     LevelMenuEntries source;
-    LevelCombo box{source, level_menu_style(), {240.0f, false}, 0};
+    LevelCombo box{source, level_menu_style(), {220.0f, false}, 0};
 };
 
 class SharePointer;
