@@ -287,7 +287,7 @@ NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
         return found ? *found : create_group(parent, key);
     }
     ensure_group_index();
-    grow_group_index(indexed_groups_ + 1);
+    if ((indexed_groups_ + 1) * 2 > group_slots_.size()) grow_group_index(indexed_groups_ + 1);
     const std::uint64_t hash = group_hash(parent, probe);
     const std::size_t slot = find_group_slot(parent, probe, hash);
     if (group_slots_[slot].node != kRootNode) return group_slots_[slot].node;
