@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -123,6 +124,13 @@ double resident_bytes() {
 // in a child process of its own, so no tree's kept arrays from an earlier build serve it: the
 // child builds once cold (cold_ms; added_mb, the heap the table holds above the caller's rows;
 // resident_mb, the resident set it adds) and then again as a rebuild would (the timed figure).
+// A column read a cell at a time, as its reader's own column loop would not.
+struct CellAtATime final : velmar::table::ColumnReader<Trade> {
+    explicit CellAtATime(std::shared_ptr<const velmar::table::ColumnReader<Trade>> inner) : inner(std::move(inner)) {}
+    std::optional<TableValue> value(const Trade& row) const override { return inner->value(row); }
+    std::shared_ptr<const velmar::table::ColumnReader<Trade>> inner;
+};
+
 struct GroupedBuild {
     double cold_seconds = 0, warm_seconds = 0, added_mb = 0, resident_mb = 0;
 };
@@ -140,7 +148,9 @@ GroupedBuild build_grouped(std::int64_t count, bool given) {
             // The columns as a table without column loops reads them.
             const TreeRows<Trade> model = make_tree();
             std::vector<TableColumn<Trade>> columns(model.columns().begin(), model.columns().end());
-            for (TableColumn<Trade>& column : columns) column.numbers = nullptr;
+            for (TableColumn<Trade>& column : columns) {
+                if (column.reader) column.reader = std::make_shared<const CellAtATime>(column.reader);
+            }
             tree = TreeRows<Trade>(std::vector<Grouping<Trade>>(model.groupings().begin(), model.groupings().end()),
                                    std::move(columns));
             tree.insert_rows(trades);

@@ -287,7 +287,7 @@ NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
         return found ? *found : create_group(parent, key);
     }
     ensure_group_index();
-    grow_group_index(indexed_groups_ + 1);
+    if ((indexed_groups_ + 1) * 2 > group_slots_.size()) grow_group_index(indexed_groups_ + 1);
     const std::uint64_t hash = group_hash(parent, probe);
     const std::size_t slot = find_group_slot(parent, probe, hash);
     if (group_slots_[slot].node != kRootNode) return group_slots_[slot].node;
@@ -800,13 +800,27 @@ void TreeArena::recompute_totals() {
         if (group.children.size() > group.group_count) steps.push_back(Step{step.group, true});
         for (std::uint32_t k = group.group_count; k-- > 0;) steps.push_back(Step{group.children[k], false});
     }
+    const std::size_t columns = column_count();
+    bool numeric = false;
+    for (std::size_t column = 0; column < columns; ++column) {
+        const TotalKind kind = column_total(column);
+        numeric = numeric || (kind != TotalKind::kNone && kind != TotalKind::kCount && kind != TotalKind::kDistinct);
+    }
+    // One pass in node order, which streams through the nodes rather than reading them where the
+    // walk goes: each group's parent slot, and for numeric columns each row's slot by node, a
+    // small array that the walk below reads in place of the large nodes.
     constexpr std::uint32_t kTop = ~std::uint32_t{0};
     std::vector<std::uint32_t> parent_slot(keys_.size(), kTop);
+    std::vector<std::uint32_t> slot_by_node(numeric ? nodes_.size() : 0);
     for (NodeId node = 1; node < nodes_.size(); ++node) {
-        if (nodes_[node].group) parent_slot[nodes_[node].payload] = nodes_[nodes_[node].parent].payload;
+        const Node& entry = nodes_[node];
+        if (entry.group) {
+            parent_slot[entry.payload] = nodes_[entry.parent].payload;
+        } else if (numeric) {
+            slot_by_node[node] = entry.payload;
+        }
     }
 
-    const std::size_t columns = column_count();
     cells_.clear();
     cell_width_ = 0;
     widen_cells(columns);
@@ -847,10 +861,7 @@ void TreeArena::recompute_totals() {
                 // walk order are read once for all columns.
                 if (row_payload.empty()) {
                     row_payload.resize(rows.size());
-                    for (std::size_t at = 0; at < rows.size(); ++at) {
-                        if (at + kAhead < rows.size()) __builtin_prefetch(&nodes_[rows[at + kAhead]]);
-                        row_payload[at] = nodes_[rows[at]].payload;
-                    }
+                    for (std::size_t at = 0; at < rows.size(); ++at) row_payload[at] = slot_by_node[rows[at]];
                 }
                 add_numbers(by_row, row_payload);
             } else {

@@ -7,7 +7,9 @@
 //                         {"pnl", [](const Trade& t) { return TableValue::real(t.pnl); }, TotalKind::kSum}});
 //   tree.insert_rows(trades);
 //   tree.recompute_totals();
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <optional>
 #include <ranges>
@@ -20,38 +22,117 @@
 
 namespace velmar::table {
 
+// How a column reads its cells. TableColumn makes one from the pane's getter and keeps the
+// getter's own type inside, so a whole column costs one virtual call with the getter inlined in
+// its loop; a single cell (painting, filtering, a path) is one call too.
+template <class Row>
+class ColumnReader {
+public:
+    virtual ~ColumnReader() = default;
+    // Nothing: the row has no value in this column.
+    virtual std::optional<TableValue> value(const Row& row) const = 0;
+    // Every row's number, by row (Empty where it has none).
+    virtual void numbers(std::span<const Row> rows, std::span<NumberCell> out) const {
+        for (std::size_t slot = 0; slot < rows.size(); ++slot) {
+            const std::optional<TableValue> cell = value(rows[slot]);
+            out[slot] = cell ? NumberCell::of(*cell) : NumberCell{};
+        }
+    }
+};
+
+// How a grouping reads its key, likewise made from the pane's getter.
+template <class Row>
+class KeyReader {
+public:
+    virtual ~KeyReader() = default;
+    virtual TableValue key(const Row& row) const = 0;
+    // The keys of a run of rows, by row.
+    virtual void keys(std::span<const Row> rows, std::span<TableValue> out) const = 0;
+};
+
+namespace detail {
+
+// A getter that may stand for no getter at all (a null pointer or an empty std::function).
+template <class Get>
+bool absent_getter(const Get& get) {
+    if constexpr (std::is_pointer_v<Get> || std::is_member_pointer_v<Get>) {
+        return get == nullptr;
+    } else if constexpr (requires { typename Get::result_type; requires std::is_constructible_v<bool, const Get&>; }) {
+        return !static_cast<bool>(get);
+    } else {
+        return false;
+    }
+}
+
+template <class Row, class Get>
+class GetterColumnReader final : public ColumnReader<Row> {
+public:
+    explicit GetterColumnReader(Get get) : get_(std::move(get)) {}
+    std::optional<TableValue> value(const Row& row) const override { return std::invoke(get_, row); }
+    void numbers(std::span<const Row> rows, std::span<NumberCell> out) const override {
+        for (std::size_t slot = 0; slot < rows.size(); ++slot) {
+            const std::optional<TableValue> cell = std::invoke(get_, rows[slot]);
+            out[slot] = cell ? NumberCell::of(*cell) : NumberCell{};
+        }
+    }
+
+private:
+    Get get_;
+};
+
+template <class Row, class Get>
+class GetterKeyReader final : public KeyReader<Row> {
+public:
+    explicit GetterKeyReader(Get get) : get_(std::move(get)) {}
+    TableValue key(const Row& row) const override { return std::invoke(get_, row); }
+    void keys(std::span<const Row> rows, std::span<TableValue> out) const override {
+        for (std::size_t slot = 0; slot < rows.size(); ++slot) out[slot] = std::invoke(get_, rows[slot]);
+    }
+
+private:
+    Get get_;
+};
+
+}  // namespace detail
+
 template <class Row>
 struct TableColumn {
     TableColumn() = default;
     // `get` reads a row's cell (a callable returning std::optional<TableValue> or TableValue),
-    // or is nullptr for a column without leaf values.
+    // or is nullptr for a column without leaf values; a ColumnReader given as a shared pointer
+    // is taken as it is.
     template <class Get>
     TableColumn(std::string key, Get get, TotalKind total = TotalKind::kNone, bool keeps_group_cells = false)
-        : key(std::move(key)), value(get), total(total), keeps_group_cells(keeps_group_cells) {
-        if constexpr (!std::is_same_v<std::decay_t<Get>, std::nullptr_t>) {
-            if (!value) return;
-            numbers = [get = std::move(get)](std::span<const Row> rows, std::span<NumberCell> out) {
-                for (std::size_t slot = 0; slot < rows.size(); ++slot) {
-                    const std::optional<TableValue> cell = std::invoke(get, rows[slot]);
-                    out[slot] = cell ? NumberCell::of(*cell) : NumberCell{};
-                }
-            };
+        : key(std::move(key)), total(total), keeps_group_cells(keeps_group_cells) {
+        using Getter = std::decay_t<Get>;
+        if constexpr (std::is_convertible_v<Getter, std::shared_ptr<const ColumnReader<Row>>>) {
+            reader = std::move(get);
+        } else if constexpr (!std::is_same_v<Getter, std::nullptr_t>) {
+            if (detail::absent_getter(get)) return;
+            reader = std::make_shared<const detail::GetterColumnReader<Row, Getter>>(std::move(get));
         }
     }
 
     std::string key;
-    std::function<std::optional<TableValue>(const Row&)> value;  // nothing: the row has no value
+    // Shared by the copies of a column: it holds only the getter, which no read changes.
+    std::shared_ptr<const ColumnReader<Row>> reader;  // none: a column without leaf values
     TotalKind total = TotalKind::kNone;
     bool keeps_group_cells = false;  // re-aggregation after filtering leaves this column's group cells
-    // The column's numbers over all rows in one call, the getter inlined in the loop: totals read
-    // a large table through this rather than through `value` once a cell.
-    std::function<void(std::span<const Row>, std::span<NumberCell>)> numbers;
 };
 
 template <class Row>
 struct Grouping {
+    Grouping() = default;
+    // `get` reads a row's grouping value (a callable returning TableValue).
+    template <class Get>
+    Grouping(std::string name, Get get)
+        : name(std::move(name)),
+          reader(std::make_shared<const detail::GetterKeyReader<Row, std::decay_t<Get>>>(std::move(get))) {}
+
+    TableValue key(const Row& row) const { return reader->key(row); }
+
     std::string name;
-    std::function<TableValue(const Row&)> key;
+    std::shared_ptr<const KeyReader<Row>> reader;
 };
 
 template <class Row>
@@ -104,10 +185,18 @@ public:
         // The groups first, then the leaves in one pass: each group's children and sizes grow
         // once. The groups take the node numbers before the leaves, level by level, so that the
         // lookups of one level do not wait on each other; children keep their order.
+        // The keys are read a run of rows at a time, in one call to the grouping's reader.
+        constexpr std::size_t kKeyRun = 4096;
         std::vector<NodeId> parents(rows_.size(), kRootNode);
+        std::vector<TableValue> keys(std::min(rows_.size(), kKeyRun));
+        const std::span<const Row> all(rows_);
         for (const Grouping<Row>& grouping : groupings_) {
-            for (std::size_t slot = 0; slot < rows_.size(); ++slot) {
-                parents[slot] = find_or_create_group(parents[slot], grouping.key(rows_[slot]));
+            for (std::size_t first = 0; first < rows_.size(); first += kKeyRun) {
+                const std::size_t count = std::min(kKeyRun, rows_.size() - first);
+                grouping.reader->keys(all.subspan(first, count), std::span(keys).first(count));
+                for (std::size_t at = 0; at < count; ++at) {
+                    parents[first + at] = find_or_create_group(parents[first + at], keys[at]);
+                }
             }
         }
         append_leaves(parents, 0);
@@ -126,16 +215,16 @@ public:
     bool column_keeps_group_cells(std::size_t column) const override { return columns_[column].keeps_group_cells; }
     std::optional<TableValue> leaf_value(NodeId leaf, std::size_t column) const override {
         const TableColumn<Row>& definition = columns_[column];
-        if (!definition.value) return std::nullopt;
-        return definition.value(rows_[row_slot(leaf)]);
+        if (!definition.reader) return std::nullopt;
+        return definition.reader->value(rows_[row_slot(leaf)]);
     }
 
 protected:
     bool row_numbers(std::size_t column, std::vector<NumberCell>& by_row) const override {
         const TableColumn<Row>& definition = columns_[column];
-        if (!definition.numbers) return false;
+        if (!definition.reader) return false;
         by_row.resize(rows_.size());
-        definition.numbers(rows_, by_row);
+        definition.reader->numbers(rows_, by_row);
         return true;
     }
 

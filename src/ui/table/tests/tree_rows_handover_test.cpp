@@ -3,6 +3,7 @@
 // cell at a time, with the same group cells either way.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,9 +106,11 @@ TEST(TreeRowsHandover, TotalsReadAColumnAtOnceAsTheyWouldACellAtATime) {
         TreeRows<Counted> at_once = counted_tree(kind);
         at_once.insert_rows(rows);
         at_once.recompute_totals();
-        // The same column without its loop: the totals call the getter once a cell.
-        std::vector<TableColumn<Counted>> columns{{"value", [](const Counted& row) { return row.value; }, kind}};
-        columns[0].numbers = nullptr;
+        // The same column through a reader without a loop of its own: a cell at a time.
+        struct CellAtATime final : ColumnReader<Counted> {
+            std::optional<TableValue> value(const Counted& row) const override { return row.value; }
+        };
+        std::vector<TableColumn<Counted>> columns{{"value", std::make_shared<const CellAtATime>(), kind}};
         TreeRows<Counted> by_cell({{"Group", [](const Counted& row) { return TableValue::integer(row.group); }}},
                                   std::move(columns));
         by_cell.insert_rows(rows);
