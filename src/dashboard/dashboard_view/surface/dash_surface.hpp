@@ -76,6 +76,9 @@ public:
     virtual bool is_empty() const = 0;
     virtual void update(float dt) = 0;
     virtual bool needs_frame() const = 0;
+    // Whether the last `update` moved anything the surface shows; a surface that keeps asking for
+    // frames without a change need not be recorded again.
+    virtual bool changed() const { return true; }
     virtual std::uint64_t layout_hash() const = 0;
     // The host's word for every pane's content, handed on each frame before `update`: non-zero
     // asks the contents to draw without their transitions (the look's reduced motion).
@@ -97,6 +100,9 @@ public:
     virtual bool pointer_pressed(float x, float y, ui_paint::FontSystem& fonts, std::uint32_t modifiers = 0) = 0;
     virtual std::optional<bool> release(ui_paint::FontSystem& fonts) = 0;
     virtual bool pointer_left(ui_paint::FontSystem& fonts) = 0;
+    // The content under the pointer drops its pointer state and the hover goes; true when
+    // something changed.
+    virtual bool cancel_pointer(ui_paint::FontSystem& fonts) { return pointer_left(fonts); }
     virtual std::optional<bool> wheel(float x, float y, float delta, bool modifier) = 0;
     // A sideways wheel turn in lines; a surface without sideways scrolling takes none.
     virtual std::optional<bool> wheel_sideways(float /*x*/, float /*y*/, float /*lines*/) { return std::nullopt; }
@@ -194,6 +200,7 @@ public:
     bool is_empty() const override { return dock_.is_empty(); }
     void update(float dt) override;
     bool needs_frame() const override;
+    bool changed() const override { return changed_; }
     std::uint64_t layout_hash() const override;
     void broadcast_tick(std::uint32_t value) override { dock_.broadcast_component_flag(value != 0); }
     void refit_labels(ui_paint::FontSystem& fonts) override { dock_.refit_labels(fonts); }
@@ -207,6 +214,7 @@ public:
     bool pointer_pressed(float x, float y, ui_paint::FontSystem& fonts, std::uint32_t modifiers = 0) override;
     std::optional<bool> release(ui_paint::FontSystem& fonts) override;
     bool pointer_left(ui_paint::FontSystem& fonts) override { return dock_.pointer_left(fonts); }
+    bool cancel_pointer(ui_paint::FontSystem& fonts) override { return dock_.cancel_pointer(fonts); }
     std::optional<bool> wheel(float x, float y, float delta, bool modifier) override {
         return dock_.wheel(x, y, delta, modifier);
     }
@@ -274,6 +282,7 @@ private:
     float scale_ = 1.0f;
     std::int32_t pending_step_ = 0;
     std::vector<Flash> flashes_;
+    bool changed_ = true;  // by the last update
     SecondaryPress secondary_;
 };
 

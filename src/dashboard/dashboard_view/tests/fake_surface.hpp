@@ -24,6 +24,7 @@ public:
     bool empty = false;
     bool refuse = false;
     bool animating = false;
+    bool moved = true;  // what changed() answers
     int presses = 0, releases = 0;
     std::uint32_t pressed_with = 0;  // the last press's modifier bits
     bool holds_input = false;  // a gesture of its own under way, until finish_input
@@ -41,6 +42,7 @@ public:
     bool is_empty() const override { return empty; }
     void update(float) override {}
     bool needs_frame() const override { return animating; }
+    bool changed() const override { return moved; }
     std::uint64_t layout_hash() const override { return 0; }
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem&) override {
         ++paints;
@@ -56,6 +58,8 @@ public:
     }
     std::optional<bool> release(ui_paint::FontSystem&) override { return ++releases, std::nullopt; }
     bool pointer_left(ui_paint::FontSystem&) override { return ++lefts, false; }
+    int cancels = 0;  // times the content under the pointer was told to drop its pointer state
+    bool cancel_pointer(ui_paint::FontSystem&) override { return ++cancels, false; }
     std::optional<bool> wheel(float, float, float delta, bool) override {
         wheels.push_back(delta);
         return std::nullopt;
