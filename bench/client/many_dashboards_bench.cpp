@@ -48,6 +48,7 @@ std::string client_binary() {
 // drawn=N") and each panel count of the ring ("[ui] ring panels=N"), with the time it came.
 struct FillRun {
     std::optional<double> first_frame;  // seconds from the spawn
+    std::optional<double> whole_at;     // when the ring first held every dashboard
     std::vector<std::pair<double, double>> frames, panels;  // (seconds, value)
     std::string err;
 };
@@ -112,7 +113,7 @@ void end_client(const Spawned& client) {
 }
 
 // Spawns the client with the "[ui]" lines on and reads them until the ring has held `whole`
-// panels for two seconds (or `limit`), then ends it.
+// panels for five seconds (or `limit`), then ends it.
 FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& home, std::chrono::seconds limit) {
     FillRun run;
     const std::optional<Spawned> client = spawn_client(run_environment(folder, count, home, true));
@@ -147,9 +148,10 @@ FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& hom
                 if (expected > 0.0 && *panels >= expected && !whole_at) whole_at = now;
             }
         }
-        if (whole_at && now - *whole_at > 2.0) break;
+        if (whole_at && now - *whole_at > 5.0) break;
     }
     end_client(*client);
+    run.whole_at = whole_at;
     return run;
 }
 
@@ -216,7 +218,10 @@ void BM_StartWithManyDashboards(benchmark::State& state) {
 }
 // The ring filling: from the first frame until the ring holds every dashboard, the root frames
 // drawn a second (fill_fps, the median over the runs; fill_fps_min the slowest run's) and the
-// seconds the filling took (fill_s); the ring must keep turning at its usual rate meanwhile.
+// seconds the filling took (fill_s); the ring must keep turning at its usual rate meanwhile,
+// which full_fps gives: the frames a second over the last three seconds or more of the run, once
+// the ring is whole and two seconds past the first frame (a client starts with a burst of frames
+// while its panels fade in). A ring whole at its first frame has no filling to time.
 void BM_RingFillsWithManyDashboards(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     velmar::test_support::TempDir dir;
@@ -226,7 +231,7 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         state.SkipWithError("the demo store could not be written");
         return;
     }
-    std::vector<double> rates, spans;
+    std::vector<double> rates, spans, full_rates;
     for (auto _ : state) {
         const fs::path home = dir.path() / ("home-" + std::to_string(rates.size()));
         fs::remove_all(replay / "replay-state");
@@ -248,14 +253,20 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         state.SetIterationTime(seconds);
         spans.push_back(seconds);
         rates.push_back((frames_at(to) - frames_at(from)) / seconds);
+        if (const double settled = std::max(run.whole_at.value_or(to), from + 2.0); run.frames.back().first > settled + 1.0)
+            full_rates.push_back((run.frames.back().second - frames_at(settled)) / (run.frames.back().first - settled));
     }
     std::sort(rates.begin(), rates.end());
     std::sort(spans.begin(), spans.end());
-    state.counters["fill_fps"] = rates[rates.size() / 2];
-    state.counters["fill_fps_min"] = rates.front();
+    if (spans[spans.size() / 2] > 0.1) {
+        state.counters["fill_fps"] = rates[rates.size() / 2];
+        state.counters["fill_fps_min"] = rates.front();
+    }
     state.counters["fill_s"] = spans[spans.size() / 2];
+    std::sort(full_rates.begin(), full_rates.end());
+    if (!full_rates.empty()) state.counters["full_fps"] = full_rates[full_rates.size() / 2];
 }
-BENCHMARK(BM_RingFillsWithManyDashboards)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)
+BENCHMARK(BM_RingFillsWithManyDashboards)->Arg(125)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_StartWithManyDashboards)->Arg(125)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(5)

@@ -81,7 +81,6 @@ struct BusyMark {
     // The mark a command shows while it is out; Refresh and Watch show none.
     static std::optional<BusyMark> from_command(const PaneCommand& command);
     bool operator==(const BusyMark& other) const;
-    bool differs(const BusyMark& other) const { return !(*this == other); }
 };
 
 // A command the backend took, by the job id it returned.

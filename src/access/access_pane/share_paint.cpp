@@ -106,6 +106,20 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
     return {sheet.x + m.padding, sheet.y + m.header, sheet.width - 2 * m.padding, sheet.height - m.header - m.padding};
 }
 
+// A cell button's record applies to the row its part's records name; every other row rests.
+ui_paint::LookState cell_look(const CellButtonState& record, bool named) {
+    if (!named || (!record.hovered && !record.focused)) return ui_paint::LookState::Rest;
+    return record.pressed || record.focused ? ui_paint::LookState::Down : ui_paint::LookState::Hover;
+}
+
+ui_paint::ButtonView cell_view(const CellButtonState& record, bool named, const Rect& rect) {
+    ui_paint::ButtonView view{rect};
+    view.hovered = named && (record.hovered || record.focused);
+    view.pressed = view.hovered && (record.pressed || record.focused);
+    view.enabled = record.enabled != 0;
+    return view;
+}
+
 ui_paint::LookState look_of(const ShareHover& hover, SharePart part) {
     if (!hover.is(part)) return ui_paint::LookState::Rest;
     return hover.pressed ? ui_paint::LookState::Down : ui_paint::LookState::Hover;
@@ -154,9 +168,6 @@ std::vector<Rect> paint_options(ui_paint::PaintSink& sink, const SheetLook& look
     }
     return placed;
 }
-
-// The notice's width: the sheet less its padding and four insets, never under 80.
-float notice_width(const ShareMetrics& m) { return std::max(m.sheet_width - 2 * m.padding - 4 * m.inset, 80.0f); }
 
 // Relative luminance of an sRGB colour, its bytes decoded with the standard transfer.
 float srgb_luminance(Rgba colour) {
@@ -216,6 +227,7 @@ void ShareDialogPainter::layout(ShareView& view, Rect host, const ui_paint::Them
         rows_.first = 0;  // the next item opens at its top
         return;
     }
+    if (input != nullptr) view.follow_cell_buttons(input->hover(), input->held());
     view.layout(host, fonts, input != nullptr ? &input->sheet() : nullptr, rows_);
     view.layout_rows(theme, scale_, view.placed().list, rows_.first, photos, fonts);
     refresh_option_rows(*view.item(), view.placed().general_access.width, fonts);
@@ -308,9 +320,8 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
             // The cell is a button in its state: idle, hovered, or held down while pressed on it.
             const Rect& level_rect = cell.level_cell;
             const float centre_y = level_rect.y + level_rect.height / 2.0f;
-            const ui_paint::LookState state = !hover.is_row(SharePart::kLevelCell, row.key) ? ui_paint::LookState::Rest
-                                              : hover.pressed                             ? ui_paint::LookState::Down
-                                                                                          : ui_paint::LookState::Hover;
+            const ui_paint::LookState state = cell_look(view.cell_button(RowPart::kLevelCell),
+                                                        hover.is_row(SharePart::kLevelCell, row.key));
             ui_paint::paint_button(sink, level_rect, ui_paint::ButtonStyle::Plain, state, alpha, 1.0f, nullptr, m.title_line,
                                    theme);
             // The label from the cell's left, the caret at its right, both in the cell's ink.
@@ -322,28 +333,25 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, ui_paint::PaintSi
             Rgba cell_ink = ui_paint::from_word(ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, state).text);
             cell_ink.a *= alpha;
             sink.text(level, label_clip.x, centre_y - m.title_line / 2.0f, label_clip, cell_ink);
-            sink.icon("caret-down",
+            sink.icon(view.cell_button(RowPart::kLevelCell).icon,
                       {level_rect.x + level_rect.width - pad - m.check_size, centre_y - m.check_size / 2.0f,
                        m.check_size, m.check_size},
                       level_rect, cell_ink);
             hits_.level_cells.emplace_back(level_rect, index);
         }
-        // The cell buttons are icon buttons in their state, their icons at the buttons' size.
-        constexpr float kCellButtonIcon = 16.0f;
+        // The cell buttons are icon buttons in their records' states; "x" is drawn at the caret's size.
         if (row.remove_button) {
-            ui_paint::ButtonView state{cell.remove_button};
-            state.hovered = hover.is_row(SharePart::kRemove, row.key);
-            state.pressed = state.hovered && hover.pressed;
-            ui_paint::paint_icon_button(sink, state, "x", cell.remove_button, m.check_size, look.fill, inks.secondary,
-                                        theme, alpha);
+            const CellButtonState& record = view.cell_button(RowPart::kRemoveButton);
+            const ui_paint::ButtonView state = cell_view(record, hover.is_row(SharePart::kRemove, row.key), cell.remove_button);
+            ui_paint::paint_icon_button(sink, state, record.icon, cell.remove_button, m.check_size, look.fill,
+                                        inks.secondary, theme, alpha);
             hits_.removes.emplace_back(cell.remove_button, index);
         }
         if (row.toggle) {
-            ui_paint::ButtonView state{cell.toggle};
-            state.hovered = hover.is_row(SharePart::kToggle, row.key);
-            state.pressed = state.hovered && hover.pressed;
-            ui_paint::paint_icon_button(sink, state, row.expanded ? "caret-down" : "caret-right", cell.toggle,
-                                        kCellButtonIcon, look.fill, inks.secondary, theme, alpha);
+            const CellButtonState& record = view.cell_button(RowPart::kToggle);
+            const ui_paint::ButtonView state = cell_view(record, hover.is_row(SharePart::kToggle, row.key), cell.toggle);
+            ui_paint::paint_icon_button(sink, state, row.expanded ? std::string("caret-down") : record.icon, cell.toggle,
+                                        record.icon_size, look.fill, inks.secondary, theme, alpha);
             hits_.toggles.emplace_back(cell.toggle, index);
         }
     }
@@ -407,13 +415,12 @@ void ShareDialogPainter::paint_popups(ui_paint::PaintSink& sink, const ui_paint:
     // A query that found no one still answers, with "No matches".
     if (view.search_shown() && view.search() && view.search()->results())
         paint_results(sink, theme, fonts, view, photos, hover);
-    if (view.level_menu()) paint_menu(sink, theme, fonts, view, host, hover);
-    else menu_.first = 0;
+    if (view.level_menu()) paint_menu(sink, theme, fonts, view);
 }
 
-bool ShareDialogPainter::scroll(const ShareView& view, ui_paint::Point at, float delta) {
+bool ShareDialogPainter::scroll(ShareView& view, ui_paint::Point at, float delta) {
     if (!view.is_open() || delta == 0.0f) return false;
-    if (view.level_menu()) return menu_.scroll_lines(delta);
+    if (view.level_menu()) return view.scroll_menu(delta);
     const Rect& list = hits_.list;
     const bool over = at.x >= list.x && at.x < list.x + list.width && at.y >= list.y && at.y < list.y + list.height;
     return over && rows_.scroll_lines(delta);
@@ -474,53 +481,42 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
 }
 
 void ShareDialogPainter::paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-                                          ui_paint::FontSystem& fonts, const ShareView& view, Rect host,
-                                          const ShareHover& hover) {
+                                    ui_paint::FontSystem& fonts, const ShareView& view) {
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);
-    // Anchored to the target row's level cell: below it, or above when the host has no room.
-    std::optional<Rect> cell;
-    for (const ShareRow& row : view.rows())
-        if (view.menu_target() && row.principal == *view.menu_target() && row.level_cell)
-            cell = view.cell_rect(RowPart::kLevelCell, row.key);
-    if (!cell || cell->width <= 0.0f) return;
+    const LevelCombo& box = view.level_combo();
+    const ui_lists::ComboList* list = box.list();
+    if (!list || !view.level_menu()) return;
     const auto& entries = *view.level_menu();
-    constexpr float kWidth = 220, kEntry = 32;
-    // A host too low for every entry shows as many as fit; the wheel moves through the rest.
-    const auto fits = static_cast<std::size_t>(std::max((host.height - 8) / kEntry, 1.0f));
-    menu_.fit(entries.size(), fits);
-    const float height = (menu_.end() - menu_.first) * kEntry + 8;
-    float top = cell->y + cell->height + 2;
-    if (top + height > host.y + host.height) top = std::max(cell->y - 2 - height, host.y);
-    hits_.menu = {cell->x + cell->width - kWidth, top, kWidth, height};
+    const render_core::RectF& frame = list->frame;
+    hits_.menu = {frame.x, frame.y, frame.width, frame.height};
     const float menu_radius = std::max(theme.corner_radius, 0.0f);
     sink.fill_framed_rect(hits_.menu, 1.0f, ui_paint::Radii{menu_radius, menu_radius, menu_radius, menu_radius},
                           ui_paint::from_linear(theme.border), ui_paint::from_linear(theme.surface_alt));
-    const std::optional<access::AccessLevel> current = [&]() -> std::optional<access::AccessLevel> {
-        for (const ShareRow& row : view.rows())
-            if (row.principal == *view.menu_target()) return row.level;
-        return std::nullopt;
-    }();
-    for (std::size_t index = menu_.first; index < menu_.end(); ++index) {
+    const ui_lists::RowList& rows = list->rows;
+    const float row_height = rows.row_height();
+    const Rect clip{rows.rect().x, rows.rect().y, rows.rect().width, rows.rect().height};
+    const std::optional<std::size_t> lit = box.highlighted();
+    for (const std::size_t position : rows.visible_range()) {
+        const auto index = static_cast<std::size_t>(rows.rows()[position]);
+        if (index >= entries.size()) continue;
         const auto& [label, level] = entries[index];
-        const Rect entry{hits_.menu.x + 4, hits_.menu.y + 4 + (index - menu_.first) * kEntry, kWidth - 8, kEntry};
+        const Rect entry{clip.x, clip.y + position * row_height - rows.offset(), clip.width, row_height};
         hits_.menu_entries.emplace_back(entry, index);
         const bool removal = level == access::AccessLevel::kNoLevel;
-        // The entry Up, Down or the pointer picks gets the hover fill; the current level its check.
-        const float entry_radius = std::max(std::min(theme.corner_radius, kEntry / 2.0f), 0.0f);
-        if (view.menu_selected() == index)
-            sink.fill_rounded_rect_uniform(entry, entry_radius, ui_paint::from_linear(theme.hover));
-        if (!removal && current == level)
-            sink.icon("check",
-                      {hits_.menu.x + kWidth - m.inset - m.check_size, entry.y + (kEntry - m.check_size) / 2.0f,
+        // The lit entry (hovered, or reached with Up and Down) gets the hover fill; the current level its check.
+        const float entry_radius = std::max(std::min(theme.corner_radius, row_height / 2.0f), 0.0f);
+        if (lit == position) sink.fill_rounded_rect_uniform(entry, entry_radius, ui_paint::from_linear(theme.hover));
+        if (box.current == index)
+            sink.icon(view.check_button().icon,
+                      {frame.x + frame.width - m.inset - m.check_size, entry.y + (row_height - m.check_size) / 2.0f,
                        m.check_size, m.check_size},
-                      entry, inks.accent);
+                      clip, inks.accent);
         if (removal) sink.fill_rect({entry.x, entry.y, entry.width, 1.0f}, inks.line);
         const ui_paint::TextBuffer& shaped = index < view.menu_labels().size()
                                                  ? view.menu_labels()[index]
                                                  : badges_.label(fonts, label, m.title_size, m.title_line);
-        sink.text(shaped, entry.x + 8,
-                  entry.y + (kEntry - m.title_line) / 2.0f, entry,
+        sink.text(shaped, frame.x + m.inset, entry.y + (row_height - m.title_line) / 2.0f, clip,
                   removal ? ui_paint::from_word(theme.words[7]) : inks.ink);
     }
 }

@@ -49,7 +49,7 @@ public:
     // A wheel step (`delta` in lines, positive away from the user) moves the open level menu
     // wherever the pointer is, else the rows when the pointer is over them: three rows a line.
     // True when something moved.
-    bool scroll(const ShareView& view, ui_paint::Point at, float delta);
+    bool scroll(ShareView& view, ui_paint::Point at, float delta);
     std::size_t first_row() const { return rows_.first; }
 
 private:
@@ -59,8 +59,9 @@ private:
                     const SharePointer* input);
     void paint_results(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                        const ShareView& view, const PhotoLookup& photos, const ShareHover& hover);
+    // The open level menu where its combo box placed its list.
     void paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                          const ShareView& view, ui_paint::Rect host, const ShareHover& hover);
+                    const ShareView& view);
     // The general-access rows shaped once; made again when the item's options or the width change.
     void refresh_option_rows(const ShareItem& item, float content_width, ui_paint::FontSystem& fonts);
     // Shapes, at layout, every text the next paint draws (title, headings, level labels, notice,
@@ -72,7 +73,7 @@ private:
     ShareMetrics metrics_;
     ShareHits hits_;
     ui_edit::EditPaint field_paint_;
-    RowWindow rows_, menu_;
+    RowWindow rows_;
     std::vector<ChoiceRow> option_rows_;
     std::vector<std::pair<std::string, access::GeneralAccess>> shaped_options_;  // the notes the rows were shaped from
     float shaped_note_width_ = 0.0f;

@@ -42,7 +42,6 @@ bool over_part(const ShareView& view, const ShareHits& hits, SharePart part, std
         case SharePart::kLevelCell: return over_row_part(view, RowPart::kLevelCell, key, at);
         case SharePart::kToggle: return over_row_part(view, RowPart::kToggle, key, at);
         case SharePart::kRemove: return over_row_part(view, RowPart::kRemoveButton, key, at);
-        case SharePart::kMenuEntry: return hit_index(hits.menu_entries, at) == index;
         case SharePart::kResult: return hit_index(hits.results, at) == index;
         case SharePart::kAddButton: {
             // The search field follows its held "Add" and knows whether the pointer is still on it.
@@ -88,10 +87,7 @@ void SharePointer::follow(const ShareView& view) {
 
 ShareHover SharePointer::part_at(const ShareView& view, const ShareHits& hits, ui_paint::Point at) const {
     // An open menu or result list covers what lies under it.
-    if (view.level_menu() && inside(hits.menu, at)) {
-        if (const auto entry = hit_index(hits.menu_entries, at)) return {SharePart::kMenuEntry, *entry};
-        return {};
-    }
+    if (view.level_menu() && inside(hits.menu, at)) return {};  // the menu's list lights its own rows
     if (const ShareSearch* search = view.search(); search && view.search_shown() && search->results()) {
         // The drop-down's rows and their "Add" as the search field tracked them (`hover_search`).
         if (const auto button = search->button_row(); button && search->button_hot()) return {SharePart::kAddButton, *button};
@@ -120,14 +116,9 @@ bool SharePointer::pointer_down(ShareView& view, const ShareHits& hits, ui_paint
         hover_ = {part, index, true, std::move(key)};
         return true;
     };
-    if (view.level_menu()) {
-        // The menu picks on the press, as a combo box's list does.
-        if (inside(hits.menu, at)) {
-            if (const auto entry = hit_index(hits.menu_entries, at)) view.apply_menu_choice(*entry);
-            return true;
-        }
-        view.close_level_menu();  // picking nothing; the press goes on
-    }
+    // The menu picks on the press, as a combo box's list does; a press outside it closes it
+    // picking nothing and goes on.
+    if (view.level_menu() && view.press_menu(at.x, at.y)) return true;
     if (view.notice()) {
         if (inside(hits.open_team, at)) return arm(SharePart::kOpenTeam);
         if (!inside(hits.notice, at)) view.dismiss_notice();
@@ -166,6 +157,7 @@ void SharePointer::pointer_up(ShareView& view, const ShareHits& hits, ui_paint::
     const std::string key = std::exchange(key_, {});
     view.count_input();
     sheet_.end_drag();
+    view.release_menu();
     view.list().release();
     view.hover_search(at.x, at.y);
     hover_ = view.is_open() ? part_at(view, hits, at) : ShareHover{};
@@ -182,7 +174,6 @@ void SharePointer::pointer_up(ShareView& view, const ShareHits& hits, ui_paint::
         case SharePart::kOpenTeam:
             if (over) view.release_open_team();
             break;
-        case SharePart::kMenuEntry: break;  // picked on the press
         case SharePart::kResult:
         case SharePart::kAddButton:
             // The field lets go of its "Add" only now: what lies under the pointer follows that.
@@ -211,9 +202,8 @@ void SharePointer::pointer_up(ShareView& view, const ShareHits& hits, ui_paint::
 bool SharePointer::pointer_move(ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host) {
     follow(view);
     if (!view.is_open()) return std::exchange(hover_, ShareHover{}) != ShareHover{};
-    // The open menu's entry under the pointer becomes its selection, the one entry it highlights.
-    if (view.level_menu())
-        if (const auto entry = hit_index(hits.menu_entries, at)) view.hover_menu_entry(*entry);
+    // The open menu's row under the pointer becomes its highlight.
+    view.move_menu(at.x, at.y);
     bool moved = false;
     if (sheet_.drag.kind != ui_frames::DragState::Kind::None) moved = sheet_.drag_to(host.x, host.y, at.x, at.y);
     const bool list_moved = view.list().pointer_move(at);

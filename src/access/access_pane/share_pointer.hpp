@@ -35,7 +35,7 @@ struct PickerHits {
 };
 
 enum class SharePart : std::uint8_t {
-    kNone, kClose, kDone, kOption, kLevelCell, kToggle, kRemove, kOpenTeam, kMenuEntry, kResult, kAddButton
+    kNone, kClose, kDone, kOption, kLevelCell, kToggle, kRemove, kOpenTeam, kResult, kAddButton
 };
 
 // The part the pointer rests on; while a press is held only the pressed part shows, pressed
@@ -70,6 +70,8 @@ public:
     void follow(const ShareView& view);
 
     const ShareHover& hover() const { return hover_; }
+    // A press is held on a part: `hover` names that part until the release.
+    bool held() const { return armed_ != SharePart::kNone; }
     // Where the user moved or sized the sheet; the painter centres it until then.
     const ui_frames::FloatWindow& sheet() const { return sheet_; }
 

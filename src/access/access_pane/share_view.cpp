@@ -55,6 +55,15 @@ ui_edit::FieldStyle share_search_style() {
     return style;
 }
 
+ui_edit::FieldStyle level_menu_style() {
+    ui_edit::FieldStyle style;
+    style.font_size = 14.0f;
+    style.line_height = 20.0f;
+    style.height = 30.0f;
+    style.padding = 10.0f;
+    return style;
+}
+
 ui_edit::TextField make_text_input(std::string placeholder, std::string_view initial, const ui_edit::FieldStyle& style,
                                    ui_paint::FontSystem& fonts) {
     return ui_edit::TextField(std::move(placeholder), initial, ui_edit::printable_char, style, fonts);
@@ -123,8 +132,7 @@ void ShareView::set_item(ShareItem item) {
     open_ = true;
     dirty_ = true;
     expanded_.clear();
-    level_menu_.reset();
-    menu_target_.reset();
+    close_level_menu();
     notice_.reset();
     access_.reset();
     seen_item_.reset();
@@ -147,8 +155,7 @@ void ShareView::close() {
     open_ = false;
     dirty_ = true;
     outbox_.push_back(access::action::Watch{std::nullopt});
-    level_menu_.reset();
-    menu_target_.reset();
+    close_level_menu();
     notice_.reset();
     set_search_focus(false);
 }
@@ -381,22 +388,78 @@ void ShareView::toggle_team(access::TeamId team) {
 }
 
 void ShareView::open_level_menu(std::size_t row) {
-    if (row >= rows_.size() || !rows_[row].level_cell || !item_) return;
+    if (row >= rows_.size() || !rows_[row].level_cell || !item_ || !fonts_) return;
     std::vector<std::pair<std::string, access::AccessLevel>> entries = level_labels(item_->levels, item_->editor_label);
     entries.emplace_back("Remove access", access::AccessLevel::kNoLevel);
-    // The keyboard starts on the row's own level, else on the first entry.
-    menu_selected_ = 0;
+    LevelCombo& box = menu_->box;
+    // The row's own level is the current entry, lit at the opening; else nothing is lit yet.
+    box.current.reset();
     for (std::size_t index = 0; index + 1 < entries.size(); ++index)
-        if (entries[index].second == rows_[row].level) menu_selected_ = index;
-    level_menu_ = std::move(entries);
+        if (entries[index].second == rows_[row].level) box.current = index;
+    menu_->source.entries = std::move(entries);
+    box.option_count = menu_->source.entries.size();
+    box.scale = metrics_.button_height / 28.0f;
     menu_target_ = rows_[row].principal;
+    menu_labels_.clear();
+    place_menu();
+    const ui_paint::Rect host = last_host_.value_or(ui_paint::Rect{});
+    box.open_list(*fonts_, {host.x, host.y, host.width, host.height});
+    dirty_ = true;
+}
+
+void ShareView::place_menu() {
+    LevelCombo& box = menu_->box;
+    if (!menu_target_) return;
+    for (const ShareRow& row : rows_) {
+        if (row.principal != *menu_target_ || !row.level_cell) continue;
+        // A box of the level cell's size ending at the row's right edge less the inset; the list
+        // is wider than the cell and keeps its right edge.
+        if (const std::optional<ui_paint::Rect> cell = cell_rect(RowPart::kLevelCell, row.key); cell && cell->width > 0.0f)
+            box.anchor = {cell->x + cell->width - kLevelMenuWidth, cell->y, kLevelMenuWidth, cell->height};
+        break;
+    }
+    const ui_paint::Rect host = last_host_.value_or(ui_paint::Rect{});
+    box.place_list({host.x, host.y, host.width, host.height});
+}
+
+bool ShareView::press_menu(float x, float y) {
+    LevelCombo& box = menu_->box;
+    const ui_lists::ComboList* list = box.list();
+    if (!list || !fonts_) return false;
+    const bool inside = x >= list->frame.x && x <= list->frame.x + list->frame.width && y >= list->frame.y &&
+                        y <= list->frame.y + list->frame.height;
+    dirty_ = true;
+    if (const ui_lists::ComboPick pick = box.press(x, y, *fonts_); pick.picked && pick.value) {
+        apply_menu_choice(*pick.value);
+    } else if (!box.is_open()) {
+        menu_target_.reset();
+    }
+    return inside;
+}
+
+bool ShareView::move_menu(float x, float y) {
+    if (!menu_->box.is_open()) return false;
+    dirty_ = true;
+    return menu_->box.pointer_move(x, y);
+}
+
+void ShareView::release_menu() { menu_->box.release(); }
+
+bool ShareView::scroll_menu(float delta) {
+    ui_lists::ComboList* list = menu_->box.list();
+    if (!list || delta == 0.0f) return false;
+    // One wheel line is three of the dialog's 40-pixel rows, as over the list.
+    const float before = list->rows.offset();
+    dirty_ = true;
+    return list->rows.scroll_by(delta * -3.0f * metrics_.row_height) != before;
 }
 
 void ShareView::apply_menu_choice(std::size_t entry) {
-    const auto menu = std::exchange(level_menu_, std::nullopt);
+    menu_->box.close_list();
     const auto target = std::exchange(menu_target_, std::nullopt);
-    if (!item_ || !target || !menu || entry >= menu->size()) return;
-    const access::AccessLevel level = (*menu)[entry].second;
+    const auto& entries = menu_->source.entries;
+    if (!item_ || !target || entry >= entries.size()) return;
+    const access::AccessLevel level = entries[entry].second;
     if (level == access::AccessLevel::kNoLevel) outbox_.push_back(access::action::RemoveAccess{item_->key, *target});
     else outbox_.push_back(access::action::Grant{item_->key, *target, level});
 }
@@ -425,17 +488,18 @@ void ShareView::release_open_team() {
 bool ShareView::on_key(ShareKey key) {
     if (!open_) return false;
     ++input_count_;
-    if (level_menu_) {
+    if (LevelCombo& box = menu_->box; box.is_open()) {
         dirty_ = true;
-        const std::size_t count = level_menu_->size();
         switch (key) {
-            case ShareKey::kEscape:
-                level_menu_.reset();
-                menu_target_.reset();
+            case ShareKey::kEscape: close_level_menu(); break;
+            case ShareKey::kUp: box.move_highlight(-1); break;
+            case ShareKey::kDown: box.move_highlight(1); break;
+            case ShareKey::kEnter:
+                // With nothing lit the menu closes choosing nothing.
+                if (const ui_lists::ComboPick pick = box.pick_highlighted(); pick.picked && pick.value)
+                    apply_menu_choice(*pick.value);
+                else close_level_menu();
                 break;
-            case ShareKey::kUp: menu_selected_ = menu_selected_ > 0 ? menu_selected_ - 1 : 0; break;
-            case ShareKey::kDown: menu_selected_ = std::min(menu_selected_ + 1, count - 1); break;
-            case ShareKey::kEnter: apply_menu_choice(menu_selected_); break;  // closes the menu first
             default: break;
         }
         return true;
@@ -504,9 +568,10 @@ void ShareView::layout_rows(const ui_paint::Theme& theme, float scale, ui_paint:
     // The search field takes this look's fonts.
     if (search_) search_->field.prepare(fonts);
     // The level menu's labels are shaped once for its entries.
-    if (level_menu_ && menu_labels_.size() != level_menu_->size()) {
+    if (menu_->box.is_open()) place_menu();
+    if (menu_->box.is_open() && menu_labels_.size() != menu_->source.entries.size()) {
         menu_labels_.clear();
-        for (const auto& entry : *level_menu_) {
+        for (const auto& entry : menu_->source.entries) {
             ui_paint::TextBuffer& label = menu_labels_.emplace_back(metrics_.title_size, metrics_.title_line);
             label.set_text(entry.first, ui_paint::TextAttrs{});
             label.shape(fonts);
@@ -523,6 +588,8 @@ std::optional<std::size_t> ShareView::row_index(const std::string& key) const {
 ShareView::Motion ShareView::animate(float dt) {
     Motion motion = step_sheet(sheet_progress_, open_, dt, std::exchange(dirty_, false));
     if (list_.animate(dt)) motion.animating = motion.repaint = true;
+    // The open menu's scrollbar flashes in while the pointer is over it.
+    if (ui_lists::ComboList* menu = menu_->box.list(); menu && menu->rows.tick(dt)) motion.animating = motion.repaint = true;
     return motion;
 }
 

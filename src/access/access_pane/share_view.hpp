@@ -8,7 +8,9 @@
 //   view.set_item(item);               // "Share…": watches the item
 //   view.sync(pane, directory);        // after draining the outbox, while the dialog shows
 //   for (ShareRequest& request : view.take_outbox()) pane.submit(request);
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -25,6 +27,7 @@
 #include "access/access_pane/sheet_fade.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_paint/text.hpp"
+#include "ui/ui_lists/combo_box.hpp"
 #include "ui/ui_lists/search_field.hpp"
 
 namespace velmar::principals {
@@ -32,6 +35,10 @@ class Directory;
 }
 namespace velmar::ui_frames {
 class FloatWindow;
+enum class CursorKind : std::uint8_t;
+}
+namespace velmar::ui_paint {
+class PaintSink;
 }
 
 namespace velmar::access_pane {
@@ -89,8 +96,80 @@ ui_edit::FieldStyle share_search_style();
 ui_edit::TextField make_text_input(std::string placeholder, std::string_view initial, const ui_edit::FieldStyle& style,
                                    ui_paint::FontSystem& fonts);
 
+// A row's level menu: the item's levels, then "Remove access" (kNoLevel), each a label and a
+// level; rows one button height (28) and 4 high.
+struct LevelMenuEntries {
+    std::vector<std::pair<std::string, access::AccessLevel>> entries;
+    float row_height() const noexcept { return 32.0f; }
+    std::string_view label(std::size_t option) const { return entries[option].first; }
+};
+using LevelCombo = ui_lists::ComboBox<LevelMenuEntries>;
+// The menu's list is 220 wide and keeps its rows within 240; the control measures of the normal
+// density (14 / 20, 30 high, padding 10) style its list.
+inline constexpr float kLevelMenuWidth = 220.0f;
+ui_edit::FieldStyle level_menu_style();
+// The combo box keeps a pointer to its entries, so both live together and never move.
+struct LevelMenu {
+    LevelMenuEntries source;
+    LevelCombo box{source, level_menu_style(), {240.0f, false}, 0};
+};
+
+class SharePointer;
+class ShareDialogPainter;
+struct ShareHits;
+struct ShareHover;
+
+// How a cell button of the rows shows: its icon at 16 in a box rounded by 6, and whether it is
+// hovered, pressed, focused and enabled (one a byte, as the painter reads them).
+struct CellButtonState {
+    std::string icon;
+    float icon_size = 16.0f;
+    float radius = 6.0f;
+    std::uint8_t hovered = 0, pressed = 0, focused = 0, enabled = 1;
+    friend bool operator==(const CellButtonState&, const CellButtonState&) = default;
+};
+
 class ShareView {
 public:
+    ShareView();
+    ~ShareView();
+    ShareView(ShareView&&) noexcept;
+    ShareView& operator=(ShareView&&) noexcept;
+
+    // What the host drives, once a frame and for each pointer event, through the dialog's own
+    // pointer and painter. `layout` sizes and places everything for the host area at `scale`
+    // device pixels a point (the inner `layout` and `layout_rows`); `paint` draws the dialog,
+    // `paint_menu` what hangs over it (the search's results and the open level menu) in the
+    // host's overlay pass. Points are logical pixels of the host.
+    void layout(ui_paint::Rect host, const ui_paint::Theme& theme, float scale, ui_paint::FontSystem& fonts,
+                const PhotoLookup& photos = {});
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+               ui_paint::Rect host, const PhotoLookup& photos = {});
+    void paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                    ui_paint::Rect host, const PhotoLookup& photos = {});
+    // Each true when the dialog took the event (it is open); a move and the pointer leaving say
+    // whether anything shown changed.
+    bool pointer_down(float x, float y);
+    bool pointer_move(float x, float y);
+    bool pointer_up(float x, float y);
+    bool pointer_left();
+    // A wheel step, `delta` in lines, positive away from the user: three rows a line.
+    bool scroll(float x, float y, float delta);
+    // The sheet's resize shape for the point while open; none (no preference) while closed.
+    std::optional<ui_frames::CursorKind> cursor_at(float x, float y) const;
+    // The focused search shows its caret in the blink's lit phase.
+    void set_caret_visible(bool visible);
+    // Where the last paint put what the pointer can press.
+    const ShareHits& hits() const;
+    // The row parts' buttons (level cell, remove, toggle) as the hover and press records leave
+    // them; the part the records name shows in its record's state, every other row rests.
+    const CellButtonState& cell_button(RowPart part) const { return cell_buttons_[static_cast<std::size_t>(part)]; }
+    // The level menu's check mark.
+    const CellButtonState& check_button() const { return check_button_; }
+    // After each pointer event and before painting: `hover` names the part under the pointer,
+    // or the pressed one while `held`.
+    void follow_cell_buttons(const ShareHover& hover, bool held);
+
     // The search field is made with the first fonts and shaped again with later ones, or when the
     // look's change counter `look` moved (a new font or text size); until then the dialog takes no
     // typing.
@@ -156,7 +235,7 @@ public:
     void release_open_team();
     void dismiss_notice() { notice_.reset(); }
     void close_level_menu() {
-        level_menu_.reset();
+        menu_->box.close_list();
         menu_target_.reset();
     }
 
@@ -206,19 +285,21 @@ public:
     bool search_shown() const { return search_shown_; }
     bool search_focus() const { return search_focus_; }
     std::string search_text() const { return search_ ? search_->field.text() : std::string(); }
-    const std::optional<std::vector<std::pair<std::string, access::AccessLevel>>>& level_menu() const {
-        return level_menu_;
+    // The open level menu's entries; none while it is closed.
+    const std::vector<std::pair<std::string, access::AccessLevel>>* level_menu() const {
+        return menu_->box.is_open() ? &menu_->source.entries : nullptr;
     }
+    const LevelCombo& level_combo() const { return menu_->box; }
     const std::optional<access::Principal>& menu_target() const { return menu_target_; }
-    // The level menu's entry that Up, Down and Enter work on, and that the pointer hovers.
-    std::size_t menu_selected() const { return menu_selected_; }
-    // The pointer over an entry of the open menu selects it; true when the selection moved.
-    bool hover_menu_entry(std::size_t entry) {
-        if (!level_menu_ || entry >= level_menu_->size() || entry == menu_selected_) return false;
-        menu_selected_ = entry;
-        dirty_ = true;
-        return true;
-    }
+    // The entry Up, Down and Enter work on and the pointer hovers; none until one is lit.
+    std::optional<std::size_t> menu_highlighted() const { return menu_->box.highlighted(); }
+    // The pointer on the open menu, through its combo box: a press inside its list is taken (a
+    // row picks its entry), one outside closes it picking nothing and is not; a move lights the
+    // row under the pointer; a wheel step moves its rows whatever lies under the pointer.
+    bool press_menu(float x, float y);
+    bool move_menu(float x, float y);
+    void release_menu();
+    bool scroll_menu(float delta);
 
 private:
     ShareRow build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
@@ -255,11 +336,17 @@ private:
     std::vector<access::Principal> results_from_;
     bool search_shown_ = false;
     bool search_focus_ = false;
-    std::optional<std::vector<std::pair<std::string, access::AccessLevel>>> level_menu_;
+    std::unique_ptr<LevelMenu> menu_ = std::make_unique<LevelMenu>();
+    std::array<CellButtonState, 3> cell_buttons_{CellButtonState{"caret-down"}, CellButtonState{"x"},
+                                                 CellButtonState{"caret-right"}};
+    CellButtonState check_button_{"check"};
+    std::unique_ptr<SharePointer> pointer_;
+    std::unique_ptr<ShareDialogPainter> painter_;
     std::vector<ui_paint::TextBuffer> menu_labels_;
     std::optional<ui_paint::Rect> last_host_;  // the host the last layout was given
     std::optional<access::Principal> menu_target_;
-    std::size_t menu_selected_ = 0;
+    // The menu hangs under the target row's level cell, right-aligned with it.
+    void place_menu();
     std::optional<std::string> notice_;
     access::TeamId notice_team_ = 0;
     std::vector<access::ShareRequest> outbox_;

@@ -189,7 +189,6 @@ public:
     // user); true when it moved. The lists show whole rows and keep the selected one in view.
     bool scroll(ui_paint::Point at, float delta);
     std::size_t list_first() const { return list_.first; }
-    std::size_t detail_first() const { return detail_.first; }
 
     // The host's caret blink: the focused field shows its caret while visible.
     void set_caret_visible(bool visible) { caret_visible_ = visible; }
@@ -202,9 +201,6 @@ public:
     void fonts_changed();
     // Rows that moved in a rebuild slide to their places; true while they move.
     bool animate(float dt);
-    // The two lists as the table widget holds them.
-    const table::Table& list_table() const { return list_table_.table(); }
-    const table::Table& detail_table() const { return detail_table_.table(); }
 
     // The divider follows a drag to `x`: the list column keeps at least 200 and the detail column
     // 320. True when it moved. The first paint places it at the look's list width.

@@ -269,7 +269,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     pump_actions_ = std::make_unique<RequestPumpActions>(client_pump_actions(*app_, [this] { frame_loop_->pump(); }));
     pump_actions_->take_unhomed = [](ViewerPort& viewer) -> std::unique_ptr<DashboardPayload> {
         auto* own = dynamic_cast<RootViewer*>(&viewer);
-        return own ? own->take_unhomed_cargo() : nullptr;
+        return own ? own->selected_surface_call() : nullptr;
     };
     initialised_ = true;
     return runner;

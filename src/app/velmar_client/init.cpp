@@ -114,10 +114,9 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
 
 }  // namespace
 
-std::string stayed_on_mock_line(FedSlot slot) {
+std::string live_slot_failed_line(FedSlot slot) {
     static constexpr std::array<std::string_view, 5> kNames = {"agent", "asset", "team", "data", "wire"};
-    return fmt::format("[app] the {} slot stays on its MOCK arm: its live service could not start (no session, REST "
-                       "pool or pump job)",
+    return fmt::format("[app] LIVE but the {} slot's live service could not start (no session, REST pool or pump job)",
                        kNames[static_cast<std::size_t>(slot)]);
 }
 
@@ -234,7 +233,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                     swapped = true;
                 }
             }
-            // A live slot replaces the mock only when it started; otherwise the mock stays.
+            // A live slot replaces the mock only when it started.
             const auto swap_in = [&swapped](auto& held, auto live) {
                 if (!live) return;
                 held = std::move(live);
@@ -243,9 +242,13 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
             if (slot == FedSlot::kTeam) swap_in(team_of(app), live_team_slot(arms, say_slot));
             if (slot == FedSlot::kData) swap_in(data_of(app), live_data_slot(arms, say_slot));
             if (slot == FedSlot::kWire) swap_in(wire_of(app), live_wire_slot(arms, say_slot));
-            // A slot whose live service did not start keeps its mock and is not reported live.
-            if (swapped) slot_arms_of(app)[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
-            else say(stayed_on_mock_line(slot));
+            // Live was asked for: a slot whose live service did not start ends start-up rather than
+            // run its mock beside the live ones.
+            if (!swapped) {
+                say(live_slot_failed_line(slot));
+                return std::unexpected(Refusal{std::string(kLiveNotMockRefusal)});
+            }
+            slot_arms_of(app)[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
         }
         finish_live_swap(*live_services_of(app), input, say);
         // The backend's people replace the demo ones (the frame loop's drain fetches them over the

@@ -85,7 +85,7 @@ std::vector<SatelliteKind> satellite_plan(const std::array<bool, kSatelliteCount
 // The root window's id as init recorded it (0 before); set once per process.
 std::uint64_t root_window_cell();
 
-// The line of a fed slot whose live swap found nothing to run on: it is left on its mock.
-std::string stayed_on_mock_line(FedSlot slot);
+// The line of a fed slot whose live swap found nothing to run on; start-up then stops.
+std::string live_slot_failed_line(FedSlot slot);
 
 }  // namespace velmar::velmar_client

@@ -14,7 +14,7 @@ bool WireModel::on_event(WireIntent intent) {
             return true;
         }
         bool operator()(WireIntent::PublishNow& publish) const {
-            model.publish_now(std::move(publish.id));
+            model.request_publish_now(std::move(publish.id));
             return true;
         }
         bool operator()(WireIntent::CreateSignal& create) const {
@@ -41,7 +41,7 @@ bool WireModel::on_event(WireIntent intent) {
     return std::visit(Apply{*this}, intent.value);
 }
 
-void WireModel::publish_now(std::string id) {
+void WireModel::request_publish_now(std::string id) {
     mark_busy(id);
     requests.push_back({WireRequest::PublishNow{std::move(id)}});
 }

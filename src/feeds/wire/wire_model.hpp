@@ -106,7 +106,8 @@ struct WireModel {
 
     // False for ShowOnDashboard (the host handles it), true otherwise.
     bool on_event(WireIntent intent);
-    void publish_now(std::string id);
+    // Marks the schedule as being published and queues its publish-now request.
+    void request_publish_now(std::string id);
     void cancel_schedule(std::string id);
     void mark_busy(std::string_view id);
     // True when the id was busy.

@@ -10,13 +10,6 @@ namespace velmar::wire_pane {
 inline bool inside(const ui_paint::Rect& rect, ui_paint::Point at) {
     return at.x >= rect.x && at.y >= rect.y && at.x < rect.x + rect.width && at.y < rect.y + rect.height;
 }
-inline ui_paint::Rgba with_alpha(ui_paint::Rgba colour, float alpha) {
-    colour.a *= alpha;
-    return colour;
-}
-inline ui_paint::Rect inset_rect(const ui_paint::Rect& rect, float dx, float dy) {
-    return {rect.x + dx, rect.y + dy, std::max(rect.width - 2 * dx, 0.0f), std::max(rect.height - 2 * dy, 0.0f)};
-}
 
 // A button's look: a pressed one is down while hovered or active, else at rest; one not pressed
 // is down when active, hovered when only hovered.

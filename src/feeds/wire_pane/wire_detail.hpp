@@ -133,7 +133,6 @@ public:
     const std::string& title() const noexcept { return title_; }
     const std::string& subtitle() const noexcept { return subtitle_; }
     const std::string& text_heading() const noexcept { return text_heading_; }
-    const std::vector<std::string>& text_lines() const noexcept { return text_lines_; }
 
 private:
     DetailMetrics metrics_;

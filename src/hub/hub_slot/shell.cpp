@@ -160,6 +160,12 @@ std::vector<HubOutcome> HubSlot::take_outcome() {
     return std::exchange(shell.outcomes, {});
 }
 
+void HubSlot::land(LandedView view) {
+    shell_->inspector_target.reset();
+    shell_->landed_view = std::move(view);
+    ++shell_->landed_count;
+}
+
 void HubSlot::register_listener(std::shared_ptr<ui_shell::WorkerPool> pool) {
     static std::atomic<std::uint64_t> registrations{1};
     std::shared_ptr<const hub::FeedIndex> installed;

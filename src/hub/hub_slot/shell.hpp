@@ -8,6 +8,7 @@
 //   slot.start_conversation(AssistantRole::kOrchestrator, now, false);
 //   if (slot.pump(now)) request_redraw();           // once a wake
 //   for (HubOutcome& outcome : slot.take_outcome()) app.apply(outcome);
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,14 @@ inline constexpr std::string_view kLogTarget = "velmar_client::hub_slot";
 struct InspectorTarget {
     hub::InspectTarget target;
     std::string payload;
+};
+
+// A comparison the application placed for the payload inspector ("Show changes"); the inspector
+// shows it in place of an inspected event. What is compared is the application's own record.
+struct LandedView {
+    std::string title;    // "Changes"
+    std::string caption;  // the two compared things, joined with " · "
+    std::any comparison;
 };
 
 struct HubOutcome {
@@ -102,6 +111,9 @@ struct HubShell {
     std::optional<FeedIndexWorker> feed_index;
     std::optional<InspectorTarget> inspector_target;
     std::uint64_t inspector_asks = 0;  // raised by every inspect, the same event again included
+    // Excludes the inspector target: setting either clears the other.
+    std::optional<LandedView> landed_view;
+    std::uint64_t landed_count = 0;  // raised by every landing, so the inspector follows each one
     std::vector<std::string> row_picks;  // commands for the application's wire promotion
     std::vector<HubOutcome> outcomes;
     std::optional<std::pair<std::string, std::string>> access_target;  // resource key, name
@@ -128,6 +140,7 @@ struct HubShell {
     }
     void set_inspector_target(InspectorTarget target) {
         inspector_target = std::move(target);
+        landed_view.reset();
         ++inspector_asks;
     }
 };
@@ -171,6 +184,9 @@ public:
     // name).
     std::optional<std::string> payload_text(std::string_view key) const;
     std::vector<HubOutcome> take_outcome();
+    // Places a comparison for the payload inspector in place of the inspected event; the
+    // revision stays, the hostings have nothing new to rebuild.
+    void land(LandedView view);
 
     // Shared by the hostings on the frame thread; a hosting changes it only through the slot's
     // operations or its own action pass.

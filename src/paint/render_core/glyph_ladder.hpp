@@ -98,6 +98,7 @@ public:
     // Moves whenever the worker's answers were taken in: lookups may answer differently now.
     std::uint64_t landed() const noexcept { return landed_; }
     std::size_t requested_count() const { return requested_.size(); }
+    std::size_t needed_count() const { return needed_now_; }  // the requests that are not prefetches
     bool worker_gone() const { return worker_gone_; }
     // For tests and shutdown: waits (at most the timeout) until every request is answered.
     bool wait_idle(std::chrono::milliseconds timeout);

@@ -422,6 +422,10 @@ std::optional<float> Dock::next_frame_in() const {
     return soonest;
 }
 
+bool Dock::owes_content() const {
+    return std::any_of(panels_.begin(), panels_.end(), [](const PanelEntry& e) { return e.panel->owes_content(); });
+}
+
 OverlayCollector Dock::overlays(std::uint64_t argument, ui_paint::Painter* painter, Records* records) const {
     OverlayCollector collector;
     for (const PanelEntry& e : panels_) {

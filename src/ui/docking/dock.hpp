@@ -151,6 +151,7 @@ public:
     void refit_labels(FontSystem& fonts);
     bool any_transient() const;
     std::optional<float> next_frame_in() const;
+    bool owes_content() const;
     OverlayCollector overlays(std::uint64_t argument, ui_paint::Painter* painter = nullptr,
                               Records* records = nullptr) const;
     // Carried panels left without a home, oldest first; the host takes them one by one.

@@ -154,6 +154,8 @@ public:
     virtual bool dismiss_transient(std::uint64_t /*argument*/) { return false; }
     // Seconds until the panel next needs a frame of its own, if it knows.
     virtual std::optional<float> next_frame_in() const { return std::nullopt; }
+    // One of the panel's tabs still waits for what it shows.
+    virtual bool owes_content() const { return false; }
     virtual void paint(ui_paint::Painter&, Records&, Rect, float /*opacity*/, const DockStyle&, FontSystem&) {}
     virtual void overlays(const OverlayArgs&) {}
     virtual std::optional<OverlayRecord> dim_records() const { return std::nullopt; }

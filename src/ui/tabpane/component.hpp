@@ -89,6 +89,8 @@ public:
     virtual std::optional<std::uint64_t> signature() const { return std::nullopt; }
     // Work the component has under way (requests out, builds running), for the pending-work figure.
     virtual std::uint64_t held_work() const { return 0; }
+    // What the tab shows is still to come (rows asked for and not yet in): its window keeps drawing.
+    virtual bool owes_content() const { return false; }
     virtual void restore_personal(SavedHalf) {}
     virtual void adopt_foreign(SavedHalf, std::uint64_t /*extra*/) {}
     // The concrete component, for hosts that must reach it (dynamic_cast from here).

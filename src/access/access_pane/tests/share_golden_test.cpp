@@ -181,7 +181,7 @@ TEST_F(TallShareScene, SharingDialogNoticeAndLevelMenuMatchTheGolden) {
     view.release_member_remove(2);
     ASSERT_TRUE(view.notice().has_value());
     view.open_level_menu(1);
-    ASSERT_TRUE(view.level_menu().has_value());
+    ASSERT_TRUE(view.level_menu() != nullptr);
 
     const ui_paint::Theme theme = ui_paint::Theme::light();
     ShareDialogPainter painter;

@@ -308,28 +308,45 @@ TEST_F(SharePointerDialog, LevelMenuChangesOrRemovesAccess) {
         const auto team = row_of("t:3");
         ASSERT_TRUE(team.has_value());
         click(centre_of(part_of(painter.hits().level_cells, *team)));
-        ASSERT_TRUE(view.level_menu().has_value());
+        ASSERT_TRUE(view.level_menu() != nullptr);
     };
     // A press outside the open menu closes it and picks nothing.
     open_menu();
     click({painter.hits().sheet.x + 20, painter.hits().sheet.y + 60});
-    EXPECT_FALSE(view.level_menu().has_value());
+    EXPECT_FALSE(view.level_menu() != nullptr);
 
     open_menu();
     ASSERT_EQ(painter.hits().menu_entries.size(), 4u);  // the three levels, then "Remove access"
     EXPECT_EQ(view.level_menu()->back().first, "Remove access");
     // The pointer over an entry makes it the menu's one highlighted entry; every move repaints.
     EXPECT_TRUE(move(centre_of(painter.hits().menu_entries[2].first)));
-    EXPECT_EQ(view.menu_selected(), 2u);
+    EXPECT_EQ(view.menu_highlighted(), 2u);
     EXPECT_TRUE(move(centre_of(painter.hits().menu_entries[2].first)));
+    // Its scrollbar fades in under the pointer: the dialog asks for frames until it has.
+    EXPECT_TRUE(view.animate(0.01f).animating);
+    for (int frame = 0; frame < 40; ++frame) view.animate(0.016f);
+    EXPECT_FALSE(view.animate(0.016f).animating);
     // The menu picks on the press; the release after it adds nothing.
     const Point editor = centre_of(painter.hits().menu_entries[1].first);
     pointer.pointer_down(view, painter.hits(), editor);
-    EXPECT_FALSE(view.level_menu().has_value());
+    EXPECT_FALSE(view.level_menu() != nullptr);
     pointer.pointer_up(view, painter.hits(), editor);
     host_passes(1);
     ASSERT_EQ(sent<access::action::Grant>().size(), 1u);
     EXPECT_EQ(sent<access::action::Grant>()[0].level, AccessLevel::kEditor);
+
+    // From the keyboard: the menu opens lit on the row's level (now Editor), Down lights the next
+    // and Enter picks it; Escape closes it sending nothing.
+    open_menu();
+    view.on_key(ShareKey::kDown);
+    view.on_key(ShareKey::kEnter);
+    host_passes(1);
+    ASSERT_EQ(sent<access::action::Grant>().size(), 2u);
+    EXPECT_EQ(sent<access::action::Grant>()[1].level, AccessLevel::kOwner);
+    open_menu();
+    view.on_key(ShareKey::kEscape);
+    EXPECT_FALSE(view.level_menu() != nullptr);
+    EXPECT_TRUE(view.is_open());
 
     open_menu();
     click(centre_of(painter.hits().menu_entries[3].first));
@@ -358,11 +375,44 @@ TEST_F(SharePointerDialog, AHeldPressFollowsItsRowWhenTheRowsAreBuiltAgainUnderI
     ASSERT_TRUE(view.cell_at(cell.x, cell.y).has_value()) << "another row's level cell takes the pressed place";
     EXPECT_NE(view.cell_at(cell.x, cell.y)->key, "t:3");
     pointer.pointer_up(view, painter.hits(), cell);
-    EXPECT_FALSE(view.level_menu().has_value()) << "the release lies over a row that was not pressed";
+    EXPECT_FALSE(view.level_menu() != nullptr) << "the release lies over a row that was not pressed";
 
     click(centre_of(*view.cell_rect(RowPart::kLevelCell, bruno)));
-    ASSERT_TRUE(view.level_menu().has_value());
+    ASSERT_TRUE(view.level_menu() != nullptr);
     EXPECT_EQ(*view.menu_target(), bruno_principal);
+}
+
+// The level cell's button record follows the pointer: hovered over it, pressed while a press on it
+// is held, shown hovered only while the held press stays over it, and back at rest after the release.
+TEST_F(SharePointerDialog, TheLevelCellsButtonRecordFollowsHoverAndAHeldPress) {
+    const Rect cell = part_of(painter.hits().level_cells, *row_of("t:3"));
+    const Point over = centre_of(cell), off{cell.x - 60.0f, cell.y + cell.height / 2.0f};
+    const CellButtonState& record = view.cell_button(RowPart::kLevelCell);
+    EXPECT_EQ(record.icon, "caret-down");
+    EXPECT_EQ(record.enabled, 1);
+    enum class Step { kMove, kDown, kUp };
+    constexpr std::tuple<Step, bool, int, int> kSteps[] = {
+        // step       over   hovered pressed
+        {Step::kMove, true,  1, 0},
+        {Step::kDown, true,  1, 1},
+        {Step::kMove, false, 0, 1},  // wandered off: held, not shown pressed
+        {Step::kMove, true,  1, 1},  // and back
+        {Step::kMove, false, 0, 1},
+        {Step::kUp,   false, 0, 0},  // released elsewhere: nothing opens
+    };
+    for (auto [step, on_cell, hovered, pressed] : kSteps) {
+        const Point at = on_cell ? over : off;
+        if (step == Step::kMove) move(at);
+        else if (step == Step::kDown) pointer.pointer_down(view, painter.hits(), at);
+        else pointer.pointer_up(view, painter.hits(), at);
+        paint();
+        SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step) << " over " << on_cell);
+        EXPECT_EQ(record.hovered, hovered);
+        EXPECT_EQ(record.pressed, pressed);
+    }
+    EXPECT_FALSE(view.level_menu() != nullptr);
+    EXPECT_EQ(view.cell_button(RowPart::kToggle).icon, "caret-right");
+    EXPECT_EQ(view.check_button().icon, "check");
 }
 
 TEST_F(SharePointerDialog, GeneralAccessSendsOnlyANewChoice) {
@@ -549,7 +599,7 @@ TEST_F(SharePointerDialog, TheWheelMovesTheRowsOverThemAndAnOpenMenuWherever) {
     // With the level menu open the wheel is the menu's, wherever the pointer is.
     ASSERT_FALSE(painter.hits().level_cells.empty());
     click(centre_of(painter.hits().level_cells.front().first));
-    ASSERT_TRUE(view.level_menu().has_value());
+    ASSERT_TRUE(view.level_menu() != nullptr);
     EXPECT_FALSE(painter.scroll(view, centre_of(list), -1.0f)) << "every entry fits: nothing to move";
     EXPECT_EQ(painter.first_row(), 0u);
 }

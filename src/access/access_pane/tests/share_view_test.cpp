@@ -197,12 +197,12 @@ TEST_F(ShareDialog, TheLevelMenuWorksFromTheKeyboard) {
     host_passes();
     view.open_level_menu(1);
     ASSERT_TRUE(view.level_menu());
-    EXPECT_EQ(view.level_menu()->at(view.menu_selected()).first, view.rows()[1].level_text);
+    EXPECT_EQ(view.level_menu()->at(view.menu_highlighted().value()).first, view.rows()[1].level_text);
     const std::size_t last = view.level_menu()->size() - 1;
     for (int step = 0; step < 6; ++step) EXPECT_TRUE(view.on_key(ShareKey::kDown));
-    EXPECT_EQ(view.menu_selected(), last) << "Down stops at \"Remove access\"";
+    EXPECT_EQ(view.menu_highlighted(), last) << "Down stops at \"Remove access\"";
     view.on_key(ShareKey::kUp);
-    EXPECT_EQ(view.level_menu()->at(view.menu_selected()).first, "Owner");
+    EXPECT_EQ(view.level_menu()->at(view.menu_highlighted().value()).first, "Owner");
     view.on_key(ShareKey::kEnter);
     EXPECT_FALSE(view.level_menu());
     host_passes();
@@ -210,7 +210,7 @@ TEST_F(ShareDialog, TheLevelMenuWorksFromTheKeyboard) {
 
     view.open_level_menu(1);
     for (int step = 0; step < 6; ++step) view.on_key(ShareKey::kUp);
-    EXPECT_EQ(view.menu_selected(), 0u) << "Up stops at the first entry";
+    EXPECT_EQ(view.menu_highlighted(), 0u) << "Up stops at the first entry";
     view.on_key(ShareKey::kEscape);
     EXPECT_FALSE(view.level_menu());
     EXPECT_TRUE(view.take_outbox().empty());

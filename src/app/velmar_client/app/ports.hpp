@@ -161,8 +161,9 @@ public:
     virtual std::uint64_t theme() const { return 0; }
     virtual bool prompt_open() const { return false; }
     // Ends the input in progress (a panel drag, else what the selected panel's surface holds
-    // open) before a modal dialog takes the window; true when something was finished.
-    virtual bool finish_input() { return false; }
+    // open) before a modal dialog takes the window; true when something was closed. The panels
+    // close their pop-ups with the fonts they were built over.
+    virtual bool route_input() { return false; }
     virtual BrowserPort* browser() { return nullptr; }
     // Window sync: each bool is "what it shows changed".
     virtual bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) {
@@ -232,7 +233,7 @@ public:
     }
     // Puts a torn-off tab back into the pane it came off when that pane is on this viewer; gives
     // it back otherwise.
-    virtual std::unique_ptr<DashboardPayload> accept_home_value(std::unique_ptr<DashboardPayload> content,
+    virtual std::unique_ptr<DashboardPayload> offer_to_panel(std::unique_ptr<DashboardPayload> content,
                                                                 const Fonts& fonts) {
         (void)fonts;
         return content;

@@ -71,8 +71,8 @@ void DvHost::open_menu(std::span<const std::vector<ui_core::MenuItem>> sections,
     marked_.clear();
 }
 
-bool DvHost::open_dashboard_menu(dataview::FeedAddress feed,
-                                 std::span<const std::pair<std::uint64_t, std::string>> dashboards, ui_core::Point at) {
+bool DvHost::offer_dashboard_pick(dataview::FeedAddress feed,
+                                  std::span<const std::pair<std::uint64_t, std::string>> dashboards, ui_core::Point at) {
     if (has_room()) return false;
     std::vector<std::vector<ui_core::MenuItem>> sections(2);
     for (const auto& [panel_id, title] : dashboards) sections[0].push_back({fmt::format("dash:{}", panel_id), title});

@@ -123,8 +123,8 @@ public:
     // --- Rooms ---------------------------------------------------------------------------------
     bool has_room() const;
     // "Show on dashboard": one row a dashboard ("dash:<panel id>"), then "New dashboard…".
-    bool open_dashboard_menu(dataview::FeedAddress feed, std::span<const std::pair<std::uint64_t, std::string>> dashboards,
-                             ui_core::Point at);
+    bool offer_dashboard_pick(dataview::FeedAddress feed, std::span<const std::pair<std::uint64_t, std::string>> dashboards,
+                              ui_core::Point at);
     // The card menu of a tab whose type id is `type_id` (none: the tab does not describe itself).
     bool open_card_menu(std::string tab_id, std::uint64_t panel_id, std::optional<std::string_view> type_id,
                         ui_core::Point at);

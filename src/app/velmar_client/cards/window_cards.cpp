@@ -162,7 +162,7 @@ bool open_workspace_menu(App& app, std::size_t index, DvHost& host, const Persis
         groups = workspace_menu_rows(WorkspaceMenuState::of_workspace(visiting, open));
     }
     // The menu takes the pointer from here: a drag or press under way on the dashboard ends now.
-    (void)viewer.finish_input();
+    (void)viewer.route_input();
     windows_of(app)[index].redraw.emplace_back("input");
     if (!host.open_workspace_menu(to_menu_sections(groups), marked_rows(groups), at)) {
         if (say) say("[menu] the workspace menu waits: a dialog room is open");

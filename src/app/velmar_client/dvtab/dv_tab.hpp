@@ -203,6 +203,7 @@ public:
     // until the sooner of them instead of drawing every turn.
     std::optional<float> next_frame_in() const override;
     void refit_labels(tabpane::FontSystem& fonts) override { pane_.refit_text(fonts); }
+    bool owes_content() const override { return rows_owed(); }
     // The pane's actions menu and zoom pop-over are its transients.
     bool has_transient() const override { return pane_.actions_menu().open || pane_.zoom_popover_open(); }
     bool dismiss_transient(std::uint64_t /*argument*/) override { return pane_.dismiss_overlays(); }

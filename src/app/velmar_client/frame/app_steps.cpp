@@ -13,6 +13,7 @@
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/app/feed_catalogue.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
 #include "app/velmar_client/app/mark_log.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
@@ -56,8 +57,8 @@ constexpr std::size_t kTeams = static_cast<std::size_t>(SatelliteKind::kTeams);
 
 // A modal question is about to take the main window: the drag or the pop-up in progress there
 // ends first, so nothing stays held under it.
-void finish_root_input(App& app) {
-    if (!windows_of(app).empty() && windows_of(app).front().viewer) windows_of(app).front().viewer->finish_input();
+void route_root_input(App& app) {
+    if (!windows_of(app).empty() && windows_of(app).front().viewer) windows_of(app).front().viewer->route_input();
 }
 
 }  // namespace
@@ -198,7 +199,7 @@ void AppAskPorts::open_drop_confirm(std::string_view shortened_name) {
     spec.buttons = {ui_frames::DialogButton::danger("Drop schema"), ui_frames::DialogButton::plain("Cancel")};
     spec.default_index = 1;
     spec.cancel_index = 1;
-    finish_root_input(app_);
+    route_root_input(app_);
     prompt->open_dialog(std::move(spec));
     drop_asked_ = true;
 }
@@ -527,15 +528,13 @@ std::optional<PublicationPair> AppWirePorts::feed_changes(const dataview::FeedAd
 }
 
 void AppWirePorts::show_changes(const dataview::FeedAddress& address, PublicationPair pair) {
-    auto* event = dynamic_cast<InspectorWindow*>(satellite_content(app_, kEventSlot));
-    if (!event || !satellites_of(app_)[kEventSlot]) {
+    if (!hub_of(app_)) return;
+    if (!satellite_content(app_, kEventSlot) || !satellites_of(app_)[kEventSlot])
         say_app(app_, "[hub] Show changes asked; no inspector window this session");
-        return;
-    }
-    const hub::InspectTarget target{.reply_to = std::nullopt, .kind = "publication", .channel = address.channel,
-                                    .entry = 0, .time = pair.current.time_ms};
-    // The window asks to be shown; the satellite step raises it with the result.
-    event->show_changes(target, std::move(pair));
+    // The payload inspector follows the landing at the satellite step, which raises its window.
+    hub_of(app_)->land(hub_slot::LandedView{.title = "Changes",
+                                            .caption = fmt::format("{} · {}", address.channel, address.topic),
+                                            .comparison = std::move(pair)});
 }
 
 bool AppWirePorts::offer_dashboard_pick(const dataview::FeedAddress& address) {
@@ -546,7 +545,9 @@ bool AppWirePorts::offer_dashboard_pick(const dataview::FeedAddress& address) {
     std::vector<std::pair<std::uint64_t, std::string>> dashboards;
     for (std::size_t index = 0; index < root.viewer->panel_count(); ++index)
         dashboards.emplace_back(root.viewer->panel_id(index), root.viewer->panel_caption(index));
-    return host->open_dashboard_menu(address, dashboards, {root.state.pointer_x, root.state.pointer_y});
+    if (!host->offer_dashboard_pick(address, dashboards, {root.state.pointer_x, root.state.pointer_y})) return false;
+    route_root_input(app_);
+    return true;
 }
 
 void AppWirePorts::land_dashboard_pick() {
@@ -557,7 +558,7 @@ void AppWirePorts::land_dashboard_pick() {
     if (!host || !viewer) return;
     const std::optional<FeedPlacement> placement = host->take_feed_placement();
     if (!placement) return;
-    finish_root_input(app_);
+    route_root_input(app_);
     const dataview::FeedAddress& feed = placement->feed;
     std::optional<std::size_t> index;
     if (placement->panel_id) {
@@ -629,7 +630,7 @@ void AppWirePorts::open_publish_prompt(std::string_view schedule_id) {
     spec.buttons = {ui_frames::DialogButton::plain(words.buttons[0]), ui_frames::DialogButton::primary(words.buttons[1])};
     spec.default_index = words.default_index;
     spec.cancel_index = words.cancel_index;
-    finish_root_input(app_);
+    route_root_input(app_);
     prompt->open_dialog(std::move(spec));
     publish_asked_ = true;
 }
@@ -648,10 +649,10 @@ std::optional<std::size_t> AppWirePorts::take_prompt_outcome() {
     return outcome->index;
 }
 
-void AppWirePorts::publish_now(std::string_view schedule_id) {
+void AppWirePorts::request_publish_now(std::string_view schedule_id) {
     wire::WireModel* feeds = wire_of(app_) ? edit_feeds(*wire_of(app_)) : nullptr;
     if (!feeds) return;
-    feeds->publish_now(std::string(schedule_id));
+    feeds->request_publish_now(std::string(schedule_id));
     // The slot sends it at its next exchange.
     redraw(RedrawTarget::kRoot, "damage");
 }
@@ -668,8 +669,10 @@ void AppAccessPorts::show_team(std::uint32_t team) {
     auto& teams = satellites_of(app_)[kTeams];
     if (!teams) return;
     if (content) content->open();
-    teams->shown = true;
-    teams->redraw.emplace_back("damage");
+    // A pick while the window is already open brings it forward; a closed one just shows.
+    const bool already_open = teams->shown;
+    show_teams_window(app_, already_open);
+    if (teams->shown) teams->redraw.emplace_back("damage");
 }
 
 std::vector<ShareAsk> AppAccessPorts::take_new_share_asks() {
@@ -713,7 +716,7 @@ ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
     // One modal a window: the ask waits at the front until every room of the main window closes.
     const DvHost* host = root_card_host(app_);
     if (share_room_of(app_)->modal_open() || (host && host->has_room())) return ShareOffer::kBusy;
-    finish_root_input(app_);
+    route_root_input(app_);
     // An item just created asks who may see it; the answer becomes its initial access.
     const bool taken = ask.aim == ShareAim::kAudience ? ask_share_audience(app_, share_item_of(ask))
                                                       : open_share_room(app_, share_item_of(ask));

@@ -155,7 +155,7 @@ public:
     // question counts as Cancel, so a later publish is never held back.
     void open_publish_prompt(std::string_view schedule_id) override;
     std::optional<std::size_t> take_prompt_outcome() override;
-    void publish_now(std::string_view schedule_id) override;
+    void request_publish_now(std::string_view schedule_id) override;
     // The live session's index; on the mock arm the offline feeds' last two fires.
     std::optional<PublicationPair> feed_changes(const dataview::FeedAddress& address) override;
     // The "Event" window compares the pair and shows itself; without one the ask is dropped.

@@ -337,17 +337,18 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
                 menu_owner->paint_menu(sink);
             });
         if (share_room_of(app_)) {
-            moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
-            share_room_of(app_)->set_device_scale(s);
             if (const LookCell* look = app_look(app_)) share_room_of(app_)->set_look(look->changes);
-            if (share_room_of(app_)->sheet_visible()) {
+            // The root window drives the Share room as the view it hosts.
+            HostedView& hosted = *share_room_of(app_);
+            moving = live(hosted.animate(dt), "live.viewer.modal") || moving;
+            if (hosted.sheet_visible()) {
                 // Laid out here, once a frame, over the window in logical pixels; painted as placed.
-                share_room_of(app_)->layout({0.0f, 0.0f, static_cast<float>(width) / s, static_cast<float>(height) / s},
-                                            p.viewer->stage().chrome().palette(), *p.fonts);
-                rooms = chain(std::move(rooms), [this, &p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+                hosted.layout({0.0f, 0.0f, static_cast<float>(width) / s, static_cast<float>(height) / s},
+                              p.viewer->stage().chrome().palette(), s, *p.fonts);
+                rooms = chain(std::move(rooms), [&hosted, &p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                     const ui_paint::Theme& theme = p.viewer->stage().chrome().palette();
-                    share_room_of(app_)->paint(sink, theme, *p.fonts, host);
-                    share_room_of(app_)->paint_overlay(sink, theme, *p.fonts, host);
+                    hosted.paint(sink, theme, *p.fonts, host);
+                    hosted.paint_overlay(sink, theme, *p.fonts, host);
                 });
             }
         }
@@ -377,6 +378,8 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         repeats_ += p.viewer->repeats() - repeats_before;
         // The deck's request travels ahead of the frame it is to be taken of.
         if (p.viewer->take_snapshot_ask()) p.renderer->request_deck_snapshot();
+        // A photo the people let go of since the last frame shows the initials again.
+        if (evict_avatar_photos(p.viewer->stage(), *users_of(app_), p.viewer->people_seen()) > 0) moving = true;
         // Photos the chrome asked for while recording reach the renderer now and show next frame.
         if (deliver_avatar_photos(p.viewer->stage(), *avatars_of(app_), *users_of(app_),
                                   [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {

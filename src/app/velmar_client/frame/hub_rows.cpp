@@ -90,7 +90,7 @@ void HubRowActions::answer_publish(HubRowPorts& ports) {
     const std::string id = *std::exchange(publish_pending_, std::nullopt);
     if (*button == 1) {
         ports.say(fmt::format("[wire] publish now (the hub's row menu, confirmed): schedule {}", id));
-        ports.publish_now(id);
+        ports.request_publish_now(id);
     } else {
         ports.say(fmt::format("[wire] publish now {}: cancelled", velmar::quoted(id)));
     }

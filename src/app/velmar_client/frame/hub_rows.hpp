@@ -55,13 +55,13 @@ public:
     virtual std::optional<std::size_t> take_prompt_outcome() = 0;
     // Opens "Publish now?" with the feed's summary card in the root prompt.
     virtual void open_publish_prompt(std::string_view schedule_id) = 0;
-    virtual void publish_now(std::string_view schedule_id) = 0;
+    virtual void request_publish_now(std::string_view schedule_id) = 0;
     // The root's data-view host offers the dashboard picker; false when it refuses or is none.
     virtual bool offer_dashboard_pick(const dataview::FeedAddress& address) = 0;
     // The feed's two latest publications, from the live hub session or the offline feed; none
     // without two.
     virtual std::optional<PublicationPair> feed_changes(const dataview::FeedAddress& address) = 0;
-    // Hands the pair to the "Event" window, which compares them.
+    // Lands the pair in the hub slot as the "Changes" view; the "Event" window compares them.
     virtual void show_changes(const dataview::FeedAddress& address, PublicationPair pair) = 0;
     // Opens the card for a landed dashboard pick (the root host's), when there is one.
     virtual void land_dashboard_pick() = 0;

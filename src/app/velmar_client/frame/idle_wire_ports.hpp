@@ -45,7 +45,7 @@ struct IdleWirePorts : WireOutcomePorts {
     bool root_prompt_showing() override { return false; }
     std::optional<std::size_t> take_prompt_outcome() override { return std::nullopt; }
     void open_publish_prompt(std::string_view) override {}
-    void publish_now(std::string_view) override {}
+    void request_publish_now(std::string_view) override {}
     bool offer_dashboard_pick(const dataview::FeedAddress&) override { return false; }
     std::optional<PublicationPair> feed_changes(const dataview::FeedAddress&) override { return std::nullopt; }
     void show_changes(const dataview::FeedAddress&, PublicationPair) override {}

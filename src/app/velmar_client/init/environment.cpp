@@ -109,7 +109,8 @@ DemoToday demo_today_from(std::optional<std::string_view> text, std::string_view
 }
 
 std::string clock_date_digits() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    // A clock set before 1970 reads as the epoch's day.
+    const std::time_t now = std::max<std::time_t>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()), 0);
     std::tm utc{};
     gmtime_r(&now, &utc);
     return fmt::format("{:04}{:02}{:02}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);

@@ -51,7 +51,7 @@ std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInpu
     if (!auth || !rest) {
         if (!auth) log::error(kLiveServicesLog, "[app] LIVE but the auth config failed: {}", auth.error());
         if (!rest) log::error(kLiveServicesLog, "[app] LIVE but the REST config failed: {}", rest.error());
-        return std::unexpected(Refusal{"[app] refusing to start the MOCK when LIVE was asked for -- VELMAR_LIVE=0 runs the mock"});
+        return std::unexpected(Refusal{std::string(kLiveNotMockRefusal)});
     }
     auth->extra_ca_file = input.extra_ca_file;
     rest->extra_ca_file = input.extra_ca_file;
@@ -64,7 +64,7 @@ std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInpu
     const std::size_t workers = data_workers_from(input.data_workers);
     say(fmt::format("[rest] data pool: {} worker(s) (DASH_DATA_WORKERS)", workers));
     if (input.prep_limit && !session::is_valid_utf8(*input.prep_limit))
-        return std::unexpected(Refusal{fmt::format("invalid DASH_DATA_PREP_LIMIT: {:?}", *input.prep_limit)});
+        return std::unexpected(Refusal{fmt::format("invalid DASH_DATA_PREP_LIMIT: {}", *input.prep_limit)});
     const auto limit = read_prep_limit(input.prep_limit ? std::optional<std::string_view>(*input.prep_limit) : std::nullopt);
     if (!limit) return std::unexpected(Refusal{limit.error()});
     if (limit->limit) {

@@ -89,6 +89,10 @@ struct LiveSwapInput {
     std::chrono::milliseconds registration_wait = session::kRegistrationWait;
 };
 
+// What start-up stops with when live was asked for and cannot run: live never falls back to the mock.
+inline constexpr std::string_view kLiveNotMockRefusal =
+    "[app] refusing to start the MOCK when LIVE was asked for -- VELMAR_LIVE=0 runs the mock";
+
 // Starts the session, the pools and the router in the swap's order, writing its lines through
 // `say`. A refusal leaves nothing running; live never falls back to the mock.
 std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInput& input,

@@ -224,7 +224,7 @@ void PersistHost::reset_stage() {
     placed_away_.clear();
     pending_.clear();
     held_replies_.clear();
-    placed_ = 0;
+    last_filling_pump_.reset();
     retired_panels_.clear();
     listing_rows_.clear();
     browser_pick_.reset();

@@ -322,11 +322,18 @@ bool PersistHost::places_dashboard(const dp::StoreReply& reply) const {
     return job != pending_.end() && std::holds_alternative<PendingJob::Reload>(job->kind);
 }
 
+std::chrono::microseconds PersistHost::placing_budget(std::optional<std::chrono::steady_clock::duration> turn) {
+    if (!turn) return kPlacingBudget;
+    const auto share = std::chrono::duration_cast<std::chrono::microseconds>(*turn / kPlacingShare);
+    return std::clamp(share, kPlacingBudget, kPlacingBudgetMost);
+}
+
 void PersistHost::settle_replies() {
     // Replies settle in the order they came, so a save's answer never overtakes a load asked
     // before it; only a placement past the pump's share waits, and everything after it.
     const auto started = std::chrono::steady_clock::now();
-    const auto budget = kPlacingBudget + kPlacingBudgetPerPanel * static_cast<std::int64_t>(placed_);
+    const auto budget =
+        placing_budget(last_filling_pump_ ? std::optional(started - *last_filling_pump_) : std::nullopt);
     std::size_t placed = 0;
     while (!held_replies_.empty()) {
         const bool places = places_dashboard(held_replies_.front());
@@ -336,7 +343,8 @@ void PersistHost::settle_replies() {
         on_reply(std::move(reply));
         if (places) ++placed;
     }
-    placed_ += placed;
+    // A pump after an idle spell measures no turn: only pumps of one filling count.
+    last_filling_pump_ = held_replies_.empty() ? std::nullopt : std::optional(started);
 }
 
 bool PersistHost::is_busy() const {

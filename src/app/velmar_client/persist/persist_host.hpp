@@ -127,12 +127,17 @@ public:
     void on_reply(dashboard_persist::StoreReply reply);
     // A pump places a few of the store's held replies and then only as many as fit its share of
     // the frame, so a store of thousands shows its first frame at once and the rest join the ring
-    // in the turns after it, in the order they were asked for. The share grows with the dashboards
-    // placed, as the walks a turn with a new panel makes grow with the ring: the ring fills in a
-    // number of turns that grows slowly with the store.
+    // in the turns after it, in the order they were asked for. The share is a fixed part of the
+    // turn the ring is filling at (the time since the last pump that held placements), never less
+    // than kPlacingBudget nor more than kPlacingBudgetMost: a slow turn places as many more, and
+    // the frame keeps the rest of its time however many dashboards the ring holds.
     static constexpr std::size_t kPlacedEachPump = 8;
     static constexpr std::chrono::microseconds kPlacingBudget{4000};
-    static constexpr std::chrono::microseconds kPlacingBudgetPerPanel{50};
+    static constexpr std::chrono::microseconds kPlacingBudgetMost{100000};
+    static constexpr int kPlacingShare = 4;  // the placements take a quarter of the turn
+    // The placements' budget of a pump `turn` after the last one that held placements (none:
+    // the first of a filling).
+    static std::chrono::microseconds placing_budget(std::optional<std::chrono::steady_clock::duration> turn);
 
     // --- what start-up and the look ask (PersistHostPort) ---------------------------------------
     WorkspaceLook workspace_look() const override;
@@ -359,7 +364,8 @@ private:
     // panel closed or moved away are dropped as lookups meet them.
     std::set<std::pair<std::size_t, PanelId>> ring_order_;
     std::deque<dashboard_persist::StoreReply> held_replies_;  // in the order they came
-    std::size_t placed_ = 0;                                   // dashboards placed since the stage was reset
+    // When the last pump that left placements held began; none once none are held.
+    std::optional<std::chrono::steady_clock::time_point> last_filling_pump_;
     void settle_replies();
     bool places_dashboard(const dashboard_persist::StoreReply& reply) const;
     std::deque<PendingJob> pending_;  // replies come in the order asked: taken from the front

@@ -52,7 +52,9 @@ void PersistHost::on_reply(dp::StoreReply reply) {
                 // A "latest" preview may land a newer version than the listing knew: keep both keys.
                 if (loaded->result->version != key.second) preview_shapes_[{key.first, loaded->result->version}] = shape;
                 preview_shapes_[key] = shape;
-                preview_to_build_.emplace(key, std::move(*loaded->result));
+                // One preview is built at a time: only the one the browser still shows takes the
+                // slot, so a late answer for an earlier pick cannot push the wanted one out.
+                if (browser_pick_ == key) preview_to_build_.emplace(key, std::move(*loaded->result));
             }
             rows_stale_ = true;
         }
@@ -127,7 +129,8 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     // when it was awaited or asked for.
     const bool select = reload.version.is_latest() ? awaited || asked || remembered : remembered;
     if (!result) {
-        const bool recorded = reload.from_record || upstream_reloads_.erase(reload.id) > 0;
+        const bool upstream = upstream_reloads_.erase(reload.id) > 0;
+        const bool recorded = reload.from_record || upstream;
         if (recorded) {
             // The reference stays in the workspace record: the tile says so and a restart retries.
             say(fmt::format("[persist] a recorded dashboard failed to load ({}) -- the reference is KEPT and a "
@@ -276,6 +279,8 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
         }
         return;
     }
+    // The start-up listing also stands as the browse listing until the browser asks its own: the
+    // docked browser lists from it without a request of its own.
     listing_rows_ = std::move(*result);
     rows_stale_ = true;
     if (kind == ListingKind::kCaptureListing || kind == ListingKind::kBootListing) {
@@ -323,39 +328,41 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     }
     save_local_store();
     const dp::DashboardSummary& summary = *result;
-    if (at == records_.end()) {  // the panel left while the create flew
-        say(fmt::format("[persist] created '{}' (id {}) at v1", summary.name, summary.id));
-        return;
+    // The dashboard now exists whether or not its panel stayed open while the create flew: the
+    // user's view of it, the visit's brought-home list and the created list still take it.
+    PanelRecord* record = nullptr;
+    if (at != records_.end()) {
+        PanelRecord created = std::move(at->second);
+        const std::optional<StoredDocId> old_id = created.doc_id;
+        // Edits made while the create flew stay unsaved against what was created.
+        const bool edited = dp::DefinitionDoc::differs(created.current, create.current_at_send);
+        created.doc_id = summary.id;
+        created.owner = summary.owner;
+        created.owner_name = summary.owner_name;
+        created.name = summary.name;
+        created.version = summary.latest;
+        created.baseline = edited ? create.current_at_send : created.current;
+        created.token = next_token_++;
+        put_record(create.panel, std::move(created));
+        record = &records_.at(create.panel);
+        rebind_open_ref(create.panel, old_id, summary.id);
     }
-    PanelRecord created = std::move(at->second);
-    const std::optional<StoredDocId> old_id = created.doc_id;
-    // Edits made while the create flew stay unsaved against what was created.
-    const bool edited = dp::DefinitionDoc::differs(created.current, create.current_at_send);
-    created.doc_id = summary.id;
-    created.owner = summary.owner;
-    created.owner_name = summary.owner_name;
-    created.name = summary.name;
-    created.version = summary.latest;
-    created.baseline = edited ? create.current_at_send : created.current;
-    created.token = next_token_++;
-    put_record(create.panel, std::move(created));
-    PanelRecord& record = records_.at(create.panel);
     scratch_records_.erase(create.panel);
     if (!create.view.empty()) {
         workspace_.overlays[summary.id] = std::move(create.view);
         forget_owner(live_cache_, live_owner_key(summary.id));
     }
     held_panels_.erase(create.panel);
-    rebind_open_ref(create.panel, old_id, summary.id);
     if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), summary.id) == visit_->kept.end())
         visit_->kept.push_back(summary.id);
     say(fmt::format("[persist] created '{}' (id {}) at v1", summary.name, summary.id));
     if (!flow_) created_.emplace_back(summary.id, summary.name);
     record_dirty_ = true;
+    if (!record) return;
     stamp_all_documents();
-    if (std::exchange(record.save_after_create, false) && record.dirty()) {
-        say(fmt::format("[persist] saving '{}' as a new version (its create landed)", record.name));
-        save_record(create.panel, record);
+    if (std::exchange(record->save_after_create, false) && record->dirty()) {
+        say(fmt::format("[persist] saving '{}' as a new version (its create landed)", record->name));
+        save_record(create.panel, *record);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <any>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -76,6 +77,17 @@ void InspectorWindow::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
 }
 
 void InspectorWindow::follow() {
+    const hub_slot::HubShell& shell = hub_.shell();
+    if (shell.landed_view && followed_landings_ != shell.landed_count) {
+        followed_landings_ = shell.landed_count;
+        const hub_slot::LandedView& view = *shell.landed_view;
+        if (const auto* pair = std::any_cast<PublicationPair>(&view.comparison)) {
+            show_changes(hub::InspectTarget{.reply_to = std::nullopt, .kind = "publication", .channel = view.caption,
+                                            .entry = 0, .time = pair->current.time_ms},
+                         *pair);
+            return;
+        }
+    }
     if (!host_.follow_shell()) return;
     show_requested_ = true;
     changes_target_.reset();
@@ -99,15 +111,14 @@ void InspectorWindow::read_payload() {
         });
 }
 
-void InspectorWindow::show_changes(const hub::InspectTarget& target, PublicationPair pair) {
+void InspectorWindow::show_changes(const hub::InspectTarget& target, const PublicationPair& pair) {
     changes_target_ = target;
-    // The shell names the same event, so following it does not take the comparison away again.
-    hub_.shell().set_inspector_target({target, "Comparing publications…"});
-    host_.follow_shell();
+    // The landed view stands where an inspected event would; the shell holds no target meanwhile.
+    host_.open(hub_slot::InspectorTarget{target, "Comparing publications…"});
     show_requested_ = true;
     const bool keep = !pane_ || pane_->keeps_builds();
     run_ask(
-        [pair = std::make_shared<const PublicationPair>(std::move(pair)), keep, ask = host_.generation()] {
+        [pair = std::make_shared<const PublicationPair>(pair), keep, ask = host_.generation()] {
             return compute_changes(ask, *pair, keep);
         },
         [ask = host_.generation()] {

@@ -50,8 +50,6 @@ public:
     // The markdown look of the theme and the client's text size and font.
     std::shared_ptr<const markdown::MarkdownStyle> markdown_style() const;
 
-    // "Show changes": the two publications of a feed compared, `target` the event it was asked on.
-    void show_changes(const hub::InspectTarget& target, PublicationPair pair);
     // Takes the results of finished asks; true when one landed.
     bool pump();
     // Results waiting to land: the asks' and the host's prepared documents.
@@ -104,8 +102,10 @@ public:
 private:
     using Results = ui_shell::LatestMailbox<InspectResult>;
 
-    // A new event on the shell: its payload is read for data.
+    // A new event on the shell: its payload is read for data; a new landed view: its two
+    // publications are compared.
     void follow();
+    void show_changes(const hub::InspectTarget& target, const PublicationPair& pair);
     // The "[ui] event" line of what the window shows, when it changed.
     void log_shown();
     // The shell's inspected payload read as data again, as the current ask.
@@ -136,6 +136,7 @@ private:
     std::shared_ptr<ReprojectionBox> reprojections_ = std::make_shared<ReprojectionBox>();
     std::shared_ptr<const LookCell> look_;
     std::optional<hub::InspectTarget> changes_target_;
+    std::uint64_t followed_landings_ = 0;  // the shell's landed count last followed
     std::optional<std::array<float, 2>> size_request_;
     std::optional<WindowDrag> os_drag_;  // a move or resize of its window, for the App to hand on
     std::optional<std::string> clipboard_text_;  // a copy the App puts on the clipboard

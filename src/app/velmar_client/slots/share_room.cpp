@@ -23,9 +23,7 @@ principals::Directory offline_access_directory() {
     return directory;
 }
 
-ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(directory)) {
-    painter_.set_caret_visible(true);  // a blink starts lit
-}
+ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(directory)) {}
 
 bool ShareRoom::open(access_pane::ShareItem item) {
     if (modal_open()) return false;
@@ -78,7 +76,7 @@ bool ShareRoom::sync(access::AccessPane& pane) {
     return queued;
 }
 
-bool ShareRoom::tick(float dt) {
+bool ShareRoom::animate(float dt) {
     const access_pane::SheetMotion dialog = view_.animate(dt);
     const access_pane::SheetMotion picker = picker_.animate(dt);
     repaint_ = repaint_ || dialog.repaint || picker.repaint;
@@ -91,7 +89,7 @@ std::optional<std::uint64_t> ShareRoom::caret_owner() const {
 }
 
 void ShareRoom::show_caret(bool visible) {
-    painter_.set_caret_visible(visible);
+    view_.set_caret_visible(visible);
     repaint_ = true;
 }
 
@@ -113,34 +111,62 @@ bool ShareRoom::key(std::string_view name) {
     return key.has_value();
 }
 
-bool ShareRoom::picker_input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {
-    using ui_shell_gfx::RunnerKind;
-    const ui_paint::Point at{event.x, event.y};
-    bool changed = false;
-    switch (event.kind) {
-        case RunnerKind::kPointerMoved:
-            changed = picker_pointer_.pointer_move(picker_, picker_painter_.hits(), at, host);
-            break;
-        case RunnerKind::kPointerLeft: changed = picker_pointer_.pointer_left(picker_); break;
-        case RunnerKind::kPressed:
-            if (event.button != 0) return false;
-            changed = picker_pointer_.pointer_down(picker_, picker_painter_.hits(), at);
-            break;
-        case RunnerKind::kReleased:
-            if (event.button != 0) return false;
-            picker_pointer_.pointer_up(picker_, picker_painter_.hits(), at);
-            changed = true;
-            break;
-        case RunnerKind::kKey:
-            if (event.flag) changed = picker_.on_key(event.text);
-            break;
-        default: break;  // the wheel and text stop here
-    }
+void ShareRoom::collect_answer() {
     if (std::optional<access_pane::Audience> chosen = picker_.take_result()) {
         if (audience_request_) answer_ = AudienceAnswer{*std::exchange(audience_request_, std::nullopt), *chosen};
     }
+}
+
+bool ShareRoom::pointer_down(float x, float y) {
+    bool changed = false;
+    if (picker_routes()) {
+        changed = picker_pointer_.pointer_down(picker_, picker_painter_.hits(), {x, y});
+        collect_answer();
+    } else if (view_.is_open()) {
+        view_.pointer_down(x, y);
+        changed = true;
+    }
     repaint_ = repaint_ || changed;
     return changed;
+}
+
+bool ShareRoom::pointer_move(float x, float y) {
+    pointer_at_ = {x, y};
+    bool changed = false;
+    if (picker_routes()) changed = picker_pointer_.pointer_move(picker_, picker_painter_.hits(), {x, y}, host_);
+    else if (view_.is_open()) changed = view_.pointer_move(x, y);
+    repaint_ = repaint_ || changed;
+    return changed;
+}
+
+bool ShareRoom::pointer_up(float x, float y) {
+    bool changed = false;
+    if (picker_routes()) {
+        picker_pointer_.pointer_up(picker_, picker_painter_.hits(), {x, y});
+        collect_answer();
+        changed = true;
+    } else if (view_.is_open()) {
+        view_.pointer_up(x, y);
+        changed = true;
+    }
+    repaint_ = repaint_ || changed;
+    return changed;
+}
+
+bool ShareRoom::scroll(float x, float y, float delta, bool flag) {
+    // The picker has nothing to scroll and lets nothing under it scroll either.
+    if (picker_routes() || !view_.is_open() || flag) return false;
+    const bool changed = view_.scroll(x, y, delta);
+    repaint_ = repaint_ || changed;
+    return changed;
+}
+
+bool ShareRoom::pointer_left() {
+    const bool dialog = view_.pointer_left();
+    const bool picker = picker_pointer_.pointer_left(picker_);
+    collect_answer();
+    repaint_ = repaint_ || dialog || picker;
+    return dialog || picker;
 }
 
 namespace {
@@ -152,36 +178,45 @@ float wheel_lines(const ui_shell_gfx::RunnerEvent& event) {
     return event.flag ? event.y : event.y / kPixelsPerLine;
 }
 
+// Ctrl with the wheel is the zoom gesture; the sheets do not scroll by it.
+bool zoom_held(const ui_shell_gfx::RunnerEvent& event) {
+    constexpr std::uint32_t kCtrl = 0x20u;
+    return (event.modifiers & kCtrl) != 0;
+}
+
 }  // namespace
 
 std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {
     using ui_shell_gfx::RunnerKind;
     if (!sheet_visible()) return std::nullopt;
-    const ui_paint::Point at{event.x, event.y};
-    if (event.kind == RunnerKind::kPointerMoved) pointer_at_ = at;
-    // A picker fading out still takes its release (a drag or a held button ends there).
-    if (picker_.is_open() || (picker_.sheet_visible() && !view_.is_open())) return picker_input(event, host);
+    host_ = host;
+    const bool picker = picker_routes();
     // A fading sheet takes nothing but still keeps the stage from seeing the pointer.
-    if (!view_.is_open()) return false;
+    if (!picker && !view_.is_open()) return false;
     bool changed = false;
     switch (event.kind) {
-        case RunnerKind::kPointerMoved: changed = pointer_.pointer_move(view_, painter_.hits(), at, host); break;
-        case RunnerKind::kPointerLeft: changed = pointer_.pointer_left(view_); break;
+        case RunnerKind::kPointerMoved: changed = pointer_move(event.x, event.y); break;
+        case RunnerKind::kPointerLeft: changed = pointer_left(); break;
         case RunnerKind::kPressed:
             if (event.button != 0) return false;
-            pointer_.pointer_down(view_, painter_.hits(), at);
-            changed = true;
+            changed = pointer_down(event.x, event.y);
             break;
         case RunnerKind::kReleased:
             if (event.button != 0) return false;
-            pointer_.pointer_up(view_, painter_.hits(), at);
-            changed = true;
+            changed = pointer_up(event.x, event.y);
             break;
-        case RunnerKind::kWheel: changed = painter_.scroll(view_, pointer_at_, wheel_lines(event)); break;
+        case RunnerKind::kWheel: changed = scroll(pointer_at_.x, pointer_at_.y, wheel_lines(event), zoom_held(event)); break;
         case RunnerKind::kKey:
-            if (event.flag) changed = key(event.text);
+            if (!event.flag) break;
+            if (picker) {
+                changed = picker_.on_key(event.text);
+                collect_answer();
+            } else {
+                changed = key(event.text);
+            }
             break;
         case RunnerKind::kText:
+            if (picker) break;  // the picker takes no text
             view_.type(event.text);
             changed = true;
             break;
@@ -191,10 +226,11 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
     return changed;
 }
 
-CursorShape ShareRoom::cursor_at(ui_paint::Point at) const {
+CursorShape ShareRoom::cursor_at(float x, float y) const {
+    const ui_paint::Point at{x, y};
     std::optional<ui_frames::CursorKind> edge;
     if (picker_.is_open()) edge = picker_pointer_.cursor_at(picker_, picker_painter_.hits(), at);
-    else if (view_.is_open()) edge = pointer_.cursor_at(view_, painter_.hits(), at);
+    else if (view_.is_open()) edge = view_.cursor_at(at.x, at.y);
     if (!edge) return CursorShape::kDefault;
     return cursor_shape_of(*edge);
 }
@@ -206,26 +242,26 @@ std::optional<CursorShape> ShareRoom::take_cursor_change() {
     return wish;
 }
 
-void ShareRoom::layout(ui_paint::Rect host, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+void ShareRoom::layout(ui_paint::Rect host, const ui_paint::Theme& theme, float scale, ui_paint::FontSystem& fonts) {
+    scale_ = scale;
+    host_ = host;
     if (!sheet_visible()) return;
     view_.apply_look(fonts, look_);
     if (std::exchange(picker_look_, look_) != look_) picker_.build_rows();
-    pointer_.follow(view_);
-    painter_.set_scale(scale_);
-    painter_.layout(view_, host, theme, fonts, photos_.lookup(scale_), &pointer_);
+    view_.layout(host, theme, scale_, fonts, photos_.lookup(scale_));
     picker_painter_.layout(picker_, host, fonts, &picker_pointer_);
 }
 
 void ShareRoom::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       ui_paint::Rect host) {
     const access_pane::PhotoLookup photos = photos_.lookup(scale_);
-    painter_.paint(sink, theme, fonts, view_, host, photos, &pointer_);
+    view_.paint(sink, theme, fonts, host, photos);
     picker_painter_.paint(sink, theme, fonts, picker_, host, &picker_pointer_);
 }
 
 void ShareRoom::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                               ui_paint::Rect host) {
-    painter_.paint_popups(sink, theme, fonts, view_, host, photos_.lookup(scale_), &pointer_);
+    view_.paint_menu(sink, theme, fonts, host, photos_.lookup(scale_));
 }
 
 }  // namespace velmar::velmar_client

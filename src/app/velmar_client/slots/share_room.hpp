@@ -22,6 +22,7 @@
 #include "access/access_pane/share_view.hpp"
 #include "access/principals/directory.hpp"
 #include "app/velmar_client/slots/access_step.hpp"
+#include "app/velmar_client/slots/hosted_view.hpp"
 #include "app/velmar_client/app/window_types.hpp"
 
 namespace velmar::ui_shell_gfx {
@@ -43,7 +44,7 @@ struct AudienceAnswer {
     access_pane::Audience audience;
 };
 
-class ShareRoom {
+class ShareRoom final : public HostedView {
 public:
     // `directory` names the people the rows and the search show, its "me" marked "(you)".
     explicit ShareRoom(principals::Directory directory);
@@ -58,8 +59,6 @@ public:
     // The App's look change counter: a new font or text size shapes the dialog's and the
     // picker's texts again at the next layout.
     void set_look(std::uint64_t changes) { look_ = changes; }
-    // Device pixels a logical pixel of the window it paints in, for the photos it asks for.
-    void set_device_scale(float scale) { scale_ = scale; }
     // The photos the last paints drew as initials while they were ready (avatar hash, device
     // pixels); the frame loop hands each to the renderer and says so with `photo_delivered`.
     std::vector<access_pane::PhotoShelf::Ask> take_photo_asks() { return photos_.take_asks(); }
@@ -71,11 +70,11 @@ public:
     // Opens the dialog on the item; false (the item dropped) while the dialog or the picker is open.
     bool open(access_pane::ShareItem item);
     // The dialog or the picker is open: the window's one modal.
-    bool modal_open() const { return view_.is_open() || picker_.is_open(); }
+    bool modal_open() const override { return view_.is_open() || picker_.is_open(); }
     // Shown or still fading: the window lays it out, paints it and sends it input.
-    bool sheet_visible() const { return view_.sheet_visible() || picker_.sheet_visible(); }
+    bool sheet_visible() const override { return view_.sheet_visible() || picker_.sheet_visible(); }
     // The dialog's search is focused: typed text goes to it.
-    bool wants_text_input() const { return view_.wants_text_input(); }
+    bool wants_text_input() const override { return view_.wants_text_input(); }
 
     // Opens the picker asking who may see the item, its teams from `pane`; false (the action
     // dropped) while the dialog or the picker is open.
@@ -97,8 +96,8 @@ public:
                view_.input_count() != synced_input_;
     }
 
-    // Steps the sheet's fade; true while it moves.
-    bool tick(float dt);
+    // Steps the dialog's fade and its list and menu, then the picker's fade; true while any moves.
+    bool animate(float dt) override;
     // Something shown changed since the last call (a sync, the pointer, the fade).
     bool take_repaint() { return std::exchange(repaint_, false); }
     // The focused search field's caret as the frame loop blinks it: a new key whenever the room
@@ -107,43 +106,55 @@ public:
     void show_caret(bool visible);
 
     // An event of the window while the room shows: none when it is not the room's (it is hidden);
-    // else whether something shown changed. Modal: nothing passes it.
+    // else whether something shown changed. Modal: nothing passes it. The pointer and the wheel
+    // go through the room's hosted-view operations; keys and text to the open sheet.
     std::optional<bool> input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host);
     // Once a frame while a sheet shows, before painting: the dialog's fonts, its sheet's size and
-    // place in `host`, and its list at the window's device scale.
-    void layout(ui_paint::Rect host, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // place in `host`, and its list at `scale` device pixels a logical pixel.
+    void layout(ui_paint::Rect host, const ui_paint::Theme& theme, float scale, ui_paint::FontSystem& fonts) override;
     // The dialog, then the picker, as the last layout placed them.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-               ui_paint::Rect host);
+               ui_paint::Rect host) override;
     // Over them: the search's results and the open level menu.
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                       ui_paint::Rect host);
-    // The cursor over `at`: the picker's when it is open, else the dialog's, the arrow elsewhere.
-    CursorShape cursor_at(ui_paint::Point at) const;
+                       ui_paint::Rect host) override;
+    // The picker while it is open (or fades out over a closed dialog), else the open dialog.
+    bool pointer_down(float x, float y) override;
+    bool pointer_move(float x, float y) override;
+    bool pointer_up(float x, float y) override;
+    // Swallowed while the picker is open; the open dialog's list or menu scrolls unless `flag`.
+    bool scroll(float x, float y, float delta, bool flag) override;
+    // The dialog and the picker both let go.
+    bool pointer_left() override;
+    // The cursor over the point: the picker's when it is open, else the dialog's, the arrow elsewhere.
+    CursorShape cursor_at(float x, float y) const override;
+    CursorShape cursor_at(ui_paint::Point at) const { return cursor_at(at.x, at.y); }
+    std::any as_any() override { return this; }
     // The window's cursor when it should change: a sheet's resize shapes over its edges while the
     // room shows, the arrow once it hides again.
     std::optional<CursorShape> take_cursor_change();
 
     const access_pane::ShareView& view() const { return view_; }
     const principals::Directory& directory() const { return directory_; }
-    const access_pane::ShareHits& hits() const { return painter_.hits(); }
+    const access_pane::ShareHits& hits() const { return view_.hits(); }
     const access_pane::AudiencePicker& picker() const { return picker_; }
     const access_pane::PickerHits& picker_hits() const { return picker_painter_.hits(); }
     const access_pane::PickerPointer& picker_pointer() const { return picker_pointer_; }
 
 private:
     bool key(std::string_view name);
-    bool picker_input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host);
+    // The picker takes the pointer while open, and its release while it fades over a closed dialog.
+    bool picker_routes() const { return picker_.is_open() || (picker_.sheet_visible() && !view_.is_open()); }
+    // A picker's pick waits for the pump as the answer to its item.
+    void collect_answer();
 
     principals::Directory directory_;
     access_pane::ShareView view_;
-    access_pane::SharePointer pointer_;
-    access_pane::ShareDialogPainter painter_;
     access_pane::AudiencePicker picker_;
     access_pane::PickerPointer picker_pointer_;
     access_pane::AudiencePickerPainter picker_painter_;
     access_pane::PhotoShelf photos_;
-    float scale_ = 1.0f;
+    float scale_ = 1.0f;  // device pixels a logical pixel at the last layout, for the photos it asks for
     std::uint64_t look_ = 0;
     std::optional<std::uint64_t> picker_look_;  // the look the picker's rows were built at
     std::optional<access_pane::ShareItem> audience_request_;  // the item the open picker asks about
@@ -151,6 +162,7 @@ private:
     std::optional<access::TeamId> team_to_open_;
     std::vector<VisibilityChange> visibility_;
     ui_paint::Point pointer_at_{};  // where the wheel scrolls and the cursor is asked
+    ui_paint::Rect host_{};         // the area of the last layout, where the sheets are dragged
     CursorShape cursor_set_ = CursorShape::kDefault;
     std::uint64_t opened_ = 0;
     std::uint64_t synced_input_ = 0;  // the dialog's input count at the last sync

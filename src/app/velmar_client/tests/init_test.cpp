@@ -380,6 +380,16 @@ TEST_F(InitLive, RefusalsNeverFallBackToTheMock) {
         EXPECT_EQ(seed.error().text, kPrepLimitError);
     }
     {
+        // A value that is not text is named as it stands.
+        App app{velmar::platform::Waker{}, nullptr, small_pool("test-ctl")};
+        std::vector<std::string> lines;
+        auto vars = variables();
+        vars["DASH_DATA_PREP_LIMIT"] = "4\xff";
+        const auto seed = init_app(app, hooks_for(vars, lines));
+        ASSERT_FALSE(seed.has_value());
+        EXPECT_EQ(seed.error().text, "invalid DASH_DATA_PREP_LIMIT: 4\xff");
+    }
+    {
         // An identity file that cannot be made: both configurations fail.
         const auto blocker = std::filesystem::temp_directory_path() / ("velmar-init-blocker-" + std::to_string(::getpid()));
         std::ofstream(blocker) << "a file where the data folder should be";

@@ -146,8 +146,8 @@ struct Panel {
 
 class FakeViewer final : public ViewerPort {
 public:
-    bool finish_input() override {
-        calls.push_back("finish input");
+    bool route_input() override {
+        calls.push_back("route input");
         return true;
     }
     void set_metrics(const ViewerMetrics&) override {}
@@ -307,7 +307,7 @@ public:
         return nullptr;
     }
     // A torn-off tab goes back to its pane: `homes` names the contents whose pane is here.
-    std::unique_ptr<DashboardPayload> accept_home_value(std::unique_ptr<DashboardPayload> carried, const Fonts&) override {
+    std::unique_ptr<DashboardPayload> offer_to_panel(std::unique_ptr<DashboardPayload> carried, const Fonts&) override {
         const auto* fake = dynamic_cast<const FakeContent*>(carried.get());
         if (!fake || std::find(homes.begin(), homes.end(), fake->id) == homes.end()) return carried;
         calls.push_back("home tab " + std::to_string(fake->id));

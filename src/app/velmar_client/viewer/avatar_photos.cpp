@@ -1,6 +1,7 @@
 #include "app/velmar_client/viewer/avatar_photos.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "app/velmar_client/slots/avatar_cache.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
@@ -71,6 +72,19 @@ std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cac
     }
     if (delivered > 0) stage.mark_chrome_dirty();
     return delivered;
+}
+
+std::size_t evict_avatar_photos(dashboard_view::Stage& stage, const DemoUsers& users, std::uint64_t& seen) {
+    if (std::exchange(seen, users.revision) == users.revision) return 0;
+    dashboard_view::Chrome& chrome = stage.chrome();
+    const std::optional<std::string_view> identity_id =
+        chrome.user_id ? std::optional<std::string_view>(*chrome.user_id) : std::nullopt;
+    std::vector<std::uint64_t> gone;
+    for (const std::uint64_t hash : chrome.avatar_marks)
+        if (!avatar_picture_key(users, hash, identity_id)) gone.push_back(hash);
+    for (const std::uint64_t hash : gone) chrome.photo_evicted(hash);
+    if (!gone.empty()) stage.mark_chrome_dirty();
+    return gone.size();
 }
 
 bool hand_photo(std::uint64_t hash, std::uint32_t pixels, AvatarCache& cache, const DemoUsers& users,

@@ -48,6 +48,11 @@ std::optional<std::uint64_t> avatar_picture_key(const DemoUsers& users, std::uin
 std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cache, const DemoUsers& users,
                                   const ImagePost& post);
 
+// The directory's side of a hand-over (its revision moved past `seen`): every photo the stage's
+// chrome holds as delivered whose picture the people no longer hold is evicted, so the avatar
+// shows its initials and asks again. Returns how many were; the chrome is marked dirty then.
+std::size_t evict_avatar_photos(dashboard_view::Stage& stage, const DemoUsers& users, std::uint64_t& seen);
+
 // Hands the renderer the directory's picture of avatar `hash` at the side it draws `pixels` wide,
 // unless `handed` says it holds it already; true once the renderer holds it. False while the
 // directory has no picture for it.

@@ -153,7 +153,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     }
     // A question about to show over the window ends the drag or the pop-up in progress first.
     const auto sync_dialog = [&] {
-        if (host_.open_dialog() && !dialog_.prompt().is_open()) viewer_.finish_input();
+        if (host_.open_dialog() && !dialog_.prompt().is_open()) viewer_.route_input();
         return dialog_.sync(host_, *fonts_);
     };
     if (sync_dialog()) turn.redraw = true;

@@ -27,6 +27,7 @@
 #include "app/velmar_client/viewer/root_layers.hpp"
 #include "app/velmar_client/viewer/wheel_turn.hpp"
 #include "base/panic.hpp"
+#include "dashboard/dashboard/records/texels.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_icons/icon_set.hpp"
@@ -974,6 +975,11 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     const ui_paint::Rgba tone = ui_paint::from_linear({clear[0], clear[1], clear[2], 1.0f});
     frame.background = ui_paint::to_word(tone);
     frame.raster_mode = stage_.settings().direct_draw ? 0 : 1;
+    // A panel raster never needs more texels than the window shows it at (zoomed into focus):
+    // a pooled target larger than that is not worth keeping for a raster that may come back.
+    const auto [reserve_width, reserve_height] =
+        dashboard::raster_texels(static_cast<float>(width), static_cast<float>(height), 1.0f, ~std::uint32_t{0});
+    frame.raster_reserve = {reserve_width, reserve_height};
     frame.legacy_fill = stage_.settings().fill;
     frame.scene = std::move(scene);
     return frame;

@@ -127,6 +127,7 @@ public:
     float rail_width() const override;
     // A time-driven channel of the scene still moves (the ring turning, a blend, a fade).
     bool blend_running(double clock_ms) const override { return stage_.live_channel(clock_ms).has_value(); }
+    bool content_owed() const override { return stage_.content_owed(); }
     std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() override;
     std::optional<std::size_t> take_view_menu_pick() override;
     // The deck's shown section, over the stage right of the rail; none on the dashboards.
@@ -186,8 +187,9 @@ public:
     void transfer_or_select(std::size_t index) override;
     // A pane whose pop-out button was pressed, taken out of its dashboard.
     std::optional<LeavingPanel> take_leaving_panel() override;
-    // A pane a dock could not put anywhere (a cancelled or refused drop), with its tab's title.
-    std::unique_ptr<DashboardPayload> take_unhomed_cargo();
+    // A pane the docked dashboard could not put anywhere (a cancelled or refused drop), with its
+    // tab's title.
+    std::unique_ptr<DashboardPayload> selected_surface_call();
     // ---- a pane carried between windows (viewer_carry.cpp)
     bool dragging_pane() const override;
     // A pane made for the drag (the rail's new-pane tile) holds nothing yet: it is not carried.
@@ -198,7 +200,7 @@ public:
     void release_carried() override;
     bool take_carried(DashboardPayload& content) override;
     std::unique_ptr<DashboardPayload> accept_home_place(std::unique_ptr<DashboardPayload> content) override;
-    std::unique_ptr<DashboardPayload> accept_home_value(std::unique_ptr<DashboardPayload> content,
+    std::unique_ptr<DashboardPayload> offer_to_panel(std::unique_ptr<DashboardPayload> content,
                                                         const Fonts& fonts) override;
     // Lifts the docked dashboard's last pane and carries it over the first pane's right part, as a
     // pane dragged in from another window shows there (its drop slot and the layout thumbnail).
@@ -254,6 +256,8 @@ public:
     std::optional<CursorShape> take_cursor_change();
 
     dashboard_view::Stage& stage() { return stage_; }
+    // The people's revision whose photo evictions the stage's chrome has heard.
+    std::uint64_t& people_seen() { return people_seen_; }
     // A secondary press, a key or typed text for the docked dashboard's data views; true when one
     // took it (a view whose configure sheet is open takes every key, the rest only what it uses).
     bool forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event);
@@ -277,7 +281,7 @@ public:
     void attach_prompt_test(std::function<bool()> open) { prompt_test_ = std::move(open); }
     bool prompt_open() const override { return prompt_test_ && prompt_test_(); }
     bool is_flat() const override { return stage_.is_flat(); }
-    bool finish_input() override { return stage_.finish_input(); }
+    bool route_input() override { return stage_.finish_input(); }
     // A viewer that draws directly has every frame it builds sent, changed or not.
     bool draws_directly() const { return stage_.settings().direct_draw; }
     // The render host this viewer's frames go to; the previous handle is released.
@@ -347,6 +351,7 @@ private:
     tabpane::PaneServices pane_services_;
     std::ostream& lines_;
     dashboard_view::Stage stage_;
+    std::uint64_t people_seen_ = 0;
     dashboard::SceneChangeTest gate_;
     std::uint64_t identity_ = 0;
     std::uint64_t repeats_ = 0;

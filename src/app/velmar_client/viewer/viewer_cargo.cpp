@@ -121,15 +121,14 @@ std::optional<ViewerPort::LeavingPanel> RootViewer::take_leaving_panel() {
     return leaving;
 }
 
-std::unique_ptr<DashboardPayload> RootViewer::take_unhomed_cargo() {
-    for (dashboard_view::Panel& panel : stage_.panels()) {
-        std::unique_ptr<docking::DockPanel> pane = panel.surface->take_unhomed_cargo();
-        if (!pane) continue;
-        panel.dirty = true;
-        std::optional<std::string> title = active_tab_title(*pane);
-        return std::make_unique<PanelCargo>(std::move(title), std::move(pane), std::nullopt);
-    }
-    return nullptr;
+std::unique_ptr<DashboardPayload> RootViewer::selected_surface_call() {
+    // Only the docked dashboard takes drops, so only it can be left holding one.
+    const std::optional<std::size_t> selected = stage_.viewer().selected;
+    if (!selected || *selected >= stage_.panels().size()) return nullptr;
+    std::unique_ptr<docking::DockPanel> pane = stage_.panels()[*selected].surface->take_unhomed_cargo();
+    if (!pane) return nullptr;
+    std::optional<std::string> title = active_tab_title(*pane);
+    return std::make_unique<PanelCargo>(std::move(title), std::move(pane), std::nullopt);
 }
 
 void RootViewer::become_dashboard_window() {
@@ -215,22 +214,17 @@ std::unique_ptr<DashboardPayload> RootViewer::accept_home_place(std::unique_ptr<
     return nullptr;
 }
 
-std::unique_ptr<DashboardPayload> RootViewer::accept_home_value(std::unique_ptr<DashboardPayload> content,
+std::unique_ptr<DashboardPayload> RootViewer::offer_to_panel(std::unique_ptr<DashboardPayload> content,
                                                                 const Fonts&) {
     auto* cargo = dynamic_cast<PanelCargo*>(content.get());
     if (!cargo || cargo->home_kind() != HomeKind::kValue || cargo->empty()) return content;
     const PaneOrigin origin = *cargo->origin();
-    auto& panels = stage_.panels();
-    const auto panel = std::find_if(panels.begin(), panels.end(), [&](const dashboard_view::Panel& held) {
-        return held.id == origin.panel_id && held.surface != nullptr;
-    });
-    if (panel == panels.end()) return content;
-    std::unique_ptr<docking::DockPanel> refused = panel->surface->return_payload(origin.home.anchor, cargo->take_pane(), *fonts_);
+    std::unique_ptr<docking::DockPanel> refused =
+        stage_.offer_to_panel(origin.panel_id, origin.home.anchor, cargo->take_pane(), *fonts_);
     if (refused) {
         cargo->put_pane(std::move(refused));
         return content;
     }
-    panel->dirty = true;
     ++revision_;
     return nullptr;
 }

@@ -197,7 +197,7 @@ void send_panel_home(App& app, std::unique_ptr<DashboardPayload> content, std::s
     if (kind == HomeKind::kNone) return;  // nowhere to go back to: it is dropped
     for (DashboardWindow& window : windows_of(app)) {
         if (!window.viewer) continue;
-        if (kind == HomeKind::kValue) content = window.viewer->accept_home_value(std::move(content), root_driver_for(app, "restore").fonts);
+        if (kind == HomeKind::kValue) content = window.viewer->offer_to_panel(std::move(content), root_driver_for(app, "restore").fonts);
         else content = window.viewer->accept_home_place(std::move(content));
         if (content) continue;
         window.state.stamp.reset();

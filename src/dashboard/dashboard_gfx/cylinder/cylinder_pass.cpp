@@ -244,20 +244,24 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
                                      scene.look.stage.height + kTopBar};
     const StageGeometry geometry = stage_geometry(outer, scale, target);
     const StageDraw draw{scene, pass, target, scale, t_ms, colours, outer, geometry};
+    stage.begin_raster_slots();
 
-    // A pooled raster target stays while a panel or preview raster of its size and scale class
-    // needs it, or while it was used lately.
+    // A pooled raster target stays while a panel raster of its size and scale class or a preview
+    // of its size needs it (previews raster at scale 1, so only a target of scale up to 1 serves
+    // them), or while it was used lately and fits the frame's reserve.
     stage.prune_msaa_rasters([&](const MsaaRaster& raster) {
-        const auto fits = [&](const PanelTextures& set) {
+        const auto same_size = [&](const PanelTextures& set) {
             const auto [width, height] = set.drawn_size();
-            return width == raster.width && height == raster.height && (set.drawn_scale() > 1.0f) == (raster.scale > 1.0f);
+            return width == raster.width && height == raster.height;
         };
         for (const auto& [id, gpu] : sheet.panels_)
-            if (gpu->picture && fits(*gpu->picture)) return true;
-        for (const auto& [id, set] : stage.previews())
-            if (set && fits(*set)) return true;
+            if (gpu->picture && same_size(*gpu->picture) && (gpu->picture->drawn_scale() > 1.0f) == (raster.scale > 1.0f))
+                return true;
+        if (raster.scale <= 1.0f)
+            for (const auto& [id, set] : stage.previews())
+                if (set && same_size(*set)) return true;
         return false;
-    }, sheet.picture_path);
+    }, sheet.picture_path, sheet.raster_reserve);
 
     // The browser's previews, rastered whenever their records change, whatever the ring shows.
     if (!sheet.previews_) sheet.previews_ = std::make_unique<PreviewRasters>();
@@ -671,10 +675,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                            {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext,
                             .include_opaque = !cut || !gpu.opaque});
         if (stage.ab_skips.noband) continue;
-        // A caption record carries its own bar; a band without one is the plain bar. The picture
-        // path's bodies write no opaque pre-pass, so its bar takes the plain band pipeline.
-        if (gpu.caption_record) pass.draw_main(gpu.caption, pages, {.skip_quads = stage.ab_skips.notext});
-        else stage.draw_quad(stage.band_pipeline(cut && !picture), gpu.band.id(), 0);
+        // The bar, then its title over it on the band's own depth bias. The picture path's
+        // bodies write no opaque pre-pass, so its bar takes the plain band pipeline.
+        stage.draw_quad(stage.band_pipeline(cut && !picture), gpu.band.id(), 0);
+        if (gpu.caption_record && !stage.ab_skips.notext) pass.draw_lane(gpu.caption, pages, 0);
     }
 
     // The ghost's glass and ring, then the halos, farthest first; none writes depth, so one never
@@ -866,7 +870,6 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
     GLint draw_target = 0, read_target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_target);
-    std::size_t slot_index = 0;
     for (const std::size_t index : plan.chosen) {
         if (index >= sets.size() || !sets[index] || !records[index]) continue;
         PanelTextures& set = *sets[index];
@@ -880,8 +883,7 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
             continue;
         }
         stage.msaa_rasters()[msaa].last_used = stage.ladder_frame();
-        if (slot_index == raster_slots_.size()) raster_slots_.push_back(std::make_unique<FlatSlot>());
-        FlatSlot& slot = *raster_slots_[slot_index++];
+        FlatSlot& slot = stage.next_raster_slot();
         const PanelPicture shot{record.opaque_rects, record.over_rects, &record, record.generation, record.background};
         const std::uint32_t msaa_texture = stage.msaa_rasters()[msaa].texture;
         const float ms = set.record_raster(shot, msaa_texture ? std::optional<std::uint32_t>(msaa_texture) : std::nullopt,

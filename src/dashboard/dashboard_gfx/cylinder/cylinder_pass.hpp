@@ -105,6 +105,7 @@ public:
     // The picture path (the client's DASH_DIRECT_DRAW=0): panels show rasters of their records,
     // re-rastered within the repaint budget, instead of drawing the records through their poses.
     bool picture_path = false;
+    PixelSize raster_reserve{0, 0};  // the frame's: see `PublishedFrame::raster_reserve`
     // The GPU clock's stamps of the frame's timed passes, absent while the frame is not timed:
     // called with the mark where the ring's draws begin and end, and where the viewer's overlay
     // (the deck and the layers over the stage) begins and ends.
@@ -200,7 +201,6 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
     std::size_t budget_cursor_ = 0;
     std::optional<std::size_t> budget_carry_;
-    std::vector<std::unique_ptr<FlatSlot>> raster_slots_;  // one a raster of the frame, reused
     std::unique_ptr<PanelBodies> flat_;  // the docked dashboard's page, 1:1
     std::unique_ptr<PanelBodies> flat_overlay_;
     std::unique_ptr<PanelBodies> layers_;

@@ -31,9 +31,6 @@ std::string RenderHandle::adapter_name() { return call([&](RenderExecutor& e) { 
 PixelSize RenderHandle::target_size(TargetId w) { return call([&](RenderExecutor& e) { return e.target_size(w); }); }
 std::vector<RecordSummary> RenderHandle::target_records(TargetId w) { return call([&](RenderExecutor& e) { return e.target_records(w); }); }
 std::vector<RecordSummary> RenderHandle::target_previews(TargetId w) { return call([&](RenderExecutor& e) { return e.target_previews(w); }); }
-std::vector<std::pair<std::uint64_t, std::uint32_t>> RenderHandle::take_image_misses(TargetId w) {
-    return call([&](RenderExecutor& e) { return e.take_image_misses(w); });
-}
 ExecutorStatus RenderHandle::status() { return call([&](RenderExecutor& e) { return e.status(); }); }
 void RenderHandle::publish(TargetId w, PublishedFrame frame) { call([&](RenderExecutor& e) { e.publish(w, std::move(frame)); }); }
 void RenderHandle::post_stage_update(StageUpdate update) { call([&](RenderExecutor& e) { e.post_stage_update(update); }); }

@@ -39,7 +39,6 @@ public:
     virtual PixelSize target_size(TargetId window) = 0;
     virtual std::vector<RecordSummary> target_records(TargetId window) = 0;
     virtual std::vector<RecordSummary> target_previews(TargetId /*window*/) { return {}; }
-    virtual std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId /*window*/) { return {}; }
     virtual ExecutorStatus status() = 0;
     virtual void publish(TargetId window, PublishedFrame frame) = 0;
     virtual void post_stage_update(StageUpdate update) = 0;
@@ -77,8 +76,6 @@ public:
     PixelSize target_size(TargetId window);
     std::vector<RecordSummary> target_records(TargetId window);
     std::vector<RecordSummary> target_previews(TargetId window);
-    // The images the window's frames missed since the last take (id, pixel side).
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId window);
     ExecutorStatus status();
     void publish(TargetId window, PublishedFrame frame);
     void post_stage_update(StageUpdate update);

@@ -107,9 +107,6 @@ PixelSize InlineExecutor::target_size(TargetId window) { return host().target_si
 
 std::vector<RecordSummary> InlineExecutor::target_records(TargetId window) { return host().target_records(window); }
 std::vector<RecordSummary> InlineExecutor::target_previews(TargetId window) { return host().target_previews(window); }
-std::vector<std::pair<std::uint64_t, std::uint32_t>> InlineExecutor::take_image_misses(TargetId window) {
-    return host().take_image_misses(window);
-}
 
 ExecutorStatus InlineExecutor::status() {
     RenderHost& h = host();

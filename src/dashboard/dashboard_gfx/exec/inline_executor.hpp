@@ -36,7 +36,6 @@ public:
     PixelSize target_size(TargetId window) override;
     std::vector<RecordSummary> target_records(TargetId window) override;
     std::vector<RecordSummary> target_previews(TargetId window) override;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId window) override;
     ExecutorStatus status() override;
     void publish(TargetId window, PublishedFrame frame) override;
     void post_stage_update(StageUpdate update) override;

@@ -41,6 +41,9 @@ struct PublishedFrame {
     float scale = 1.0f;
     bool carry_over = false;  // a stage frame wants a frame report once presented
     std::uint32_t raster_mode = 1;  // panel rasters on; 0 draws the panels' records directly
+    // With rasters on, a pooled raster target no raster needs now is kept a while when it fits
+    // within this size (texels): the size a raster of this window may come back at.
+    PixelSize raster_reserve{0, 0};
     bool legacy_fill = false;       // the direct pass fills the legacy way
     std::uint32_t background = 0xff000000;
     std::vector<PanelEntry> panels;

@@ -140,9 +140,6 @@ public:
     }
     // The browser previews the target's last frame showed, keyed by dashboard id (none: no preview).
     virtual std::vector<RecordSummary> target_previews(TargetId /*window*/) const { return {}; }
-    // The images (id, pixel side) the target's frames looked for and did not find since the last
-    // take; taking them clears them.
-    virtual std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId /*window*/) { return {}; }
 
     // Phase-held presentation: after each present the host takes the next drawable at once and
     // holds it for the target's next frame. Nothing without the phase flag.

@@ -411,7 +411,6 @@ private:
             shared_->status.erase(command.window);
             shared_->records.erase(command.window);
             shared_->previews.erase(command.window);
-            shared_->misses.erase(command.window);
             shared_->pending_work.erase(command.window);
             break;
         }
@@ -651,10 +650,6 @@ private:
                 records = host_->target_records(window);
             }
             shared_->previews[window] = host_->target_previews(window);
-            // Kept until the frame thread takes them; the host keeps each once and a bounded few.
-            auto& misses = shared_->misses[window];
-            for (const auto& miss : host_->take_image_misses(window))
-                if (misses.size() < 256 && std::find(misses.begin(), misses.end(), miss) == misses.end()) misses.push_back(miss);
         }
     }
 

@@ -196,13 +196,6 @@ std::vector<RecordSummary> ThreadedExecutor::target_records(TargetId window) {
     return entry == shared_->records.end() ? std::vector<RecordSummary>{} : entry->second.second;
 }
 
-std::vector<std::pair<std::uint64_t, std::uint32_t>> ThreadedExecutor::take_image_misses(TargetId window) {
-    std::lock_guard guard(shared_->lock);
-    auto entry = shared_->misses.find(window);
-    return entry == shared_->misses.end() ? std::vector<std::pair<std::uint64_t, std::uint32_t>>{}
-                                          : std::exchange(entry->second, {});
-}
-
 std::vector<RecordSummary> ThreadedExecutor::target_previews(TargetId window) {
     std::lock_guard guard(shared_->lock);
     auto entry = shared_->previews.find(window);

@@ -47,7 +47,6 @@ struct RenderShared {
     // A target's records as last published, with their signature.
     std::unordered_map<TargetId, std::pair<std::uint64_t, std::vector<RecordSummary>>, TargetIdHash> records;
     std::unordered_map<TargetId, std::vector<RecordSummary>, TargetIdHash> previews;
-    std::unordered_map<TargetId, std::vector<std::pair<std::uint64_t, std::uint32_t>>, TargetIdHash> misses;
     std::uint32_t frames_posted = 0, updates_posted = 0, wakes = 0, commands_posted = 0;
     bool kick = false;
     bool wake_pending = false;
@@ -96,7 +95,6 @@ public:
     PixelSize target_size(TargetId window) override;
     std::vector<RecordSummary> target_records(TargetId window) override;
     std::vector<RecordSummary> target_previews(TargetId window) override;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId window) override;
     ExecutorStatus status() override { return status_; }
     void publish(TargetId window, PublishedFrame frame) override;
     void post_stage_update(StageUpdate update) override;

@@ -184,11 +184,6 @@ public:
         auto entry = targets_.find(window);
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.previews;
     }
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId window) override {
-        auto entry = targets_.find(window);
-        return entry == targets_.end() ? std::vector<std::pair<std::uint64_t, std::uint32_t>>{}
-                                       : std::exchange(entry->second.misses, {});
-    }
 
     void set_phase(bool on) override { phase_ = on; }
 
@@ -319,6 +314,7 @@ private:
         keep_misses(target, report.image_misses);
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.pending;
+        result.deferred_work = report.rasters_in_flight;
         return result;
     }
 
@@ -330,6 +326,7 @@ private:
         const DirectPass& pass = *slot->pass;
         VignetteSheet& ring = vignette_sheet(target);
         ring.picture_path = frame.raster_mode != 0;
+        ring.raster_reserve = frame.raster_reserve;
         // The deck asked for the Dashboard's picture: the main window's stage, as the deck would
         // stand over it.
         ring.deck_snapshot_asked = root && stage_->snapshot_requested;
@@ -389,10 +386,11 @@ private:
         if (!report.preview_ids.empty()) preview_ids = std::move(report.preview_ids);
         target.preview_ids = std::move(preview_ids);
         // A sheet of the stage frame (the in-scene dashboard browser) lies over the ring.
-        bool sheet_pending = false;
+        bool sheet_pending = false, sheet_rastering = false;
         if (frame.sheet) {
             StageReport sheet = ring.draw_sheet(*stage_, *frame.sheet, {drawable.width, drawable.height}, scale);
             sheet_pending = sheet.pending;
+            sheet_rastering = sheet.rasters_in_flight;
             stage_->flat_builds += sheet.flat_builds;
             keep_misses(target, sheet.image_misses);
         }
@@ -413,6 +411,7 @@ private:
         FrameResult result = finish(target, drawable, started, changed, keep);
         result.deck_snapshot = snapshot;
         result.pending_work = report.pending || sheet_pending;
+        result.deferred_work = sheet_rastering;
         target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);
         return result;
     }
@@ -426,8 +425,8 @@ private:
         return slot && slot->ladder && slot->ladder->wait_idle(patience);
     }
 
-    // The frame's image misses wait on the target for the frame thread, each once; a window
-    // whose frames nobody takes keeps at most a bounded few.
+    // The frame's image misses wait on the target until the frame's result carries them to the
+    // frame thread, each once and a bounded few.
     static void keep_misses(RenderTarget& target, const std::vector<ImageMiss>& misses) {
         constexpr std::size_t kKept = 256;
         for (const ImageMiss& miss : misses) {
@@ -472,7 +471,7 @@ private:
         AcquireState state = Settled{};
         std::vector<RecordSummary> records;
         std::vector<RecordSummary> previews;
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> misses;  // until the frame thread takes them
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> misses;  // until the frame's result carries them
         std::vector<std::uint64_t> preview_ids;  // the last ring frame's, when it rastered a preview
         bool golden_requested = false;
         std::optional<std::string> readback;

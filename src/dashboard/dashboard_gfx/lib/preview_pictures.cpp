@@ -50,7 +50,6 @@ bool PreviewRasters::raster(std::span<const dashboard::ItemRaster> items, StageR
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_target);
     glGetIntegerv(GL_VIEWPORT, viewport);
     bool pending = false;
-    std::size_t slot_index = 0;
     for (const dashboard::ItemRaster& item : items) {
         const std::shared_ptr<const Retained> record = dashboard::record_of(item.raster);
         std::unique_ptr<PanelTextures>& set = sets[item.dashboard_id];
@@ -72,8 +71,7 @@ bool PreviewRasters::raster(std::span<const dashboard::ItemRaster> items, StageR
             continue;
         }
         stage.msaa_rasters()[msaa].last_used = stage.ladder_frame();
-        if (slot_index == slots_.size()) slots_.push_back(std::make_unique<FlatSlot>());
-        FlatSlot& slot = *slots_[slot_index++];
+        FlatSlot& slot = stage.next_raster_slot();
         const PanelPicture shot{record->opaque_rects, record->over_rects, record.get(), record->generation,
                                 record->background};
         const std::uint32_t msaa_texture = stage.msaa_rasters()[msaa].texture;

@@ -54,7 +54,6 @@ public:
 
 private:
     std::vector<std::uint64_t> listed_;  // the ids of the items last seen, in order
-    std::vector<std::unique_ptr<FlatSlot>> slots_;
     std::uint32_t rastered_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "base/env.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_program.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
@@ -355,17 +356,25 @@ const PanelTextures* StageRenderer::preview_picture(std::uint64_t id) const {
     return found != previews_.end() && found->second->holds_picture() ? found->second.get() : nullptr;
 }
 
-void StageRenderer::prune_msaa_rasters(const std::function<bool(const MsaaRaster&)>& needed, bool rasters_on) {
+void StageRenderer::prune_msaa_rasters(const std::function<bool(const MsaaRaster&)>& needed, bool rasters_on,
+                                       PixelSize reserve) {
     constexpr std::uint64_t kKeptFrames = 600;
     std::erase_if(msaa_rasters_, [&](const MsaaRaster& raster) {
         if (needed(raster)) return false;
-        // A target used lately waits for the next raster of its size while panels raster at all;
-        // a supersampled one, four times the texels, goes as soon as nothing needs it.
+        // A target used lately waits for the next raster of its size while panels raster at all
+        // and it fits the window's reserve; a supersampled one, four times the texels, goes as
+        // soon as nothing needs it.
         const bool recent = ladder_frame_ - std::min(raster.last_used, ladder_frame_) < kKeptFrames;
-        if (rasters_on && raster.scale <= 1.0f && recent) return false;
+        const bool fits = raster.width <= reserve.width && raster.height <= reserve.height;
+        if (rasters_on && raster.scale <= 1.0f && fits && recent) return false;
         if (raster.texture) glDeleteTextures(1, &raster.texture);
         return true;
     });
+}
+
+FlatSlot& StageRenderer::next_raster_slot() {
+    if (raster_slots_used_ == raster_slots_.size()) raster_slots_.push_back(std::make_unique<FlatSlot>());
+    return *raster_slots_[raster_slots_used_++];
 }
 
 std::size_t StageRenderer::msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale) {

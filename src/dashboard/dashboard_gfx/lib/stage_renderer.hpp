@@ -35,6 +35,7 @@ struct Scene;
 namespace velmar::dashboard_gfx {
 
 class DirectPass;
+class FlatSlot;
 class VignetteSheet;
 struct CylinderColours;
 struct StageDraw;
@@ -118,7 +119,10 @@ struct StagePipeline {
 struct StageReport {
     std::size_t drawn = 0;       // panels with a record
     std::size_t encoded = 0;     // panels whose layer was encoded this frame
-    bool pending = false;        // glyphs, images or a deferred rebuild still to come
+    bool pending = false;        // glyphs or a deferred rebuild still to come
+    // A sheet's: glyphs drawn now are still being rastered; the window is drawn again at the
+    // next wake rather than asking for one.
+    bool rasters_in_flight = false;
     std::vector<RecordSummary> records;
     std::vector<RecordSummary> previews;  // the browser's previews, by dashboard id
     // Every current preview's id when a preview was rastered in this draw; empty otherwise.
@@ -200,14 +204,18 @@ public:
     render_core::Quads& picture_quads() { return *picture_quads_; }
     std::vector<MsaaRaster>& msaa_rasters() { return msaa_rasters_; }
     // Drops the multisampled raster targets that no raster needs (`needed` says no), but keeps,
-    // while `rasters_on`, one of scale up to 1 that a raster used in the last 600 frames; the
-    // others keep their order.
-    void prune_msaa_rasters(const std::function<bool(const MsaaRaster&)>& needed, bool rasters_on);
+    // while `rasters_on`, one of scale up to 1 within `reserve` that a raster used in the last
+    // 600 frames; the others keep their order.
+    void prune_msaa_rasters(const std::function<bool(const MsaaRaster&)>& needed, bool rasters_on, PixelSize reserve);
     // The dashboard previews' rasters, shared by every target, by preview id.
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelTextures>>& previews() { return previews_; }
     // The preview's set when it holds a finished picture; null otherwise.
     const PanelTextures* preview_picture(std::uint64_t id) const;
     std::vector<ImageMiss>& image_misses() { return image_misses_; }
+    // The flat slots rasters encode their ops into, one pool for every target (drawn one after
+    // another): each stage frame starts again at the first, and each raster takes the next.
+    void begin_raster_slots() noexcept { raster_slots_used_ = 0; }
+    FlatSlot& next_raster_slot();
 
     bool snapshot_requested = false;
     std::uint64_t rebuild_cap = 3;
@@ -234,6 +242,8 @@ private:
     std::vector<MsaaRaster> msaa_rasters_;
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelTextures>> previews_;
     std::vector<ImageMiss> image_misses_;
+    std::vector<std::unique_ptr<FlatSlot>> raster_slots_;
+    std::size_t raster_slots_used_ = 0;
     std::optional<DirectSlot> direct_slot_;
     FillMode fill_mode_ = FillMode::kUnset;
     std::uint64_t direct_generation_ = 0;

@@ -60,8 +60,14 @@ void main() {
     }
     vec4 c = sampled;
     if (uni.ground.w >= 0.5) {
-        float bar = v_local.y >= uni.band.w ? 1.0 : 0.0;
-        c = vec4(mix(uni.band.rgb, uni.ground.rgb, bar), 1.0);
+        // The skirt lies behind the body's top edge and shows only in the notches of its
+        // rounded corners: drawn after the body and on a depth bias in front of it, it would
+        // otherwise lay the dock ground over that edge.
+        float r = uni.params2.z;
+        vec2 q = vec2(abs(v_local.x) - (s.x - r), v_local.y - uni.band.w + r);
+        float body = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        float open = smoothstep(-aa, aa, body);
+        c = v_local.y >= uni.band.w ? vec4(uni.ground.rgb, 1.0) : vec4(uni.band.rgb * open, open);
     }
     vec3 crgb = c.rgb;
     float coverage = 1.0;

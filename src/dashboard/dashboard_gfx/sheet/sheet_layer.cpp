@@ -81,17 +81,20 @@ StageReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, 
             const auto& previews = stage.previews();
             std::erase_if(misses, [&](const ImageMiss& miss) { return previews.contains(miss.key); });
             flat_glyphs_pending_ = pending_below || pending_above;
-            flat_images_pending_ = misses.size() > misses_before;
-            flat_pending_ = flat_glyphs_pending_ || flat_images_pending_;
+            flat_pending_ = flat_glyphs_pending_ || misses.size() > misses_before;
             if (flat_pending_) key.images = stage.image_generation(), key.landed = slot->atlas->landed();
             flat_key_ = key;
             ++stage.prepared;
             report.flat_builds = 1;
         }
         // Glyphs still missing want another frame only while the ladder has rasters in flight: a
-        // stopped rasteriser or a failed glyph would otherwise ask for frames for ever.
+        // stopped rasteriser or a failed glyph would otherwise ask for frames for ever. A missed
+        // image asks for none: the frame thread hears of it through the report's misses, and the
+        // image's arrival redraws the window (and, moving the image generation, re-encodes), so
+        // an image nobody delivers leaves the window idle.
         const bool rastering = slot->ladder && !slot->ladder->worker_gone() && slot->ladder->requested_count() > 0;
-        report.pending = (flat_glyphs_pending_ && rastering) || flat_images_pending_;
+        report.pending = flat_glyphs_pending_ && rastering;
+        report.rasters_in_flight = slot->ladder && !slot->ladder->worker_gone() && slot->ladder->needed_count() > 0;
     }
 
     glDisable(GL_SCISSOR_TEST);

@@ -67,7 +67,7 @@ private:
     std::uint64_t flat_generation_ = 0;  // of the direct slot the layers were made for
     std::optional<FlatKey> flat_key_;
     bool flat_pending_ = false;  // glyphs or images: the key then watches the images and landings
-    bool flat_glyphs_pending_ = false, flat_images_pending_ = false;
+    bool flat_glyphs_pending_ = false;
     std::uint64_t rect_uploads_ = 0;
 };
 

@@ -136,19 +136,22 @@ TEST_F(DirectGl, PooledRasterTargetsGoWhenNoRasterNeedsThemForAWhile) {
     s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 1.0f);
     s.msaa_target(GL_SRGB8_ALPHA8, 128, 64, 1.0f);
     s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 2.0f);
+    s.msaa_target(GL_SRGB8_ALPHA8, 512, 32, 1.0f);
     const auto needs_wide = [](const MsaaRaster& raster) { return raster.width == 128; };
-    s.prune_msaa_rasters(needs_wide, true);
-    ASSERT_EQ(s.msaa_rasters().size(), 2u) << "used lately: both stay, the supersampled one goes";
+    const PixelSize reserve{256, 256};
+    s.prune_msaa_rasters(needs_wide, true, reserve);
+    ASSERT_EQ(s.msaa_rasters().size(), 2u) << "used lately and within the reserve: both stay; the supersampled "
+                                              "one and the one wider than the reserve go";
     EXPECT_EQ(s.msaa_rasters()[0].width, 64u);
     testing::internal::CaptureStderr();
     for (int frame = 0; frame < 600; ++frame) s.set_fill(no_fonts, false, false);
     testing::internal::GetCapturedStderr();
-    s.prune_msaa_rasters(needs_wide, true);
+    s.prune_msaa_rasters(needs_wide, true, reserve);
     ASSERT_EQ(s.msaa_rasters().size(), 1u);
     EXPECT_EQ(s.msaa_rasters()[0].width, 128u) << "the needed one stays whatever its age";
 
     s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 1.0f);
-    s.prune_msaa_rasters(needs_wide, false);
+    s.prune_msaa_rasters(needs_wide, false, reserve);
     EXPECT_EQ(s.msaa_rasters().size(), 1u) << "with panel rasters off only the needed one stays";
 }
 
@@ -201,8 +204,9 @@ TEST_F(DirectGl, PanelShaderEntriesFollowTheirUniforms) {
                      {{160 + 80, 100, kGreen}, {160 + 90, 100, kBlack}}});
     Uni band = panel_uni(10);
     band.ground[3] = 1.0f, band.band[2] = 1.0f, band.band[3] = 0.0f;
-    cases.push_back({"the band: bar at and above band.w, skirt below, square bottom corners", &s.label_pipeline(), band,
-                     {{160, 80, kGreen}, {160, 120, kBlue}, {61, 148, kBlue}, {61, 51, kBlack}}});
+    cases.push_back({"the band: bar at and above band.w, below it the skirt only outside the body's rounded corners",
+                     &s.label_pipeline(), band,
+                     {{160, 80, kGreen}, {160, 120, kBlack}, {61, 101, kBlue}, {61, 148, kBlack}, {61, 51, kBlack}}});
     Uni ring = panel_uni(10);
     ring.params2[3] = 3.0f, ring.bg[0] = 1.0f;
     cases.push_back({"ring mode draws only the outline", &s.label_pipeline(), ring,
@@ -416,6 +420,47 @@ TEST_F(DirectGl, SheetDrawsItsLayersInOrderAndUploadsOnlyOnChange) {
     content.generation = 2;
     (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
     EXPECT_EQ((*layer)->rect_uploads(), 2u);
+}
+
+// An image the sheet's layer names but the stage lacks is reported once and asks for no frames:
+// a photo nobody delivers must not keep the window drawing. Its arrival re-encodes and shows it.
+TEST_F(DirectGl, SheetReportsAMissingImageOnceAndWaitsForItsArrival) {
+    auto stage = StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    StageRenderer& s = **stage;
+    ASSERT_TRUE(s.set_fill(no_fonts, false, false).slot_live);
+    auto layer = SheetLayer::create(4);
+    ASSERT_TRUE(layer) << layer.error();
+    SheetContent content;
+    content.generation = 1;
+    DirectOp photo;
+    photo.tag = OpTag::kImage;
+    photo.image_id = 31;
+    photo.rect = {100, 60, 32, 32};
+    photo.clip = {0, 0, 10000, 10000};
+    content.ops_below.ops.push_back(photo);
+
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    StageReport report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+    ASSERT_EQ(report.image_misses.size(), 1u);
+    EXPECT_EQ(report.image_misses[0].key, 31u);
+    EXPECT_FALSE(report.pending) << "a missed image wants no frame of its own";
+    const ImageMiss miss = report.image_misses[0];
+    for (int frame = 0; frame < 2; ++frame) {
+        report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+        EXPECT_TRUE(report.image_misses.empty()) << "told once, not every frame";
+        EXPECT_FALSE(report.pending);
+        EXPECT_EQ(report.flat_builds, 0u);
+    }
+
+    std::vector<std::uint8_t> green(std::size_t{miss.side} * miss.side * 4, 0);
+    for (std::size_t texel = 0; texel < std::size_t{miss.side} * miss.side; ++texel) green[texel * 4 + 1] = green[texel * 4 + 3] = 255;
+    s.apply({kUpdateAddImage, 31, std::make_shared<ImageBlob>(ImageBlob{green, miss.side})});
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+    EXPECT_EQ(report.flat_builds, 1u) << "the image's arrival re-encodes";
+    EXPECT_TRUE(report.image_misses.empty());
+    EXPECT_EQ(pixel_at(screen_->read_pixels(), 116, 76), (std::array<int, 3>{0, 255, 0}));
 }
 
 }  // namespace

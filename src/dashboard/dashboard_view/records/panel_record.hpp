@@ -121,6 +121,9 @@ struct PanelState {
     std::array<std::uint32_t, 2> target_texels{256, 256};
     float unset_metric = std::numeric_limits<float>::quiet_NaN();
     bool has_records = false;  // clear: glass, nothing recorded yet
+    // The renderer's last word on the raster: it matches its target (apart from whether the kit
+    // has records, which only recording sets).
+    bool up_to_date = false;
     bool pending = false;
     bool pending_record = false;
     bool forced = false;

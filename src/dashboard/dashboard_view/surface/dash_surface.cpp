@@ -182,7 +182,7 @@ std::unique_ptr<docking::DockPanel> DockSurface::rehome_pane(std::unique_ptr<doc
     return std::move(placed.error());
 }
 
-std::unique_ptr<docking::DockPanel> DockSurface::return_payload(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
+std::unique_ptr<docking::DockPanel> DockSurface::offer_tab_content(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
                                                              ui_paint::FontSystem& fonts) {
     auto forwarded = dock_.forward_to_panel(pane, std::move(payload), fonts);
     if (forwarded) return nullptr;

@@ -88,6 +88,8 @@ public:
     // Seconds until a pane next wants a frame for a timed change of its own, the soonest of all
     // panes; none while no pane keeps such a time.
     virtual std::optional<float> next_frame_in() const { return std::nullopt; }
+    // A tab of some pane, in order, still owes its content.
+    virtual bool owes_content() const { return false; }
 
     // Paints the whole surface: shapes into the painter, texts and shape records into `records`.
     virtual void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) = 0;
@@ -174,7 +176,7 @@ public:
     virtual std::optional<docking::TakenCarry> take_carry() = 0;
     // A torn-off tab's way home: the payload joins pane `pane` as its tabs; given back when the
     // pane is gone.
-    virtual std::unique_ptr<docking::DockPanel> return_payload(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
+    virtual std::unique_ptr<docking::DockPanel> offer_tab_content(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
                                                                ui_paint::FontSystem& fonts) {
         (void)pane, (void)fonts;
         return payload;
@@ -205,6 +207,7 @@ public:
     void broadcast_tick(std::uint32_t value) override { dock_.broadcast_component_flag(value != 0); }
     void refit_labels(ui_paint::FontSystem& fonts) override { dock_.refit_labels(fonts); }
     std::optional<float> next_frame_in() const override { return dock_.next_frame_in(); }
+    bool owes_content() const override { return dock_.owes_content(); }
 
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) override;
     void collect_records(ui_paint::Painter& painter, ui_paint::Records& records) override;
@@ -255,7 +258,7 @@ public:
     std::optional<std::string> pane_title(PanelId pane) const override;
     std::unique_ptr<docking::DockPanel> remove_pane(PanelId pane) override;
     std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane, const PaneHome& home) override;
-    std::unique_ptr<docking::DockPanel> return_payload(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
+    std::unique_ptr<docking::DockPanel> offer_tab_content(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
                                                        ui_paint::FontSystem& fonts) override;
     std::optional<docking::TakenCarry> take_carry() override { return dock_.take_carry(0); }
     std::unique_ptr<docking::DockPanel> begin_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) override;

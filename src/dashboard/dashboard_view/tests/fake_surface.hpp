@@ -43,6 +43,8 @@ public:
     void update(float) override {}
     bool needs_frame() const override { return animating; }
     bool changed() const override { return moved; }
+    bool owes = false;  // a tab still waits for its content
+    bool owes_content() const override { return owes; }
     std::uint64_t layout_hash() const override { return 0; }
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem&) override {
         ++paints;

@@ -70,9 +70,15 @@ TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
     EXPECT_EQ(kit.measured_texels, (std::array<std::uint32_t, 2>{512, 256}));
     EXPECT_EQ(kit.target_texels, (std::array<std::uint32_t, 2>{1024, 512}));
     EXPECT_EQ(kit.raster_cost_ms, 3.5f);
-    EXPECT_TRUE(kit.has_records);
+    EXPECT_TRUE(kit.up_to_date);
     EXPECT_TRUE(kit.pending);
     EXPECT_EQ(stage.ghost_panels()[0].kit.target_texels, (std::array<std::uint32_t, 2>{1536, 1024}));
+    // A raster behind its target does not make a recorded panel glass again.
+    stage.panel_kits()[0].has_records = true;
+    report.panels = {{id, {512, 256}, {1024, 512}, 3.5f, false, false}};
+    stage.apply_render_report(report);
+    EXPECT_TRUE(stage.panel_kits()[0].has_records);
+    EXPECT_FALSE(stage.panel_kits()[0].up_to_date);
     EXPECT_TRUE(stage.take_damage());
     EXPECT_FALSE(stage.take_damage());
     EXPECT_EQ(stage.take_content_requests(), (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{3, 32}, {7, 64}}));

@@ -67,6 +67,46 @@ TEST_F(StageSwitchTest, SteppingWrapsAroundTheRingAndRunsATransfer) {
     }
 }
 
+// Every channel still moving when time stopped resumes where it stood; one that had ended before
+// keeps its start.
+TEST_F(StageSwitchTest, ResumingShiftsWhatWasRunningByTheTimeItStoodStill) {
+    make_ring(2);
+    dashboard::Viewer& viewer = stage.viewer();
+    stage.set_paused(true);
+    ASSERT_TRUE(viewer.frozen_at_ms);
+    const double first = *viewer.frozen_at_ms;
+    stage.set_paused(true);
+    EXPECT_EQ(viewer.frozen_at_ms, first) << "pausing twice keeps the first frozen time";
+    const double frozen = first - 5000.0;  // as if paused five seconds ago
+    viewer.frozen_at_ms = frozen;
+    viewer.transfer() = {.from_panel = 1, .to_panel = 2,
+                         .blend = {.start_ms = frozen - 100.0, .duration_ms = 250.0, .from = 0.0f, .to = 1.0f}};
+    viewer.panel_presence[0] = {.start_ms = frozen - 1000.0, .duration_ms = 250.0, .from = 0.0f, .to = 1.0f};
+    viewer.panel_presence[1] = {.start_ms = frozen - 50.0, .duration_ms = 250.0, .from = 1.0f, .to = 0.0f};
+    PreviewLabel& label = stage.preview_labels()[0];
+    label.emphasis = {.start_ms = frozen - 10000.0, .from = 0.0f, .to = 1.0f, .rate = 12.0f, .epsilon = 0.003f};
+    label.selection = {.start_ms = frozen - 10000.0, .from = 1.0f, .to = 0.0f, .rate = 12.0f, .epsilon = 0.003f};
+    EXPECT_EQ(viewer.now_ms(), frozen) << "the viewer's time stands while paused";
+
+    stage.set_paused(false);
+    EXPECT_FALSE(viewer.paused);
+    EXPECT_FALSE(viewer.frozen_at_ms);
+    EXPECT_GE(viewer.transfer().blend.start_ms, frozen - 100.0 + 5000.0);
+    EXPECT_EQ(viewer.panel_presence[0].start_ms, frozen - 1000.0) << "ended before the pause";
+    EXPECT_GE(viewer.panel_presence[1].start_ms, frozen - 50.0 + 5000.0);
+    EXPECT_GE(label.emphasis.start_ms, frozen - 10000.0 + 5000.0) << "aimed away from 0: always held";
+    EXPECT_EQ(label.selection.start_ms, frozen - 10000.0) << "had come to rest at 0 before the pause";
+}
+
+TEST_F(StageSwitchTest, ContentOwedAsksEveryPanelAndNothingWhilePaused) {
+    make_ring(3);
+    EXPECT_FALSE(stage.content_owed());
+    surfaces[2]->owes = true;
+    EXPECT_TRUE(stage.content_owed());
+    stage.set_paused(true);
+    EXPECT_FALSE(stage.content_owed());
+}
+
 TEST_F(StageSwitchTest, OnePanelHasNoNeighbourToStepTo) {
     make_ring(1);
     stage.focus_panel(0);

@@ -5,6 +5,7 @@
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "shell/ui_shell/perf.hpp"
 
@@ -29,7 +30,52 @@ float orbit_velocity(const dashboard::Orbit& orbit, double now) {
     return orbit.steady + (orbit.velocity - orbit.steady) * std::exp(-orbit.friction * static_cast<float>(age_s));
 }
 
+// The blend was still moving when time stopped at `frozen`.
+bool moving_at(const dashboard::Blend& blend, double frozen) {
+    return blend.present() && dashboard::blend_running(blend, frozen);
+}
+
+// A channel aimed away from 0 always resumes late; one falling to 0 only when it had not come to
+// rest (its rest test uses the size of its start value alone).
+bool approach_held(const dashboard::Approach& approach, double frozen) {
+    if (approach.to != 0.0f) return true;
+    const float size = std::fabs(approach.from);
+    if (approach.epsilon >= size) return false;
+    if (approach.rate <= 0.0f) return true;
+    return frozen < approach.start_ms + std::log(static_cast<double>(size) / approach.epsilon) / approach.rate * 1000.0;
+}
+
 }  // namespace
+
+void Stage::set_paused(bool on) {
+    if (viewer_.paused == on) return;
+    viewer_.paused = on;
+    const double now = dashboard::clock_now_ms();
+    if (on) {
+        viewer_.frozen_at_ms = now;
+        return;
+    }
+    if (!viewer_.frozen_at_ms) return;
+    const double frozen = *viewer_.frozen_at_ms;
+    const double held = std::max(now - frozen, 0.0);
+    viewer_.frozen_at_ms.reset();
+    // The camera's re-pose rides on the pose blend, which the motion block shifts itself.
+    viewer_.motion.hold_shift(held, frozen);
+    for (dashboard::Blend& presence : viewer_.panel_presence)
+        if (moving_at(presence, frozen)) presence.start_ms += held;
+    for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
+        PreviewLabel& label = preview_labels_[index];
+        for (dashboard::Approach* channel : {&label.emphasis, &label.selection})
+            if (approach_held(*channel, frozen)) channel->start_ms += held;
+    }
+    if (moving_at(highlight_, frozen)) highlight_.start_ms += held;
+}
+
+bool Stage::content_owed() const {
+    if (viewer_.paused) return false;
+    return std::any_of(panels_.begin(), panels_.end(),
+                       [](const Panel& panel) { return panel.surface && panel.surface->owes_content(); });
+}
 
 void Stage::close_panel(std::size_t index, double whole_ms) {
     VELMAR_ASSERT(index < panels_.size(), "a closing panel is one of the stage's panels");

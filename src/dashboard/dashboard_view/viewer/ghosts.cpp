@@ -21,7 +21,7 @@ void take_report(PanelState& kit, const RasterReport& entry) {
     kit.measured_texels = entry.raster;
     kit.target_texels = entry.target;
     kit.raster_cost_ms = entry.cost_ms;
-    kit.has_records = entry.up_to_date;
+    kit.up_to_date = entry.up_to_date;
     kit.pending = entry.retarget;
 }
 

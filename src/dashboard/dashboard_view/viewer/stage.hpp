@@ -174,6 +174,13 @@ public:
     // The neighbouring panel by `step` (-1 or +1), wrapping; nothing with fewer than two panels.
     bool step_flat(int step);
     bool is_flat() const { return viewer_.is_flat(viewer_.now_ms()); }
+    // Freezes the stage's time or lets it run again; on resume
+    // every animation still running when time stopped starts later by the time it stood still,
+    // so it goes on from where it stood.
+    void set_paused(bool on);
+    bool paused() const { return viewer_.paused; }
+    // Some panel's tab still waits for its content; false while paused.
+    bool content_owed() const;
     // Docked flat with no switch running.
     bool is_docked() const {
         return viewer_.view_mode(viewer_.now_ms()) == dashboard::kModeDocked;
@@ -367,6 +374,11 @@ public:
     // gone or would not place it (the caller then offers it elsewhere).
     std::unique_ptr<docking::DockPanel> return_pane(std::uint64_t panel_id, std::unique_ptr<docking::DockPanel> pane,
                                                     const PaneHome& home);
+    // Hands a tab's content back to tab `tab` of the panel with id `panel_id`, which then draws
+    // again; the content comes back when no such panel or tab takes it.
+    std::unique_ptr<docking::DockPanel> offer_to_panel(std::uint64_t panel_id, PanelId tab,
+                                                       std::unique_ptr<docking::DockPanel> content,
+                                                       ui_paint::FontSystem& fonts);
     // The ghost pane: one more slot after the last panel that offers a new dashboard. Setting it
     // glides the ring to make room (or close it) as adding a panel would.
     void set_ghost_on_ring(bool on);

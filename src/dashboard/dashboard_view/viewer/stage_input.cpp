@@ -131,20 +131,14 @@ std::optional<std::size_t> Stage::deep_zoom_target() const {
     if (!viewer_.deep_zoom || viewer_.arrangement->is_grid() || panels_.empty()) return std::nullopt;
     // Leaving takes a larger distance than entering, so the boost does not flicker at the edge.
     if (!(viewer_.distance < 3.4f || (viewer_.distance < 4.0f && viewer_.deep_zoom_near))) return std::nullopt;
-    const double now = viewer_.now_ms();
-    dashboard::CameraRig rig = dashboard::camera_rig_at(viewer_.motion, now);
-    rig.distance = viewer_.distance;
-    rig.pitch = viewer_.pitch;
+    // The camera as it stands now: during a glide that is not where it is headed.
     const SurfaceRect& view = ring_view_;
-    const dashboard::Camera camera = dashboard::camera_from_rig(rig, view.x, view.y, std::max(view.width, 1.0f),
-                                                                std::max(view.height, 1.0f));
+    const dashboard::Camera camera = dashboard::camera_from_rig(camera_now(), view.x, view.y,
+                                                                std::max(view.width, 1.0f), std::max(view.height, 1.0f));
     std::optional<std::size_t> nearest;
     float nearest_z = 0.0f;
-    const dashboard::ArrangementMetrics metrics = arrangement_metrics(ring_view_);
     for (std::size_t index = 0; index < panels_.size(); ++index) {
-        const dashboard::Pose pose = index < viewer_.motion.poses.size()
-                                         ? dashboard::panel_pose_at(viewer_.motion, index, now)
-                                         : viewer_.arrangement->slot_pose(index, ring_count(), metrics);
+        const dashboard::Pose pose = panel_pose(index);
         const dashboard::Vec3& p = pose.position;
         const float z = camera.view.at(2, 0) * p.x + camera.view.at(2, 1) * p.y + camera.view.at(2, 2) * p.z +
                         camera.view.at(2, 3);

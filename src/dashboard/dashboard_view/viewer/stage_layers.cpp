@@ -272,4 +272,15 @@ std::unique_ptr<docking::DockPanel> Stage::return_pane(std::uint64_t panel_id, s
     return pane;
 }
 
+std::unique_ptr<docking::DockPanel> Stage::offer_to_panel(std::uint64_t panel_id, PanelId tab,
+                                                          std::unique_ptr<docking::DockPanel> content,
+                                                          ui_paint::FontSystem& fonts) {
+    const auto found = std::find_if(panels_.begin(), panels_.end(),
+                                    [&](const Panel& panel) { return panel.id == panel_id && panel.surface; });
+    if (found == panels_.end()) return content;
+    content = found->surface->offer_tab_content(tab, std::move(content), fonts);
+    if (!content) found->dirty = true;
+    return content;
+}
+
 }  // namespace velmar::dashboard_view

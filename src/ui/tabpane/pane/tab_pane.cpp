@@ -366,6 +366,11 @@ std::uint64_t TabPane::held_work() const {
     return held;
 }
 
+bool TabPane::owes_content() const {
+    return std::any_of(strip_.items.begin(), strip_.items.end(),
+                       [](const auto& item) { return item.payload->owes_content(); });
+}
+
 void TabPane::visit_titled_components(const std::function<void(std::string_view, Component&)>& visitor) {
     for (auto& item : strip_.items)
         if (Component* concrete = item.payload->as_any()) visitor(item.label.text(), *concrete);

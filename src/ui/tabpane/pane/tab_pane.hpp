@@ -145,6 +145,8 @@ public:
     void visit_components(const std::function<void(std::string_view, Component&)>& visitor);
     // The work its tabs' components hold, added up.
     std::uint64_t held_work() const;
+    // Some tab, in strip order, still owes what it shows.
+    bool owes_content() const override;
     // Calls the visitor with (the tab's title as shown, concrete component) for every tab with one.
     void visit_titled_components(const std::function<void(std::string_view, Component&)>& visitor);
 

@@ -144,7 +144,7 @@ TEST_F(CardHostMenus, OneModalAtATimeButTheWorkspaceMenuReplacesAMenu) {
     EXPECT_FALSE(host_->open_share_room(cards_shared_dashboard())) << "no share route";
 
     DvHost other(kinds_, 1);
-    ASSERT_TRUE(other.open_dashboard_menu(feed, {}, {10, 10}));
+    ASSERT_TRUE(other.offer_dashboard_pick(feed, {}, {10, 10}));
     EXPECT_FALSE(other.open_card_menu("t-1", 1, "dataview.v1", {10, 10}));
     EXPECT_FALSE(other.open_share_room(cards_shared_dashboard()));
     const auto groups = to_menu_sections(workspace_menu_rows(WorkspaceMenuState::of_workspace(false, 0)));
@@ -203,14 +203,14 @@ TEST_F(CardHostMenus, CardMenuOffersConfigureOnDataViewsAndOneRowAKind) {
 TEST_F(CardHostMenus, PickedRowsBecomePendingRecordsByTheMenusPurpose) {
     const auto feed = dataview::FeedAddress::make("rates", "curve");
     const std::pair<std::uint64_t, std::string> dashboards[] = {{12, "Rates"}, {3, "Credit"}};
-    ASSERT_TRUE(host_->open_dashboard_menu(feed, dashboards, {30, 30}));
+    ASSERT_TRUE(host_->offer_dashboard_pick(feed, dashboards, {30, 30}));
     EXPECT_EQ(rows(), "dash:12+, dash:3+, new+");
     ASSERT_TRUE(pick("dash:12"));
     EXPECT_EQ(host_->take_feed_placement(), (FeedPlacement{feed, 12}));
     EXPECT_FALSE(host_->menu().open);
     EXPECT_EQ(host_->menu_purpose().kind, MenuPurpose::Kind::kNone);
 
-    ASSERT_TRUE(host_->open_dashboard_menu(feed, {}, {30, 30}));
+    ASSERT_TRUE(host_->offer_dashboard_pick(feed, {}, {30, 30}));
     EXPECT_EQ(rows(), "new+") << "no dashboards: only the new one";
     ASSERT_TRUE(pick("new"));
     EXPECT_EQ(host_->take_feed_placement(), (FeedPlacement{feed, std::nullopt}));

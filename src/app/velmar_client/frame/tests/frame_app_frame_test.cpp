@@ -183,7 +183,7 @@ TEST_F(AppFrameTest, AShareRoomOpenedOnAnIdleAppWakesThePumpForItsRows) {
     ASSERT_FALSE(frame.next_wake()) << "an idle App sleeps";
     ASSERT_TRUE(open_share_room(app, access_pane::dashboard_audience_choices("1001", "Rates desk")));
     ShareRoom& room = *app.share_room;
-    room.tick(1.0f);  // the window's frames fade the sheet in; they wake nothing else
+    room.animate(1.0f);  // the window's frames fade the sheet in; they wake nothing else
     const Instant opened = clock.now();
     frame.tick(clock.now(), false);
     for (int wake = 0; wake < 20 && frame.next_wake() && room.view().rows().empty(); ++wake) {
@@ -196,7 +196,7 @@ TEST_F(AppFrameTest, AShareRoomOpenedOnAnIdleAppWakesThePumpForItsRows) {
     // A typed query queues nothing, yet its results come at once: the input wakes the sync.
     settle();
     test_support::RecordingSink sink;
-    room.layout({0, 0, 1000, 760}, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts());
+    room.layout({0, 0, 1000, 760}, ui_paint::Theme::light(), 1.0f, ui_paint::testing_fonts::fonts());
     room.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), {0, 0, 1000, 760});  // the search's fonts
     room.paint_overlay(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), {0, 0, 1000, 760});
     ASSERT_TRUE(room.view().search_shown());

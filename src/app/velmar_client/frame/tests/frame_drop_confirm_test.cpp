@@ -108,7 +108,7 @@ TEST(DropConfirm, TheInputInProgressEndsBeforeTheQuestionOpens) {
     rig.asks = {DropSchema{"no-such-schema"}};
     rig.drains.second(rig.asks, rig.ports);
     ASSERT_TRUE(rig.asking());
-    EXPECT_EQ(std::count(seen->calls.begin(), seen->calls.end(), "finish input"), 1);
+    EXPECT_EQ(std::count(seen->calls.begin(), seen->calls.end(), "route input"), 1);
 }
 
 }  // namespace

@@ -97,20 +97,30 @@ TEST(HubShowChanges, ThePairReachesTheEventWindowWhichShowsItself) {
     HubChangesFixture f;
     AppWirePorts ports(f.app);
     ASSERT_TRUE(ports.root_ready());
+    // An inspected event gives way to the landed comparison.
+    f.app.hub->shell().set_inspector_target({hub::InspectTarget{.kind = "message", .channel = "general", .entry = 4}, "{}"});
     ports.show_changes(dataview::FeedAddress::make("desk-pnl", "pnl"),
                        desk_pair(desk_answer(120.5, 179.5), desk_answer(125.5, 179.5, true)));
-    // Without a pool the comparison lands at once; the window is shown at the next step.
+    const hub_slot::HubShell& shell = f.app.hub->shell();
+    EXPECT_FALSE(shell.inspector_target);
+    ASSERT_TRUE(shell.landed_view);
+    EXPECT_EQ(shell.landed_view->title, "Changes");
+    EXPECT_EQ(shell.landed_view->caption, "desk-pnl · pnl");
+    // The satellite step follows the landing; without a pool the comparison is shown at once.
+    step_satellite_windows(f.app);
     EXPECT_EQ(f.event->landed_ask(), f.event->ask());
     ASSERT_NE(f.event->pane(), nullptr);
     EXPECT_EQ(f.event->pane()->mode(), dataview_pane::PaneMode::kTable);
-    step_satellite_windows(f.app);
     EXPECT_TRUE(f.app.satellites[kEventSlot]->shown);
-    const auto& target = f.app.hub->shell().inspector_target;
-    ASSERT_TRUE(target);
-    EXPECT_EQ(target->payload.rfind("Changes · desk-pnl\n", 0), 0u) << target->payload;
+    EXPECT_EQ(f.event->window_title(), "Event #0 — desk-pnl · pnl");
     EXPECT_TRUE(f.lines.empty());
+    // An event inspected afterwards takes the comparison's place.
+    f.app.hub->shell().set_inspector_target({hub::InspectTarget{.kind = "message", .channel = "general", .entry = 5}, "{}"});
+    EXPECT_FALSE(shell.landed_view);
+    step_satellite_windows(f.app);
+    EXPECT_EQ(f.event->window_title(), "Event #5 — general");
 
-    // Without the window the ask ends with its line.
+    // Without the window the comparison lands unseen, with its line.
     f.app.satellites[kEventSlot].reset();
     ports.show_changes(dataview::FeedAddress::make("desk-pnl", "pnl"), desk_pair(desk_answer(1, 2), desk_answer(3, 2)));
     EXPECT_EQ(f.lines, std::vector<std::string>{"[hub] Show changes asked; no inspector window this session"});
@@ -158,18 +168,21 @@ TEST(HubShowChanges, OfflineTheWireSlotsLastTwoFiresReachTheEventWindow) {
     EXPECT_TRUE(std::holds_alternative<feed_service::FeedFire>(pair->previous.run) &&
                 std::holds_alternative<feed_service::FeedFire>(pair->current.run));
     EXPECT_NE(pair->previous.label, pair->current.label);
+    const InspectResult compared = compute_changes(1, *pair, false);
+    ASSERT_TRUE(compared.payload && compared.payload->payload);
+    const std::string& summary = *compared.payload->payload;
+    EXPECT_EQ(summary.rfind("Changes · positions\n", 0), 0u) << summary;
+    EXPECT_EQ(summary.find(" 0 changed row paths"), std::string::npos) << summary;
 
     f.lines.clear();
     pick();
     EXPECT_TRUE(f.lines.empty()) << f.lines.front();
+    ASSERT_TRUE(f.app.hub->shell().landed_view);
+    EXPECT_EQ(f.app.hub->shell().landed_view->caption, "ZRM POS Monitor · positions");
+    step_satellite_windows(f.app);
     EXPECT_EQ(f.event->landed_ask(), f.event->ask());
     ASSERT_NE(f.event->pane(), nullptr);
-    step_satellite_windows(f.app);
     EXPECT_TRUE(f.app.satellites[kEventSlot]->shown);
-    const auto& target = f.app.hub->shell().inspector_target;
-    ASSERT_TRUE(target);
-    EXPECT_EQ(target->payload.rfind("Changes · positions\n", 0), 0u) << target->payload;
-    EXPECT_EQ(target->payload.find(" 0 changed row paths"), std::string::npos) << target->payload;
 }
 
 TEST(HubShowChanges, TheFeedMenuAndShowChangesCountTheSameFiresAsTheStudio) {

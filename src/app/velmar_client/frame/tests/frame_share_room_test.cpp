@@ -73,7 +73,7 @@ protected:
     ShareRoom& room() { return *app.share_room; }
     void paint_room() {
         test_support::RecordingSink sink;
-        room().layout(kRoomHost, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts());
+        room().layout(kRoomHost, ui_paint::Theme::light(), 1.0f, ui_paint::testing_fonts::fonts());
         room().paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kRoomHost);
         room().paint_overlay(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kRoomHost);
     }
@@ -121,8 +121,8 @@ TEST_F(AppShareRoom, OpensOnAsksOneRoomAtATime) {
     start();
     asks.share(ShareTarget{ShareTarget::Kind::kSchema, "sales-asset", "Sales"});
     ASSERT_TRUE(room().modal_open());
-    EXPECT_TRUE(room().tick(0.05f)) << "the sheet fades in";
-    room().tick(1.0f);
+    EXPECT_TRUE(room().animate(0.05f)) << "the sheet fades in";
+    room().animate(1.0f);
     EXPECT_EQ(room().view().item()->key.kind.body, access::AssetBody::kWritable);
     EXPECT_TRUE(root_damaged());
     // A second room is refused with its line; a queued ask waits behind the open room.
@@ -140,7 +140,7 @@ TEST_F(AppShareRoom, OpensOnAsksOneRoomAtATime) {
     EXPECT_TRUE(room().input(escape, kRoomHost));
     EXPECT_FALSE(room().modal_open());
     EXPECT_TRUE(room().sheet_visible());
-    EXPECT_FALSE(room().tick(1.0f));
+    EXPECT_FALSE(room().animate(1.0f));
     EXPECT_FALSE(room().sheet_visible());
     EXPECT_FALSE(room().input(escape, kRoomHost)) << "a hidden room leaves the window's input alone";
     EXPECT_EQ(access.offer_share(board), ShareOffer::kTaken);
@@ -184,7 +184,7 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     start();
     AppAccessPorts access(app);
     ASSERT_EQ(access.offer_share(ShareAsk{ShareKind::kDashboard, "1001", "Rates desk"}), ShareOffer::kTaken);
-    room().tick(1.0f);
+    room().animate(1.0f);
     pump_passes();
     EXPECT_FALSE(room().view().rows().empty()) << "the rows come from the team slot's access model";
     paint_room();
@@ -221,7 +221,7 @@ TEST_F(AppShareRoom, OpenTeamHandsTheTeamOnAndClosesTheDialog) {
     start();
     AppAccessPorts access(app);
     ASSERT_EQ(access.offer_share(ShareAsk{ShareKind::kDashboard, "1001", "Rates desk"}), ShareOffer::kTaken);
-    room().tick(1.0f);
+    room().animate(1.0f);
     pump_passes();
     paint_room();
     const auto part_of = [](const std::vector<std::pair<ui_paint::Rect, std::size_t>>& parts, std::size_t row) {
@@ -262,8 +262,8 @@ TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
     EXPECT_TRUE(root_damaged());
     EXPECT_FALSE(ask_share_audience(app, board)) << "one sheet at a time";
     EXPECT_FALSE(open_share_room(app, board));
-    EXPECT_TRUE(room().tick(0.05f)) << "the picker fades in";
-    room().tick(1.0f);
+    EXPECT_TRUE(room().animate(0.05f)) << "the picker fades in";
+    room().animate(1.0f);
     paint_room();
     ASSERT_EQ(room().picker_hits().choices.size(), 3u);
 
@@ -279,7 +279,7 @@ TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
     EXPECT_FALSE(room().take_audience()) << "taken once";
     EXPECT_FALSE(room().modal_open());
     EXPECT_TRUE(room().sheet_visible()) << "it fades out";
-    EXPECT_FALSE(room().tick(1.0f));
+    EXPECT_FALSE(room().animate(1.0f));
     EXPECT_FALSE(room().sheet_visible());
 
     // Every way of backing out answers "Just me": the waiting save goes ahead and stays private.
@@ -290,19 +290,19 @@ TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
     for (const char* way : {"escape", "outside", "close"}) {
         SCOPED_TRACE(way);
         ASSERT_TRUE(ask_share_audience(app, board));
-        room().tick(1.0f);
+        room().animate(1.0f);
         paint_room();
         if (std::string_view(way) == "escape") EXPECT_EQ(room().input(escape, kRoomHost), std::optional<bool>(true));
         else click(std::string_view(way) == "outside" ? ui_paint::Rect{2, 2, 2, 2} : room().picker_hits().close);
         answer = room().take_audience();
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->audience.kind, Kind::kJustMe);
-        room().tick(1.0f);
+        room().animate(1.0f);
     }
 
     // "A team…" lists the team slot's teams; a team row answers with its id.
     ASSERT_TRUE(ask_share_audience(app, board));
-    room().tick(1.0f);
+    room().animate(1.0f);
     paint_room();
     ASSERT_TRUE(room().picker().choices()[1].enabled) << "the access mock seeds research and quant";
     click(room().picker_hits().choices[1]);
@@ -324,7 +324,7 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
     ASSERT_TRUE(room().picker().is_open()) << "a created channel asks who may see it, not the full dialog";
     EXPECT_FALSE(room().view().is_open());
     EXPECT_EQ(ports.offer_share(created), ShareOffer::kBusy) << "one sheet at a time";
-    room().tick(1.0f);
+    room().animate(1.0f);
     paint_room();
     click(room().picker_hits().choices[1]);
     paint_room();
@@ -350,10 +350,10 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
     }
 
     // Backing out of the picker answers "Just me": the channel is born private, nothing is granted.
-    room().tick(1.0f);
+    room().animate(1.0f);
     ASSERT_EQ(ports.offer_share(ShareAsk{ShareKind::kHubChannel, std::string("ch-8"), "rates", ShareAim::kAudience}),
               ShareOffer::kTaken);
-    room().tick(1.0f);
+    room().animate(1.0f);
     paint_room();
     click({2, 2, 2, 2});
     step.run(ports);
@@ -375,7 +375,7 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
     step.run(ports);
     ASSERT_TRUE(room().picker().is_open()) << "a created dashboard asks its audience";
     EXPECT_EQ(room().picker().item_line(), "Who can see Rates desk?");
-    room().tick(1.0f);
+    room().animate(1.0f);
     paint_room();
     click(room().picker_hits().choices[2]);  // "Everyone in the organisation"
     step.run(ports);
@@ -386,11 +386,11 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
         << "the mock store opens the dashboard to the organisation";
 
     // A second new dashboard whose picker is dismissed answers "Just me": it stays private.
-    room().tick(1.0f);
+    room().animate(1.0f);
     persist.created = {{"d-10", "FX desk"}};
     step.run(ports);
     ASSERT_TRUE(room().picker().is_open());
-    room().tick(1.0f);
+    room().animate(1.0f);
     ui_shell_gfx::RunnerEvent escape;
     escape.kind = ui_shell_gfx::RunnerKind::kKey;
     escape.flag = true;
@@ -417,7 +417,7 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
     };
     for (const Case& share : cases) {
         SCOPED_TRACE(share.what);
-        room().tick(1.0f);
+        room().animate(1.0f);
         ASSERT_FALSE(room().sheet_visible());
         share.ask();
         step.run(ports);
@@ -437,7 +437,7 @@ TEST_F(AppShareRoom, ARefusalFromTheBackendIsTheDialogsFooter) {
     start();
     pump_passes();
     ASSERT_TRUE(open_share_room(app, access_pane::channel_audience_choices("42", "general")));
-    room().tick(1.0f);
+    room().animate(1.0f);
     pump_passes();
     const access::Principal viewer = access::Principal::user(velmar_access::AccessMock::seed_directory()[3].principal);
     const auto remove_twice = [&] {
@@ -463,7 +463,7 @@ TEST_F(AppShareRoom, ARefusalFromTheBackendIsTheDialogsFooter) {
     const std::string derived = "Their access comes from a team \u2014 change the team's membership to remove it.";
     EXPECT_EQ(*room().view().footer(), derived);
     test_support::RecordingSink sink;
-    room().layout(kRoomHost, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts());
+    room().layout(kRoomHost, ui_paint::Theme::light(), 1.0f, ui_paint::testing_fonts::fonts());
     room().paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kRoomHost);
     room().paint_overlay(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kRoomHost);
     const std::vector<std::string> drawn = sink.texts();

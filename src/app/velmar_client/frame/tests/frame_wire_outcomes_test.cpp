@@ -269,7 +269,7 @@ struct PromptJournal final : IdleWirePorts {
     bool root_prompt_showing() override { return showing; }
     std::optional<std::size_t> take_prompt_outcome() override { return std::exchange(outcome, std::nullopt); }
     void open_publish_prompt(std::string_view id) override { journal.push_back(fmt::format("prompt {}", id)); }
-    void publish_now(std::string_view id) override { journal.push_back(fmt::format("publish {}", id)); }
+    void request_publish_now(std::string_view id) override { journal.push_back(fmt::format("publish {}", id)); }
     bool offer_dashboard_pick(const FeedAddress& address) override {
         if (host_free) journal.push_back(fmt::format("offer {}", address.topic));
         return host_free;

@@ -776,6 +776,27 @@ TEST_F(PersistHostTest, SaveWhileTheCreateIsInFlightSavesOnceTheCreateLandsAndQu
     EXPECT_EQ(created.versions[1].doc.tabs()[0]->title, "Ideas, edited");
 }
 
+// The panel closed while its create flew: the dashboard exists all the same, so it is still
+// counted among the created ones.
+TEST_F(PersistHostTest, ACreateThatLandsAfterItsPanelClosedStillCountsTheDashboard) {
+    boot();
+    dp::DefinitionDoc doc = host_->arm().local_store()->find("d-2")->versions[0].doc;
+    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}, std::nullopt}).panel;
+    pump(true);
+    host_->ask_copy_name(scratch, "Scratch");
+    pump();
+    press(DialogAnswer::kCommitName, "Ideas");
+    (void)host_->take_created();
+    stage_.close(scratch);
+    host_->reconcile_all(stage_.stage(), true);
+    ASSERT_FALSE(host_->records().contains(scratch)) << "the walk let the closed panel's record go";
+    pump();
+    EXPECT_TRUE(logged("[persist] created 'Ideas' (id d-6) at v1")) << testing::PrintToString(lines_);
+    const auto created = host_->take_created();
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].second, "Ideas");
+}
+
 TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThenShows) {
     boot();
     open({"d-3"});
@@ -986,6 +1007,21 @@ TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
     pump();
     host_->select_preview(std::nullopt);
     EXPECT_FALSE(host_->build_preview());
+}
+
+// Two previews land in one pass, the wanted one first: the later, unwanted one must not take the
+// one build slot from it.
+TEST_F(PersistHostTest, ALateUnwantedPreviewLeavesTheWantedOneToBuild) {
+    boot();
+    host_->set_browser_open(true);
+    pump();
+    host_->select_preview(std::pair{std::string("d-1"), dp::VersionRef::latest()});
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    host_->select_preview(std::pair{std::string("d-1"), dp::VersionRef::latest()});  // loading already
+    pump();
+    const auto built = host_->build_preview();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->key_hash, preview_key_hash("d-1", host_->arm().local_store()->find("d-1")->latest()));
 }
 
 TEST_F(PersistHostTest, AnOpenTheUserAskedForFailsWithARetryNoticeAndNoPlaceholder) {
@@ -1211,6 +1247,25 @@ TEST_F(PersistHostTest, ManyDashboardsJoinTheRingOverPumpsInTheAskedOrder) {
     for (StagePanel* panel : stage_.stage().main.panels) shown.push_back(*host_->records().at(panel->id()).doc_id);
     for (const dp::OpenRef& ref : host_->workspace().open) wanted.push_back(ref.id);
     EXPECT_EQ(shown, wanted);
+}
+
+// The placements' share follows the turn the ring fills at, not the dashboards already on it: a
+// ring of thousands turning at 60 frames a second still places within a few milliseconds a pump.
+TEST(PlacingBudget, IsAShareOfTheTurnWithinItsBounds) {
+    using std::chrono::microseconds, std::chrono::milliseconds;
+    constexpr std::pair<std::optional<milliseconds>, microseconds> kCases[] = {
+        {std::nullopt, PersistHost::kPlacingBudget},      // the first pump of a filling
+        {milliseconds(16), PersistHost::kPlacingBudget},  // a 60 Hz turn: the floor
+        {milliseconds(40), microseconds(10000)},
+        {milliseconds(400), microseconds(100000)},
+        {milliseconds(5000), PersistHost::kPlacingBudgetMost},  // a stall never buys a stall
+    };
+    for (const auto& [turn, budget] : kCases) {
+        SCOPED_TRACE(testing::Message() << "turn " << (turn ? turn->count() : -1) << " ms");
+        EXPECT_EQ(PersistHost::placing_budget(turn ? std::optional<std::chrono::steady_clock::duration>(*turn)
+                                                   : std::nullopt),
+                  budget);
+    }
 }
 
 TEST_F(PersistHostTest, AReplayOpensTheFirstCountOfItsDashboards) {

@@ -148,7 +148,8 @@ TEST(SatelliteGolden, EventInspectorDataAndChanges) {
     ASSERT_TRUE(event.take_show_request());
     expect_satellite_golden(event, 900, 620, "satellite_event_data.png");
 
-    event.show_changes(inspect_target_at(5002), desk_pair(desk_answer(120.5, 179.5), desk_answer(125.5, 179.5, true)));
+    hub.land({.title = "Changes", .caption = "desk-pnl · pnl",
+              .comparison = desk_pair(desk_answer(120.5, 179.5), desk_answer(125.5, 179.5, true))});
     ASSERT_TRUE(event.take_show_request());
     expect_satellite_golden(event, 900, 620, "satellite_event_changes.png");
 }

@@ -201,7 +201,8 @@ TEST(InspectorAsks, OnlyTheLatestAskLandsOffThread) {
     event.attach_pool(ui_shell::WorkerPool::start(2, "inspect-test", {}));
     hub.shell().set_inspector_target({inspect_target_at(6001), desk_answer(1, 2)});
     event.take_show_request();
-    event.show_changes(inspect_target_at(6002), desk_pair(desk_answer(1, 2), desk_answer(3, 2)));
+    hub.land({.title = "Changes", .caption = "desk-pnl · pnl", .comparison = desk_pair(desk_answer(1, 2), desk_answer(3, 2))});
+    event.take_show_request();
     EXPECT_EQ(event.ask(), 2u);
     // The first result may land before the second ask or be dropped as stale; the comparison
     // lands last in either case.
@@ -212,7 +213,7 @@ TEST(InspectorAsks, OnlyTheLatestAskLandsOffThread) {
     ASSERT_EQ(event.landed_ask(), 2u);
     for (int wait = 0; wait < 50; ++wait) EXPECT_FALSE(event.pump()) << "nothing lands after the latest ask";
     ASSERT_NE(event.pane(), nullptr);
-    EXPECT_EQ(event.host().inspector().target()->entry, 6002u);
+    EXPECT_EQ(event.host().inspector().target()->channel, "desk-pnl · pnl");
     EXPECT_EQ(event.host().inspector().mode(), hub_pane::InspectorMode::kData);
     EXPECT_EQ(event.pane()->mode(), dataview_pane::PaneMode::kTable);
 }

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "access/access_pane/team_admin.hpp"
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/app_steps.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/app/app_parts.hpp"
@@ -110,7 +113,77 @@ private:
     Step step_ = Step::kWaitInit;
 };
 
+// A team picked in a dashboard host reaches the Teams window: a hidden one is shown, one already
+// open is brought forward (it may sit behind the dashboards).
+struct PickSeen {
+    bool shown_on_first_pick = false, show_asked = false, focus_asked = false, damaged = false;
+    std::string stuck;
+};
+
+class TeamPickDriver final : public offscreen_client::ForwardingClient {
+public:
+    TeamPickDriver(std::unique_ptr<ClientApp> client, PickSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+private:
+    static bool asked(const App& app, WindowOp op, std::uint64_t window) {
+        return std::ranges::any_of(window_requests_of(app),
+                                   [&](const WindowRequest& request) { return request.op == op && request.window == window; });
+    }
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        if (std::chrono::steady_clock::now() - started_ > 60s) {
+            seen_.stuck = picked_ ? "the second pick" : "the first pick";
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        auto& record = satellites_of(app)[kTeamsWindowSlot];
+        if (!record || record->window_id == 0 || !app.team) return;
+        std::uint32_t team = 0;
+        {
+            const auto slot = app.team->handle()->read("test");
+            if (slot->access.teams.empty()) return;
+            team = static_cast<std::uint32_t>(slot->access.teams.front().id);
+        }
+        AppAccessPorts access(app);
+        if (!picked_) {
+            if (record->shown) return;
+            access.show_team(team);
+            seen_.shown_on_first_pick = record->shown;
+            seen_.show_asked = asked(app, WindowOp::kShow, record->window_id);
+            picked_ = true;
+            return;
+        }
+        if (++ticks_after_ < 10) return;  // the show has been served
+        record->redraw.clear();
+        access.show_team(team);
+        seen_.focus_asked = asked(app, WindowOp::kFocus, record->window_id);
+        seen_.damaged = std::ranges::find(record->redraw, "damage") != record->redraw.end();
+        done_ = true;
+    }
+
+    PickSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    bool picked_ = false;
+    int ticks_after_ = 0;
+};
+
 }  // namespace
+
+TEST(TeamsPickEndToEnd, APickShowsAHiddenTeamsWindowAndRaisesAnOpenOne) {
+    PickSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "teams pick e2e", 800, 500, "velmar-teams-pick-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<TeamPickDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(seen.stuck.empty()) << "stuck at " << seen.stuck;
+    EXPECT_TRUE(seen.shown_on_first_pick);
+    EXPECT_TRUE(seen.show_asked) << "a hidden window is asked to show";
+    EXPECT_TRUE(seen.focus_asked) << "an open window is brought forward";
+    EXPECT_TRUE(seen.damaged);
+}
 
 TEST(TeamsPromptEndToEnd, TheNewTeamPromptEditsWhereTheCursorIsAndCreatesTheTeam) {
     PromptSeen seen;

@@ -23,11 +23,10 @@ constexpr ui_paint::Rect kHost{0, 0, 1000, 760};
 TEST(ShareRoomPhotos, AFoundPersonsReadyPhotoReplacesTheInitialsOnceTheRendererHoldsIt) {
     ShareRoom room(offline_access_directory());
     room.take_photo_states(seed_demo_users().directory);
-    room.set_device_scale(2.0f);
     access::AccessPane pane;
     velmar_access::AccessMock mock;
     ASSERT_TRUE(room.open(access_pane::dashboard_audience_choices("1001", "Rates desk")));
-    room.tick(1.0f);
+    room.animate(1.0f);
     const auto settle = [&] {
         for (int pass = 0; pass < 4; ++pass) {
             room.sync(pane);
@@ -37,7 +36,7 @@ TEST(ShareRoomPhotos, AFoundPersonsReadyPhotoReplacesTheInitialsOnceTheRendererH
     };
     const auto paint = [&] {
         test_support::RecordingSink sink;
-        room.layout(kHost, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts());
+        room.layout(kHost, ui_paint::Theme::light(), 2.0f, ui_paint::testing_fonts::fonts());
         room.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kHost);
         room.paint_overlay(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kHost);
         return sink;

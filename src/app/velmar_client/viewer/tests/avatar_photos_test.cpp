@@ -83,6 +83,19 @@ TEST(AvatarPhotoDelivery, TheChromesAskReachesTheRendererOnceAndThePhotoIsDrawn)
     // Nothing is asked again, and a second round posts nothing.
     EXPECT_EQ(deliver_avatar_photos(viewer.stage(), cache, users, post), 0u);
     EXPECT_EQ(posted.size(), 1u);
+
+    // The people let the picture go (another user signed in): the chrome hears of it once, and the
+    // avatar is drawn with its initials again.
+    std::uint64_t seen = users.revision;
+    EXPECT_EQ(evict_avatar_photos(viewer.stage(), users, seen), 0u) << "nothing moved";
+    DemoUsers without = users;
+    without.avatars.clear();
+    ++without.revision;
+    EXPECT_EQ(evict_avatar_photos(viewer.stage(), without, seen), 1u);
+    EXPECT_EQ(evict_avatar_photos(viewer.stage(), without, seen), 0u) << "one hand-over, one eviction";
+    EXPECT_FALSE(viewer.stage().chrome().avatar_marks.contains(hash));
+    frame();
+    EXPECT_EQ(viewer.stage().chrome().avatar_slot.state, 0);
 }
 
 TEST(AvatarPhotoDelivery, ASignedInPersonWithoutAPictureKeepsTheInitials) {

@@ -140,16 +140,16 @@ TEST_F(ViewerCargo, ATornOffTabGoesBackAsTabsOfThePaneItCameOff) {
     // Not a place in the layout, and not a pane of another viewer's dashboards.
     tab = root_.accept_home_place(std::move(tab));
     ASSERT_TRUE(tab);
-    tab = window_.accept_home_value(std::move(tab), cargo_fonts());
+    tab = window_.offer_to_panel(std::move(tab), cargo_fonts());
     ASSERT_TRUE(tab);
-    EXPECT_FALSE(root_.accept_home_value(std::move(tab), cargo_fonts()));
+    EXPECT_FALSE(root_.offer_to_panel(std::move(tab), cargo_fonts()));
     EXPECT_EQ(risk.surface->pane_ids(), std::vector<docking::PanelId>{panes.front()});
     EXPECT_EQ(tabs_of(panes.front()), tabs_before + torn_tabs);
 
     // Its pane gone meanwhile: nobody takes it back.
     const docking::PanelSlot gone{.kind = docking::PanelSlot::Kind::kNone, .anchor = 9999};
     auto orphan = std::make_unique<PanelCargo>("Torn", risk.surface->remove_pane(panes.front()), PaneOrigin{risk.id, gone});
-    EXPECT_TRUE(root_.accept_home_value(std::move(orphan), cargo_fonts()));
+    EXPECT_TRUE(root_.offer_to_panel(std::move(orphan), cargo_fonts()));
 }
 
 }  // namespace
