@@ -121,7 +121,8 @@ public:
     virtual void finish_input(ui_paint::FontSystem& fonts) = 0;
     // While a drag has moved, steps its drop choice by n; nothing otherwise.
     virtual void step_drag_choice(std::int32_t n) = 0;
-    virtual bool is_carrying() const = 0;
+    // A pane drag under way has moved past its threshold (the wheel then steps its drop choice).
+    virtual bool engaged() const = 0;
     // The splitter axis under the point (2 when none) and the pointer shape the content asks for.
     virtual std::uint8_t splitter_axis_at(float x, float y) const = 0;
     virtual std::uint8_t cursor_at(float x, float y) = 0;
@@ -228,7 +229,7 @@ public:
     void step_drag_choice(std::int32_t n) override {
         if (n != 0 && dock_.is_dragging()) dock_.add_level_steps(n);
     }
-    bool is_carrying() const override { return dock_.is_dragging(); }
+    bool engaged() const override { return dock_.is_dragging(); }
     std::uint8_t splitter_axis_at(float x, float y) const override { return dock_.handle_cursor(x, y); }
     std::uint8_t cursor_at(float x, float y) override { return dock_.panel_cursor(x, y); }
 
