@@ -198,7 +198,7 @@ std::optional<BrowserCommand> Browser::take_command() {
 bool Browser::set_visit_active(bool active) {
     if (active == visit_active_) return false;
     visit_active_ = active;
-    install_list_renderers(list_, metrics_, visit_active_);
+    install_list_renderers(list_, metrics_, visit_active_, fonts_);
     rebuild();
     return true;
 }
@@ -274,7 +274,7 @@ void Browser::apply_metrics(const BrowserStyle& style) {
     ui_edit::TextEdit& edit = search_.edit;
     if (edit.font_size() != metrics_.body_size || edit.line_height() != metrics_.body_line)
         edit.set_layout_metrics(metrics_.body_size, metrics_.body_line, kSearchInset, fonts_);
-    install_list_renderers(list_, metrics_, visit_active_);
+    install_list_renderers(list_, metrics_, visit_active_, fonts_);
     invalidate_text();
     rebuild();
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "dashboard/dashboard_view/browser/cells.hpp"
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
@@ -182,9 +184,10 @@ private:
     MarkOf mark_of_;
 };
 
-// The version link: the text wrapped in the run box; the whole cell answers the link's action.
+// The version link: the text wrapped in the run box; only the text answers the link's action.
 class LinkCell final : public table::CellRenderer {
 public:
+    LinkCell(float size, float line, ui_paint::FontSystem& fonts) : size_(size), line_(line), fonts_(fonts) {}
     void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
         std::string text = table::cell_number_text(cell.value, cell.format);
         if (text.empty()) return;
@@ -193,9 +196,20 @@ public:
     table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
         // The table hands hit tests no cell value: a dashboard row always shows its "v" text, a
         // group row none.
-        if (row_of(cell) == nullptr || !in_cell(rect, x, y)) return {};
+        const BrowserRow* row = row_of(cell);
+        if (row == nullptr || !in_cell(rect, x, y)) return {};
+        const table::Rect run = run_box(rect);
+        const float width = std::min(ui_paint::text_width(fmt::format("v{}", row->version), size_, line_, fonts_), run.width);
+        float left = run.x;  // a text value lines up on the left unless the column says otherwise
+        if (cell.align == static_cast<std::uint8_t>(table::TextAlign::kRight)) left = run.x + run.width - width;
+        else if (cell.align == static_cast<std::uint8_t>(table::TextAlign::kCentre)) left = run.x + (run.width - width) / 2.0f;
+        if (x < left || x > left + width) return {};
         return {kVersionLinkAction, 0};
     }
+
+private:
+    float size_, line_;
+    ui_paint::FontSystem& fonts_;
 };
 
 }  // namespace
@@ -207,7 +221,8 @@ void install_version_renderers(table::Table& versions_list, const dashboard_view
     versions_list.set_cell_renderer(dashboard_view::kVersionAuthorKind, std::make_shared<VersionAuthorCell>(versions));
 }
 
-void install_list_renderers(table::Table& list, const BrowserMetrics& metrics, bool visit_active) {
+void install_list_renderers(table::Table& list, const BrowserMetrics& metrics, bool visit_active,
+                            ui_paint::FontSystem& fonts) {
     const float diameter = std::max(metrics.body_size * 1.6f, std::min(metrics.row_height - 6.0f, 24.0f));
     list.set_cell_renderer(table::kTreeCellKind,
                            std::make_shared<NameCell>(metrics.small_size, metrics.small_line, metrics.body_line));
@@ -217,7 +232,7 @@ void install_list_renderers(table::Table& list, const BrowserMetrics& metrics, b
                                if (text.empty()) return std::string_view{};
                                return std::string_view(text == "Organisation" ? "globe" : "lock");
                            }));
-    list.set_cell_renderer(kLinkCellKind, std::make_shared<LinkCell>());
+    list.set_cell_renderer(kLinkCellKind, std::make_shared<LinkCell>(metrics.body_size, metrics.body_line, fonts));
 }
 
 }  // namespace velmar::dashboard_browser

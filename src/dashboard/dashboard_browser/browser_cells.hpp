@@ -5,6 +5,12 @@
 // version table's number and author cells.
 #include <cstdint>
 
+namespace velmar::platform {
+class FontSystem;
+}
+namespace velmar::ui_paint {
+using FontSystem = platform::FontSystem;
+}
 namespace velmar::table {
 class Table;
 }
@@ -25,7 +31,8 @@ inline constexpr std::int32_t kVersionLinkAction = 1;
 inline constexpr std::int32_t kOwnerAction = 3;
 
 // The avatar cell answers only while no visit is active.
-void install_list_renderers(table::Table& list, const BrowserMetrics& metrics, bool visit_active);
+void install_list_renderers(table::Table& list, const BrowserMetrics& metrics, bool visit_active,
+                            ui_paint::FontSystem& fonts);
 // The version table's number (kind 1, the latest in the accent colour) and author (kind 16)
 // cells; they read `versions`, which outlives the table.
 void install_version_renderers(table::Table& versions_list, const dashboard_view::VersionTable& versions);

@@ -254,11 +254,10 @@ bool Browser::over_link(const Rect& host, float x, float y) {
     if (!open_ || !inside(list_rect_, x, y)) return false;
     (void)host;
     list_.rect = list_rect_;
-    const auto row = list_.row_at(x, y);
-    if (!row || !row->second) return false;
-    const std::optional<std::pair<std::size_t, std::string>> column = list_.header_leaf_at(x);
-    return column && (column->second == "Version" || (column->second == "Owner" && !visit_active_ &&
-                                                       row->first.starts_with(group_label(false))));
+    // The cells answer as they would a press: the version link on its text, the owner's avatar
+    // cell on a row shared with the user.
+    const auto code = list_.cell_hit_at(x, y).code;
+    return code == kVersionLinkAction || code == kOwnerAction;
 }
 
 bool Browser::key(BrowserKey key, bool extend, bool command) {

@@ -168,6 +168,9 @@ public:
     std::optional<bool> release(std::uint64_t argument, FontSystem& fonts);
     void cancel_gesture(std::uint64_t argument, FontSystem& fonts);
     bool pointer_left(FontSystem& fonts);
+    // The hovered pane drops its pointer state (a press or drag inside its content ends without
+    // acting) and the hover goes; true when something changed.
+    bool cancel_pointer(FontSystem& fonts);
     std::optional<bool> wheel(float x, float y, float delta, bool modifier);
     // The pane under the pointer (or the modal one) scrolls sideways; none there gives nothing.
     std::optional<bool> wheel_sideways(float x, float y, float lines);

@@ -356,6 +356,9 @@ public:
     // The chip under the point on a group row, as the row's path and the chip's code, as the
     // renderer of the group row's cell answers its hit test with kChipHitCode.
     std::optional<std::pair<std::string, std::uint32_t>> chip_at(float x, float y);
+    // What the cell renderer under the point would claim a press there with (the unclaimed code
+    // when it claims nothing or its kind has no renderer of its own), for cursors over links.
+    CellHitCode cell_hit_at(float x, float y);
     // Scrolls vertically, or horizontally where horizontal scrolling is on; the offset is
     // clamped to the content. True when it moved.
     bool scroll(float delta, bool horizontal_axis);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
@@ -121,6 +122,25 @@ TEST(BrowserInput, HeaderCellsSortTheListNameIncluded) {
     EXPECT_TRUE(f.browser.ascending());
 }
 
+TEST(BrowserInput, TheHandShowsOverTheVersionTextAndASharedOwnersAvatarOnly) {
+    OpenBrowser f;
+    const BrowserLayout placed = f.placed();
+    const float version = column_x(f.browser, "Version"), owner = column_x(f.browser, "Owner");
+    constexpr std::tuple<int, const char*, float, bool> kCases[] = {
+        // row (0 "Yours", 1 book, 5 alpha)   column   x past its left edge   hand
+        {1, "Version", 10.0f, true},   // on "v3"
+        {1, "Version", 56.0f, false},  // the empty rest of the cell
+        {0, "Version", 10.0f, false},  // a group row has no link
+        {5, "Owner", 10.0f, true},     // someone else's dashboard: the avatar visits
+        {1, "Owner", 10.0f, false},    // the user's own
+    };
+    for (auto [row, column, dx, hand] : kCases) {
+        SCOPED_TRACE(testing::Message() << "row " << row << " " << column << " +" << dx);
+        const float x = (std::string_view(column) == "Version" ? version : owner) + dx;
+        EXPECT_EQ(f.browser.over_link(kHost, x, row_y(placed, f.browser, row)), hand);
+    }
+}
+
 TEST(BrowserInput, EveryCommandIsQueuedForTheHost) {
     OpenBrowser f;
     BrowserLayout placed = f.placed();
@@ -134,9 +154,8 @@ TEST(BrowserInput, EveryCommandIsQueuedForTheHost) {
         f.click_centre(action_rect(f.browser, placed, action));
     f.click_centre(*part(f.browser.preview_parts(*f.browser.selected_row(), *placed.preview), BrowserPart::Kind::kLoadData));
 
-    // The version link opens the versions pane and asks for the history: anywhere in its cell,
-    // past the text too.
-    f.click(column_x(f.browser, "Version") + 66.0f, row_y(placed, f.browser, 1));
+    // The version link opens the versions pane and asks for the history.
+    f.click(column_x(f.browser, "Version") + 10.0f, row_y(placed, f.browser, 1));
     EXPECT_TRUE(f.browser.versions_open());
     f.browser.deliver_versions("d-book", std::vector<dashboard_persist::VersionInfo>{{"me", 0, 1}, {"me", 0, 2}, {"me", 0, 3}});
     f.browser.tick(1.0f);  // the pane opens

@@ -551,12 +551,16 @@ bool Chrome::clear_hover() {
 }
 
 bool Chrome::tick(float dt) {
-    bool shown = footer.tick(dt);
-    if (hovered_chrome && !hovered_chrome->tooltip_shown) {
-        hovered_chrome->tooltip_age += dt;
-        if (hovered_chrome->tooltip_age >= tooltip_delay_s) hovered_chrome->tooltip_shown = shown = true;
-    }
-    return shown;
+    const bool footer_shown = footer.tick(dt);
+    return tick_tooltip(dt) || footer_shown;
+}
+
+bool Chrome::tick_tooltip(float dt) {
+    if (!hovered_chrome || hovered_chrome->tooltip_shown) return false;
+    hovered_chrome->tooltip_age += dt;
+    if (hovered_chrome->tooltip_age < tooltip_delay_s) return false;
+    hovered_chrome->tooltip_shown = true;
+    return true;
 }
 
 bool Chrome::tooltip_pending() const {

@@ -199,6 +199,8 @@ public:
     bool clear_hover();
     // Counts the tooltips' delays; true when one became shown.
     bool tick(float dt);
+    // The hovered element's tooltip delay alone (the footer's tip stands while paused).
+    bool tick_tooltip(float dt);
     bool tooltip_pending() const;
 
     // ---- painting: the base and overlay layers, returns how many were published anew

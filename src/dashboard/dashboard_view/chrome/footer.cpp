@@ -118,7 +118,8 @@ bool FooterBar::tick(float dt) {
 
 void FooterBar::measure(ui_paint::FontSystem& fonts) {
     for (FooterButton& item : items) {
-        item.label_width = ui_paint::text_width(item.label, 13.0f, 17.0f, fonts);
+        // At the size the label is drawn in, which the viewer's metrics set.
+        item.label_width = ui_paint::text_width(item.label, font_size, line_height, fonts);
         item.tooltip_width = ui_paint::text_width(item.label, 12.0f, 17.0f, fonts);
     }
 }

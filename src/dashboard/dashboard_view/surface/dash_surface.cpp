@@ -56,11 +56,14 @@ void DockSurface::set_scale(float scale, std::int32_t step) {
 }
 
 void DockSurface::update(float dt) {
-    if (pending_step_ != 0) {
+    const bool stepped = pending_step_ != 0;
+    if (stepped) {
         dock_.add_level_steps(pending_step_);
         pending_step_ = 0;
     }
-    dock_.tick(dt);
+    // The dock's tick answers whether its own motion or a pane's moved; a pane that only keeps
+    // the frames coming (its animating flag) without moving is no change.
+    changed_ = dock_.tick(dt) || stepped || !flashes_.empty();
     for (Flash& flash : flashes_) flash.left -= dt;
     std::erase_if(flashes_, [](const Flash& flash) { return flash.left <= 0.0f; });
 }

@@ -76,6 +76,9 @@ public:
     virtual bool is_empty() const = 0;
     virtual void update(float dt) = 0;
     virtual bool needs_frame() const = 0;
+    // Whether the last `update` moved anything the surface shows; a surface that keeps asking for
+    // frames without a change need not be recorded again.
+    virtual bool changed() const { return true; }
     virtual std::uint64_t layout_hash() const = 0;
     // The host's word for every pane's content, handed on each frame before `update`: non-zero
     // asks the contents to draw without their transitions (the look's reduced motion).
@@ -99,6 +102,9 @@ public:
     virtual bool pointer_pressed(float x, float y, ui_paint::FontSystem& fonts, std::uint32_t modifiers = 0) = 0;
     virtual std::optional<bool> release(ui_paint::FontSystem& fonts) = 0;
     virtual bool pointer_left(ui_paint::FontSystem& fonts) = 0;
+    // The content under the pointer drops its pointer state and the hover goes; true when
+    // something changed.
+    virtual bool cancel_pointer(ui_paint::FontSystem& fonts) { return pointer_left(fonts); }
     virtual std::optional<bool> wheel(float x, float y, float delta, bool modifier) = 0;
     // A sideways wheel turn in lines; a surface without sideways scrolling takes none.
     virtual std::optional<bool> wheel_sideways(float /*x*/, float /*y*/, float /*lines*/) { return std::nullopt; }
@@ -115,7 +121,8 @@ public:
     virtual void finish_input(ui_paint::FontSystem& fonts) = 0;
     // While a drag has moved, steps its drop choice by n; nothing otherwise.
     virtual void step_drag_choice(std::int32_t n) = 0;
-    virtual bool is_carrying() const = 0;
+    // A pane drag under way has moved past its threshold (the wheel then steps its drop choice).
+    virtual bool engaged() const = 0;
     // The splitter axis under the point (2 when none) and the pointer shape the content asks for.
     virtual std::uint8_t splitter_axis_at(float x, float y) const = 0;
     virtual std::uint8_t cursor_at(float x, float y) = 0;
@@ -196,6 +203,7 @@ public:
     bool is_empty() const override { return dock_.is_empty(); }
     void update(float dt) override;
     bool needs_frame() const override;
+    bool changed() const override { return changed_; }
     std::uint64_t layout_hash() const override;
     void broadcast_tick(std::uint32_t value) override { dock_.broadcast_component_flag(value != 0); }
     void refit_labels(ui_paint::FontSystem& fonts) override { dock_.refit_labels(fonts); }
@@ -210,6 +218,7 @@ public:
     bool pointer_pressed(float x, float y, ui_paint::FontSystem& fonts, std::uint32_t modifiers = 0) override;
     std::optional<bool> release(ui_paint::FontSystem& fonts) override;
     bool pointer_left(ui_paint::FontSystem& fonts) override { return dock_.pointer_left(fonts); }
+    bool cancel_pointer(ui_paint::FontSystem& fonts) override { return dock_.cancel_pointer(fonts); }
     std::optional<bool> wheel(float x, float y, float delta, bool modifier) override {
         return dock_.wheel(x, y, delta, modifier);
     }
@@ -220,7 +229,7 @@ public:
     void step_drag_choice(std::int32_t n) override {
         if (n != 0 && dock_.is_dragging()) dock_.add_level_steps(n);
     }
-    bool is_carrying() const override { return dock_.is_dragging(); }
+    bool engaged() const override { return dock_.is_dragging(); }
     std::uint8_t splitter_axis_at(float x, float y) const override { return dock_.handle_cursor(x, y); }
     std::uint8_t cursor_at(float x, float y) override { return dock_.panel_cursor(x, y); }
 
@@ -277,6 +286,7 @@ private:
     float scale_ = 1.0f;
     std::int32_t pending_step_ = 0;
     std::vector<Flash> flashes_;
+    bool changed_ = true;  // by the last update
     SecondaryPress secondary_;
 };
 

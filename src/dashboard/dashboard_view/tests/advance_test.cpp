@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
@@ -88,19 +89,48 @@ TEST_F(Advance, APanelClosedWhileItFadesInFadesOutFromWhereItStands) {
     EXPECT_FALSE(stage.hovered_panel);
 }
 
-TEST_F(Advance, ASurfaceThatStopsAnimatingRepaintsOnceMore) {
+TEST_F(Advance, AnAnimatingSurfaceRepaintsWhenItChangedAndOnceMoreWhenItStops) {
     FakeSurface* surface = add();
-    stage.panels()[0].dirty = false;
-    surface->animating = true;
-    EXPECT_TRUE(stage.advance(0.016f, window));
-    EXPECT_TRUE(stage.panels()[0].dirty);
-    stage.panels()[0].dirty = false;
-    surface->animating = false;
-    EXPECT_FALSE(stage.advance(0.016f, window));
-    EXPECT_TRUE(stage.panels()[0].dirty);  // the frame where it stopped
-    stage.panels()[0].dirty = false;
-    stage.advance(0.016f, window);
-    EXPECT_FALSE(stage.panels()[0].dirty);
+    constexpr std::tuple<bool, bool, bool, bool> kFrames[] = {
+        // animating  changed  dirty   live
+        {true,  true,  true,  true},   // moving
+        {true,  false, false, true},   // keeps asking for frames, shows the same
+        {false, false, true,  false},  // the frame where it stopped
+        {false, true,  false, false},  // still
+    };
+    for (auto [animating, moved, dirty, live] : kFrames) {
+        SCOPED_TRACE(testing::Message() << "animating=" << animating << " changed=" << moved);
+        stage.panels()[0].dirty = false;
+        surface->animating = animating;
+        surface->moved = moved;
+        EXPECT_EQ(stage.advance(0.016f, window), live);
+        EXPECT_EQ(stage.panels()[0].dirty, dirty);
+    }
+}
+
+TEST_F(Advance, PausedOnlyTheChromeTooltipAgesAndTheRingStands) {
+    add();
+    stage.viewer().auto_rotate = true;
+    dashboard::ViewerMetrics metrics = stage.viewer().metrics;
+    metrics.rail_width = 64.0f;
+    stage.set_metrics(metrics);
+    stage.chrome().set_identity("u7", "Ann Example");
+    std::ostringstream lines;
+    stage.frame(window, 1.0f, lines);
+    stage.viewer().paused = true;
+    const dashboard::Orbit orbit = stage.viewer().motion.orbit;
+    // The user's avatar at the foot of the rail.
+    const float side = metrics.avatar_size;
+    EXPECT_TRUE(stage.pointer_moved(32.0f, window.height - 12.0f - side / 2.0f)) << "the rail still hovers while paused";
+    ASSERT_TRUE(stage.chrome().hovered_chrome);
+    EXPECT_EQ(stage.chrome().hovered_chrome->kind, 2);
+    const float delay = stage.chrome().tooltip_delay_s;
+    EXPECT_TRUE(stage.advance(delay * 0.5f, window)) << "the tooltip's delay keeps the window awake";
+    EXPECT_FALSE(stage.chrome().hovered_chrome->tooltip_shown);
+    EXPECT_FALSE(stage.advance(delay, window));
+    EXPECT_TRUE(stage.chrome().hovered_chrome->tooltip_shown);
+    EXPECT_EQ(stage.viewer().motion.orbit.steady, orbit.steady) << "the spin is not re-based while paused";
+    EXPECT_EQ(stage.viewer().motion.orbit.start_ms, orbit.start_ms);
 }
 
 TEST_F(Advance, StillnessCountsOnlyWhileTheCameraRests) {

@@ -24,6 +24,7 @@ public:
     bool empty = false;
     bool refuse = false;
     bool animating = false;
+    bool moved = true;  // what changed() answers
     int presses = 0, releases = 0;
     std::uint32_t pressed_with = 0;  // the last press's modifier bits
     bool holds_input = false;  // a gesture of its own under way, until finish_input
@@ -41,6 +42,7 @@ public:
     bool is_empty() const override { return empty; }
     void update(float) override {}
     bool needs_frame() const override { return animating; }
+    bool changed() const override { return moved; }
     bool owes = false;  // a tab still waits for its content
     bool owes_content() const override { return owes; }
     std::uint64_t layout_hash() const override { return 0; }
@@ -58,6 +60,8 @@ public:
     }
     std::optional<bool> release(ui_paint::FontSystem&) override { return ++releases, std::nullopt; }
     bool pointer_left(ui_paint::FontSystem&) override { return ++lefts, false; }
+    int cancels = 0;  // times the content under the pointer was told to drop its pointer state
+    bool cancel_pointer(ui_paint::FontSystem&) override { return ++cancels, false; }
     std::optional<bool> wheel(float, float, float delta, bool) override {
         wheels.push_back(delta);
         return std::nullopt;
@@ -65,7 +69,7 @@ public:
     bool wants_events() const override { return holds_input; }
     void finish_input(ui_paint::FontSystem&) override { holds_input = false, ++finished; }
     void step_drag_choice(std::int32_t n) override { steps.push_back(n); }
-    bool is_carrying() const override { return carrying; }
+    bool engaged() const override { return carrying; }
     std::uint8_t splitter_axis_at(float, float) const override { return 2; }
     std::uint8_t cursor_at(float, float) override { return 2; }
     std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel>, std::optional<PanelId>, docking::Side) override {

@@ -93,6 +93,26 @@ TEST(StageChrome, NewMetricsRemeasureOnlyWhenTheyDiffer) {
     EXPECT_LT(stage.chrome().initials_width, 0.0f);
 }
 
+TEST(StageChrome, NewMetricsReachTheSurfacesAndTheFooterButLeaveTheKitsLookFlags) {
+    Stage stage = chrome_stage(2);
+    stage.chrome().set_footer(FooterBar({FooterButton{.label = "Grid"}}));
+    std::ostringstream lines;
+    stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    const float width_at_13 = stage.chrome().footer.items[0].label_width;
+    for (Panel& panel : stage.panels()) panel.dirty = false;
+    dashboard::ViewerMetrics larger = stage.viewer().metrics;
+    larger.small_size = 20.0f;
+    larger.small_line = 26.0f;
+    stage.set_metrics(larger);
+    for (const PanelState& kit : stage.panel_kits()) EXPECT_FALSE(kit.look_dirty) << "only a look change raises it";
+    for (const Panel& panel : stage.panels()) EXPECT_TRUE(panel.dirty) << "the new dock look is drawn";
+    stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    // A text item is as wide as its label at the size it is drawn in.
+    EXPECT_FLOAT_EQ(stage.chrome().footer.items[0].label_width,
+                    ui_paint::text_width("Grid", 20.0f, 26.0f, ui_paint::testing_fonts::fonts()));
+    EXPECT_GT(stage.chrome().footer.items[0].label_width, width_at_13);
+}
+
 TEST(StageChrome, StageRectSnapsToDevicePixels) {
     Stage stage = chrome_stage(0);
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;

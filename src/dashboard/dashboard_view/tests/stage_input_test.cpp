@@ -128,6 +128,7 @@ TEST_F(StageInputTest, SteppingOutRemembersThePanelToGoBackInto) {
     EXPECT_EQ(stage.escape_target_index(), std::nullopt) << "nothing was left yet";
     stage.select_panel(2);
     ASSERT_TRUE(stage.escape_selected());
+    EXPECT_EQ(surfaces[2]->cancels, 1) << "a press held in the content ends as the dashboard leaves";
     EXPECT_EQ(stage.escape_target_index(), 2u);
     settle_zoom();
     stage.advance(0.016f, kInputWindow);  // the ended zoom drops the selection

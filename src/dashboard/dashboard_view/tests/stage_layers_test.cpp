@@ -343,7 +343,7 @@ TEST(StageEscape, APaneDragInTheDockedDashboardEndsFirstAndTheNextEscapeStepsOut
     for (const docking::PaneRect& pane : surface.panel_rects()) rects[pane.id == *left ? 0 : 1] = pane.rect;
     surface.pointer_pressed(rects[1].x + rects[1].width / 2, rects[1].y + rects[1].height / 2, ui_paint::testing_fonts::fonts());
     surface.pointer_moved(rects[0].x + 20, rects[0].y + rects[0].height / 2, ui_paint::testing_fonts::fonts());
-    ASSERT_TRUE(surface.is_carrying());
+    ASSERT_TRUE(surface.engaged());
     ASSERT_EQ(surface.pane_ids(), std::vector<PanelId>{*left});
     stage.panels()[0].dirty = false;
 

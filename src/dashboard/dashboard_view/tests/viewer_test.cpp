@@ -168,6 +168,22 @@ TEST_F(StageTest, ALateCutOfAnOlderRecordIsDropped) {
     EXPECT_EQ(stage.panel_kits()[0].layers[0].slot.current->generation, 2u);
 }
 
+TEST_F(StageTest, AResultReplacedInTheMailboxBeforeLandingCountsAsDropped) {
+    Stage stage = make({.cuts_inline = false}, 1);
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    std::vector<CutJob> old_jobs = stage.take_cut_jobs();
+    stage.panels()[0].dirty = true;
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    std::vector<CutJob> new_jobs = stage.take_cut_jobs();
+    ASSERT_EQ(old_jobs.size(), 1u);
+    ASSERT_EQ(new_jobs.size(), 1u);
+    run_cut_job(std::move(new_jobs[0]));
+    run_cut_job(std::move(old_jobs[0]));  // finishes last, after the newer one is waiting
+    EXPECT_EQ(stage.land_cuts(lines), 1u);
+    EXPECT_EQ(stage.cut_counters().dropped, 1u) << "the landing never saw it, but it was dropped";
+    EXPECT_EQ(stage.panel_kits()[0].layers[0].slot.current->generation, 2u);
+}
+
 // Two cuts of one panel run side by side on the pool; the older may finish last. It must not take
 // the newer one's place in the mailbox, or the panel waits for a landing that never comes.
 TEST_F(StageTest, AnOlderCutFinishingLastLeavesTheNewerToLand) {

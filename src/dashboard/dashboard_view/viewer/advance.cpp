@@ -120,8 +120,10 @@ bool Stage::escape_selected() {
     const double now = viewer_.now_ms();
     Panel& panel = panels_[*viewer_.selected];
     panel.surface->pointer_left(fonts_);
-    // A pane drag or splitter drag under way ends before the dashboard leaves.
+    // A pane drag or splitter drag under way ends before the dashboard leaves, and so does a
+    // press or drag held inside the content under the pointer.
     if (panel.surface->wants_events()) panel.surface->finish_input(fonts_);
+    panel.surface->cancel_pointer(fonts_);
     panel.dirty = true;
     viewer_.escape_target = panel.id;
     dashboard::SelMotion& zoom = viewer_.zoom();
@@ -277,9 +279,19 @@ std::optional<std::uint64_t> Stage::take_closed_panel() {
     return id;
 }
 
+bool Stage::advance_paused(float dt) {
+    // Paused, only the chrome's tooltip still ages (the browser, prompt and overlay are the
+    // application's); the ring, the timers and the surfaces stand.
+    if (chrome_.tick_tooltip(dt)) chrome_dirty_ = true;
+    const bool tip_live = chrome_.hovered_chrome && !chrome_.hovered_chrome->tooltip_shown;
+    if (tip_live) ui_shell::perf_mark("live.viewer.tip", 1);
+    last_live_ = tip_live;
+    return last_live_;
+}
+
 bool Stage::advance(float dt, SurfaceRect window) {
     window_ = window;
-    if (viewer_.paused) return false;
+    if (viewer_.paused) return advance_paused(dt);
     const double now = viewer_.now_ms();
     elapsed_s_ += dt;
 
@@ -379,14 +391,16 @@ bool Stage::advance(float dt, SurfaceRect window) {
         }
     }
 
-    // Panel surfaces: a surface that animates and changed, or that just stopped, repaints.
+    // Panel surfaces: a surface that animates and changed, or that just stopped, repaints; one
+    // that keeps asking for frames without a change keeps its record.
     bool panes_live = false;
     for (Panel& panel : panels_) {
         panel.surface->broadcast_tick(pane_word_);
         panel.surface->update(dt);
         const bool animating = panel.surface->needs_frame();
         if (animating) ui_shell::perf_mark("live.viewer.panes.count", 1);
-        if (animating || panel.animating) panel.dirty = true;
+        const bool changed = panel.surface->changed();
+        if ((animating && changed) || (!animating && panel.animating)) panel.dirty = true;
         panel.animating = animating;
         panes_live = panes_live || animating;
     }
@@ -398,7 +412,8 @@ bool Stage::advance(float dt, SurfaceRect window) {
         const bool active = browser_preview_ && browser_preview_->dashboard == record.dashboard;
         record.surface->update(dt);
         const bool animating = record.surface->needs_frame();
-        if (animating || record.animating) record.dirty = true;
+        const bool changed = record.surface->changed();
+        if ((animating && changed) || (!animating && record.animating)) record.dirty = true;
         record.animating = animating;
         panes_live = panes_live || (active && animating);
     }

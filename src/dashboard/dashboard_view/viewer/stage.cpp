@@ -457,6 +457,8 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
     std::uint64_t landed = 0;
     for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
         DirectLayer& layer = panel_kits_[index].layers[0];
+        // A result the mailbox let go for a newer one is dropped as surely as a stale one.
+        cut_counters_.dropped += static_cast<std::uint32_t>(layer.mailbox->take_replaced());
         while (std::optional<CutResult> result = layer.mailbox->take()) {
             if (!layer.cut_pending || result->job != layer.cut_generation) {
                 ++cut_counters_.dropped;

@@ -481,6 +481,9 @@ public:
     }
 
 private:
+    bool advance_paused(float dt);
+    // The dock look of the current palette and metrics to every surface, each marked dirty.
+    void give_dock_look();
     std::vector<dashboard::BudgetEntry> entries(double now, const dashboard::Camera& camera) const;
     void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
     void record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines);

@@ -92,6 +92,13 @@ void Stage::set_theme_cell(std::shared_ptr<std::uint64_t> cell) {
 }
 
 void Stage::apply_look() {
+    give_dock_look();
+    for (PanelState& kit : panel_kits_) kit.look_dirty = true;
+    // The label pills are drawn in the look: every one is recorded again.
+    ++pill_look_;
+}
+
+void Stage::give_dock_look() {
     const docking::DockStyle style = dock_look(chrome_.palette(), viewer_.metrics, popout_icon);
     const auto give = [&style](DashSurface& surface) {
         SurfaceLook look = surface.look();
@@ -102,9 +109,6 @@ void Stage::apply_look() {
         give(*panel.surface);
         panel.dirty = true;
     }
-    for (PanelState& kit : panel_kits_) kit.look_dirty = true;
-    // The label pills are drawn in the look: every one is recorded again.
-    ++pill_look_;
     for (GhostPanel& ghost : ghost_panels_) {
         if (!ghost.record || !ghost.record->surface) continue;
         give(*ghost.record->surface);
@@ -145,7 +149,9 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     // Texts shaped under the old look are shaped again.
     for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();
-    apply_look();
+    // New sizes reach the surfaces alone: the kits' look flags belong to a change of look, and
+    // the pills follow the metrics by themselves when they are next recorded.
+    give_dock_look();
 }
 
 std::optional<ChromeClick> Stage::take_chrome_click() {
@@ -290,7 +296,7 @@ bool Stage::pointer_left() {
     bool page = false;
     if (viewer_.selected && *viewer_.selected < panels_.size()) {
         Panel& panel = panels_[*viewer_.selected];
-        page = panel.surface->pointer_left(fonts_);
+        page = panel.surface->cancel_pointer(fonts_);
         if (page) panel.dirty = true;
     }
     // The hovered label's glow fades out, and a panel being dragged glides back to its slot.

@@ -320,7 +320,16 @@ bool Stage::pointer_moved(float x, float y) {
     const float dx = x - last_pointer_[0], dy = y - last_pointer_[1];
     last_pointer_ = {x, y};
     if (const std::optional<bool> taken = move_layers(x, y)) return *taken;
-    if (viewer_.paused) return false;
+    // A chrome press keeps following the pointer, so its button lets go of its look off it.
+    const auto chrome_hover = [&] {
+        if (!framed_ || (pointer_down && !chrome_.press_held()) || !chrome_.chrome_hover(chrome_view(chrome_scale_), x, y))
+            return false;
+        chrome_dirty_ = true;
+        return true;
+    };
+    // Paused, the ring and the docked page stand, but the top bar and the rail still answer the
+    // pointer (and their tooltips count).
+    if (viewer_.paused) return chrome_hover();
     const bool flat = is_flat();
     bool changed = false;
     if (!pointer_down) {
@@ -345,11 +354,7 @@ bool Stage::pointer_moved(float x, float y) {
         changed = changed || hot != close_hot_;
         close_hot_ = hot;
     }
-    // A chrome press keeps following the pointer, so its button lets go of its look off it.
-    if (framed_ && (!pointer_down || chrome_.press_held()) && chrome_.chrome_hover(chrome_view(chrome_scale_), x, y)) {
-        chrome_dirty_ = true;
-        changed = true;
-    }
+    changed = chrome_hover() || changed;
     if (pointer_down && pointer_phase == 0 && !viewer_.selected && !viewer_.arrangement->is_grid()) {
         // The drag turns the camera from where it is seen now, a glide under way included.
         const double now = viewer_.now_ms();

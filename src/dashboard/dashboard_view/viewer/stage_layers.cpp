@@ -234,13 +234,13 @@ void Stage::wheel_nudge(float delta) {
 
 bool Stage::surface_engaged() const {
     if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
-    return panels_[*viewer_.selected].surface->is_carrying();
+    return panels_[*viewer_.selected].surface->engaged();
 }
 
 bool Stage::nudge_gesture(std::int32_t step) {
     if (step == 0 || !is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
     Panel& panel = panels_[*viewer_.selected];
-    if (!panel.surface->is_carrying()) {
+    if (!panel.surface->engaged()) {
         wheel_remainder = 0.0f;
         return false;
     }

@@ -363,6 +363,13 @@ void Dock::put_back(PanelId id, const PanelSlot& origin) {
 
 bool Dock::pointer_left(FontSystem& fonts) { return leave_hovered(fonts).value_or(false); }
 
+bool Dock::cancel_pointer(FontSystem& fonts) {
+    if (!hovered_) return false;
+    DockPanel* content = panel(*hovered_);
+    const bool cancelled = content && content->pointer_leave();
+    return leave_hovered(fonts).value_or(false) || cancelled;
+}
+
 std::optional<bool> Dock::wheel(float x, float y, float delta, bool modifier) {
     const Point at{x, y};
     pointer_ = at;

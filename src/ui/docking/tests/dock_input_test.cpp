@@ -293,6 +293,24 @@ TEST_F(DockInputTest, EscapeClearsTheHoverWhenThePanelAllowsIt) {
     EXPECT_EQ(dock_.hovered(), std::nullopt);
 }
 
+TEST_F(DockInputTest, CancellingThePointerEndsTheHoveredContentsPointerStateAndTheHover) {
+    auto log_a = std::make_shared<PanelLog>(), log_b = std::make_shared<PanelLog>();
+    const PanelId a = add(std::nullopt, Side::kRight, log_a);
+    const PanelId b = add(a, Side::kRight, log_b);
+    EXPECT_FALSE(dock_.cancel_pointer(fonts_)) << "nothing hovered, nothing to cancel";
+    const Point at = centre(a);
+    dock_.hover_move(at.x, at.y, fonts_);
+    log_a->calls.clear(), log_b->calls.clear();
+    const int before_a = fake(a).pointer_leaves, before_b = fake(b).pointer_leaves;
+    fake(a).leave_answer = true;
+    EXPECT_TRUE(dock_.cancel_pointer(fonts_));
+    EXPECT_EQ(fake(a).pointer_leaves, before_a + 1);
+    EXPECT_EQ(log_a->calls, (std::vector<std::string>{"unhovered", "leave"}));
+    EXPECT_EQ(fake(b).pointer_leaves, before_b) << "only the pane under the pointer hears it";
+    EXPECT_TRUE(log_b->calls.empty());
+    EXPECT_EQ(dock_.hovered(), std::nullopt);
+}
+
 TEST_F(DockInputTest, PressAnswersCloseParkAndMaximize) {
     const PanelId a = add();
     const PanelId b = add(a, Side::kRight);

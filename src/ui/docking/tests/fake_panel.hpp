@@ -52,6 +52,7 @@ public:
         return true;
     }
     bool escape_unhovers() override { return escape; }
+    bool pointer_leave() override { return ++pointer_leaves, false; }
     void set_maximized(bool on) override { log_->calls.push_back(on ? "maximized:1" : "maximized:0"); }
 
     Size min{};
@@ -62,6 +63,7 @@ public:
     std::unique_ptr<DockPanel> payload_on_move;  // handed out at the next button-held move
     bool escape = false;
     bool hover_answer = false, leave_answer = false;
+    int pointer_leaves = 0;  // kept out of the call log: the dock tells every other pane on each hover
 
 private:
     std::shared_ptr<PanelLog> log_;

@@ -183,6 +183,28 @@ std::optional<std::pair<std::string, std::uint32_t>> Table::chip_at(float x, flo
     return std::nullopt;
 }
 
+CellHitCode Table::cell_hit_at(float x, float y) {
+    layout();
+    const std::optional<std::uint64_t> row = body_row_at(x, y);
+    if (!row || !rows() || !view_) return {};
+    const std::optional<RowAt> at = row_index()->node_at(*rows(), *row);
+    if (!at) return {};
+    const std::string path = rows()->path_of(at->node);
+    const float row_top = body_top() + static_cast<float>(*row) * settings.row_height - vertical.offset;
+    const std::vector<LeafSpan> spans = clip_spans(leaf_spans(), settings.reserve_scrollbar);
+    for (std::size_t position = 0; position < spans.size(); ++position) {
+        const LeafSpan& span = spans[position];
+        if (!(span.x <= x && x < span.x + span.width)) continue;
+        const bool parent = !rows()->children(at->node).empty();
+        const CellAt cell_at{at->node, *row, at->depth, parent, state_.is_expanded(path), false, false, true};
+        const TablePalette palette{};
+        const CellContent content = cell_content(palette, cell_at, span.leaf, position);
+        if (!content.own_kind || !content.renderer) return {};
+        return content.renderer->hit(content.paint, Rect{span.x, row_top, span.width, settings.row_height}, x, y);
+    }
+    return {};
+}
+
 bool Table::scroll(float delta, bool horizontal_axis) {
     layout();
     ui_lists::Scroll& axis = horizontal_axis ? horizontal : vertical;
