@@ -7,6 +7,10 @@
 #include "base/json/text_helpers.hpp"
 #include "base/utf8.hpp"
 
+#if defined(__SSE2__)
+#include <tmmintrin.h>
+#endif
+
 namespace velmar::json {
 
 namespace {
@@ -217,6 +221,80 @@ void resolve_blocks(char* data, std::size_t size, std::size_t end, std::size_t& 
     out += at - run;
 }
 
+// One 64-byte block's bytes a step, the backslashes of its escapes dropped by a shuffle eight
+// bytes at a time and the letters of `\b` `\f` `\n` `\r` `\t` swapped for what they stand for: the
+// cost follows the text's length, not its count of escapes (an answer inside an envelope has an
+// escaped quote every few bytes). The whole block is loaded before anything is written, and what
+// is written never passes its end. A block with a `\u` or a run of backslashes stops the step
+// there; one whose last byte is a backslash is taken but for that byte.
+struct DropTable {
+    std::array<std::array<std::uint8_t, 16>, 256> shuffle{};  // for the eight bits of bytes to drop
+    std::array<std::uint8_t, 256> kept{};
+};
+constexpr DropTable kDropTable = [] {
+    DropTable out;
+    for (unsigned drop = 0; drop < 256; ++drop) {
+        unsigned to = 0;
+        for (unsigned from = 0; from < 8; ++from) {
+            if (((drop >> from) & 1u) == 0) out.shuffle[drop][to++] = static_cast<std::uint8_t>(from);
+        }
+        out.kept[drop] = static_cast<std::uint8_t>(to);
+        for (; to < 16; ++to) out.shuffle[drop][to] = 0x80;
+    }
+    return out;
+}();
+
+[[gnu::target("ssse3")]] void resolve_blocks_shuffled(char* data, std::size_t end, std::size_t& at, std::size_t& out) {
+    const __m128i backslash = _mm_set1_epi8('\\'), quote = _mm_set1_epi8('"'), u = _mm_set1_epi8('u');
+    constexpr char kLetters[] = {'b', 'f', 'n', 'r', 't'};
+    constexpr char kMeant[] = {'\b', '\f', '\n', '\r', '\t'};
+    while (at + 64 <= end) {
+        __m128i chunk[4];
+        std::uint64_t escapes = 0, quotes = 0, us = 0;
+        for (unsigned part = 0; part < 4; ++part) {
+            chunk[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
+            const auto bits = [&](__m128i match) {
+                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk[part], match))))
+                       << (16 * part);
+            };
+            escapes |= bits(backslash);
+            quotes |= bits(quote);
+            us |= bits(u);
+        }
+        if ((escapes & (escapes << 1)) != 0 || (us & (escapes << 1)) != 0) break;
+        const bool last_open = (escapes >> 63) != 0;  // its escape is the next block's first
+        const std::uint64_t escaped = escapes << 1;
+        if ((escaped & ~quotes & ~escapes) != 0) {
+            // Escapes other than `\"`: a `\\` or `\/` stands for its own letter, the others swapped.
+            __m128i before = _mm_setzero_si128();
+            for (__m128i& part : chunk) {
+                const __m128i after_backslash = _mm_cmpeq_epi8(_mm_alignr_epi8(part, before, 15), backslash);
+                before = part;
+                for (std::size_t letter = 0; letter < std::size(kLetters); ++letter) {
+                    const __m128i swap = _mm_and_si128(after_backslash, _mm_cmpeq_epi8(part, _mm_set1_epi8(kLetters[letter])));
+                    part = _mm_or_si128(_mm_andnot_si128(swap, part), _mm_and_si128(swap, _mm_set1_epi8(kMeant[letter])));
+                }
+            }
+        }
+        for (unsigned group = 0; group < 8; ++group) {
+            const auto drop = static_cast<unsigned>((escapes >> (8 * group)) & 0xff);
+            const __m128i part = (group & 1u) != 0 ? _mm_srli_si128(chunk[group / 2], 8) : chunk[group / 2];
+            const __m128i kept = _mm_shuffle_epi8(
+                part, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kDropTable.shuffle[drop].data())));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(data + out), kept);
+            out += kDropTable.kept[drop];
+        }
+        if (last_open) {
+            // The next step starts at that backslash, which a shuffle's spare bytes may have
+            // covered: what was written ends before it.
+            data[at + 63] = '\\';
+            at += 63;
+            continue;
+        }
+        at += 64;
+    }
+}
+
 }  // namespace
 #endif
 
@@ -225,11 +303,21 @@ std::size_t resolve_in_place(std::string& text, std::size_t quote, std::size_t e
     const std::size_t size = text.size();
     std::size_t out = 0;
     std::size_t at = quote + 1;
+#if defined(__SSE2__)
+    static const bool shuffles = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+#endif
     while (at < end) {
 #if defined(__SSE2__)
         // Sixteen bytes a step while what is written stays sixteen bytes or more behind what is
         // read: a store then covers nothing that is still to be read. The gap only grows, as no
         // escape is shorter than what it stands for.
+        if (shuffles) {
+            resolve_blocks_shuffled(data, end, at, out);
+            if (at >= end) break;
+        }
         if (at - out >= 16) {
             resolve_blocks(data, size, end, at, out);
             if (at >= end) break;
