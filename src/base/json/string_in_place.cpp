@@ -8,7 +8,7 @@
 #include "base/utf8.hpp"
 
 #if defined(__SSE2__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace velmar::json {
@@ -125,31 +125,78 @@ Step string_step(std::string_view text, std::size_t& at) noexcept {
     }
 }
 
+#if defined(__SSE2__)
+// The check of one classified block: kWhole when every byte is a plain string's, kQuote with
+// `at` moved to the closing quote, kSlow for a block to read a character at a time.
+enum class Block : std::uint8_t { kWhole, kQuote, kSlow };
+[[gnu::always_inline]] inline Block check_block(const BlockBits& bits, const char* block, std::size_t& at) {
+    bool ends_open = false;
+    const std::uint64_t escaped = escaped_bytes(bits.backslash, ends_open);
+    const std::uint64_t quotes = bits.quote & ~escaped;
+    // The bytes of the string in this block: up to its closing quote, if that is here.
+    const std::uint64_t inside = quotes != 0 ? (quotes & (0 - quotes)) - 1 : ~std::uint64_t{0};
+    if ((bits.special & inside) != 0 || (quotes == 0 && ends_open)) return Block::kSlow;
+    for (std::uint64_t odd = escaped & inside & ~bits.quote; odd != 0; odd &= odd - 1) {  // escapes other than \"
+        switch (block[__builtin_ctzll(odd)]) {
+            case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+            default: return Block::kSlow;  // `\\u` and faults, read a character at a time
+        }
+    }
+    if (quotes == 0) return Block::kWhole;
+    at += static_cast<std::size_t>(__builtin_ctzll(quotes));
+    return Block::kQuote;
+}
+
+// Whole blocks from `at` while they check: where they stopped, `closed` when at the closing quote.
+std::size_t narrow_blocks(std::string_view text, std::size_t at, bool& closed) noexcept {
+    for (; at + 64 <= text.size(); at += 64) {
+        const Block block = check_block(classify(text.data() + at), text.data() + at, at);
+        if (block == Block::kWhole) continue;
+        closed = block == Block::kQuote;
+        break;
+    }
+    return at;
+}
+
+// The same with 32-byte registers, where the processor has them: half the steps a block.
+[[gnu::target("avx2")]] inline BlockBits classify_wide(const char* block) {
+    BlockBits out;
+    const __m256i quote = _mm256_set1_epi8('"'), backslash = _mm256_set1_epi8('\\'), space = _mm256_set1_epi8(0x20);
+    for (unsigned part = 0; part < 2; ++part) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part));
+        const unsigned shift = 32 * part;
+        out.quote |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, quote)))} << shift;
+        out.backslash |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, backslash)))}
+                         << shift;
+        // Signed, as in classify.
+        out.special |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(space, bytes)))} << shift;
+    }
+    return out;
+}
+[[gnu::target("avx2")]] std::size_t wide_blocks(std::string_view text, std::size_t at, bool& closed) noexcept {
+    for (; at + 64 <= text.size(); at += 64) {
+        const Block block = check_block(classify_wide(text.data() + at), text.data() + at, at);
+        if (block == Block::kWhole) continue;
+        closed = block == Block::kQuote;
+        break;
+    }
+    return at;
+}
+#endif
+
 std::size_t string_rest(std::string_view text, std::size_t at) noexcept {
     const std::size_t size = text.size();
+#if defined(__SSE2__)
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+#endif
     for (;;) {
 #if defined(__SSE2__)
-        while (at + 64 <= size) {
-            const BlockBits bits = classify(text.data() + at);
-            bool ends_open = false;
-            const std::uint64_t escaped = escaped_bytes(bits.backslash, ends_open);
-            const std::uint64_t quotes = bits.quote & ~escaped;
-            // The bytes of the string in this block: up to its closing quote, if that is here.
-            const std::uint64_t inside = quotes != 0 ? (quotes & (0 - quotes)) - 1 : ~std::uint64_t{0};
-            if ((bits.special & inside) != 0 || (quotes == 0 && ends_open)) break;
-            std::uint64_t odd = escaped & inside & ~bits.quote;  // escapes other than \"
-            bool plain = true;
-            for (; odd != 0; odd &= odd - 1) {
-                switch (text[at + static_cast<std::size_t>(__builtin_ctzll(odd))]) {
-                    case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
-                    default: plain = false;  // `\\u` and faults, read a character at a time
-                }
-                if (!plain) break;
-            }
-            if (!plain) break;
-            if (quotes != 0) return at + static_cast<std::size_t>(__builtin_ctzll(quotes));
-            at += 64;
-        }
+        bool closed = false;
+        at = wide ? wide_blocks(text, at, closed) : narrow_blocks(text, at, closed);
+        if (closed) return at;
 #endif
         // A block with anything else, or the text's last bytes: read a character at a time, to
         // the end of the block.
