@@ -330,6 +330,7 @@ TEST(DataReply, EveryCellReadsInOnePassAsTheRecordsReadIt) {
         R"([true, false, null])",
         R"([[1, {"k": "v"}], {"a": [true]}, "\u00e9\n\""])",
         R"([null, null, null, "beyond the columns"])",
+        R"(["kept before", 2.5e1, "a cell read the usual way"])",
         R"([])",
     };
     const auto bits_equal = [](const CellMap& a, const CellMap& b) {
