@@ -1,6 +1,7 @@
 #include "dataview/velmar_dataview/machine/tree_stream.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -332,7 +333,7 @@ private:
                 out.number = *number;
             } else {
                 out.text = true;
-                out.text_id = rows_.text(cell);
+                out.text_id = short_text(text, cell);
             }
             return true;
         }
@@ -365,6 +366,25 @@ private:
         const auto whole = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
         out.number = static_cast<double>(whole);
         return true;
+    }
+
+    // The store's number for a cell's text. Most cells of a large answer are short texts (codes,
+    // names) seen many times: those of up to seven bytes are looked up first by their bytes as
+    // one word, a multiply and a compare, before the store's table hashes and compares the text.
+    // `cell` lies in `text`, whose bytes after it the word may read.
+    [[gnu::always_inline]] std::uint32_t short_text(std::string_view text, std::string_view cell) {
+        if (std::endian::native != std::endian::little || cell.size() > 7 ||
+            static_cast<std::size_t>(text.data() + text.size() - cell.data()) < 8) {
+            return rows_.text(cell);
+        }
+        std::uint64_t word;
+        std::memcpy(&word, cell.data(), sizeof word);
+        // The length (plus one, so that no key is 0, an empty entry) in the top byte.
+        const std::uint64_t key = (word & ((std::uint64_t{1} << (8 * cell.size())) - 1)) |
+                                  (static_cast<std::uint64_t>(cell.size() + 1) << 56);
+        ShortText& entry = short_texts_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kShortTextBits)];
+        if (entry.key != key) entry = {key, rows_.text(cell)};
+        return entry.id;
     }
 
     bool slot(Slot& out, std::size_t position) {
@@ -589,6 +609,12 @@ private:
         bool text = false;     // a number keeps its written text
     };
     std::vector<Kind> kinds_;  // by column
+    struct ShortText {
+        std::uint64_t key = 0;
+        std::uint32_t id = 0;
+    };
+    static constexpr unsigned kShortTextBits = 12;
+    std::vector<ShortText> short_texts_ = std::vector<ShortText>(std::size_t{1} << kShortTextBits);
     std::deque<Level> levels_;  // by depth; a deque keeps the levels above in place as it grows
     std::string text_;
 };
