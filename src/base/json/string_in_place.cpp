@@ -126,32 +126,43 @@ Step string_step(std::string_view text, std::size_t& at) noexcept {
 }
 
 #if defined(__SSE2__)
-// The check of one classified block: kWhole when every byte is a plain string's, kQuote with
-// `at` moved to the closing quote, kSlow for a block to read a character at a time.
-enum class Block : std::uint8_t { kWhole, kQuote, kSlow };
+// The check of one classified block at `at`: kPlain with `at` moved past the bytes that check
+// (all 64, or those before a run of backslashes whose escape crosses the block's end: in a text
+// of escaped quotes, one block in five), kQuote with `at` moved to the closing quote, kSlow for
+// a block to read a character at a time.
+enum class Block : std::uint8_t { kPlain, kQuote, kSlow };
 [[gnu::always_inline]] inline Block check_block(const BlockBits& bits, const char* block, std::size_t& at) {
     bool ends_open = false;
     const std::uint64_t escaped = escaped_bytes(bits.backslash, ends_open);
     const std::uint64_t quotes = bits.quote & ~escaped;
     // The bytes of the string in this block: up to its closing quote, if that is here.
     const std::uint64_t inside = quotes != 0 ? (quotes & (0 - quotes)) - 1 : ~std::uint64_t{0};
-    if ((bits.special & inside) != 0 || (quotes == 0 && ends_open)) return Block::kSlow;
+    if ((bits.special & inside) != 0) return Block::kSlow;
+    // The first byte of the run of backslashes the block ends with, where its escape is open.
+    std::size_t taken = 64;
+    if (quotes == 0 && ends_open) {
+        if (bits.backslash == ~std::uint64_t{0}) return Block::kSlow;
+        taken = 64 - static_cast<std::size_t>(__builtin_clzll(~bits.backslash));
+    }
     for (std::uint64_t odd = escaped & inside & ~bits.quote; odd != 0; odd &= odd - 1) {  // escapes other than \"
         switch (block[__builtin_ctzll(odd)]) {
             case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
             default: return Block::kSlow;  // `\\u` and faults, read a character at a time
         }
     }
-    if (quotes == 0) return Block::kWhole;
+    if (quotes == 0) {
+        at += taken;
+        return Block::kPlain;
+    }
     at += static_cast<std::size_t>(__builtin_ctzll(quotes));
     return Block::kQuote;
 }
 
 // Whole blocks from `at` while they check: where they stopped, `closed` when at the closing quote.
 std::size_t narrow_blocks(std::string_view text, std::size_t at, bool& closed) noexcept {
-    for (; at + 64 <= text.size(); at += 64) {
+    while (at + 64 <= text.size()) {
         const Block block = check_block(classify(text.data() + at), text.data() + at, at);
-        if (block == Block::kWhole) continue;
+        if (block == Block::kPlain) continue;
         closed = block == Block::kQuote;
         break;
     }
@@ -174,9 +185,9 @@ std::size_t narrow_blocks(std::string_view text, std::size_t at, bool& closed) n
     return out;
 }
 [[gnu::target("avx2")]] std::size_t wide_blocks(std::string_view text, std::size_t at, bool& closed) noexcept {
-    for (; at + 64 <= text.size(); at += 64) {
+    while (at + 64 <= text.size()) {
         const Block block = check_block(classify_wide(text.data() + at), text.data() + at, at);
-        if (block == Block::kWhole) continue;
+        if (block == Block::kPlain) continue;
         closed = block == Block::kQuote;
         break;
     }
