@@ -15,6 +15,7 @@
 #include <fmt/core.h>
 
 #include "base/json/document.hpp"
+#include "base/json/string_in_place.hpp"
 #include "base/json/value.hpp"
 #include "dataview/velmar_dataview/machine/decode.hpp"
 #include "dataview/velmar_dataview/machine/tree_stream.hpp"
@@ -171,6 +172,26 @@ void BM_DecodeEnvelopeOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
 }
 BENCHMARK(BM_DecodeEnvelopeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// The answer's text taken out of the million-row envelope where it stands, as the decode takes
+// it: its string checked, then its escapes resolved over the envelope's own bytes.
+void BM_AnswerInPlace(benchmark::State& state) {
+    const std::string& body = envelope(10'000);
+    const std::size_t quote = body.find('"', body.find(':', body.find(R"("text")")));
+    std::string text;
+    for (auto _ : state) {
+        state.PauseTiming();
+        text = body;
+        state.ResumeTiming();
+        const auto end = velmar::json::string_end(text, quote);
+        if (!end) state.SkipWithError("the answer does not read");
+        text.resize(velmar::json::resolve_in_place(text, quote, *end));
+        benchmark::DoNotOptimize(text.data());
+    }
+    if (text != document(10'000)) state.SkipWithError("the answer resolved to other bytes");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_AnswerInPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 // The answer's text read in the one pass into its rows, as the decode does once the text is out
 // of its envelope: the decode's figure less this one is the envelope's share.

@@ -7,6 +7,10 @@
 #include "base/json/text_helpers.hpp"
 #include "base/utf8.hpp"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace velmar::json {
 
 namespace {
@@ -121,31 +125,89 @@ Step string_step(std::string_view text, std::size_t& at) noexcept {
     }
 }
 
+#if defined(__SSE2__)
+// The check of one classified block at `at`: kPlain with `at` moved past the bytes that check
+// (all 64, or those before a run of backslashes whose escape crosses the block's end: in a text
+// of escaped quotes, one block in five), kQuote with `at` moved to the closing quote, kSlow for
+// a block to read a character at a time.
+enum class Block : std::uint8_t { kPlain, kQuote, kSlow };
+[[gnu::always_inline]] inline Block check_block(const BlockBits& bits, const char* block, std::size_t& at) {
+    bool ends_open = false;
+    const std::uint64_t escaped = escaped_bytes(bits.backslash, ends_open);
+    const std::uint64_t quotes = bits.quote & ~escaped;
+    // The bytes of the string in this block: up to its closing quote, if that is here.
+    const std::uint64_t inside = quotes != 0 ? (quotes & (0 - quotes)) - 1 : ~std::uint64_t{0};
+    if ((bits.special & inside) != 0) return Block::kSlow;
+    // The first byte of the run of backslashes the block ends with, where its escape is open.
+    std::size_t taken = 64;
+    if (quotes == 0 && ends_open) {
+        if (bits.backslash == ~std::uint64_t{0}) return Block::kSlow;
+        taken = 64 - static_cast<std::size_t>(__builtin_clzll(~bits.backslash));
+    }
+    for (std::uint64_t odd = escaped & inside & ~bits.quote; odd != 0; odd &= odd - 1) {  // escapes other than \"
+        switch (block[__builtin_ctzll(odd)]) {
+            case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+            default: return Block::kSlow;  // `\\u` and faults, read a character at a time
+        }
+    }
+    if (quotes == 0) {
+        at += taken;
+        return Block::kPlain;
+    }
+    at += static_cast<std::size_t>(__builtin_ctzll(quotes));
+    return Block::kQuote;
+}
+
+// Whole blocks from `at` while they check: where they stopped, `closed` when at the closing quote.
+std::size_t narrow_blocks(std::string_view text, std::size_t at, bool& closed) noexcept {
+    while (at + 64 <= text.size()) {
+        const Block block = check_block(classify(text.data() + at), text.data() + at, at);
+        if (block == Block::kPlain) continue;
+        closed = block == Block::kQuote;
+        break;
+    }
+    return at;
+}
+
+// The same with 32-byte registers, where the processor has them: half the steps a block.
+[[gnu::target("avx2")]] inline BlockBits classify_wide(const char* block) {
+    BlockBits out;
+    const __m256i quote = _mm256_set1_epi8('"'), backslash = _mm256_set1_epi8('\\'), space = _mm256_set1_epi8(0x20);
+    for (unsigned part = 0; part < 2; ++part) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part));
+        const unsigned shift = 32 * part;
+        out.quote |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, quote)))} << shift;
+        out.backslash |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, backslash)))}
+                         << shift;
+        // Signed, as in classify.
+        out.special |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(space, bytes)))} << shift;
+    }
+    return out;
+}
+[[gnu::target("avx2")]] std::size_t wide_blocks(std::string_view text, std::size_t at, bool& closed) noexcept {
+    while (at + 64 <= text.size()) {
+        const Block block = check_block(classify_wide(text.data() + at), text.data() + at, at);
+        if (block == Block::kPlain) continue;
+        closed = block == Block::kQuote;
+        break;
+    }
+    return at;
+}
+#endif
+
 std::size_t string_rest(std::string_view text, std::size_t at) noexcept {
     const std::size_t size = text.size();
+#if defined(__SSE2__)
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+#endif
     for (;;) {
 #if defined(__SSE2__)
-        while (at + 64 <= size) {
-            const BlockBits bits = classify(text.data() + at);
-            bool ends_open = false;
-            const std::uint64_t escaped = escaped_bytes(bits.backslash, ends_open);
-            const std::uint64_t quotes = bits.quote & ~escaped;
-            // The bytes of the string in this block: up to its closing quote, if that is here.
-            const std::uint64_t inside = quotes != 0 ? (quotes & (0 - quotes)) - 1 : ~std::uint64_t{0};
-            if ((bits.special & inside) != 0 || (quotes == 0 && ends_open)) break;
-            std::uint64_t odd = escaped & inside & ~bits.quote;  // escapes other than \"
-            bool plain = true;
-            for (; odd != 0; odd &= odd - 1) {
-                switch (text[at + static_cast<std::size_t>(__builtin_ctzll(odd))]) {
-                    case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
-                    default: plain = false;  // `\\u` and faults, read a character at a time
-                }
-                if (!plain) break;
-            }
-            if (!plain) break;
-            if (quotes != 0) return at + static_cast<std::size_t>(__builtin_ctzll(quotes));
-            at += 64;
-        }
+        bool closed = false;
+        at = wide ? wide_blocks(text, at, closed) : narrow_blocks(text, at, closed);
+        if (closed) return at;
 #endif
         // A block with anything else, or the text's last bytes: read a character at a time, to
         // the end of the block.
@@ -217,6 +279,80 @@ void resolve_blocks(char* data, std::size_t size, std::size_t end, std::size_t& 
     out += at - run;
 }
 
+// One 64-byte block's bytes a step, the backslashes of its escapes dropped by a shuffle eight
+// bytes at a time and the letters of `\b` `\f` `\n` `\r` `\t` swapped for what they stand for: the
+// cost follows the text's length, not its count of escapes (an answer inside an envelope has an
+// escaped quote every few bytes). The whole block is loaded before anything is written, and what
+// is written never passes its end. A block with a `\u` or a run of backslashes stops the step
+// there; one whose last byte is a backslash is taken but for that byte.
+struct DropTable {
+    std::array<std::array<std::uint8_t, 16>, 256> shuffle{};  // for the eight bits of bytes to drop
+    std::array<std::uint8_t, 256> kept{};
+};
+constexpr DropTable kDropTable = [] {
+    DropTable out;
+    for (unsigned drop = 0; drop < 256; ++drop) {
+        unsigned to = 0;
+        for (unsigned from = 0; from < 8; ++from) {
+            if (((drop >> from) & 1u) == 0) out.shuffle[drop][to++] = static_cast<std::uint8_t>(from);
+        }
+        out.kept[drop] = static_cast<std::uint8_t>(to);
+        for (; to < 16; ++to) out.shuffle[drop][to] = 0x80;
+    }
+    return out;
+}();
+
+[[gnu::target("ssse3")]] void resolve_blocks_shuffled(char* data, std::size_t end, std::size_t& at, std::size_t& out) {
+    const __m128i backslash = _mm_set1_epi8('\\'), quote = _mm_set1_epi8('"'), u = _mm_set1_epi8('u');
+    constexpr char kLetters[] = {'b', 'f', 'n', 'r', 't'};
+    constexpr char kMeant[] = {'\b', '\f', '\n', '\r', '\t'};
+    while (at + 64 <= end) {
+        __m128i chunk[4];
+        std::uint64_t escapes = 0, quotes = 0, us = 0;
+        for (unsigned part = 0; part < 4; ++part) {
+            chunk[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
+            const auto bits = [&](__m128i match) {
+                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk[part], match))))
+                       << (16 * part);
+            };
+            escapes |= bits(backslash);
+            quotes |= bits(quote);
+            us |= bits(u);
+        }
+        if ((escapes & (escapes << 1)) != 0 || (us & (escapes << 1)) != 0) break;
+        const bool last_open = (escapes >> 63) != 0;  // its escape is the next block's first
+        const std::uint64_t escaped = escapes << 1;
+        if ((escaped & ~quotes & ~escapes) != 0) {
+            // Escapes other than `\"`: a `\\` or `\/` stands for its own letter, the others swapped.
+            __m128i before = _mm_setzero_si128();
+            for (__m128i& part : chunk) {
+                const __m128i after_backslash = _mm_cmpeq_epi8(_mm_alignr_epi8(part, before, 15), backslash);
+                before = part;
+                for (std::size_t letter = 0; letter < std::size(kLetters); ++letter) {
+                    const __m128i swap = _mm_and_si128(after_backslash, _mm_cmpeq_epi8(part, _mm_set1_epi8(kLetters[letter])));
+                    part = _mm_or_si128(_mm_andnot_si128(swap, part), _mm_and_si128(swap, _mm_set1_epi8(kMeant[letter])));
+                }
+            }
+        }
+        for (unsigned group = 0; group < 8; ++group) {
+            const auto drop = static_cast<unsigned>((escapes >> (8 * group)) & 0xff);
+            const __m128i part = (group & 1u) != 0 ? _mm_srli_si128(chunk[group / 2], 8) : chunk[group / 2];
+            const __m128i kept = _mm_shuffle_epi8(
+                part, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kDropTable.shuffle[drop].data())));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(data + out), kept);
+            out += kDropTable.kept[drop];
+        }
+        if (last_open) {
+            // The next step starts at that backslash, which a shuffle's spare bytes may have
+            // covered: what was written ends before it.
+            data[at + 63] = '\\';
+            at += 63;
+            continue;
+        }
+        at += 64;
+    }
+}
+
 }  // namespace
 #endif
 
@@ -225,11 +361,21 @@ std::size_t resolve_in_place(std::string& text, std::size_t quote, std::size_t e
     const std::size_t size = text.size();
     std::size_t out = 0;
     std::size_t at = quote + 1;
+#if defined(__SSE2__)
+    static const bool shuffles = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+#endif
     while (at < end) {
 #if defined(__SSE2__)
         // Sixteen bytes a step while what is written stays sixteen bytes or more behind what is
         // read: a store then covers nothing that is still to be read. The gap only grows, as no
         // escape is shorter than what it stands for.
+        if (shuffles) {
+            resolve_blocks_shuffled(data, end, at, out);
+            if (at >= end) break;
+        }
         if (at - out >= 16) {
             resolve_blocks(data, size, end, at, out);
             if (at >= end) break;

@@ -69,15 +69,20 @@ TEST(StringInPlace, ReadsEveryStringAsTheReaderDoes) {
 // place: an escape or character the blocks leave to the byte-at-a-time check, a fault, or a
 // quote or backslash that changes where the string ends or what is escaped.
 TEST(StringInPlace, APieceAtEveryPlaceOfALongStringReadsAsTheReaderReadsIt) {
-    std::string base;
-    while (base.size() < 200) base += R"(ab\"c\\d\/e\n)";
-    const std::string_view kPieces[] = {R"(\u00e9)", R"(\ud83d\ude00)", "\xC3\xA9", R"(\x)", "\x01", "\xC3",
-                                        R"(")", R"(\)", R"(\u00)", "a plain run longer than two of the copy's steps"};
-    for (const std::string_view piece : kPieces) {
-        for (std::size_t at = 0; at <= base.size(); ++at) {
-            SCOPED_TRACE(testing::Message() << "piece=" << piece << " at=" << at);
-            const std::string content = base.substr(0, at) + std::string(piece) + base.substr(at);
-            expect_as_the_reader(std::string(21, ' ') + '"' + content + R"(", "next"])", 21);
+    // With a run of backslashes in every block, and with none (each escape at every place of a
+    // block, one a block's last byte among them).
+    for (const std::string_view unit : {R"(ab\"c\\d\/e\n)", R"(ab\"c\td\/e\n\"\b\f\rg)"}) {
+        std::string base;
+        while (base.size() < 200) base += unit;
+        const std::string_view kPieces[] = {R"(\u00e9)", R"(\ud83d\ude00)", "\xC3\xA9", R"(\x)", "\x01", "\xC3",
+                                            R"(")", R"(\)", R"(\u00)", R"(\\)",
+                                            "a plain run longer than two of the copy's steps"};
+        for (const std::string_view piece : kPieces) {
+            for (std::size_t at = 0; at <= base.size(); ++at) {
+                SCOPED_TRACE(testing::Message() << "unit=" << unit << " piece=" << piece << " at=" << at);
+                const std::string content = base.substr(0, at) + std::string(piece) + base.substr(at);
+                expect_as_the_reader(std::string(21, ' ') + '"' + content + R"(", "next"])", 21);
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "dataview/velmar_dataview/machine/tree_stream.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -173,6 +174,22 @@ private:
         }
         for (std::size_t index = 0; index < read; ++index) slots_[index].present = false;
     }
+    // As place_cells for a leaf quick_leaf has read, which has a cell in each of slots_[0, read)
+    // and leaves the slots' `present` alone.
+    [[gnu::always_inline]] void place_quick(RowStore::Node& made, std::size_t read) {
+        made.first_cell = rows_.cell_count();
+        for (const std::uint32_t index : order_) {
+            if (index >= read) continue;
+            const Slot& cell = slots_[index];
+            if (cell.text) {
+                rows_.add_text(column_ids_[index], cell.text_id);
+            } else {
+                rows_.add_number(column_ids_[index], cell.number);
+            }
+        }
+        made.cell_count = rows_.cell_count() - made.first_cell;
+        made.label = slots_[0].text ? slots_[0].text_id : rows_.text(number_text(slots_[0].number));
+    }
 
     // Whitespace between a leaf's tokens is rare: one test finds there is none.
     [[gnu::always_inline]] static std::size_t after_space(std::string_view text, std::size_t at) {
@@ -262,8 +279,8 @@ private:
     // A leaf in the usual form, {"values": [texts and numbers]}, read straight from the text
     // without the reader's steps: texts without escapes, whole numbers of up to 18 digits and
     // plain fractions, each read as slot() reads it. Anything else (another key, an escape, an
-    // exponent, a literal, a nested value, a number kept as text) gives false with nothing
-    // read or kept, and the caller reads the leaf the usual way. On success `at` is just past it.
+    // exponent, a literal, a nested value, a number kept as text) gives false with no node or
+    // cell placed, and the caller reads the leaf the usual way. On success `at` is just past it.
     bool quick_leaf(std::size_t depth, std::size_t& at_leaf, RowStore::Node& made) {
         // The leaf's object and its list lie two and three levels below its node's object, far
         // from the reader's nesting limit at this depth.
@@ -283,31 +300,23 @@ private:
         if (at >= size || bytes[at] != '[') return false;
         at = after_space(text, at + 1);
         std::size_t position = 0;
-        const auto give_up = [&] {
-            for (std::size_t index = 0; index <= position && index < slots_.size(); ++index) slots_[index].present = false;
-            return false;
-        };
         for (;; ++position) {
-            if (position >= slots_.size() || !quick_cell(text, at, position)) return give_up();
+            if (position >= slots_.size() || !quick_cell(text, at, position)) return false;
             at = after_space(text, at);
-            if (at >= size) return give_up();
+            if (at >= size) return false;
             if (bytes[at] == ']') break;
-            if (bytes[at] != ',') return give_up();
+            if (bytes[at] != ',') return false;
             at = after_space(text, at + 1);
         }
         at = after_space(text, at + 1);
-        if (at >= size || bytes[at] != '}') return give_up();
-        const std::size_t read = position + 1;
-        for (std::size_t index = 0; index < read; ++index) {
-            if (slots_[index].text) slots_[index].text_id = rows_.text(pending_[index]);
-        }
-        place_cells(made, true, read);
+        if (at >= size || bytes[at] != '}') return false;
+        place_quick(made, position + 1);
         at_leaf = at + 1;
         return true;
     }
 
-    // One cell at `at` into slots_[position], its text (if any) left in pending_ for the leaf
-    // to keep once the whole leaf has read.
+    // One cell at `at` into slots_[position]. Its text is kept at once: should the leaf give up
+    // later, the usual reading of it keeps the same text, in the same order.
     [[gnu::always_inline]] bool quick_cell(std::string_view text, std::size_t& at, std::size_t position) {
         static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const std::size_t size = text.size();
@@ -319,14 +328,12 @@ private:
             if (end >= size || bytes[end] != '"') return false;
             const std::string_view cell = text.substr(at + 1, end - at - 1);
             at = end + 1;
-            out.present = true;
             if (const auto number = kinds_[position].numeric ? text_cell_number(cell) : std::nullopt) {
                 out.text = false;
                 out.number = *number;
             } else {
                 out.text = true;
-                if (pending_.size() <= position) pending_.resize(slots_.size());
-                pending_[position] = cell;
+                out.text_id = short_text(text, cell);
             }
             return true;
         }
@@ -346,7 +353,6 @@ private:
             if (fraction == 0) return false;
         }
         if (at < size && (bytes[at] == 'e' || bytes[at] == 'E')) return false;
-        out.present = true;
         out.text = false;
         if (fraction != 0) {
             // At most 15 digits in all are exact in a double, and so is the power of ten they
@@ -360,6 +366,25 @@ private:
         const auto whole = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
         out.number = static_cast<double>(whole);
         return true;
+    }
+
+    // The store's number for a cell's text. Most cells of a large answer are short texts (codes,
+    // names) seen many times: those of up to seven bytes are looked up first by their bytes as
+    // one word, a multiply and a compare, before the store's table hashes and compares the text.
+    // `cell` lies in `text`, whose bytes after it the word may read.
+    [[gnu::always_inline]] std::uint32_t short_text(std::string_view text, std::string_view cell) {
+        if (std::endian::native != std::endian::little || cell.size() > 7 ||
+            static_cast<std::size_t>(text.data() + text.size() - cell.data()) < 8) {
+            return rows_.text(cell);
+        }
+        std::uint64_t word;
+        std::memcpy(&word, cell.data(), sizeof word);
+        // The length (plus one, so that no key is 0, an empty entry) in the top byte.
+        const std::uint64_t key = (word & ((std::uint64_t{1} << (8 * cell.size())) - 1)) |
+                                  (static_cast<std::uint64_t>(cell.size() + 1) << 56);
+        ShortText& entry = short_texts_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kShortTextBits)];
+        if (entry.key != key) entry = {key, rows_.text(cell)};
+        return entry.id;
     }
 
     bool slot(Slot& out, std::size_t position) {
@@ -584,9 +609,14 @@ private:
         bool text = false;     // a number keeps its written text
     };
     std::vector<Kind> kinds_;  // by column
+    struct ShortText {
+        std::uint64_t key = 0;
+        std::uint32_t id = 0;
+    };
+    static constexpr unsigned kShortTextBits = 12;
+    std::vector<ShortText> short_texts_ = std::vector<ShortText>(std::size_t{1} << kShortTextBits);
     std::deque<Level> levels_;  // by depth; a deque keeps the levels above in place as it grows
     std::string text_;
-    std::vector<std::string_view> pending_;  // texts of the leaf quick_leaf is reading, by position
 };
 
 }  // namespace

@@ -330,6 +330,7 @@ TEST(DataReply, EveryCellReadsInOnePassAsTheRecordsReadIt) {
         R"([true, false, null])",
         R"([[1, {"k": "v"}], {"a": [true]}, "\u00e9\n\""])",
         R"([null, null, null, "beyond the columns"])",
+        R"(["kept before", 2.5e1, "a cell read the usual way"])",
         R"([])",
     };
     const auto bits_equal = [](const CellMap& a, const CellMap& b) {
@@ -364,6 +365,27 @@ TEST(DataReply, EveryCellReadsInOnePassAsTheRecordsReadIt) {
         kId, R"({"tree": {"root": {"leaves": [{"values": ["a", "1.5"]}]}, )" + columns + "}}");
     ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(late.form));
     EXPECT_EQ(rows_text(std::get<DataReply::Tree>(late.form).answer.rows.to_nodes()), "a{d=1.5;t=a;}");
+}
+
+// Short texts are found by their bytes as a word before the store's table: texts of every length
+// up to the word's and past it, sharing their first bytes, many more than that lookup has room
+// for, each still gets its own text, as the exact reader gives it.
+TEST(DataReply, ShortTextsReadInOnePassAsTheRecordsReadThem) {
+    const std::string columns = R"("columns": [{"id": "t", "returnType": "STRING"}, {"id": "u", "returnType": "STRING"}])";
+    std::string leaves, positional_leaves;
+    for (int leaf = 0; leaf < 12'000; ++leaf) {
+        const std::string values = "[\"" + std::string("B1234567x").substr(0, static_cast<std::size_t>(leaf % 10)) +
+                                   "\", \"" + std::to_string((leaf * 7919) % 9000) + "\"]";
+        leaves += std::string(leaf > 0 ? "," : "") + R"({"values": )" + values + "}";
+        positional_leaves += std::string(leaf > 0 ? "," : "") + "[" + values + "]";
+    }
+    const auto streamed = read_tree_stream(R"({"tree": {)" + columns + R"(, "root": {"leaves": [)" + leaves + "]}}}");
+    const DataReply exact =
+        read_data_reply(kId, R"({"tree": {)" + columns + R"(, "root": [[], [)" + positional_leaves + "]]}}");
+    ASSERT_TRUE(streamed && streamed->tree);
+    ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(exact.form));
+    EXPECT_EQ(rows_text(streamed->tree->rows.to_nodes()),
+              rows_text(std::get<DataReply::Tree>(exact.form).answer.rows.to_nodes()));
 }
 
 // Answers of several megabytes have their rows made by a few threads: the rows are those of the
