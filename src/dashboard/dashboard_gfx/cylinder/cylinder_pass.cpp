@@ -101,7 +101,7 @@ std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::v
 
 struct VignetteSheet::PanelGpu {
     PanelDirect layer;
-    PanelDirect caption;  // the band's bar and title, when the scene carries them
+    PanelDirect caption;  // the band's title, when the scene carries it
     UniBuffer body{"cylinder body uni"};
     UniBuffer band{"cylinder band uni"};
     UniBuffer halo{"cylinder halo uni"};

@@ -323,6 +323,9 @@ FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_co
             const std::string fill = fill_line(legacy_wanted, slot.pass->depth_biases());
             log::line("dashboard_gfx", std::string_view(fill).substr(0, fill.size() - 1));
             direct_slot_ = std::move(slot);
+            // The rasters' flat slots belong to the direct slot they were made under: a new one starts empty.
+            raster_slots_.clear();
+            raster_slots_used_ = 0;
             prepared = 0;
             rebuilds = deferred = deferred_frame = flat_builds = 0;
             flat_build_ms = 0.0f;

@@ -216,6 +216,7 @@ public:
     // another): each stage frame starts again at the first, and each raster takes the next.
     void begin_raster_slots() noexcept { raster_slots_used_ = 0; }
     FlatSlot& next_raster_slot();
+    std::size_t raster_slot_count() const noexcept { return raster_slots_.size(); }
 
     bool snapshot_requested = false;
     std::uint64_t rebuild_cap = 3;

@@ -284,10 +284,15 @@ TEST_F(DirectGl, FillModeBuildsTheSlotOncePerMode) {
     EXPECT_EQ(s.fill_mode(), FillMode::kCut);
     EXPECT_NE(lines.find("(9 rungs, atlas ceiling 8192)"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("[viewer] FILL:"), lines.rfind("[viewer] FILL:")) << "built once";
+    s.begin_raster_slots();
+    s.next_raster_slot();
+    s.next_raster_slot();
+    EXPECT_EQ(s.raster_slot_count(), 2u);
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(s.set_fill(no_fonts, true, true), (FillResult{true, true}));
     lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.raster_slot_count(), 0u) << "a rebuilt slot empties the rasters' pool";
     EXPECT_EQ(s.direct_generation(), 2u);
     EXPECT_EQ(s.fill_mode(), FillMode::kLegacy);
     EXPECT_NE(lines.find("[viewer] FILL: legacy"), std::string::npos) << lines;

@@ -1,7 +1,8 @@
 #pragma once
-// The header band over a panel on the ring as a record: the bar and the dashboard's caption, in
-// band pixels (the stage's width, 60 px high; the lower 12 px lie behind the panel's top edge,
-// so the bar and the text keep to the upper 48). The renderer draws it through the band's pose.
+// The dashboard's caption on the header band over a panel on the ring, as a record in band pixels
+// (the stage's width, 60 px high; the lower 12 px lie behind the panel's top edge, so the text
+// keeps to the upper 48). The bar under it is the renderer's band quad, in the scene's card
+// colour; the record holds the text alone and is drawn through the band's pose.
 #include <string_view>
 
 #include "dashboard/dashboard_view/records/retained.hpp"
@@ -10,11 +11,11 @@ namespace velmar::dashboard_view {
 
 inline constexpr float kBandRecordHeight = 60.0f;
 inline constexpr float kBandBarHeight = 48.0f;
-inline constexpr int kBandStations = 48;  // the panel mesh's columns
 
+// `text` is the caption colour, 0xAARRGGBB: the first panel's dock colour, or the palette's text
+// colour without panels.
 struct CaptionLook {
-    ui_paint::Linear bar{0.030f, 0.034f, 0.044f, 1.0f};
-    std::uint32_t text = 0xFFD8DCE2;
+    std::uint32_t text = 0xFF2A2F38;
     float text_size = 26.0f;
 };
 

@@ -139,6 +139,26 @@ TEST_F(SceneTest, PillsAndBandsAreRewrittenInPlaceOnceTheRendererLetsGo) {
     EXPECT_EQ(seen(held).band_generation, rewritten.band_generation);
 }
 
+// The band's bar is the renderer's quad in the card colour: its record holds the caption alone,
+// in the first panel's caption colour, and a theme by itself writes it again.
+TEST_F(SceneTest, TheBandTitleTakesTheThemesCaptionColour) {
+    ASSERT_TRUE(stage.set_caption(0, "Risk"));
+    std::uint64_t generation = 0;
+    for (const std::uint64_t theme : {1u, 0u}) {
+        SCOPED_TRACE(theme);
+        stage.set_theme(theme);
+        const dashboard::Scene scene = next();
+        const auto band = dashboard::record_of(scene.panels[0].preview_raster);
+        ASSERT_TRUE(band);
+        EXPECT_GT(band->generation, generation);
+        generation = band->generation;
+        EXPECT_TRUE(band->opaque_rects.empty() && band->over_rects.empty()) << "no bar of its own";
+        ASSERT_FALSE(band->glyphs.empty());
+        const std::uint32_t caption = stage.panels()[0].surface->look().dock.packed_colour;
+        for (const dashboard::GlyphOp& glyph : band->glyphs) EXPECT_EQ(glyph.colour, caption);
+    }
+}
+
 TEST_F(SceneTest, ADockedDashboardIsAFlatScene) {
     stage.viewer().selected = 2;
     stage.viewer().docked = true;

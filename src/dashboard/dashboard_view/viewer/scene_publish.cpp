@@ -103,6 +103,10 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.motion = viewer_.motion;
 
     record_handles_.resize(panels_.size());
+    // The band titles take the caption colour of the first panel's look, the palette's text colour
+    // without panels; the bar under them is the renderer's band in the card colour.
+    const std::uint32_t caption_colour =
+        panels_.empty() ? chrome_.colours().text : panels_.front().surface->look().dock.packed_colour;
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const PanelState& kit = panel_kits_[index];
         dashboard::ScenePanel panel;
@@ -121,12 +125,15 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         const std::array<float, 3>& ground = panels_[index].surface->look().background;
         panel.plain = {ground[0], ground[1], ground[2], 1.0f};
         BandCaption& band = bands_[panels_[index].id];
-        if (!band.written || band.caption != panels_[index].caption || band.width != frame.stage.width) {
+        if (!band.written || band.caption != panels_[index].caption || band.width != frame.stage.width ||
+            band.colour != caption_colour) {
             band.caption = panels_[index].caption;
             band.width = frame.stage.width;
+            band.colour = caption_colour;
             band.written = true;
             band.handle.release();
-            caption_record(RetainedPool::writable(band.slot, *pool_, misses_), band.caption, band.width, fonts_);
+            caption_record(RetainedPool::writable(band.slot, *pool_, misses_), band.caption, band.width, fonts_,
+                           CaptionLook{.text = caption_colour});
         }
         panel.preview_raster = band.handle.of(band.slot.current);
         // The pill over the panel: its plate, its title and its close cell.

@@ -599,6 +599,7 @@ private:
     struct BandCaption {
         std::string caption;
         float width = 0.0f;
+        std::uint32_t colour = 0;  // the title's, 0xAARRGGBB
         bool written = false;
         LayerSlot slot;  // rewritten in place once the renderer has let go of it
         RecordHandle handle;
