@@ -79,9 +79,9 @@ private:
     std::vector<std::shared_ptr<Texture>> adopted_;
     std::shared_ptr<Texture> white_;
     std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0, sampler_ = 0;
-    int screen_location_ = -1;
+    std::uint32_t uniform_ = 0;  // `Screen`, 16 bytes, written by upload
     std::uint32_t capacity_ = 0;
-    float screen_[4] = {1, 1, 1, 0};
+    float screen_[4] = {1, 1, 1, 0};  // logical width, height, display scale, unused
     int samples_ = 4;
 };
 
@@ -104,11 +104,10 @@ private:
     Rects() = default;
     std::vector<RectVertex> vertices_;
     std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0;
-    int screen_location_ = -1, origin_location_ = -1;
+    std::uint32_t uniform_ = 0;  // `Screen`, 32 bytes, written by upload_at
     std::uint32_t capacity_ = 0;
     std::uint32_t uploaded_ = 0;
-    float screen_[4] = {1, 1, 1, 0};
-    float origin_[4] = {0, 0, 0, 0};
+    float screen_[8] = {1, 1, 1, 0, 0, 0, 0, 0};  // as for quads, then origin x, y and two unused
     int samples_ = 4;
 };
 
