@@ -128,7 +128,8 @@ std::expected<std::unique_ptr<Quads>, RenderError> Quads::make(int samples, bool
     std::unique_ptr<Quads> quads(new Quads());
     quads->samples_ = samples;
     quads->program_ = *program;
-    quads->uniform_ = make_screen_buffer(*program, quads->screen_, sizeof(quads->screen_), glyphs ? "glyph quads uniform" : "quads uniform");
+    quads->uniform_ = make_screen_buffer(*program, quads->screen_, sizeof(quads->screen_),
+                                         glyphs ? "glyph quads uniform" : "quads uniform");
     glUseProgram(*program);
     glUniform1i(glGetUniformLocation(*program, "tex"), 0);
     glGenVertexArrays(1, &quads->vao_);
