@@ -11,6 +11,8 @@ namespace velmar::render_core {
 
 namespace {
 
+constexpr GLuint kScreenBinding = 0;  // each draw binds its own renderer's buffer here
+
 std::string shader_log(GLuint object, bool program) {
     GLint length = 0;
     if (program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
@@ -33,6 +35,27 @@ std::expected<GLuint, RenderError> compile(GLenum kind, const char* source, cons
         return std::unexpected(RenderError{std::string(label) + ": " + log});
     }
     return shader;
+}
+
+// The `Screen` block of a program, read from uniform binding 0, with its own buffer holding `bytes`
+// of `initial` until the first upload.
+GLuint make_screen_buffer(GLuint program, const float* initial, std::size_t bytes, const char* label) {
+    const GLuint block = glGetUniformBlockIndex(program, "Screen");
+    VELMAR_ASSERT(block != GL_INVALID_INDEX, "the 2D shaders read the Screen uniform block");
+    glUniformBlockBinding(program, block, kScreenBinding);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(bytes), initial, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(GL_BUFFER, buffer, -1, label);
+    return buffer;
+}
+
+void write_screen_buffer(GLuint buffer, const float* values, std::size_t bytes) {
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(bytes), values);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
 }
 
 void attribute(GLuint location, GLint size, GLsizei stride, std::size_t offset) {
@@ -105,7 +128,8 @@ std::expected<std::unique_ptr<Quads>, RenderError> Quads::make(int samples, bool
     std::unique_ptr<Quads> quads(new Quads());
     quads->samples_ = samples;
     quads->program_ = *program;
-    quads->screen_location_ = glGetUniformLocation(*program, "screen");
+    quads->uniform_ = make_screen_buffer(*program, quads->screen_, sizeof(quads->screen_),
+                                         glyphs ? "glyph quads uniform" : "quads uniform");
     glUseProgram(*program);
     glUniform1i(glGetUniformLocation(*program, "tex"), 0);
     glGenVertexArrays(1, &quads->vao_);
@@ -145,6 +169,7 @@ std::expected<std::unique_ptr<Quads>, RenderError> Quads::make(int samples, bool
 
 Quads::~Quads() {
     if (sampler_) glDeleteSamplers(1, &sampler_);
+    if (uniform_) glDeleteBuffers(1, &uniform_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
@@ -176,13 +201,14 @@ void Quads::upload(float logical_width, float logical_height, float scale) {
     screen_[0] = logical_width;
     screen_[1] = logical_height;
     screen_[2] = scale;
+    write_screen_buffer(uniform_, screen_, sizeof(screen_));
 }
 
 void Quads::draw() {
     if (list_.vertices().empty()) return;
     set_blending();
     glUseProgram(program_);
-    glUniform4fv(screen_location_, 1, screen_);
+    glBindBufferBase(GL_UNIFORM_BUFFER, kScreenBinding, uniform_);
     glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, sampler_);
@@ -203,8 +229,7 @@ std::expected<std::unique_ptr<Rects>, RenderError> Rects::create(int samples) {
     std::unique_ptr<Rects> rects(new Rects());
     rects->samples_ = samples;
     rects->program_ = *program;
-    rects->screen_location_ = glGetUniformLocation(*program, "screen");
-    rects->origin_location_ = glGetUniformLocation(*program, "origin");
+    rects->uniform_ = make_screen_buffer(*program, rects->screen_, sizeof(rects->screen_), "rects uniform");
     glGenVertexArrays(1, &rects->vao_);
     glGenBuffers(1, &rects->vbo_);
     glBindVertexArray(rects->vao_);
@@ -223,6 +248,7 @@ std::expected<std::unique_ptr<Rects>, RenderError> Rects::create(int samples) {
 }
 
 Rects::~Rects() {
+    if (uniform_) glDeleteBuffers(1, &uniform_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
@@ -240,16 +266,16 @@ void Rects::upload_at(float logical_width, float logical_height, float scale, fl
     screen_[0] = logical_width;
     screen_[1] = logical_height;
     screen_[2] = scale;
-    origin_[0] = origin_x;
-    origin_[1] = origin_y;
+    screen_[4] = origin_x;
+    screen_[5] = origin_y;
+    write_screen_buffer(uniform_, screen_, sizeof(screen_));
 }
 
 void Rects::draw() {
     if (uploaded_ == 0) return;
     set_blending();
     glUseProgram(program_);
-    glUniform4fv(screen_location_, 1, screen_);
-    glUniform4fv(origin_location_, 1, origin_);
+    glBindBufferBase(GL_UNIFORM_BUFFER, kScreenBinding, uniform_);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uploaded_));
     glBindVertexArray(0);

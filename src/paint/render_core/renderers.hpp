@@ -4,10 +4,12 @@
 // optionally textured quads in batches that share a texture. A frame fills them (push), uploads,
 // then draws into the bound target; both are made and used with the context current.
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "paint/render_core/geometry.hpp"
@@ -79,9 +81,9 @@ private:
     std::vector<std::shared_ptr<Texture>> adopted_;
     std::shared_ptr<Texture> white_;
     std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0, sampler_ = 0;
-    int screen_location_ = -1;
+    std::uint32_t uniform_ = 0;  // `Screen`, 16 bytes, written by upload
     std::uint32_t capacity_ = 0;
-    float screen_[4] = {1, 1, 1, 0};
+    float screen_[4] = {1, 1, 1, 0};  // logical width, height, display scale, unused
     int samples_ = 4;
 };
 
@@ -93,6 +95,16 @@ public:
 
     std::vector<RectVertex>& vertices() { return vertices_; }
     void push(RectF rect, Radii radii, Colour colour) { push_rect(vertices_, rect, radii, colour); }
+    // Appends ready vertices as they are, growing the list. A record format laid out as
+    // `RectVertex` (the dashboard's records keep their own copy of it) is taken byte for byte.
+    template <class Vertex>
+    void extend_vertices(std::span<const Vertex> more) {
+        static_assert(sizeof(Vertex) == sizeof(RectVertex) && std::is_trivially_copyable_v<Vertex>,
+                      "a rect vertex record has the rect shader's 56-byte layout");
+        const std::size_t before = vertices_.size();
+        vertices_.resize(before + more.size());
+        if (!more.empty()) std::memcpy(vertices_.data() + before, more.data(), more.size_bytes());
+    }
     void clear() { vertices_.clear(); }
 
     void upload(float logical_width, float logical_height, float scale) { upload_at(logical_width, logical_height, scale, 0, 0); }
@@ -104,11 +116,10 @@ private:
     Rects() = default;
     std::vector<RectVertex> vertices_;
     std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0;
-    int screen_location_ = -1, origin_location_ = -1;
+    std::uint32_t uniform_ = 0;  // `Screen`, 32 bytes, written by upload_at
     std::uint32_t capacity_ = 0;
     std::uint32_t uploaded_ = 0;
-    float screen_[4] = {1, 1, 1, 0};
-    float origin_[4] = {0, 0, 0, 0};
+    float screen_[8] = {1, 1, 1, 0, 0, 0, 0, 0};  // as for quads, then origin x, y and two unused
     int samples_ = 4;
 };
 

@@ -241,7 +241,13 @@ void PerfHud::report() {
     const FrameCounters& base = baseline_;
     auto grew = [](std::uint64_t current, std::uint64_t start) { return current >= start ? current - start : 0; };
     const std::string mode = flat_ ? "flat" : "3D";
-    const std::string targets = fmt::format("root {}, +{} other{}", frames_, notices_, last_targets_.empty() ? "" : " " + last_targets_);
+    std::string targets = fmt::format("root {}, +{} other{}", frames_, notices_, last_targets_.empty() ? "" : " " + last_targets_);
+    // The renderer's own reports and the frames that brought no new picture close the list.
+    if (frame_time_.count > 0)
+        targets += fmt::format(", render frame {:.2f}/{:.2f} ms (mean/max) over {}", frame_time_.sum / frame_time_.count,
+                               frame_time_.max, frame_time_.count);
+    if (unsubmitted_ > 0 || unchanged_ > 0)
+        targets += fmt::format(", frames without a new picture {}, tool frames unchanged {}", unsubmitted_, unchanged_);
     if (!threaded_) {
         print(fmt::format(
             "[perf] {} frames ({}, {} dashboards): cpu/frame mean {:.2f} max {:.2f} ms | between {:.2f}/{:.2f} | prepare {:.2f}/{:.2f} "
@@ -278,11 +284,6 @@ void PerfHud::report() {
             grew(now.bodies_returned, base.bodies_returned), grew(now.bodies_dropped, base.bodies_dropped),
             grew(now.mailboxes_dropped, base.mailboxes_dropped), targets));
     }
-    if (frame_time_.count > 0)
-        print(fmt::format("[perf]   render reports: frame {:.2f}/{:.2f} ms (mean/max) over {}", frame_time_.sum / frame_time_.count,
-                          frame_time_.max, frame_time_.count));
-    if (unsubmitted_ > 0 || unchanged_ > 0)
-        print(fmt::format("[perf]   frames without a new picture {} | tool frames unchanged {}", unsubmitted_, unchanged_));
     std::vector<ui_shell::PerfSpanTotal> spans = ui_shell::perf_take_spans();
     std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.total > b.total; });
     for (const ui_shell::PerfSpanTotal& span : spans)

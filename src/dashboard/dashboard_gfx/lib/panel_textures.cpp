@@ -6,7 +6,6 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
@@ -17,15 +16,6 @@
 
 namespace velmar::dashboard_gfx {
 namespace {
-
-static_assert(sizeof(RectVertex) == sizeof(render_core::RectVertex), "the rect batches take the records' vertices");
-
-void append_vertices(render_core::Rects& rects, std::span<const RectVertex> vertices) {
-    auto& out = rects.vertices();
-    const std::size_t before = out.size();
-    out.resize(before + vertices.size());
-    if (!vertices.empty()) std::memcpy(&out[before], vertices.data(), vertices.size_bytes());
-}
 
 GLuint framebuffer_over(GLenum target, GLuint texture, GLint level) {
     GLuint framebuffer = 0;
@@ -138,8 +128,8 @@ float PanelTextures::record_raster(const PanelPicture& picture, std::optional<st
 
     render_core::Rects& rects = msaa_texture ? *msaa_rects_ : *rects_;
     rects.clear();
-    append_vertices(rects, picture.under);
-    append_vertices(rects, picture.top);
+    rects.extend_vertices(picture.under);
+    rects.extend_vertices(picture.top);
     rects.upload(view_width, view_height, s);
     if (picture.record && ops.slot && ops.atlas)
         ops.slot->encode_raster(*ops.atlas, *picture.record, view_width, view_height, s, *ops.images, *ops.misses);

@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
@@ -18,9 +17,8 @@ namespace velmar::dashboard_gfx {
 namespace {
 
 void fill(render_core::Rects& rects, const std::vector<RectVertex>& vertices, float width, float height, float scale) {
-    auto& out = rects.vertices();
-    out.resize(vertices.size());
-    if (!vertices.empty()) std::memcpy(out.data(), vertices.data(), vertices.size() * sizeof(RectVertex));
+    rects.clear();
+    rects.extend_vertices(std::span<const RectVertex>(vertices));
     rects.upload(width, height, scale);
 }
 

@@ -5,7 +5,9 @@ layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 colour;
 
-uniform vec4 screen;  // logical width, logical height, display scale, unused
+layout(std140) uniform Screen {
+    vec4 screen;  // logical width, logical height, display scale, unused
+};
 
 out vec2 v_uv;
 out vec4 v_colour;

@@ -1,5 +1,7 @@
 #version 330 core
-uniform vec4 screen;
+layout(std140) uniform Screen {
+    vec4 screen;  // logical width, logical height, display scale, unused
+};
 uniform sampler2D tex;
 
 in vec2 v_uv;

@@ -10,7 +10,9 @@ layout(location = 3) in vec2 centre;
 layout(location = 4) in vec2 half_extents;
 layout(location = 5) in vec4 radii;
 
-uniform vec4 screen;  // logical width, logical height, display scale, unused
+layout(std140) uniform Screen {
+    vec4 screen;  // logical width, logical height, display scale, unused
+};
 
 out vec2 v_uv;
 out vec4 v_colour;

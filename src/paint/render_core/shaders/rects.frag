@@ -1,5 +1,8 @@
 #version 330 core
-uniform vec4 screen;
+layout(std140) uniform Screen {  // as the vertex stage declares it
+    vec4 screen;
+    vec4 origin;
+};
 
 in vec2 v_local;
 in vec2 v_size;

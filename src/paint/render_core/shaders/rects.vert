@@ -7,8 +7,10 @@ layout(location = 2) in vec2 size;
 layout(location = 3) in vec4 radii;
 layout(location = 4) in vec4 colour;
 
-uniform vec4 screen;  // logical width, logical height, display scale, unused
-uniform vec4 origin;  // x, y subtracted from every vertex (capture passes); zw unused
+layout(std140) uniform Screen {
+    vec4 screen;  // logical width, logical height, display scale, unused
+    vec4 origin;  // x, y subtracted from every vertex (capture passes); zw unused
+};
 
 out vec2 v_local;
 out vec2 v_size;

@@ -60,11 +60,19 @@ TEST_F(Draw, CaptureOriginMovesContentIntoPlace) {
     ASSERT_TRUE(rects);
     (*rects)->push({110, 60, 10, 10}, {0, 0, 0, 0}, {1, 0, 0, 1});
     (*rects)->upload_at(kWidth, kHeight, 1.0f, 100, 50);
+    // A second renderer uploaded before the first draws keeps its own origin, and leaves the
+    // first its own: each draws with the Screen it was uploaded with.
+    auto window = Rects::create();
+    ASSERT_TRUE(window);
+    (*window)->push({60, 60, 10, 10}, {0, 0, 0, 0}, {0, 1, 0, 1});
+    (*window)->upload(kWidth, kHeight, 1.0f);
     (*rects)->draw();
+    (*window)->draw();
     const auto image = pixels();
     EXPECT_EQ(at(image, 15, 15, 0), 255);
     EXPECT_EQ(at(image, 15, 15, 1), 0);
     EXPECT_EQ(at(image, 25, 15, 0), 0);
+    EXPECT_EQ(at(image, 65, 65, 1), 255);
 }
 
 TEST_F(Draw, TexturedQuadsSampleTheirImageAndGrowTheirBuffer) {

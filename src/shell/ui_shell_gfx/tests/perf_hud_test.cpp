@@ -219,24 +219,27 @@ TEST(ReportTexts, FrameReportCountersAndMarks) {
     EXPECT_EQ(marks_line(Marks{{"frame.paint", 2}, {"wire.ask", 1}}), "frame.paint=2, wire.ask=1");
 }
 
-TEST(PerfReport, RenderReportsAndFramesWithoutANewPictureAreSaidOncePerReport) {
+TEST(PerfReport, RenderReportsAndFramesWithoutANewPictureCloseTheTargetsList) {
     std::vector<std::string> lines;
     PerfHud hud(false, nullptr, [&](const std::string& line) { lines.push_back(line); });
-    const auto said = [&](std::string_view start) {
-        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
-    };
+    lines.clear();  // the banner
     hud.sample_frame_time(4.0f);
     hud.sample_frame_time(8.0f);
     hud.count_unsubmitted();
     hud.count_unchanged();
     hud.count_unchanged();
     hud.report();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "[perf]   render reports: frame 6.00/8.00 ms (mean/max) over 2"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "[perf]   frames without a new picture 1 | tool frames unchanged 2"), lines.end());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.front().ends_with("| targets: root 0, +0 other, render frame 6.00/8.00 ms (mean/max) over 2, "
+                                        "frames without a new picture 1, tool frames unchanged 2"))
+        << lines.front();
+    // They are part of the report line, not lines of their own.
+    for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("[perf]   render") || line.starts_with("[perf]   frames"));
     // The next report starts from nothing and, with nothing to say, says neither.
     EXPECT_EQ(hud.frame_time().count, 0u);
     EXPECT_EQ(hud.unsubmitted(), 0u);
+    lines.clear();
     hud.report();
-    EXPECT_EQ(said("[perf]   render reports"), 1);
-    EXPECT_EQ(said("[perf]   frames without"), 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.front().ends_with("| targets: root 0, +0 other")) << lines.front();
 }
