@@ -104,8 +104,8 @@ struct LevelMenuEntries {
     std::string_view label(std::size_t option) const { return entries[option].first; }
 };
 using LevelCombo = ui_lists::ComboBox<LevelMenuEntries>;
-// The menu's list is 220 wide and keeps its rows within 240; the control measures of the normal
-// density (14 / 20, 30 high, padding 10) style its list.
+// The menu's list is 220 wide and at most 220 high; the control measures of the normal density
+// (14 / 20, 30 high, padding 10, and the field painter's 13 / 18 / 12 / 17) style its list.
 inline constexpr float kLevelMenuWidth = 220.0f;
 ui_edit::FieldStyle level_menu_style();
 // The combo box keeps a pointer to its entries, so both live together and never move.
