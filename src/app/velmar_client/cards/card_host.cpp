@@ -294,6 +294,10 @@ bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpa
                                            verb.panel_id));
         }
     }
+    return follow_dialog(panels) || changed;
+}
+
+bool DvHost::follow_dialog(std::span<dashboard_view::Panel> panels) {
     // Every tab of the window configures in the window's one dialog; the room is open while it is.
     bool sheet_open = false;
     for (dashboard_view::Panel& panel : panels) {
@@ -307,7 +311,7 @@ bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpa
                     }
                 });
     }
-    changed |= sheet_open != dialog_open_;
+    const bool changed = sheet_open != dialog_open_;
     dialog_open_ = sheet_open;
     return changed;
 }

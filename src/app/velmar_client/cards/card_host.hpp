@@ -155,6 +155,9 @@ public:
     // Polls every tab pane's header command; "dataview:configure" opens the card menu and
     // "tabpane:tabs" the tab list at `at`. True when a menu opened.
     bool route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point at);
+    // Whether a tab's configure sheet holds the window's dialog, read again from the tabs; every pump
+    // asks, so a closed sheet frees the menus at once, not at the next reconcile.
+    bool follow_dialog(std::span<dashboard_view::Panel> panels);
     // A press goes to the open room; false when no room took it (it goes on to the panes).
     bool pointer_down(ui_core::Point at, const ui_core::Rect& area);
     // A release picks the menu row that was pressed and files it by the menu's purpose.

@@ -26,7 +26,7 @@ namespace shell = ui_shell_gfx;
 
 bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_core::Point at,
                     std::vector<std::string>& notices) {
-    const bool changed = host.route_verbs(panels, at);
+    const bool changed = host.route_verbs(panels, at) | host.follow_dialog(panels);
     for (std::string& line : host.take_notices()) notices.push_back(std::move(line));
     return changed;
 }
