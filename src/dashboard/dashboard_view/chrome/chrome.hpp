@@ -285,8 +285,11 @@ public:
     };
     std::optional<TooltipCache> tooltip_cache;
 
-private:
+    // Fills the text caches the layouts read (clock, caption, tooltip and status widths); painting
+    // does it too, but a layout asked for before the paint needs it first.
     void measure(const ChromeView& view, ui_paint::FontSystem& fonts);
+
+private:
     void paint_rail(const ChromeView& view, PaintedLayer& base);
     void paint_top_bar(const ChromeView& view, const TopBarLayout& layout, PaintedLayer& base, PaintedLayer& overlay,
                        ui_paint::FontSystem& fonts);

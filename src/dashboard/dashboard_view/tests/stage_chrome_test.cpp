@@ -151,6 +151,22 @@ TEST(StageChrome, WindowDragAreaAndTopBarSlot) {
     EXPECT_FALSE(stage.content_cursor(500, 300));  // nothing docked
 }
 
+// The slot the application lays its tabs in counts the clocks as the bar will draw them, also
+// in the frame a minute's new times arrive (their widths are measured only when the chrome paints).
+TEST(StageChrome, TopBarSlotCountsClocksWhoseTimesJustChanged) {
+    Stage stage = chrome_stage(0);
+    std::ostringstream lines;
+    const auto clocks = [](std::string time) {
+        return std::vector<MarketClockEntry>{{time, "Tokyo", "Tokyo", "TYO", false}, {time, "London", "London", "LDN", false}};
+    };
+    stage.chrome().set_market_clocks(clocks("09:00"));
+    stage.frame({0, 0, 1280, 720}, 1.0f, lines);
+    const float settled = stage.top_bar_slot()[4];
+    ASSERT_GT(settled, 16.0f + 16.0f) << "the clocks take room in the bar";
+    stage.chrome().set_market_clocks(clocks("09:01"));
+    EXPECT_FLOAT_EQ(stage.top_bar_slot()[4], settled);
+}
+
 // A paused stage reads its frozen time: the tests hold the clock there.
 void hold_time(Stage& stage, double ms) {
     stage.viewer().paused = true;

@@ -432,7 +432,8 @@ public:
     bool window_drag_area_at(float x, float y) const;
     // The top bar's slot the application lays its own strip in: height, inset, title size, title
     // line height and the room from 16 pixels left of the bar's content limit to the stage's end.
-    std::array<float, 5> top_bar_slot() const;
+    // The chrome's texts are measured first, so the room counts the clocks as they will be drawn.
+    std::array<float, 5> top_bar_slot();
     // Whether the top bar shows the clock strip: clocks are set and its layout keeps them.
     bool clocks_shown() const { return chrome_.clocks_shown(chrome_view(1.0f)); }
     // The top bar's caption button `index`, for what it opens to anchor at; none past the last.

@@ -271,8 +271,12 @@ std::optional<SurfaceRect> Stage::caption_button_rect(std::size_t index) const {
     return SurfaceRect{rect->x, rect->y, rect->width, rect->height};
 }
 
-std::array<float, 5> Stage::top_bar_slot() const {
+std::array<float, 5> Stage::top_bar_slot() {
     const dashboard::ViewerMetrics& m = viewer_.metrics;
+    // The clocks' widths are measured when the chrome paints, after the application has laid its
+    // strip out: a minute's new times (or a new look) would otherwise give the strip the room of a
+    // bar without clocks for one frame, and the tabs would stand there until the next one.
+    chrome_.measure(chrome_view(1.0f), fonts_);
     float inset = 28.0f;
     if (!panels_.empty()) {
         const docking::DockStyle& style = panels_.front().surface->look().dock;
