@@ -102,6 +102,8 @@ struct DeckCards::DeckCardEntry {
 
 // Where cards are drawn before they are resolved into their textures: one colour and one depth
 // target (multisampled on a multisampled stage) shared by every card, as large as the largest.
+// Each drawing clears it first, so nothing in it is worth keeping per card; one for each card
+// would hold 32 bytes a pixel for every page ever shown.
 struct DeckCards::Scratch {
     GLuint framebuffer = 0, colour = 0, depth = 0;
     std::array<std::uint32_t, 2> size{0, 0};

@@ -294,7 +294,8 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
 
     // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring. The
     // chrome base (kind 0) comes first in the overlay's order, so it lies under the page; over
-    // the ring it is drawn with the rest of the overlay.
+    // the ring it is drawn with the rest of the overlay. The page goes before the deck: a
+    // dashboard stays docked while the deck shows a page over it.
     const std::shared_ptr<const Retained> flat_page =
         scene.kind == dashboard::SceneKind::kFlat ? dashboard::record_of(scene.surface.surface) : nullptr;
     if (flat_page) {
