@@ -102,6 +102,8 @@ struct DeckCards::DeckCardEntry {
 
 // Where cards are drawn before they are resolved into their textures: one colour and one depth
 // target (multisampled on a multisampled stage) shared by every card, as large as the largest.
+// Each drawing clears it first, so nothing in it is worth keeping per card; one for each card
+// would hold 32 bytes a pixel for every page ever shown.
 struct DeckCards::Scratch {
     GLuint framebuffer = 0, colour = 0, depth = 0;
     std::array<std::uint32_t, 2> size{0, 0};
@@ -247,11 +249,13 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
 }
 
 void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale, double t_ms,
-                     const std::array<float, 3>& stage_tone, DeckSnapshot* snapshot) {
+                     const std::array<float, 3>& stage_tone, const std::array<float, 4>& viewer,
+                     DeckSnapshot* snapshot) {
     if (deck.cards.empty()) return;
     const float logical_w = static_cast<float>(target.width) / scale, logical_h = static_cast<float>(target.height) / scale;
-    // The pages rest in one place beside the rail; nothing of the deck shows outside it. The
-    // Dashboard's card spans the whole window (its snapshot), so the pages alone set the place.
+    // The pages rest in one place beside the rail, which mid-switch shows the stage's tone where no
+    // card covers it. The Dashboard's card spans the whole window (its snapshot), so the pages
+    // alone set the place.
     std::optional<std::array<float, 4>> place;
     for (const bool pages_only : {true, false}) {
         for (const dashboard::DeckCard& card : deck.cards) {
@@ -263,7 +267,9 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
         }
         if (place) break;
     }
-    const render_core::RectF clip{(*place)[0], (*place)[1], (*place)[2] - (*place)[0], (*place)[3] - (*place)[1]};
+    const render_core::RectF place_rect{(*place)[0], (*place)[1], (*place)[2] - (*place)[0], (*place)[3] - (*place)[1]};
+    // Nothing of the deck shows outside the viewer: a sliding card is cut at its edge.
+    const render_core::RectF clip{viewer[0], viewer[1], viewer[2], viewer[3]};
 
     struct Placed {
         const dashboard::DeckCard* card;
@@ -287,10 +293,10 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
     const auto px = [scale](float logical) { return static_cast<GLint>(std::lround(logical * scale)); };
     if (deck.flight) {
         // The pages' place shows the stage's tone wherever no card covers it mid-switch.
-        const GLint x0 = std::clamp(px(clip.x), 0, static_cast<GLint>(target.width));
-        const GLint x1 = std::clamp(px(clip.x + clip.width), x0, static_cast<GLint>(target.width));
-        const GLint y0 = std::clamp(px(clip.y), 0, static_cast<GLint>(target.height));
-        const GLint y1 = std::clamp(px(clip.y + clip.height), y0, static_cast<GLint>(target.height));
+        const GLint x0 = std::clamp(px(place_rect.x), 0, static_cast<GLint>(target.width));
+        const GLint x1 = std::clamp(px(place_rect.x + place_rect.width), x0, static_cast<GLint>(target.width));
+        const GLint y0 = std::clamp(px(place_rect.y), 0, static_cast<GLint>(target.height));
+        const GLint y1 = std::clamp(px(place_rect.y + place_rect.height), y0, static_cast<GLint>(target.height));
         glEnable(GL_SCISSOR_TEST);
         glScissor(x0, static_cast<GLint>(target.height) - y1, x1 - x0, y1 - y0);
         glClearColor(stage_tone[0], stage_tone[1], stage_tone[2], 1.0f);
@@ -311,7 +317,7 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
             // card's rounded corners where they are and cuts only what shows.
             quads_->push_image_uv(rect, deck.card_radius, *e->binding, placed.opacity, clip, 1.0f, -1.0f);
         } else if (snapshot && snapshot->binding()) {
-            // The Dashboard's card is the snapshot itself, square, cut to the pages' place.
+            // The Dashboard's card is the snapshot itself, square.
             snapshot->quads().push_image_clipped(rect, 0.0f, *snapshot->binding(), placed.opacity, clip);
         }
     }

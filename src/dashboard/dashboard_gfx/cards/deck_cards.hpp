@@ -9,7 +9,7 @@
 //
 //   DeckCards cards(4);
 //   bool pending = cards.record(*scene.deck, stage, scale);                  // before the deck is drawn
-//   cards.draw(*scene.deck, target, scale, t_ms, stage_tone, &snapshot);     // into the bound target
+//   cards.draw(*scene.deck, target, scale, t_ms, stage_tone, viewer, &snapshot);  // into the bound target
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -47,11 +47,12 @@ public:
     // glyphs a card needs are still on their way (it is drawn again next frame). Leaves the
     // bound framebuffer and viewport as it found them.
     bool record(const dashboard::Deck& deck, StageRenderer& stage, float scale);
-    // Draws the deck into the bound target of `target` physical pixels at t. During a switch the
-    // pages' resting place is first filled with `stage_tone` (linear); the Dashboard's card shows
-    // `snapshot` when there is one, else nothing.
+    // Draws the deck into the bound target of `target` physical pixels at t, cut to the viewer's
+    // rectangle `viewer` (logical px). During a switch the pages' resting place is first filled
+    // with `stage_tone` (linear); the Dashboard's card shows `snapshot` when there is one, else
+    // nothing.
     void draw(const dashboard::Deck& deck, PixelSize target, float scale, double t_ms,
-              const std::array<float, 3>& stage_tone, DeckSnapshot* snapshot);
+              const std::array<float, 3>& stage_tone, const std::array<float, 4>& viewer, DeckSnapshot* snapshot);
 
     // Cards drawn into their textures since the cards were made.
     std::uint64_t recordings() const noexcept { return recordings_; }

@@ -281,6 +281,9 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
         report.previews.push_back(preview);
     }
 
+    // The deck's changed pages go into their textures before the stage is drawn.
+    report.pending = sheet.record_deck(scene, stage, scale) || report.pending;
+
     // The backdrop: the stage tone deepening toward the edges, over the whole target.
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     if (const float strength = sheet.backdrop_strength(scene, t_ms); !stage.ab_skips.novignette && strength > 0.001f)
@@ -291,7 +294,8 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
 
     // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring. The
     // chrome base (kind 0) comes first in the overlay's order, so it lies under the page; over
-    // the ring it is drawn with the rest of the overlay.
+    // the ring it is drawn with the rest of the overlay. The page goes before the deck: a
+    // dashboard stays docked while the deck shows a page over it.
     const std::shared_ptr<const Retained> flat_page =
         scene.kind == dashboard::SceneKind::kFlat ? dashboard::record_of(scene.surface.surface) : nullptr;
     if (flat_page) {
@@ -325,7 +329,7 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
             glDisable(GL_SCISSOR_TEST);
             report.drawn = 1;
             report.records.push_back(direct_extent(scene.flat_panel_id, page->generation, *page, scale));
-            sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, report, false);
+            sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, outer, report, false);
             return report;
         }
     }
@@ -334,15 +338,16 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, report, true);
+    sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, outer, report, true);
     return report;
 }
 
 void VignetteSheet::draw_overlay(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
-                                 double t_ms, const std::array<float, 3>& clear, StageReport& report, bool with_base) {
+                                 double t_ms, const std::array<float, 3>& clear, const dashboard::StageRect& viewer,
+                                 StageReport& report, bool with_base) {
     if (pass_stamp) pass_stamp(PassMark::kOverlayBegins);
     if (with_base) report.pending = draw_layers(scene, stage, target, scale, 0, 0) || report.pending;
-    report.pending = draw_deck(scene, stage, target, scale, t_ms, clear) || report.pending;
+    draw_deck(scene, stage, target, scale, t_ms, clear, viewer);
     report.pending = draw_layers(scene, stage, target, scale, 3, kOverlayKinds - 1) || report.pending;
     if (pass_stamp) pass_stamp(PassMark::kOverlayEnds);
 }
@@ -974,19 +979,23 @@ void VignetteSheet::draw_highlights(const dashboard::Scene& scene, PixelSize tar
     highlights_->draw();
 }
 
-bool VignetteSheet::draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
-                             double t_ms, const std::array<float, 3>& stage_tone) {
+bool VignetteSheet::record_deck(const dashboard::Scene& scene, StageRenderer& stage, float scale) {
+    // The card entries stay while the deck is closed: opening it again finds its textures made.
+    if (!scene.deck || scene.deck->cards.empty()) return false;
+    if (!cards_) cards_ = std::make_unique<DeckCards>(static_cast<int>(stage.sample_count()));
+    return cards_->record(*scene.deck, stage, scale);
+}
+
+void VignetteSheet::draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
+                              double t_ms, const std::array<float, 3>& stage_tone, const dashboard::StageRect& viewer) {
     if (deck_snapshot_asked) {
         deck_snapshot_asked = false;
         snapshot_taken_ = take_deck_snapshot(stage, target);
     }
-    // The card entries stay while the deck is closed: opening it again finds its textures made.
-    if (!scene.deck || scene.deck->cards.empty()) return false;
-    if (!cards_) cards_ = std::make_unique<DeckCards>(static_cast<int>(stage.sample_count()));
-    const bool pending = cards_->record(*scene.deck, stage, scale);
+    if (!scene.deck || scene.deck->cards.empty() || !cards_) return;
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    cards_->draw(*scene.deck, target, scale, t_ms, stage_tone, snapshot_.get());
-    return pending;
+    cards_->draw(*scene.deck, target, scale, t_ms, stage_tone, {viewer.x, viewer.y, viewer.width, viewer.height},
+                 snapshot_.get());
 }
 
 StageReport VignetteSheet::draw_sheet(StageRenderer& stage, const SheetContent& content, PixelSize target,

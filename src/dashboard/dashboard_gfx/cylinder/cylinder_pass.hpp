@@ -144,16 +144,20 @@ private:
     // Over a layer just drawn, the live previews its image items name (the dashboard browser's).
     void draw_layer_pictures(const Retained& record, StageRenderer& stage, PixelSize target, float width, float height,
                              float scale);
+    // Draws the deck's changed pages into their textures, before the stage is drawn: the cards
+    // then cost only their quads in the overlay. True while glyphs are on their way.
+    bool record_deck(const dashboard::Scene& scene, StageRenderer& stage, float scale);
     // The deck's pages over the stage, each from its own texture at its place in the running
-    // switch, faded in the slide-fade mode and cut to where the pages rest. True while glyphs are
-    // on their way. The Dashboard's own card (no record) is the live stage beneath at rest and the
-    // deck snapshot during a switch.
-    bool draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
-                   const std::array<float, 3>& stage_tone);
+    // switch, faded in the slide-fade mode and cut to the viewer's rectangle `viewer` (logical
+    // px). The Dashboard's own card (no record) is the live stage beneath at rest and the deck
+    // snapshot during a switch.
+    void draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
+                   const std::array<float, 3>& stage_tone, const dashboard::StageRect& viewer);
     // The viewer's overlay between the clock's stamps: the chrome base unless it was drawn under
     // a docked page, the deck, then the layers over them.
     void draw_overlay(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
-                      const std::array<float, 3>& stage_tone, StageReport& report, bool with_base);
+                      const std::array<float, 3>& stage_tone, const dashboard::StageRect& viewer, StageReport& report,
+                      bool with_base);
 
     // The flat page's highlights over it, as rounded rects in window px (inside the page's
     // scissor), as `prepare_late_layer` uploaded them.

@@ -548,14 +548,16 @@ TEST_F(CylinderGl, TheGhostPaneStandsBesideThePanelsAndRingsWhenHovered) {
 }
 
 // Half way through a push from the Dashboard to a page: the ring, as the snapshot taken of its
-// frame before the switch, leaves to the left of the rail while the page (a header band over two
-// blocks) comes in from the right.
+// frame before the switch, leaves to the left, cut at the viewer's edge by the rail, while the
+// page (a header band over two blocks) comes in from the right.
 TEST_F(CylinderGl, DeckSlideHalfWayMatchesGolden) {
+    constexpr float kRail = 40.0f, kPageW = kSceneWidth - kRail;
     dashboard::Scene scene = ring_scene();
+    scene.look.stage.x = kRail;  // the viewer stands right of the rail
+    scene.look.stage.width = kPageW;
     EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
     stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
     EXPECT_EQ(ring_.take_deck_snapshot(*stage_, {kSceneWidth, kSceneHeight}), (PixelSize{kSceneWidth, kSceneHeight}));
-    constexpr float kRail = 40.0f, kPageW = kSceneWidth - kRail;
     auto page = solid_record(kPageW, kSceneHeight, {0.93f, 0.94f, 0.96f, 1.0f});
     push_rect(page->over_rects, {0, 0, kPageW, 28}, 0.0f, {0.2f, 0.35f, 0.8f, 1.0f});
     push_rect(page->over_rects, {12, 40, kPageW / 2 - 18, 70}, 6.0f, {0.95f, 0.6f, 0.2f, 1.0f});

@@ -69,9 +69,11 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
-    std::vector<std::uint8_t> draw(const dashboard::Deck& deck, double t_ms) {
+    // `viewer`: the viewer's rectangle the deck is cut to, the whole target unless given.
+    std::vector<std::uint8_t> draw(const dashboard::Deck& deck, double t_ms,
+                                   std::array<float, 4> viewer = {0.0f, 0.0f, kDeckW, kDeckH}) {
         cards_->record(deck, *stage_, 1.0f);
-        cards_->draw(deck, {kSceneWidth, kSceneHeight}, 1.0f, t_ms, {0.0f, 0.0f, 0.0f}, snapshot_.get());
+        cards_->draw(deck, {kSceneWidth, kSceneHeight}, 1.0f, t_ms, {0.0f, 0.0f, 0.0f}, viewer, snapshot_.get());
         return screen_->read_pixels();
     }
     static dashboard::Flight switch_to(std::uint64_t target, std::vector<dashboard::FlightEntry> entries, bool fade) {
@@ -173,7 +175,8 @@ TEST_F(DeckCardsGl, TheDashboardSlidesOutAsTheSnapshotTakenBeforeTheSwitch) {
     ASSERT_GT(along, 0.2f);
     ASSERT_LT(along, 0.8f);
     stage_halves(kSceneWidth);
-    const auto pixels = draw(deck, 40.0);
+    const std::array<float, 4> viewer{kRail, 0.0f, kPageW, kDeckH};
+    const auto pixels = draw(deck, 40.0, viewer);
     const int edge = static_cast<int>(std::lround(kRail + kPageW * (1.0f - along)));
     // Left of the page's edge the snapshot's right half (blue) has slid into view.
     EXPECT_EQ(pixel_at(pixels, edge - 6, kSceneHeight / 2), (std::array<int, 3>{0, 0, 255}));
@@ -184,7 +187,7 @@ TEST_F(DeckCardsGl, TheDashboardSlidesOutAsTheSnapshotTakenBeforeTheSwitch) {
     stage_halves(kSceneWidth);
     const auto bare = [&] {
         cards_->record(deck, *stage_, 1.0f);
-        cards_->draw(deck, {kSceneWidth, kSceneHeight}, 1.0f, 40.0, {0.0f, 0.0f, 0.0f}, nullptr);
+        cards_->draw(deck, {kSceneWidth, kSceneHeight}, 1.0f, 40.0, {0.0f, 0.0f, 0.0f}, viewer, nullptr);
         return screen_->read_pixels();
     }();
     EXPECT_EQ(pixel_at(bare, edge - 6, kSceneHeight / 2), (std::array<int, 3>{0, 0, 0}));
@@ -198,9 +201,10 @@ TEST_F(DeckCardsGl, TheDashboardSlidesOutAsTheSnapshotTakenBeforeTheSwitch) {
     EXPECT_EQ(pixel_at(rest, kSceneWidth - 4, 4), (std::array<int, 3>{0, 0, 255}));
 }
 
-// The snapshot shows upright, and the pages' place cuts it hard: the column at the rail is the
-// snapshot's, the one left of it the rail's, wherever the card's centre has slid to.
-TEST_F(DeckCardsGl, TheDashboardsSnapshotIsUprightAndCutAtTheRail) {
+// The snapshot shows upright, and the viewer's rectangle cuts it hard: the column at the rail is
+// the snapshot's, the one left of it the rail's, wherever the card's centre has slid to. The page
+// rests inset in the viewer; the viewer, not the page's place, sets the cut.
+TEST_F(DeckCardsGl, TheDashboardsSnapshotIsUprightAndCutAtTheViewersEdge) {
     constexpr float kRail = 40.0f, kPageW = kDeckW - kRail;
     ASSERT_TRUE(screen_->begin_frame(1, 0, 0));
     glEnable(GL_SCISSOR_TEST);
@@ -211,14 +215,17 @@ TEST_F(DeckCardsGl, TheDashboardsSnapshotIsUprightAndCutAtTheRail) {
     snapshot_->take(kSceneWidth, kSceneHeight);
     dashboard::Deck deck;
     deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 0, {}});
-    deck.cards.push_back({{kRail, 0.0f, kPageW, kDeckH}, 1, page_.of(page_record({0, 1, 0, 1}, 1))});
+    constexpr float kInset = 8.0f;
+    deck.cards.push_back({{kRail + kInset, kInset, kPageW - 2 * kInset, kDeckH - 2 * kInset}, 1,
+                          page_.of(page_record({0, 1, 0, 1}, 1))});
     deck.flight = switch_to(1, {{0, 0.0f, 1.0f}, {1, kPageW, 1.0f}}, false);
     deck.flight->span = kPageW;
     for (const double t_ms : {10.0, 80.0}) {  // the card's centre right of the rail, then left of it
         SCOPED_TRACE(t_ms);
         stage_halves(kSceneWidth);
-        const auto pixels = draw(deck, t_ms);
+        const auto pixels = draw(deck, t_ms, {kRail, 0.0f, kPageW, kDeckH});
         EXPECT_EQ(pixel_at(pixels, static_cast<int>(kRail), 10), (std::array<int, 3>{0, 0, 255}));
+        EXPECT_EQ(pixel_at(pixels, static_cast<int>(kRail), 2), (std::array<int, 3>{0, 0, 255})) << "above the page";
         EXPECT_EQ(pixel_at(pixels, static_cast<int>(kRail), kSceneHeight - 10), (std::array<int, 3>{255, 0, 0}));
         EXPECT_EQ(pixel_at(pixels, static_cast<int>(kRail) - 1, 10), (std::array<int, 3>{255, 255, 255}));
     }
