@@ -267,6 +267,9 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         if (root_browser_) close_browser_window(*app_, *root_browser_);
     });
     pump_actions_ = std::make_unique<RequestPumpActions>(client_pump_actions(*app_, [this] { frame_loop_->pump(); }));
+    pump_actions_->reconcile_tabs = [this](std::size_t window) {
+        return persist_drive_ && font_system_ && cards_.reconcile_window(*app_, window, *font_system_);
+    };
     pump_actions_->take_unhomed = [](ViewerPort& viewer) -> std::unique_ptr<DashboardPayload> {
         auto* own = dynamic_cast<RootViewer*>(&viewer);
         return own ? own->selected_surface_call() : nullptr;

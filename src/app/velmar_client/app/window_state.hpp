@@ -1,7 +1,8 @@
 #pragma once
-// What the App keeps per window for its window side: the frame memo that stops an unchanged
-// frame from reaching the renderer again, a tool window's pointer and frame counts, and a
-// dashboard window's title, marks stamp, identity labels and placement.
+// What the App keeps per window for its window side: a tool window's pointer, frame counts and
+// the renderer's reports for it, and a dashboard window's title, marks stamp, identity labels and
+// placement. (An unchanged frame is held back where it is built: a dashboard window's by the
+// viewer's scene comparison, a tool window's by its content's frame cache.)
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -18,48 +19,6 @@ struct NoticeRecords;
 }  // namespace velmar::ui_shell_gfx
 
 namespace velmar::velmar_client {
-
-// One painted item of a tool window's view: a tag and its values, compared by value (a NaN
-// never equals, so a frame holding one is always sent).
-struct PaintedItem {
-    std::uint32_t tag = 0;
-    std::array<float, 8> values{};
-    std::string text;
-    friend bool operator==(const PaintedItem&, const PaintedItem&) = default;
-};
-
-// The description of a tool window's frame (the satellite kind): a few scalars and the items.
-struct FrameDescription {
-    std::uint64_t window_id = 0;
-    std::uint32_t width = 0, height = 0;
-    float scale = 1.0f;
-    std::vector<PaintedItem> items;
-    // Stamped once the frame is sent; not part of the comparison.
-    std::uint64_t number = 0;
-    double clock_ms = 0.0;
-
-    bool same_content(const FrameDescription& other) const {
-        return window_id == other.window_id && width == other.width && height == other.height &&
-               scale == other.scale && items == other.items;
-    }
-};
-
-// The last frame description sent for a window.
-class FrameMemo {
-public:
-    // Changed (and kept) when the memo is empty, the content differs or a force flag is set;
-    // otherwise the new description is dropped.
-    bool replace(FrameDescription next, bool force_a, bool force_b, bool force_c) {
-        if (last_ && !force_a && !force_b && !force_c && last_->same_content(next)) return false;
-        last_ = std::move(next);
-        return true;
-    }
-    FrameDescription* last() { return last_ ? &*last_ : nullptr; }
-    bool empty() const { return !last_.has_value(); }
-
-private:
-    std::optional<FrameDescription> last_;
-};
 
 // What the renderer's frame reports for a window added up to: the reports, their pending work,
 // surfaces not acquired and late frames, the newest frame time, and the newest deck snapshot
@@ -81,7 +40,6 @@ struct RenderLedger {
 
 struct ToolFrameState {
     float pointer_x = 0.0f, pointer_y = 0.0f;  // logical; presses use the last stored position
-    FrameMemo memo;
     std::uint64_t frame_count = 0;
     bool wants_frame = false;     // animating at the last frame: one more follows
     bool frame_produced = false;

@@ -5,8 +5,8 @@
 // configure sheet opens over its own data-view tab and counts as the dialog room) and keeps one
 // modal open at a time: a request while another room is open is refused. What the user picks in
 // the menu becomes a small pending record: card verbs, a tab swap and a tab selection for
-// `reconcile_tabs` at the next pump; the workspace pick, a feed's dashboard placement and an
-// audience change for the App.
+// `reconcile_tabs` at the window's next request step or pump; the workspace pick, a feed's
+// dashboard placement and an audience change for the App.
 //
 //   DvHost host(kinds, new_host_nonce());
 //   host.route_verbs(panels, pointer);                  // the panes' header commands

@@ -51,17 +51,31 @@ bool CardHosting::serve(App& app, const Pieces& pieces) {
     return show_notices(pieces) || changed;
 }
 
-void CardHosting::reconcile(App& app, ui_paint::FontSystem& fonts) {
+namespace {
+
+tabpane::TabStyle hosted_tab_style(const App& app) {
     const docking::DockStyle dock;
-    const tabpane::TabStyle style = tabpane::TabStyle::derive(dock, tab_strip_style(*look_of(app)));
-    for (DashboardWindow& window : windows_of(app)) {
-        // Only the data-view host itself reconciles; another hosted component keeps its own tabs.
-        if (!window.hosted || typeid(*window.hosted) != typeid(DvHost)) continue;
-        auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get());
-        if (!viewer) continue;
-        if (static_cast<DvHost&>(*window.hosted).reconcile_tabs(viewer->stage().panels(), style, fonts))
-            window.redraw.emplace_back("damage");
-    }
+    return tabpane::TabStyle::derive(dock, tab_strip_style(*look_of(app)));
+}
+
+bool reconcile_hosted(DashboardWindow& window, const tabpane::TabStyle& style, ui_paint::FontSystem& fonts) {
+    // Only the data-view host itself reconciles; another hosted component keeps its own tabs.
+    if (!window.hosted || typeid(*window.hosted) != typeid(DvHost)) return false;
+    auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get());
+    return viewer && static_cast<DvHost&>(*window.hosted).reconcile_tabs(viewer->stage().panels(), style, fonts);
+}
+
+}  // namespace
+
+void CardHosting::reconcile(App& app, ui_paint::FontSystem& fonts) {
+    const tabpane::TabStyle style = hosted_tab_style(app);
+    for (DashboardWindow& window : windows_of(app))
+        if (reconcile_hosted(window, style, fonts)) window.redraw.emplace_back("damage");
+}
+
+bool CardHosting::reconcile_window(App& app, std::size_t index, ui_paint::FontSystem& fonts) {
+    if (index >= windows_of(app).size()) return false;
+    return reconcile_hosted(windows_of(app)[index], hosted_tab_style(app), fonts);
 }
 
 bool CardHosting::open_workspace_menu(App& app, const Pieces& pieces, ui_paint::Point at) {

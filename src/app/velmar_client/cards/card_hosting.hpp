@@ -5,6 +5,7 @@
 //
 //   cards.start(fonts, icons);                  // with the root viewer
 //   if (cards.serve(app, pieces)) repaint();    // each persistence turn and after input
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ public:
     // The picks of every dashboard window's data-view host reach its tabs, root window first; a
     // window whose tabs changed gets "damage". Once a persistence drain.
     void reconcile(App& app, ui_paint::FontSystem& fonts);
+    // The same for one dashboard window, served with its other requests after its input and at
+    // its frame tails: a pick in a window of its own opens there without waiting for a pump.
+    // True when its tabs changed.
+    bool reconcile_window(App& app, std::size_t index, ui_paint::FontSystem& fonts);
     // The workspace menu at `at` with the rows the focused dashboard or the overview offers.
     bool open_workspace_menu(App& app, const Pieces& pieces, ui_paint::Point at);
     // The newest line waiting for the user goes to the prompt; all are logged.

@@ -44,7 +44,7 @@ struct PanelStatus;
 
 // The panes' "dataview:configure" and "tabpane:tabs" commands open their menus at `at`, and the
 // host's notices are appended to `notices`. True when anything shown changed. The picks reach the
-// tabs in the persistence drain (`CardHosting::reconcile`).
+// tabs in the window's request step and in the persistence drain (`CardHosting::reconcile`).
 bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_core::Point at,
                     std::vector<std::string>& notices);
 

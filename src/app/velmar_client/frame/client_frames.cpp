@@ -576,19 +576,18 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
         const std::array<float, 4> clear = p.viewer->stage().clear_colour();
         services.tool.background = {clear[0], clear[1], clear[2]};
     }
-    FrameOutcome outcome;
-    if (p.browser && is_browser_window(app_, static_cast<std::uint64_t>(window))) {
+    if (p.browser)
         // The browser's own window: the browser fills it (its motion is stepped with the root frame).
-        const ui_shell::ScopedPerfSpan timed("browser.frame");
-        const float s = scale > 0.0f ? scale : 1.0f;
-        if (p.golden && p.golden->capture() && p.golden->browser_window()) p.renderer->request_readback(window);
-        OverlayRecorder question;
-        if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == static_cast<std::uint64_t>(window))
-            question = [this, &p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) { p.drive->paint_dialog(sink, host); };
-        outcome.sheet = p.browser->window_sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, question);
-        outcome.owed = p.browser->browser().animating();
-    } else {
-        outcome = frame_window(app_, static_cast<std::uint64_t>(window), dt, services);
+        services.tool.browser = [this, &p, window](float logical_width, float logical_height, float s, bool& animating) {
+            if (p.golden && p.golden->capture() && p.golden->browser_window()) p.renderer->request_readback(window);
+            OverlayRecorder question;
+            if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == static_cast<std::uint64_t>(window))
+                question = [&p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) { p.drive->paint_dialog(sink, host); };
+            animating = p.browser->browser().animating();
+            return p.browser->window_sheet(logical_width, logical_height, s, question);
+        };
+    FrameOutcome outcome = frame_window(app_, static_cast<std::uint64_t>(window), dt, services);
+    if (!is_browser_window(app_, static_cast<std::uint64_t>(window))) {
         deliver_teams_photos(p, window);
         // A golden picture of a tool window: an unchanged sheet goes again, so there is a frame to read back.
         if (p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window()) {
@@ -799,7 +798,6 @@ void ClientFrames::satellite_tail(std::size_t slot, std::uint8_t mode) {
         if (hud_of(app_)) hud_of(app_)->frame();
     } else if (mode < kPresentedCode && submitted && !presented) {
         // Sent but never shown: the next frame sends its picture again rather than "unchanged".
-        frame.memo = FrameMemo{};
         if (auto* content = dynamic_cast<SatelliteContent*>(satellite_content(app_, slot))) content->forget_picture();
     }
 }

@@ -133,7 +133,6 @@ struct FakeBrowser final : BrowserPort {
     FrameRect last_bounds;
     std::vector<float> wheels;
     std::vector<std::string> calls;
-    std::vector<PaintedItem> items;
 };
 
 struct Panel {
@@ -374,7 +373,6 @@ public:
     bool covered = false, moved = false, blending = false, owes_content = false;
     bool phase_toggles = false;  // what the phase loop's step answers
     int phase_steps = 0;
-    std::vector<PaintedItem> items;
     // The carry.
     std::unique_ptr<DashboardPayload> dragged;
     bool takes_carry = false, drop_refused = false;
@@ -488,7 +486,6 @@ public:
     bool show = false, windowed = false, animating = false, open = false;
     FrameRect last_area;
     std::array<float, 3> tint{};
-    std::vector<PaintedItem> items;
 };
 
 class FakeHost final : public PersistHostPort {

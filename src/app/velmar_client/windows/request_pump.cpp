@@ -191,6 +191,7 @@ void serve_window_requests(App& app, std::size_t window, const RequestPumpAction
         if (state.state.placement && state.viewer && pane_count(*state.viewer) >= 2) state.state.placement.reset();
     }
     if (auto& browser = satellites_of(app)[0]; browser && browser->shown) browser->redraw.emplace_back("input");
+    if (actions.reconcile_tabs && actions.reconcile_tabs(window)) windows_of(app)[window].redraw.emplace_back("input");
 
     if (window == 0) {
         if (actions.pump) actions.pump();

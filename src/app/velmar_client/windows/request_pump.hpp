@@ -2,9 +2,9 @@
 // Panes, hosts and the viewer of a dashboard window leave requests behind; the pump serves all
 // of one window's, in a fixed order, after each input event of the window and at each of its
 // frame tails: panes no dock could place (sent to the main window), popped-out placements, the
-// browser's redraw, the root's pump, panel closes, the view-menu and deck picks, the workspace
-// menu, the settings sheet's choices, a new dashboard, a panel that leaves, and popped-out
-// windows left empty. Each request is taken, so it is served once.
+// browser's redraw, the hosted tabs' picks, the root's pump, panel closes, the view-menu and deck
+// picks, the workspace menu, the settings sheet's choices, a new dashboard, a panel that leaves,
+// and popped-out windows left empty. Each request is taken, so it is served once.
 #include <cstddef>
 #include <functional>
 
@@ -18,6 +18,9 @@ class App;
 struct RequestPumpActions {
     WindowActions window;  // what the workspace menu and the deck reach
     std::function<void()> pump;  // the App's pump, run for the root window
+    // The window's data-view host applies its picks to its tabs; true when they changed. None
+    // without a persistence host.
+    std::function<bool(std::size_t window)> reconcile_tabs;
     std::function<void(std::size_t slot, bool already_open)> show_teams_window;
     std::function<std::uint64_t()> now_ms;  // wall clock, for the assistant's panel
     TakeUnhomed take_unhomed;  // a viewer's pane that its dock could not place; none: nothing collected

@@ -6,6 +6,7 @@
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/satellite/satellite_frame.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "base/panic.hpp"
 #include "shell/ui_shell/perf.hpp"
 
@@ -45,24 +46,28 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
     if (!root_driver_of(app)) return idle_outcome(*record);
 
     ui_shell::ScopedPerfSpan span(kSpans[slot]);
-    // The browser's own window is drawn by the frame loop from the root viewer's browser layer;
-    // every other tool window's content paints its own sheet.
-    if (slot == 0) return idle_outcome(*record);
-    ToolPanePort* pane = tool_panes_of(app)[slot].get();
-    VELMAR_ASSERT(pane, "internal error: entered unreachable code: which named it");
-    // Every tool content paints a sheet; a pane that paints none has nothing to send.
-    auto* content = dynamic_cast<SatelliteContent*>(pane);
-    if (!content) return idle_outcome(*record);
-
-    const auto [width, height, scale] = satellite_frame_begin(*record, services);
-    const FrameRect area{0, 0, width / scale, height / scale};
-    // White behind light themes; a dark one's own background.
-    const auto& bg = services.background;
-    const bool dark = 0.2126f * bg[0] + 0.7152f * bg[1] + 0.0722f * bg[2] < 0.5f;
-    const std::array<float, 3> clear = dark ? bg : std::array<float, 3>{1, 1, 1};
     bool animating = false;
     FrameOutcome outcome;
-    outcome.sheet = content->frame(area, dt, scale, clear, animating);
+    if (slot == kBrowserSlot) {
+        // The browser's own window shows the root viewer's browser layer, which the frame loop paints.
+        if (!services.browser) return idle_outcome(*record);
+        const auto [width, height, scale] = satellite_frame_begin(*record, services);
+        outcome.sheet = services.browser(width / scale, height / scale, scale, animating);
+    } else {
+        ToolPanePort* pane = tool_panes_of(app)[slot].get();
+        VELMAR_ASSERT(pane, "internal error: entered unreachable code: which named it");
+        // Every tool content paints a sheet; a pane that paints none has nothing to send.
+        auto* content = dynamic_cast<SatelliteContent*>(pane);
+        if (!content) return idle_outcome(*record);
+
+        const auto [width, height, scale] = satellite_frame_begin(*record, services);
+        const FrameRect area{0, 0, width / scale, height / scale};
+        // White behind light themes; a dark one's own background.
+        const auto& bg = services.background;
+        const bool dark = 0.2126f * bg[0] + 0.7152f * bg[1] + 0.0722f * bg[2] < 0.5f;
+        const std::array<float, 3> clear = dark ? bg : std::array<float, 3>{1, 1, 1};
+        outcome.sheet = content->frame(area, dt, scale, clear, animating);
+    }
     VELMAR_ASSERT(record, "the tool stands");
     if (outcome.sheet) {
         ++record->frame.frame_count;
@@ -73,7 +78,6 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
     record->frame.wants_frame = animating;
     record->frame.frame_produced = outcome.sheet != nullptr;
     outcome.frame_number = record->frame.frame_count;
-    outcome.repaint = true;
     outcome.owed = animating;
     return outcome;
 }

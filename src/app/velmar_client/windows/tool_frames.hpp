@@ -1,8 +1,8 @@
 #pragma once
 // The frame of a tool window (assistants, inspector, editor, teams): the content is stepped and
 // paints its sheet, which goes to the renderer only when it differs from the last one sent. The
-// browser's own window is drawn by the frame loop from the root viewer's browser layer. A hidden
-// tool window costs its lookup and nothing else.
+// browser's own window paints the root viewer's browser layer through the frame loop's service
+// and keeps the same record. A hidden tool window costs its lookup and nothing else.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,11 +24,9 @@ class App;
 struct FrameOutcome {
     bool clock_flag = false;  // the runner takes `clock_ms` as the frame's time
     double clock_ms = 0.0;
-    std::optional<FrameDescription> frame;  // none: nothing to draw
     // A satellite window's new picture; none when it is unchanged (or the pane paints items).
     std::shared_ptr<const dashboard_gfx::SheetContent> sheet;
     std::uint64_t frame_number = 0;
-    bool repaint = false;
     bool owed = false;  // another frame wanted after this one
 };
 
@@ -39,6 +37,12 @@ struct ToolFrameServices {
     // The size in pixels of a window's render target (refreshed first); (1, 1) without one. Unset
     // (no renderer), the window's inner size stands in.
     std::function<std::pair<std::uint32_t, std::uint32_t>(std::uint64_t window)> target_size;
+    // The browser's own window: its sheet at a logical size and scale, painted by the frame loop
+    // from the root viewer's browser layer; sets `animating` while the browser moves. Unset, the
+    // browser window draws nothing.
+    std::function<std::shared_ptr<const dashboard_gfx::SheetContent>(float width, float height, float scale,
+                                                                    bool& animating)>
+        browser;
 };
 
 struct SatelliteWindow;

@@ -130,7 +130,6 @@ private:
         RootViewer* own = viewer_of(app, 1);
         auto* host = windows_of(app).size() > 1 ? dynamic_cast<DvHost*>(windows_of(app)[1].hosted.get()) : nullptr;
         if (!own || !host || windows_of(app)[1].window_id == 0 || frames_by_window_[windows_of(app)[1].window_id] < 3) return;
-        windows_of(app)[1].redraw.emplace_back("deadline");
         const auto window = static_cast<std::uint32_t>(windows_of(app)[1].window_id);
         const auto [width, height] = windows_of(app)[1].window->inner_size();
         const float scale = windows_of(app)[1].window->scale() > 0.0f ? windows_of(app)[1].window->scale() : 1.0f;

@@ -287,7 +287,7 @@ TEST(WindowsDeckUpdate, FrameWindowAnswersNoneForDashboardWindows) {
     for (const std::uint64_t window : {77ull, 1ull, 2ull}) {
         SCOPED_TRACE(window);
         const FrameOutcome outcome = frame_window(f.app, window, 0.016f, services);
-        EXPECT_FALSE(outcome.frame);
+        EXPECT_FALSE(outcome.sheet);
         EXPECT_FALSE(outcome.owed);
     }
     EXPECT_EQ(f.app.windows[0].state.frame.frame_number, 0u) << "no deck update ran";

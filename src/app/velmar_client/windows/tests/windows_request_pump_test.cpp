@@ -156,6 +156,26 @@ TEST(WindowsRequestPump, AWindowWhoseDataViewsHoldWorkAsksTheRootForARedraw) {
     EXPECT_TRUE(f.taken.empty());  // only the root window's requests run the pump
 }
 
+// A pick in a hosted tab's menu (Configure…) reaches its tab in the window's own request step,
+// before the root's pump: a window of its own runs no pump, so it must not wait for one.
+TEST(WindowsRequestPump, HostedTabsTakeTheirPicksInTheirWindowsRequestStep) {
+    PumpFixture f;
+    f.add_window(3, {60});
+    f.actions.reconcile_tabs = [&f](std::size_t window) {
+        f.taken.push_back("reconcile " + std::to_string(window));
+        return window == 1;  // only the popped-out window's tabs changed
+    };
+    const auto inputs = [&f](std::size_t window) {
+        const std::vector<std::string>& reasons = f.app.windows[window].redraw;
+        return std::count(reasons.begin(), reasons.end(), "input");
+    };
+    serve_window_requests(f.app, 0, f.actions);
+    serve_window_requests(f.app, 1, f.actions);
+    EXPECT_EQ(f.taken, (std::vector<std::string>{"reconcile 0", "pump", "reconcile 1"}));
+    EXPECT_EQ(inputs(0), 0);
+    EXPECT_EQ(inputs(1), 1);
+}
+
 TEST(WindowsRequestPump, PopOutWindowsKeepOrLoseTheirPlacement) {
     PumpFixture f;
     FakeViewer& gathered = f.add_window(3, {60});
