@@ -469,18 +469,19 @@ void ClientApp::persist_turn() {
         windows_of(*app_).front().redraw.emplace_back("damage");
     // New rows, histories or marks show in the browser's own window too.
     if ((turn.redraw || turn.damage) && satellites_of(*app_)[0] && satellites_of(*app_)[0]->shown) satellites_of(*app_)[0]->redraw.emplace_back("damage");
-    closed_elsewhere_.insert(closed_elsewhere_.end(), turn.closed_elsewhere.begin(), turn.closed_elsewhere.end());
-    if (!turn.focus_elsewhere.empty()) serve_focus_requests(*app_, turn.focus_elsewhere);
     // The Share rooms read the listed dashboards' sharing from the access service.
     if (!turn.listed.empty() && team_of(*app_)) team_of(*app_)->mirror_listed(turn.listed);
-    if (!turn.own_windows.empty()) open_dashboards(*app_, std::move(turn.own_windows));
-    // A carried-out flow rebuilds the stage now, before the dashboards it restores land in a later
-    // drain (a rebuild after them would drop them again); the banner follows at the App's pump,
-    // which a drain of the frame loop alone does not reach.
-    if (turn.flow_finished) {
-        if (flow_step_and_reload(*app_)) finish_reload(*app_);
-        if (waker_of(*app_)) waker_of(*app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
-    }
+    // The windows follow the host within this drain: the satellites, the host's flow step (a
+    // carried-out flow rebuilds the stage before the dashboards it restores land in a later drain),
+    // the root window and its identity, then focus, closes (the newest window first: a dashboard
+    // shown twice leaves its popped-out copy) and opens.
+    SyncInputs inputs;
+    inputs.closed = std::move(turn.closed);
+    inputs.focus = std::move(turn.focus_elsewhere);
+    inputs.opens = std::move(turn.own_windows);
+    sync_windows(*app_, std::move(inputs));
+    // The dashboards a finished flow restores land with the host's next tick: a pump is due now.
+    if (turn.flow_finished && waker_of(*app_)) waker_of(*app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     if (turn.exit && !quitting_) {
         // The host has said the last line; the loop ends with this pump.
         quitting_ = true;
@@ -548,12 +549,6 @@ void ClientApp::pump() {
     if (!frame_loop_) return;
     frame_loop_->pump();
     drain_asset_editor_asks(*app_);
-    // The dashboard windows follow the persistence host once a pump: titles, marks, the visiting
-    // banner, and the dashboards it closed in windows other than the root (the root's own leave
-    // its ring in the host's turn).
-    SyncInputs inputs;
-    inputs.closed = std::exchange(closed_elsewhere_, {});
-    sync_windows(*app_, std::move(inputs));
 }
 
 void ClientApp::quit() {

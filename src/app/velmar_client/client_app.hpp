@@ -135,7 +135,6 @@ private:
     bool quitting_ = false;
     std::unique_ptr<ClientInput> input_;    // every window's events, from the start
     std::unique_ptr<ClientFrames> frames_;  // every window's frames and the tick, from the start
-    std::vector<std::uint64_t> closed_elsewhere_;  // closed by the host, in other dashboard windows
     // Other dashboard windows whose system hit test asks this App; let go of before it goes.
     std::vector<std::weak_ptr<platform::Window>> hit_tested_;
 };

@@ -45,6 +45,9 @@ struct InputServices {
     std::function<void(bool on)> set_vsync;
     // Hands the asset slot's pending asks to the editor.
     std::function<void()> drain_asset_editor_asks;
+    // A window's render target refreshed, then its size in physical pixels; without it the
+    // window's inner size stands in.
+    std::function<std::pair<std::uint32_t, std::uint32_t>(std::uint64_t window)> target_size;
 };
 
 // The system clipboard, the wall clock and the plain show of a tool window.

@@ -74,6 +74,12 @@ void ClientInput::input(std::uint64_t window, const shell::RunnerEvent& event) {
         services_->set_vsync = [this](bool on) {
             if (StageRender* renderer = pieces_().renderer) renderer->set_vsync(on);
         };
+        services_->target_size = [this](std::uint64_t window) {
+            StageRender* renderer = pieces_().renderer;
+            if (!renderer) return std::pair<std::uint32_t, std::uint32_t>{0, 0};
+            const dashboard_gfx::PixelSize size = renderer->target_size(static_cast<shell::WindowId>(window));
+            return std::pair<std::uint32_t, std::uint32_t>{size.width, size.height};
+        };
         // Each dashboard window's stage takes its own pointer, wheel and keys.
         services_->handle_input = [this](std::size_t index, const shell::RunnerEvent& event) {
             if (index != 0) return dashboard_window_input(index, event);

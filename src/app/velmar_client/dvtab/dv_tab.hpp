@@ -141,6 +141,8 @@ public:
     // --- Configuration ----------------------------------------------------------------------
     // The user gave the tab a new source: the configuration kept from opening is dropped.
     void apply_config(const dataview_pane::DvtabConfig& config);
+    // The tab follows another feed, as a configuration that names only that source.
+    void set_source(dataview_pane::FeedSource source) { apply_config(dataview_pane::DvtabConfig{std::move(source)}); }
     FeedCardInfo feed_card_info() const;
     // Replaces the tab's own specification; a tab that stored none counts as a structural change.
     SubmitClass apply_spec(dataview::DataViewSpec spec);

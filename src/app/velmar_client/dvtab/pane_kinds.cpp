@@ -79,7 +79,7 @@ TabVisitor repoint_tab_visitor(std::string wanted, dataview::FeedAddress address
         if (instance_id != wanted) return;
         DvTab* tab = as_dv_tab(component);
         if (!tab) return;
-        tab->apply_config(dataview_pane::DvtabConfig{dataview_pane::FeedSource{address, {}}});
+        tab->set_source(dataview_pane::FeedSource{address, {}});
         done = true;
     };
 }

@@ -521,10 +521,13 @@ std::vector<dataview::FeedAddress> AppWirePorts::take_show_asks() {
 bool AppWirePorts::root_ready() { return root_driver_of(app_).has_value() && !windows_of(app_).empty(); }
 
 std::optional<PublicationPair> AppWirePorts::feed_changes(const dataview::FeedAddress& address) {
-    if (!hub_of(app_) || !hub_of(app_)->live()) return offline_feed_changes(app_, address);
-    if (!hub_of(app_)->shell().fed) return std::nullopt;
-    const velmar_hub::HubLive& live = hub_of(app_)->shell().fed->session;
-    return live.session() ? session_publications(*live.session(), live.machine().store(), address) : std::nullopt;
+    if (hub_of(app_) && hub_of(app_)->live() && hub_of(app_)->shell().fed) {
+        const velmar_hub::HubLive& live = hub_of(app_)->shell().fed->session;
+        if (live.session())
+            if (auto pair = session_publications(*live.session(), live.machine().store(), address)) return pair;
+    }
+    // A live hub without the pair still has the offline feed's, while the wire runs offline.
+    return offline_feed_changes(app_, address);
 }
 
 void AppWirePorts::show_changes(const dataview::FeedAddress& address, PublicationPair pair) {
@@ -605,24 +608,15 @@ bool asks_publish(RootPrompt& prompt) {
 
 void AppWirePorts::open_publish_prompt(std::string_view schedule_id) {
     RootPrompt* prompt = root_prompt_ ? root_prompt_() : nullptr;
-    const wire::WireModel* feeds = wire_of(app_) ? slot_feeds(*wire_of(app_)) : nullptr;
     if (!prompt || !root_driver_of(app_) || !root_driver_of(app_)->fonts) {
         publish_asked_ = false;
         return;
     }
-    std::string topic = "\u2014", channel = "\u2014";
-    if (const wire::FeedEntry* entry = feeds ? feeds->find(schedule_id) : nullptr) {
-        topic = entry->address.topic.empty() ? "Signal" : entry->address.topic;
-        channel = entry->address.channel;
-        for (const auto& [id, label] : feeds->channel_labels)
-            if (id == entry->address.channel) {
-                channel = label;
-                break;
-            }
-    }
+    const WireSlot::FeedCardTexts texts =
+        wire_of(app_) ? wire_of(app_)->feed_card_texts(schedule_id) : WireSlot::FeedCardTexts{"\u2014", "\u2014"};
     const ui_frames::PromptMetrics& metrics = prompt->prompt().metrics;
     wire_pane::PublishConfirmation words =
-        wire_pane::publish_confirmation(topic, channel, metrics.message_size, metrics.message_line,
+        wire_pane::publish_confirmation(texts.topic, texts.channel, metrics.message_size, metrics.message_line,
                                         metrics.max_width - 2 * metrics.inset, *root_driver_of(app_)->fonts);
     ui_frames::PromptSpec spec;
     spec.title = std::move(words.title);

@@ -213,7 +213,7 @@ void open_dashboards(App& app, std::vector<OpenRequest> requests) {
             root.viewer->move_panel(index, static_cast<std::size_t>(request.position));
             index = static_cast<std::size_t>(request.position);
         }
-        if (!had_selection && request.select) root.viewer->select_panel(index);
+        if (!had_selection && request.select) root.viewer->focus_panel(index);
         root.redraw.emplace_back("sweep");
     }
 }

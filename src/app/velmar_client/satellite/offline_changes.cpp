@@ -2,7 +2,7 @@
 
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
-#include "feeds/velmar_wire/wire_mock.hpp"
+#include "app/velmar_client/slots/wire_slot.hpp"
 
 namespace velmar::velmar_client {
 
@@ -14,19 +14,13 @@ Publication publication_of(const feed_service::FeedFire& fire) {
 
 }  // namespace
 
-std::optional<PublicationPair> offline_publications(const velmar_wire::WireMock& feed,
-                                                    const dataview::FeedAddress& address) {
-    auto fires = feed.snapshot(address);
+std::optional<PublicationPair> offline_feed_changes(App& app, const dataview::FeedAddress& address) {
+    if (!wire_of(app)) return std::nullopt;
+    auto fires = wire_of(app)->mock_changes(address);
     if (!fires) return std::nullopt;
     return PublicationPair{.feed = address.topic,
                            .previous = publication_of(fires->first),
                            .current = publication_of(fires->second)};
-}
-
-std::optional<PublicationPair> offline_feed_changes(App& app, const dataview::FeedAddress& address) {
-    if (const velmar_wire::WireMock* slot = wire_of(app) ? slot_offline_feed(*wire_of(app)) : nullptr)
-        return offline_publications(*slot, address);
-    return std::nullopt;
 }
 
 }  // namespace velmar::velmar_client

@@ -12,17 +12,13 @@
 namespace velmar::dataview {
 struct FeedAddress;
 }
-namespace velmar::velmar_wire {
-class WireMock;
-}
 
 namespace velmar::velmar_client {
 
 class App;
 
-// The feed's two retained fires, older first, as a decoded pair; none before it fired twice.
-std::optional<PublicationPair> offline_publications(const velmar_wire::WireMock& feed,
-                                                    const dataview::FeedAddress& address);
+// The wire slot's offline feed's two retained fires, older first, as a decoded pair; none live or
+// before it fired twice.
 std::optional<PublicationPair> offline_feed_changes(App& app, const dataview::FeedAddress& address);
 
 }  // namespace velmar::velmar_client

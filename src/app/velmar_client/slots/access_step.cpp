@@ -145,12 +145,10 @@ void AccessStep::decide_births(AccessPorts& ports) {
             if (now - birth.stamp_ms > kShareKeyDeadlineMs)
                 ports.say(fmt::format("[access] {}: its share key never arrived -- stays private (the lane's deadline)",
                                       title));
-            else {
-                // The id comes from the create reply, else from the channel listing; until then nothing is granted.
-                if (!std::exchange(birth.told_waiting, true))
-                    ports.say(fmt::format("[access] {}: no id yet -- the grant waits for its share key", title));
+            else
+                // The id comes from the create reply, else from the channel listing; until then
+                // nothing is granted, and nothing is said before the deadline.
                 waiting.push_back(std::move(birth));
-            }
             break;
         case BirthDecision::Kind::kPrivate:
             ports.say(ports.team_mock()

@@ -36,7 +36,6 @@ struct Birth {
     std::string key, name;
     std::uint32_t audience = 0, team = 0;
     std::uint64_t stamp_ms = 0;
-    bool told_waiting = false;  // its "no id yet" line was written
     std::string title() const { return kind == ShareKind::kHubChannel ? "#" + name : name; }
 };
 

@@ -24,6 +24,10 @@ public:
     void follow(const dataview::FeedAddress& address) override { feed_->follow(address); }
     void unfollow(const dataview::FeedAddress& address) override { feed_->unfollow(address); }
     std::vector<dataview::FeedEvent> take_fires() override { return feed_->take_fires(); }
+    std::optional<std::pair<feed_service::FeedFire, feed_service::FeedFire>> last_two_fires(
+        const dataview::FeedAddress& address) const override {
+        return feed_->snapshot(address);
+    }
     velmar_wire::WireMock& feed() const { return *feed_; }
 
 private:
@@ -86,6 +90,22 @@ velmar_wire::WireMock* slot_offline_feed(WireSlot& slot) {
     auto record = slot.handle()->read("wire offline feed");
     const auto* offline = dynamic_cast<const OfflineWire*>(record->mock.get());
     return offline ? &offline->feed() : nullptr;
+}
+
+// Beside the feeds model it reads: the slot's own header stays clear of the pane's types.
+WireSlot::FeedCardTexts WireSlot::feed_card_texts(std::string_view schedule_id) {
+    FeedCardTexts texts{"\u2014", "\u2014"};
+    const wire::WireModel* feeds = slot_feeds(*this);
+    const wire::FeedEntry* entry = feeds ? feeds->find(schedule_id) : nullptr;
+    if (!entry) return texts;
+    texts.topic = entry->address.topic.empty() ? "Signal" : entry->address.topic;
+    texts.channel = entry->address.channel;
+    for (const auto& [id, label] : feeds->channel_labels)
+        if (id == entry->address.channel) {
+            texts.channel = label;
+            break;
+        }
+    return texts;
 }
 
 std::uint64_t show_wire(WireSlot& slot, wire_pane::WirePane& pane, const principals::Directory* directory,

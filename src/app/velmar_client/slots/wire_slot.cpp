@@ -204,6 +204,13 @@ void WireSlot::note_promotion_seen() { cell_->write("wire promotion seen")->prom
 
 bool WireSlot::take_promotion_seen() { return std::exchange(cell_->write("wire promotion seen")->promotion_seen, false); }
 
+std::optional<std::pair<feed_service::FeedFire, feed_service::FeedFire>> WireSlot::mock_changes(
+    const dataview::FeedAddress& address) {
+    auto record = cell_->read("wire mock changes");
+    if (record->arm != FeedArm::kMock || !record->mock) return std::nullopt;
+    return record->mock->last_two_fires(address);
+}
+
 bool WireSlot::take_seeded_form_closed() {
     return std::exchange(cell_->write("wire seeded form")->seeded_form_closed, false);
 }

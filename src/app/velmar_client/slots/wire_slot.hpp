@@ -63,6 +63,11 @@ public:
     virtual void follow(const dataview::FeedAddress&) {}
     virtual void unfollow(const dataview::FeedAddress&) {}
     virtual std::vector<dataview::FeedEvent> take_fires() { return {}; }
+    // The offline backend's last two fires of a feed, older first; none live or before two fired.
+    virtual std::optional<std::pair<feed_service::FeedFire, feed_service::FeedFire>> last_two_fires(
+        const dataview::FeedAddress&) const {
+        return std::nullopt;
+    }
 };
 
 // A raw feed frame waiting to be decoded, numbered by the live client.
@@ -181,6 +186,16 @@ public:
     std::pair<NamePairs, std::vector<feed_service::FeedEntry>> landed_view();
     // (channel, title) of the live entries publishing on the channel, one per title.
     std::vector<std::pair<std::string, std::string>> feeds_publishing(std::string_view channel);
+    // A feed's last two publications on the offline arm, older first, for "Show changes"; none
+    // while the slot runs its live arm.
+    std::optional<std::pair<feed_service::FeedFire, feed_service::FeedFire>> mock_changes(
+        const dataview::FeedAddress& address);
+    // The texts a feed's card and its publish question name: its topic ("Signal" when blank) and
+    // its channel's name (the channel id without one); both "\u2014" for an unknown schedule.
+    struct FeedCardTexts {
+        std::string topic, channel;
+    };
+    FeedCardTexts feed_card_texts(std::string_view schedule_id);
     // The landed key, taken: the Wire section selects it in its pane.
     std::optional<std::string> take_landed_key();
     std::optional<std::pair<std::string, std::string>> take_promotion();

@@ -148,7 +148,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         turn.own_windows.push_back(std::move(open));
     }
     if (!step.closed.empty()) {
-        turn.closed_elsewhere = close_panels(step.closed);
+        turn.closed = step.closed;
         turn.redraw = true;
     }
     // A question about to show over the window ends the drag or the pop-up in progress first.
@@ -233,24 +233,6 @@ void PersistDrive::log_shown(std::string_view window) {
     }
     if (!line.empty() && line != shown_dialog_) log::debug(kShownLog, "{}", line);
     shown_dialog_ = std::move(line);
-}
-
-std::vector<PanelId> PersistDrive::close_panels(const std::vector<PanelId>& panels) {
-    dashboard_view::Stage& stage = viewer_.stage();
-    std::vector<PanelId> elsewhere;
-    for (PanelId id : panels) {
-        const auto& list = stage.panels();
-        const auto at = std::find_if(list.begin(), list.end(), [&](const dashboard_view::Panel& panel) { return panel.id == id; });
-        if (at == list.end()) {
-            elsewhere.push_back(id);
-            continue;
-        }
-        const auto index = static_cast<std::size_t>(at - list.begin());
-        // The selection steps back to the ring before its dashboard leaves.
-        if (viewer_.selected_index() == index) stage.escape_selected();
-        stage.remove_panel(index);
-    }
-    return elsewhere;
 }
 
 void PersistDrive::clear_panels() {

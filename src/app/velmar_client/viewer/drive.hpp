@@ -49,8 +49,8 @@ struct PersistTurn {
     std::vector<DashboardTabAsk> tab_asks;  // what the dashboards' tabs ask of the App this pump
     bool new_directory = false;  // the people directory changed: its other readers take it
     bool exchanged = false;      // landed data reached the open dashboards: every window draws again
-    // Dashboards the host closed that stand in windows other than the root's.
-    std::vector<std::uint64_t> closed_elsewhere;
+    // Dashboards the host closed, for the windows to let go of (the newest window first).
+    std::vector<std::uint64_t> closed;
     // Dashboards the browser asked to open that stand in another window: that window comes forward.
     std::vector<std::uint64_t> focus_elsewhere;
     // A home, switch or visit flow was carried out: the windows rebuild at the next window sync.
@@ -131,8 +131,6 @@ public:
 
 private:
     bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);
-    // The ids not on the root window's stage come back.
-    std::vector<PanelId> close_panels(const std::vector<PanelId>& panels);
     // Every panel of the root viewer leaves: a finished home, switch or visit flow fills it anew.
     void clear_panels();
     bool sync_marks();

@@ -550,7 +550,10 @@ void RootViewer::set_pane_overlay_on(bool shown) {
 
 std::vector<std::string> RootViewer::record_lines() {
     std::vector<std::string> lines;
-    for (const dashboard_view::CensusEntry& entry : stage_.record_census()) {
+    const std::vector<dashboard_view::CensusEntry> census = stage_.record_census();
+    // One line a panel, in panel order: the stage's flat record closes its census and is no panel.
+    for (std::size_t index = 0; index < census.size() && index < stage_.panels().size(); ++index) {
+        const dashboard_view::CensusEntry& entry = census[index];
         if (!entry.counts) {
             lines.push_back(fmt::format("[golden]   record '{}': none", entry.name));
             continue;

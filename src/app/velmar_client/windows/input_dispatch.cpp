@@ -105,12 +105,16 @@ void take_show(App& app, ToolPanePort& pane, std::size_t slot, const InputServic
     if (pane.take_show_request() && services.show_tool_window) services.show_tool_window(slot);
 }
 
-void browser_event(App& app, SatelliteWindow& record, const RunnerEvent& event) {
+void browser_event(App& app, SatelliteWindow& record, const RunnerEvent& event, const InputServices& services) {
     if (!root_driver_of(app) || windows_of(app).empty() || !windows_of(app).front().viewer) return;
     BrowserPort* browser = windows_of(app).front().viewer->browser();
     if (!browser) return;
     const float scale = record.window ? record.window->scale() : 1.0f;
-    const auto [width, height] = record.window ? record.window->inner_size() : std::pair<std::uint32_t, std::uint32_t>{0, 0};
+    // The target the browser was last drawn into: a resize the renderer has not taken yet
+    // must not move the rows under the pointer.
+    const auto [width, height] = services.target_size ? services.target_size(record.window_id)
+                                 : record.window      ? record.window->inner_size()
+                                                      : std::pair<std::uint32_t, std::uint32_t>{0, 0};
     const FrameRect bounds{0, 0, width / scale, height / scale};
     const float x = record.frame.pointer_x, y = record.frame.pointer_y;
     const auto close_browser = [&] {
@@ -498,7 +502,7 @@ void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, co
     }
     if (modal_gate(app, record, event)) return;
     switch (found->role) {
-    case WindowRole::kBrowser: browser_event(app, record, event); break;
+    case WindowRole::kBrowser: browser_event(app, record, event, services); break;
     case WindowRole::kAssistant0:
     case WindowRole::kAssistant1: assistant_event(app, slot, record, *pane, event, services); break;
     default: tool_event(app, found->role, record, *pane, event, services); break;

@@ -69,8 +69,4 @@ bool TabRenames::serve(std::uint64_t window, dashboard_view::Stage& stage, RootP
     return changed;
 }
 
-void TabRenames::forget_window(std::uint64_t window) {
-    if (ask_ && ask_->window == window) ask_.reset();
-}
-
 }  // namespace velmar::velmar_client

@@ -40,8 +40,6 @@ public:
     // the prompt free) the first tab of the stage's panels that asks for one, and opens the
     // prompt for it. True when the window shows something new.
     bool serve(std::uint64_t window, dashboard_view::Stage& stage, RootPrompt& prompt, platform::FontSystem& fonts);
-    // The window went: its rename is forgotten.
-    void forget_window(std::uint64_t window);
     const std::optional<TitleAsk>& open() const { return ask_; }
     // A rename landed since the last call: the dashboard changed by a key alone, so the caller
     // wakes the pump, whose walk carries the change to the dashboard's record.

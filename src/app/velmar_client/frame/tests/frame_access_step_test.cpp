@@ -97,13 +97,11 @@ TEST(AccessStep, ABirthWaitsThirtySecondsForItsShareKey) {
     ports.decisions["flat"] = {BirthDecision::Kind::kNoRung, {}, {}, 0};
     step.run(ports);
     EXPECT_EQ(ports.lines, (std::vector<std::string>{
-                               "[access] Late: no id yet -- the grant waits for its share key",
-                               "[access] #ops: no id yet -- the grant waits for its share key",
                                "[access] Mine: stays private (the create stamped you and Administrators)",
                                "[access] Flat: this kind has no rung for a team -- stays private"}));
     EXPECT_EQ(step.births().size(), 2u);
-    step.run(ports);  // still waiting: said once
-    EXPECT_EQ(ports.lines.size(), 4u);
+    step.run(ports);  // still waiting, silently
+    EXPECT_EQ(ports.lines.size(), 2u);
 
     ports.now = 11'000;  // the key arrives after 10 s
     ports.decisions["late"] = {BirthDecision::Kind::kAction, "Team(3, View)", "late", 1};

@@ -183,6 +183,14 @@ TEST(HubShowChanges, OfflineTheWireSlotsLastTwoFiresReachTheEventWindow) {
     EXPECT_EQ(f.event->landed_ask(), f.event->ask());
     ASSERT_NE(f.event->pane(), nullptr);
     EXPECT_TRUE(f.app.satellites[kEventSlot]->shown);
+
+    // A live hub whose session is not open yet still compares the offline feed's fires.
+    f.app.hub->shell().live = true;
+    f.app.hub->shell().landed_view.reset();
+    f.lines.clear();
+    pick();
+    EXPECT_TRUE(f.lines.empty()) << f.lines.front();
+    EXPECT_TRUE(f.app.hub->shell().landed_view);
 }
 
 TEST(HubShowChanges, TheFeedMenuAndShowChangesCountTheSameFiresAsTheStudio) {

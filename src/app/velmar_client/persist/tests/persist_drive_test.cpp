@@ -165,7 +165,7 @@ TEST_F(DrivenHost, ADashboardInAnotherWindowStaysOpenUntilTheHostClosesIt) {
     std::vector<std::uint64_t> elsewhere;
     for (int pump = 0; pump < 20 && elsewhere.empty(); ++pump) {
         PersistTurn turn = drive_->step(pending_, true);
-        elsewhere.insert(elsewhere.end(), turn.closed_elsewhere.begin(), turn.closed_elsewhere.end());
+        elsewhere.insert(elsewhere.end(), turn.closed.begin(), turn.closed.end());
     }
     EXPECT_EQ(elsewhere, std::vector<std::uint64_t>{fx});
     EXPECT_EQ(viewer_.panel_count(), 3u) << "the root's panels stay";

@@ -211,9 +211,8 @@ TEST_F(RootViewerOverTheSeed, AFrameRecordsThePanelsWithTheirText) {
     EXPECT_EQ(frame->scene->look.render_host, 7u);
     EXPECT_NE(frame->scene->motion.radius_to, 0.0f) << "the ring has its radius";
     const std::vector<std::string> records = viewer_.record_lines();
-    ASSERT_EQ(records.size(), 5u) << "one a panel, then the flat record";
+    ASSERT_EQ(records.size(), 4u) << "one a panel, in panel order, and nothing more";
     EXPECT_TRUE(records[0].starts_with("[golden]   record 'Risk': ")) << records[0];
-    EXPECT_EQ(records[4], "[golden]   record '<flat>': none") << "nothing is docked flat on the ring";
     EXPECT_EQ(records[0].find(": 0 glyphs"), std::string::npos) << "the tables' text reaches the record: " << records[0];
     // Once the panes have settled, a still stage sends nothing unless forced.
     int sent = 0;
@@ -254,9 +253,8 @@ TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
     EXPECT_FALSE(viewer.busy());
     EXPECT_EQ(viewer.stage().cuts_in_flight(), 0u);
     EXPECT_GT(wakes.load(), 0) << "each finished cut wakes the frame thread";
-    // Every panel has landed its record; the ring shows no flat record.
-    for (const std::string& line : viewer.record_lines())
-        if (line.find("'<flat>'") == std::string::npos) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
+    // Every panel has landed its record.
+    for (const std::string& line : viewer.record_lines()) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
 }
 
 // A golden run's frame waits for the cuts it handed out: the first frame already shows every

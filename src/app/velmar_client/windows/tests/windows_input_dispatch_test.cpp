@@ -197,6 +197,17 @@ TEST(WindowsInputDispatch, BrowserWindow) {
     EXPECT_EQ(browser.last_bounds, (FrameRect{0, 0, 400, 300}));  // 800 x 600 pixels at scale 2
     EXPECT_EQ(static_cast<FakeWindow&>(*f.app.satellites[0]->window).cursors.back(), CursorShape::kPointer);
 
+    // With a renderer the bounds follow the refreshed render target, not a resize it has not taken.
+    std::vector<std::uint64_t> refreshed;
+    f.services.target_size = [&refreshed](std::uint64_t window) {
+        refreshed.push_back(window);
+        return std::pair<std::uint32_t, std::uint32_t>{640, 480};
+    };
+    f.send(100, moved(11, 20));
+    EXPECT_EQ(browser.last_bounds, (FrameRect{0, 0, 320, 240}));
+    EXPECT_EQ(refreshed, (std::vector<std::uint64_t>{100}));
+    f.services.target_size = nullptr;
+
     // Escape dismisses first, closes the second time: the host learns it and the window hides.
     browser.dismissable = 1;
     f.send(100, key("Escape"));

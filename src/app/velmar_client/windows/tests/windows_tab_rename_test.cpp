@@ -112,8 +112,6 @@ TEST_F(TabRename, ASecondAskWaitsForTheFirstAnswer) {
     EXPECT_TRUE(renames_.serve(7, stage_, prompt_, fonts()));
     EXPECT_EQ(panes_[0]->tabs[0].second, "Gross");
     EXPECT_EQ(renames_.open()->panel, stage_.panels()[1].id) << "the waiting ask is served next";
-    renames_.forget_window(7);
-    EXPECT_FALSE(renames_.open());
 }
 
 }  // namespace

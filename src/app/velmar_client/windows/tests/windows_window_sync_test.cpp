@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cmath>
 
 #include "app/velmar_client/tests/windows_fakes.hpp"
@@ -188,6 +187,8 @@ TEST(WindowsWindowSync, OpenRequestsFindTheirWindow) {
     EXPECT_EQ(create.position, (std::pair<std::int32_t, std::int32_t>{30, 40}));
     EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{5, 1, 2, 6}));
     EXPECT_EQ(f.root->selected, 5u);  // nothing was selected before, and it asked to be
+    // Docked at once: a restored dashboard does not zoom in from the ring.
+    EXPECT_NE(std::find(f.root->calls.begin(), f.root->calls.end(), "focus 0"), f.root->calls.end());
 
     // A request for a window that is not waiting falls through to a new window.
     OpenRequest stale = open_request(7, true);
