@@ -233,6 +233,8 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     }
 
     open_root_viewer();
+    // The record was read when the host started: its look stands from the first frame on.
+    restore_workspace_look(*app_, "damage");
 
     shell::RunnerSeed runner;
     runner.root.clock = seed->wall_clock ? shell::ClockKind::kPaced : shell::ClockKind::kFixed;
@@ -331,7 +333,7 @@ void ClientApp::open_root_viewer() {
     windows_of(*app_).front().hosted = new_card_host(kinds_, std::move(root_rooms));
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
-    // The look was restored before this viewer existed: its text sizes reach the browser now.
+    // The viewer starts at the look cell's size; a restored look that changes it follows.
     if (look_of(*app_)) root_viewer_->set_text_scale(text_scale(look_of(*app_)->ui_size));
     windows_of(*app_).front().viewer = std::move(viewer);
     install_caption_strip(windows_of(*app_).front());

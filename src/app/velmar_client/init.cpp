@@ -373,17 +373,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     root.deck = std::move(main_deck.deck);
     windows_of(app).push_back(std::move(root));
 
-    // 29. Workspace look: from the record when the host exists, else medium, the first font, full motion.
-    if (persist_host_of(app)) {
-        const WorkspaceLook record = persist_host_of(app)->workspace_look();
-        const RestoredLook restored = restored_look(record);
-        DashboardWindow& window = windows_of(app).front();
-        if (record.grid && window.viewer && !window.viewer->grid()) window.viewer->set_grid_layout();
-        if (restored.theme) set_app_theme(app, *restored.theme, "damage");
-        apply_app_look(app, restored.ui_size, restored.font, restored.reduced_motion, "damage");
-    } else {
-        apply_app_look(app, 1, 0, false, "damage");
-    }
+    // 29-30. The workspace look is the client's to restore once the persistence host has read the
+    // record (restore_workspace_look): the host and the root viewer come after this function.
 
     // 31. Satellite windows for the panes that exist.
     const bool browser_in_scene = driver_switches_of(app).browser_layer || hooks.golden_browser_row;
