@@ -220,6 +220,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         if (renderer_) renderer_->set_frame_period(period);
     };
     hooks.golden_browser_row = golden_ && golden_->run().scene == GoldenScene::kBrowserRow;
+    hooks.golden_browser_layer = golden_ && golden_->run().scene == GoldenScene::kBrowser;
 
     auto seed = init_app(*app_, hooks);
     if (!seed) {
@@ -233,6 +234,10 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     }
 
     open_root_viewer();
+    // The record was read when the host started: its look stands from the first frame on.
+    restore_workspace_look(*app_, "damage");
+    // The run steps at the display's pace.
+    if (golden_) golden_->run().frame_period = frame_period_of(*app_);
 
     shell::RunnerSeed runner;
     runner.root.clock = seed->wall_clock ? shell::ClockKind::kPaced : shell::ClockKind::kFixed;
@@ -334,7 +339,7 @@ void ClientApp::open_root_viewer() {
     windows_of(*app_).front().hosted = new_card_host(kinds_, std::move(root_rooms));
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
-    // The look was restored before this viewer existed: its text sizes reach the browser now.
+    // The viewer starts at the look cell's size; a restored look that changes it follows.
     if (look_of(*app_)) root_viewer_->set_text_scale(text_scale(look_of(*app_)->ui_size));
     windows_of(*app_).front().viewer = std::move(viewer);
     install_caption_strip(windows_of(*app_).front());
@@ -343,11 +348,6 @@ void ClientApp::open_root_viewer() {
         return (persist_drive_ && persist_drive_->dialog_prompt().is_open()) || (root_input_ && root_input_->prompt().open());
     });
     start_persistence();
-    if (root_browser_ && !browser_in_scene()) {
-        // The browser lives in a "Dashboards" window of its own, hidden until it opens.
-        create_window(*app_, satellite_spec(SatelliteKind::kBrowser), root_ ? root_->scale_factor() : 1.0f);
-        if (golden_) window_requests_of(*app_).back().wait_mode = 2;
-    }
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
     if (root_)
@@ -380,12 +380,6 @@ std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
     viewer->set_metrics(metrics);
     if (root_viewer_) viewer->set_theme(root_viewer_->theme());
     return viewer;
-}
-
-bool ClientApp::browser_in_scene() const {
-    // The browser golden scenes other than "browser-win" picture it over the ring.
-    const bool golden_layer = golden_ && (golden_->run().scene == GoldenScene::kBrowser || golden_->run().scene == GoldenScene::kBrowserRow);
-    return driver_switches_of(*app_).browser_layer || golden_layer;
 }
 
 void ClientApp::start_persistence() {

@@ -105,8 +105,6 @@ private:
     GoldenPieces golden_pieces();
     InputPieces input_pieces();
     FramePieces frame_pieces();
-    // The browser shows over the ring rather than in a window of its own.
-    bool browser_in_scene() const;
     // A viewer made like the root's for a dashboard window of its own (the window factory's).
     std::unique_ptr<RootViewer> make_window_viewer() const;
 

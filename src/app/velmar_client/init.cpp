@@ -360,7 +360,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     driver.golden = lookup("DASH_GOLDEN").has_value();
     root_driver_of(app) = std::move(driver);
 
-    // 26. Frame period: the monitor's, never below 1/240 s.
+    // 26. Frame period: the monitor's, never below 1/240 s. The executor takes no animation step
+    // of its own (its one fixed step is the golden clock's, settled before it starts); the phase
+    // step paces the frames through the runner's root clock (the seed's fixed step).
     std::uint64_t unset = 0;
     g_root_window.compare_exchange_strong(unset, hooks.root_window_id);
     frame_period_of(app) = frame_period_for(hooks.monitor_period);
@@ -373,25 +375,20 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     root.deck = std::move(main_deck.deck);
     windows_of(app).push_back(std::move(root));
 
-    // 29. Workspace look: from the record when the host exists, else medium, the first font, full motion.
-    if (persist_host_of(app)) {
-        const WorkspaceLook record = persist_host_of(app)->workspace_look();
-        const RestoredLook restored = restored_look(record);
-        DashboardWindow& window = windows_of(app).front();
-        if (record.grid && window.viewer && !window.viewer->grid()) window.viewer->set_grid_layout();
-        if (restored.theme) set_app_theme(app, *restored.theme, "damage");
-        apply_app_look(app, restored.ui_size, restored.font, restored.reduced_motion, "damage");
-    } else {
-        apply_app_look(app, 1, 0, false, "damage");
-    }
+    // 29-30. The workspace look is the client's to restore once the persistence host has read the
+    // record (restore_workspace_look): the host and the root viewer come after this function.
 
     // 31. Satellite windows for the panes that exist.
-    const bool browser_in_scene = driver_switches_of(app).browser_layer || hooks.golden_browser_row;
-    if (browser_in_scene)
+    const bool browser_named = driver_switches_of(app).browser_layer || hooks.golden_browser_row;
+    const bool browser_in_scene = browser_named || hooks.golden_browser_layer;
+    if (browser_named)
         say(fmt::format("[app] {} — the browser stays the in-scene layer",
                         hooks.golden_browser_row ? "DASH_GOLDEN=browser-row" : "DASH_BROWSER_LAYER=1"));
     if (hooks.make_tool_panes) hooks.make_tool_panes(app);
-    std::array<bool, kSatelliteCount> panes{};  // the browser's window is the root viewer's to open
+    // The browser is the root viewer's layer, which the client builds over these fonts and this
+    // renderer; its window is asked for first, so it is always request number one.
+    std::array<bool, kSatelliteCount> panes{};
+    panes[0] = fonts && render;
     for (std::size_t slot = 1; slot < kSatelliteCount; ++slot) panes[slot] = tool_panes_of(app)[slot] != nullptr;
     for (SatelliteKind kind : satellite_plan(panes, browser_in_scene)) create_window(app, satellite_spec(kind), hooks.scale);
     say(fmt::format("[access] the team feed is the {} arm (Settings -> Teams & people… opens the window)",

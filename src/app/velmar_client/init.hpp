@@ -50,6 +50,9 @@ struct InitHooks {
     std::function<void(std::chrono::nanoseconds)> set_frame_period;
     // The golden run pictures the browser's row over the ring, so the browser stays in the scene.
     bool golden_browser_row = false;
+    // The golden run pictures the open browser over the ring: it stays in the scene too. The
+    // pictures of that scene were taken so; no line is written for it.
+    bool golden_browser_layer = false;
     // Tests only: trust the loopback backend's certificate, shorten the sign-in wait.
     std::filesystem::path extra_ca_file;
     std::chrono::milliseconds registration_wait = session::kRegistrationWait;

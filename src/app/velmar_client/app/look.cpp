@@ -65,6 +65,20 @@ RestoredLook restored_look(const WorkspaceLook& record) {
     return look;
 }
 
+void restore_workspace_look(App& app, std::string_view reason) {
+    if (!app.persist_host) {
+        app.apply_look(1, 0, false, reason);
+        return;
+    }
+    const WorkspaceLook record = app.persist_host->workspace_look();
+    const RestoredLook restored = restored_look(record);
+    ViewerPort* viewer = app.windows.empty() ? nullptr : app.windows.front().viewer.get();
+    if (viewer && record.grid && !viewer->grid()) viewer->set_grid_layout();
+    if (restored.theme) app.set_theme(*restored.theme, reason);
+    app.apply_look(restored.ui_size, restored.font, restored.reduced_motion, reason);
+    if (viewer) viewer->refresh_view_menu();
+}
+
 void App::apply_look(std::uint64_t ui_size, std::uint64_t font, bool reduced_motion, std::string_view reason) {
     ui_size = std::min<std::uint64_t>(ui_size, 2);
     font = std::min<std::uint64_t>(font, 2);

@@ -57,4 +57,10 @@ struct RestoredLook {
 struct WorkspaceLook;
 RestoredLook restored_look(const WorkspaceLook& record);
 
+// The look of the persistence host's workspace record on the App at start-up: the grid layout
+// when the record asks for it, the theme it names, then size, font and motion, with `reason` as
+// every window's redraw; the view menu's toggles follow the grid flag. Without a host, medium
+// size, the first font and full motion. Needs the root driver, as App::apply_look does.
+void restore_workspace_look(App& app, std::string_view reason);
+
 }  // namespace velmar::velmar_client

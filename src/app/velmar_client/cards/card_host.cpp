@@ -40,6 +40,11 @@ DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t
 
 DvHost::~DvHost() = default;
 
+// Built over the pane kinds alone: the host holds rooms and pending picks, reconciled once a pump
+// (CardHosting::reconcile), and draws no data view itself. The views in a window's cards are tabs
+// of its panes, which paint with the viewer's frame and take the demo date from the data arm that
+// answers them; the fonts reach the rooms through CardHosting::start. So the host is the window's
+// `hosted` component rather than a per-frame hook of its viewer.
 std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes) {
     auto host = std::make_unique<DvHost>(std::move(kinds), new_host_nonce());
     host->route_rooms(std::move(routes));

@@ -31,8 +31,9 @@ Environment choose_environment(std::string_view default_name, std::optional<std:
 }
 
 ReplaySource parse_host_port(std::string_view text) {
-    // The last colon: a folder whose name holds one (a drive letter) keeps it.
-    const auto colon = text.rfind(':');
+    // The first colon: a count follows it only when nothing but the number does, so a folder
+    // whose name holds a colon further on stays a folder.
+    const auto colon = text.find(':');
     if (colon != std::string_view::npos && colon != 0) {
         if (auto count = parse_unsigned_strict(unicode::trim(text.substr(colon + 1)), 64))
             return HostPort{std::string(text.substr(0, colon)), std::max<std::uint64_t>(*count, 1)};

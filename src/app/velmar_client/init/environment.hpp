@@ -22,7 +22,7 @@ Environment choose_environment(std::string_view default_name, std::optional<std:
                                std::optional<std::string_view> live_value);
 
 // A replay source: a directory and the count of dashboards to fill the store up to, when the text
-// after the last colon is an unsigned decimal and the colon is not the first character (0 counts
+// after the first colon is an unsigned decimal and the colon is not the first character (0 counts
 // as 1), otherwise the whole text as the directory.
 struct HostPort {
     std::string host;

@@ -151,16 +151,17 @@ TEST(InitMock, FramePeriodNeverBelowA240thAndSwitchesReachTheDriver) {
     EXPECT_NE(lines[line_at(lines, "[viewer] DIRECT DRAW")].find("cuts: inline"), std::string::npos);
 }
 
-TEST(InitMock, TheBrowserStaysInTheSceneForTheLayerSwitchOrTheBrowserRowRun) {
+TEST(InitMock, TheBrowserStaysInTheSceneForTheLayerSwitchOrTheBrowserRuns) {
     struct Case {
         std::map<std::string, std::string> variables;
-        bool golden_browser_row;
-        std::string line;
+        bool golden_browser_row, golden_browser_layer;
+        std::string line;  // empty: no in-scene line
     };
     const Case kCases[] = {
-        {{{"VELMAR_LIVE", "0"}, {"DASH_BROWSER_LAYER", "1"}}, false,
+        {{{"VELMAR_LIVE", "0"}, {"DASH_BROWSER_LAYER", "1"}}, false, false,
          "[app] DASH_BROWSER_LAYER=1 — the browser stays the in-scene layer"},
-        {{{"VELMAR_LIVE", "0"}}, true, "[app] DASH_GOLDEN=browser-row — the browser stays the in-scene layer"},
+        {{{"VELMAR_LIVE", "0"}}, true, false, "[app] DASH_GOLDEN=browser-row — the browser stays the in-scene layer"},
+        {{{"VELMAR_LIVE", "0"}}, false, true, ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
@@ -168,8 +169,11 @@ TEST(InitMock, TheBrowserStaysInTheSceneForTheLayerSwitchOrTheBrowserRowRun) {
         std::vector<std::string> lines;
         InitHooks hooks = hooks_for(c.variables, lines);
         hooks.golden_browser_row = c.golden_browser_row;
+        hooks.golden_browser_layer = c.golden_browser_layer;
         ASSERT_TRUE(init_app(app, hooks).has_value());
-        EXPECT_LT(line_at(lines, c.line), lines.size());
+        if (c.line.empty())
+            for (const std::string& line : lines) EXPECT_EQ(line.find("the in-scene layer"), std::string::npos) << line;
+        else EXPECT_LT(line_at(lines, c.line), lines.size());
         for (const auto& pending : app.pending_satellites) EXPECT_NE(pending.kind, SatelliteRequestKind::kBrowser);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/deck/deck.hpp"
@@ -196,9 +197,13 @@ bool RootInput::pump(App& app, bool menu_open) {
         // The window's own toggles and the shown page's field, which typed letters must not cross.
         const Deck* deck = root_deck(app);
         const std::uint64_t theme = !windows_of(app).empty() && windows_of(app).front().viewer ? windows_of(app).front().viewer->theme() : 0;
-        std::string look = fmt::format("[ui] look theme={} motion={} vsync={} field='{}'", theme,
-                                       deck ? deck->motion_name() : "none", keys_.vsync ? "on" : "off",
-                                       deck ? deck->field_text() : std::string());
+        // Then the look cell and the layout, which a restored workspace sets before the first frame.
+        const LookCell* cell = look_of(app).get();
+        std::string look = fmt::format("[ui] look theme={} motion={} vsync={} field='{}' size={} font={} reduced={} grid={}",
+                                       theme, deck ? deck->motion_name() : "none", keys_.vsync ? "on" : "off",
+                                       deck ? deck->field_text() : std::string(), cell ? cell->ui_size : 1,
+                                       cell ? cell->font : 0, cell && cell->reduced_motion ? "on" : "off",
+                                       viewer_.grid() ? "on" : "off");
         if (look != look_shown_) {
             log::debug(kRootInputLog, "{}", look);
             look_shown_ = std::move(look);

@@ -146,6 +146,27 @@ TEST(WorkspaceLookRecord, NamesMatchExactly) {
     EXPECT_FALSE(odd.reduced_motion);
 }
 
+// Start-up: the record's grid, theme and look reach the windows; without a host the defaults,
+// which change nothing.
+TEST(RestoreWorkspaceLook, TheRecordReachesTheWindowsAndNoHostKeepsTheDefaults) {
+    LookFixture f;
+    f.host->record = WorkspaceLook{true, "Terminal", "L", "Geist", "Reduced"};
+    restore_workspace_look(f.app, "damage");
+    EXPECT_TRUE(f.root_viewer->grid_on);
+    EXPECT_EQ(f.root_viewer->theme, 2u);
+    EXPECT_EQ(f.second_viewer->theme, 2u);
+    EXPECT_EQ(f.app.look->ui_size, 2u);
+    EXPECT_EQ(f.app.look->font, 1u);
+    EXPECT_TRUE(f.app.look->reduced_motion);
+    EXPECT_EQ(f.app.windows.front().redraw, (RedrawReasons{"damage", "damage"}));  // theme, then look
+
+    LookFixture none;
+    none.app.persist_host.reset();
+    restore_workspace_look(none.app, "damage");
+    EXPECT_TRUE(none.log.calls.empty());
+    EXPECT_EQ(none.redraws(), 0u);
+}
+
 TEST(TabStripStyle, MeasuresBySizeAndMotion) {
     LookCell look;
     look.ui_size = 2;

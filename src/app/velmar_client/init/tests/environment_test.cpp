@@ -34,16 +34,19 @@ TEST(ChooseEnvironment, LiveUnlessSwitchedOffAndNameFromVelmarEnv) {
     }
 }
 
-TEST(ParseHostPort, ACountOnlyAfterTheLastNonLeadingColon) {
+TEST(ParseHostPort, ACountOnlyAfterTheFirstNonLeadingColon) {
     EXPECT_EQ(parse_host_port("C:\\corpus"), ReplaySource(ReplayDirectory{"C:\\corpus"}));
     EXPECT_EQ(parse_host_port("replayhost:7000"), ReplaySource(HostPort{"replayhost", 7000}));
     EXPECT_EQ(parse_host_port("replayhost: +7000 "), ReplaySource(HostPort{"replayhost", 7000}));
     EXPECT_EQ(parse_host_port(":7000"), ReplaySource(ReplayDirectory{":7000"}));
     EXPECT_EQ(parse_host_port("host:0"), ReplaySource(HostPort{"host", 1}));
     EXPECT_EQ(parse_host_port("host:99999"), ReplaySource(HostPort{"host", 99999}));
-    // The last colon counts; what follows it must be a plain unsigned number.
-    EXPECT_EQ(parse_host_port("C:\\corpus:4"), ReplaySource(HostPort{"C:\\corpus", 4}));
-    EXPECT_EQ(parse_host_port("/srv/a:b:4"), ReplaySource(HostPort{"/srv/a:b", 4}));
+    // The first colon counts; everything after it must be a plain unsigned number, so a second
+    // colon leaves the whole text a folder.
+    EXPECT_EQ(parse_host_port("C:\\corpus:4"), ReplaySource(ReplayDirectory{"C:\\corpus:4"}));
+    EXPECT_EQ(parse_host_port("/srv/a:b:4"), ReplaySource(ReplayDirectory{"/srv/a:b:4"}));
+    EXPECT_EQ(parse_host_port("/srv/a:4:b"), ReplaySource(ReplayDirectory{"/srv/a:4:b"}));
+    EXPECT_EQ(parse_host_port("/srv/corpus:12"), ReplaySource(HostPort{"/srv/corpus", 12}));
     EXPECT_EQ(parse_host_port("/srv/corpus:-3"), ReplaySource(ReplayDirectory{"/srv/corpus:-3"}));
     EXPECT_EQ(parse_host_port("/srv/corpus:+"), ReplaySource(ReplayDirectory{"/srv/corpus:+"}));
     EXPECT_EQ(parse_host_port("/srv/corpus:x"), ReplaySource(ReplayDirectory{"/srv/corpus:x"}));
