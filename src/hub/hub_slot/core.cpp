@@ -293,7 +293,7 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     const std::optional<std::string_view> key = session->channel_name(*selection);
     if (!key) return;
     fed.followed = selection;
-    request_channel_history(fed, std::string(*key));
+    slot_.request_channel_history(std::string(*key));
 }
 
 bool HubCore::tick(float dt) {

@@ -144,8 +144,6 @@ struct HubShell {
 // The live session's answer for `HubSlot::payload_text`: none without a session or a key.
 std::optional<std::string> session_payload_text(const hub::HubSession* session, std::string_view key);
 
-// Asks the channel's history page once per session; answers whether a request went out.
-bool request_channel_history(FedShell& fed, const std::string& channel);
 
 // The agent under review: its asset path and display name.
 // What the agent creator reviews: the agent's session (empty when it has none) and its name.
@@ -156,6 +154,8 @@ struct ReviewTarget {
 class HubSlot {
 public:
     static HubSlot new_mock();
+    // Asks for the channel's history page once per session (live only); the page lands at a pump.
+    void request_channel_history(const std::string& channel);
     // Every hosting built afterwards reads the one live shell.
     static HubSlot go_live(velmar_hub::HubSender sender, session::RestPool& rest);
     // The build pool for the feed index; a later registration replaces an earlier one.
