@@ -7,6 +7,7 @@
 
 #include "base/ease.hpp"
 #include "hub/hub_pane/pane_helpers.hpp"
+#include "hub/hub_slot/hub_paint.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/ui_splits/geometry.hpp"
@@ -159,7 +160,7 @@ bool Assistant::animate(float dt) {
     return moving || pane_moving;
 }
 
-void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     if (window_.hidden()) return;
     const Rect frame_rect = frame();
     const hub_pane::HubPaneLook look = hub_pane::HubPaneLook::from_theme(theme);
@@ -192,7 +193,12 @@ void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
                   frame_rect, look.label_colour);
     }
     if (!core_.pane().wanted_selection()) return;
-    core_.pane().paint(sink);
+    hub_paint(core_, sink, std::nullopt);
+}
+
+void Assistant::paint_overlay(ui_paint::PaintSink& sink) {
+    if (!open_ || !core_.pane().wanted_selection()) return;
+    hub_paint_overlay(core_, sink, std::nullopt);
 }
 
 bool Assistant::pointer_moved(ui_paint::Point at) {

@@ -49,7 +49,10 @@ public:
     // `scale`: the device pixel scale of the window the panel is painted in.
     void update(ui_paint::FontSystem& fonts, float scale);
     bool animate(float dt);
-    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    // The frame, then the hosted pane with its glyphs; the pane's overlay layer (menus, the mention
+    // list) in a later pass over it.
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_overlay(ui_paint::PaintSink& sink);
 
     bool pointer_moved(ui_paint::Point at);
     bool pointer_pressed(ui_paint::Point at);

@@ -114,8 +114,8 @@ HubCore::HubCore(HubSlot slot, CoreOptions options)
     // A new hosting shows only what happens after it exists.
     seen_revision_ = shell.revision;
     seen_note_ = shell.latest_note ? shell.latest_note_number : 0;
-    shell_directory_seen_ = shell.directory_revision;
-    set_directory(shell.directory, shell.directory_revision);
+    shell_directory_seen_ = shell.directory_generation;
+    set_directory(shell.directory ? &*shell.directory : nullptr, shell.directory_generation);
     sync_directory(true);
     rebuild();
 }
@@ -146,6 +146,11 @@ void HubCore::invalidate_layout(ui_paint::FontSystem& fonts) {
     dirty_ = true;
 }
 
+void HubCore::publish_directory(HubShell& shell, const principals::Directory& directory) {
+    shell.directory = directory;
+    ++shell.directory_generation;
+}
+
 void HubCore::set_directory(const principals::Directory* directory, std::uint64_t revision) {
     directory_ = directory;
     directory_revision_ = revision;
@@ -171,9 +176,9 @@ bool HubCore::sync_directory(bool force) {
 
 bool HubCore::refresh() {
     HubShell& shell = slot_.shell();
-    if (shell.directory_revision != shell_directory_seen_) {
-        shell_directory_seen_ = shell.directory_revision;
-        set_directory(shell.directory, shell.directory_revision);
+    if (shell.directory_generation != shell_directory_seen_) {
+        shell_directory_seen_ = shell.directory_generation;
+        set_directory(shell.directory ? &*shell.directory : nullptr, shell.directory_generation);
     }
     if (sync_directory(false) || shell.revision != seen_revision_) rebuild();
     if (shell.latest_note && shell.latest_note_number != seen_note_) {
@@ -288,7 +293,7 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     const std::optional<std::string_view> key = session->channel_name(*selection);
     if (!key) return;
     fed.followed = selection;
-    request_channel_history(fed, std::string(*key));
+    slot_.request_channel_history(std::string(*key));
 }
 
 bool HubCore::tick(float dt) {

@@ -78,6 +78,9 @@ public:
     void invalidate_layout(ui_paint::FontSystem& fonts);
     // The user directory decides whose avatar is ready; a new revision re-issues the headers
     // whose avatar state changed.
+    // Replaces the hub's copy of the user directory that every hosting reads people from (authors,
+    // members, whose photo is ready) and moves its generation; each takes it at its next refresh.
+    static void publish_directory(HubShell& shell, const principals::Directory& directory);
     void set_directory(const principals::Directory* directory, std::uint64_t revision);
     // Takes the shell's directory when it moved; rebuilds when the shell or the directory moved; shows a new note once. True when the pane
     // changed.
@@ -102,7 +105,7 @@ public:
     bool stale() const { return slot_.shell().revision != seen_revision_; }
     // The directory moved since the last sync.
     bool directory_moved() const {
-        return directory_revision_ != seen_directory_revision_ || slot_.shell().directory_revision != shell_directory_seen_;
+        return directory_revision_ != seen_directory_revision_ || slot_.shell().directory_generation != shell_directory_seen_;
     }
     const hub::Transcript& transcript() const { return transcript_; }
     const std::vector<hub::HubChannelEntry>& channels() const { return channels_; }

@@ -6,10 +6,15 @@
 //
 //   hub_paint(core, {painter, records, icons}, origin, rect, dock_opacity, density);
 //   hub_paint_overlay(core, {overlay_painter, overlay_records, icons}, origin, window_area, dock_opacity, density);
+//   hub_paint(core, page_sink, std::nullopt, scale);  // into a sink a host already holds
 #include <optional>
 
 #include "hub/hub_slot/core.hpp"
 #include "paint/ui_paint/painter.hpp"
+
+namespace velmar::ui_paint {
+class PaintSink;
+}
 
 namespace velmar::hub_slot {
 
@@ -35,5 +40,11 @@ void hub_paint(HubCore& core, HubPaintTarget target, ui_paint::Point origin, ui_
 // Paints the pane's overlay layer at `origin`, cut to `rect` (the area it may float over).
 void hub_paint_overlay(HubCore& core, HubPaintTarget target, ui_paint::Point origin, ui_paint::Rect rect,
                        std::optional<float> opacity, float density = 0.0f);
+// The same two paints into a sink the host already holds (the deck's hub page, the assistant
+// panel): the sink's origin and clip stand. `through`, when given, forwards to `sink` and is what
+// the pane paints into (a host noting what the pane draws).
+void hub_paint(HubCore& core, ui_paint::PaintSink& sink, std::optional<float> opacity, float density = 0.0f,
+               ui_paint::PaintSink* through = nullptr);
+void hub_paint_overlay(HubCore& core, ui_paint::PaintSink& sink, std::optional<float> opacity, float density = 0.0f);
 
 }  // namespace velmar::hub_slot

@@ -214,7 +214,10 @@ bool HubSlot::publication_step() {
     return changed;
 }
 
-bool request_channel_history(FedShell& fed, const std::string& channel) {
+namespace {
+
+// True when a request went out: none for a channel already asked this session.
+bool request_history_page(FedShell& fed, const std::string& channel) {
     if (fed.rest == nullptr || !fed.history_requested.insert(channel).second) return false;
     const protocol::RestTarget target = protocol::channel_history_request(channel);
     session::RestRequest request;
@@ -225,6 +228,12 @@ bool request_channel_history(FedShell& fed, const std::string& channel) {
         [channel](session::RestReply reply) { return history_page_finish(channel, std::move(reply)); });
     fed.history_fetches.emplace(id, channel);
     return true;
+}
+
+}  // namespace
+
+void HubSlot::request_channel_history(const std::string& channel) {
+    if (shell_->fed) (void)request_history_page(*shell_->fed, channel);
 }
 
 bool HubSlot::pump(std::int64_t now) {
@@ -283,7 +292,7 @@ bool HubSlot::pump_live(std::int64_t now, std::vector<std::string>& notes) {
         fed.history_fetches.clear();
         fed.followed.reset();
     }
-    for (const std::string& channel : fed.session.take_history_channels()) request_channel_history(fed, channel);
+    for (const std::string& channel : fed.session.take_history_channels()) request_channel_history(channel);
     changed |= fed.session.pump();
     for (std::string& note : fed.session.take_notices()) notes.push_back(std::move(note));
     changed |= apply_grants_reply(fed, replies);

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "access/principals/directory.hpp"
 #include "hub/hub/counterpart.hpp"
 #include "hub/hub/model.hpp"
 #include "hub/hub/session.hpp"
@@ -30,9 +31,6 @@
 #include "net/session/rest.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
-namespace velmar::principals {
-class Directory;
-}  // namespace velmar::principals
 
 namespace velmar::hub_slot {
 
@@ -122,10 +120,12 @@ struct HubShell {
     std::optional<std::string> latest_note;
     std::uint64_t revision = 0;
     std::uint64_t note_count = 0;
-    // The user directory every hosting follows, and its revision: the application publishes both
-    // when the directory changes; each hosting takes them at its next refresh.
-    const principals::Directory* directory = nullptr;
-    std::uint64_t directory_revision = 0;
+    // The hub's own copy of the user directory every hosting follows, and its generation: the
+    // application publishes it (HubCore::publish_directory) when its directory changes; each
+    // hosting takes it at its next refresh.
+    std::optional<principals::Directory> directory;
+    std::uint64_t directory_generation = 0;
+    std::optional<std::uint64_t> directory_copied_at;  // the application's revision of the copy
     // Hub tabs whose composer caret blinks on the frame loop's pulse, each with the window whose
     // step last ticked it (none when it was ticked outside a window's step).
     std::unordered_map<const void*, std::optional<std::uint64_t>> blinking_tabs;
@@ -134,11 +134,6 @@ struct HubShell {
 
     // Logs each note and makes it the latest; each raises the revision.
     void post_notes(std::vector<std::string> notes);
-    // The hostings read people (authors, members, whose photo is ready) from this directory.
-    void publish_directory(const principals::Directory* published, std::uint64_t published_revision) {
-        directory = published;
-        directory_revision = published_revision;
-    }
     void set_inspector_target(InspectorTarget target) {
         inspector_target = std::move(target);
         landed_view.reset();
@@ -149,8 +144,6 @@ struct HubShell {
 // The live session's answer for `HubSlot::payload_text`: none without a session or a key.
 std::optional<std::string> session_payload_text(const hub::HubSession* session, std::string_view key);
 
-// Asks the channel's history page once per session; answers whether a request went out.
-bool request_channel_history(FedShell& fed, const std::string& channel);
 
 // The agent under review: its asset path and display name.
 // What the agent creator reviews: the agent's session (empty when it has none) and its name.
@@ -161,6 +154,8 @@ struct ReviewTarget {
 class HubSlot {
 public:
     static HubSlot new_mock();
+    // Asks for the channel's history page once per session (live only); the page lands at a pump.
+    void request_channel_history(const std::string& channel);
     // Every hosting built afterwards reads the one live shell.
     static HubSlot go_live(velmar_hub::HubSender sender, session::RestPool& rest);
     // The build pool for the feed index; a later registration replaces an earlier one.

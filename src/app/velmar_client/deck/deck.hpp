@@ -239,6 +239,6 @@ Deck* root_deck(App& app);
 // Switches the root deck to `section` (0 the dashboards); without a deck nothing happens. Any
 // target but the Studio's section first forgets a pending promotion (`App::forget_promotion`).
 // True when the deck took the switch.
-bool go_to_root_section(App& app, std::uint64_t section);
+bool go_to_section(App& app, std::uint64_t section);
 
 }  // namespace velmar::velmar_client

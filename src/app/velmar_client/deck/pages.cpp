@@ -9,6 +9,7 @@
 #include "platform/event_loop.hpp"
 #include "platform/system.hpp"
 #include "hub/hub/feed_index.hpp"
+#include "hub/hub_slot/hub_paint.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 #include "paint/ui_paint/forwarding_sink.hpp"
 #include "ui/markdown/style.hpp"
@@ -151,31 +152,16 @@ void HubHost::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSys
     core_.pane().layout(frame_.body(), fonts, scale);
     frame_.set_split(transcript_split(), fonts);
     frame_.paint(sink, theme_);
-    // The transcript's tiles and pills are the pane's coded glyphs.
-    // The hub's host knows the window's density: the pane's lines and fills snap to its pixels.
-    auto* painter = dynamic_cast<ui_paint::PainterSink*>(&sink);
-    ui_paint::GlyphDelegate* before = painter != nullptr ? painter->glyph_delegate : nullptr;
-    const std::optional<float> density_before = painter != nullptr ? painter->density : std::nullopt;
-    const bool snap_before = painter != nullptr && painter->snap_fills;
-    if (painter != nullptr) {
-        painter->glyph_delegate = &core_.pane().glyphs();
-        if (scale > 0.0f) {
-            painter->density = scale;
-            painter->snap_fills = true;
-        }
-    }
+    // The pane draws with its coded glyphs, its fills snapped to the window's density.
     PhotoAskSink photos(sink, scale, photo_asks_);
-    core_.pane().paint(photos);
-    if (painter != nullptr) {
-        painter->glyph_delegate = before;
-        painter->density = density_before;
-        painter->snap_fills = snap_before;
-    }
+    hub_slot::hub_paint(core_, sink, std::nullopt, scale, &photos);
     changed_ = false;
     core_.clear_dirty();
 }
 
-void HubHost::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) { core_.pane().paint_overlays(sink); }
+void HubHost::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) {
+    hub_slot::hub_paint_overlay(core_, sink, std::nullopt, scale_);
+}
 
 void HubHost::press(Point at, FontSystem&, std::uint32_t) {
     const double now = clock_ms_ ? clock_ms_()

@@ -466,14 +466,20 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
 
     const ui_paint::Rect clip{content.x, content.y, content.width, content.height};
     const ui_paint::Point origin{content.x, content.y};
+    // While the dock fades the panel, the painter carries its opacity; texts and records fade with it.
+    const auto faded = [&painter](ui_paint::PainterSink& sink) -> ui_paint::PainterSink& {
+        sink.set_opacity(painter.opacity);
+        return sink;
+    };
     ui_paint::PainterSink chrome(painter, records, *services_.icons, origin, clip);
+    faded(chrome);
     pane_.paint_chrome(chrome, theme);
     if (pane_.table_visible()) {
         const ui_paint::Rect local = pane_.table_rect();
         const ui_paint::Rect area =
             ui_paint::intersect({local.x + origin.x, local.y + origin.y, local.width, local.height}, clip);
         ui_paint::PainterSink table(painter, records, *services_.icons, {area.x, area.y}, area);
-        table.scale = pane_.zoom();
+        faded(table).scale = pane_.zoom();
         dataview_pane::timed("dvtab.draw_table", [&] { pane_.draw_table(table, theme); });
     }
     if (pane_.chart_visible()) {
@@ -481,9 +487,11 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
         const ui_paint::Rect area =
             ui_paint::intersect({local.x + origin.x, local.y + origin.y, local.width, local.height}, clip);
         ui_paint::PainterSink chart(painter, records, *services_.icons, origin, area);
+        faded(chart);
         dataview_pane::timed("dvtab.draw_chart", [&] { pane_.draw_chart(chart, theme); });
     }
     ui_paint::PainterSink overlays(painter, records, *services_.icons, origin, clip);
+    faded(overlays);
     pane_.paint_overlays(overlays, theme, dataview_pane::palette_from_theme(dataview_pane::overlay_look(theme)),
                          /*with_menu=*/false);
 }

@@ -1,9 +1,11 @@
 #include "app/velmar_client/frame/hub_rows.hpp"
 
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/studio/studio_out.hpp"
 #include "base/quoted.hpp"
 #include "hub/hub/feed_index.hpp"
 #include "hub/hub/session.hpp"
@@ -11,29 +13,14 @@
 
 namespace velmar::velmar_client {
 
-namespace {
-
-std::vector<std::string_view> words_of(std::string_view text) {
-    std::vector<std::string_view> words;
-    for (;;) {
-        const std::size_t cut = text.find('\x1f');
-        words.push_back(text.substr(0, cut));
-        if (cut == std::string_view::npos) return words;
-        text.remove_prefix(cut + 1);
-    }
-}
-
-}  // namespace
-
 std::optional<HubRowAction> parse_row_pick(std::string_view text) {
-    const std::vector<std::string_view> words = words_of(text);
-    if (words[0] == "publish" && words.size() == 2)
-        return HubRowAction{HubRowAction::Kind::kPublish, std::string(words[1]), {}};
-    const bool show = words[0] == "show";
-    if ((show || words[0] == "changes") && words.size() == 3)
-        return HubRowAction{show ? HubRowAction::Kind::kShow : HubRowAction::Kind::kChanges, {},
-                            dataview::FeedAddress::make(std::string(words[1]), std::string(words[2]))};
-    return std::nullopt;
+    std::optional<HubRowPick> pick = HubRowPick::parse(text);
+    if (!pick) return std::nullopt;
+    if (auto* publish = std::get_if<HubRowPick::Publish>(&pick->value))
+        return HubRowAction{HubRowAction::Kind::kPublish, std::move(publish->name), {}};
+    if (auto* show = std::get_if<HubRowPick::Show>(&pick->value))
+        return HubRowAction{HubRowAction::Kind::kShow, {}, std::move(show->address)};
+    return HubRowAction{HubRowAction::Kind::kChanges, {}, std::move(std::get<HubRowPick::Changes>(pick->value).address)};
 }
 
 std::optional<PublicationPair> session_publications(const hub::HubSession& session,

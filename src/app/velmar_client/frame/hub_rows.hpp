@@ -31,8 +31,8 @@ struct HubRowAction {
     friend bool operator==(const HubRowAction&, const HubRowAction&) = default;
 };
 
-// "show␟channel␟topic", "publish␟id" or "changes␟channel␟topic" (words split by U+001F, the
-// first compared exactly); none for any other spelling.
+// The action a hub row pick asks for, as HubRowPick::parse reads its text ("show␟channel␟topic",
+// "publish␟id" or "changes␟channel␟topic"); none for any other spelling.
 std::optional<HubRowAction> parse_row_pick(std::string_view text);
 
 // The two latest publications of the feed in the live session's adopted feed index, the channel

@@ -8,6 +8,7 @@
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
+#include "hub/hub_slot/core.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
 
 namespace velmar::velmar_client {
@@ -30,7 +31,11 @@ bool hand_directory_to_hosts(App& app, const principals::Directory* directory, s
                 ++fed->directories_adopted;
     // Every hosting of the hub (the deck's pages, the "hub.v1" tabs, the assistant panels) takes
     // it from the shell at its next refresh.
-    if (hub_of(app)) hub_of(app)->shell().publish_directory(directory, revision);
+    // A revision already copied is not copied again.
+    if (directory && hub_of(app) && hub_of(app)->shell().directory_copied_at != revision) {
+        hub_slot::HubCore::publish_directory(hub_of(app)->shell(), *directory);
+        hub_of(app)->shell().directory_copied_at = revision;
+    }
     Deck* deck = root_deck(app);
     if (!deck) return false;
     bool changed = false;
@@ -38,7 +43,6 @@ bool hand_directory_to_hosts(App& app, const principals::Directory* directory, s
     for (std::uint64_t index = 1; index <= deck->page_count(); ++index) {
         auto* hub = dynamic_cast<HubHost*>(&deck->page(index));
         if (!hub) continue;
-        hub->core().set_directory(directory, revision);
         // The page repaints only when its core says so: let the core take the directory now.
         changed = hub->core().refresh() || changed;
     }

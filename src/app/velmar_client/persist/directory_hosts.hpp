@@ -17,7 +17,8 @@ namespace velmar::velmar_client {
 
 class App;
 
-// `directory` must outlive the readers' use of it; true when a reader changed what it shows.
+// Readers other than the hub keep `directory`, which must outlive their use of it (the hub takes a
+// copy of each new revision); true when a reader changed what it shows.
 bool hand_directory_to_hosts(App& app, const principals::Directory* directory, std::uint64_t revision);
 
 }  // namespace velmar::velmar_client

@@ -12,15 +12,6 @@
 #include "paint/ui_paint/painter.hpp"
 
 namespace velmar::velmar_client {
-namespace {
-
-// Transcript bodies draw their coded glyphs through the pane's glyph record.
-void install_glyphs(ui_paint::PaintSink& sink, hub_slot::Assistant& panel) {
-    if (auto* painter = dynamic_cast<ui_paint::PainterSink*>(&sink)) painter->glyph_delegate = &panel.core().pane().glyphs();
-}
-
-}  // namespace
-
 AssistantWindow::AssistantWindow(hub_slot::HubSlot hub, hub_slot::AssistantRole role,
                                  std::shared_ptr<ui_paint::FontSystem> fonts,
                                  std::shared_ptr<const ui_paint::IconSource> icons)
@@ -70,15 +61,12 @@ bool AssistantWindow::step(FrameRect area, float dt, float scale) {
 }
 
 void AssistantWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
-    install_glyphs(sink, panel_);
     panel_.paint(sink, theme_);
     panel_.core().clear_dirty();
 }
 
 void AssistantWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
-    if (!panel_.is_open() || !panel_.core().pane().wanted_selection()) return;
-    install_glyphs(sink, panel_);
-    panel_.core().pane().paint_overlays(sink);
+    panel_.paint_overlay(sink);
 }
 
 bool AssistantWindow::pointer_moved(float x, float y) { return panel_.pointer_moved({x, y}); }

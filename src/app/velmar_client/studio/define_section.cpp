@@ -162,7 +162,7 @@ void DefineSection::adopt_prepared(PreparedDefineView prepared) {
         explorer_.set_status(explorer_view::GraphFailed{std::string(explorer_view::kAdoptRefused)});
         return;
     }
-    kind_rows_ = std::move(prepared.kind_rows);
+    kind_index_ = std::move(prepared.kind_rows);
     resolved_ = std::move(prepared.resolved);
     if (prepared.world) kept_world_ = std::move(prepared.world);
     // Made while the editor was there, and it went meanwhile: the view still offers editing.
@@ -174,8 +174,8 @@ void DefineSection::adopt_prepared(PreparedDefineView prepared) {
 }
 
 std::optional<std::uint64_t> DefineSection::kind_of(std::string_view id) const {
-    const auto found = kind_rows_.find(std::string(id));
-    if (found == kind_rows_.end()) return std::nullopt;
+    const auto found = kind_index_.find(std::string(id));
+    if (found == kind_index_.end()) return std::nullopt;
     return found->second.kind;
 }
 

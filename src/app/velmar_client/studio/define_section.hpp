@@ -140,7 +140,7 @@ private:
     explorer::ExplorerConfig config_;
     explorer_view::Explorer explorer_;
     std::vector<KindRow> kinds_;
-    std::unordered_map<std::string, explorer::MapRow> kind_rows_;
+    std::unordered_map<std::string, explorer::MapRow> kind_index_;  // id → the kind it is indexed under
     std::unordered_map<std::string, explorer::ResolveRow> resolved_;
     std::shared_ptr<const explorer::ExplorerModel> kept_world_;
     std::shared_ptr<PrepareMailbox> prepare_mailbox_;

@@ -28,7 +28,7 @@ MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub_slot, std::share
 
 Deck* root_deck(App& app) { return dynamic_cast<Deck*>(root_deck_port(app)); }
 
-bool go_to_root_section(App& app, std::uint64_t section) {
+bool go_to_section(App& app, std::uint64_t section) {
     Deck* deck = root_deck(app);
     if (!deck) return false;
     const bool studio = section >= 1 && section <= deck->page_count() && dynamic_cast<StudioHost*>(&deck->page(section));

@@ -9,7 +9,6 @@
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
-#include "app/velmar_client/slots/demo_seed.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
 #include "app/velmar_client/app/satellites.hpp"
@@ -71,15 +70,14 @@ void detach_panel_pools(App& app) {
 
 }  // namespace
 
-PersonSampleRow gallery_sample_row(std::uint32_t n) {
+Gallery::VersionRow gallery_sample_row(std::uint32_t n) {
     const bool even = n % 2 == 0;
-    const DemoPerson& person = even ? kDemoFirst : kDemoSecond;
-    PersonSampleRow row;
-    row.avatar = principals::AvatarKey::hash(principals::PrincipalKind::kUser, even ? person.handle : person.email);
-    row.display_name = std::string(person.name);
-    row.time_text = fmt::format("2026-08-{:02} 0{}:15", n, n);
-    row.n = n;
-    row.alternate = even;
+    Gallery::VersionRow row;
+    row.author = even ? "Ilvarde" : "Tamsorin";
+    row.avatar = principals::AvatarKey::hash(principals::PrincipalKind::kUser, owner_key(row.author));
+    row.saved_at = fmt::format("2026-08-{:02} 0{}:15", n, n);
+    row.number = n;
+    row.even = even;
     return row;
 }
 
@@ -143,11 +141,11 @@ std::vector<BrowserRow> gallery_sample_rows() {
 std::vector<dashboard_view::VersionRow> gallery_sample_versions() {
     std::vector<dashboard_view::VersionRow> versions;
     for (std::uint32_t n = 1; n <= kSampleVersions; ++n) {
-        const std::string_view author = n % 2 == 0 ? "Ilvarde" : "Tamsorin";
-        versions.push_back({.number = n,
-                            .author = std::string(author),
-                            .saved_at = fmt::format("2026-08-{:02} 0{}:15", n, n),
-                            .avatar = principals::AvatarKey::hash(principals::PrincipalKind::kUser, owner_key(author))});
+        Gallery::VersionRow row = gallery_sample_row(n);
+        versions.push_back({.number = row.number,
+                            .author = std::move(row.author),
+                            .saved_at = std::move(row.saved_at),
+                            .avatar = row.avatar});
     }
     return versions;
 }

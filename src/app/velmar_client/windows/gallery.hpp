@@ -1,6 +1,6 @@
 #pragma once
 // The widget gallery: Y in the main window opens the dashboard browser over the stage with seven
-// sample dashboards and eight sample versions, and the prompt over it with a field and one button
+// sample dashboards and nine sample versions, and the prompt over it with a field and one button
 // of every kind. Nothing in it acts: the pump drops what the drawer asks for, the dialog's answer
 // reaches no action, and closing the drawer ends it. Frame thread only.
 //
@@ -26,6 +26,33 @@ namespace velmar::velmar_client {
 class App;
 class RootPrompt;
 
+class Gallery {
+public:
+    // One sample version for the drawer's versions list: version `number` by its author, saved on
+    // day `number` of August 2026 at `number`:15. The drawer's own row takes the author, the time,
+    // the number and the avatar; its version table shades alternate rows itself.
+    struct VersionRow {
+        std::uint8_t tag = 1;
+        std::uint64_t avatar = 0;  // the author's avatar hash as a user key
+        std::string author;
+        std::string saved_at;  // "2026-08-0N 0N:15"
+        std::uint32_t number = 0;
+        bool even = false;
+    };
+
+    bool on() const noexcept { return on_; }
+    // Only the main window's Y acts, and only once the App is initialised. `browser` is the main
+    // window's drawer, absent when the arm lists none.
+    void toggle(App& app, std::size_t window, dashboard_browser::Browser* browser, RootPrompt& prompt);
+    // The pump's step while it is on: a dialog answer is taken (closing the dialog) and every
+    // request of the drawer is dropped with its line; once the drawer is closed it ends. True
+    // when it took anything.
+    bool pump(App& app, dashboard_browser::Browser* browser, RootPrompt& prompt);
+
+private:
+    bool on_ = false;
+};
+
 // One sample dashboard of the gallery: its texts, noon of a day of August 2026, the owner's avatar,
 // and the drawer's preview sketch as the sample value.
 struct SampleRow {
@@ -45,44 +72,17 @@ struct SampleRow {
     bool seen = false;
 };
 
-// One sample row of a person of the demo content: row n is by the first demo person when n is
-// even, by the second when odd, saved on day n of August 2026 at n:15.
-struct PersonSampleRow {
-    bool present = true;
-    std::uint64_t avatar = 0;  // the person's avatar hash as a user key
-    std::string display_name;
-    std::string time_text;  // "2026-08-0N 0N:15"
-    std::uint32_t n = 0;
-    bool alternate = false;  // even rows
-};
-
-PersonSampleRow gallery_sample_row(std::uint32_t n);
+// Version n of the sample history: odd ones by "Tamsorin", even ones by "Ilvarde", each author
+// with one fixed user key.
+Gallery::VersionRow gallery_sample_row(std::uint32_t n);
 SampleRow gallery_sample_row(std::string_view id, std::string title, std::string owner, std::string note,
                              std::uint32_t day, std::uint8_t mine, bool shared, dashboard_browser::PreviewState sample);
 // The drawer's row for a sample.
 dashboard_browser::BrowserRow browser_row_of(const SampleRow& sample);
 
-// The sample content, in the order the drawer is handed it. The versions are 1 to 9, oldest
-// first: odd ones by "Tamsorin", even ones by "Ilvarde", each with its author's avatar key and a
-// time text on day N of August 2026 at N:15 (the history's rows carry no alternate flag: the
-// version table shades its own rows).
+// The sample content, in the order the drawer is handed it; the versions are 1 to 9, oldest first.
 std::vector<dashboard_browser::BrowserRow> gallery_sample_rows();
 std::vector<dashboard_view::VersionRow> gallery_sample_versions();
 ui_frames::PromptSpec gallery_prompt_spec();
-
-class Gallery {
-public:
-    bool on() const noexcept { return on_; }
-    // Only the main window's Y acts, and only once the App is initialised. `browser` is the main
-    // window's drawer, absent when the arm lists none.
-    void toggle(App& app, std::size_t window, dashboard_browser::Browser* browser, RootPrompt& prompt);
-    // The pump's step while it is on: a dialog answer is taken (closing the dialog) and every
-    // request of the drawer is dropped with its line; once the drawer is closed it ends. True
-    // when it took anything.
-    bool pump(App& app, dashboard_browser::Browser* browser, RootPrompt& prompt);
-
-private:
-    bool on_ = false;
-};
 
 }  // namespace velmar::velmar_client

@@ -67,6 +67,11 @@ void add_dashboard_window(App& app, DashboardWindow window, const std::shared_pt
     install_caption_strip(windows_of(app).back());
 }
 
+// A created window shows the panel it was asked for in a new viewer, appended to the list.
+void spawn_dashboard_window(App& app, const std::shared_ptr<WindowHandle>& window, std::unique_ptr<DashboardPayload> panel) {
+    add_dashboard_window(app, window_factory_of(app)->spawn(std::move(panel)), window);
+}
+
 void arrive_tool(App& app, const SatelliteRequest& request, const std::shared_ptr<WindowHandle>& window) {
     const std::size_t slot = request_slot(request.kind, request.assistant_slot);
     if (auto& pane = tool_panes_of(app)[slot]) pane->set_windowed();
@@ -140,7 +145,7 @@ void arrive_pop_out(App& app, std::uint64_t panel_id, const std::shared_ptr<Wind
     std::unique_ptr<DashboardPayload> panel = root.take_panel(*found);
     if (panel) panel->leave_window();
     windows_of(app).front().redraw.emplace_back("input");
-    add_dashboard_window(app, window_factory_of(app)->spawn(std::move(panel)), window);
+    spawn_dashboard_window(app, window, std::move(panel));
 }
 
 }  // namespace
@@ -227,7 +232,7 @@ void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHan
         return;
     case SatelliteRequestKind::kRestoredSatellite:
         if (window && window_factory_of(app)) {
-            add_dashboard_window(app, window_factory_of(app)->spawn(std::move(request.content)), window);
+            spawn_dashboard_window(app, window, std::move(request.content));
             return;
         }
         say_line(app, "[app] restored satellite window refused; the dashboard joins the cylinder");

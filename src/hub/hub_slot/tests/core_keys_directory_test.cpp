@@ -46,8 +46,7 @@ TEST(HubDirectory, EveryHostingTakesTheShellsDirectory) {
     principals::User entry = hub::directory_entry(colleague.key, colleague.name);
     entry.photo = principals::PhotoState::kPresent;
     directory.apply(principals::UsersAnswer{{entry}});
-    slot.shell().directory = &directory;
-    slot.shell().directory_revision = 1;
+    HubCore::publish_directory(slot.shell(), directory);
 
     EXPECT_TRUE(tab.core().directory_moved());
     EXPECT_TRUE(tab.is_animating()) << "the tab pane's redraw question sees the move";

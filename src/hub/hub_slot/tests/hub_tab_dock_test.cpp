@@ -6,6 +6,8 @@
 
 #include "hub/hub_slot/hub_paint.hpp"
 #include "hub/hub_slot/hub_tab.hpp"
+#include "paint/ui_paint/forwarding_sink.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/docking/dock.hpp"
@@ -87,6 +89,46 @@ TEST_F(HubTabInDock, ItsMentionListFloatsInTheOverlayPassAndFadesWithThePanel) {
     };
     EXPECT_LT(strongest_text(fading.content_records), strongest_text(settled.content_records));
     EXPECT_EQ(settled.overlay.opacity, 1.0f) << "the layer's own opacity comes back";
+}
+
+// A sink that notes, at each text the pane draws through it, what the painter sink under it holds.
+class NotingSink final : public ui_paint::ForwardingSink {
+public:
+    explicit NotingSink(ui_paint::PainterSink& base) : ForwardingSink(base), base_(base) {}
+    void text(const ui_paint::TextBuffer& buffer, float x, float y, const ui_paint::Rect& clip, ui_paint::Rgba colour) override {
+        glyphs_set = glyphs_set || base_.glyph_delegate != nullptr;
+        snapped = snapped || base_.snap_fills;
+        ForwardingSink::text(buffer, x, y, clip, colour);
+    }
+    bool glyphs_set = false, snapped = false;
+
+private:
+    ui_paint::PainterSink& base_;
+};
+
+TEST(HubPaint, IntoAHostsSinkThePaneDrawsWithItsGlyphsAndTheSinkIsGivenBack) {
+    HubCore core(HubSlot::new_mock());
+    core.pane().layout({0, 0, 600, 400}, ui_paint::testing_fonts::fonts(), 2.0f);
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    const test_support::SquareIcons icons;
+    ui_paint::PainterSink sink(painter, records, icons, {10, 20}, {10, 20, 600, 400});
+    NotingSink noting(sink);
+
+    hub_paint(core, sink, 0.5f, 2.0f, &noting);
+    EXPECT_FALSE(records.text_runs.empty()) << "the pane painted through the host's sink";
+    EXPECT_TRUE(noting.glyphs_set);
+    EXPECT_TRUE(noting.snapped);
+    for (const ui_paint::TextRun& run : records.text_runs) EXPECT_LE(run.colour >> 24, 128u);
+    EXPECT_EQ(sink.glyph_delegate, nullptr);
+    EXPECT_FALSE(sink.snap_fills);
+    EXPECT_FALSE(sink.density);
+    EXPECT_EQ(sink.opacity, 1.0f);
+    EXPECT_EQ(painter.opacity, 1.0f);
+
+    records.clear();
+    hub_paint(core, sink, 0.0f);
+    EXPECT_TRUE(records.text_runs.empty()) << "nothing shows at no opacity";
 }
 
 TEST(HubPaint, AnOpacityIsPassedWithWhetherAnythingShows) {

@@ -32,6 +32,12 @@ struct LiveHistory : testing::Test {
     test_support::LogCapture log;
 
     FedShell& fed() { return *slot.shell().fed; }
+    // True when the ask sent a request.
+    bool ask(const std::string& channel) {
+        const std::size_t before = fed().history_fetches.size();
+        slot.request_channel_history(channel);
+        return fed().history_fetches.size() > before;
+    }
     // Pumps until the line is logged (the REST worker answers on its own thread).
     bool pump_until(std::string_view line) {
         return test_support::wait_until([&] {
@@ -42,10 +48,10 @@ struct LiveHistory : testing::Test {
 };
 
 TEST_F(LiveHistory, OnePagePerChannelAndSession) {
-    EXPECT_TRUE(request_channel_history(fed(), "c-1"));
-    EXPECT_FALSE(request_channel_history(fed(), "c-1"));
+    EXPECT_TRUE(ask("c-1"));
+    EXPECT_FALSE(ask("c-1"));
     ASSERT_TRUE(pump_until("[hub] replayed 0 history events for c-1"));
-    EXPECT_FALSE(request_channel_history(fed(), "c-1"));  // still this session's
+    EXPECT_FALSE(ask("c-1"));  // still this session's
     EXPECT_EQ(http->request_count(), 1u);
     EXPECT_TRUE(fed().history_fetches.empty());
 }
@@ -56,10 +62,10 @@ TEST_F(LiveHistory, AFailedPageIsAskedAgain) {
     std::size_t sent = 0;
     for (const auto& [channel, status] : kCases) {
         SCOPED_TRACE(channel);
-        EXPECT_TRUE(request_channel_history(fed(), channel));
+        EXPECT_TRUE(ask(channel));
         ASSERT_TRUE(pump_until(
             fmt::format("[hub] history replay failed for {}: HTTP {} -- a re-selection retries", channel, status)));
-        EXPECT_TRUE(request_channel_history(fed(), channel));
+        EXPECT_TRUE(ask(channel));
         sent += 2;
         test_support::wait_until([&] { return http->request_count() >= sent; });
         EXPECT_EQ(http->request_count(), sent);

@@ -362,6 +362,28 @@ TEST(DvTab, AnEndedFeedShowsItsNoticeInTheStatusLineAndOnTheCard) {
     }
 }
 
+TEST(DvTab, ItsTextsFadeWithThePanelItIsPaintedIn) {
+    ServedTab served(positions_config());
+    served.serve();
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    for (int frame = 0; frame < 30; ++frame) {
+        served.tab->tick(0.05);
+        records.clear();
+        served.tab->paint(painter, records, {0, 0, 480, 320}, ui_paint::testing_fonts::fonts());
+    }
+    ASSERT_FALSE(records.text_runs.empty());
+    std::uint32_t brightest = 0;
+    for (const ui_paint::TextRun& run : records.text_runs) brightest = std::max(brightest, run.colour >> 24);
+
+    // The dock hands the panel's fade to the content on the painter: fills and texts fade alike.
+    painter.set_opacity(0.5f);
+    records.clear();
+    served.tab->paint(painter, records, {0, 0, 480, 320}, ui_paint::testing_fonts::fonts());
+    ASSERT_FALSE(records.text_runs.empty());
+    for (const ui_paint::TextRun& run : records.text_runs) EXPECT_LE(run.colour >> 24, brightest / 2 + 1) << run.buffer->text();
+}
+
 TEST(DvTab, TheWalksFindItAsADataViewTab) {
     ServedTab own(positions_config());
     ServedTab fed(*dataview_pane::DvtabConfig{dataview_pane::FeedSource{dataview::FeedAddress::make("c", "t"), {}}}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "access/principals/directory.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/persist/directory_hosts.hpp"
@@ -15,10 +16,11 @@ namespace {
 
 TEST(DirectoryHosts, TheHubPageTakesEachNewDirectoryOnce) {
     window_fakes::WindowsFixture f;
-    const principals::Directory directory;
+    hub_of(f.app) = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
+    principals::Directory directory;
     EXPECT_FALSE(hand_directory_to_hosts(f.app, &directory, 1)) << "a deck without a Hub page";
 
-    MainDeck built = build_main_deck([] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock(),
+    MainDeck built = build_main_deck([] { return ui_paint::Theme::light_palette(); }, *hub_of(f.app),
                                      std::make_shared<test_support::SquareIcons>(), std::nullopt);
     HubHost& hub = *built.hub;
     f.app.windows.front().deck = std::move(built.deck);
@@ -29,13 +31,22 @@ TEST(DirectoryHosts, TheHubPageTakesEachNewDirectoryOnce) {
     };
     paint();
     ASSERT_FALSE(hub.needs_paint());
+    EXPECT_FALSE(hand_directory_to_hosts(f.app, &directory, 1)) << "a page made afterwards starts with it";
 
-    EXPECT_TRUE(hand_directory_to_hosts(f.app, &directory, 1));
+    EXPECT_TRUE(hand_directory_to_hosts(f.app, &directory, 2));
     EXPECT_TRUE(hub.needs_paint());
     paint();
-    EXPECT_FALSE(hand_directory_to_hosts(f.app, &directory, 1)) << "the same revision changes nothing";
+    EXPECT_FALSE(hand_directory_to_hosts(f.app, &directory, 2)) << "the same revision changes nothing";
     EXPECT_FALSE(hub.needs_paint());
-    EXPECT_TRUE(hand_directory_to_hosts(f.app, &directory, 2));
+
+    // The hub reads its own copy: what the application's directory becomes later shows only with
+    // the revision that hands it over.
+    const std::uint64_t generation = hub_of(f.app)->shell().directory_generation;
+    (void)directory.apply(principals::UsersAnswer{{principals::User{principals::PrincipalId::user("ann@velmar.example"), "Ann"}}});
+    EXPECT_EQ(hub_of(f.app)->shell().directory->entries().size(), 0u);
+    EXPECT_TRUE(hand_directory_to_hosts(f.app, &directory, 3));
+    EXPECT_EQ(hub_of(f.app)->shell().directory->entries().size(), 1u);
+    EXPECT_EQ(hub_of(f.app)->shell().directory_generation, generation + 1);
 }
 
 }  // namespace
