@@ -437,9 +437,13 @@ void ClientApp::persist_turn() {
     if (!persist_drive_ || windows_of(*app_).empty()) return;
     persist_drive_->set_drag_under_way(carry_of(*app_).has_value());
     persist_drive_->host().hold_share_ask(root_input_ && root_input_->gallery().on());
+    const bool booted = persist_drive_->host().booted();
     PersistTurn turn = persist_drive_->step(pending_persist_request_of(*app_), !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
+    // The live arm reads the user's workspace record only once the service names them, after
+    // start-up: its look comes back then, as the mock arm's does before the first frame.
+    if (!booted && persist_drive_->host().booted()) restore_workspace_look(*app_, "damage");
     if (!turn.tab_asks.empty() && cards_.windows()) {
         const TabAskServices services{.put_text = clipboard_put_text,
                                       .get_text = [] { return platform::clipboard_text(); },
