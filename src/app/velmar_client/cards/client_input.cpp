@@ -148,6 +148,9 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         const auto [width, height] = p.root->inner_size();
         if (const auto taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale})) {
             if (*taken) windows_of(app_).front().redraw.emplace_back("input");
+            // A row picked on release is served at the next pump: wake it.
+            if (*taken && event.kind == shell::RunnerKind::kReleased && waker_of(app_))
+                waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             return;
         }
     }

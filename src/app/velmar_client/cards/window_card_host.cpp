@@ -79,7 +79,12 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
     DvHost* host = host_of(app, index);
     if (!host) return std::nullopt;
     if (event.kind == RunnerKind::kPressed) press_ = ui_core::Point{event.x, event.y};
-    if (const std::optional<bool> taken = card_host_input(*host, event, area_)) return taken;
+    if (const std::optional<bool> taken = card_host_input(*host, event, area_)) {
+        // A row picked on release (Configure…, a tab's swap) is served at the next pump: wake it.
+        if (event.kind == RunnerKind::kReleased && *taken && waker_of(app))
+            waker_of(app).post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kPump));
+        return taken;
+    }
     // A data view's configure sheet stands over the whole window while it is open.
     if (const std::optional<bool> taken = window_sheet_input(viewer->stage().panels(), event)) {
         if (const auto shape = window_sheet_cursor(viewer->stage().panels());

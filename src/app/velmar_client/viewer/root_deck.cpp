@@ -85,6 +85,11 @@ void RootViewer::step_deck(float width, float height, float scale) {
     if (deck_->take_snapshot_request()) snapshot_ask_ = true;
 }
 
+void RootViewer::set_covered(bool covered) {
+    // The deck put away (F12) covers nothing, whatever section it still holds.
+    stage_.set_paused(covered && deck_ != nullptr);
+}
+
 void RootViewer::attach_deck(Deck* deck) {
     deck_ = deck;
     // The deck's pages come back through the renderer's pool like the stage's records.

@@ -99,12 +99,13 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
 
 namespace {
 
-// The chrome's look of a rail entry by its style: the assistant and settings buttons stand as
-// icons with a tooltip, the sections as labelled tiles, separators as dividers.
+// The chrome's look of a rail entry by its style: the assistant and settings buttons are
+// buttons, drawn as labelled tiles and available whatever the stage does (a deck page over a
+// paused stage included); the sections are tiles, separators dividers.
 std::uint8_t rail_look(std::uint8_t style) {
     using Entry = ui_core::SectionRailEntry;
     switch (style) {
-    case Entry::kButton: return 3;
+    case Entry::kButton: return 1;
     case Entry::kSection: return 2;
     default: return 4;
     }

@@ -128,6 +128,8 @@ public:
     // A time-driven channel of the scene still moves (the ring turning, a blend, a fade).
     bool blend_running(double clock_ms) const override { return stage_.live_channel(clock_ms).has_value(); }
     bool content_owed() const override { return stage_.content_owed(); }
+    // A deck page or a deck switch over the stage holds its time still until the stage shows again.
+    void set_covered(bool covered) override;
     std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() override;
     std::optional<std::size_t> take_view_menu_pick() override;
     // The deck's shown section, over the stage right of the rail; none on the dashboards.

@@ -89,12 +89,12 @@ TEST_F(Advance, APanelClosedWhileItFadesInFadesOutFromWhereItStands) {
     EXPECT_FALSE(stage.hovered_panel);
 }
 
-TEST_F(Advance, AnAnimatingSurfaceRepaintsEveryFrameAndOnceMoreWhenItStops) {
+TEST_F(Advance, AnAnimatingSurfaceRepaintsWhenItChangedAndOnceMoreWhenItStops) {
     FakeSurface* surface = add();
     constexpr std::tuple<bool, bool, bool, bool> kFrames[] = {
         // animating  changed  dirty   live
         {true,  true,  true,  true},   // moving
-        {true,  false, true,  true},   // a tab's sheet fading in reports no dock change: still repaints
+        {true,  false, false, true},   // keeps asking for frames, shows the same
         {false, false, true,  false},  // the frame where it stopped
         {false, true,  false, false},  // still
     };

@@ -391,16 +391,16 @@ bool Stage::advance(float dt, SurfaceRect window) {
         }
     }
 
-    // Panel surfaces: a surface that animates, or that just stopped, repaints. The dock's own
-    // change flag does not see a tab's inner motion (a configure sheet fading in), so it is not
-    // asked here.
+    // Panel surfaces: a surface that animates and changed, or that just stopped, repaints; one
+    // that keeps asking for frames without a change keeps its record.
     bool panes_live = false;
     for (Panel& panel : panels_) {
         panel.surface->broadcast_tick(pane_word_);
         panel.surface->update(dt);
         const bool animating = panel.surface->needs_frame();
         if (animating) ui_shell::perf_mark("live.viewer.panes.count", 1);
-        if (animating || panel.animating) panel.dirty = true;
+        const bool changed = panel.surface->changed();
+        if ((animating && changed) || (!animating && panel.animating)) panel.dirty = true;
         panel.animating = animating;
         panes_live = panes_live || animating;
     }
@@ -412,7 +412,8 @@ bool Stage::advance(float dt, SurfaceRect window) {
         const bool active = browser_preview_ && browser_preview_->dashboard == record.dashboard;
         record.surface->update(dt);
         const bool animating = record.surface->needs_frame();
-        if (animating || record.animating) record.dirty = true;
+        const bool changed = record.surface->changed();
+        if ((animating && changed) || (!animating && record.animating)) record.dirty = true;
         record.animating = animating;
         panes_live = panes_live || (active && animating);
     }

@@ -399,6 +399,26 @@ TEST_F(RootViewerWithDeck, TheRailSwitchesTheDeckWhosePageRidesTheSceneAndTakesI
     EXPECT_EQ(deck_.current(), 0u);
 }
 
+// A page or a switch over the stage holds the stage's time; the assistant and settings buttons
+// stay available there, and a deck put away (F12) covers nothing whatever section it holds.
+TEST_F(RootViewerWithDeck, ACoveredStageStandsStillAndItsRailButtonsStayAvailable) {
+    ASSERT_TRUE(step());
+    viewer_.set_rail(true);
+    dashboard_view::Stage& stage = viewer_.stage();
+    viewer_.set_covered(true);  // as the window's frame does while the Hub shows
+    ASSERT_TRUE(stage.viewer().paused);
+    const dashboard_view::ChromeView view = stage.chrome_view(1.0f);
+    const std::vector<dashboard_view::RailEntry>& entries = stage.chrome().rail_entries;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (entries[index].label == "AI" || entries[index].label == "Settings") {
+            EXPECT_TRUE(stage.chrome().rail_entry_enabled(view, index)) << entries[index].label;
+        }
+    }
+    viewer_.attach_deck(nullptr);
+    viewer_.set_covered(true);
+    EXPECT_FALSE(stage.viewer().paused) << "the stage shows again and its time runs on";
+}
+
 // A page's first painting needs a fresh retained list: the frame carrying it counts it among its
 // pending items, once; a page painted again into its own list counts nothing.
 TEST_F(RootViewerWithDeck, AFreshlyAllocatedPageListCountsAmongTheFramesPendingItems) {
