@@ -10,7 +10,8 @@
 // of "dashboard-render" from Space to the trace's end, over the frames of that time (from
 // /proc/<pid>/task; Mesa's own raster threads are not counted); process_cpu_ms: the whole
 // process's CPU over the same frames, Mesa's raster threads included; load: the 1-minute load
-// average as the ring started.
+// average as the ring started. The "Without" runs leave a part of the ring's draw out, to show
+// where a frame's CPU goes.
 #include <benchmark/benchmark.h>
 
 #include "bench/client/x_client.hpp"
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,16 +37,18 @@ constexpr int kWidth = 1600, kHeight = 900;
 // The client with the pacing trace and the perf lines on, drawn on its own thread or inline.
 class Client : public velmar::bench::XClient {
 public:
-    Client(const std::string& display, const std::filesystem::path& home, const std::filesystem::path& trace, bool inline_draw)
-        : XClient(display, home, settings(trace, inline_draw)) {}
+    Client(const std::string& display, const std::filesystem::path& home, const std::filesystem::path& trace, bool inline_draw,
+           std::string_view skips)
+        : XClient(display, home, settings(trace, inline_draw, skips)) {}
 
 private:
-    static std::vector<std::string> settings(const std::filesystem::path& trace, bool inline_draw) {
+    static std::vector<std::string> settings(const std::filesystem::path& trace, bool inline_draw, std::string_view skips) {
         std::vector<std::string> out{"DASH_PACING_TRACE=" + trace.string(),
                                      std::string("DASH_WINDOW=") + std::to_string(kWidth) + "x" + std::to_string(kHeight),
                                      "SPDLOG_LEVEL=warn,velmar_client::ui=debug",  // the "[ui]" lines tell what the window shows
                                      "DASH_PERF=1"};
         if (inline_draw) out.push_back("DASH_RENDER_INLINE=1");
+        if (!skips.empty()) out.push_back("DASH_AB=" + std::string(skips));
         return out;
     }
 };
@@ -92,7 +96,8 @@ double percentile(std::vector<double> values, double share) {
     return values[std::min(index, values.size() - 1)];
 }
 
-void turn_the_ring(benchmark::State& state, bool inline_draw) {
+// `skips` (the client's DASH_AB names) leaves those parts of the ring's draw out.
+void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view skips = {}) {
     const auto base = std::filesystem::temp_directory_path() / ("velmar-ring-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base / "home");
@@ -109,7 +114,7 @@ void turn_the_ring(benchmark::State& state, bool inline_draw) {
             state.SkipWithError("the X server offers no XTEST");
             break;
         }
-        Client client(x_server.name(), base / "home", trace, inline_draw);
+        Client client(x_server.name(), base / "home", trace, inline_draw, skips);
         if (!client.started() || !client.read_until("[app] first frame presented", Clock::now() + 90s)) {
             state.SkipWithError("the client presented no frame");
             break;
@@ -182,5 +187,21 @@ void BM_TurningRingThreaded(benchmark::State& state) { turn_the_ring(state, fals
 void BM_TurningRingInline(benchmark::State& state) { turn_the_ring(state, true); }
 BENCHMARK(BM_TurningRingThreaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TurningRingInline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Where a turning ring's CPU goes: the threaded run again with one part of the ring's draw left
+// out (a measurement switch of the client: the picture is wrong on purpose). A part's share of
+// a frame is the full run's process_cpu_ms less this run's; "panels" leaves every part of every
+// panel out, which leaves the frame's fixed cost: the backdrop, the window layers, the resolve
+// and the present.
+void BM_TurningRingWithout(benchmark::State& state, const char* skips) { turn_the_ring(state, false, skips); }
+BENCHMARK_CAPTURE(BM_TurningRingWithout, text, "notext")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_TurningRingWithout, rects, "norects")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_TurningRingWithout, grounds, "noground")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_TurningRingWithout, bands, "noband")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_TurningRingWithout, far_side, "nofar")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_TurningRingWithout, panels, "notext,norects,noground,noband,nofar,nopills")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
