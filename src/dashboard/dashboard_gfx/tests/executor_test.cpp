@@ -210,8 +210,10 @@ TEST_F(Threaded, ATurningRingIsRedrawnByTheLoopAndLateFramesAreMarked) {
         EXPECT_EQ(drawn_since(kRoot), 0);  // a still sheet is not drawn again
     }
     executor->take_pending_events();
+    // A still sheet is published once and left: a frame long after it is not late.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
     executor->publish(kRoot, sheet(3));
-    ASSERT_TRUE(drawn_count(drawn + 1));
+    ASSERT_TRUE(state->wait_for([&] { return state->drawn.back() == std::pair{kRoot, std::uint64_t{3}}; }));
     executor->shutdown();
     EXPECT_EQ(packets_of(executor->take_pending_events()).lost, 0u);  // the frame before it was idle
 }
