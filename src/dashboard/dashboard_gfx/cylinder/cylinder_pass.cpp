@@ -554,7 +554,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                                                               stage.images(), stage.image_misses(),
                                                               stage.image_generation());
             if (outcome == PrepareOutcome::kEncoded) {
-                ++rebuilds, ++report.encoded, ++stage.prepared, ++stage.rebuilds;
+                ++rebuilds, ++report.encoded, ++stage.rebuilds;
             } else if (outcome == PrepareOutcome::kDeferred) {
                 ++stage.deferred, ++stage.deferred_frame;
                 ui_shell::perf_mark("rebuild.deferred", 1);
@@ -568,10 +568,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         gpu->caption_record = gpu->facing ? dashboard::record_of(panel.preview_raster) : nullptr;
         if (gpu->caption_record) {
             gpu->caption.set_uniform(gpu->band.id());
-            const PrepareOutcome outcome =
-                gpu->caption.prepare(*gpu->caption_record, atlas, params, true, stage.images(), stage.image_misses(),
-                                     stage.image_generation());
-            if (outcome == PrepareOutcome::kEncoded) ++stage.prepared;
+            gpu->caption.prepare(*gpu->caption_record, atlas, params, true, stage.images(), stage.image_misses(),
+                                 stage.image_generation());
             if (gpu->caption.pending()) report.pending = true;
         }
 
@@ -607,9 +605,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                 if (!record) return false;
                 uniform.write(values);
                 layer.set_uniform(uniform.id());
-                if (layer.prepare(*record, atlas, at_label, true, stage.images(), stage.image_misses(),
-                                  stage.image_generation()) == PrepareOutcome::kEncoded)
-                    ++stage.prepared;
+                layer.prepare(*record, atlas, at_label, true, stage.images(), stage.image_misses(),
+                              stage.image_generation());
                 if (layer.pending()) report.pending = true;
                 return true;
             };
@@ -791,9 +788,8 @@ bool VignetteSheet::prepare_ghost_label(const dashboard::Scene& scene, StageRend
     at_label.exact = false;
     at_label.scale = screen_scale * display_scale;
     at_label.image_scale = at_label.scale;
-    if (ghost_label_->prepare(*record, atlas, at_label, true, stage.images(), stage.image_misses(),
-                              stage.image_generation()) == PrepareOutcome::kEncoded)
-        ++stage.prepared;
+    ghost_label_->prepare(*record, atlas, at_label, true, stage.images(), stage.image_misses(),
+                          stage.image_generation());
     if (ghost_label_->pending()) report.pending = true;
     return true;
 }

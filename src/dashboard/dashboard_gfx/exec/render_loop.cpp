@@ -506,6 +506,10 @@ private:
         target.deferred_work = result && result->deferred_work;
         target.animating = scene_moves(frame, changed, target.last_pose_ms, pose_time);
         target.last_pose_ms = pose_time;
+        // Continuous drawing: the target still wants a redraw, its scene moves by itself (this loop
+        // redraws it without a new frame) or an image landed. A flat frame, sheet or docked page,
+        // is not continuous by itself: the viewer publishes one only when its scene changes, so
+        // the first frame after an idle flat one would be marked late for the user's pause.
         previous_continuous_ = target.needs_redraw || target.animating || reason == WakeReason::kLanded;
         const dashboard::RenderFrameStats stats = frame_stats(target, result, reason, marks, since_previous);
         if (result) {

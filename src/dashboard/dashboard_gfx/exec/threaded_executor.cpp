@@ -1,11 +1,7 @@
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
 
-#include <cstdio>
 #include <system_error>
 
-#include <fmt/format.h>
-
-#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
 #include "dashboard/dashboard_gfx/exec/render_loop.hpp"
@@ -51,9 +47,8 @@ std::unique_ptr<ThreadedExecutor> ThreadedExecutor::spawn(
             try {
                 RenderLoop::run(std::move(host), shared, std::move(wake), std::move(ids), std::move(pool), summary);
             } catch (...) {
+                // Reported here, once, when it happens; shutdown joins the thread without a word.
                 report_caught_panic(std::current_exception());
-                std::lock_guard guard(shared->lock);
-                shared->fatal = panic_payload_text(std::current_exception()).value_or("a failure without a text");
             }
             platform::end_gl_thread();
             {
@@ -209,12 +204,7 @@ void ThreadedExecutor::publish(TargetId window, PublishedFrame frame) {
         auto entry = shared_->mailboxes.find(window);
         if (entry != shared_->mailboxes.end()) mailbox = entry->second;
     }
-    if (!mailbox) {
-        // A frame for a window that was never added or was already removed: the viewer is out
-        // of step with the renderer, which is worth one line rather than silence.
-        log::line("dashboard_gfx", fmt::format("[render] publish for {} dropped: the window has no render target", debug_form(window)));
-        return;
-    }
+    if (!mailbox) return;  // a window never added or already removed: the frame goes unseen
     if (auto entry = windows_.find(window); entry != windows_.end() && entry->second) {
         const PixelSize size = client_size(*entry->second);
         resize_target(window, size.width, size.height);
@@ -283,12 +273,6 @@ void ThreadedExecutor::shutdown() {
     if (!thread_.joinable()) return;
     post({RenderCommand::Kind::kShutdown});
     thread_.join();
-    std::optional<std::string> fatal;
-    {
-        std::lock_guard guard(shared_->lock);
-        fatal = shared_->fatal;
-    }
-    if (fatal) log::line("dashboard_gfx", fmt::format("[render] the render thread had ended by a fatal error: {}", *fatal));
 }
 
 bool ThreadedExecutor::work_pending(TargetId window) {

@@ -50,8 +50,6 @@ struct RenderShared {
     std::uint32_t frames_posted = 0, updates_posted = 0, wakes = 0, commands_posted = 0;
     bool kick = false;
     bool wake_pending = false;
-    // Set by the render thread when it ended by a fatal error.
-    std::optional<std::string> fatal;
 
     // What the loop publishes for the frame thread after each cycle: the commands it has carried
     // out (by serial), the frames it has taken and drawn per window, whether a window's last frame

@@ -53,7 +53,7 @@ void GhostPanel::resize(std::array<std::uint32_t, 2> size) {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels_), GL_SRGB8_ALPHA8, static_cast<GLsizei>(width),
                    static_cast<GLsizei>(height));
-    label(GL_TEXTURE, texture_, "ghost texture");
+    label(GL_TEXTURE, texture_, "panel texture");  // made as every panel picture is
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);

@@ -75,7 +75,6 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
                                 stage.image_generation()) == PrepareOutcome::kEncoded) {
             const std::chrono::nanoseconds took = std::chrono::steady_clock::now() - started;
             ui_shell::perf_span_accumulate("flat.ops.build (off-thread)", took);
-            ++stage.prepared;
             ++stage.flat_builds;
             stage.flat_build_ms += std::chrono::duration<float, std::milli>(took).count();
         }

@@ -326,7 +326,6 @@ FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_co
             // The rasters' flat slots belong to the direct slot they were made under: a new one starts empty.
             raster_slots_.clear();
             raster_slots_used_ = 0;
-            prepared = 0;
             rebuilds = deferred = deferred_frame = flat_builds = 0;
             flat_build_ms = 0.0f;
             ++direct_generation_;

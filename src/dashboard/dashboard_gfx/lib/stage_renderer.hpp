@@ -253,7 +253,6 @@ private:
 
 public:
     // Preparation counters since the last frame report, zeroed when the slot is rebuilt.
-    std::uint64_t prepared = 0;
     std::uint32_t rebuilds = 0, deferred = 0, deferred_frame = 0, flat_builds = 0;
     float flat_build_ms = 0.0f;
     std::uint32_t lod_rasters = 0;  // picture-path panel rasters

@@ -45,7 +45,6 @@ void main() {
     float fade = uni.params2.y;
     float mode = uni.params2.w;
     vec2 s = uni.params.xy * 0.5;
-    vec4 sampled = texture(panel_tex, v_uv);
     float ring_d = panel_distance(abs(v_local));
     float ring_aa = max(fwidth(ring_d), 1e-5);
     vec2 l = mode < 0.0 ? abs(v_local) : vec2(abs(v_local.x), max(v_local.y, 0.0));
@@ -58,8 +57,10 @@ void main() {
         out_colour = vec4(uni.bg.rgb * a, a);
         return;
     }
-    vec4 c = sampled;
-    if (uni.ground.w >= 0.5) {
+    vec4 c;
+    if (uni.ground.w < 0.5) {
+        c = texture(panel_tex, v_uv);  // the ghost pane's glass; the mode is uniform, so is this branch
+    } else {
         // The skirt lies behind the body's top edge and shows only in the notches of its
         // rounded corners: drawn after the body and on a depth bias in front of it, it would
         // otherwise lay the dock ground over that edge.

@@ -82,7 +82,6 @@ StageReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, 
             flat_pending_ = flat_glyphs_pending_ || misses.size() > misses_before;
             if (flat_pending_) key.images = stage.image_generation(), key.landed = slot->atlas->landed();
             flat_key_ = key;
-            ++stage.prepared;
             report.flat_builds = 1;
         }
         // Glyphs still missing want another frame only while the ladder has rasters in flight: a

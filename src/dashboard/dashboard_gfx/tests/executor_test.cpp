@@ -210,8 +210,10 @@ TEST_F(Threaded, ATurningRingIsRedrawnByTheLoopAndLateFramesAreMarked) {
         EXPECT_EQ(drawn_since(kRoot), 0);  // a still sheet is not drawn again
     }
     executor->take_pending_events();
+    // A still sheet is published once and left: a frame long after it is not late.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
     executor->publish(kRoot, sheet(3));
-    ASSERT_TRUE(drawn_count(drawn + 1));
+    ASSERT_TRUE(state->wait_for([&] { return state->drawn.back() == std::pair{kRoot, std::uint64_t{3}}; }));
     executor->shutdown();
     EXPECT_EQ(packets_of(executor->take_pending_events()).lost, 0u);  // the frame before it was idle
 }
@@ -341,21 +343,22 @@ TEST_F(Threaded, ResizesCoalesceWhileTheLoopIsBusy) {
     EXPECT_EQ(state->resizes, want);
 }
 
-TEST_F(Threaded, UnknownTargetsAndAFatalRenderThreadEachLeaveALine) {
+TEST_F(Threaded, UnknownTargetsAndAFatalRenderThreadLeaveNoRenderLine) {
     testing::internal::CaptureStderr();
     executor->publish(TargetId{9}, sheet(1));
     executor->set_occluded(TargetId{9}, true);  // the loop stops on a window it has no target for
     test_support::wait_until([&] {
         std::lock_guard guard(executor->shared()->lock);
-        return static_cast<bool>(executor->shared()->fatal);
+        return executor->shared()->ended;
     });
     executor->shutdown();
     executor->shutdown();  // a second shutdown does nothing
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[render] publish for TargetId(9) dropped: the window has no render target\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("[render] the render thread had ended by a fatal error: no target TargetId(9) on this host\n"),
-              std::string::npos)
-        << err;
+    // The window is named once, by the panic: the drop is silent and the join wordless.
+    const std::size_t named = err.find("TargetId(9)");
+    ASSERT_NE(named, std::string::npos) << err;
+    EXPECT_NE(err.find("no target TargetId(9) on this host"), std::string::npos) << err;
+    EXPECT_EQ(err.find("TargetId(9)", named + 1), std::string::npos) << err;
     EXPECT_EQ(executor->superseded_frames(), 0u);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small list builders the viewer and its neighbours call every frame or on every command: footer
-// layout items, pose snapshots, indices by class, label widths, the per-panel record references
-// of a scene, a dashboard's pane paths and the pane labels.
+// layout items, pose snapshots, the key of a scene's panel record, a dashboard's pane paths and
+// the pane labels.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -47,8 +47,7 @@ struct PoseSnapshot {
 std::vector<PoseSnapshot> pose_snapshot(std::span<const dashboard::Pose> poses, std::span<const std::uint64_t> ids,
                                         std::size_t lo, std::size_t hi);
 
-// A scene's record reference: the panel key (two words), the record and its generation. The
-// layers keep the records alive while the scene frame is in use.
+// The key of a scene's panel record: the panel id and the layer (`ViewerFrame::panel_records`).
 struct RecordKey {
     std::uint64_t first = 0, second = 0;
     bool operator==(const RecordKey&) const = default;

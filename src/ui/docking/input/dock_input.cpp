@@ -193,7 +193,8 @@ bool Dock::drag_move(float x, float y, FontSystem& fonts) {
         const Capture was = *capture_;
         capture_.reset();
         carry_ = std::move(out.payload);
-        drag_ = Drag{Phase::kTornOff, was.id, was.press, at, 0, distance(was.press, at) >= 4.0f};
+        drag_ = Drag{Phase::kTornOff, was.id, was.press, at};
+        drag_->moved = distance(was.press, at) >= drag_->threshold;
         update_indicator();
         return true;
     }
