@@ -56,12 +56,14 @@ void DataExchange::set_tab_work(std::shared_ptr<TabWork> work) {
     full_due_ = true;
 }
 
-void DataExchange::unindex(KnownPanel& known) {
+void DataExchange::unindex(PanelId id, KnownPanel& known) {
+    // A tab carried to another panel may be indexed there already: only this panel's entries go.
     for (const KnownTab& tab : known.tabs) {
-        where_.erase(tab.tab);
+        if (const auto at = where_.find(tab.tab); at != where_.end() && at->second.panel == id) where_.erase(at);
         const auto keyed = by_key_.find(tab.key);
         if (keyed == by_key_.end()) continue;
-        std::erase(keyed->second, tab.tab);
+        if (const auto one = std::ranges::find(keyed->second, tab.tab); one != keyed->second.end())
+            keyed->second.erase(one);
         if (!keyed->second.empty()) continue;
         by_key_.erase(keyed);
         left_.insert(tab.key);
@@ -178,7 +180,7 @@ std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
             known.generation = generation;
             std::unordered_set<const DvTab*> before;
             for (const KnownTab& tab : known.tabs) before.insert(tab.tab);
-            unindex(known);
+            unindex(panel.id, known);
             index(panel.id, known);
             // The panels shown and the tabs new to them are served; the others only when they owe.
             for (std::size_t index = 0; index < known.tabs.size(); ++index) {
@@ -197,7 +199,7 @@ std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
             ++at;
             continue;
         }
-        unindex(at->second);
+        unindex(at->first, at->second);
         at = known_.erase(at);
     }
 

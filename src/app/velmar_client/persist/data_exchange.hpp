@@ -105,7 +105,7 @@ private:
     // Finds the panels' tabs again where needed and gathers this pump's tabs to serve.
     std::vector<std::vector<DashboardTabRef>> gather(std::span<const std::span<dashboard_view::Panel>> windows,
                                                      std::span<const PanelId> priority);
-    void unindex(KnownPanel& known);
+    void unindex(PanelId id, KnownPanel& known);
     void index(PanelId id, KnownPanel& known);
     bool present(std::string_view key) const { return by_key_.contains(key) || lent_keys_.contains(key); }
     std::vector<DashboardTabRef> whole_window(std::size_t window) const;
@@ -122,7 +122,8 @@ private:
     std::unordered_map<PanelId, KnownPanel> known_;
     std::vector<KnownPanel> lent_;  // this pump's lent panels (the browser's previews), found every pump
     std::unordered_map<const DvTab*, Where> where_;  // indexed tabs on our work list
-    std::unordered_map<std::string, std::vector<const DvTab*>, KeyHash, std::equal_to<>> by_key_;  // indexed tabs
+    // The indexed tabs by key, once for each panel that lists them.
+    std::unordered_map<std::string, std::vector<const DvTab*>, KeyHash, std::equal_to<>> by_key_;
     std::unordered_set<std::string, KeyHash, std::equal_to<>> lent_keys_;  // the lent panels' tabs' keys
     std::unordered_set<std::string, KeyHash, std::equal_to<>> left_;  // keys whose last tab left
     std::unordered_set<const DvTab*> owing_;      // served last pump and still owed something
