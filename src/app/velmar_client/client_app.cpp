@@ -197,7 +197,8 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
                                                           [&app] {
                                                               if (waker_of(app))
                                                                   waker_of(app).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
-                                                          }},
+                                                          },
+                                                      .work = tab_work_},
                                               .pool = worker_pool_of(app)};
         register_pane_kinds(*kinds_, data_views,
                             hub_of(app) ? hub_slot::hub_component_factory(*hub_of(app), icons,
@@ -400,6 +401,7 @@ void ClientApp::start_persistence() {
         persist_drive_->exchange_with(std::move(data), true);
     }
     // Tabs that follow a feed follow it on the wire slot's feed, offline or live.
+    persist_drive_->use_tab_work(tab_work_);
     persist_drive_->feed_with(std::make_unique<CurrentWireFeedHost>([app = app_.get()] { return wire_of(*app).get(); }));
     // The live arm's people come from the backend's user directory.
     if (!live_of(*app_)) persist_drive_->deliver_people(offline_user_source(users_of(*app_).get()), users_of(*app_).get());

@@ -21,6 +21,7 @@
 #include "app/velmar_client/frame/loop_observer.hpp"
 #include "app/velmar_client/shared/font_warmup.hpp"
 #include "app/velmar_client/cards/client_input.hpp"
+#include "app/velmar_client/dvtab/tab_work.hpp"
 #include "app/velmar_client/frame/client_frames.hpp"
 #include "dashboard/dashboard_view/viewer/viewer_settings.hpp"
 #include "base/clock.hpp"
@@ -114,6 +115,8 @@ private:
     AppHolder app_;
     std::shared_ptr<tabpane::KindRegistry> kinds_ = std::make_shared<tabpane::KindRegistry>();  // filled at init
     tabpane::NewTabFactory new_tab_;  // the tab strips' "+", from init on
+    // Where the dashboards' data-view tabs note their work for the data exchange.
+    std::shared_ptr<TabWork> tab_work_ = std::make_shared<TabWork>();
     std::unique_ptr<AppFrame> frame_loop_;  // from init on
     std::shared_ptr<platform::FontSystem> font_system_;
     std::shared_ptr<StageRender> renderer_;  // the viewers hold it too; it goes after the App

@@ -42,6 +42,13 @@ public:
     void forget_view(std::string_view request_key);
     void flush_unfollows(FeedHost& feed);
 
+    // The request keys an answer, an event or a feed update waits under until `deliver`.
+    template <typename Visit>
+    void visit_waiting(Visit&& visit) const {
+        for (const auto& entry : inboxes_) visit(std::string_view(entry.first));
+    }
+    bool has_waiting() const { return !inboxes_.empty(); }
+
     std::uint64_t forwarded() const { return forwarded_; }
     std::uint32_t unrouted() const { return unrouted_; }
     std::uint32_t refused() const { return refused_; }

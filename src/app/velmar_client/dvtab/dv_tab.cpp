@@ -89,7 +89,9 @@ DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices service
     sheet_.set_feed_catalogue(services_.feed_catalogue);
 }
 
-DvTab::~DvTab() = default;
+DvTab::~DvTab() {
+    if (services_.work) services_.work->forget(this);
+}
 
 std::unique_ptr<DvTab> DvTab::open(std::string instance_id, std::string type_id, std::optional<std::string> config,
                                    DvTabServices services, ui_paint::FontSystem& fonts) {
@@ -112,6 +114,7 @@ void DvTab::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     pane_.set_off_thread(pool_ != nullptr);
     requested_.reset();
     in_flight_serial_.reset();
+    fit_out_ = reprojection_out_ = false;  // the old pool's jobs land where nobody reads
     // The answer already shown is built again on the new path, so a late build of the old one
     // cannot land after it.
     queue_build();
@@ -130,6 +133,7 @@ void DvTab::detach_pool() {
     pane_.set_off_thread(false);
     requested_.reset();
     in_flight_serial_.reset();
+    fit_out_ = reprojection_out_ = false;  // the old pool's jobs land where nobody reads
     queue_build();
 }
 
@@ -160,6 +164,7 @@ void DvTab::follow_awaited_spec(const dataview_pane::FeedSnapshot& snapshot) {
 }
 
 void DvTab::queue_build() {
+    note_work();
     note_new_spec();
     const dataview_pane::FeedSnapshot snapshot = dataview_tab::feed_snapshot(adapter_);
     generation_seen_ = snapshot.data_generation;
@@ -229,19 +234,26 @@ bool DvTab::pump_feed(dataview_feed::DataViewHub& hub) {
 bool DvTab::submit_fit() {
     if (!pool_) return false;
     const std::string& key = adapter_.request_key();
+    bool fit_sent = false, reprojection_sent = false;
     if (std::optional<dataview_pane::DataViewPane::PaneFit> fit = pane_.pending_fit()) {
         const std::uint64_t font = services_.look ? services_.look->font : 0;
         const platform::FontPair pair = font_pair(font);
         submit_fit_job(*pool_, key, FitJob{fit->table, std::move(fit->request), pair}, fits_);
+        fit_sent = fit_out_ = true;
     }
-    if (std::optional<table::ReprojectionRequest> request = pane_.pending_reprojection())
+    if (std::optional<table::ReprojectionRequest> request = pane_.pending_reprojection()) {
         submit_reproject_job(*pool_, key, std::move(*request), reprojections_);
+        reprojection_sent = reprojection_out_ = true;
+    }
     bool changed = false;
+    // A landing taken here is the newest posted; one sent in this call is still out.
     if (std::optional<FitLanding> fitted = fits_->take()) {
+        fit_out_ = fit_sent;
         if (pane_.apply_fit(fitted->table, fitted->widths)) changed = true;
         else ui_shell::perf_mark_count("fit.rejected (frame thread)", 1);  // the rows moved on meanwhile
     }
     if (std::optional<ReprojectLanding> landed = reprojections_->take()) {
+        reprojection_out_ = reprojection_sent;
         // A failed job leaves the tree table to resolve the toggle on the frame thread.
         if (!landed->result) {
             pane_.release_if_current(landed->request);
@@ -327,6 +339,10 @@ std::uint64_t DvTab::queued_work() const {
            (in_flight_serial_ ? 1 : 0);
 }
 
+bool DvTab::owes_landing() const {
+    return in_flight_serial_.has_value() || capture_pending_.has_value() || fit_out_ || reprojection_out_;
+}
+
 bool DvTab::rows_owed() const {
     return (!adapter_.following() && adapter_.published().requesting) || in_flight_serial_.has_value();
 }
@@ -374,6 +390,7 @@ std::uint8_t DvTab::cursor_at(tabpane::Point at) {
 }
 
 bool DvTab::open_configure(bool follow) {
+    note_work();
     sheet_.open_configure(pane_, adapter_, *fonts_, follow);
     return sheet_.open();
 }
@@ -441,6 +458,8 @@ void DvTab::apply_look() {
 }
 
 void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, const table::TablePalette& palette) {
+    // A tab in view is served every pump: its sheet's look-ups and its fits come from drawing it.
+    note_work();
     pane_.rect = {0.0f, 0.0f, rect_.width, rect_.height};
     apply_look();
     sync_clock();
@@ -516,16 +535,21 @@ void DvTab::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Rect& area, u
 // --- Input -----------------------------------------------------------------------------------
 
 bool DvTab::wheel(tabpane::Point at, float delta, bool zoom_modifier) {
+    note_work();
     return sheet_.wheel(pane_, to_target(at), delta, zoom_modifier);
 }
 
-bool DvTab::wheel_sideways(tabpane::Point at, float lines) { return sheet_.wheel_sideways(pane_, to_target(at), lines); }
+bool DvTab::wheel_sideways(tabpane::Point at, float lines) {
+    note_work();
+    return sheet_.wheel_sideways(pane_, to_target(at), lines);
+}
 
 void DvTab::sync_clock() {
     if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(std::max<std::int64_t>(services_.clock_ms(), 0));
 }
 
 tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
+    note_work();
     sync_clock();
     if (at.x <= -10000.0f && at.y <= -10000.0f) {
         const bool left = sheet_.leave(pane_);
@@ -539,6 +563,7 @@ tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
 }
 
 bool DvTab::press(tabpane::Point at, std::uint32_t buttons_and_modifiers) {
+    note_work();
     sync_clock();
     const bool secondary = (buttons_and_modifiers & kSecondaryPress) != 0;
     menu_press_ = pane_.actions_menu().open;
@@ -548,6 +573,7 @@ bool DvTab::press(tabpane::Point at, std::uint32_t buttons_and_modifiers) {
 }
 
 bool DvTab::release() {
+    note_work();
     sync_clock();
     menu_press_ = false;
     PaneSheet::Outcome outcome = sheet_.release(pane_, adapter_, *fonts_);
@@ -557,12 +583,14 @@ bool DvTab::release() {
 }
 
 bool DvTab::drag_move(tabpane::Point at) {
+    note_work();
     sync_clock();
     if (at.x <= -10000.0f && at.y <= -10000.0f) return sheet_.leave(pane_);
     return sheet_.move(pane_, to_target(at));
 }
 
 bool DvTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
+    note_work();
     sync_clock();
     const std::uint64_t filter_before = pane_.filter_revision();
     PaneSheet::Outcome outcome = sheet_.key(pane_, adapter_, event);
@@ -637,6 +665,7 @@ tabpane::SavedHalf DvTab::personal_half() const {
     // the save gets what the cache holds, and the landing moves the signature so it asks again.
     if (capture_pending_ != signature) {
         capture_pending_ = signature;
+        note_work();
         submit_capture_job(*pool_, adapter_.request_key(), CaptureJob{signature, state()}, captures_);
     }
     return personal_texts_.answer();
@@ -666,6 +695,7 @@ bool DvTab::land_capture() {
 
 void DvTab::restore_personal(tabpane::SavedHalf personal) {
     if (!personal) return;
+    note_work();
     perf_timed("dvtab.personal.restore", [&] {
         std::optional<dataview_pane::RestoredPersonal> restored = dataview_pane::read_personal(*personal);
         if (!restored) return;
@@ -677,6 +707,7 @@ void DvTab::restore_personal(tabpane::SavedHalf personal) {
 
 void DvTab::adopt_foreign(tabpane::SavedHalf personal, std::uint64_t) {
     if (!personal) return;
+    note_work();
     const dataview::DataViewSpec* spec = adapter_.current_spec() ? &*adapter_.current_spec() : nullptr;
     std::optional<dataview::DataViewViewState> state =
         dataview_pane::translate_foreign_personal(*personal, spec, instance_id_);

@@ -26,6 +26,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
+#include "app/velmar_client/dvtab/tab_work.hpp"
 #include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "app/velmar_client/slots/dataview_visitors.hpp"
 #include "dataview/dataview_feed/feed_adapter.hpp"
@@ -65,6 +66,9 @@ struct DvTabServices {
     // asks for its look-ups as it is drawn), which no input or reply may be about to run.
     // Empty: the host pumps on its own.
     std::function<void()> wake_pump;
+    // Where the tab notes that it has work for the data exchange; none: the exchange polls it
+    // every pump.
+    std::shared_ptr<TabWork> work;
 };
 
 // The system clipboard holds a data-view configuration (read quietly): the App's
@@ -137,6 +141,11 @@ public:
     // or the build of an answer has not landed. A followed feed owes nothing until it fires.
     bool rows_owed() const;
     bool on_pool() const { return pool_ != nullptr; }
+    // A job of the tab's (a build, a column fit, a re-projection, a personal capture) has not
+    // landed yet: the exchange keeps serving the tab until it has.
+    bool owes_landing() const;
+    // The work list the tab notes itself on; none: it notes nowhere and must be polled.
+    const TabWork* work_list() const { return services_.work.get(); }
 
     // --- Configuration ----------------------------------------------------------------------
     // The user gave the tab a new source: the configuration kept from opening is dropped.
@@ -283,6 +292,9 @@ private:
     // The open sheet is laid out in the window's coordinates, the pane in its own.
     ui_paint::Point to_target(tabpane::Point at) const { return sheet_.open() ? ui_paint::Point{at.x, at.y} : to_pane(at); }
     void take_outcome(PaneSheet::Outcome outcome);
+    void note_work() const {
+        if (services_.work) services_.work->note(this);
+    }
     bool submit_fit();
     bool land_capture();
 
@@ -322,6 +334,9 @@ private:
     std::optional<std::uint64_t> awaited_after_data_;
     std::shared_ptr<FitBox> fits_ = std::make_shared<FitBox>();
     std::shared_ptr<ReprojectionBox> reprojections_ = std::make_shared<ReprojectionBox>();
+    // A column fit, a re-projection handed to the pool and not landed yet.
+    bool fit_out_ = false;
+    bool reprojection_out_ = false;
     // With a pool the personal text is written by a "capture" job; a save meanwhile gets what the
     // cache holds. The signature of the job in flight, so a pane at rest submits one.
     std::shared_ptr<CaptureBox> captures_ = std::make_shared<CaptureBox>();

@@ -60,7 +60,8 @@ TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dat
 }
 
 TabServeResult serve_dashboard_tabs(std::span<const DashboardTabRef> tabs, dataview_feed::DataViewHub& hub,
-                                    velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed) {
+                                    velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed,
+                                    const std::function<std::vector<DashboardTabRef>()>& whole) {
     TabServeResult out;
     for (const DashboardTabRef& ref : tabs) {
         hub.drain_commands(arm, ref.tab->adapter());
@@ -93,11 +94,13 @@ TabServeResult serve_dashboard_tabs(std::span<const DashboardTabRef> tabs, datav
             out.asks.push_back(std::move(ask));
         }
     }
-    if (refresh_all || !refresh_panels.empty())
-        for (const DashboardTabRef& ref : tabs) {
+    if (refresh_all || !refresh_panels.empty()) {
+        const std::vector<DashboardTabRef> everyone = whole ? whole() : std::vector<DashboardTabRef>{};
+        for (const DashboardTabRef& ref : whole ? std::span<const DashboardTabRef>(everyone) : tabs) {
             if (!refresh_all && !refresh_panels.contains(ref.panel->id)) continue;
             if (refresh(*ref.tab)) ref.panel->dirty = out.changed = true;
         }
+    }
     return out;
 }
 

@@ -59,8 +59,10 @@ void collect_dashboard_tabs(std::span<dashboard_view::Panel> panels, std::vector
 // host, the tabs' follows and unfollows reach it and its fires reach the tabs that follow them.
 TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dataview_feed::DataViewHub& hub,
                                     velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed = nullptr);
-// The same pump over tabs collected in this pump.
+// The same pump over tabs collected in this pump. `whole`, when given, lists every tab of the
+// window that `tabs` are some of: a refresh of the dashboard or of all reaches those too.
 TabServeResult serve_dashboard_tabs(std::span<const DashboardTabRef> tabs, dataview_feed::DataViewHub& hub,
-                                    velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed = nullptr);
+                                    velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed = nullptr,
+                                    const std::function<std::vector<DashboardTabRef>()>& whole = {});
 
 }  // namespace velmar::velmar_client

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -210,7 +211,13 @@ public:
     // Unforced (the pump's): at most one walk a quarter second, unmoved panels and panels in a
     // gesture passed over, the fork gate asked. Forced (before a command or a flow): every panel,
     // gestures ended, personal halves written inline.
+    // An unforced walk reads the revision of the panels that may have moved: those shown (the
+    // docked one, every satellite's), those never walked, those noted active since the last walk,
+    // and a share of the others in turn, so that each is read again within a few seconds.
     void reconcile_all(const Stage& stage, bool force);
+    // The panel's content took something since the last walk (its tabs were served data, were
+    // drawn or took input): the next unforced walk reads its revision.
+    void note_panel_active(PanelId panel) { active_panels_.insert(panel); }
     void hand_off_record(bool wake);
 
     // --- unsaved state -------------------------------------------------------------------------
@@ -324,7 +331,11 @@ private:
     // The home, switch or visit flow itself, once it has drained; true when it was carried out.
     bool carry_out_flow();
     void save_record(PanelId panel, PanelRecord& record);
-    bool reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked);
+    // `due` tells an unforced walk which panels to read; a forced one reads all.
+    bool reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked,
+                          const std::function<bool(const StagePanel&)>& due);
+    // What the walk's tail derives its lists from, hashed: the same key needs no new lists.
+    std::uint64_t tail_key(const Stage& stage) const;
     void rebuild_lists(const Stage& stage);
     void release_panel(PanelId panel);
     PanelId place_placeholder(const StoredDocId& id, const dashboard_persist::DashboardError& error,
@@ -448,6 +459,9 @@ private:
     std::set<PanelId> revision_warned_;
     std::set<PanelId> held_panels_;
     std::optional<std::chrono::steady_clock::time_point> last_walk_, walk_due_, last_handoff_;
+    std::unordered_set<PanelId> active_panels_;  // noted since the last walk
+    std::size_t walk_cursor_ = 0;                // where the next unforced walk's share of panels starts
+    std::optional<std::uint64_t> walked_tail_;   // the tail key of the last walk's lists
     std::uint64_t next_token_ = 1;
 
     RecordWriter writer_;  // last: joined first, after it wrote what was pending

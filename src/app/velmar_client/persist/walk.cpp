@@ -2,6 +2,7 @@
 // the user's personal values into the workspace record, rebuilds its lists and hands it to the
 // record writer.
 #include <algorithm>
+#include <bit>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr auto kWalkPeriod = std::chrono::milliseconds(250);
 constexpr auto kHandoffPeriod = std::chrono::milliseconds(1000);
+// The panels nobody looks at that an unforced walk reads in turn: a desk of thousands of
+// dashboards reads each again within a few seconds, and a walk costs the panels in view.
+constexpr std::size_t kWalkShare = 256;
 
 template <class F>
 void for_each_panel(const Stage& stage, F&& visit) {
@@ -28,17 +32,94 @@ void for_each_panel(const Stage& stage, F&& visit) {
         for (StagePanel* panel : satellite.panels) visit(*panel);
 }
 
+// A 64-bit mix of the walk's tail inputs (a change check, not a checksum anyone keeps).
+struct TailHash {
+    std::uint64_t value = 0x9e3779b97f4a7c15ull;
+    void add(std::uint64_t word) {
+        word += 0x9e3779b97f4a7c15ull;
+        word = (word ^ (word >> 30)) * 0xbf58476d1ce4e5b9ull;
+        word = (word ^ (word >> 27)) * 0x94d049bb133111ebull;
+        value = std::rotl(value, 5) ^ (word ^ (word >> 31));
+    }
+    void add(std::string_view text) { add(std::hash<std::string_view>{}(text)); }
+    void add(const WindowFrame& frame) {
+        for (const float part : {frame.x, frame.y, frame.w, frame.h}) add(std::bit_cast<std::uint32_t>(part));
+    }
+    void add(const dp::VersionRef& pin) { add(pin.pinned ? std::uint64_t{*pin.pinned} + 1 : 0); }
+};
+
 }  // namespace
+
+std::uint64_t PersistHost::tail_key(const Stage& stage) const {
+    TailHash key;
+    key.add(generation_);
+    key.add(records_.size());
+    key.add(scratch_records_.size());
+    key.add(placeholders_.size());
+    key.add(stage.main.grid ? 1 : 0);
+    key.add(stage.main.docked ? *stage.main.docked + 1 : 0);
+    key.add(pending_selection_ ? *pending_selection_ : std::string_view("-"));
+    const auto add_window = [&](const StageWindow& window) {
+        key.add(window.panels.size());
+        key.add(window.frame);
+        for (const StagePanel* panel : window.panels) {
+            key.add(panel->id());
+            key.add(panel->caption());
+            const auto record = records_.find(panel->id());
+            key.add(record == records_.end() ? std::string_view("-") : record->second.doc_id ? *record->second.doc_id : std::string_view("+"));
+        }
+    };
+    add_window(stage.main);
+    for (const StageWindow& satellite : stage.satellites) add_window(satellite);
+    for (const auto& [panel, frame] : placed_away_) {
+        key.add(panel);
+        key.add(frame);
+    }
+    for (const PendingOpen& pending : pending_opens_) {
+        key.add(pending.id);
+        key.add(pending.pin);
+        key.add(pending.satellite ? 1 : 0);
+        if (pending.satellite) key.add(*pending.satellite);
+    }
+    key.add(workspace_.open.size());
+    for (const dp::OpenRef& ref : workspace_.open) key.add(ref.id);
+    key.add(workspace_.satellites.size());
+    for (const dp::SatelliteRef& ref : workspace_.satellites) key.add(ref.open.id);
+    key.add(workspace_.selected ? *workspace_.selected : std::string_view("-"));
+    key.add(workspace_.grid ? 1 : 0);
+    return key.value;
+}
 
 void PersistHost::reconcile_all(const Stage& stage, bool force) {
     if (!booted_) return;
     const auto instant = now();
+    // What an unforced walk reads: the panels shown, those never walked and those noted active.
+    std::unordered_set<PanelId> shown;
+    std::size_t total = stage.main.panels.size();
+    if (stage.main.docked && *stage.main.docked < stage.main.panels.size())
+        shown.insert(stage.main.panels[*stage.main.docked]->id());
+    for (const StageWindow& satellite : stage.satellites) {
+        total += satellite.panels.size();
+        for (const StagePanel* panel : satellite.panels) shown.insert(panel->id());
+    }
+    // The others are read in turn, a share a walk; a probe between walks reads what the next
+    // walk will.
+    const std::size_t share_begin = total == 0 ? 0 : walk_cursor_ % total;
+    const std::size_t share = std::min(kWalkShare, total);
+    std::size_t ordinal = 0;
+    const auto due = [&](const StagePanel& panel) {
+        const std::size_t at = ordinal++;
+        const PanelId id = panel.id();
+        return force || shown.contains(id) || active_panels_.contains(id) || !walked_revisions_.contains(id) ||
+               (at + total - share_begin) % total < share;
+    };
     if (!force && last_walk_ && instant - *last_walk_ < kWalkPeriod) {
-        // Throttled: one revision probe per panel at most, and a deadline when one moved.
+        // Throttled: one revision probe per panel the next walk reads at most, and a deadline
+        // when one moved.
         if (walk_due_) return;
         bool moved = false;
         for_each_panel(stage, [&](StagePanel& panel) {
-            if (moved || placeholders_.contains(panel.id())) return;
+            if (!due(panel) || moved || placeholders_.contains(panel.id())) return;
             const auto revision = panel.revision();
             if (!revision) return;
             const auto walked = walked_revisions_.find(panel.id());
@@ -49,6 +130,26 @@ void PersistHost::reconcile_all(const Stage& stage, bool force) {
     }
     walk_due_.reset();
     last_walk_ = instant;
+
+    walk_cursor_ = total == 0 ? 0 : (share_begin + share) % total;
+
+    std::set<PanelId> walked;
+    bool changed = reconcile_panels(stage.main, force, walked, due);
+    for (const StageWindow& satellite : stage.satellites) changed |= reconcile_panels(satellite, force, walked, due);
+    active_panels_.clear();
+    const auto tail_start = std::chrono::steady_clock::now();
+    ui_shell::perf_mark_count("reconcile.walked", walked.size());
+    ui_shell::perf_mark_count("reconcile.skipped", total > walked.size() ? total - walked.size() : 0);
+
+    // The lists follow the panels: while neither they nor what the lists are made of moved, the
+    // lists made last stand. The key is read before the tail, so the walk after a change makes
+    // them once more and finds nothing to change.
+    const std::uint64_t key = tail_key(stage);
+    if (!changed && walked_tail_ == key) {
+        ui_shell::perf_span_accumulate("reconcile.tail", std::chrono::steady_clock::now() - tail_start);
+        perf_timed("reconcile.record_write", [&] { hand_off_record(false); });
+        return;
+    }
 
     std::set<PanelId> live;
     for_each_panel(stage, [&](StagePanel& panel) { live.insert(panel.id()); });
@@ -65,13 +166,6 @@ void PersistHost::reconcile_all(const Stage& stage, bool force) {
         record_dirty_ = true;
         at = placeholders_.erase(at);
     }
-
-    std::set<PanelId> walked;
-    bool changed = reconcile_panels(stage.main, force, walked);
-    for (const StageWindow& satellite : stage.satellites) changed |= reconcile_panels(satellite, force, walked);
-    const auto tail_start = std::chrono::steady_clock::now();
-    ui_shell::perf_mark_count("reconcile.walked", walked.size());
-    ui_shell::perf_mark_count("reconcile.skipped", live.size() > walked.size() ? live.size() - walked.size() : 0);
 
     const std::size_t before = records_.size() + scratch_records_.size();
     std::erase_if(records_, [&](const auto& entry) { return !kept(entry.first); });
@@ -95,14 +189,17 @@ void PersistHost::reconcile_all(const Stage& stage, bool force) {
         for (StagePanel* panel : satellite.panels) satellite_frames_[panel->id()] = satellite.frame;
     satellite_frames_.insert(placed_away_.begin(), placed_away_.end());
     rebuild_lists(stage);
+    walked_tail_ = key;
     ui_shell::perf_span_accumulate("reconcile.tail", std::chrono::steady_clock::now() - tail_start);
     perf_timed("reconcile.record_write", [&] { hand_off_record(false); });
 }
 
-bool PersistHost::reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked) {
+bool PersistHost::reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked,
+                                   const std::function<bool(const StagePanel&)>& due) {
     bool changed = false;
     for (StagePanel* panel : window.panels) {
         const PanelId id = panel->id();
+        if (!due(*panel)) continue;
         // A panel whose reload retired it waits for the viewer to close it: no scratch record.
         if (placeholders_.contains(id) || reloading_.contains(id)) continue;
         if (panel->in_gesture()) {

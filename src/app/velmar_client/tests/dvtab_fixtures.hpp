@@ -156,13 +156,17 @@ ListedDashboard::Tabs tabs_of(Entries&&... entries) {
     return tabs;
 }
 
-// One dashboard a tab id, each a single pane holding the offline position view under that id.
-inline std::vector<dashboard_view::Panel> position_dashboards(std::initializer_list<const char*> tab_ids) {
+// One dashboard a tab id, each a single pane holding the offline position view under that id;
+// with `work`, the tabs note their work on it.
+inline std::vector<dashboard_view::Panel> position_dashboards(std::initializer_list<const char*> tab_ids,
+                                                              std::shared_ptr<TabWork> work = nullptr) {
     std::vector<dashboard_view::Panel> panels;
     for (const char* id : tab_ids) {
         ListedDashboard dashboard;
         ListedDashboard::Tabs tabs;
-        tabs.emplace_back("Positions", DvTab::open(id, "dataview.v1", positions_config(), served_services(),
+        DvTabServices services = served_services();
+        services.work = work;
+        tabs.emplace_back("Positions", DvTab::open(id, "dataview.v1", positions_config(), std::move(services),
                                                    ui_paint::testing_fonts::fonts()));
         dashboard.add_pane(std::move(tabs));
         panels.push_back(std::move(dashboard.panel));

@@ -50,6 +50,7 @@ void PersistDrive::exchange_with(std::unique_ptr<velmar_dataview::DataServiceArm
     data_arm_ = std::move(arm);
     if (data_arm_) exchange_.emplace(*data_arm_, in_process, say_);
     if (exchange_) exchange_->set_feed_host(feed_.get());
+    if (exchange_ && tab_work_) exchange_->set_tab_work(tab_work_);
 }
 
 void PersistDrive::exchange_with(velmar_dataview::DataServiceArm& arm, bool in_process) {
@@ -57,6 +58,12 @@ void PersistDrive::exchange_with(velmar_dataview::DataServiceArm& arm, bool in_p
     data_arm_.reset();
     exchange_.emplace(arm, in_process, say_);
     exchange_->set_feed_host(feed_.get());
+    if (tab_work_) exchange_->set_tab_work(tab_work_);
+}
+
+void PersistDrive::use_tab_work(std::shared_ptr<TabWork> work) {
+    tab_work_ = std::move(work);
+    if (exchange_) exchange_->set_tab_work(tab_work_);
 }
 
 void PersistDrive::feed_with(std::unique_ptr<dataview_feed::FeedHost> feed) {
@@ -99,6 +106,8 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
         ++lent;
     }
     host_.set_data_pending(step.pending);
+    // What the served tabs took may have moved their panels' revisions: the walk reads those.
+    for (const PanelId panel : step.served) host_.note_panel_active(panel);
     rows_owed_ = step.rows_owed;
     turn.tab_asks = std::move(step.asks);
     return step.changed;

@@ -86,6 +86,9 @@ public:
     const DataExchange* exchange() const { return exchange_ ? &*exchange_ : nullptr; }
     // The feed host the tabs' followed feeds go to, kept across a change of data arm.
     void feed_with(std::unique_ptr<dataview_feed::FeedHost> feed);
+    // The list the dashboards' data-view tabs note their work on: the exchange serves those tabs
+    // only, not every tab a pump.
+    void use_tab_work(std::shared_ptr<TabWork> work);
 
     // The people the host's rows and the panes name, from this source from now on (the offline arm).
     void deliver_people(std::unique_ptr<identity::MockUsers> source, DemoUsers* people);
@@ -148,6 +151,7 @@ private:
     std::optional<DirectoryDelivery> delivery_;
     std::unique_ptr<velmar_dataview::DataServiceArm> data_arm_;
     std::unique_ptr<dataview_feed::FeedHost> feed_;
+    std::shared_ptr<TabWork> tab_work_;
     std::optional<DataExchange> exchange_;  // after the arm and the feed host it serves from
     bool people_busy_ = false;  // the user source still has answers on their way
     bool rows_owed_ = false;

@@ -1,6 +1,7 @@
 // The host's data exchange: every dashboard's data-view tabs are served through one hub, the
 // shown dashboard's requests first; a tab that left has its lane retired once no gesture is
-// under way; an in-process service that still owes a tab keeps the host busy.
+// under way; an in-process service that still owes a tab keeps the host busy. With a work list,
+// a settled pump serves only the shown dashboard's tabs and those that noted work.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,6 +105,40 @@ TEST_F(DataExchangeTest, ALaneIsRetiredOnceItsTabLeftAndNoGestureRuns) {
     EXPECT_EQ(lines_, std::vector<std::string>{"[persist] data view " + left + " went with its tab -- lane retired"});
     exchange(true);
     EXPECT_EQ(lines_.size(), 1u) << "retired once";
+}
+
+TEST_F(DataExchangeTest, WithAWorkListAPumpServesOnlyTheTabsThatHaveWork) {
+    const auto work = std::make_shared<TabWork>();
+    panels_ = testing_dvtab::position_dashboards({"t-a", "t-b", "t-c"}, work);
+    exchange_.set_tab_work(work);
+    ExchangeStep step = exchange(true);
+    EXPECT_EQ(exchange_.served_last(), 3u) << "new tabs are served";
+    for (int pump = 0; pump < 12 && step.pending; ++pump) step = exchange(true);
+    ASSERT_FALSE(step.pending);
+    EXPECT_TRUE(answered("t-a") && answered("t-b") && answered("t-c"));
+    exchange(true);
+    EXPECT_EQ(exchange_.served_last(), 0u) << "settled tabs off screen are left alone";
+    exchange(true, {panels_[2].id});
+    EXPECT_EQ(exchange_.served_last(), 1u) << "the shown dashboard is served every pump";
+
+    // A tab asked again notes itself: it alone is served, and its request goes out.
+    const std::size_t asked = arm_.asked.size();
+    visit_panel_dvtab(panels_, panels_[1].id, "t-b", [](DvTab& tab) {
+        tab.adapter().submit();
+        tab.reprime();
+    });
+    step = exchange(true);
+    EXPECT_EQ(exchange_.served_last(), 1u);
+    ASSERT_EQ(arm_.asked.size(), asked + 1);
+    EXPECT_EQ(arm_.asked.back(), lane_of("t-b"));
+    for (int pump = 0; pump < 12 && step.pending; ++pump) step = exchange(true);
+    EXPECT_TRUE(answered("t-b"));
+
+    // A dashboard that closes takes its tab off the list, and its lane is retired.
+    const std::string gone = lane_of("t-a");
+    panels_.erase(panels_.begin());
+    exchange(true);
+    EXPECT_EQ(arm_.cancelled, std::vector<std::string>{gone});
 }
 
 // A tab that follows a feed follows it on the offline wire feed, shows its fires, and lets it go

@@ -42,5 +42,29 @@ TEST_F(PersistHostTest, ThePumpsWalkDescribesOnlyThePanelsThatMoved) {
     EXPECT_EQ(views(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2] + 1}));
 }
 
+// Among many dashboards an unforced walk reads the panels noted active at once and the others a
+// share a walk, in turn: a change nobody looks at is still reached within a few walks.
+TEST_F(PersistHostTest, AmongManyPanelsAWalkReadsTheActiveOnesAndTheRestInTurn) {
+    boot();
+    std::vector<PanelId> ids;
+    for (int count = 0; count < 600; ++count)
+        ids.push_back(stage_.place_text(TextPlacement{.caption = "t" + std::to_string(count)}).first);
+    const auto walk = [&] {
+        later(250);
+        host_->reconcile_all(stage_.stage(), false);
+    };
+    walk();  // every new panel is read
+    const PanelId active = ids[100], aside = ids[599];
+    EXPECT_EQ(stage_.panel(aside).views_built, 1);
+    stage_.panel(active).drag_root_divider(0.3f);
+    stage_.panel(aside).drag_root_divider(0.3f);
+    host_->note_panel_active(active);
+    walk();
+    EXPECT_EQ(stage_.panel(active).views_built, 2) << "a panel noted active is read at the next walk";
+    EXPECT_EQ(stage_.panel(aside).views_built, 1) << "outside this walk's share";
+    walk();
+    EXPECT_EQ(stage_.panel(aside).views_built, 2) << "reached in turn";
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client
