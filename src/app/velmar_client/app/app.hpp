@@ -110,7 +110,7 @@ public:
     // Windows and panes.
     std::vector<DashboardWindow> windows;
     std::optional<RootDriver> root_driver;
-    std::array<std::optional<SatelliteWindow>, kSatelliteCount> satellites;
+    std::array<std::optional<SatelliteSlot>, kSatelliteCount> satellites;
     std::vector<WindowRequest> window_requests;
     std::vector<WindowRequest> frame_window_requests;  // queued while a frame is built
     std::vector<SatelliteRequest> pending_satellites;

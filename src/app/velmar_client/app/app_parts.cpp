@@ -46,10 +46,10 @@ decltype(App::root_driver)& root_driver_of(App& app) { return app.root_driver; }
 const decltype(App::root_driver)& root_driver_of(const App& app) { return app.root_driver; }
 decltype(App::satellites)& satellites_of(App& app) { return app.satellites; }
 const decltype(App::satellites)& satellites_of(const App& app) { return app.satellites; }
-std::vector<SatelliteWindow*> open_satellite_refs(App& app) {
+std::vector<SatelliteSlot*> open_satellite_refs(App& app) {
     constexpr SatelliteKind kOrder[] = {SatelliteKind::kBrowser, SatelliteKind::kAssistant, SatelliteKind::kAgentCreator,
                                         SatelliteKind::kInspector, SatelliteKind::kTeams};
-    std::vector<SatelliteWindow*> refs;
+    std::vector<SatelliteSlot*> refs;
     for (const SatelliteKind kind : kOrder)
         if (auto& slot = app.satellites[static_cast<std::size_t>(kind)]) refs.push_back(&*slot);
     return refs;

@@ -63,7 +63,7 @@ struct PanelCarry;
 struct PersistRequest;
 struct RootDriver;
 struct SatelliteRequest;
-struct SatelliteWindow;
+struct SatelliteSlot;
 struct ViewerSwitches;
 struct WindowRequest;
 
@@ -114,11 +114,11 @@ std::optional<RootDriver>& root_driver_of(App& app);
 const std::optional<RootDriver>& root_driver_of(const App& app);
 // App::root_driver_for: the root driver, or the broken invariant "<operation> after init".
 RootDriver& root_driver_for(App& app, std::string_view operation);
-std::array<std::optional<SatelliteWindow>, kSatelliteCount>& satellites_of(App& app);
-const std::array<std::optional<SatelliteWindow>, kSatelliteCount>& satellites_of(const App& app);
+std::array<std::optional<SatelliteSlot>, kSatelliteCount>& satellites_of(App& app);
+const std::array<std::optional<SatelliteSlot>, kSatelliteCount>& satellites_of(const App& app);
 // The tool windows present, in the order browser, assistant, agent creator, inspector, teams: the
 // ones that show people. The asset editor shows none and is not among them.
-std::vector<SatelliteWindow*> open_satellite_refs(App& app);
+std::vector<SatelliteSlot*> open_satellite_refs(App& app);
 // App::take_redraw_requests: drains every dashboard window's redraw reasons, in window order, then every
 // shown tool window's; a hidden tool window's reasons are dropped, and a window the shell has not
 // made yet (id 0) keeps its reasons for when it exists.

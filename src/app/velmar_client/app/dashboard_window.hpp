@@ -28,7 +28,7 @@ struct DashboardWindow {
 
 // A tool window, born hidden until the user's verb shows it. Its slot stands from the ask on;
 // `window_id` is 0 until the shell made the window.
-struct SatelliteWindow {
+struct SatelliteSlot {
     bool shown = false;
     RedrawReasons redraw;
     std::shared_ptr<WindowHandle> window;

@@ -19,23 +19,22 @@ dashboard_view::Panel* panel_with_id(std::span<dashboard_view::Panel> panels, st
     return nullptr;
 }
 
-template <class Visit>
-void for_each_tab_pane(dashboard_view::Panel& panel, Visit&& visit) {
-    if (!panel.surface) return;
-    for (const docking::PanelId id : panel.surface->pane_ids())
-        if (auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(id))) {
-            if (visit(*pane)) return;
-        }
-}
-
 }  // namespace
+
+bool visit_dashboard_panes(std::span<dashboard_view::Panel> panels, std::uint64_t panel_id,
+                           const std::function<bool(tabpane::TabPane&)>& visit) {
+    dashboard_view::Panel* panel = panel_with_id(panels, panel_id);
+    if (!panel || !panel->surface) return false;
+    bool answer = false;
+    for (const docking::PanelId id : panel->surface->pane_ids())
+        if (auto* pane = dynamic_cast<tabpane::TabPane*>(panel->surface->content_of(id))) answer = visit(*pane);
+    return answer;
+}
 
 void visit_panel_dvtab(std::span<dashboard_view::Panel> panels, std::uint64_t panel_id, std::string_view tab_id,
                        const std::function<void(DvTab&)>& visit) {
-    dashboard_view::Panel* panel = panel_with_id(panels, panel_id);
-    if (!panel) return;
     bool visited = false;
-    for_each_tab_pane(*panel, [&](tabpane::TabPane& pane) {
+    visit_dashboard_panes(panels, panel_id, [&](tabpane::TabPane& pane) {
         pane.visit_components([&](std::string_view instance_id, tabpane::Component& component) {
             if (visited || instance_id != tab_id) return;
             if (DvTab* tab = as_dv_tab(component)) {
@@ -65,20 +64,21 @@ bool TabKindSwaps::swap(std::span<dashboard_view::Panel> panels, const TabSwap& 
         kinds.create(swap.new_type_id, new_id, stashed.config, style, fonts);
     if (stashed.personal) component->restore_personal(stashed.personal);
 
-    dashboard_view::Panel* panel = panel_with_id(panels, swap.panel_id);
     std::optional<docking::TabRecord> replaced;
-    if (panel) {
-        for_each_tab_pane(*panel, [&](tabpane::TabPane& pane) {
-            docking::TabsInfo info = pane.tabs_info();
-            for (docking::TabRecord& record : info.tabs) {
-                if (record.instance_id != swap.tab_id) continue;
-                // The component goes to this one attempt only; a refusal drops it.
-                if (pane.replace_component(swap.tab_id, std::move(component))) replaced = std::move(record);
-                return true;
-            }
-            return false;
-        });
-    }
+    bool attempted = false;
+    visit_dashboard_panes(panels, swap.panel_id, [&](tabpane::TabPane& pane) {
+        if (attempted) return true;
+        docking::TabsInfo info = pane.tabs_info();
+        for (docking::TabRecord& record : info.tabs) {
+            if (record.instance_id != swap.tab_id) continue;
+            // The component goes to this one attempt only; a refusal drops it.
+            attempted = true;
+            if (pane.replace_component(swap.tab_id, std::move(component))) replaced = std::move(record);
+            return true;
+        }
+        return false;
+    });
+    dashboard_view::Panel* panel = panel_with_id(panels, swap.panel_id);
     if (!replaced) {
         log::info(kTabSwapsLog, "[dvhost] swap target '{}' vanished before the pick landed; dropped", swap.tab_id);
         return true;

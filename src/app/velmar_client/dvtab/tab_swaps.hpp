@@ -19,10 +19,18 @@
 namespace velmar::dashboard_view {
 struct Panel;
 }
+namespace velmar::tabpane {
+class TabPane;
+}
 
 namespace velmar::velmar_client {
 
 class DvTab;
+
+// Calls `visit` on each tab pane of the dashboard whose panel has that id, in its surface's pane
+// order, and gives the answer of the last call; false when no panel has that id.
+bool visit_dashboard_panes(std::span<dashboard_view::Panel> panels, std::uint64_t panel_id,
+                           const std::function<bool(tabpane::TabPane&)>& visit);
 
 // Calls `visit` on the first data-view tab with that instance id in the panel with that id; no
 // call when there is none.

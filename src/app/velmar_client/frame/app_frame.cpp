@@ -331,7 +331,7 @@ void AppFrame::deliver_people() {
     if (!copied) return;
     for (DashboardWindow& window : windows_of(app_)) window.redraw.emplace_back("damage");
     // The tool windows that show people (the browser's owners, the Teams window) repaint too.
-    for (SatelliteWindow* satellite : open_satellite_refs(app_))
+    for (SatelliteSlot* satellite : open_satellite_refs(app_))
         if (satellite->shown) satellite->redraw.emplace_back("damage");
 }
 

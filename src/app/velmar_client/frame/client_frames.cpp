@@ -600,7 +600,7 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
     }
     answer.animating = outcome.owed;
     const std::optional<WindowRef> found = viewer_for_window(app_, static_cast<std::uint64_t>(window));
-    SatelliteWindow* record = nullptr;
+    SatelliteSlot* record = nullptr;
     if (found && found->role != WindowRole::kDashboard)
         if (auto& held = satellites_of(app_)[tool_slot(found->role)]) record = &*held;
     if (record) {

@@ -190,7 +190,7 @@ void GoldenDriver::golden_apply(const GoldenStep& step, const GoldenPieces& piec
             if (browser_window() && !satellites_of(app_)[0])
                 fail(step_text(step) + " needs the browser's own window, which was not created");
             if (step.kind == Kind::kOpenBrowser) {
-                if (!pieces.root_input || !pieces.root_input->toggle_browser(app_))
+                if (!pieces.root_input || !pieces.root_input->toggle_browser(app_, 0))
                     fail(step_text(step) + " needs the root window's input, which is not built");
                 break;
             }

@@ -63,7 +63,7 @@ struct WindowsFixture {
     }
     // A tool window in `slot` with its window (id 100 + slot) and, except the browser, a pane.
     FakePane* add_tool(std::size_t slot, bool shown = true, float scale = 1.0f) {
-        SatelliteWindow record;
+        SatelliteSlot record;
         record.window = std::make_shared<FakeWindow>(100 + slot, scale);
         record.window_id = 100 + slot;
         record.shown = shown;

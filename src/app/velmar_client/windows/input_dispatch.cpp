@@ -72,7 +72,7 @@ Flags flags_of(const App& app) {
 }
 
 // The modal prompt of the root window holds the tool windows: true when the event is consumed.
-bool modal_gate(App& app, SatelliteWindow& record, const RunnerEvent& event) {
+bool modal_gate(App& app, SatelliteSlot& record, const RunnerEvent& event) {
     if (windows_of(app).empty() || !windows_of(app).front().viewer || !windows_of(app).front().viewer->prompt_open()) return false;
     switch (event.kind) {
     case RunnerKind::kPointerMoved:
@@ -97,7 +97,7 @@ bool modal_gate(App& app, SatelliteWindow& record, const RunnerEvent& event) {
     }
 }
 
-void start_drag(SatelliteWindow& record, std::optional<WindowDrag> drag) {
+void start_drag(SatelliteSlot& record, std::optional<WindowDrag> drag) {
     if (drag && record.window) record.window->begin_drag(*drag);
 }
 
@@ -105,7 +105,7 @@ void take_show(App& app, ToolPanePort& pane, std::size_t slot, const InputServic
     if (pane.take_show_request() && services.show_tool_window) services.show_tool_window(slot);
 }
 
-void browser_event(App& app, SatelliteWindow& record, const RunnerEvent& event, const InputServices& services) {
+void browser_event(App& app, SatelliteSlot& record, const RunnerEvent& event, const InputServices& services) {
     if (!root_driver_of(app) || windows_of(app).empty() || !windows_of(app).front().viewer) return;
     BrowserPort* browser = windows_of(app).front().viewer->browser();
     if (!browser) return;
@@ -178,7 +178,7 @@ void redraw_assistants(App& app) {
     redraw(app, 2);
 }
 
-void assistant_event(App& app, std::size_t slot, SatelliteWindow& record, ToolPanePort& pane, const RunnerEvent& event,
+void assistant_event(App& app, std::size_t slot, SatelliteSlot& record, ToolPanePort& pane, const RunnerEvent& event,
                      const InputServices& services) {
     const float x = record.frame.pointer_x, y = record.frame.pointer_y;
     const auto revision = [&] { return services.hub_revision ? services.hub_revision() : 0; };
@@ -251,7 +251,7 @@ void assistant_event(App& app, std::size_t slot, SatelliteWindow& record, ToolPa
 }
 
 // The inspector, the editor and the teams window share their shape; the differences are named.
-void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort& pane, const RunnerEvent& event,
+void tool_event(App& app, WindowRole role, SatelliteSlot& record, ToolPanePort& pane, const RunnerEvent& event,
                 const InputServices& services) {
     const std::size_t slot = tool_slot(role);
     const float x = record.frame.pointer_x, y = record.frame.pointer_y;
@@ -491,7 +491,7 @@ void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, co
         return;
     }
     const std::size_t slot = tool_slot(found->role);
-    SatelliteWindow& record = *satellites_of(app)[slot];
+    SatelliteSlot& record = *satellites_of(app)[slot];
     ToolPanePort* pane = tool_panes_of(app)[slot].get();
     const bool browser = found->role == WindowRole::kBrowser;
     const bool has_browser = !windows_of(app).empty() && windows_of(app).front().viewer && windows_of(app).front().viewer->browser();

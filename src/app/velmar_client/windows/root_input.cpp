@@ -44,8 +44,9 @@ dashboard_browser::Browser* RootInput::browser_of() { return browser_ ? &browser
 
 void RootInput::toggle_gallery(App& app, std::size_t window) { gallery_.toggle(app, window, browser_of(), prompt_); }
 
-bool RootInput::toggle_browser(App& app) {
-    if (!browser_) return false;
+bool RootInput::toggle_browser(App& app, std::size_t window) {
+    // The browser layer is the main window's; the B key elsewhere has nothing to flip.
+    if (window != 0 || !browser_) return false;
     browser_->set_open(!browser_->is_open());
     if (persist_host_of(app)) persist_host_of(app)->set_browser_open(browser_->is_open());
     sync_browser_window(app);
@@ -127,9 +128,7 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         context.prompt = &prompt_;
         context.docked_browser = browser_ && !browser_->windowed() ? browser_ : nullptr;
         context.toggle_gallery = [this, &app](std::size_t window) { toggle_gallery(app, window); };
-        context.toggle_browser = [this, &app](std::size_t window) {
-            if (window == 0) toggle_browser(app);
-        };
+        context.toggle_browser = [this, &app](std::size_t window) { toggle_browser(app, window); };
         context.gallery_on = gallery_.on();
         stage_key(context, event, root_driver_of(app) ? root_driver_of(app)->modifiers : event.modifiers);
         // A key that opened a layer (Y the gallery, B the browser sheet) does not type its letter into it.

@@ -42,8 +42,8 @@ public:
                     const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
     void toggle_gallery(App& app, std::size_t window);
     // Opens the dashboard browser when it is closed and closes it when open, in its own window
-    // when it has one; false without a browser.
-    bool toggle_browser(App& app);
+    // when it has one; false without a browser or for any window but the main one (0).
+    bool toggle_browser(App& app, std::size_t window);
     // Counts a key press of the root window before anything over the stage takes it; the pump
     // logs the count ("[ui] key n=...").
     void note_key(const ui_shell_gfx::RunnerEvent& event);

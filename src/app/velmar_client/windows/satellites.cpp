@@ -41,7 +41,7 @@ std::size_t request_slot(SatelliteRequestKind kind, std::uint8_t assistant_slot)
 }
 
 void record_tool_window(App& app, std::size_t slot, const std::shared_ptr<WindowHandle>& window) {
-    SatelliteWindow record;
+    SatelliteSlot record;
     // What was asked of the window before it was made (shown, redraws) holds for it now.
     if (const auto& asked = satellites_of(app)[slot]; asked && asked->window_id == 0) {
         record.shown = asked->shown;

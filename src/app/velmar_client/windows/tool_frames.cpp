@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kSpans[] = {"browser.frame", "assistant.frame", "assistant.frame",
                                   "inspector.frame", "editor.frame",    "teams.frame"};
 
-FrameOutcome idle_outcome(const SatelliteWindow& record) {
+FrameOutcome idle_outcome(const SatelliteSlot& record) {
     FrameOutcome outcome;
     outcome.owed = record.frame.wants_frame;
     outcome.frame_number = record.frame.frame_count;
@@ -26,7 +26,7 @@ FrameOutcome idle_outcome(const SatelliteWindow& record) {
 
 }  // namespace
 
-TargetSize satellite_frame_begin(const SatelliteWindow& record, const ToolFrameServices& services) {
+TargetSize satellite_frame_begin(const SatelliteSlot& record, const ToolFrameServices& services) {
     const float scale = record.window ? record.window->scale() : 1.0f;
     // The frame is as large as the window's render target, not the window's own idea of its size.
     // (A pass with no renderer behind it takes the window's inner size.)

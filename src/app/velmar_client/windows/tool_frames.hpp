@@ -45,14 +45,14 @@ struct ToolFrameServices {
         browser;
 };
 
-struct SatelliteWindow;
+struct SatelliteSlot;
 
 // A tool window's render target: its size in pixels (at least 1 by 1) and the window's scale.
 struct TargetSize {
     std::uint32_t width = 1, height = 1;
     float scale = 1.0f;
 };
-TargetSize satellite_frame_begin(const SatelliteWindow& record, const ToolFrameServices& services);
+TargetSize satellite_frame_begin(const SatelliteSlot& record, const ToolFrameServices& services);
 // The frame of tool window `slot` of `satellites` (0 browser .. 5 teams).
 FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolFrameServices& services);
 

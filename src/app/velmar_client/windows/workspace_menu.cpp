@@ -105,8 +105,8 @@ bool serve_workspace_menu(App& app, std::size_t window, const WindowActions& act
     if (!state.hosted) return true;
     const std::optional<std::string> picked = state.hosted->take_picked_row();
     if (!picked) return true;
-    const std::optional<WorkspaceAction> action = workspace_action_from_id(*picked);
-    using enum WorkspaceAction;
+    const std::optional<WorkspaceAction> action = WorkspaceAction::from_id(*picked);
+    using enum WorkspaceAction::Value;
     if (!action) {
         say_line(app, fmt::format("[menu] an unknown workspace-menu row: {}", *picked));
     } else if (action == kNew) {

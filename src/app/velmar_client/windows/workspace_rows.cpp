@@ -7,7 +7,7 @@ namespace {
 
 using A = WorkspaceAction;
 
-constexpr std::array<std::string_view, 14> kIds = {
+constexpr std::array<std::string_view, WorkspaceAction::kCount> kIds = {
     "ws:new",    "ws:browse",   "ws:close-all",  "ws:home",         "dash:custody", "dash:save",  "dash:save-as",
     "dash:rename", "dash:share", "dash:revert", "dash:pop-out", "dash:bring-home", "dash:back", "dash:close",
 };
@@ -31,16 +31,16 @@ std::vector<WorkspaceMenuRow> save_group(const DashboardMenuFlags& flags) {
 
 }  // namespace
 
-std::string_view workspace_action_id(WorkspaceAction action) { return kIds[static_cast<std::size_t>(action)]; }
+std::string_view WorkspaceAction::id() const { return kIds[value_]; }
 
-std::optional<WorkspaceAction> workspace_action_from_id(std::string_view id) {
+std::optional<WorkspaceAction> WorkspaceAction::from_id(std::string_view id) {
     for (std::size_t at = 0; at < kIds.size(); ++at)
-        if (kIds[at] == id) return static_cast<WorkspaceAction>(at);
+        if (kIds[at] == id) return WorkspaceAction{static_cast<Value>(at)};
     return std::nullopt;
 }
 
 WorkspaceMenuRow::WorkspaceMenuRow(WorkspaceAction action_in, std::string_view label_in, bool enabled_in)
-    : id(workspace_action_id(action_in)), label(label_in), enabled(enabled_in), action(action_in) {}
+    : id(action_in.id()), label(label_in), enabled(enabled_in), action(action_in) {}
 
 WorkspaceGroups workspace_menu_rows(const WorkspaceMenuState& state) {
     if (!state.dashboard) {

@@ -18,13 +18,26 @@
 
 namespace velmar::velmar_client {
 
-enum class WorkspaceAction : std::uint8_t {
-    kNew, kBrowse, kCloseAll, kHome, kCustody, kSave, kSaveAs, kRename, kShare, kRevert, kPopOut, kBringHome, kBack,
-    kClose
+// A workspace-menu action, read and written by its row id; it converts to its enumerator, so a
+// `switch` and `==` take it as they take an enum.
+class WorkspaceAction {
+public:
+    enum Value : std::uint8_t {
+        kNew, kBrowse, kCloseAll, kHome, kCustody, kSave, kSaveAs, kRename, kShare, kRevert, kPopOut, kBringHome,
+        kBack, kClose
+    };
+    static constexpr std::size_t kCount = 14;
+
+    constexpr WorkspaceAction(Value value) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+
+    std::string_view id() const;
+    // The action whose id is `id`; none for any other text.
+    static std::optional<WorkspaceAction> from_id(std::string_view id);
+
+private:
+    Value value_;
 };
-std::string_view workspace_action_id(WorkspaceAction action);
-// The action whose id is `id`; none for any other text.
-std::optional<WorkspaceAction> workspace_action_from_id(std::string_view id);
 
 struct WorkspaceMenuRow {
     std::string id;

@@ -87,11 +87,11 @@ TEST(WorkspaceMenuRows, CustodyAndHomeRowsLeadAndCloseRowsAreMarked) {
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_EQ(sections[1][0].id, "ws:close-all");
 
-    for (int action = 0; action < 14; ++action) {
-        const auto id = workspace_action_id(static_cast<WorkspaceAction>(action));
-        EXPECT_EQ(workspace_action_from_id(id), static_cast<WorkspaceAction>(action)) << id;
+    for (std::size_t at = 0; at < WorkspaceAction::kCount; ++at) {
+        const WorkspaceAction action{static_cast<WorkspaceAction::Value>(at)};
+        EXPECT_EQ(WorkspaceAction::from_id(action.id()), action) << action.id();
     }
-    EXPECT_EQ(workspace_action_from_id("dash:nothing"), std::nullopt);
+    EXPECT_EQ(WorkspaceAction::from_id("dash:nothing"), std::nullopt);
 }
 
 TEST(RowNumbers, TakeDigitsThatFitAndAnOptionalPlus) {

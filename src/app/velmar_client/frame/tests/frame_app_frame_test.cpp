@@ -287,7 +287,7 @@ TEST_F(AppFrameTest, TheToolWindowsThatShowPeopleLeaveTheEditorOut) {
         app.satellites[static_cast<std::size_t>(kind)].emplace().window_id = 10 + static_cast<std::uint64_t>(kind);
     const auto ids = [&] {
         std::vector<std::uint64_t> out;
-        for (const SatelliteWindow* satellite : open_satellite_refs(app)) out.push_back(satellite->window_id);
+        for (const SatelliteSlot* satellite : open_satellite_refs(app)) out.push_back(satellite->window_id);
         return out;
     };
     EXPECT_EQ(ids(), (std::vector<std::uint64_t>{10, 12, 13}));

@@ -49,7 +49,7 @@ struct HubChangesFixture : window_fakes::WindowsFixture {
         auto content = std::make_unique<InspectorWindow>(*app.hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
         event = content.get();
         app.tool_panes[kEventSlot] = std::move(content);
-        SatelliteWindow record;
+        SatelliteSlot record;
         auto window = std::make_shared<window_fakes::FakeWindow>(100 + kEventSlot);
         window->size = {640, 480};
         record.window = window;

@@ -30,7 +30,7 @@ struct AssistantWindowsFixture : window_fakes::WindowsFixture {
         app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
         install_assistant_windows(app, satellite_fixtures::fonts(), satellite_fixtures::icons());
         for (std::size_t slot : {kPlatformSlot, kCreatorSlot}) {
-            SatelliteWindow record;
+            SatelliteSlot record;
             auto window = std::make_shared<window_fakes::FakeWindow>(100 + slot);
             window->size = {1000, 800};
             record.window = window;

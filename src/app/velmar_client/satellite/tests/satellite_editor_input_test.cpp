@@ -39,7 +39,7 @@ struct EditorWindowFixture : WindowsFixture {
         // What the App does as the editor's OS window arrives.
         if (windowed) content->set_windowed();
         app.tool_panes[kEditor] = std::move(content);
-        SatelliteWindow record;
+        SatelliteSlot record;
         window->size = {static_cast<std::uint32_t>(kWidth), static_cast<std::uint32_t>(kHeight)};
         record.window = window;
         record.window_id = kEditorWindow;

@@ -26,7 +26,7 @@ TEST(EditorWindowTyping, EachCharacterAndBlankGoesInOnce) {
     EditorWindow* editor = content.get();
     content->set_windowed();
     f.app.tool_panes[kEditor] = std::move(content);
-    SatelliteWindow record;
+    SatelliteSlot record;
     auto window = std::make_shared<FakeWindow>(kEditorWindow);
     window->size = {900, 640};
     record.window = window;

@@ -32,7 +32,7 @@ struct SatelliteFixture : WindowsFixture {
                      bool shown = true) {
         Content& held = *content;
         app.tool_panes[slot] = std::move(content);
-        SatelliteWindow record;
+        SatelliteSlot record;
         auto window = std::make_shared<FakeWindow>(100 + slot);
         window->size = {width, height};
         record.window = window;

@@ -21,7 +21,7 @@ struct TeamsKeysFixture : WindowsFixture {
         auto content = std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
         TeamsWindow& held = *content;
         app.tool_panes[kTeamsWindowSlot] = std::move(content);
-        SatelliteWindow record;
+        SatelliteSlot record;
         auto window = std::make_shared<FakeWindow>(100 + kTeamsWindowSlot);
         window->size = {900, 620};
         record.window = window;

@@ -32,7 +32,7 @@ struct EditorAsksFixture : WindowsFixture {
         auto content = std::make_unique<EditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
         editor = content.get();
         app.tool_panes[kEditorSlot] = std::move(content);
-        SatelliteWindow record;
+        SatelliteSlot record;
         auto window = std::make_shared<FakeWindow>(104);
         window->size = {720, 560};
         record.window = window;

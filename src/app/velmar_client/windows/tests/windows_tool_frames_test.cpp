@@ -49,7 +49,7 @@ TEST(WindowsToolFrames, TheBrowserWindowKeepsItsRecord) {
         animating = moving;
         return next;
     };
-    SatelliteWindow& record = *f.app.satellites[0];
+    SatelliteSlot& record = *f.app.satellites[0];
     record.frame.wants_frame = true;
     const FrameOutcome hidden = frame_tool_window(f.app, 0, 0.016f, services);
     EXPECT_EQ(painted, 0);

@@ -37,7 +37,7 @@ TEST(WindowsToolSync, ShowsHidesAndFocusesAsTheContentWants) {
         WindowsFixture f;
         f.add_tool(kTeamsSlot, c.shown);
         sync_tool_window(f.app, kTeamsSlot, c.wanted, c.focus);
-        const SatelliteWindow& record = *f.app.satellites[kTeamsSlot];
+        const SatelliteSlot& record = *f.app.satellites[kTeamsSlot];
         EXPECT_EQ(record.shown, c.shown_after);
         std::size_t focus_ops = 0, hide_ops = 0, show_ops = 0;
         for (const WindowRequest& request : f.app.window_requests) {
