@@ -292,6 +292,7 @@ bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpa
         verbs_.clear();
         if (open_verb_tab(panels, verb)) {
             changed = true;
+            opened_dialog_ = true;
         } else {
             log::info(kCardHostLog, "[dvhost] verb for '{}' in dashboard {}: no data view tab there (kept inert)", verb.tab_id,
                       verb.panel_id);

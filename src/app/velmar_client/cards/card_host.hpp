@@ -172,6 +172,8 @@ public:
     // newest card verb. True when anything changed.
     bool reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpane::TabStyle& style,
                         tabpane::FontSystem& fonts);
+    // Whether a reconcile since the last ask opened a tab's configure dialog; asked once.
+    bool take_opened_dialog() { return std::exchange(opened_dialog_, false); }
 
     // --- For the App ---------------------------------------------------------------------------
     std::optional<std::string> take_picked_row() override { return std::exchange(workspace_pick_, std::nullopt); }
@@ -213,6 +215,7 @@ private:
     std::vector<std::size_t> marked_;
     bool menu_press_ = false;  // the press went to the menu, so its release does too
     bool dialog_open_ = false;
+    bool opened_dialog_ = false;
 
     std::vector<CardVerb> verbs_;
     std::optional<TabSwap> swap_;

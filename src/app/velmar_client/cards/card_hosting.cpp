@@ -62,7 +62,12 @@ bool reconcile_hosted(DashboardWindow& window, const tabpane::TabStyle& style, u
     // Only the data-view host itself reconciles; another hosted component keeps its own tabs.
     if (!window.hosted || typeid(*window.hosted) != typeid(DvHost)) return false;
     auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get());
-    return viewer && static_cast<DvHost&>(*window.hosted).reconcile_tabs(viewer->stage().panels(), style, fonts);
+    if (!viewer) return false;
+    auto& host = static_cast<DvHost&>(*window.hosted);
+    const bool changed = host.reconcile_tabs(viewer->stage().panels(), style, fonts);
+    // The configure dialog takes the pointer from here: a drag or press under way on the dashboard ends now.
+    if (host.take_opened_dialog()) (void)viewer->route_input();
+    return changed;
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ public:
     // The windows' card hosts' Publish and Open in Studio › Wire, in window order.
     std::vector<PublishPick> take_publish_picks() override;
     std::vector<dataview::FeedAddress> take_open_picks() override;
-    // Every tab titled `card` on the dashboard's panels of the windows' viewers follows the feed.
+    // The data-view tab with instance id `tab_id` on the dashboard's panels of the windows' viewers
+    // follows the feed.
     bool repoint_card(std::uint64_t dashboard_id, std::string_view tab_id, const dataview::FeedAddress& address) override;
     bool root_ready() override;
     bool root_prompt_showing() override;

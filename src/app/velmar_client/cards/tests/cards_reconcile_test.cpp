@@ -69,6 +69,8 @@ TEST_F(CardHostReconcile, OnlyTheNewestVerbOfAPumpOpensItsSheet) {
     EXPECT_FALSE(sheet_open("t-a"));
     EXPECT_FALSE(sheet_open("t-b"));
     EXPECT_TRUE(sheet_open("t-c"));
+    EXPECT_TRUE(host_->take_opened_dialog());
+    EXPECT_FALSE(host_->take_opened_dialog()) << "told once";
     EXPECT_TRUE(host_->verbs().empty());
     EXPECT_FALSE(log.contains("no data view tab")) << "older verbs are dropped unread";
     EXPECT_TRUE(host_->has_room()) << "the open sheet is the window's dialog room";
@@ -104,6 +106,7 @@ TEST_F(CardHostReconcile, AVerbWhoseCardWentIsLoggedAndToldToTheUser) {
                                          panel_id())));
     EXPECT_EQ(host_->take_notices().size(), 1u);
     EXPECT_FALSE(host_->has_room());
+    EXPECT_FALSE(host_->take_opened_dialog());
 }
 
 TEST_F(CardHostReconcile, ASwapRunsAloneInItsPumpAndKeepsTheTabsState) {

@@ -20,7 +20,7 @@ struct WireJournal final : IdleWirePorts {
     std::map<std::string, int> calls;
     bool moved = false, mock = true, hub_mock = false, router = false, form_closed = false, deck = true;
     std::deque<FeedAddress> created;  // the wire slot's queue, oldest first
-    std::map<std::uint64_t, std::vector<std::string>> cards;  // dashboard id -> card titles
+    std::map<std::uint64_t, std::vector<std::string>> cards;  // dashboard id -> its data-view tabs' ids
     std::map<std::uint64_t, std::string> titles;
     std::optional<std::vector<std::string>> followed;
     std::uint64_t hub_rev = 1;
@@ -47,10 +47,10 @@ struct WireJournal final : IdleWirePorts {
         created.pop_front();
         return oldest;
     }
-    bool repoint_card(std::uint64_t id, std::string_view title, const FeedAddress& address) override {
+    bool repoint_card(std::uint64_t id, std::string_view tab_id, const FeedAddress& address) override {
         const auto found = cards.find(id);
-        if (found == cards.end() || std::ranges::find(found->second, title) == found->second.end()) return false;
-        journal.push_back(fmt::format("repoint {} {} {}/{}", id, title, address.channel, address.topic));
+        if (found == cards.end() || std::ranges::find(found->second, tab_id) == found->second.end()) return false;
+        journal.push_back(fmt::format("repoint {} {} {}/{}", id, tab_id, address.channel, address.topic));
         return true;
     }
     bool has_router() override { return router; }
@@ -102,20 +102,20 @@ TEST(WirePromotion, TheLastPickWaitsAndOneSubscriptionLandsAPump) {
     WireOutcomes outcomes;
     WireJournal ports;
     ports.titles = {{7, "Risk"}, {9, "Desk"}};
-    ports.cards = {{7, {"Exposure"}}, {9, {"Orders"}}};
-    ports.publish = {{7, "Exposure", named("  "), "Exposure"}, {9, "Orders", named(" orders feed "), "Orders"}};
+    ports.cards = {{7, {"tab-exposure"}}, {9, {"tab-orders"}}};
+    ports.publish = {{7, "Exposure", named("  "), "tab-exposure"}, {9, "Orders", named(" orders feed "), "tab-orders"}};
     outcomes.run(ports);
     ASSERT_EQ(ports.studio.size(), 2u);  // both seeds, in window order
     EXPECT_EQ(std::get<SubscriptionSeed>(ports.studio[0]), (SubscriptionSeed{"Risk", "Exposure", named("  "), false}));
     EXPECT_EQ(std::get<SubscriptionSeed>(ports.studio[1]).name, " orders feed ");
     EXPECT_EQ(ports.journal, (std::vector<std::string>{"studio", "0 damage"}));
-    EXPECT_EQ(outcomes.pending(), (PendingPromotion{9, "Orders", "Orders"}));
+    EXPECT_EQ(outcomes.pending(), (PendingPromotion{9, "Orders", "tab-orders"}));
 
     ports.journal.clear();
     ports.lines.clear();
     ports.created = {FeedAddress::make("desk", "orders"), FeedAddress::make("risk", "exposure")};
     outcomes.run(ports);
-    EXPECT_EQ(ports.journal, (std::vector<std::string>{"repoint 9 Orders desk/orders", "0 damage"}));
+    EXPECT_EQ(ports.journal, (std::vector<std::string>{"repoint 9 tab-orders desk/orders", "0 damage"}));
     EXPECT_EQ(ports.lines, (std::vector<std::string>{
                                "[wire] promotion: 'Orders' now follows desk · orders -- the subscription it published"}));
     EXPECT_FALSE(outcomes.pending());
@@ -125,12 +125,21 @@ TEST(WirePromotion, TheLastPickWaitsAndOneSubscriptionLandsAPump) {
     EXPECT_EQ(ports.lines.size(), 1u) << "dropped silently: no promotion waits";
 }
 
-// A card given another title before its subscription landed is gone for the promotion.
-TEST(WirePromotion, ARenamedCardIsReportedGone) {
+// The promotion finds its card by the tab's id: a card given another title before its subscription
+// landed still follows it, and a card closed meanwhile is reported gone.
+TEST(WirePromotion, TheCardIsFoundByItsTabNotItsTitle) {
     WireOutcomes outcomes;
     WireJournal ports;
-    ports.cards = {{7, {"Exposure (EUR)"}}};
-    ports.publish = {{7, "Exposure", named(""), "Exposure"}};
+    ports.cards = {{7, {"tab-1"}}};  // published as "Exposure", titled "Exposure (EUR)" since
+    ports.publish = {{7, "Exposure", named(""), "tab-1"}};
+    outcomes.run(ports);
+    ports.created = {FeedAddress::make("risk", "exposure")};
+    ports.journal.clear();
+    outcomes.run(ports);
+    EXPECT_EQ(ports.journal, (std::vector<std::string>{"repoint 7 tab-1 risk/exposure", "0 damage"}));
+    EXPECT_EQ(ports.lines.back(), "[wire] promotion: 'Exposure' now follows risk · exposure -- the subscription it published");
+
+    ports.publish = {{7, "Exposure", named(""), "tab-2"}};  // a tab closed before its subscription landed
     outcomes.run(ports);
     ports.created = {FeedAddress::make("risk", "exposure")};
     outcomes.run(ports);
