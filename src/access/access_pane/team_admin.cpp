@@ -297,29 +297,17 @@ void TeamAdminView::place_cursor(Focus field, std::size_t at, bool extend) {
     touch();
 }
 
-void TeamAdminView::edit_field(AdminKey key, bool extend) {
+void TeamAdminView::edit_field(AdminKey key) {
     const bool list = focus_ == Focus::kListSearch;
     std::string edited = list ? list_search_ : add_text_;
     std::size_t& cursor = list ? list_cursor_ : add_cursor_;
     std::size_t& anchor = list ? list_anchor_ : add_anchor_;
     const FieldSpan selected = list ? list_selection() : add_selection();
     std::size_t at = std::min(cursor, edited.size());
-    const auto move = [&](std::size_t to) {
-        // Without Shift an arrow over a selection lands on its near end, as the kit's fields do.
-        if (!extend && !selected.empty() && (key == AdminKey::kLeft || key == AdminKey::kRight))
-            to = key == AdminKey::kLeft ? selected.start : selected.end;
-        cursor = to;
-        if (!extend) anchor = to;
-    };
+    const auto move = [&](std::size_t to) { cursor = anchor = to; };
     switch (key) {
         case AdminKey::kHome: return move(0);
         case AdminKey::kEnd: return move(edited.size());
-        case AdminKey::kLeft: return move(previous_boundary(edited, at));
-        case AdminKey::kRight: return move(next_boundary(edited, at));
-        case AdminKey::kSelectAll:
-            anchor = 0;
-            cursor = edited.size();
-            return;
         case AdminKey::kBackspace:
         case AdminKey::kDelete: {
             if (!selected.empty()) {
@@ -409,25 +397,14 @@ void TeamAdminView::prompt_type(std::string_view text) {
     touch();
 }
 
-void TeamAdminView::prompt_edit(AdminKey key, bool extend) {
+void TeamAdminView::prompt_edit(AdminKey key) {
     std::string& input = prompt_.input;
     const std::size_t at = std::min(prompt_.cursor, input.size());
     const FieldSpan selected = prompt_selection();
-    const auto move = [&](std::size_t to) {
-        if (!extend && !selected.empty() && (key == AdminKey::kLeft || key == AdminKey::kRight))
-            to = key == AdminKey::kLeft ? selected.start : selected.end;
-        prompt_.cursor = to;
-        if (!extend) prompt_.anchor = to;
-    };
+    const auto move = [&](std::size_t to) { prompt_.cursor = prompt_.anchor = to; };
     switch (key) {
         case AdminKey::kHome: move(0); break;
         case AdminKey::kEnd: move(input.size()); break;
-        case AdminKey::kLeft: move(previous_boundary(input, at)); break;
-        case AdminKey::kRight: move(next_boundary(input, at)); break;
-        case AdminKey::kSelectAll:
-            prompt_.anchor = 0;
-            prompt_.cursor = input.size();
-            break;
         case AdminKey::kBackspace:
         case AdminKey::kDelete:
             if (!selected.empty()) {
@@ -517,7 +494,7 @@ void TeamAdminView::move_selection(int step) {
     select_list_row(static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at + step, 0, last)));
 }
 
-bool TeamAdminView::key(AdminKey key, bool extend) {
+bool TeamAdminView::key(AdminKey key) {
     if (prompt_.mode != PromptMode::kNone) {
         switch (key) {
             case AdminKey::kEscape: prompt_choose(0); break;
@@ -529,10 +506,7 @@ bool TeamAdminView::key(AdminKey key, bool extend) {
             case AdminKey::kBackspace:
             case AdminKey::kDelete:
             case AdminKey::kHome:
-            case AdminKey::kEnd:
-            case AdminKey::kLeft:
-            case AdminKey::kRight:
-            case AdminKey::kSelectAll: prompt_edit(key, extend); break;
+            case AdminKey::kEnd: prompt_edit(key); break;
             default: break;
         }
         return true;
@@ -571,11 +545,8 @@ bool TeamAdminView::key(AdminKey key, bool extend) {
         case AdminKey::kDelete:
         case AdminKey::kHome:
         case AdminKey::kEnd:
-        case AdminKey::kLeft:
-        case AdminKey::kRight:
-        case AdminKey::kSelectAll:
             handled = focus_ != Focus::kNone;
-            if (handled) edit_field(key, extend);
+            if (handled) edit_field(key);
             break;
         default:
             handled = focus_ != Focus::kNone;

@@ -32,7 +32,7 @@ enum class ListMode : std::uint8_t { kTeams = 0, kPeople = 1 };
 enum class Focus : std::uint8_t { kNone = 0, kListSearch, kAddPeople };
 enum class PromptMode : std::uint8_t { kNone = 0, kCreate, kDelete };
 enum class AdminKey : std::uint8_t {
-    kEnter, kEscape, kUp, kDown, kTab, kBackspace, kDelete, kHome, kEnd, kLeft, kRight, kSelectAll
+    kEnter, kEscape, kUp, kDown, kTab, kBackspace, kDelete, kHome, kEnd
 };
 
 // A field's selected bytes, [start, end); empty when start == end.
@@ -142,9 +142,8 @@ public:
     void open_new_team();
     void open_delete_team();
     void prompt_type(std::string_view text);
-    // Backspace, Delete, Home, End, Left, Right and select-all in the prompt's input; `extend`
-    // (Shift held) grows its selection with the cursor keys.
-    void prompt_edit(AdminKey key, bool extend = false);
+    // Backspace, Delete, Home and End in the prompt's input.
+    void prompt_edit(AdminKey key);
     // A press (extend false) or a drag (true) in the prompt's input at byte offset `at`.
     void prompt_place_cursor(std::size_t at, bool extend);
     FieldSpan prompt_selection() const {
@@ -162,8 +161,7 @@ public:
     void release_remove(bool inside);
 
     // Keys with no prompt open, by focus; false when the host may use the key (Escape closes it).
-    // `extend` (Shift held) makes Left, Right, Home and End grow the field's selection.
-    bool key(AdminKey key, bool extend = false);
+    bool key(AdminKey key);
     void set_focus(Focus focus) { focus_ = focus; }
 
     std::vector<access::AccessAction> take_actions() { return std::exchange(actions_, {}); }
@@ -212,8 +210,8 @@ private:
     void validate_prompt();
     void move_selection(int step);
     void move_candidate_highlight(int step);
-    // Backspace, Delete, Home, End, Left, Right and select-all in the focused field.
-    void edit_field(AdminKey key, bool extend);
+    // Backspace, Delete, Home and End in the focused field.
+    void edit_field(AdminKey key);
     static FieldSpan span(std::size_t anchor, std::size_t cursor, std::size_t size) {
         anchor = std::min(anchor, size);
         return {std::min(anchor, cursor), std::max(anchor, cursor)};

@@ -161,13 +161,14 @@ TEST_F(HoverOnTeamAdmin, ADragInThePromptsInputSelectsAndTypingReplacesIt) {
     EXPECT_EQ(bands, 1u);
     view.prompt_type("Day");
     EXPECT_EQ(view.prompt().input, "Day desk");
-    EXPECT_TRUE(view.key(AdminKey::kLeft, true));
-    EXPECT_TRUE(view.key(AdminKey::kLeft, true));
+    view.prompt_place_cursor(3, false);
+    view.prompt_place_cursor(1, true);
     EXPECT_EQ(view.prompt_selection(), (FieldSpan{1, 3}));
     EXPECT_TRUE(view.key(AdminKey::kDelete));
     EXPECT_EQ(view.prompt().input, "D desk");
-    EXPECT_TRUE(view.key(AdminKey::kSelectAll));
-    EXPECT_EQ(view.prompt_selection(), (FieldSpan{0, 6}));
+    EXPECT_TRUE(view.key(AdminKey::kEnd));
+    EXPECT_TRUE(view.prompt_selection().empty());
+    EXPECT_EQ(view.prompt().cursor, 6u);
 }
 
 TEST_F(HoverOnTeamAdmin, APressOffTheAddPeopleListClosesItAndOneOnItsPanelKeepsIt) {

@@ -1,7 +1,8 @@
-// The selection of the view's two search fields: grown with Shift and the cursor keys, taken
-// whole with select-all, dragged with the pointer, replaced by typing and painted under the text.
+// The selection of the view's search fields and its prompt: dragged with the pointer, deleted by
+// Backspace and Delete, dropped by Home and End, replaced by typing and painted under the text.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "access/access_pane/team_admin_paint.hpp"
@@ -11,34 +12,36 @@
 
 namespace velmar::access_pane::selection_tests {
 
-TEST(TeamAdminSelection, KeysGrowCollapseAndReplaceTheSelection) {
-    // "é" is two bytes: every step lands on a character's start.
+TEST(TeamAdminSelection, EditingKeysActOnWhatThePointerSelected) {
+    // "é" is two bytes: every edit takes whole characters.
     struct Step {
-        AdminKey key;
-        bool extend;
+        std::optional<FieldSpan> drag;  // a press at `start` dragged to `end` before the key
+        std::optional<AdminKey> key;
         const char* typed;  // typed after the key, when not null
         FieldSpan selection;
         std::size_t cursor;
         const char* text;
     };
     const Step steps[] = {
-        {AdminKey::kLeft, true, nullptr, {6, 8}, 6, "résumé"},   // Shift+Left over the last "é"
-        {AdminKey::kLeft, true, nullptr, {5, 8}, 5, "résumé"},   // and the "m" before it
-        {AdminKey::kLeft, false, nullptr, {5, 5}, 5, "résumé"},  // Left lands on the selection's start
-        {AdminKey::kEnd, true, nullptr, {5, 8}, 8, "résumé"},    // Shift+End from there
-        {AdminKey::kRight, false, nullptr, {8, 8}, 8, "résumé"}, // Right lands on its end
-        {AdminKey::kLeft, false, nullptr, {6, 6}, 6, "résumé"},  // one character, both bytes of "é"
-        {AdminKey::kHome, true, "CV", {2, 2}, 2, "CVé"},        // Shift+Home, then typing replaces it
-        {AdminKey::kSelectAll, false, nullptr, {0, 4}, 4, "CVé"},
-        {AdminKey::kBackspace, false, nullptr, {0, 0}, 0, ""},   // deletes what is selected
+        {FieldSpan{1, 3}, AdminKey::kEnd, nullptr, {8, 8}, 8, "résumé"},    // End drops the selection
+        {FieldSpan{3, 1}, AdminKey::kHome, nullptr, {0, 0}, 0, "résumé"},   // so does Home, dragged either way
+        {FieldSpan{3, 6}, AdminKey::kDelete, nullptr, {3, 3}, 3, "réé"},    // Delete takes the selection
+        {std::nullopt, AdminKey::kBackspace, nullptr, {1, 1}, 1, "ré"},     // then the whole "é" before it
+        {std::nullopt, AdminKey::kDelete, nullptr, {1, 1}, 1, "r"},         // and the whole one after
+        {FieldSpan{0, 1}, std::nullopt, "CV", {2, 2}, 2, "CV"},             // typing replaces a selection
+        {FieldSpan{2, 0}, AdminKey::kBackspace, nullptr, {0, 0}, 0, ""},
     };
     TeamAdminView view;
     view.set_focus(Focus::kListSearch);
     view.insert_text("résumé");
     ASSERT_EQ(view.list_cursor(), 8u);
     for (const Step& step : steps) {
-        SCOPED_TRACE(::testing::Message() << "key " << static_cast<int>(step.key) << " extend " << step.extend);
-        EXPECT_TRUE(view.key(step.key, step.extend));
+        SCOPED_TRACE(::testing::Message() << "to text " << step.text);
+        if (step.drag) {
+            view.place_cursor(Focus::kListSearch, step.drag->start, false);
+            view.place_cursor(Focus::kListSearch, step.drag->end, true);
+        }
+        if (step.key) EXPECT_TRUE(view.key(*step.key));
         if (step.typed) view.insert_text(step.typed);
         EXPECT_EQ(view.list_selection(), step.selection);
         EXPECT_EQ(view.list_cursor(), step.cursor);
@@ -46,27 +49,22 @@ TEST(TeamAdminSelection, KeysGrowCollapseAndReplaceTheSelection) {
     }
     // Without a focused field the keys are the host's.
     view.set_focus(Focus::kNone);
-    EXPECT_FALSE(view.key(AdminKey::kSelectAll));
-    EXPECT_FALSE(view.key(AdminKey::kLeft, true));
+    EXPECT_FALSE(view.key(AdminKey::kHome));
+    EXPECT_FALSE(view.key(AdminKey::kBackspace));
 }
 
-TEST(TeamAdminSelection, DeleteTakesTheSelectionAndTheAddPeopleFieldKeepsItsOwn) {
+TEST(TeamAdminSelection, ADragStaysInTheFieldItStartedIn) {
     TeamAdminView view;
     view.set_focus(Focus::kListSearch);
     view.insert_text("quant");
-    view.key(AdminKey::kHome, false);
-    view.key(AdminKey::kRight, true);
-    view.key(AdminKey::kRight, true);
-    EXPECT_TRUE(view.key(AdminKey::kDelete));
-    EXPECT_EQ(view.list_search(), "ant");
-    EXPECT_EQ(view.list_cursor(), 0u);
-    EXPECT_TRUE(view.list_selection().empty());
+    view.place_cursor(Focus::kListSearch, 0, false);
     // A press in the other field starts there; a drag never reaches into a field it did not start in.
     view.place_cursor(Focus::kAddPeople, 0, false);
     EXPECT_EQ(view.focus(), Focus::kAddPeople);
     view.place_cursor(Focus::kListSearch, 3, true);
     EXPECT_EQ(view.focus(), Focus::kAddPeople);
     EXPECT_EQ(view.list_cursor(), 0u);
+    EXPECT_TRUE(view.list_selection().empty());
 }
 
 class SelectionOnPaintedView : public ::testing::Test {
@@ -141,7 +139,8 @@ TEST_F(SelectionOnPaintedView, ADragInTheSearchSelectsAndTheHighlightLiesUnderTh
     // Typing replaces it; the field without focus paints no highlight.
     view.insert_text("X");
     EXPECT_EQ(view.list_search(), "reXch");
-    view.key(AdminKey::kSelectAll);
+    view.place_cursor(Focus::kListSearch, 0, false);
+    view.place_cursor(Focus::kListSearch, 5, true);
     view.set_focus(Focus::kNone);
     frame();
     EXPECT_TRUE(selection_fills().empty());
@@ -160,7 +159,7 @@ protected:
     PromptSelectionScene() : GoldenScene(scene::access_icons()) {}
 };
 
-// The "New team" prompt with part of its name selected by Shift and the cursor keys.
+// The "New team" prompt with part of its name selected by a drag from its end.
 TEST_F(PromptSelectionScene, APromptsSelectedNameMatchesTheGolden) {
     scene::OfflineWorld world;
     for (int pump = 0; pump < 8; ++pump) world.pane.pump(world.mock, 0);
@@ -168,7 +167,8 @@ TEST_F(PromptSelectionScene, APromptsSelectedNameMatchesTheGolden) {
     view.sync(world.pane, world.directory);
     view.open_new_team();
     view.prompt_type("Rates desk");
-    for (int step = 0; step < 4; ++step) view.key(AdminKey::kLeft, true);
+    view.prompt_place_cursor(10, false);
+    view.prompt_place_cursor(6, true);
     ASSERT_EQ(view.prompt_selection(), (FieldSpan{6, 10}));
 
     const ui_paint::Theme theme = ui_paint::Theme::light();

@@ -13,28 +13,17 @@ namespace velmar::velmar_client {
 
 namespace {
 
-// The text without its C0 and C1 control characters (line breaks among them): what a one-line
-// field takes of a paste.
-std::string without_control_characters(std::string_view text) {
-    std::string kept;
-    kept.reserve(text.size());
+// A character below U+0020 or from U+007F to U+009F (the C1 range encodes as C2 80..C2 9F).
+bool has_control_character(std::string_view text) {
     for (std::size_t at = 0; at < text.size(); ++at) {
         const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x20 || byte == 0x7F) continue;
-        if (byte == 0xC2 && at + 1 < text.size()) {
-            const auto next = static_cast<unsigned char>(text[at + 1]);
-            if (next >= 0x80 && next <= 0x9F) {  // U+0080..U+009F encode as C2 80..C2 9F
-                ++at;
-                continue;
-            }
-        }
-        kept += text[at];
+        if (byte < 0x20 || byte == 0x7F) return true;
+        if (byte != 0xC2 || at + 1 == text.size()) continue;
+        const auto next = static_cast<unsigned char>(text[at + 1]);
+        if (next >= 0x80 && next <= 0x9F) return true;
     }
-    return kept;
+    return false;
 }
-
-// A character below U+0020 or from U+007F to U+009F.
-bool has_control_character(std::string_view text) { return without_control_characters(text).size() != text.size(); }
 
 std::optional<EditorKey> editor_move(EditorKey::Kind kind, bool extend) { return EditorKey{kind, extend, {}}; }
 
@@ -165,28 +154,17 @@ std::optional<PaneKey> pane_key(const KeyEvent& key, bool shift, bool control) {
     return std::nullopt;
 }
 
-std::optional<FormKey> form_key(const KeyEvent& key, bool shift, bool control, const ClipboardRead& clipboard) {
+std::optional<FormKey> form_key(const KeyEvent& key, bool control) {
     using Kind = FormKey::Kind;
-    if (control) {
-        if (key.is_char('a')) return FormKey{Kind::kSelectAll};
-        // A held Ctrl+V pastes once, as the prompts do.
-        if (!key.is_char('v') || key.repeat || !clipboard) return std::nullopt;
-        const std::optional<std::string> pasted = clipboard();
-        if (!pasted) return std::nullopt;
-        std::string line = without_control_characters(*pasted);
-        if (line.empty()) return std::nullopt;
-        return FormKey{Kind::kText, std::move(line)};
-    }
+    if (control) return std::nullopt;
     if (key.named) {
         switch (*key.named) {
         case NamedKey::kEnter: return FormKey{Kind::kSubmit};
         case NamedKey::kTab: return FormKey{Kind::kTab};
         case NamedKey::kArrowDown: return FormKey{Kind::kDown};
         case NamedKey::kArrowUp: return FormKey{Kind::kUp};
-        case NamedKey::kArrowLeft: return FormKey{Kind::kLeft, "", shift};
-        case NamedKey::kArrowRight: return FormKey{Kind::kRight, "", shift};
-        case NamedKey::kEnd: return FormKey{Kind::kEnd, "", shift};
-        case NamedKey::kHome: return FormKey{Kind::kHome, "", shift};
+        case NamedKey::kEnd: return FormKey{Kind::kEnd};
+        case NamedKey::kHome: return FormKey{Kind::kHome};
         case NamedKey::kBackspace: return FormKey{Kind::kBackspace};
         case NamedKey::kDelete: return FormKey{Kind::kDelete};
         case NamedKey::kEscape: return FormKey{Kind::kEscape};

@@ -72,12 +72,9 @@ struct PaneKey {
 };
 
 struct FormKey {
-    enum class Kind : std::uint8_t {
-        kBackspace, kDelete, kSubmit, kEscape, kUp, kDown, kTab, kHome, kEnd, kText, kLeft, kRight, kSelectAll
-    };
+    enum class Kind : std::uint8_t { kBackspace, kDelete, kSubmit, kEscape, kUp, kDown, kTab, kHome, kEnd, kText };
     Kind kind = Kind::kEscape;
-    std::string text;
-    bool extend = false;  // Shift held on Left, Right, Home or End: the field's selection grows
+    std::string text;  // Text
     friend bool operator==(const FormKey&, const FormKey&) = default;
 };
 
@@ -85,9 +82,9 @@ using ClipboardRead = std::function<std::optional<std::string>()>;
 
 std::optional<EditorKey> editor_key(const KeyEvent& key, bool shift, bool control_only, const ClipboardRead& clipboard);
 std::optional<PaneKey> pane_key(const KeyEvent& key, bool shift, bool control_only);
-// Ctrl+V pastes the clipboard's text as one typed line (its line breaks and other control
-// characters left out); no clipboard, or nothing left, gives nothing.
-std::optional<FormKey> form_key(const KeyEvent& key, bool shift, bool control_only, const ClipboardRead& clipboard = {});
+// The teams window's fields only type, delete, jump to their ends and submit: no Control key
+// acts there, and the arrows across the text are not theirs.
+std::optional<FormKey> form_key(const KeyEvent& key, bool control_only);
 // Feeds a key to the dashboard browser; true when the browser asks to be closed.
 bool browser_key(BrowserPort& browser, const KeyEvent& key, bool shift, bool control_only);
 

@@ -27,9 +27,6 @@ std::optional<access_pane::AdminKey> admin_key(FormKey::Kind kind) {
     case FormKey::Kind::kDelete: return AdminKey::kDelete;
     case FormKey::Kind::kHome: return AdminKey::kHome;
     case FormKey::Kind::kEnd: return AdminKey::kEnd;
-    case FormKey::Kind::kLeft: return AdminKey::kLeft;
-    case FormKey::Kind::kRight: return AdminKey::kRight;
-    case FormKey::Kind::kSelectAll: return AdminKey::kSelectAll;
     case FormKey::Kind::kText: return std::nullopt;
     }
     return std::nullopt;
@@ -267,7 +264,7 @@ void TeamsWindow::form_key(const FormKey& key) {
         return;
     }
     const auto admin = admin_key(key.kind);
-    const bool taken = admin && view_.key(*admin, key.extend);
+    const bool taken = admin && view_.key(*admin);
     submit_actions();
     if (!taken && key.kind == FormKey::Kind::kEscape) close_frame();
 }

@@ -324,9 +324,7 @@ void tool_event(App& app, WindowRole role, SatelliteSlot& record, ToolPanePort& 
                 services.write_clipboard(*copied);
             if (services.drain_asset_editor_asks) services.drain_asset_editor_asks();
         } else if (role == WindowRole::kTeams) {
-            // Only the key itself pastes, never a text event that came with it.
-            const ClipboardRead paste = event.kind == RunnerKind::kKey ? services.read_clipboard : ClipboardRead{};
-            if (auto command = form_key(*key, flags.shift, flags.control, paste)) pane.form_key(*command);
+            if (auto command = form_key(*key, flags.control)) pane.form_key(*command);
             take_show(app, pane, slot, services);
         } else {
             if (auto command = pane_key(*key, flags.shift, flags.control)) pane.pane_key(*command);

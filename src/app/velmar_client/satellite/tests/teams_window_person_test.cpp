@@ -1,5 +1,5 @@
 // "Teams & people" as a person uses it, through the window's own input: clicks where it painted
-// its parts, keys as the client translates them (Ctrl+V pastes), the wheel and the frame loop's
+// its parts, keys as the client translates them (no Control key acts), the wheel and the frame loop's
 // caret blink, over the offline access world.
 #include <gtest/gtest.h>
 
@@ -56,10 +56,9 @@ protected:
                 return click(rect);
         FAIL() << "no list row " << name;
     }
-    // A key as the client translates it for this window, with the clipboard it would read.
+    // A key as the client translates it for this window.
     void key(const KeyEvent& event, bool control = false) {
-        const ClipboardRead read = [this] { return clipboard; };
-        if (const auto command = form_key(event, false, control, read)) teams.form_key(*command);
+        if (const auto command = form_key(event, control)) teams.form_key(*command);
         frame();
     }
     void named(std::string_view name) { key(key_event_from_name(name, true, false)); }
@@ -77,7 +76,6 @@ protected:
     float height_;
     TeamsWindow teams;
     test_support::RecordingSink body, overlay;
-    std::optional<std::string> clipboard;
 };
 
 TEST_F(TeamsWindowInUse, EscapeClosesANoMatchesListFirstThenStepsBackToTheWindow) {
@@ -122,40 +120,35 @@ TEST_F(TeamsWindowInUse, APressOnAMembersRemoveButtonTakesTheKeyboardFromTheSear
         EXPECT_EQ(std::get<access_pane::MemberRow>(row).pending, "");
 }
 
-TEST_F(TeamsWindowInUse, CtrlVPastesOneLineIntoThePromptAndBothSearchFields) {
+TEST_F(TeamsWindowInUse, ControlKeysAndTheSideArrowsLeaveThePromptAndBothSearchFieldsAsTheyWere) {
+    const auto control_keys = [this] {
+        for (const char* name : {"V", "A", "X", "Return", "Backspace"}) control(name);
+        for (const char* name : {"Left", "Right"}) named(name);
+    };
     click(teams.hits().new_team);
     ASSERT_EQ(teams.view().prompt().mode, PromptMode::kCreate);
-    // Pasted text is checked as typed text is.
-    clipboard = "  Research\n";
-    control("V");
-    EXPECT_EQ(teams.view().prompt().input, "  Research");
-    EXPECT_EQ(teams.view().prompt().error, "A team with that name exists already");
-    EXPECT_FALSE(teams.view().prompt().confirm_enabled);
-    control("A");
-    clipboard = "Night\r\ndesk";
-    control("V");
-    EXPECT_EQ(teams.view().prompt().input, "Nightdesk") << "a paste over the selection, on one line";
-    EXPECT_TRUE(teams.view().prompt().confirm_enabled);
-    // Nothing to paste, or another Control key: the input stays.
-    for (const std::optional<std::string>& held : {std::optional<std::string>{}, std::optional<std::string>{"\n"}}) {
-        clipboard = held;
-        control("V");
-    }
-    clipboard = "more";
-    control("B");
-    EXPECT_EQ(teams.view().prompt().input, "Nightdesk");
+    type("Night desk");
+    ASSERT_TRUE(teams.view().prompt().confirm_enabled);
+    control_keys();
+    EXPECT_EQ(teams.view().prompt().mode, PromptMode::kCreate) << "Ctrl+Enter does not create the team";
+    type("s");
+    EXPECT_EQ(teams.view().prompt().input, "Night desks") << "the caret stayed at the end";
+    named("Home");
+    type("A ");
+    EXPECT_EQ(teams.view().prompt().input, "A Night desks");
     named("Escape");
     ASSERT_EQ(teams.view().prompt().mode, PromptMode::kNone);
 
     click(teams.hits().list_search);
-    clipboard = "qu\n";
-    control("V");
+    type("qu");
+    control_keys();
     EXPECT_EQ(teams.view().list_search(), "qu");
+    EXPECT_EQ(teams.view().list_cursor(), 2u);
     ASSERT_EQ(teams.view().list_rows().size(), 1u);
     click_list_row("quant");
     click(teams.hits().add_field);
-    clipboard = "dev";
-    control("V");
+    type("dev");
+    control_keys();
     EXPECT_EQ(teams.view().add_query(), "dev");
     ASSERT_EQ(teams.view().candidates().size(), 1u);
     EXPECT_EQ(teams.view().candidates().front().id, "dev.patel@velmar.example");

@@ -1,6 +1,6 @@
-// The "Teams & people" window's search field takes a selection as the client hands it keys and
-// the pointer: Shift with the cursor keys, select-all, a drag across the text; typing replaces
-// what is selected, and the selection is painted under the text.
+// The "Teams & people" window's search field takes a selection from a drag across its text; the
+// keys the client hands it act on that selection (typing replaces it, Backspace takes it, Home and
+// End drop it), and the selection is painted under the text.
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/app/keys.hpp"
@@ -42,21 +42,39 @@ protected:
     TeamsWindow teams;
 };
 
-TEST_F(TeamsSearchSelection, ShiftArrowsSelectAllAndTypingReplaceTheSelection) {
-    teams.form_key(FormKey{Kind::kTab});  // focus to the list search
-    teams.form_key(FormKey{Kind::kText, "research"});
-    teams.form_key(FormKey{Kind::kLeft, "", true});
-    teams.form_key(FormKey{Kind::kLeft, "", true});
-    EXPECT_EQ(teams.view().list_selection(), (FieldSpan{6, 8}));
-    teams.form_key(FormKey{Kind::kText, "es"});
-    EXPECT_EQ(teams.view().list_search(), "researes");
-    teams.form_key(FormKey{Kind::kHome, "", true});
-    EXPECT_EQ(teams.view().list_selection(), (FieldSpan{0, 8}));
-    teams.form_key(FormKey{Kind::kRight});
-    EXPECT_TRUE(teams.view().list_selection().empty()) << "Right lands on the selection's end";
-    teams.form_key(FormKey{Kind::kSelectAll});
-    teams.form_key(FormKey{Kind::kBackspace});
-    EXPECT_EQ(teams.view().list_search(), "");
+TEST_F(TeamsSearchSelection, TheFieldsKeysActOnADraggedSelection) {
+    const auto send = [this](const KeyEvent& key, bool control = false) {
+        if (const auto command = form_key(key, control)) teams.form_key(*command);
+    };
+    send(key_event_from_name("Tab", true, false));  // focus to the list search
+    send(typed_key("research"));
+    frame();
+    const auto drag = [this](std::size_t from, std::size_t to) {
+        teams.press(at_offset(from).x, at_offset(from).y, false);
+        teams.pointer_moved(at_offset(to).x, at_offset(to).y);
+        teams.release(at_offset(to).x, at_offset(to).y, 0);
+    };
+    drag(2, 6);
+    ASSERT_EQ(teams.view().list_selection(), (FieldSpan{2, 6}));
+    // The side arrows, with Ctrl or without, and Ctrl+A: none of them is the field's.
+    for (const char* name : {"Left", "Right"}) {
+        KeyEvent arrow = key_event_from_name(name, true, false);
+        send(arrow);
+        send(arrow, true);
+    }
+    send(key_event_from_name("A", true, false), true);
+    EXPECT_EQ(teams.view().list_selection(), (FieldSpan{2, 6}));
+    send(typed_key("X"));
+    EXPECT_EQ(teams.view().list_search(), "reXch");
+    frame();
+    drag(5, 1);
+    send(key_event_from_name("Backspace", true, false));
+    EXPECT_EQ(teams.view().list_search(), "r");
+    frame();
+    drag(0, 1);
+    send(key_event_from_name("End", true, false));
+    EXPECT_TRUE(teams.view().list_selection().empty());
+    EXPECT_EQ(teams.view().list_cursor(), 1u);
     EXPECT_TRUE(teams.is_open()) << "every key stayed in the field";
 }
 

@@ -148,12 +148,16 @@ TEST(WindowsKeys, FormKeyTable) {
     const Case kCases[] = {
         {"ctrl+enter", named_key(NamedKey::kEnter), true, std::nullopt},
         {"ctrl+text", char_key("b"), true, std::nullopt},
-        {"ctrl+a selects all", char_key("a"), true, FormKey{FK::kSelectAll}},
+        {"ctrl+a", char_key("a"), true, std::nullopt},
+        {"ctrl+v", char_key("v"), true, std::nullopt},
+        {"ctrl+space", KeyEvent{NamedKey::kSpace, "", " "}, true, std::nullopt},
         {"enter", named_key(NamedKey::kEnter), false, FormKey{FK::kSubmit}},
         {"tab", named_key(NamedKey::kTab), false, FormKey{FK::kTab}},
         {"down", named_key(NamedKey::kArrowDown), false, FormKey{FK::kDown}},
         {"home", named_key(NamedKey::kHome), false, FormKey{FK::kHome}},
-        {"left moves the cursor", named_key(NamedKey::kArrowLeft), false, FormKey{FK::kLeft}},
+        {"end", named_key(NamedKey::kEnd), false, FormKey{FK::kEnd}},
+        {"left is no field key", named_key(NamedKey::kArrowLeft), false, std::nullopt},
+        {"nor is right", named_key(NamedKey::kArrowRight), false, std::nullopt},
         {"space", KeyEvent{NamedKey::kSpace, "", " "}, false, FormKey{FK::kText, " "}},
         {"text", char_key("ü"), false, FormKey{FK::kText, "ü"}},
         {"control character", char_key("\x01"), false, std::nullopt},
@@ -163,12 +167,8 @@ TEST(WindowsKeys, FormKeyTable) {
     };
     for (const Case& test : kCases) {
         SCOPED_TRACE(test.what);
-        EXPECT_EQ(form_key(test.key, false, test.control), test.want);
+        EXPECT_EQ(form_key(test.key, test.control), test.want);
     }
-    // Shift makes the cursor keys grow the selection; other keys ignore it.
-    EXPECT_EQ(form_key(named_key(NamedKey::kArrowRight), true, false), (FormKey{FK::kRight, "", true}));
-    EXPECT_EQ(form_key(named_key(NamedKey::kHome), true, false), (FormKey{FK::kHome, "", true}));
-    EXPECT_EQ(form_key(named_key(NamedKey::kTab), true, false), FormKey{FK::kTab});
 }
 
 TEST(WindowsKeys, BrowserKeyActsOnTheBrowser) {
