@@ -440,9 +440,20 @@ void ClientApp::persist_turn() {
     persist_drive_->set_drag_under_way(carry_of(*app_).has_value());
     persist_drive_->host().hold_share_ask(root_input_ && root_input_->gallery().on());
     const bool booted = persist_drive_->host().booted();
+    // The windows follow the host inside the drive's step, each at its place in the drain.
+    bool reloaded = false;
+    WindowSyncSteps windows;
+    if (root_driver_of(*app_)) {
+        windows.satellites = [this] { sync_satellite_windows(*app_); };
+        windows.reload = [this, &reloaded] { reloaded = flow_step_and_reload(*app_); };
+        windows.root = [this] {
+            sync_root_window(*app_);
+            sync_identity(*app_);
+        };
+    }
     PersistTurn turn = persist_drive_->step(pending_persist_request_of(*app_), !root_input_ || !root_input_->prompt().open(),
-                                                !root_input_ || !root_input_->gallery().on(),
-                                                root_ ? root_->scale_factor() : 1.0f);
+                                            !root_input_ || !root_input_->gallery().on(),
+                                            root_ ? root_->scale_factor() : 1.0f, windows);
     // The live arm reads the user's workspace record only once the service names them, after
     // start-up: its look comes back then, as the mock arm's does before the first frame.
     if (!booted && persist_drive_->host().booted()) restore_workspace_look(*app_, "damage");
@@ -471,15 +482,14 @@ void ClientApp::persist_turn() {
     if ((turn.redraw || turn.damage) && satellites_of(*app_)[0] && satellites_of(*app_)[0]->shown) satellites_of(*app_)[0]->redraw.emplace_back("damage");
     // The Share rooms read the listed dashboards' sharing from the access service.
     if (!turn.listed.empty() && team_of(*app_)) team_of(*app_)->mirror_listed(turn.listed);
-    // The windows follow the host within this drain: the satellites, the host's flow step (a
-    // carried-out flow rebuilds the stage before the dashboards it restores land in a later drain),
-    // the root window and its identity, then focus, closes (the newest window first: a dashboard
-    // shown twice leaves its popped-out copy) and opens.
+    // Last of the drain's window steps: focus, the rest of a reload (a carried-out flow rebuilt the
+    // stage before the dashboards it restores land in a later drain), closes (the newest window
+    // first: a dashboard shown twice leaves its popped-out copy) and opens.
     SyncInputs inputs;
     inputs.closed = std::move(turn.closed);
     inputs.focus = std::move(turn.focus_elsewhere);
     inputs.opens = std::move(turn.own_windows);
-    sync_windows(*app_, std::move(inputs));
+    place_dashboards(*app_, std::move(inputs), reloaded);
     // The dashboards a finished flow restores land with the host's next tick: a pump is due now.
     if (turn.flow_finished && waker_of(*app_)) waker_of(*app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     if (turn.exit && !quitting_) {

@@ -6,7 +6,7 @@
 
 namespace velmar::velmar_client {
 
-HostStep step_persist_host(PersistHost& host, bool dialog_gate_open, const std::function<bool()>& exchange_data) {
+HostStep step_persist_host(PersistHost& host, const std::function<bool()>& exchange_data) {
     HostStep step;
     {
         const ui_shell::ScopedPerfSpan timed("host.tick");
@@ -15,10 +15,15 @@ HostStep step_persist_host(PersistHost& host, bool dialog_gate_open, const std::
     if (exchange_data) step.exchanged = time_host_step("host.exchange_data", exchange_data);
     if (std::optional<std::vector<PanelId>> drained = host.close_flow_drained())
         step.closed.insert(step.closed.end(), drained->begin(), drained->end());
-    // One question at a time, and only while nothing else holds the prompt.
-    if (dialog_gate_open && !host.open_dialog()) step.dialog_shown = host.show_next_dialog();
-    if (ui_shell::perf_recording() && host.is_busy()) ui_shell::perf_mark("live.host.busy", 1);
     return step;
+}
+
+bool show_next_host_dialog(PersistHost& host, bool dialog_gate_open) {
+    return dialog_gate_open && !host.open_dialog() && host.show_next_dialog();
+}
+
+void mark_host_busy(const PersistHost& host) {
+    if (ui_shell::perf_recording() && host.is_busy()) ui_shell::perf_mark("live.host.busy", 1);
 }
 
 }  // namespace velmar::velmar_client

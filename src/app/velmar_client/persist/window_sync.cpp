@@ -218,12 +218,8 @@ void open_dashboards(App& app, std::vector<OpenRequest> requests) {
     }
 }
 
-void sync_windows(App& app, SyncInputs inputs) {
+void place_dashboards(App& app, SyncInputs inputs, bool reloaded) {
     if (!persist_host_of(app) || !root_driver_of(app) || windows_of(app).empty()) return;
-    sync_satellite_windows(app);
-    const bool reloaded = flow_step_and_reload(app);
-    sync_root_window(app);
-    sync_identity(app);
     serve_focus_requests(app, inputs.focus);
     if (reloaded) finish_reload(app);
     close_dashboards(app, inputs.closed);

@@ -4,7 +4,8 @@
 // or the user changes, the stage is rebuilt from the workspace record (arrangement, theme, look);
 // dashboards the host closed leave their windows, and dashboards it opens are placed in the root
 // window, in a waiting satellite window or in a new window. The steps are separate because the
-// drain runs other steps between them; `sync_windows` runs them all in their order.
+// drain runs the host's flow step, its next question and its busy mark between them:
+// satellites, flow step and reload, root window and identity, then `place_dashboards`.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,8 @@ struct SyncInputs {
     std::vector<std::uint64_t> closed, focus;
     std::vector<OpenRequest> opens;
 };
-void sync_windows(App& app, SyncInputs inputs);
+// The drain's last window steps: focus requests, the rest of a reload (`reloaded`: the flow step
+// rebuilt the stage in this drain), closed dashboards, then open requests.
+void place_dashboards(App& app, SyncInputs inputs, bool reloaded);
 
 }  // namespace velmar::velmar_client

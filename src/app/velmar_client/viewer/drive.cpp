@@ -118,7 +118,7 @@ void PersistDrive::deliver_people(std::unique_ptr<identity::MockUsers> source, D
 }
 
 PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours,
-                               float scale) {
+                               float scale, const WindowSyncSteps& windows) {
     PersistTurn turn;
     if (delivery_) {
         const DeliveryStep people = delivery_->step(host_.signed_in_user(), scale);
@@ -134,12 +134,9 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     if (host_.take_quit_request()) raise_quit(pending);
     run_persist_request(host_, std::exchange(pending, std::nullopt), live_.stage(viewer_.grid()), say_);
 
-    // The answer the user gave since the last pump goes back before the next question is shown.
-    if (dialog_gate_open && dialog_.deliver(host_)) turn.redraw = true;
-    answer_due_ = false;
     const std::size_t placed_before = viewer_.panel_count();
-    const HostStep step = step_persist_host(
-        host_, dialog_gate_open, exchange_ ? std::function<bool()>([&] { return exchange_data(turn); }) : nullptr);
+    const HostStep step =
+        step_persist_host(host_, exchange_ ? std::function<bool()>([&] { return exchange_data(turn); }) : nullptr);
     // Dashboards the tick restored came on stage through the viewer's door.
     if (viewer_.panel_count() != placed_before || step.exchanged) turn.redraw = true;
     turn.exchanged = step.exchanged;
@@ -160,12 +157,9 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         turn.closed = step.closed;
         turn.redraw = true;
     }
-    // A question about to show over the window ends the drag or the pop-up in progress first.
-    const auto sync_dialog = [&] {
-        if (host_.open_dialog() && !dialog_.prompt().is_open()) viewer_.route_input();
-        return dialog_.sync(host_, *fonts_);
-    };
-    if (sync_dialog()) turn.redraw = true;
+    // The answer the user gave since the last pump goes back before the next question is shown.
+    if (dialog_gate_open && dialog_.deliver(host_)) turn.redraw = true;
+    answer_due_ = false;
 
     if (browser_ && browser_ours) {
         BrowserSyncResult moved = sync_.step(host_, browser_->browser(), people());
@@ -177,11 +171,6 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         turn.damage = moved.rows;
         turn.browser_requests = moved.requests;
         if (moved.rows) turn.listed = std::move(moved.listed);
-        // A question the browser's buttons asked for (rename, describe, delete) was queued after
-        // this turn's question was shown: it opens now. Nothing else may pump the host soon after
-        // (on the live arm only the backend's replies and the clock's minute do).
-        if (moved.requests && dialog_gate_open && !host_.open_dialog() && host_.show_next_dialog() && sync_dialog())
-            turn.redraw = true;
         // The loaded dashboard is recorded beside the ring under the key its row's image names.
         viewer_.keep_previews(moved.previews);
         if (moved.preview) {
@@ -203,6 +192,12 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         told_open_ = browser_->browser().is_open();
         told_pick_ = told_open_ ? browser_->browser().wanted_preview() : decltype(told_pick_){};
     }
+    // A visit the user confirmed runs at the next pump, unless something else is pending.
+    if (auto visit = host_.take_visit_request(); visit && !pending)
+        pending = PersistRequest{.kind = PersistRequest::Kind::kVisit, .user_id = visit->first, .display_name = visit->second};
+
+    // The satellites follow the host as it was before its flow step.
+    if (windows.satellites) windows.satellites();
     // A home, switch or visit flow that has drained is carried out: the dashboards on the ring
     // leave, and the ones it restores arrive as their loads land.
     if (host_.finish_flow()) {
@@ -210,13 +205,18 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         turn.redraw = true;
         turn.flow_finished = true;
     }
+    if (windows.reload) windows.reload();
     if (const std::optional<PanelId> landed = host_.take_landed_selection())
         turn.redraw = viewer_.select_by_id(*landed) || turn.redraw;
-    // A visit the user confirmed runs at the next pump, unless something else is pending.
-    if (auto visit = host_.take_visit_request(); visit && !pending)
-        pending = PersistRequest{.kind = PersistRequest::Kind::kVisit, .user_id = visit->first, .display_name = visit->second};
-    if (sync_marks()) turn.redraw = true;
     turn.exit = quit_flow_done(host_, say_);
+    // The next question, asked by this drain's request, browser or flow. One about to show over
+    // the window ends the drag or the pop-up in progress first.
+    show_next_host_dialog(host_, dialog_gate_open);
+    if (host_.open_dialog() && !dialog_.prompt().is_open()) viewer_.route_input();
+    if (dialog_.sync(host_, *fonts_)) turn.redraw = true;
+    if (sync_marks()) turn.redraw = true;
+    if (windows.root) windows.root();
+    mark_host_busy(host_);
     return turn;
 }
 

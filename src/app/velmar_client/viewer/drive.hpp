@@ -61,6 +61,15 @@ struct PersistTurn {
     std::vector<std::pair<std::string, bool>> listed;
 };
 
+// The App's windows follow the host at fixed places inside the drive's step: the satellite
+// windows before the host's flow step, the root window's stage rebuilt right after a flow was
+// carried out, the root window and its identity after the next question is up. Each may be empty.
+struct WindowSyncSteps {
+    std::function<void()> satellites;
+    std::function<void()> reload;
+    std::function<void()> root;
+};
+
 class PersistDrive {
 public:
     PersistDrive(PersistHost& host, RootViewer& viewer, RootBrowser* browser, std::shared_ptr<platform::FontSystem> fonts,
@@ -70,9 +79,11 @@ public:
     // The host's turn in one drain. `dialog_gate_open`: no other confirmation holds the root
     // window's prompt; `browser_ours`: the in-scene browser shows the host's listing (the widget
     // gallery borrows it for its samples).
-    // `scale`: the root window's, for the size of the people's avatar tiles.
+    // `scale`: the root window's, for the size of the people's avatar tiles. The window steps run
+    // in the drain's order: host tick, answers and browser first; then the satellites, the flow
+    // step and reload, the quit check, the next question, the root window, the busy mark.
     PersistTurn step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours = true,
-                     float scale = 1.0f);
+                     float scale = 1.0f, const WindowSyncSteps& windows = {});
     // A pane carried between windows stands in none of them: while it travels the exchange keeps
     // the lanes of tabs it does not see.
     void set_drag_under_way(bool under_way) noexcept { drag_under_way_ = under_way; }

@@ -1,8 +1,9 @@
 // The persistence host driven as the running client drives it: over the real root viewer, a
 // first run opens what the user may read, the ring's layouts read back equal to what was stored,
 // a rename goes through the question on screen with typed keys, a visit and the way home change
-// what the ring shows, and a quit ends with the App's last line after the world was persisted;
-// the browser's selected dashboard is recorded as its preview under the key its row's image names.
+// what the ring shows, the windows follow the host at their places in the drain, and a quit ends
+// with the App's last line after the world was persisted; the browser's selected dashboard is
+// recorded as its preview under the key its row's image names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,6 +255,39 @@ TEST_F(DrivenHost, AVisitPutsTheirDashboardsOnTheRingAndHomeBringsBackTheOwn) {
     EXPECT_FALSE(host_->visit_banner());
     EXPECT_EQ(captions(), own);
     EXPECT_TRUE(host_->return_home());
+}
+
+// The windows follow the host at their places in one drain: the satellites before the host's
+// flow step, the reload right after it, the root window once this drain's question is up.
+TEST_F(DrivenHost, TheWindowsFollowTheHostBetweenItsStepsInTheDrainsOrder) {
+    start();
+    settle();
+    std::vector<std::string> seen;
+    const auto question = [this] { return std::string(host_->open_dialog() ? "asked" : "quiet"); };
+    const WindowSyncSteps windows{
+        .satellites = [&] { seen.push_back("satellites " + std::to_string(viewer_.panel_count()) + " " + question()); },
+        .reload =
+            [&] {
+                const bool rebuilt = host_->return_home();
+                seen.push_back("reload " + std::string(rebuilt ? "rebuilt " : "kept ") + std::to_string(viewer_.panel_count()));
+            },
+        .root = [&] { seen.push_back("root " + question()); },
+    };
+    pending_ = PersistRequest{.kind = PersistRequest::Kind::kRename, .panel_id = viewer_.panels()[0].id};
+    drive_->step(pending_, true, true, 1.0f, windows);
+    EXPECT_EQ(seen, (std::vector<std::string>{"satellites 4 quiet", "reload kept 4", "root asked"}));
+    key("Escape");
+    settle();
+    ASSERT_FALSE(host_->open_dialog());
+
+    pending_ = PersistRequest{.kind = PersistRequest::Kind::kVisit, .user_id = "pm", .display_name = "Portfolio Manager"};
+    bool carried_out = false;
+    for (int pump = 0; pump < 20 && !carried_out; ++pump) {
+        seen.clear();
+        carried_out = drive_->step(pending_, true, true, 1.0f, windows).flow_finished;
+    }
+    ASSERT_TRUE(carried_out) << testing::PrintToString(lines_);
+    EXPECT_EQ(seen, (std::vector<std::string>{"satellites 4 quiet", "reload rebuilt 0", "root quiet"}));
 }
 
 TEST_F(DrivenHost, CloseRequestDropsAPendingRenameAndQuitsOnce) {

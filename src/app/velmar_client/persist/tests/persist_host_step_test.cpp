@@ -31,11 +31,13 @@ TEST_F(HostStepTest, TicksUnderItsSpanAndShowsQuestionsOnlyThroughAnOpenGate) {
                         [this](std::string_view line) { lines_.emplace_back(line); });
     ASSERT_FALSE(host_->dialogs().empty());  // "Save changes to ...?"
 
-    EXPECT_FALSE(step_persist_host(*host_, false).dialog_shown);
+    step_persist_host(*host_);
+    EXPECT_FALSE(show_next_host_dialog(*host_, false));
     EXPECT_FALSE(host_->open_dialog());
-    EXPECT_TRUE(step_persist_host(*host_, true).dialog_shown);
+    EXPECT_TRUE(show_next_host_dialog(*host_, true));
     ASSERT_TRUE(host_->open_dialog());
-    EXPECT_FALSE(step_persist_host(*host_, true).dialog_shown);  // one at a time
+    EXPECT_FALSE(show_next_host_dialog(*host_, true));  // one at a time
+    mark_host_busy(*host_);
 
     const auto spans = ui_shell::perf_take_spans();
     EXPECT_TRUE(std::any_of(spans.begin(), spans.end(), [](const auto& span) { return span.name == "host.tick"; }));
@@ -45,7 +47,7 @@ TEST_F(HostStepTest, TicksUnderItsSpanAndShowsQuestionsOnlyThroughAnOpenGate) {
     // Discarding the changes lets the dashboard go with the drained flow.
     press(DialogAnswer::kDiscard);
     HostStep step;
-    for (int pass = 0; pass < 3 && step.closed.empty(); ++pass) step = step_persist_host(*host_, true);
+    for (int pass = 0; pass < 3 && step.closed.empty(); ++pass) step = step_persist_host(*host_);
     EXPECT_EQ(step.closed, (std::vector<PanelId>{panel}));
 }
 
@@ -53,7 +55,7 @@ TEST_F(HostStepTest, TheDataExchangeRunsUnderItsOwnSpan) {
     boot();
     int runs = 0;
     (void)ui_shell::perf_take_spans();
-    const HostStep step = step_persist_host(*host_, true, [&] { return ++runs > 0; });
+    const HostStep step = step_persist_host(*host_, [&] { return ++runs > 0; });
     EXPECT_TRUE(step.exchanged);
     EXPECT_EQ(runs, 1);
     std::vector<std::string_view> names;

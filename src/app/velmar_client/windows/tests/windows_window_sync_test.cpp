@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "app/velmar_client/tests/windows_fakes.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/persist/window_sync.hpp"
 
 using namespace velmar::velmar_client;
@@ -22,6 +24,16 @@ struct SyncFixture : WindowsFixture {
     FakeWindow& popped_window() { return static_cast<FakeWindow&>(*app.windows[1].window); }
 };
 
+// The window steps of one drain in their order, with no host step between them.
+void drain_window_steps(App& app, SyncInputs inputs) {
+    if (!root_driver_of(app)) return;
+    sync_satellite_windows(app);
+    const bool reloaded = flow_step_and_reload(app);
+    sync_root_window(app);
+    sync_identity(app);
+    place_dashboards(app, std::move(inputs), reloaded);
+}
+
 OpenRequest open_request(std::uint64_t id, bool own_window) {
     OpenRequest request;
     request.pane = content(id, "Dash " + std::to_string(id));
@@ -35,7 +47,7 @@ OpenRequest open_request(std::uint64_t id, bool own_window) {
 TEST(WindowsWindowSync, TitlesAndMarksFollowTheHostCheaply) {
     SyncFixture f;
     f.host.dirty = {2};
-    sync_windows(f.app, {});
+    drain_window_steps(f.app, {});
     EXPECT_EQ(f.root_window->titles, (std::vector<std::string>{"W0"}));
     EXPECT_EQ(f.popped_window().titles, (std::vector<std::string>{"W1"}));
     EXPECT_EQ(f.root->marks, (std::vector<PanelMark>{PanelMark::kClean, PanelMark::kUnsaved}));
@@ -45,22 +57,22 @@ TEST(WindowsWindowSync, TitlesAndMarksFollowTheHostCheaply) {
 
     // Nothing moved: no title call and no panel comparison.
     f.app.windows[0].redraw.clear();
-    sync_windows(f.app, {});
+    drain_window_steps(f.app, {});
     EXPECT_EQ(f.root_window->titles.size(), 1u);
     EXPECT_EQ(f.host.dirty_calls, compared);
     EXPECT_TRUE(f.app.windows[0].redraw.empty());
 
     // The principal becoming known refreshes every panel of every window once.
     f.host.user = "ana";
-    sync_windows(f.app, {});
+    drain_window_steps(f.app, {});
     EXPECT_EQ(f.host.dirty_calls, compared + 3);
     EXPECT_EQ(f.app.windows[0].state.stamp->principal, "ana");
-    sync_windows(f.app, {});
+    drain_window_steps(f.app, {});
     EXPECT_EQ(f.host.dirty_calls, compared + 3);
 
     // A docked selection names its position in the title.
     f.root->selected = 2;
-    sync_windows(f.app, {});
+    drain_window_steps(f.app, {});
     EXPECT_EQ(f.root_window->titles.back(), "W0 #1");
 }
 
@@ -68,12 +80,12 @@ TEST(WindowsWindowSync, VisitingBannerAndIdentity) {
     SyncFixture f;
     f.add_tool(0);
     f.host.labels = {"\u2014", "connecting\u2026"};
-    sync_windows(f.app, {});
+    drain_window_steps(f.app, {});
     EXPECT_EQ(f.root->identity, (std::pair<std::string, std::string>{"\u2014", "connecting\u2026"}));
     f.host.visit = VisitBanner{"bob", "Bob", 4};
     f.host.labels = {"live", "ana"};
     f.app.windows[1].redraw.clear();
-    sync_windows(f.app, {});
+    drain_window_steps(f.app, {});
     EXPECT_EQ(f.root->visiting, f.host.visit);
     EXPECT_EQ(f.popped.visiting, f.host.visit);
     EXPECT_EQ(f.app.windows[1].redraw, (RedrawReasons{"damage"}));
@@ -81,7 +93,7 @@ TEST(WindowsWindowSync, VisitingBannerAndIdentity) {
     EXPECT_EQ(f.app.windows[0].redraw.back(), "damage");
     EXPECT_EQ(f.root->identity.second, "ana");
     f.host.visit.reset();
-    sync_windows(f.app, {});
+    drain_window_steps(f.app, {});
     EXPECT_FALSE(f.root->visiting);
     EXPECT_FALSE(f.root->browser_layer->visiting);
 }
@@ -108,7 +120,7 @@ TEST(WindowsWindowSync, ReloadRebuildsTheStageFromTheRecord) {
         f.host.record = WorkspaceLook{test.record_grid, test.theme, test.size, test.font, test.motion};
         f.host.reload = true;
         f.host.labels = {"mock", "ana"};
-        sync_windows(f.app, {});
+        drain_window_steps(f.app, {});
         EXPECT_TRUE(f.root->held.empty());
         EXPECT_EQ(f.root->identity, (std::pair<std::string, std::string>{"mock", "ana"}));
         std::vector<std::string> layout;
@@ -130,7 +142,7 @@ TEST(WindowsWindowSync, ClosedDashboardsLeaveTheirWindows) {
     SyncFixture f;
     f.host.tracked = {1};
     f.root->selected = 1;
-    sync_windows(f.app, {{1}, {}, {}});
+    drain_window_steps(f.app, {{1}, {}, {}});
     EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{2}));
     EXPECT_EQ(f.host.remembered, (std::vector<FakeHost::Remembered>{{1, 0, 0, true}}));
     EXPECT_FALSE(f.app.windows[0].state.stamp);  // the next sync rebuilds it
@@ -138,12 +150,12 @@ TEST(WindowsWindowSync, ClosedDashboardsLeaveTheirWindows) {
 
     // The last dashboard of a satellite: tracked, the window waits for it; untracked, it closes.
     f.host.tracked = {3};
-    sync_windows(f.app, {{3, 99}, {}, {}});  // 99 is shown nowhere: skipped
+    drain_window_steps(f.app, {{3, 99}, {}, {}});  // 99 is shown nowhere: skipped
     ASSERT_EQ(f.app.windows.size(), 2u);
     EXPECT_TRUE(f.app.windows[1].state.awaiting);
 
     SyncFixture g;
-    sync_windows(g.app, {{3}, {}, {}});
+    drain_window_steps(g.app, {{3}, {}, {}});
     EXPECT_EQ(g.app.windows.size(), 1u);
     EXPECT_EQ(g.app.window_requests.back().op, WindowOp::kRelease);
     EXPECT_EQ(g.root->ids(), (std::vector<std::uint64_t>{1, 2}));  // dropped, not handed back
@@ -153,7 +165,7 @@ TEST(WindowsWindowSync, OpenRequestsFindTheirWindow) {
     SyncFixture f;
     // A waiting satellite takes its dashboard back.
     f.host.tracked = {3};
-    sync_windows(f.app, {{3}, {}, {}});
+    drain_window_steps(f.app, {{3}, {}, {}});
     OpenRequest back = open_request(3, true);
     back.placement = true;
     back.target_window = 1;
@@ -174,7 +186,7 @@ TEST(WindowsWindowSync, OpenRequestsFindTheirWindow) {
     opens.push_back(std::move(placed));
     // No placement: it stays where it lands.
     opens.push_back(open_request(6, false));
-    sync_windows(f.app, {{}, {}, std::move(opens)});
+    drain_window_steps(f.app, {{}, {}, std::move(opens)});
 
     EXPECT_EQ(f.popped.ids(), (std::vector<std::uint64_t>{3}));
     EXPECT_FALSE(f.app.windows[1].state.awaiting);
@@ -196,13 +208,13 @@ TEST(WindowsWindowSync, OpenRequestsFindTheirWindow) {
     stale.target_window = 1;
     std::vector<OpenRequest> later;
     later.push_back(std::move(stale));
-    sync_windows(f.app, {{}, {}, std::move(later)});
+    drain_window_steps(f.app, {{}, {}, std::move(later)});
     EXPECT_EQ(f.app.pending_satellites.size(), 2u);
 }
 
 TEST(WindowsWindowSync, FocusRequests) {
     SyncFixture f;
-    sync_windows(f.app, {{}, {2, 3, 42}, {}});
+    drain_window_steps(f.app, {{}, {2, 3, 42}, {}});
     EXPECT_EQ(f.root->selected, 2u);
     EXPECT_EQ(f.app.windows[0].redraw.back(), "sweep");
     ASSERT_FALSE(f.app.window_requests.empty());
