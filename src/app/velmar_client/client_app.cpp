@@ -443,6 +443,16 @@ void ClientApp::persist_turn() {
     // The windows follow the host inside the drive's step, each at its place in the drain.
     bool reloaded = false;
     WindowSyncSteps windows;
+    windows.hosted_views = [this](PersistTurn& turn) {
+        if (!turn.tab_asks.empty() && cards_.windows()) {
+            const TabAskServices services{.put_text = clipboard_put_text,
+                                          .get_text = [] { return platform::clipboard_text(); },
+                                          .say = [](std::string_view line) { say(std::string(line)); }};
+            serve_windows_tab_asks(*app_, turn.tab_asks, *cards_.windows(), services, cards_.notices());
+        }
+        if (font_system_) cards_.reconcile(*app_, *font_system_);
+        if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
+    };
     if (root_driver_of(*app_)) {
         windows.satellites = [this] { sync_satellite_windows(*app_); };
         windows.reload = [this, &reloaded] { reloaded = flow_step_and_reload(*app_); };
@@ -457,14 +467,6 @@ void ClientApp::persist_turn() {
     // The live arm reads the user's workspace record only once the service names them, after
     // start-up: its look comes back then, as the mock arm's does before the first frame.
     if (!booted && persist_drive_->host().booted()) restore_workspace_look(*app_, "damage");
-    if (!turn.tab_asks.empty() && cards_.windows()) {
-        const TabAskServices services{.put_text = clipboard_put_text,
-                                      .get_text = [] { return platform::clipboard_text(); },
-                                      .say = [](std::string_view line) { say(std::string(line)); }};
-        serve_windows_tab_asks(*app_, turn.tab_asks, *cards_.windows(), services, cards_.notices());
-    }
-    if (font_system_) cards_.reconcile(*app_, *font_system_);
-    if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
     // One "sweep" a step the user took in the browser; any other change of the turn shares one.
     const std::uint32_t sweeps = std::max<std::uint32_t>(turn.redraw ? 1 : 0, turn.browser_requests);
     for (std::uint32_t sweep = 0; sweep < sweeps; ++sweep) windows_of(*app_).front().redraw.emplace_back("sweep");

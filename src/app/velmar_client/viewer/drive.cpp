@@ -140,6 +140,8 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     // Dashboards the tick restored came on stage through the viewer's door.
     if (viewer_.panel_count() != placed_before || step.exchanged) turn.redraw = true;
     turn.exchanged = step.exchanged;
+    // The windows' hosted data views follow what the tick and the exchange changed.
+    if (windows.hosted_views) windows.hosted_views(turn);
     for (RootViewer::WindowBound& bound : viewer_.take_window_bound()) {
         // The frame is in physical pixels; a new window is asked for in logical ones.
         const float unscale = scale > 0.0f ? 1.0f / scale : 1.0f;

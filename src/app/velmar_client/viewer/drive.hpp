@@ -61,10 +61,13 @@ struct PersistTurn {
     std::vector<std::pair<std::string, bool>> listed;
 };
 
-// The App's windows follow the host at fixed places inside the drive's step: the satellite
-// windows before the host's flow step, the root window's stage rebuilt right after a flow was
-// carried out, the root window and its identity after the next question is up. Each may be empty.
+// The App's windows follow the host at fixed places inside the drive's step: the windows' hosted
+// data views right after the host's tick and data exchange (given the turn, whose tab asks they
+// serve and whose redraw they may raise), the satellite windows before the host's flow step, the
+// root window's stage rebuilt right after a flow was carried out, the root window and its
+// identity after the next question is up. Each may be empty.
 struct WindowSyncSteps {
+    std::function<void(PersistTurn&)> hosted_views;
     std::function<void()> satellites;
     std::function<void()> reload;
     std::function<void()> root;
