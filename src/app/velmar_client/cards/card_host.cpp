@@ -74,8 +74,6 @@ DvHost& DvHost::with_people(RecordHandle<TeamSlotRecord> teams, RecordHandle<Sha
 
 bool DvHost::share_room_open() const { return share_room_->modal_open(); }
 
-bool DvHost::has_own_room() const { return menu_.open || dialog_open_ || share_room_open(); }
-
 bool DvHost::other_room_open() const {
     return dialog_open_ || (routes_.settings_open && routes_.settings_open()) || share_room_open();
 }

@@ -170,8 +170,8 @@ public:
     bool sync_share_room();
     ShareRoom& share_room() { return *share_room_; }
     const ShareRoom& share_room() const { return *share_room_; }
-    // The host's own rooms (menu, configure dialog, Share room), without the routed settings pop-over.
-    bool has_own_room() const;
+    // The host's menu or configure dialog, the rooms over the dashboards themselves.
+    bool has_own_room() const { return menu_.open || dialog_open_; }
     void close_menu();
     bool menu_contains(ui_core::Point at, const ui_core::Rect& area) const;
 
