@@ -221,6 +221,14 @@ TEST_F(CardHostMenus, TheShareRoomIsTheHostsAndWaitsForItsPeople) {
     EXPECT_EQ(answer->request.name, item.name);
     EXPECT_EQ(answer->audience.kind, access_pane::Audience::Kind::kJustMe);
     EXPECT_FALSE(host_->share_room().picker().is_open());
+    ASSERT_TRUE(host_->share_room().sheet_visible()) << "it fades out";
+    ui_shell_gfx::RunnerEvent press;
+    press.kind = ui_shell_gfx::RunnerKind::kPressed;
+    press.x = 5;
+    press.y = 5;
+    EXPECT_TRUE(host_->share_room().input(press, kArea)) << "a press while the picker fades is its, not the panes'";
+    host_->share_room().animate(1.0f);
+    EXPECT_FALSE(host_->share_room().input(press, kArea)) << "once hidden the room lets presses through";
 }
 
 TEST_F(CardHostMenus, DialogOutcomesWaitForTheAppOneOfEach) {
