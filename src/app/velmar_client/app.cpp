@@ -59,13 +59,13 @@ App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_
       wire(mock_wire_slot(worker_pool_in)),
       users(std::make_unique<DemoUsers>(seed_demo_users())),
       avatars(std::make_unique<AvatarCache>()),
-      share_room(std::make_unique<ShareRoom>(offline_access_directory())),
+      share_people(std::make_shared<SlotCell<SharePeople>>(SharePeople{offline_access_directory()})),
       waker(std::move(waker_in)),
       worker_pool(std::move(worker_pool_in)),
       ctl_pool(std::move(ctl_pool_in)),
       control(std::make_unique<ControlStation>()) {
-    // Offline the Share room names the access world's people; those the App holds a photo of show it.
-    share_room->take_photo_states(users->directory);
+    // Offline the Share rooms name the access world's people; those the App holds a photo of show it.
+    access_pane::take_photo_states(share_people->write("offline people")->directory, users->directory);
 }
 
 App::~App() = default;

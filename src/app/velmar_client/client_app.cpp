@@ -317,10 +317,10 @@ void ClientApp::open_root_viewer() {
     root_browser_->use_palette(viewer->stage().chrome().palette());
     root_viewer_ = viewer.get();
     viewer_settings_ = viewer_settings;
-    // The card hosts' share and audience rooms open in the App's Share room, which the root
-    // window paints, rather than as sheets of their own nobody would paint.
+    // Each card host holds its own Share room; the main window's is the one the App opens and the
+    // root window paints.
     const auto routes = [this](std::function<bool(std::uint64_t, std::uint64_t, std::uint64_t, bool)> settings) {
-        RoomRoutes rooms = share_routes(*app_);
+        RoomRoutes rooms;
         rooms.settings = std::move(settings);
         rooms.say = [](std::string_view line) { say(std::string(line)); };
         return rooms;
@@ -329,7 +329,7 @@ void ClientApp::open_root_viewer() {
     // host of its own. Such a window has no rail, so no gear: the settings are the main window's.
     window_factory_of(*app_) = std::make_unique<ViewerWindowFactory>(
         [this] { return make_window_viewer(); }, font_system_,
-        [this, routes]() -> std::unique_ptr<HostedPanePort> { return new_card_host(kinds_, routes({})); });
+        [this, routes]() -> std::unique_ptr<HostedPanePort> { return new_app_card_host(*app_, kinds_, routes({})); });
     cards_.start(font_system_, overlay_icons);
     // The root window's card host: its menus and rooms over the dashboards' panes; its settings
     // room is the root viewer's pop-over.
@@ -337,7 +337,7 @@ void ClientApp::open_root_viewer() {
         return root_viewer_ && open_root_settings(*app_, *root_viewer_);
     });
     root_rooms.settings_open = [this] { return root_viewer_ && root_viewer_->settings_popover().shown(); };
-    windows_of(*app_).front().hosted = new_card_host(kinds_, std::move(root_rooms));
+    windows_of(*app_).front().hosted = new_app_card_host(*app_, kinds_, std::move(root_rooms));
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
     // The viewer starts at the look cell's size; a restored look that changes it follows.

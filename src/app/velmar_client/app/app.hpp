@@ -50,7 +50,9 @@ class StudioOut;
 class StudioLinks;
 class DashboardWindowFactory;
 class AvatarCache;
-class ShareRoom;
+template <class T>
+class SlotCell;
+struct SharePeople;
 class RpcSlot;
 class ServiceSlot;
 struct LiveServices;
@@ -99,8 +101,8 @@ public:
     std::unique_ptr<ServiceSlot> service;
     std::unique_ptr<DemoUsers> users;  // the offline people and their pictures
     std::unique_ptr<AvatarCache> avatars;
-    // The root window's sharing dialog over the team slot's access model.
-    std::unique_ptr<ShareRoom> share_room;
+    // The people the card hosts' Share rooms name; each host holds the handle beside the team slot's.
+    std::shared_ptr<SlotCell<SharePeople>> share_people;
 
     // Pools and waking.
     platform::Waker waker;

@@ -32,8 +32,8 @@ decltype(App::users)& users_of(App& app) { return app.users; }
 const decltype(App::users)& users_of(const App& app) { return app.users; }
 decltype(App::avatars)& avatars_of(App& app) { return app.avatars; }
 const decltype(App::avatars)& avatars_of(const App& app) { return app.avatars; }
-decltype(App::share_room)& share_room_of(App& app) { return app.share_room; }
-const decltype(App::share_room)& share_room_of(const App& app) { return app.share_room; }
+decltype(App::share_people)& share_people_of(App& app) { return app.share_people; }
+const decltype(App::share_people)& share_people_of(const App& app) { return app.share_people; }
 decltype(App::waker)& waker_of(App& app) { return app.waker; }
 const decltype(App::waker)& waker_of(const App& app) { return app.waker; }
 decltype(App::worker_pool)& worker_pool_of(App& app) { return app.worker_pool; }

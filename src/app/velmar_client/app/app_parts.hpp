@@ -46,7 +46,9 @@ class MarkLog;
 class PersistHostPort;
 class RpcSlot;
 class ServiceSlot;
-class ShareRoom;
+template <class T>
+class SlotCell;
+struct SharePeople;
 class StudioLinks;
 class StudioOut;
 class TeamSlot;
@@ -96,8 +98,8 @@ std::unique_ptr<DemoUsers>& users_of(App& app);
 const std::unique_ptr<DemoUsers>& users_of(const App& app);
 std::unique_ptr<AvatarCache>& avatars_of(App& app);
 const std::unique_ptr<AvatarCache>& avatars_of(const App& app);
-std::unique_ptr<ShareRoom>& share_room_of(App& app);
-const std::unique_ptr<ShareRoom>& share_room_of(const App& app);
+std::shared_ptr<SlotCell<SharePeople>>& share_people_of(App& app);
+const std::shared_ptr<SlotCell<SharePeople>>& share_people_of(const App& app);
 
 // Pools and waking.
 platform::Waker& waker_of(App& app);

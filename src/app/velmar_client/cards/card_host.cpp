@@ -7,6 +7,7 @@
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
 #include "base/decimal.hpp"
 #include "base/log.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
@@ -36,7 +37,8 @@ std::optional<std::uint64_t> parse_row_number(std::string_view text) { return pa
 DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce)
     : kinds_(std::move(kinds)),
       swaps_(nonce),
-      sheet_room_(std::make_shared<SheetRoom>()) {}
+      sheet_room_(std::make_shared<SheetRoom>()),
+      share_room_(std::make_unique<ShareRoom>(principals::Directory{})) {}
 
 DvHost::~DvHost() = default;
 
@@ -62,6 +64,15 @@ std::uint64_t host_nonce_at(std::chrono::system_clock::time_point now) {
 std::uint64_t new_host_nonce() { return host_nonce_at(std::chrono::system_clock::now()); }
 
 // --- Rooms -------------------------------------------------------------------------------------
+
+DvHost& DvHost::with_people(RecordHandle<TeamSlotRecord> teams, RecordHandle<SharePeople> people) {
+    teams_ = std::move(teams);
+    people_ = std::move(people);
+    people_generation_.reset();
+    return *this;
+}
+
+bool DvHost::share_room_open() const { return share_room_->modal_open(); }
 
 bool DvHost::other_room_open() const {
     return dialog_open_ || (routes_.settings_open && routes_.settings_open()) || share_room_open();
@@ -133,16 +144,33 @@ bool DvHost::open_settings_room(std::uint64_t theme, std::uint64_t size, std::ui
 }
 
 bool DvHost::open_share_room(access_pane::ShareItem item) {
-    if (has_room() || !routes_.share) {
+    if (has_room() || !teams_ || !people_ || !share_room_->open(item)) {
         if (routes_.say) routes_.say(share_busy_line(item.name));
         return false;
     }
-    return routes_.share(std::move(item));
+    // The rows are built for the new item now, not at the next pump.
+    people_generation_.reset();
+    sync_share_room();
+    return true;
 }
 
 bool DvHost::open_audience_picker(access_pane::ShareItem request) {
-    if (has_room() || !routes_.audience) return false;
-    return routes_.audience(std::move(request));
+    if (has_room() || !teams_ || !people_) return false;
+    return share_room_->ask_audience(std::move(request), teams_->read("audience")->access);
+}
+
+bool DvHost::picker_key(std::string_view key) { return share_room_->picker_key(key); }
+
+bool DvHost::sync_share_room() {
+    if (!teams_ || !people_) return false;
+    {
+        const auto people = people_->read("share rows");
+        if (people_generation_ != people->generation) {
+            share_room_->set_directory(people->directory);
+            people_generation_ = people->generation;
+        }
+    }
+    return share_room_->sync(teams_->write("share room")->access);
 }
 
 void DvHost::close_menu() {
@@ -229,6 +257,16 @@ bool DvHost::pointer_up(ui_core::Point at, const ui_core::Rect& area) {
         file_pick(*picked, std::exchange(purpose_, {}));
     if (!menu_.open) forget_menu();
     return true;
+}
+
+void DvHost::accept_outcome(DialogOutcome outcome) {
+    switch (outcome.kind) {
+        case DialogOutcome::Kind::kNone: return;
+        case DialogOutcome::Kind::kPublish:
+            if (outcome.bound) publish_ = std::move(outcome.publish);
+            return;
+        case DialogOutcome::Kind::kOpenInWire: open_in_wire_ = std::move(outcome.address); return;
+    }
 }
 
 void DvHost::file_pick(const std::string& id, MenuPurpose purpose) {

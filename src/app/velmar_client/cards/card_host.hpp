@@ -1,17 +1,21 @@
 #pragma once
 // DvHost: the card host of one dashboard window. It owns the window's modal rooms (the shared
-// popup menu, the sharing dialog and the audience picker, and the settings pop-over the window
-// owns outside it; a card's
-// configure sheet opens over its own data-view tab and counts as the dialog room) and keeps one
-// modal open at a time: a request while another room is open is refused. What the user picks in
-// the menu becomes a small pending record: card verbs, a tab swap and a tab selection for
-// `reconcile_tabs` at the window's next request step or pump; the workspace pick, a feed's
-// dashboard placement and an audience change for the App.
+// popup menu and the Share room, which holds the sharing dialog and the audience picker; the
+// settings pop-over the window owns outside it; a card's configure sheet opens over its own
+// data-view tab and counts as the dialog room) and keeps one modal open at a time: a request while
+// another room is open is refused. The Share room names people through two shared handles, the
+// team slot's access model and the App's people, which `with_people` gives it; without them it
+// never opens. What the user picks becomes a small pending record: card verbs, a tab swap and a
+// tab selection for `reconcile_tabs` at the window's next request step or pump; the workspace
+// pick, a feed's dashboard placement, an audience change, visibility changes and a team to open
+// for the App.
 //
 //   DvHost host(kinds, new_host_nonce());
+//   host.with_people(team_slot.handle(), share_people);
 //   host.route_verbs(panels, pointer);                  // the panes' header commands
 //   host.pointer_down(at, area);  host.pointer_up(at, area);
-//   each pump:  if (host.reconcile_tabs(panels, style, fonts)) repaint();
+//   each pump:  host.sync_share_room();
+//               if (host.reconcile_tabs(panels, style, fonts)) repaint();
 //               if (auto pick = host.take_workspace_pick()) run(*pick);
 #include <chrono>
 #include <cstdint>
@@ -30,6 +34,7 @@
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/deck/settings.hpp"
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
+#include "app/velmar_client/slots/slot.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 #include "ui/tabpane/registry.hpp"
 #include "ui/ui_core/menu.hpp"
@@ -41,6 +46,9 @@ struct Panel;
 namespace velmar::velmar_client {
 
 struct SheetRoom;
+struct SharePeople;
+struct TeamSlotRecord;
+class ShareRoom;
 
 // A card host's nonce, which its swapped tabs' ids carry: the seconds since the Unix epoch XOR
 // their sub-second nanoseconds, so two hosts made in one second still differ; 1 when the clock
@@ -78,20 +86,25 @@ struct PendingPublish {
     dataview::DataViewSpec spec;
 };
 
-// Where the host's settings and share rooms really open. A window that paints its own pop-over and
-// Share room routes them there, so a request never opens a room nobody paints; a host without a
-// settings route opens no pop-over, and one without a share route shares nothing.
+// Where the host's settings pop-over really opens. A window that paints its own pop-over routes it
+// there, so a request never opens a room nobody paints; a host without a settings route opens none.
 struct RoomRoutes {
     std::function<bool(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion)> settings;
-    std::function<bool(access_pane::ShareItem item)> share;
-    // The audience picker on an item a save or publish waits on; false when it did not open.
-    std::function<bool(access_pane::ShareItem request)> audience;
-    // Whether the share dialog or the audience picker is open: they count among the window's rooms.
-    std::function<bool()> share_open;
     // Whether a settings pop-over the window owns outside this host shows (the root window's is
     // its viewer's); it counts among the rooms like the host's own.
     std::function<bool()> settings_open;
     std::function<void(std::string_view line)> say;  // the refusals' lines
+};
+
+// What the configure dialog leaves for the host when it closes on an action other than its own
+// submit: the view offered as a feed (`publish`, for the tab it was opened on), or a feed to open
+// in the Studio's Wire section; `bound` is false when the dialog had no tab.
+struct DialogOutcome {
+    enum class Kind : std::uint8_t { kNone, kPublish, kOpenInWire };
+    Kind kind = Kind::kNone;
+    bool bound = true;
+    PendingPublish publish;         // kPublish
+    dataview::FeedAddress address;  // kOpenInWire
 };
 
 // What the open menu was opened for; a pick is read by it.
@@ -119,6 +132,9 @@ public:
     ~DvHost() override;
 
     void route_rooms(RoomRoutes routes) { routes_ = std::move(routes); }
+    // The two directories the Share room reads and edits: the team slot's access model and the
+    // people it names. Either may be null; the room opens only with both.
+    DvHost& with_people(RecordHandle<TeamSlotRecord> teams, RecordHandle<SharePeople> people);
 
     // --- Rooms ---------------------------------------------------------------------------------
     bool has_room() const;
@@ -140,13 +156,21 @@ public:
     void open_settings(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) override {
         open_settings_room(theme, size, font, reduced_motion);
     }
-    // The sharing dialog on `item`, handed to the window's Share room; false (and the item dropped,
-    // with its line) while a room is open, without a share route or when the room refuses.
+    // The sharing dialog on `item`, its rows built at once; false (and the item dropped, with its
+    // line) while a room is open or before the host has its people.
     bool open_share_room(access_pane::ShareItem item);
-    // The audience picker asking who may see `request`; false (the request dropped) while a room
-    // is open or without an audience route.
+    // The audience picker asking who may see `request`, its choices from the team directory; false
+    // (the request dropped) while a room is open or before the host has its people.
     bool open_audience_picker(access_pane::ShareItem request);
-    // The host's own rooms (menu, configure dialog), without the routed settings and share rooms.
+    // A key for the open audience picker; a finished choice waits as the pending audience change.
+    bool picker_key(std::string_view key);
+    // Hands what the sharing dialog queued to the access model (general access also waits for the
+    // App as a visibility change, "Open team" as the team to open) and rebuilds its rows when the
+    // people moved; nothing before the host has its people. True when the dialog had queued anything.
+    bool sync_share_room();
+    ShareRoom& share_room() { return *share_room_; }
+    const ShareRoom& share_room() const { return *share_room_; }
+    // The host's menu or configure dialog, the rooms over the dashboards themselves.
     bool has_own_room() const { return menu_.open || dialog_open_; }
     void close_menu();
     bool menu_contains(ui_core::Point at, const ui_core::Rect& area) const;
@@ -181,9 +205,9 @@ public:
     void open_workspace_menu(float x, float y) override { workspace_ask_ = ui_core::Point{x, y}; }
     std::optional<ui_core::Point> take_workspace_ask() { return std::exchange(workspace_ask_, std::nullopt); }
     std::optional<FeedPlacement> take_feed_placement() { return std::exchange(placement_, std::nullopt); }
-    // A card's Publish and Open in Studio › Wire, one of each kept (a newer one replaces it).
-    void file_publish(PendingPublish publish) { publish_ = std::move(publish); }
-    void file_open_in_wire(dataview::FeedAddress feed) { open_in_wire_ = std::move(feed); }
+    // A card's Publish and Open in Studio › Wire, one of each kept (a newer one replaces it); a
+    // publish from a dialog bound to no tab is dropped.
+    void accept_outcome(DialogOutcome outcome);
     std::optional<PendingPublish> take_publish() { return std::exchange(publish_, std::nullopt); }
     std::optional<dataview::FeedAddress> take_open_in_wire() { return std::exchange(open_in_wire_, std::nullopt); }
     // Lines for the user: a pick that found nothing left to act on.
@@ -203,7 +227,7 @@ public:
 
 private:
     bool other_room_open() const;  // every room but the menu
-    bool share_room_open() const { return routes_.share_open && routes_.share_open(); }
+    bool share_room_open() const;
     void forget_menu();            // rows, purpose and marks of a menu that closed
     void open_menu(std::span<const std::vector<ui_core::MenuItem>> sections, MenuPurpose purpose, ui_core::Point at);
     void file_pick(const std::string& id, MenuPurpose purpose);
@@ -230,6 +254,10 @@ private:
     TabKindSwaps swaps_;
     // The window's one configure dialog, lent to each of its data-view tabs in turn.
     std::shared_ptr<SheetRoom> sheet_room_;
+    std::unique_ptr<ShareRoom> share_room_;
+    RecordHandle<TeamSlotRecord> teams_;
+    RecordHandle<SharePeople> people_;
+    std::optional<std::uint64_t> people_generation_;  // of the people the share room holds
 };
 
 }  // namespace velmar::velmar_client

@@ -13,6 +13,8 @@
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/viewer/drive.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
@@ -36,6 +38,18 @@ WindowCardServices window_card_services(App& app, PersistDrive* drive) {
 DvHost* CardHosting::root(const App& app) {
     if (windows_of(app).empty()) return nullptr;
     return dynamic_cast<DvHost*>(windows_of(app).front().hosted.get());
+}
+
+ShareRoom* share_room_of(const App& app) {
+    DvHost* host = CardHosting::root(app);
+    return host ? &host->share_room() : nullptr;
+}
+
+std::unique_ptr<DvHost> new_app_card_host(App& app, std::shared_ptr<const tabpane::KindRegistry> kinds,
+                                          RoomRoutes routes) {
+    std::unique_ptr<DvHost> host = new_card_host(std::move(kinds), std::move(routes));
+    host->with_people(team_of(app) ? team_of(app)->handle() : nullptr, share_people_of(app));
+    return host;
 }
 
 void CardHosting::start(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons) {

@@ -21,6 +21,15 @@ class DvHost;
 class PersistDrive;
 class RootInput;
 class RootViewer;
+class ShareRoom;
+struct RoomRoutes;
+
+// The main window's Share room: its card host's; none before that host is installed.
+ShareRoom* share_room_of(const App& app);
+// A card host for one of the App's windows, its Share room over the team slot's access model and
+// the App's people.
+std::unique_ptr<DvHost> new_app_card_host(App& app, std::shared_ptr<const tabpane::KindRegistry> kinds,
+                                          RoomRoutes routes);
 
 // What the card hosts of the dashboard windows of their own reach.
 WindowCardServices window_card_services(App& app, PersistDrive* drive);

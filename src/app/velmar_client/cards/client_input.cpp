@@ -130,12 +130,20 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
             return;
         }
     }
-    // The Share room is modal over the whole root window while it shows.
-    if (share_room_of(app_) && p.root) {
-        const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
-        const auto [width, height] = p.root->inner_size();
-        const auto taken = share_room_of(app_)->input(event, {0.0f, 0.0f, width / scale, height / scale});
-        if (const auto shape = share_room_of(app_)->take_cursor_change(); shape && windows_of(app_).front().window)
+    // The card host's Share room is modal over the whole root window while it shows.
+    if (DvHost* host = CardHosting::root(app_); host && p.root) {
+        ShareRoom& room = host->share_room();
+        std::optional<bool> taken;
+        if (event.kind == shell::RunnerKind::kKey && event.flag && room.picker().is_open()) {
+            taken = host->picker_key(event.text);
+        } else {
+            const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
+            const auto [width, height] = p.root->inner_size();
+            taken = room.input(event, {0.0f, 0.0f, width / scale, height / scale});
+            // What a press on the dialog queued reaches the access model before the next frame.
+            if (taken && event.kind == shell::RunnerKind::kPressed) host->sync_share_room();
+        }
+        if (const auto shape = room.take_cursor_change(); shape && windows_of(app_).front().window)
             windows_of(app_).front().window->set_cursor(*shape);
         if (taken) {
             if (*taken) windows_of(app_).front().redraw.emplace_back("input");

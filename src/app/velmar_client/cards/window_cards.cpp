@@ -239,11 +239,12 @@ void serve_request(DashboardTabAsk& ask, std::span<dashboard_view::Panel> panels
     if (request.kind == Request::kPublish && request.spec) {
         const std::string title = tab_title(panels, ask.panel_id, ask.tab_id);
         served.say(fmt::format("[dvtab] '{}': publish as feed handed to the App (card '{}')", ask.tab_id, title));
-        host.file_publish({ask.tab_id, ask.panel_id, title, std::move(*request.spec)});
+        host.accept_outcome({.kind = DialogOutcome::Kind::kPublish,
+                             .publish = {ask.tab_id, ask.panel_id, title, std::move(*request.spec)}});
     } else if (request.kind == Request::kOpenFeed && request.address) {
         served.say(fmt::format("[dvtab] '{}': open {} \u00b7 {} in Studio \u203a Wire handed to the App", ask.tab_id,
                                request.address->channel, request.address->topic));
-        host.file_open_in_wire(std::move(*request.address));
+        host.accept_outcome({.kind = DialogOutcome::Kind::kOpenInWire, .address = std::move(*request.address)});
     }
 }
 

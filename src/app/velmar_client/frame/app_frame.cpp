@@ -11,6 +11,7 @@
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
+#include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"

@@ -28,6 +28,7 @@
 #include "app/velmar_client/satellite/offline_changes.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "access/access_pane/born_access.hpp"
@@ -100,13 +101,12 @@ bool open_share_room(App& app, access_pane::ShareItem item) {
     if (!root_driver_of(app) || windows_of(app).empty()) return false;
     // The main window's card host holds the one-modal test: a share never opens over its menu,
     // configure dialog or settings pop-over. It says the refusal's line itself.
-    if (DvHost* host = root_card_host(app)) return host->open_share_room(std::move(item));
-    say_app(app, share_busy_line(item.name));
-    return false;
-}
-
-bool show_share_room(App& app, access_pane::ShareItem item) {
-    if (!share_room_of(app) || !share_room_of(app)->open(std::move(item))) return false;
+    DvHost* host = root_card_host(app);
+    if (!host) {
+        say_app(app, share_busy_line(item.name));
+        return false;
+    }
+    if (!host->open_share_room(std::move(item))) return false;
     redraw_app(app, RedrawTarget::kRoot, "damage");
     return true;
 }
@@ -114,22 +114,13 @@ bool show_share_room(App& app, access_pane::ShareItem item) {
 bool ask_share_audience(App& app, access_pane::ShareItem request) {
     if (!root_driver_of(app) || windows_of(app).empty()) return false;
     DvHost* host = root_card_host(app);
-    return host && host->open_audience_picker(std::move(request));
+    if (!host || !host->open_audience_picker(std::move(request))) return false;
+    redraw_app(app, RedrawTarget::kRoot, "damage");
+    return true;
 }
 
-bool show_audience_picker(App& app, access_pane::ShareItem request) {
-    if (!share_room_of(app)) return false;
-    const bool opened = team_of(app) ? share_room_of(app)->ask_audience(std::move(request), team_of(app)->handle()->read("audience")->access)
-                                 : share_room_of(app)->ask_audience(std::move(request), access::AccessPane{});
-    if (opened) redraw_app(app, RedrawTarget::kRoot, "damage");
-    return opened;
-}
-
-RoomRoutes share_routes(App& app) {
-    return RoomRoutes{.share = [&app](access_pane::ShareItem item) { return show_share_room(app, std::move(item)); },
-                      .audience = [&app](access_pane::ShareItem item) { return show_audience_picker(app, std::move(item)); },
-                      .share_open = [&app] { return share_room_of(app) && share_room_of(app)->modal_open(); },
-                      .say = [&app](std::string_view line) { say_app(app, line); }};
+RoomRoutes app_room_routes(App& app) {
+    return RoomRoutes{.say = [&app](std::string_view line) { say_app(app, line); }};
 }
 
 access_pane::ShareItem share_item_of(const ShareTarget& target) {
@@ -790,11 +781,11 @@ TeamPump AppAccessPorts::pump_team(std::uint64_t now_ms) {
             team_of(app_)->sync_identity(std::hash<std::string>{}(*email), principals::make_directory_user(*email, *email));
     }
     pumped.changed = team_of(app_)->pump(now_ms);
-    if (share_room_of(app_)) {
+    if (DvHost* host = root_card_host(app_)) {
         // What the dialog queued goes to the model it reads; its rows follow the model.
-        const bool queued = share_room_of(app_)->sync(team_of(app_)->handle()->write("share room")->access);
+        const bool queued = host->sync_share_room();
         pumped.changed = pumped.changed || queued;
-        if (share_room_of(app_)->take_repaint()) redraw_app(app_, RedrawTarget::kRoot, "damage");
+        if (host->share_room().take_repaint()) redraw_app(app_, RedrawTarget::kRoot, "damage");
     }
     pumped.refusals = team_of(app_)->refusals();
     pumped.refusal_text = team_of(app_)->refusal_text();

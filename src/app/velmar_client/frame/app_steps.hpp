@@ -34,22 +34,16 @@ class RootPrompt;
 // A reason on the root window or on a shown satellite.
 void redraw_app(App& app, RedrawTarget target, std::string_view reason);
 void say_app(App& app, std::string_view line);
-// Opens the root window's Share room on the item through the main window's card host, which
-// refuses it with its line while any of its rooms is open (one modal per window): dropped before
-// init, refused without a card host; true when it opened.
+// Opens the main window's Share room on the item; its card host refuses it with its line while any
+// of its rooms is open (one modal per window): dropped before init, refused without a card host;
+// true when it opened ("damage" repaints the root window).
 bool open_share_room(App& app, access_pane::ShareItem item);
-// The card host's share route: the Share room itself opens on the item ("damage" repaints the
-// root window); false while the room shows a sheet.
-bool show_share_room(App& app, access_pane::ShareItem item);
-// Opens the audience picker over the root window for a save or publish of the item through the
-// main window's card host: dropped before init, without a card host or while a room is open; true
-// when it opened. The answer waits in `ShareRoom::take_audience`.
+// Opens the main window's audience picker for a save or publish of the item: dropped before init,
+// without a card host or while a room is open; true when it opened. The answer waits in
+// `ShareRoom::take_audience`.
 bool ask_share_audience(App& app, access_pane::ShareItem request);
-// The card host's audience route: the picker itself, its teams from the team slot.
-bool show_audience_picker(App& app, access_pane::ShareItem request);
-// A card host's share routes into the App's Share room: the dialog, the picker, whether either is
-// open (they count among the host's rooms) and the refusals' lines.
-RoomRoutes share_routes(App& app);
+// A card host's refusals go to the App's lines.
+RoomRoutes app_room_routes(App& app);
 // What the dialog shows for a pane's Share… ask.
 access_pane::ShareItem share_item_of(const ShareTarget& target);
 access_pane::ShareItem share_item_of(const ShareAsk& ask);

@@ -402,7 +402,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         // And the people's photos the Hub page painted (authors, members, header chips), and those of
         // the Share room's rows.
         if (deliver_hub_photos(p)) moving = true;
-        if (ShareRoom* share = share_room_of(app_).get();
+        if (ShareRoom* share = share_room_of(app_);
             share && hand_asked_photos(p, share->take_photo_asks(),
                                        [share](std::uint64_t hash, std::uint32_t pixels) { share->photo_delivered(hash, pixels); }))
             moving = true;

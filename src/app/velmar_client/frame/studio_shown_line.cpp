@@ -13,6 +13,7 @@
 #include "app/velmar_client/studio/define_section.hpp"
 #include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
+#include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "feeds/wire_pane/wire_pane.hpp"
 #include "hub/hub_pane/pane.hpp"
@@ -202,7 +203,7 @@ std::string hub_shown_line(App& app) {
 }
 
 std::string share_shown_line(App& app) {
-    const std::unique_ptr<ShareRoom>& room = share_room_of(app);
+    const ShareRoom* room = share_room_of(app);
     if (!room || !room->view().is_open()) return {};
     const access_pane::ShareView& view = room->view();
     std::string rows, levels, toggles;

@@ -16,7 +16,11 @@ namespace velmar::velmar_client {
 bool hand_directory_to_hosts(App& app, const principals::Directory* directory, std::uint64_t revision) {
     if (directory && team_of(app) && team_of(app)->arm() == FeedArm::kLive) {
         team_of(app)->adopt_directory(*directory);
-        if (share_room_of(app)) share_room_of(app)->set_directory(*directory);
+        if (share_people_of(app)) {
+            auto people = share_people_of(app)->write("live people");
+            people->directory = *directory;
+            ++people->generation;
+        }
         if (auto* teams = dynamic_cast<TeamsWindow*>(satellite_content(app, kTeamsWindowSlot))) teams->set_directory(*directory);
     }
     // The live dashboard service names the owners of the dashboards it lists by the same people.

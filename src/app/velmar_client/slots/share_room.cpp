@@ -111,6 +111,13 @@ bool ShareRoom::key(std::string_view name) {
     return key.has_value();
 }
 
+bool ShareRoom::picker_key(std::string_view name) {
+    const bool changed = picker_.on_key(name);
+    collect_answer();
+    repaint_ = repaint_ || changed;
+    return changed;
+}
+
 void ShareRoom::collect_answer() {
     if (std::optional<access_pane::Audience> chosen = picker_.take_result()) {
         if (audience_request_) answer_ = AudienceAnswer{*std::exchange(audience_request_, std::nullopt), *chosen};
@@ -209,8 +216,7 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
         case RunnerKind::kKey:
             if (!event.flag) break;
             if (picker) {
-                changed = picker_.on_key(event.text);
-                collect_answer();
+                changed = picker_key(event.text);
             } else {
                 changed = key(event.text);
             }

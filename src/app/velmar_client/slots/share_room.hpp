@@ -23,6 +23,7 @@
 #include "access/principals/directory.hpp"
 #include "app/velmar_client/slots/access_step.hpp"
 #include "app/velmar_client/slots/hosted_view.hpp"
+#include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/app/window_types.hpp"
 
 namespace velmar::ui_shell_gfx {
@@ -36,6 +37,15 @@ std::string share_busy_line(std::string_view name);
 
 // The access mock's people with its first person signed in: who the offline rooms show.
 principals::Directory offline_access_directory();
+
+// The people the Share rooms name, shared by the App and its card hosts: the access world's offline,
+// the backend's once the live directory arrives. Each replacement adds 1 to `generation`, so a host
+// rebuilds its dialog's rows only when they moved.
+struct SharePeople {
+    principals::Directory directory;
+    std::uint64_t generation = 0;
+};
+using SharePeopleHandle = RecordHandle<SharePeople>;
 
 // The audience picked for the item a save or publish waits on; backing out of the picker answers
 // "Just me", so the item stays with its owner.
@@ -80,6 +90,8 @@ public:
     // dropped) while the dialog or the picker is open.
     bool ask_audience(access_pane::ShareItem request, const access::AccessPane& pane);
     std::optional<AudienceAnswer> take_audience() { return std::exchange(answer_, std::nullopt); }
+    // A key for the open picker (Escape backs out); a finished choice waits as the answer to its item.
+    bool picker_key(std::string_view name);
 
     // Hands what the dialog queued to the access model (general access also waits for the pump as
     // a visibility change, "Open team" as the team to open) and rebuilds the rows when the model or

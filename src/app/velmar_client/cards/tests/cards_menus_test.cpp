@@ -8,6 +8,8 @@
 #include "app/velmar_client/cards/window_cards.hpp"
 #include "app/velmar_client/windows/workspace_rows.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "access/principals/directory.hpp"
@@ -153,34 +155,96 @@ TEST_F(CardHostMenus, OneModalAtATimeButTheWorkspaceMenuReplacesAMenu) {
     EXPECT_EQ(other.marked_rows(), (std::vector<std::size_t>{2}));
 }
 
-TEST_F(CardHostMenus, RoutedRoomsOpenWhereTheWindowPaintsThemAndNeverAsHiddenSheets) {
-    std::vector<std::string> opened, said;
+TEST_F(CardHostMenus, TheSettingsRouteOpensWhereTheWindowPaintsItAndNeverAsAHiddenSheet) {
+    std::vector<std::string> opened;
     bool window_refuses = false;
     host_->route_rooms({.settings = [&](std::uint64_t, std::uint64_t size, std::uint64_t, bool) {
-                            opened.push_back(fmt::format("settings {}", size));
-                            return !window_refuses;
-                        },
-                        .share = [&](access_pane::ShareItem item) {
-                            opened.push_back("share " + item.name);
-                            return !window_refuses;
-                        },
-                        .say = [&](std::string_view line) { said.emplace_back(line); }});
-    const access_pane::ShareItem item = cards_shared_dashboard();
-
-    // The window's own rooms open them, with the people they need.
+        opened.push_back(fmt::format("settings {}", size));
+        return !window_refuses;
+    }});
     EXPECT_TRUE(host_->open_settings_room(0, 2, 0, false));
-    EXPECT_TRUE(host_->open_share_room(item));
     EXPECT_FALSE(host_->has_room()) << "nothing of the host's own opened, so nothing modal and unpainted";
     window_refuses = true;
     EXPECT_FALSE(host_->open_settings_room(0, 2, 0, false));
-    EXPECT_FALSE(host_->open_share_room(item));
-
     // The host's own menu still counts as the window's one modal room.
     ASSERT_TRUE(host_->open_card_menu("t-1", 1, "dataview.v1", {10, 10}));
     EXPECT_FALSE(host_->open_settings_room(0, 2, 0, false));
-    EXPECT_FALSE(host_->open_share_room(item));
-    EXPECT_EQ(opened, (std::vector<std::string>{"settings 2", "share " + item.name, "settings 2", "share " + item.name}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"settings 2", "settings 2"}));
+}
+
+// The Share room is the host's own: it opens only once the host has its people, counts as the
+// window's one modal, reads the people again when they move, and its picker answers through the host.
+TEST_F(CardHostMenus, TheShareRoomIsTheHostsAndWaitsForItsPeople) {
+    std::vector<std::string> said;
+    host_->route_rooms({.say = [&](std::string_view line) { said.emplace_back(line); }});
+    const access_pane::ShareItem item = cards_shared_dashboard();
+    EXPECT_FALSE(host_->open_share_room(item)) << "no people yet";
+    EXPECT_FALSE(host_->open_audience_picker(item));
+    EXPECT_FALSE(host_->sync_share_room());
+    EXPECT_FALSE(host_->has_room());
     EXPECT_EQ(said, std::vector<std::string>{share_busy_line(item.name)});
+
+    TeamSlot teams = TeamSlot::mock();
+    auto people = std::make_shared<SlotCell<SharePeople>>(SharePeople{offline_access_directory()});
+    host_->with_people(teams.handle(), people);
+    ASSERT_TRUE(host_->open_share_room(item));
+    ASSERT_TRUE(host_->share_room().directory().me()) << "the rows name the host's people from the start";
+    EXPECT_TRUE(host_->has_room());
+    EXPECT_FALSE(host_->open_card_menu("t-1", 1, "dataview.v1", {10, 10}));
+    EXPECT_FALSE(host_->open_audience_picker(item));
+    EXPECT_FALSE(host_->open_share_room(item));
+    EXPECT_EQ(said.size(), 2u);
+
+    // New people reach the open dialog at the next sync; the same generation is not copied again.
+    {
+        auto moved = people->write("test");
+        moved->directory = principals::Directory{};
+        ++moved->generation;
+    }
+    host_->sync_share_room();
+    EXPECT_FALSE(host_->share_room().directory().me());
+
+    ui_shell_gfx::RunnerEvent escape;
+    escape.kind = ui_shell_gfx::RunnerKind::kKey;
+    escape.flag = true;
+    escape.text = "Escape";
+    ASSERT_TRUE(host_->share_room().input(escape, kArea));
+    host_->share_room().animate(1.0f);
+    EXPECT_FALSE(host_->has_room());
+
+    ASSERT_TRUE(host_->open_audience_picker(item));
+    EXPECT_TRUE(host_->has_room());
+    host_->share_room().animate(1.0f);
+    EXPECT_TRUE(host_->picker_key("Escape"));
+    const std::optional<AudienceAnswer> answer = host_->share_room().take_audience();
+    ASSERT_TRUE(answer) << "backing out answers for the waiting item";
+    EXPECT_EQ(answer->request.name, item.name);
+    EXPECT_EQ(answer->audience.kind, access_pane::Audience::Kind::kJustMe);
+    EXPECT_FALSE(host_->share_room().picker().is_open());
+    ASSERT_TRUE(host_->share_room().sheet_visible()) << "it fades out";
+    ui_shell_gfx::RunnerEvent press;
+    press.kind = ui_shell_gfx::RunnerKind::kPressed;
+    press.x = 5;
+    press.y = 5;
+    EXPECT_TRUE(host_->share_room().input(press, kArea)) << "a press while the picker fades is its, not the panes'";
+    host_->share_room().animate(1.0f);
+    EXPECT_FALSE(host_->share_room().input(press, kArea)) << "once hidden the room lets presses through";
+}
+
+TEST_F(CardHostMenus, DialogOutcomesWaitForTheAppOneOfEach) {
+    const auto feed = dataview::FeedAddress::make("rates", "curve");
+    host_->accept_outcome({});
+    host_->accept_outcome({.kind = DialogOutcome::Kind::kPublish, .bound = false, .publish = {"t-0", 1, "Loose", {}}});
+    EXPECT_FALSE(host_->take_publish()) << "a dialog bound to no tab publishes nothing";
+    host_->accept_outcome({.kind = DialogOutcome::Kind::kPublish, .publish = {"t-1", 1, "First", {}}});
+    host_->accept_outcome({.kind = DialogOutcome::Kind::kPublish, .publish = {"t-2", 1, "Second", {}}});
+    host_->accept_outcome({.kind = DialogOutcome::Kind::kOpenInWire, .address = feed});
+    const std::optional<PendingPublish> publish = host_->take_publish();
+    ASSERT_TRUE(publish);
+    EXPECT_EQ(publish->card_title, "Second") << "the newer replaces the older";
+    EXPECT_EQ(host_->take_open_in_wire(), feed);
+    EXPECT_FALSE(host_->take_publish());
+    EXPECT_FALSE(host_->take_open_in_wire());
 }
 
 TEST_F(CardHostMenus, CardMenuOffersConfigureOnDataViewsAndOneRowAKind) {

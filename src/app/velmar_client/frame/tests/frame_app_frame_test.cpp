@@ -8,9 +8,12 @@
 #include "access/access_pane/share_items.hpp"
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
@@ -34,7 +37,8 @@ struct AppFrameTest : testing::Test {
         app.root_driver.emplace();
         app.windows.emplace_back().window_id = kRoot;
         auto host = std::make_unique<DvHost>(nullptr, 1);
-        host->route_rooms(share_routes(app));
+        host->route_rooms(app_room_routes(app));
+        host->with_people(app.team->handle(), app.share_people);
         app.windows.front().hosted = std::move(host);
     }
     App app{platform::Waker{}, nullptr, nullptr};
@@ -182,7 +186,7 @@ TEST_F(AppFrameTest, AShareRoomOpenedOnAnIdleAppWakesThePumpForItsRows) {
     settle();
     ASSERT_FALSE(frame.next_wake()) << "an idle App sleeps";
     ASSERT_TRUE(open_share_room(app, access_pane::dashboard_audience_choices("1001", "Rates desk")));
-    ShareRoom& room = *app.share_room;
+    ShareRoom& room = *share_room_of(app);
     room.animate(1.0f);  // the window's frames fade the sheet in; they wake nothing else
     const Instant opened = clock.now();
     frame.tick(clock.now(), false);

@@ -62,8 +62,8 @@ TEST(AppPorts, TheCardHostsPicksReachTheStudioHandOff) {
     app.windows.emplace_back();  // a window without a card host has nothing to hand over
 
     const dataview::FeedAddress feed = dataview::FeedAddress::make("desk", "fills");
-    host.file_publish({"t-pos", 7, "Positions", testing_dvtab::positions_view()});
-    host.file_open_in_wire(feed);
+    host.accept_outcome({.kind = DialogOutcome::Kind::kPublish, .publish = {"t-pos", 7, "Positions", testing_dvtab::positions_view()}});
+    host.accept_outcome({.kind = DialogOutcome::Kind::kOpenInWire, .address = feed});
     AppWirePorts ports(app);
     WireOutcomes outcomes;
     outcomes.run(ports);

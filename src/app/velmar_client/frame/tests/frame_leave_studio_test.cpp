@@ -59,7 +59,7 @@ private:
                 done_ = true;
                 return;
             }
-            cards->file_publish(PendingPublish{"t-1", 424242, "Card", {}});
+            cards->accept_outcome({.kind = DialogOutcome::Kind::kPublish, .publish = PendingPublish{"t-1", 424242, "Card", {}}});
             return;
         }
         run_.published = std::ranges::count(run_.lines, std::string(kPublished)) > 0;

@@ -13,6 +13,7 @@
 #include "access/velmar_access/access_mock.hpp"
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
@@ -62,7 +63,8 @@ protected:
         app.root_driver.emplace();
         app.windows.emplace_back();
         auto host = std::make_unique<DvHost>(nullptr, 1);
-        host->route_rooms(share_routes(app));
+        host->route_rooms(app_room_routes(app));
+        host->with_people(app.team->handle(), app.share_people);
         app.windows.front().hosted = std::move(host);
     }
     // The access step's team pump, a few times: the mock answers over several passes.
@@ -70,7 +72,7 @@ protected:
         AppAccessPorts ports(app);
         for (int pass = 0; pass < passes; ++pass) ports.pump_team(0);
     }
-    ShareRoom& room() { return *app.share_room; }
+    ShareRoom& room() { return *share_room_of(app); }
     void paint_room() {
         test_support::RecordingSink sink;
         room().layout(kRoomHost, ui_paint::Theme::light(), 1.0f, ui_paint::testing_fonts::fonts());
@@ -115,7 +117,7 @@ TEST_F(AppShareRoom, OpensOnAsksOneRoomAtATime) {
     // Before init the ask is not ready and a pane's Share… is dropped without a word.
     EXPECT_EQ(access.offer_share(board), ShareOffer::kNotReady);
     asks.share(ShareTarget{ShareTarget::Kind::kAgent, "s-1", "Watcher"});
-    EXPECT_FALSE(room().modal_open());
+    EXPECT_EQ(share_room_of(app), nullptr) << "the room comes with the main window's card host";
     EXPECT_TRUE(lines.empty());
 
     start();

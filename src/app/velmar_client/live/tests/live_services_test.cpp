@@ -324,14 +324,17 @@ TEST_F(LiveServices, ARefusedDataChannelIsTheSectionsNotice) {
 }
 
 TEST_F(LiveServices, TheSharingRowsNameTheBackendsPeople) {
-    // The Share room starts on the offline people; once the live directory lands it names the
-    // backend's people, the signed-in user as its "me", and no demo person.
-    ASSERT_TRUE(app.share_room);
+    // The Share rooms' people start offline; once the live directory lands they are the
+    // backend's people, the signed-in user as "me", and no demo person.
+    ASSERT_TRUE(app.share_people);
+    const std::uint64_t offline = app.share_people->read("test")->generation;
     EXPECT_TRUE(pump_until([&] {
-        const velmar::principals::User* me = app.share_room->directory().me();
-        return me && me->principal.id == "ann@example.org" && app.share_room->directory().user("bo@example.org");
+        const auto people = app.share_people->read("test");
+        const velmar::principals::User* me = people->directory.me();
+        return me && me->principal.id == "ann@example.org" && people->directory.user("bo@example.org");
     }));
-    EXPECT_EQ(app.share_room->directory().user("bruno.silva@velmar.example"), nullptr);
+    EXPECT_GT(app.share_people->read("test")->generation, offline) << "the hosts rebuild their rows for them";
+    EXPECT_EQ(app.share_people->read("test")->directory.user("bruno.silva@velmar.example"), nullptr);
 }
 
 TEST_F(LiveServices, TheAgentsPaneListsTheBackendsSessionsAndShowsWhatAPauseCameTo) {

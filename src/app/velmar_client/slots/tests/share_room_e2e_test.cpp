@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "access/access_pane/share_items.hpp"
+#include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
