@@ -141,6 +141,10 @@ bool Dock::is_hidden(PanelId id) const {
     return std::any_of(hidden_.begin(), hidden_.end(), [id](const Hidden& hidden) { return hidden.id == id; });
 }
 
+void Dock::prune_hidden() {
+    std::erase_if(hidden_, [this](const Hidden& hidden) { return entry(hidden.id) == nullptr; });
+}
+
 float Dock::opacity_of(PanelId id) const {
     const PanelEntry* found = entry(id);
     return found ? found->opacity : 0.0f;
@@ -401,6 +405,21 @@ std::expected<void, std::unique_ptr<DockPanel>> Dock::forward_to_panel(PanelId i
 
 void Dock::broadcast_component_flag(bool value) {
     for (PanelEntry& e : panels_) e.panel->broadcast_component_flag(value);
+}
+
+void Dock::broadcast_word(std::uint64_t value) {
+    for (PanelEntry& e : panels_) e.panel->broadcast_word(value);
+}
+
+bool Dock::settle(std::uint64_t argument) {
+    bool any = false;
+    for (PanelEntry& e : panels_) any = e.panel->dismiss_transient(argument) || any;
+    return any;
+}
+
+void Dock::prepare_panes(bool with_scale) {
+    for (const PaneRect& pane : panel_rects())
+        if (DockPanel* content = panel(pane.id)) prepare(*content, pane.rect, with_scale);
 }
 
 void Dock::refit_labels(FontSystem& fonts) {

@@ -138,6 +138,8 @@ public:
     void set_spotlight(std::optional<PanelId> id);
     std::optional<PanelId> spotlight() const { return spotlight_; }
     bool is_hidden(PanelId id) const;
+    // Forgets hidden entries whose panels are gone.
+    void prune_hidden();
     float opacity_of(PanelId id) const;  // current panel opacity, 0 for an unknown id
     std::optional<PanelId> pending_reveal() const { return pending_reveal_; }
     std::optional<PanelId> hovered() const { return hovered_; }
@@ -148,6 +150,13 @@ public:
     std::expected<void, std::unique_ptr<DockPanel>> forward_to_panel(PanelId id, std::unique_ptr<DockPanel> payload,
                                                                      FontSystem& fonts);
     void broadcast_component_flag(bool value);
+    void broadcast_word(std::uint64_t value);
+    // Every panel closes what it holds open over its content (menus, pop-overs), in list order;
+    // true when one did.
+    bool settle(std::uint64_t argument);
+    // Lays the tree out and hands every pane's panel its rectangle, the inner area and, with
+    // `with_scale`, the dock's scale: what a press does for the pressed pane, for all of them.
+    void prepare_panes(bool with_scale);
     void refit_labels(FontSystem& fonts);
     bool any_transient() const;
     std::optional<float> next_frame_in() const;
@@ -175,6 +184,9 @@ public:
     // The pane under the pointer (or the modal one) scrolls sideways; none there gives nothing.
     std::optional<bool> wheel_sideways(float x, float y, float lines);
     bool key(const KeyEvent& event, FontSystem& fonts);
+    // A key for the spotlit pane (none while it is hidden); an Escape it leaves, with no gesture
+    // under way, lets the spotlight go when the panel says so. True when taken.
+    bool route_to_focus(const KeyEvent& event, FontSystem& fonts);
     std::uint8_t handle_cursor(float x, float y) const;
     std::uint8_t panel_cursor(float x, float y);
 
@@ -182,6 +194,12 @@ public:
     void begin_spawn(float x, float y);
     std::expected<void, std::unique_ptr<DockPanel>> begin_carry(float x, float y, std::unique_ptr<DockPanel> panel);
     std::optional<TakenCarry> take_carry(std::uint64_t argument);
+    // Completes a drag that has moved where it stands: dropped on the target under its current
+    // point, or ended without one. Nothing for no drag or one that has not moved.
+    void finish_drag(std::uint64_t argument, FontSystem& fonts);
+    // Ends the active gesture: a divider drag stops, the capturing panel is told its gesture
+    // ended, a moved drag finishes at its current target (an unmoved one is cancelled).
+    void end_gesture(std::uint64_t argument, FontSystem& fonts);
     void add_level_steps(std::int32_t steps);
     // (selected level, highest level) of the region under a moving drag.
     std::optional<std::pair<std::uint64_t, std::uint64_t>> drop_level() const;

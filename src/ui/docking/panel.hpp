@@ -124,6 +124,8 @@ public:
     // The window sends its keys to this pane (the dock's spotlight) or stopped doing so.
     virtual void set_key_focus(bool) {}
     virtual bool escape_unhovers() { return false; }
+    // Whether an Escape this focused panel left lets the keyboard focus go from it.
+    virtual bool releases_focus() { return false; }
     virtual bool hover_move(Point, const DockStyle&, FontSystem&) { return false; }
     virtual std::uint8_t cursor_at(Point) { return kDefaultCursor; }
     virtual void cancel_gesture() {}
@@ -136,6 +138,8 @@ public:
     virtual Size min_size(const DockStyle&) const { return {}; }
     virtual void set_scale(float) {}
     virtual void broadcast_component_flag(bool) {}
+    // The host's 64-bit word for every panel; what it means is between the host and its panels.
+    virtual void broadcast_word(std::uint64_t) {}
     virtual void set_maximized(bool) {}
     virtual std::optional<std::string> selected_title() const { return std::nullopt; }
     virtual void refit_labels(FontSystem&) {}

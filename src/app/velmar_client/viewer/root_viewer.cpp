@@ -619,10 +619,8 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
             docked->set_secondary_press([this, docked](docking::DockPanel& content, float x, float y) {
                 auto* pane = dynamic_cast<tabpane::TabPane*>(&content);
                 if (!pane) return false;
-                const docking::Dock& dock = docked->dock();
-                for (const docking::PaneRect& at : dock.panel_rects())
-                    if (dock.panel(at.id) == &content) pane->set_rect(at.rect.inset(dock.style().pad));
-                pane->layout(pane_services_.style_source(dock.style()), frame_scale_, *fonts_);
+                docked->prepare_frame();
+                pane->layout(pane_services_.style_source(docked->dock().style()), frame_scale_, *fonts_);
                 DvTab* tab = selected_dv_tab(*pane);
                 if (!tab || !inside(pane->content_rect(), x, y)) return false;
                 tab->press({x, y}, DvTab::kSecondaryPress);
@@ -644,7 +642,13 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
         const bool escape = event.kind == ui_shell_gfx::RunnerKind::kKey && key && key->key == docking::kKeyEscape;
         if (!taker.pane && !escape) return false;
         if (taker.pane) {
-            taken = (key && taker.pane->key(*key, *fonts_)) || taker.modal;
+            // A modal tab takes every key; otherwise the key is the focused pane's.
+            if (taker.modal) {
+                if (key) taker.pane->key(*key, *fonts_);
+                taken = true;
+            } else {
+                taken = key && flat.surface->route_to_focus(*key, *fonts_);
+            }
             // A character the focused tab's field takes as text is its key too, never also a
             // letter of the window's.
             if (!taken && event.kind == ui_shell_gfx::RunnerKind::kKey && taker.pane->takes_text() &&

@@ -9,7 +9,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
-#include "base/log_line.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -22,10 +22,10 @@ bool gpu_bracket_scratch(const std::optional<std::string>& value) {
 GpuClock GpuClock::create(std::unique_ptr<TimestampQueries> queries, bool scratch_bracket) {
     GpuClock clock;
     if (!queries) {
-        log::line("dashboard_gfx", "[perf] gpu clock: the device has no TIMESTAMP_QUERY -- the perf line prints `gpu -`");
+        terminal_line("[perf] gpu clock: the device has no TIMESTAMP_QUERY -- the perf line prints `gpu -`");
         return clock;
     }
-    log::line("dashboard_gfx", fmt::format("[perf] gpu clock: TIMESTAMP_QUERY on, {:.3f} ns per tick, {}-deep ring, bracket {} "
+    terminal_line(fmt::format("[perf] gpu clock: TIMESTAMP_QUERY on, {:.3f} ns per tick, {}-deep ring, bracket {} "
                            "(DASH_GPU_BRACKET={})",
                            queries->period_ns(), kRing,
                            scratch_bracket ? "SCRATCH -- two 1x1 passes, the first cut"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "base/log_line.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "platform/window.hpp"
@@ -131,7 +131,7 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
     if (summary_ && result) {
         const std::vector<TargetId> order = h.targets();
         if (!order.empty() && order.front() == window)
-            if (auto line = frame_summary_feed(*summary_, *result, std::chrono::steady_clock::now(), {})) log::line("dashboard_gfx", *line);
+            if (auto line = frame_summary_feed(*summary_, *result, std::chrono::steady_clock::now(), {})) terminal_line(*line);
     }
 
     const AcquireState after = h.acquire_state(window);

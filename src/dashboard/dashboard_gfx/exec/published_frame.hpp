@@ -34,6 +34,10 @@ enum class FrameKind : std::uint8_t { kStage, kSheet };
 
 struct SheetContent;
 
+// A frame carries no flag to skip the stage's clear or its picture: nothing but this renderer
+// draws the stage, so every stage frame clears it (or lays the kept backdrop over all of it) and
+// draws it whole. The docked page is found by its panel's id (`Scene::flat_panel_id`), the
+// zoomed panel by its index (`SceneMotion::sel`).
 struct PublishedFrame {
     FrameKind kind = FrameKind::kStage;
     std::uint64_t identity = 0;  // equal identities: same content

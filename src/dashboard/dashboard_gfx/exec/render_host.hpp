@@ -56,6 +56,8 @@ struct FrameResult {
     bool presented = false;
     bool pending_work = false;  // presented, but something still has to be drawn again
     bool deferred_work = false;
+    // encode_ms: the frame's drawing, up to its last stretch; present_ms: that stretch, the golden
+    // read-back (when one was asked for) and the present.
     float encode_ms = 0.0f, present_ms = 0.0f;
     // The time the frame waited for its drawable. A GL swap acquires nothing ahead of the frame,
     // so the GL host reports 0; the loop takes it off the frame's CPU cost.

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "base/log_line.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 #include "base/env.hpp"
 #include "base/quoted.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -627,7 +628,7 @@ private:
         extras.returned = counters_.returned;
         extras.dropped = counters_.dropped;
         extras.skipped = counters_.skipped;
-        if (auto line = frame_summary_feed(*summary_, result, after_draw, extras)) log::line("dashboard_gfx", *line);
+        if (auto line = frame_summary_feed(*summary_, result, after_draw, extras)) terminal_line(*line);
     }
 
     bool mailbox_holds(TargetId window) const {

@@ -8,16 +8,14 @@
 #include "base/env.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 
 namespace velmar::dashboard_gfx {
 
 namespace {
 
 // Start-up lines are for the person at the terminal only: they go to standard error, not the log.
-void say(std::string_view text) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    std::fflush(stderr);
-}
+void say(std::string_view text) { terminal_line(text); }
 
 }  // namespace
 

@@ -438,6 +438,10 @@ private:
 
     FrameResult finish(RenderTarget& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started,
                        std::optional<ui_shell_gfx::ChangedBox> changed = std::nullopt, bool keep = false) {
+        // The frame's last stretch, counted in present_ms: the golden read-back, the clock's end
+        // stamp and the present. GL reads the pixels back before the swap (the back buffer is
+        // undefined after it), so the read that blocks until the pixels are out comes first.
+        const auto encoded = std::chrono::steady_clock::now();
         if (target.golden_requested) {
             auto pixels = gpu_->read_pixels(drawable);
             target.readback = std::string(pixels.begin(), pixels.end());
@@ -446,12 +450,12 @@ private:
         if (timed_)
             if (auto end = clock_.end_stamp()) clock_.write_stamp(*end);
         if (timed_) clock_.end_frame(true);
-        const auto encoded = std::chrono::steady_clock::now();
+        const auto swapping = std::chrono::steady_clock::now();
         gpu_->present(drawable, changed, keep);
         const auto presented = std::chrono::steady_clock::now();
         FrameResult result;
         result.submission = poller_.on_submit(presented);
-        result.present_span = std::pair{encoded, presented};
+        result.present_span = std::pair{swapping, presented};
         if (timed_) {
             clock_.arm_readbacks();
             result.gpu = clock_.read_back();

@@ -93,20 +93,28 @@ void DockSurface::collect_records(ui_paint::Painter& painter, ui_paint::Records&
     records.labels.insert(records.labels.end(), overlay.labels.begin(), overlay.labels.end());
 }
 
+std::vector<FlashEntry> DockSurface::flashes() const {
+    std::vector<FlashEntry> out;
+    const std::vector<docking::PaneRect> panes = dock_.panel_rects();
+    for (const Flash& flash : flashes_) {
+        const float progress = flash.duration > 0.0f ? flash.left / flash.duration : 0.0f;
+        // A flash on a pane that is not laid out (hidden, gone) has no rectangle to light.
+        for (const docking::PaneRect& pane : panes)
+            if (pane.id == flash.pane) out.push_back(FlashEntry{pane.rect, flash.pane, smoothstep(progress)});
+    }
+    return out;
+}
+
 std::vector<FlashRect> DockSurface::flash_rects() const {
     std::vector<FlashRect> out;
     const float border = look_.border_width;
-    for (const Flash& flash : flashes_) {
-        const float progress = flash.duration > 0.0f ? flash.left / flash.duration : 0.0f;
-        const float strength = smoothstep(progress) * look_.flash_strength;
+    for (const FlashEntry& flash : flashes()) {
+        const float strength = flash.progress * look_.flash_strength;
         if (!(strength > 0.0f)) continue;
-        for (const docking::PaneRect& pane : dock_.panel_rects()) {
-            if (pane.id != flash.pane) continue;
-            const SurfaceRect inner{pane.rect.x + border, pane.rect.y + border, pane.rect.width - 2.0f * border,
-                                    pane.rect.height - 2.0f * border};
-            if (inner.width < 1.0f || inner.height < 1.0f) continue;
-            out.push_back(FlashRect{inner, strength});
-        }
+        const SurfaceRect inner{flash.rect.x + border, flash.rect.y + border, flash.rect.width - 2.0f * border,
+                                flash.rect.height - 2.0f * border};
+        if (inner.width < 1.0f || inner.height < 1.0f) continue;
+        out.push_back(FlashRect{inner, strength});
     }
     return out;
 }
@@ -177,16 +185,32 @@ std::unique_ptr<docking::DockPanel> DockSurface::remove_pane(PanelId pane) {
 }
 
 std::unique_ptr<docking::DockPanel> DockSurface::rehome_pane(std::unique_ptr<docking::DockPanel> pane, const PaneHome& home) {
-    docking::PlaceResult placed = dock_.place(std::move(pane), home.placement());
+    return accept_drop(std::move(pane), home.placement());
+}
+
+std::unique_ptr<docking::DockPanel> DockSurface::accept_drop(std::unique_ptr<docking::DockPanel> content,
+                                                             const docking::Placement& target) {
+    // The dock keeps the share within 0.05..0.95 and an empty root always accepts.
+    docking::PlaceResult placed = dock_.place(std::move(content), target);
     if (placed) return nullptr;
     return std::move(placed.error());
 }
 
 std::unique_ptr<docking::DockPanel> DockSurface::offer_tab_content(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
                                                              ui_paint::FontSystem& fonts) {
-    auto forwarded = dock_.forward_to_panel(pane, std::move(payload), fonts);
+    return deliver(pane, std::move(payload), fonts);
+}
+
+std::unique_ptr<docking::DockPanel> DockSurface::deliver(PanelId pane, std::unique_ptr<docking::DockPanel> value,
+                                                         ui_paint::FontSystem& fonts) {
+    auto forwarded = dock_.forward_to_panel(pane, std::move(value), fonts);
     if (forwarded) return nullptr;
     return std::move(forwarded.error());
+}
+
+std::vector<docking::DropRegion> DockSurface::drop_slots() const {
+    if (!dock_.is_dragging()) return {};
+    return dock_.drop_regions();
 }
 
 std::unique_ptr<docking::DockPanel> DockSurface::begin_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) {
@@ -209,7 +233,7 @@ bool DockSurface::secondary_press(float x, float y) {
 std::optional<MinimapView> DockSurface::minimap() const {
     if (!dock_.is_dragging() || dock_.is_empty()) return std::nullopt;
     MinimapView view{dock_.effective_area(), dock_.panel_rects(), {}};
-    const std::vector<docking::PaneLevels> levels = dock_.level_rects();
+    const std::vector<docking::PaneLevels> levels = layout();
     for (const docking::DropIndicator& indicator : dock_.drop_indicators()) {
         if (indicator.target.kind != docking::DropTarget::Kind::kEdge) continue;
         for (const docking::PaneLevels& pane : levels) {

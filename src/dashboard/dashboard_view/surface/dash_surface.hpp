@@ -53,6 +53,14 @@ struct FlashRect {
     float strength = 0.0f;
 };
 
+// A running flash: the pane's rectangle, the pane and its eased progress (1 when it starts, 0 when
+// it is over).
+struct FlashEntry {
+    SurfaceRect rect;
+    PanelId pane = 0;
+    float progress = 0.0f;
+};
+
 // Where a pane sat in its dashboard's split tree, so that it can go back there.
 using PaneHome = docking::PanelSlot;
 
@@ -90,6 +98,16 @@ public:
     virtual std::optional<float> next_frame_in() const { return std::nullopt; }
     // A tab of some pane, in order, still owes its content.
     virtual bool owes_content() const { return false; }
+    // Some pane's content is still busy getting what it shows (the panes asked in order).
+    virtual bool any_busy() const { return false; }
+    // Every pane's content closes what it holds open over itself (menus, pop-overs); true when one did.
+    virtual bool settle() { return false; }
+    // The host's 64-bit word, handed to every pane's content.
+    virtual void broadcast_word(std::uint64_t value) { (void)value; }
+    // Lays the panes out and hands every content its rectangle (and, with `with_scale`, the scale)
+    // ahead of what reads them this frame: a hit, a layout of the content's own.
+    virtual void prepare(bool with_scale = true) { (void)with_scale; }
+    void prepare_frame() { prepare(); }
 
     // Paints the whole surface: shapes into the painter, texts and shape records into `records`.
     virtual void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) = 0;
@@ -114,11 +132,27 @@ public:
         (void)event, (void)fonts;
         return false;
     }
+    // A key for the focused pane's content (not while it is hidden). An Escape the content leaves,
+    // with no gesture under way, lets the focus go when the content says so. True when taken.
+    virtual bool route_to_focus(const docking::KeyEvent& event, ui_paint::FontSystem& fonts) {
+        (void)event, (void)fonts;
+        return false;
+    }
     virtual bool wants_events() const = 0;
     // Ends whatever holds the surface's input (a splitter drag, a capture, a pane dragged or carried)
     // as if it were cancelled: a dragged pane goes back where it sat, a carried one waits in
     // take_unhomed_cargo; no content is lost.
     virtual void finish_input(ui_paint::FontSystem& fonts) = 0;
+    // Ends whatever gesture holds the surface as if it had been let go: a splitter drag stops, the
+    // content holding the capture is told, a moved drag finishes at the drop target it is over.
+    virtual void end_gesture(ui_paint::FontSystem& fonts) { finish_input(fonts); }
+    // A moved drag completes where it stands; a drag that has not moved, or none, changes nothing.
+    virtual void finish_drag(ui_paint::FontSystem& fonts) { (void)fonts; }
+    // Starts dragging a new pane (one the factory makes) from the point; it moves only once the
+    // pointer has gone past its threshold.
+    virtual void begin_drag(float x, float y) { (void)x, (void)y; }
+    // Where the current drag could drop, over the laid-out tree; none without a moved drag.
+    virtual std::vector<docking::DropRegion> drop_slots() const { return {}; }
     // While a drag has moved, steps its drop choice by n; nothing otherwise.
     virtual void step_drag_choice(std::int32_t n) = 0;
     // A pane drag under way has moved past its threshold (the wheel then steps its drop choice).
@@ -142,11 +176,15 @@ public:
     virtual bool restore(std::optional<docking::DockLayout> layout) = 0;
     virtual std::optional<docking::DockNode> layout_tree() const = 0;
     virtual std::vector<docking::PaneRect> panel_rects() const = 0;
+    // The laid-out tree: every pane with the rectangles of the levels a drop can split.
+    virtual std::vector<docking::PaneLevels> layout() const { return {}; }
     virtual SurfaceRect content_rect() const = 0;
     virtual std::unique_ptr<docking::DockPanel> take_unhomed_cargo() = 0;
 
     // A pane's brief flash, faded out over `seconds`; shows through `highlights`.
     virtual void flash(PanelId pane, float seconds) = 0;
+    // The flashes still running, each with its progress eased.
+    virtual std::vector<FlashEntry> flashes() const { return {}; }
     // The flashes still showing, eased, on panes with room inside their border.
     virtual std::vector<FlashRect> flash_rects() const { return {}; }
     // Zooms the pane onto the whole content, or back; a pane the surface does not hold is ignored.
@@ -161,8 +199,26 @@ public:
     void blur() { set_focus(false, 0); }
 
     // ---- panes leaving for a window of their own and coming back
-    // The pane whose pop-out button was pressed, once.
+    // The action the surface holds for its host, moved out: the pane whose pop-out button was
+    // pressed, once.
+    virtual std::optional<PanelId> take_pending() { return std::nullopt; }
     virtual std::optional<PanelId> take_pop_out() = 0;
+    // Forgets hidden panes that are no longer there.
+    virtual void prune_hidden() {}
+    // Puts a dropped content beside `target.target` (its share kept within 0.05..0.95), or as the
+    // root of an empty surface; gives it back when it cannot be placed.
+    virtual std::unique_ptr<docking::DockPanel> accept_drop(std::unique_ptr<docking::DockPanel> content,
+                                                            const docking::Placement& target) {
+        (void)target;
+        return content;
+    }
+    // Hands a value (a content it takes in) to the content of pane `pane`; given back when the pane
+    // is gone.
+    virtual std::unique_ptr<docking::DockPanel> deliver(PanelId pane, std::unique_ptr<docking::DockPanel> value,
+                                                        ui_paint::FontSystem& fonts) {
+        (void)pane, (void)fonts;
+        return value;
+    }
     // The split that holds the pane (its side and share), so that it can go back there.
     virtual PaneHome split_of(PanelId pane) const = 0;
     // The title of the pane's active tab.
@@ -208,7 +264,11 @@ public:
     void broadcast_tick(std::uint32_t value) override { dock_.broadcast_component_flag(value != 0); }
     void refit_labels(ui_paint::FontSystem& fonts) override { dock_.refit_labels(fonts); }
     std::optional<float> next_frame_in() const override { return dock_.next_frame_in(); }
-    bool owes_content() const override { return dock_.owes_content(); }
+    bool owes_content() const override { return any_busy(); }
+    bool any_busy() const override { return dock_.owes_content(); }
+    bool settle() override { return dock_.settle(0); }
+    void broadcast_word(std::uint64_t value) override { dock_.broadcast_word(value); }
+    void prepare(bool with_scale = true) override { dock_.prepare_panes(with_scale); }
 
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) override;
     void collect_records(ui_paint::Painter& painter, ui_paint::Records& records) override;
@@ -224,8 +284,15 @@ public:
     }
     std::optional<bool> wheel_sideways(float x, float y, float lines) override { return dock_.wheel_sideways(x, y, lines); }
     bool key(const docking::KeyEvent& event, ui_paint::FontSystem& fonts) override { return dock_.key(event, fonts); }
+    bool route_to_focus(const docking::KeyEvent& event, ui_paint::FontSystem& fonts) override {
+        return dock_.route_to_focus(event, fonts);
+    }
     bool wants_events() const override { return dock_.gesture_active(); }
     void finish_input(ui_paint::FontSystem& fonts) override { dock_.cancel_gesture(0, fonts); }
+    void end_gesture(ui_paint::FontSystem& fonts) override { dock_.end_gesture(0, fonts); }
+    void finish_drag(ui_paint::FontSystem& fonts) override { dock_.finish_drag(0, fonts); }
+    void begin_drag(float x, float y) override { dock_.begin_spawn(x, y); }
+    std::vector<docking::DropRegion> drop_slots() const override;
     void step_drag_choice(std::int32_t n) override {
         if (n != 0 && dock_.is_dragging()) dock_.add_level_steps(n);
     }
@@ -243,9 +310,11 @@ public:
     bool restore(std::optional<docking::DockLayout> layout) override;
     std::optional<docking::DockNode> layout_tree() const override { return dock_.tree_snapshot(); }
     std::vector<docking::PaneRect> panel_rects() const override { return dock_.panel_rects(); }
+    std::vector<docking::PaneLevels> layout() const override { return dock_.level_rects(); }
     SurfaceRect content_rect() const override { return content_; }
     std::unique_ptr<docking::DockPanel> take_unhomed_cargo() override { return dock_.take_unhomed_cargo(); }
     void flash(PanelId pane, float seconds) override;
+    std::vector<FlashEntry> flashes() const override;
     std::vector<FlashRect> flash_rects() const override;
     void toggle_maximise(PanelId pane) override { dock_.toggle_maximize(pane); }
     bool is_animating() const override { return dock_.maximize_animating(); }
@@ -254,7 +323,13 @@ public:
         dock_.set_spotlight(on ? std::optional<PanelId>(pane) : std::nullopt);
     }
 
-    std::optional<PanelId> take_pop_out() override { return dock_.take_parked(); }
+    std::optional<PanelId> take_pending() override { return dock_.take_parked(); }
+    std::optional<PanelId> take_pop_out() override { return take_pending(); }
+    void prune_hidden() override { dock_.prune_hidden(); }
+    std::unique_ptr<docking::DockPanel> accept_drop(std::unique_ptr<docking::DockPanel> content,
+                                                    const docking::Placement& target) override;
+    std::unique_ptr<docking::DockPanel> deliver(PanelId pane, std::unique_ptr<docking::DockPanel> value,
+                                                ui_paint::FontSystem& fonts) override;
     PaneHome split_of(PanelId pane) const override { return dock_.slot_of(pane); }
     std::optional<std::string> pane_title(PanelId pane) const override;
     std::unique_ptr<docking::DockPanel> remove_pane(PanelId pane) override;

@@ -224,21 +224,36 @@ std::optional<bool> Dock::release(std::uint64_t argument, FontSystem& fonts) {
         origin_slot_ = PanelSlot{};
         return std::nullopt;
     }
+    if (drag_->moved) {
+        finish_drag(argument, fonts);
+        return std::nullopt;
+    }
+    drag_.reset();
+    origin_slot_ = PanelSlot{};
+    carry_.reset();
+    return std::nullopt;
+}
+
+void Dock::finish_drag(std::uint64_t argument, FontSystem& fonts) {
+    if (!drag_ || !drag_->moved) return;
     const std::optional<DropTarget> target = target_at(drag_->current);
     const Drag ended = *drag_;
     drag_.reset();
     origin_slot_ = PanelSlot{};
-    if (!ended.moved) {
-        carry_.reset();
-        return std::nullopt;
-    }
     if (!target) {
         set_indicator_target(std::nullopt);
         finish_without_target(ended, false, fonts);
-        return std::nullopt;
+        return;
     }
     drop(ended, *target, argument);
-    return std::nullopt;
+}
+
+void Dock::end_gesture(std::uint64_t argument, FontSystem& fonts) {
+    if (!split_drag_ && !capture_ && drag_ && drag_->moved) {
+        finish_drag(argument, fonts);
+        return;
+    }
+    cancel_gesture(argument, fonts);
 }
 
 void Dock::drop(const Drag& drag, const DropTarget& target, std::uint64_t argument) {
@@ -411,6 +426,20 @@ bool Dock::key(const KeyEvent& event, FontSystem& fonts) {
         return true;
     }
     return false;
+}
+
+bool Dock::route_to_focus(const KeyEvent& event, FontSystem& fonts) {
+    if (!spotlight_) return false;
+    DockPanel* target = panel(*spotlight_);
+    if (!target) {
+        spotlight_.reset();
+        return false;
+    }
+    if (is_hidden(*spotlight_)) return false;
+    if (target->key(event, fonts)) return true;
+    if (event.key != kKeyEscape || gesture_active() || !target->releases_focus()) return false;
+    set_spotlight(std::nullopt);
+    return true;
 }
 
 std::uint8_t Dock::handle_cursor(float x, float y) const {
