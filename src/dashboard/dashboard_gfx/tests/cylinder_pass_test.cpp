@@ -268,6 +268,59 @@ TEST_F(CylinderGl, ThePicturePathShowsRastersServedWithinTheBudget) {
     ring_.picture_path = false;
 }
 
+// While the ring only turns, a facing panel's body comes from a kept texture of its record: the
+// same picture as the record drawn through the pose, upright, never a stale one.
+TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecords) {
+    dashboard::Scene scene = ring_scene();
+    const auto split = [&](std::uint64_t generation, std::array<float, 4> above, std::array<float, 4> below) {
+        auto record = solid_record(kSceneWidth, kSceneHeight, below);
+        push_rect(record->over_rects, {0, 0, kSceneWidth, kSceneHeight / 2.0f}, 0.0f, above);
+        record->generation = generation;
+        scene.panels[0].content_raster = handles_[0].of(record);
+    };
+    split(1, {1, 0, 0, 1}, {0, 1, 0, 1});
+    const StageReport still = draw(scene);
+    ASSERT_EQ(still.records.size(), 1u);
+    EXPECT_FALSE(still.records[0].picture) << "a still ring draws the record";
+    const auto drawn = screen_->read_pixels();
+
+    scene.motion.orbit.steady = 1e-6f;  // turning, still at the same pose at t = 0
+    const StageReport turning = draw(scene);
+    ASSERT_EQ(turning.records.size(), 1u) << "the panel turned away keeps its plain back";
+    EXPECT_TRUE(turning.records[0].picture);
+    EXPECT_EQ(turning.records[0].generation, 1u);
+    const auto kept = screen_->read_pixels();
+    int differing = 0;
+    for (int y = 0; y < kSceneHeight; ++y)
+        for (int x = 0; x < kSceneWidth; ++x) {
+            const auto a = pixel_at(drawn, x, y), b = pixel_at(kept, x, y);
+            for (int channel = 0; channel < 3; ++channel)
+                if (std::abs(static_cast<int>(a[channel]) - static_cast<int>(b[channel])) > 24) {
+                    ++differing;
+                    break;
+                }
+        }
+    // The texture's texels blur the panel's edges and the line between its halves by a pixel or
+    // two; a picture upside down, shifted or at another scale differs over a whole half.
+    EXPECT_LT(differing, kSceneWidth * kSceneHeight * 3 / 100) << "as the record drew it, but for its edges";
+    EXPECT_GT(pixel_at(kept, kSceneWidth / 2, kSceneHeight / 2 - 20)[0], 200) << "upright: red above";
+    EXPECT_GT(pixel_at(kept, kSceneWidth / 2, kSceneHeight / 2 + 20)[1], 200) << "and green below";
+
+    // A record that changes while the ring turns shows at once, never its old texture.
+    split(2, {0, 1, 0, 1}, {1, 0, 0, 1});
+    const StageReport changed = draw(scene);
+    ASSERT_EQ(changed.records.size(), 1u);
+    EXPECT_EQ(changed.records[0].generation, 2u);
+    const auto now = screen_->read_pixels();
+    EXPECT_GT(pixel_at(now, kSceneWidth / 2, kSceneHeight / 2 - 20)[1], 200);
+    EXPECT_GT(pixel_at(now, kSceneWidth / 2, kSceneHeight / 2 + 20)[0], 200);
+
+    scene.motion.orbit.steady = 0.0f;
+    const StageReport stopped = draw(scene);
+    ASSERT_EQ(stopped.records.size(), 1u);
+    EXPECT_FALSE(stopped.records[0].picture) << "the ring stands still: the record again";
+}
+
 // The clock's stamps bracket the ring's draws alone: the frame's panel rasters come before the
 // ring's first stamp, and the overlay's pair follows the ring's.
 TEST_F(CylinderGl, TheRingsStampsLeaveTheRastersOut) {
