@@ -69,7 +69,7 @@ std::uint32_t kept_texels(float content, float density, std::uint32_t cap) {
 
 // A turning ring keeps textures for this many of its nearest facing panels; the rest (a ring of
 // thousands) draw their records.
-constexpr std::size_t kKeptPictures = 16;
+constexpr std::size_t kKeptPictures = 8;
 constexpr std::size_t kKeptRastersPerFrame = 1;
 
 }  // namespace
@@ -130,6 +130,9 @@ struct VignetteSheet::PanelGpu {
     bool pill = false, cell_shown = false;  // this frame's
     std::unique_ptr<PanelTextures> picture;  // the picture path's raster, or a turning ring's kept texture
     bool kept = false;  // this frame's body comes from the kept texture of its record
+    // The kept texture missed images (asked for at the raster) of this image generation: it is
+    // rastered again once the stage's generation moves on.
+    std::optional<std::uint64_t> kept_missed;
     float hover = 0.0f;  // this frame's halo strength
     // This frame's: the records drawn (none for a panel turned away), facing and opacity.
     std::shared_ptr<const Retained> record, caption_record;
@@ -465,12 +468,12 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     // A frame that only turns the ring draws each facing panel's body from a kept texture of its
     // record instead of the record's grounds, rects and text: on a software renderer each layer
     // costs its pixels at every sample, and the record does not change while the ring turns.
-    // The textures hold the content at the largest size a ring panel shows at (the nearest point
-    // of the ring); a camera that close shows panels above 1:1, and those frames, like the ones
-    // that zoom, land or switch, draw the records.
+    // The textures are sized from the largest scale a ring panel shows at (at the ring's point
+    // nearest the camera); a camera that close shows panels above 1:1, and those frames, like
+    // the ones that zoom, land or switch, draw the records.
     const float kept_scale =
-        std::ceil(screen_scale(geometry.units_per_px, std::max(rig.distance - radius, 0.1f), content.h, 1.0f) * 8.0f) /
-        8.0f;
+        std::ceil(screen_scale(geometry.units_per_px, std::max(rig.distance - radius, 0.1f), content.h, 1.0f) * 16.0f) /
+        16.0f;
     const bool turning = !picture && glyphs.slot && !sel.present() && !scene.motion.flip.present() &&
                          dashboard::orbit_spinning(scene.motion.orbit, t_ms) && kept_scale <= 1.0f;
     if (turning) {
@@ -980,11 +983,18 @@ void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
             gpu->picture = std::move(*made);
         }
         PanelTextures& set = *gpu->picture;
-        const float density = scale * kept_scale;
+        // Rastered at twice the density it shows at (at most 1:1): a thin stroke of the text
+        // keeps its weight through the mip levels instead of falling between two texels.
+        const float kept_density = std::min(2.0f * kept_scale, 1.0f);
+        const float density = scale * kept_density;
         if (set.ensure_texture(kept_texels(record->content_width, density, cap),
-                               kept_texels(record->content_height, density, cap), kept_scale))
+                               kept_texels(record->content_height, density, cap), kept_density))
             set.raster_key = PanelTextures::kNoRaster;
-        if ((set.holds_picture() && set.raster_key == record->generation) || rastered >= kKeptRastersPerFrame) continue;
+        const bool images_came = gpu->kept_missed && *gpu->kept_missed != stage.image_generation();
+        if ((set.holds_picture() && set.raster_key == record->generation && !images_came) ||
+            rastered >= kKeptRastersPerFrame)
+            continue;
+        const std::size_t misses = stage.image_misses().size();
         const auto [width, height] = set.drawn_size();
         const std::size_t msaa = stage.msaa_target(GL_SRGB8_ALPHA8, width, height, set.drawn_scale());
         stage.msaa_rasters()[msaa].last_used = stage.ladder_frame();
@@ -1001,6 +1011,8 @@ void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
         // Glyphs still on their way to the atlas: the texture is rastered again once they land,
         // and the record is drawn until then.
         set.raster_key = slot.pending() ? PanelTextures::kNoRaster : record->generation;
+        gpu->kept_missed.reset();
+        if (stage.image_misses().size() > misses) gpu->kept_missed = stage.image_generation();
         ui_shell::perf_mark("kept raster, Mtexel", static_cast<std::uint64_t>(set.width()) * set.height() / 1'000'000);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_target));

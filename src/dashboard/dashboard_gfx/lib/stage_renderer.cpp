@@ -173,6 +173,9 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
         glSamplerParameteri(stage->kept_sampler_, wrap, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(stage->kept_sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(stage->kept_sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // A kept texture is rastered at twice the density it shows at, at most: the bias keeps the
+    // sharper of the two levels it falls between in front, where the text is read.
+    glSamplerParameterf(stage->kept_sampler_, GL_TEXTURE_LOD_BIAS, -0.5f);
 
     glGenTextures(1, &stage->blank_);
     glBindTexture(GL_TEXTURE_2D, stage->blank_);

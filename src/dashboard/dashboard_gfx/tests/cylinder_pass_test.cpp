@@ -321,6 +321,39 @@ TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecord
     EXPECT_FALSE(stopped.records[0].picture) << "the ring stands still: the record again";
 }
 
+// A kept texture rastered while an image of its record was missing is rastered again once the
+// stage has the image: the turning panel never keeps showing it without.
+TEST_F(CylinderGl, AKeptTextureTakesTheImageItMissedOnceItComes) {
+    dashboard::Scene scene = ring_scene();
+    auto record = solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1});
+    DirectOp image;
+    image.tag = OpTag::kImage;
+    image.image_id = 78;
+    image.rect = {0, 0, static_cast<float>(kSceneWidth), static_cast<float>(kSceneHeight)};
+    image.clip = image.rect;
+    image.opacity = 1.0f;
+    record->ops.push_back(image);
+    record->rebuild();
+    scene.panels[0].content_raster = handles_[0].of(record);
+    scene.motion.orbit.steady = 1e-6f;
+    stage_->image_misses().clear();
+    ASSERT_TRUE(draw(scene).records.at(0).picture);
+    const auto centre = [&] { return pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2); };
+    EXPECT_GT(centre()[0], 200) << "no image yet: the red under it";
+    ASSERT_FALSE(stage_->image_misses().empty());
+    const ImageMiss missed = stage_->image_misses().front();
+    EXPECT_EQ(missed.key, 78u);
+    std::vector<std::uint8_t> blue(std::size_t{missed.side} * missed.side * 4);
+    for (std::size_t texel = 0; texel < blue.size() / 4; ++texel) blue[texel * 4 + 2] = blue[texel * 4 + 3] = 255;
+    stage_->apply({kUpdateAddImage, 78, std::make_shared<ImageBlob>(ImageBlob{blue, missed.side})});
+    stage_->upload_images();
+    stage_->image_misses().clear();
+    draw(scene);
+    ASSERT_TRUE(draw(scene).records.at(0).picture);
+    EXPECT_GT(centre()[2], 200) << "the image, rastered into the kept texture";
+    EXPECT_LT(centre()[0], 60);
+}
+
 // The clock's stamps bracket the ring's draws alone: the frame's panel rasters come before the
 // ring's first stamp, and the overlay's pair follows the ring's.
 TEST_F(CylinderGl, TheRingsStampsLeaveTheRastersOut) {
