@@ -55,6 +55,23 @@ float presence_at(const dashboard::Blend& blend, double t_ms) {
     return blend.present() ? std::clamp(dashboard::scene_blend_value(blend, t_ms), 0.0f, 1.0f) : 1.0f;
 }
 
+bool faces(const dashboard::Pose& pose, const dashboard::Vec3& eye) {
+    const dashboard::Vec3 normal = dashboard::rotate(pose.rotation, {0.0f, 0.0f, 1.0f});
+    const dashboard::Vec3& at = pose.position;
+    return normal.x * (eye.x - at.x) + normal.y * (eye.y - at.y) + normal.z * (eye.z - at.z) > 0.0f;
+}
+
+// Texels for `content` px at `density`, whole 256s, within `cap`.
+std::uint32_t kept_texels(float content, float density, std::uint32_t cap) {
+    const auto texels = static_cast<std::uint32_t>(std::max(content * density, 1.0f));
+    return std::min((texels + 255u) / 256u * 256u, cap);
+}
+
+// A turning ring keeps textures for this many of its nearest facing panels; the rest (a ring of
+// thousands) draw their records.
+constexpr std::size_t kKeptPictures = 8;
+constexpr std::size_t kKeptRastersPerFrame = 1;
+
 }  // namespace
 
 dashboard::Mat4 pose_model(const dashboard::Pose& pose) {
@@ -111,7 +128,11 @@ struct VignetteSheet::PanelGpu {
     UniBuffer plate_uni{"cylinder pill uni"}, title_uni{"cylinder pill text uni"}, cell_uni{"cylinder label uni"};
     UniBuffer outline{"cylinder pill outline uni"};
     bool pill = false, cell_shown = false;  // this frame's
-    std::unique_ptr<PanelTextures> picture;  // the picture path's raster
+    std::unique_ptr<PanelTextures> picture;  // the picture path's raster, or a turning ring's kept texture
+    bool kept = false;  // this frame's body comes from the kept texture of its record
+    // The kept texture missed images (asked for at the raster) of this image generation: it is
+    // rastered again once the stage's generation moves on.
+    std::optional<std::uint64_t> kept_missed;
     float hover = 0.0f;  // this frame's halo strength
     // This frame's: the records drawn (none for a panel turned away), facing and opacity.
     std::shared_ptr<const Retained> record, caption_record;
@@ -444,6 +465,21 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     // Each panel's uniforms and direct caches first; the drawing follows in the pass's order.
     back_to_front(camera.view, poses, scratch.depth, scratch.order);
     const std::vector<std::size_t>& order = scratch.order;
+    // A frame that only turns the ring draws each facing panel's body from a kept texture of its
+    // record instead of the record's grounds, rects and text: on a software renderer each layer
+    // costs its pixels at every sample, and the record does not change while the ring turns.
+    // The textures are sized from the largest scale a ring panel shows at (at the ring's point
+    // nearest the camera); a camera that close shows panels above 1:1, and those frames, like
+    // the ones that zoom, land or switch, draw the records.
+    const float kept_scale =
+        std::ceil(screen_scale(geometry.units_per_px, std::max(rig.distance - radius, 0.1f), content.h, 1.0f) * 16.0f) /
+        16.0f;
+    const bool turning = !picture && glyphs.slot && !sel.present() && !scene.motion.flip.present() &&
+                         dashboard::orbit_spinning(scene.motion.orbit, t_ms) && kept_scale <= 1.0f;
+    if (turning) {
+        sheet.keep_turning_pictures(scene, stage, pass, poses, order, camera.eye, kept_scale, scale);
+        glViewport(view_x, view_y, view_w, view_h);
+    }
     const float on_screen = screen_scale(geometry.units_per_px, rig.distance, content.h, 1.0f);
     // A landed panel's glyphs sit on the screen's pixels from the stage's whole-pixel origin.
     const float origin_x = std::round(content.x * scale) / scale, origin_y = std::round(content.y * scale) / scale;
@@ -467,6 +503,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         gpu->facing = toward_eye > 0.0f;
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
         gpu->record = gpu->facing ? record : nullptr;
+        gpu->kept = turning && gpu->record && gpu->picture && gpu->picture->holds_picture() &&
+                    gpu->picture->raster_key == gpu->record->generation;
 
         PanelLook panel_look;
         panel_look.radius = radius;
@@ -512,7 +550,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         params.image_scale = params.scale;
         const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
         RasterSampling sampling;
-        if (picture && gpu->picture && gpu->picture->holds_picture()) {
+        if ((picture || gpu->kept) && gpu->picture && gpu->picture->holds_picture()) {
             // The part of the texture the record was rastered into, at the scale the raster used.
             const PanelTextures& set = *gpu->picture;
             sampling = raster_sampling(set.width(), set.height(), set.content_scale(), scale,
@@ -521,7 +559,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         Uni body = body_uniform(view_projection * model, geometry, panel_look, sampling, q, scale, record_size);
         // A raster's first content row is the texture's last: the body reads its rows downward
         // from there, however much of the texture the record filled.
-        if (picture) body.uv_rect[1] = 1.0f, body.uv_rect[2] = -sampling.v_scale;
+        if (picture || gpu->kept) body.uv_rect[1] = 1.0f, body.uv_rect[2] = -sampling.v_scale;
         gpu->body.write(body);
         gpu->band.write(band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale));
         gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
@@ -530,7 +568,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, q, gpu->hover, focus, light,
                                          colours.halo));
 
-        if (gpu->record && picture) {
+        if (gpu->record && (picture || gpu->kept)) {
             ++report.drawn;
             RecordSummary drawn_at = direct_extent(panel.id, gpu->record->generation, *gpu->record, scale);
             if (gpu->picture) {
@@ -660,26 +698,29 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     const bool far_skipped = stage.ab_skips.nofar;
     if (cut && !stage.ab_skips.norects)
         for (auto at = order.rbegin(); at != order.rend(); ++at)
-            if (const PanelGpu* gpu = drawn[*at]; gpu->record && gpu->opaque && !picture && !(far_skipped && !gpu->facing))
+            if (const PanelGpu* gpu = drawn[*at];
+                gpu->record && gpu->opaque && !picture && !gpu->kept && !(far_skipped && !gpu->facing))
                 pass.draw_opaque_lanes(gpu->layer, pages);
 
     // Then each panel farthest first: its ground, its record, its band with the title.
     for (const std::size_t index : order) {
         PanelGpu& gpu = *drawn[index];
         if (far_skipped && !gpu.facing) continue;
-        if (picture && gpu.record && gpu.picture && gpu.picture->holds_picture()) {
+        if (gpu.kept) {
+            if (!stage.ab_skips.noground) stage.draw_kept_body(gpu.body.id(), gpu.picture->texture());
+        } else if (picture && gpu.record && gpu.picture && gpu.picture->holds_picture()) {
             if (!stage.ab_skips.noground) stage.draw_quad(stage.panel_pipeline(), gpu.body.id(), gpu.picture->texture());
         } else if (!stage.ab_skips.noground) {
             stage.draw_quad(stage.ground_pipeline(), gpu.body.id(), 0);
         }
-        if (gpu.record && !picture)
+        if (gpu.record && !picture && !gpu.kept)
             pass.draw_main(gpu.layer, pages,
                            {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext,
                             .include_opaque = !cut || !gpu.opaque});
         if (stage.ab_skips.noband) continue;
-        // The bar, then its title over it on the band's own depth bias. The picture path's
-        // bodies write no opaque pre-pass, so its bar takes the plain band pipeline.
-        stage.draw_quad(stage.band_pipeline(cut && !picture), gpu.band.id(), 0);
+        // The bar, then its title over it on the band's own depth bias. Bodies from a texture
+        // write no opaque pre-pass, so their bars take the plain band pipeline.
+        stage.draw_quad(stage.band_pipeline(cut && !picture && !gpu.kept), gpu.band.id(), 0);
         if (gpu.caption_record && !stage.ab_skips.notext) pass.draw_lane(gpu.caption, pages, 0);
     }
 
@@ -911,6 +952,71 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
         entries[index].retarget = sets[index]->has_pending();
     }
     return budget_carry_.has_value() || dashboard::FrameBudget::has_work(entries, stage.lod_k);
+}
+
+void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
+                                          const std::vector<dashboard::Pose>& poses,
+                                          const std::vector<std::size_t>& order, const dashboard::Vec3& eye,
+                                          float kept_scale, float scale) {
+    StageAtlas glyphs(stage);
+    GLint draw_target = 0, read_target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_target);
+    const std::uint32_t cap = std::min<std::uint32_t>(stage.max_texture_2d(), 4096);
+    std::size_t eligible = 0, rastered = 0;
+    for (auto near = order.rbegin(); near != order.rend(); ++near) {
+        const std::size_t index = *near;
+        const dashboard::ScenePanel& panel = scene.panels[index];
+        std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
+        if (!gpu) gpu = std::make_unique<PanelGpu>();
+        const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
+        // A panel turned away shows its plain back: its texture goes, and comes again as it turns
+        // back into view.
+        if (!record || !faces(poses[index], eye) || eligible >= kKeptPictures) {
+            gpu->picture.reset();
+            continue;
+        }
+        ++eligible;
+        if (!gpu->picture) {
+            auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
+            if (!made) continue;  // no texture: the panel draws its record
+            gpu->picture = std::move(*made);
+        }
+        PanelTextures& set = *gpu->picture;
+        // Rastered at twice the density it shows at (at most 1:1): a thin stroke of the text
+        // keeps its weight through the mip levels instead of falling between two texels.
+        const float kept_density = std::min(2.0f * kept_scale, 1.0f);
+        const float density = scale * kept_density;
+        if (set.ensure_texture(kept_texels(record->content_width, density, cap),
+                               kept_texels(record->content_height, density, cap), kept_density))
+            set.raster_key = PanelTextures::kNoRaster;
+        const bool images_came = gpu->kept_missed && *gpu->kept_missed != stage.image_generation();
+        if ((set.holds_picture() && set.raster_key == record->generation && !images_came) ||
+            rastered >= kKeptRastersPerFrame)
+            continue;
+        const std::size_t misses = stage.image_misses().size();
+        const auto [width, height] = set.drawn_size();
+        const std::size_t msaa = stage.msaa_target(GL_SRGB8_ALPHA8, width, height, set.drawn_scale());
+        stage.msaa_rasters()[msaa].last_used = stage.ladder_frame();
+        FlatSlot& slot = stage.next_raster_slot();
+        const PanelPicture shot{record->opaque_rects, record->over_rects, record.get(), record->generation,
+                                record->background};
+        const std::uint32_t msaa_texture = stage.msaa_rasters()[msaa].texture;
+        set.last_raster_ms =
+            set.record_raster(shot, msaa_texture ? std::optional<std::uint32_t>(msaa_texture) : std::nullopt,
+                              RasterOps{&pass, &slot, &glyphs.atlas, &glyphs.pages, &stage.images(), &stage.image_misses()},
+                              record->content_width, record->content_height, scale);
+        set.fill_mips(stage.mipgen());
+        ++rastered;
+        // Glyphs still on their way to the atlas: the texture is rastered again once they land,
+        // and the record is drawn until then.
+        set.raster_key = slot.pending() ? PanelTextures::kNoRaster : record->generation;
+        gpu->kept_missed.reset();
+        if (stage.image_misses().size() > misses) gpu->kept_missed = stage.image_generation();
+        ui_shell::perf_mark("kept raster, Mtexel", static_cast<std::uint64_t>(set.width()) * set.height() / 1'000'000);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_target));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_target));
 }
 
 void VignetteSheet::draw_layer_pictures(const Retained& record, StageRenderer& stage, PixelSize target, float width,

@@ -202,6 +202,12 @@ private:
     bool raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
                        const std::vector<dashboard::Pose>& poses, const dashboard::Vec3& eye,
                        std::optional<std::size_t> focused, float scale, double t_ms);
+    // While the ring only turns: brings the kept textures of the nearest facing panels in step
+    // with their records, one raster a frame, nearest first, at `kept_scale` of the content's
+    // display size; the sets of the other panels go. Binds targets of its own.
+    void keep_turning_pictures(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
+                               const std::vector<dashboard::Pose>& poses, const std::vector<std::size_t>& order,
+                               const dashboard::Vec3& eye, float kept_scale, float scale);
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
     std::size_t budget_cursor_ = 0;
     std::optional<std::size_t> budget_carry_;

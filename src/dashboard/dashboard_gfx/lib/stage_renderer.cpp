@@ -168,6 +168,14 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
     glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, 32.0f);
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
         glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+    glGenSamplers(1, &stage->kept_sampler_);
+    for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glSamplerParameteri(stage->kept_sampler_, wrap, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(stage->kept_sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(stage->kept_sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // A kept texture is rastered at twice the density it shows at, at most: the bias keeps the
+    // sharper of the two levels it falls between in front, where the text is read.
+    glSamplerParameterf(stage->kept_sampler_, GL_TEXTURE_LOD_BIAS, -0.5f);
 
     glGenTextures(1, &stage->blank_);
     glBindTexture(GL_TEXTURE_2D, stage->blank_);
@@ -196,6 +204,7 @@ StageRenderer::~StageRenderer() {
     for (GLuint program : {panel_.program, label_.program, ground_.program, vignette_.program})
         if (program) glDeleteProgram(program);
     if (panel_sampler_) glDeleteSamplers(1, &panel_sampler_);
+    if (kept_sampler_) glDeleteSamplers(1, &kept_sampler_);
     if (blank_) glDeleteTextures(1, &blank_);
     for (GLuint buffer : {mesh_vb_, mesh_ib_})
         if (buffer) glDeleteBuffers(1, &buffer);
@@ -277,6 +286,18 @@ void StageRenderer::draw_quad(const StagePipeline& pipeline, std::uint32_t unifo
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture : blank_);
     glBindSampler(0, panel_sampler_);
+    glBindVertexArray(mesh_vao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quad_index_count()), GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+}
+
+void StageRenderer::draw_kept_body(std::uint32_t uniform, std::uint32_t texture) const {
+    apply_state(panel_);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniform);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindSampler(0, kept_sampler_);
     glBindVertexArray(mesh_vao_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quad_index_count()), GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);

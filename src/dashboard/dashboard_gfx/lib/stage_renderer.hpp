@@ -170,6 +170,10 @@ public:
     // Draws the panel mesh with one of the panel pipelines, its 192-byte uniform buffer and a
     // texture (the blank one for paths that sample none).
     void draw_quad(const StagePipeline& pipeline, std::uint32_t uniform, std::uint32_t texture) const;
+    // A turning ring's panel body from its kept texture: the panel pipeline, sampled without
+    // anisotropy (on a software renderer an anisotropic fetch of an oblique panel costs several
+    // times a plain trilinear one, and a moving panel shows no difference).
+    void draw_kept_body(std::uint32_t uniform, std::uint32_t texture) const;
     // One screen-covering triangle tinted toward the edges; `uniform` holds the 32-byte VigUni.
     void draw_vignette(std::uint32_t uniform) const;
     // The fixed state the vignette's draw leaves, set without drawing (for its samples copied instead).
@@ -233,6 +237,7 @@ private:
     std::uint32_t mesh_vao_ = 0, mesh_vb_ = 0, mesh_ib_ = 0;
     StagePipeline panel_, label_, band_, band_cut_, ground_, vignette_;
     std::uint32_t panel_sampler_ = 0;
+    std::uint32_t kept_sampler_ = 0;  // trilinear, no anisotropy: draw_kept_body's
     std::uint32_t blank_ = 0;
     std::unique_ptr<MipGen> mipgen_;
     ImageMap images_;

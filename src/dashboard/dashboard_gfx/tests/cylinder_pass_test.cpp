@@ -268,6 +268,92 @@ TEST_F(CylinderGl, ThePicturePathShowsRastersServedWithinTheBudget) {
     ring_.picture_path = false;
 }
 
+// While the ring only turns, a facing panel's body comes from a kept texture of its record: the
+// same picture as the record drawn through the pose, upright, never a stale one.
+TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecords) {
+    dashboard::Scene scene = ring_scene();
+    const auto split = [&](std::uint64_t generation, std::array<float, 4> above, std::array<float, 4> below) {
+        auto record = solid_record(kSceneWidth, kSceneHeight, below);
+        push_rect(record->over_rects, {0, 0, kSceneWidth, kSceneHeight / 2.0f}, 0.0f, above);
+        record->generation = generation;
+        scene.panels[0].content_raster = handles_[0].of(record);
+    };
+    split(1, {1, 0, 0, 1}, {0, 1, 0, 1});
+    const StageReport still = draw(scene);
+    ASSERT_EQ(still.records.size(), 1u);
+    EXPECT_FALSE(still.records[0].picture) << "a still ring draws the record";
+    const auto drawn = screen_->read_pixels();
+
+    scene.motion.orbit.steady = 1e-6f;  // turning, still at the same pose at t = 0
+    const StageReport turning = draw(scene);
+    ASSERT_EQ(turning.records.size(), 1u) << "the panel turned away keeps its plain back";
+    EXPECT_TRUE(turning.records[0].picture);
+    EXPECT_EQ(turning.records[0].generation, 1u);
+    const auto kept = screen_->read_pixels();
+    int differing = 0;
+    for (int y = 0; y < kSceneHeight; ++y)
+        for (int x = 0; x < kSceneWidth; ++x) {
+            const auto a = pixel_at(drawn, x, y), b = pixel_at(kept, x, y);
+            for (int channel = 0; channel < 3; ++channel)
+                if (std::abs(static_cast<int>(a[channel]) - static_cast<int>(b[channel])) > 24) {
+                    ++differing;
+                    break;
+                }
+        }
+    // The texture's texels blur the panel's edges and the line between its halves by a pixel or
+    // two; a picture upside down, shifted or at another scale differs over a whole half.
+    EXPECT_LT(differing, kSceneWidth * kSceneHeight * 3 / 100) << "as the record drew it, but for its edges";
+    EXPECT_GT(pixel_at(kept, kSceneWidth / 2, kSceneHeight / 2 - 20)[0], 200) << "upright: red above";
+    EXPECT_GT(pixel_at(kept, kSceneWidth / 2, kSceneHeight / 2 + 20)[1], 200) << "and green below";
+
+    // A record that changes while the ring turns shows at once, never its old texture.
+    split(2, {0, 1, 0, 1}, {1, 0, 0, 1});
+    const StageReport changed = draw(scene);
+    ASSERT_EQ(changed.records.size(), 1u);
+    EXPECT_EQ(changed.records[0].generation, 2u);
+    const auto now = screen_->read_pixels();
+    EXPECT_GT(pixel_at(now, kSceneWidth / 2, kSceneHeight / 2 - 20)[1], 200);
+    EXPECT_GT(pixel_at(now, kSceneWidth / 2, kSceneHeight / 2 + 20)[0], 200);
+
+    scene.motion.orbit.steady = 0.0f;
+    const StageReport stopped = draw(scene);
+    ASSERT_EQ(stopped.records.size(), 1u);
+    EXPECT_FALSE(stopped.records[0].picture) << "the ring stands still: the record again";
+}
+
+// A kept texture rastered while an image of its record was missing is rastered again once the
+// stage has the image: the turning panel never keeps showing it without.
+TEST_F(CylinderGl, AKeptTextureTakesTheImageItMissedOnceItComes) {
+    dashboard::Scene scene = ring_scene();
+    auto record = solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1});
+    DirectOp image;
+    image.tag = OpTag::kImage;
+    image.image_id = 78;
+    image.rect = {0, 0, static_cast<float>(kSceneWidth), static_cast<float>(kSceneHeight)};
+    image.clip = image.rect;
+    image.opacity = 1.0f;
+    record->ops.push_back(image);
+    record->rebuild();
+    scene.panels[0].content_raster = handles_[0].of(record);
+    scene.motion.orbit.steady = 1e-6f;
+    stage_->image_misses().clear();
+    ASSERT_TRUE(draw(scene).records.at(0).picture);
+    const auto centre = [&] { return pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2); };
+    EXPECT_GT(centre()[0], 200) << "no image yet: the red under it";
+    ASSERT_FALSE(stage_->image_misses().empty());
+    const ImageMiss missed = stage_->image_misses().front();
+    EXPECT_EQ(missed.key, 78u);
+    std::vector<std::uint8_t> blue(std::size_t{missed.side} * missed.side * 4);
+    for (std::size_t texel = 0; texel < blue.size() / 4; ++texel) blue[texel * 4 + 2] = blue[texel * 4 + 3] = 255;
+    stage_->apply({kUpdateAddImage, 78, std::make_shared<ImageBlob>(ImageBlob{blue, missed.side})});
+    stage_->upload_images();
+    stage_->image_misses().clear();
+    draw(scene);
+    ASSERT_TRUE(draw(scene).records.at(0).picture);
+    EXPECT_GT(centre()[2], 200) << "the image, rastered into the kept texture";
+    EXPECT_LT(centre()[0], 60);
+}
+
 // The clock's stamps bracket the ring's draws alone: the frame's panel rasters come before the
 // ring's first stamp, and the overlay's pair follows the ring's.
 TEST_F(CylinderGl, TheRingsStampsLeaveTheRastersOut) {
