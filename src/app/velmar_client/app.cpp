@@ -2,7 +2,6 @@
 #include "app/velmar_client/app/app_parts.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include <fmt/core.h>
@@ -30,9 +29,11 @@ namespace velmar::velmar_client {
 
 namespace {
 
+// Physical pixels of a logical size: clamped to the unsigned range, then truncated.
 std::uint32_t scaled(float logical, float scale) {
-    const double pixels = std::round(static_cast<double>(logical) * scale);
-    return static_cast<std::uint32_t>(std::clamp(pixels, 0.0, double{std::numeric_limits<std::uint32_t>::max()}));
+    const double pixels = static_cast<double>(logical) * scale;
+    if (!(pixels > 0.0)) return 0;  // NaN too
+    return static_cast<std::uint32_t>(std::min(pixels, double{std::numeric_limits<std::uint32_t>::max()}));
 }
 
 }  // namespace

@@ -228,6 +228,15 @@ public:
     void pick_version(std::uint32_t version);
 
     bool window_hosted = false;  // the browser fills its own window
+    // Switches between its own window and a sheet of the host's; docking an open browser opens
+    // the sheet again from nothing, so it arrives rather than appears.
+    void set_window_hosted(bool hosted) {
+        if (window_hosted && !hosted && open_) {
+            sheet_.progress = 0.0f;
+            sheet_.open();
+        }
+        window_hosted = hosted;
+    }
 
     // Table path of a row: the group label, U+001F, the dashboard id.
     static std::string selection_key(bool mine, std::string_view id);

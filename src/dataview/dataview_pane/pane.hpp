@@ -376,6 +376,13 @@ public:
     ui_paint::Rect drawer_close_rect() const { return drawer_close_.rect; }
     ui_paint::Rect mode_control_rect() const { return mode_control_.rect; }
     std::uint8_t focused_area() const { return focused_; }  // 0 none, 1 table, 2 chart
+    // The keyboard came to the pane: with no area chosen the table takes it. True when it moved.
+    bool focus_table_if_none() {
+        if (focused_ != 0) return false;
+        focused_ = 1;
+        dirty_ = true;
+        return true;
+    }
     // Something of the pane still moves: the mode switch, or what the last tick moved (a table's
     // rows, columns and fades, the chart, the filter strip).
     bool animating() const;

@@ -1,5 +1,6 @@
 #include "dataview/dataview_pane/status.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -131,7 +132,10 @@ std::optional<std::string> badge_text(std::uint64_t count, std::uint64_t cap) {
 std::string as_of_text(std::int64_t ms_since_epoch) {
     const std::time_t seconds = static_cast<std::time_t>(ms_since_epoch / 1000);
     std::tm local{};
-    localtime_r(&seconds, &local);
+    // A time whose year the calendar cannot hold (std::chrono::year's) shows no clock.
+    if (!localtime_r(&seconds, &local)) return {};
+    const long long year = 1900LL + local.tm_year;
+    if (year < static_cast<int>(std::chrono::year::min()) || year > static_cast<int>(std::chrono::year::max())) return {};
     return fmt::format("{:02}:{:02}:{:02}", local.tm_hour, local.tm_min, local.tm_sec);
 }
 

@@ -103,7 +103,8 @@ float Composer::autosize(float box_width, std::optional<float> user_height, floa
     field_->max_height = highest;
     field_->requested_height = user_height;
     field_->edit.set_width(box_width, *fonts_);
-    return field_->layout(*fonts_, limit);
+    field_->layout(*fonts_, limit);
+    return field_->height;
 }
 
 void Composer::prepare(float view_height) {

@@ -51,6 +51,10 @@ void ForwardingSink::image(std::uint64_t texture, const Rect& rect, const Rect& 
     if (const std::optional<Rect> cut_clip = cut(clip)) inner_.image(texture, move(rect), *cut_clip, radius, fade(alpha));
 }
 
+void ForwardingSink::draw_image(std::string_view address, const Rect& rect, const Rect& clip) {
+    if (const std::optional<Rect> cut_clip = cut(clip)) inner_.draw_image(address, move(rect), *cut_clip);
+}
+
 void ForwardingSink::rounded_rect_record(const Rect& rect, const Radii& radii, Rgba colour) {
     if (const std::optional<Rect> at = shape(rect)) inner_.rounded_rect_record(*at, corners(radii, *at), paint(colour));
 }

@@ -28,6 +28,7 @@ public:
     void glyph(std::uint32_t code, const Rect& rect, Rgba colour) override;
     void outline(float a, float b, const Rect& rect) override;
     void image(std::uint64_t texture, const Rect& rect, const Rect& clip, float radius, float alpha) override;
+    void draw_image(std::string_view address, const Rect& rect, const Rect& clip) override;
     void rounded_rect_record(const Rect& rect, const Radii& radii, Rgba colour) override;
     void framed_rect_record(const Rect& rect, float border_width, const Radii& radii, Rgba first,
                             Rgba second) override;

@@ -86,8 +86,6 @@ public:
     // Records a loaded image's natural size; true when a block showing it must be laid out again.
     bool set_image_size(std::string_view url, float width, float height) override;
 
-    // Images are drawn from this source; without one their boxes stay empty.
-    void set_image_source(const ImageSource* images) { images_ = images; }
     void paint(float origin_x, float origin_y, const Rect& clip, PaintSink& sink) const;
     void paint_at(const Rect& item, const Rect& clip, PaintSink& sink) const { paint(item.x, item.y, clip, sink); }
     std::optional<std::string> link_at(float x, float y) const;
@@ -160,7 +158,6 @@ private:
     std::map<std::string, ImageSize, std::less<>> image_sizes_;
     std::uint64_t shaped_count_ = 0;
     std::optional<Rgba> colour_override_;
-    const ImageSource* images_ = nullptr;
     float laid_width_;
     float laid_height_ = 0.0f;
     bool layout_valid_ = true;

@@ -135,11 +135,7 @@ void MarkdownBody::paint_items(const BlockSlot& slot, float x, float y, const Re
     for (const LineItem& item : slot.items) {
         if (const auto* image = std::get_if<ImageItem>(&item)) {
             const Rect box{x, y + image->y, image->width, image->height};
-            const std::optional<std::uint64_t> texture =
-                images_ && image->url ? images_->texture(*image->url) : std::nullopt;
-            // An image the host has no texture for (yet) shows as an empty frame of its reserved size.
-            if (texture) sink.image(*texture, box, clip, 0.0f, 1.0f);
-            else sink.outline(0.0f, 0.0f, box);
+            sink.draw_image(image->url ? std::string_view(*image->url) : std::string_view(), box, clip);
             continue;
         }
         const TextItem& text = std::get<TextItem>(item);

@@ -4,7 +4,7 @@
 // pane shows "someone is writing" with three small dots placed by typing_dots.
 //   GrowingTextField field(fonts);
 //   field.edit.set_width(width, fonts);
-//   const float height = field.layout(fonts, std::max(free_height / 2.0f, 0.0f));
+//   field.layout(fonts, std::max(free_height / 2.0f, 0.0f));  // field.height is the frame's
 #include <array>
 #include <optional>
 
@@ -20,9 +20,9 @@ public:
 
     explicit GrowingTextField(FontSystem& fonts) : edit(14.0f, 20.0f, 8.0f, "sans-serif", fonts) {}
 
-    // Sizes the field for this frame and keeps the cursor in view; returns the height. `limit`
-    // caps a height the user chose (the hub passes half its pane's free height).
-    float layout(FontSystem& fonts, float limit, const SpellCheck& checker = {});
+    // Sizes the field for this frame (`height`) and keeps the cursor in view. `limit` caps a
+    // height the user chose (the hub passes half its pane's free height).
+    void layout(FontSystem& fonts, float limit, const SpellCheck& checker = {});
 
     TextEdit edit;
     // The heights the field grows between; an owner whose text sizes follow its own metrics

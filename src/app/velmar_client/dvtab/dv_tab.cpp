@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "app/velmar_client/shared/perf_timed.hpp"
 #include "app/velmar_client/shared/pipeline_jobs.hpp"
@@ -215,8 +216,10 @@ void DvTab::queue_build() {
     submit_build_job(*pool_, adapter_.request_key(),
                      {.serial = build_serial_, .request = std::move(request), .build = services_.build}, builds_);
     // Newer data than the pane shows is on its way: the status says so until its build lands.
+    // A generation whose build failed is not shown as coming again: its rows may never build.
     const std::shared_ptr<const dataview::BuiltView> shown = pane_.current_build();
-    if (!shown || shown->generation != inputs.generation) pane_.set_newer_data_pending();
+    if ((!shown || shown->generation != inputs.generation) && failed_generation_ != inputs.generation)
+        pane_.set_newer_data_pending();
     requested_ = std::move(inputs);
     pane_.compose_status(nullptr, snapshot, {});
     follow_awaited_spec(snapshot);
@@ -247,21 +250,21 @@ bool DvTab::submit_fit() {
     }
     bool changed = false;
     // A landing taken here is the newest posted; one sent in this call is still out.
+    // Whatever was taken counts as a change: a refusal or a failure leaves the pane to resolve
+    // the request on the frame thread, which shows too.
     if (std::optional<FitLanding> fitted = fits_->take()) {
         fit_out_ = fit_sent;
-        if (pane_.apply_fit(fitted->table, fitted->widths)) changed = true;
-        else ui_shell::perf_mark_count("fit.rejected (frame thread)", 1);  // the rows moved on meanwhile
+        changed = true;
+        if (!pane_.apply_fit(fitted->table, fitted->widths))
+            ui_shell::perf_mark_count("fit.rejected (frame thread)", 1);  // the rows moved on meanwhile
     }
     if (std::optional<ReprojectLanding> landed = reprojections_->take()) {
         reprojection_out_ = reprojection_sent;
+        changed = true;
         // A failed job leaves the tree table to resolve the toggle on the frame thread.
-        if (!landed->result) {
-            pane_.release_if_current(landed->request);
-        } else if (pane_.apply_reprojection(std::move(*landed->result))) {
-            changed = true;
-        } else {
+        if (!landed->result) pane_.release_if_current(landed->request);
+        else if (!pane_.apply_reprojection(std::move(*landed->result)))
             ui_shell::perf_mark_count("reproject.rejected", 1);  // stale: the rows moved on meanwhile
-        }
     }
     return changed;
 }
@@ -282,6 +285,7 @@ bool DvTab::land_jobs() {
                   done->serial);
     const bool latest = in_flight_serial_ == done->serial;
     if (latest) in_flight_serial_.reset();
+    if (!done->view && latest && requested_) failed_generation_ = requested_->generation;
     // A failed build keeps the last rows shown, and its inputs are not submitted again; its line
     // was logged when it was taken. The refresh it was to finish is over.
     if (!done->view) {
@@ -325,6 +329,7 @@ bool DvTab::land_jobs() {
 void DvTab::set_flag(bool flag) {
     if (flag == flag_) return;
     flag_ = flag;
+    repaint_once_ = true;
     // Shown without motion: the chart without its transitions, the frame without its pulse.
     pane_.set_chart_animated(!flag);
     pane_.passive = flag;
@@ -606,7 +611,11 @@ bool DvTab::takes_text() const { return sheet_.open() ? sheet_.dialog()->wants_t
 void DvTab::set_key_focus(bool on) {
     if (pane_.pane_active == on) return;
     pane_.pane_active = on;
-    if (on) return;
+    repaint_once_ = true;
+    if (on) {
+        pane_.focus_table_if_none();
+        return;
+    }
     // A pane that lost the keyboard lets go of what the pointer armed or hovered in it.
     sheet_.leave(pane_);
     pane_.hover_status({-10000.0f, -10000.0f});
@@ -616,7 +625,8 @@ bool DvTab::tick(double dt) {
     // The tick reads the clock (the pulse, the tooltip delay): it is set before, not at the frame.
     sync_clock();
     const bool pane = pane_.tick(static_cast<float>(dt));
-    return sheet_.tick(static_cast<float>(dt)) || pane;
+    const bool once = std::exchange(repaint_once_, false);
+    return sheet_.tick(static_cast<float>(dt)) || pane || once;
 }
 
 std::optional<float> DvTab::next_frame_in() const {
@@ -643,9 +653,12 @@ void DvTab::take_outcome(PaneSheet::Outcome outcome) {
 // --- Saved halves ----------------------------------------------------------------------------
 
 tabpane::SavedHalf DvTab::config_half() const {
-    return perf_timed("dvtab.config.encode", [this] {
-        return config_text_.encode(adapter_.generation(), [this] { return dataview_tab::config_snapshot(adapter_); });
-    });
+    // Only the encoding is timed: a cached text costs nothing worth a span.
+    return config_text_.encode(
+        adapter_.generation(), [this] { return dataview_tab::config_snapshot(adapter_); },
+        [](const dataview_pane::DvtabConfig& config) {
+            return perf_timed("dvtab.config.encode", [&] { return config.to_json_text(); });
+        });
 }
 
 std::optional<std::uint64_t> DvTab::signature() const {

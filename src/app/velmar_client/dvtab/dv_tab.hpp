@@ -116,8 +116,9 @@ public:
     ~DvTab() override;
 
     // --- Jobs -------------------------------------------------------------------------------
-    // Builds go to the pool from now on; none makes them inline. A stored specification is
-    // handed to the adapter again either way, so the next answer builds on the new path.
+    // Builds go to the pool from now on; none makes them inline. Either way the answer shown is
+    // built again on the new path. The specification is not handed to the adapter again: that
+    // would leave a followed feed, drop the header sorts and ask the service anew.
     void attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool);
     // Inline from now on: this tab's queued builds leave the pool unrun.
     void detach_pool();
@@ -189,7 +190,8 @@ public:
                tabpane::FontSystem& fonts) override;
     void set_scale(float scale) override { pixel_scale_ = scale; }
     // The host's component flag (reduced motion); set, the pane is passive: the chart draws
-    // without its transitions and the refresh pulse rests at its midway colour.
+    // without its transitions and the refresh pulse rests at its midway colour. The pane's chart
+    // takes no pointer, so there is no chart hover to switch.
     void set_flag(bool flag) override;
     bool wheel(tabpane::Point at, float delta, bool zoom_modifier) override;
     bool wheel_sideways(tabpane::Point at, float lines) override;
@@ -309,6 +311,7 @@ private:
     bool menu_press_ = false;                  // a press arrived while the actions menu was open
     float pixel_scale_ = 1.0f;
     bool flag_ = false;
+    bool repaint_once_ = false;  // a flag or the focus changed: the next tick asks for a frame
     std::optional<std::uint64_t> look_applied_;  // the look's change count last applied
     PaneSheet sheet_;
     std::vector<HostAsk> host_asks_;
@@ -326,6 +329,7 @@ private:
     std::optional<BuildInputs> requested_;
     std::optional<std::uint64_t> in_flight_serial_;
     std::uint64_t generation_seen_ = 0;  // the rows' generation at the last build request
+    std::optional<std::uint64_t> failed_generation_;  // the rows whose last build failed
     // The specification whose labels the pane's per-view state is keyed by.
     std::optional<dataview::DataViewSpec> labelled_spec_;
     // The adapter's specification generation last seen, and while the pane awaits the first

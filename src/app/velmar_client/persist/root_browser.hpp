@@ -77,7 +77,7 @@ public:
     bool wheel(float x, float y, float delta) override { return browser_.wheel(host_, x, y, delta); }
     std::optional<WindowDrag> take_drag() override;
     bool set_visiting(bool visiting) override { return browser_.set_visit_active(visiting); }
-    void set_windowed(bool windowed) override { browser_.window_hosted = windowed; }
+    void set_windowed(bool windowed) override { browser_.set_window_hosted(windowed); }
     bool advance(float dt) override { return browser_.tick(dt); }
 
 private:

@@ -135,9 +135,8 @@ void datasection_apply(DataSection& data, StudioOut& outbox, const sql_pane::Sql
     data.dirty = true;
     if (sql_pane::apply_to_workspace(data.workspace(), action)) return;
     if (const auto* copy = std::get_if<act::CopyText>(&action)) {
-        // A clipboard that refuses the text is passed over; the log keeps why.
-        if (auto put = data.clipboard(copy->text); !put)
-            log::warn(kStudioLogTarget, "[data] copy to the clipboard failed: {}", put.error().reason);
+        // A clipboard that refuses the text is passed over without a word.
+        (void)data.clipboard(copy->text);
     } else if (const auto* csv = std::get_if<act::ExportCsv>(&action)) {
         outbox.push(studio_request::ExportCsv{csv->result});
     } else if (const auto* share = std::get_if<act::ShareSchema>(&action)) {

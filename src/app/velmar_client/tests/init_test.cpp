@@ -284,6 +284,9 @@ TEST(Satellites, PlanAndNumbering) {
     EXPECT_EQ(teams.scale, 1.5f) << "the root window's scale goes with the ask";
     EXPECT_EQ(teams.wait_mode, 0);
     EXPECT_EQ(app.pending_satellites.back().spec.identifier, "browser");
+    // Physical sizes are truncated: 460 x 1.999 is 919.54.
+    app.create_window(satellite_spec(SatelliteKind::kInspector), 1.999f);
+    EXPECT_EQ(app.window_requests.back().height, 919u);
     // A golden run waits for each window, the tool windows asked for at start-up included.
     app.root_driver.emplace();
     app.root_driver->golden = true;

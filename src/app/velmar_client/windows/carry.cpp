@@ -4,8 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include <fmt/core.h>
-
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
@@ -59,9 +57,6 @@ void take_back(App& app, std::size_t index, PanelCarry& carry) {
 void dock_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason) {
     const RootDriver& driver = root_driver_for(app, "dock_home");
     DashboardWindow& main = windows_of(app).front();
-    say_line(app, fmt::format("[app] the pane '{}' has no dashboard to go back to -- it opens as a dashboard of its "
-                              "own in the main window",
-                              content->title().value_or("Pane")));
     main.viewer->add_panel(driver.fonts, std::move(content));
     main.state.stamp.reset();
     main.redraw.emplace_back(reason);

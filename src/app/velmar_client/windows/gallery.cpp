@@ -200,7 +200,9 @@ void Gallery::toggle(App& app, std::size_t window, dashboard_browser::Browser* b
 
 bool Gallery::pump(App& app, dashboard_browser::Browser* browser, RootPrompt& prompt) {
     if (!on_) return false;
-    // No purpose waits for the sample dialog: its answer only closes it.
+    // No purpose waits for the sample dialog: its answer only closes it. It is not handed to the
+    // persistence host, which cannot tell it from the answer to a question of its own still
+    // pending behind the sample (a "Discard" would then discard).
     bool took = prompt.take_outcome().has_value();
     if (browser) {
         while (browser->take_command()) {

@@ -336,6 +336,17 @@ TEST(BrowserInput, SheetAnimatesAndTheCaretBlinks) {
     EXPECT_GT(f.browser.blink_phase(), kBlinkOn);  // hidden in the second half of the period
     f.browser.tick(0.5f);
     EXPECT_NEAR(f.browser.blink_phase(), 0.04f, 1e-4);
+
+    // Docked out of its own window, the open sheet opens again; back to the window, it stays.
+    f.browser.set_window_hosted(true);
+    EXPECT_FLOAT_EQ(f.browser.sheet_fraction(), 1.0f);
+    f.browser.set_window_hosted(false);
+    EXPECT_TRUE(f.browser.animating());
+    f.browser.tick(0.075f);
+    EXPECT_FLOAT_EQ(f.browser.sheet_fraction(), 0.5f);
+    f.browser.tick(1.0f);
+    f.browser.set_window_hosted(false);
+    EXPECT_FALSE(f.browser.animating()) << "already docked";
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ DvtabConfig TabConfigText::open(std::optional<std::string> text) {
     return config;
 }
 
-SharedText TabConfigText::encode(std::uint64_t generation, const std::function<DvtabConfig()>& snapshot) {
+SharedText TabConfigText::encode(std::uint64_t generation, const std::function<DvtabConfig()>& snapshot,
+                                 const Writer& write) {
     if (cached_ && cached_generation_ == generation) return cached_;
     if (opened_ && opened_generation_ == generation) return opened_;
     opened_.reset();
@@ -146,7 +147,7 @@ SharedText TabConfigText::encode(std::uint64_t generation, const std::function<D
     }
     // The tab follows a source again, so the unreadable text no longer describes it.
     kept_.reset();
-    auto text = config.to_json_text();
+    auto text = write ? write(config) : config.to_json_text();
     if (!text) return nullptr;
     cached_ = std::make_shared<const std::string>(std::move(*text));
     cached_generation_ = generation;

@@ -77,8 +77,11 @@ public:
     // Decodes the stored text. A text that gives no source is kept for writing back unchanged.
     DvtabConfig open(std::optional<std::string> text);
     // The text to save for the source at `generation` (the adapter raises it on every change of
-    // source or specification); `snapshot` is asked only when the generation moved.
-    SharedText encode(std::uint64_t generation, const std::function<DvtabConfig()>& snapshot);
+    // source or specification); `snapshot` is asked only when the generation moved. `write`
+    // stands in for `DvtabConfig::to_json_text` when given (a host that times the encoding).
+    using Writer = std::function<std::optional<std::string>(const DvtabConfig&)>;
+    SharedText encode(std::uint64_t generation, const std::function<DvtabConfig()>& snapshot,
+                      const Writer& write = {});
     // The source read from the stored text now stands at `generation`: until it moves, the stored
     // text itself is written back, so an untouched tab never reads as changed (its own encoding
     // may order or spell the same configuration differently).

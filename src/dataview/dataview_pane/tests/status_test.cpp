@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <tuple>
 
 #include "dataview/dataview_pane/status.hpp"
@@ -115,6 +116,12 @@ TEST(AsOfText, LocalClockTime) {
     setenv("TZ", "UTC", 1);
     tzset();
     EXPECT_EQ(as_of_text(1'700'000'000'000), "22:13:20");
+    EXPECT_EQ(as_of_text(-1'000), "23:59:59");
+    // The calendar's years end at 32767 (31 Dec 32767 23:59:59 UTC is 971890963199 s).
+    EXPECT_EQ(as_of_text(971'890'963'199'000), "23:59:59");
+    EXPECT_EQ(as_of_text(971'890'963'200'000), "") << "past the calendar's years";
+    EXPECT_EQ(as_of_text(std::numeric_limits<std::int64_t>::max()), "");
+    EXPECT_EQ(as_of_text(std::numeric_limits<std::int64_t>::min()), "");
 }
 
 }  // namespace

@@ -123,9 +123,17 @@ TEST(TabConfigText, CachesByGenerationAndEncodesAgainAfterAChange) {
     EXPECT_EQ(snapshots, 1);
 
     current = DvtabConfig{FeedSource{dataview::FeedAddress::make("c", "u"), {}}};
-    const SharedText second = config.encode(2, snapshot);
+    // A host's writer is asked for the encoding only, and only when the generation moved.
+    int writes = 0;
+    const auto write = [&](const DvtabConfig& config) {
+        ++writes;
+        return config.to_json_text();
+    };
+    const SharedText second = config.encode(2, snapshot, write);
     ASSERT_TRUE(second);
     EXPECT_EQ(*second, R"({"source":"feed","feed":{"channel":"c","topic":"u"}})");
+    EXPECT_EQ(config.encode(2, snapshot, write).get(), second.get());
+    EXPECT_EQ(writes, 1);
 
     // No source: nothing to store, and the last text stays cached for its generation.
     current = DvtabConfig{};

@@ -35,6 +35,11 @@ inline std::array<float, 4> edges(const Rect& rect) { return {rect.x, rect.y, re
 // The shared recording sink, its calls rendered as one line of text each.
 class RecordingSink : public test_support::RecordingSink {
 public:
+    // Images by address, kept as the address (the shared sink would only frame the box).
+    void draw_image(std::string_view address, const Rect& rect, const Rect& clip) override {
+        ops.push_back({.kind = test_support::PaintOp::Kind::kImage, .rect = rect, .clip = clip,
+                       .text = std::string(address)});
+    }
     std::vector<std::string> calls() const {
         using Kind = test_support::PaintOp::Kind;
         std::vector<std::string> out;
@@ -59,7 +64,7 @@ public:
                     break;
                 }
                 case Kind::kImage:
-                    out.push_back(fmt::format("image {} {} clip {}", op.texture, rect_text(op.rect), rect_text(op.clip)));
+                    out.push_back(fmt::format("image {} {} clip {}", op.text, rect_text(op.rect), rect_text(op.clip)));
                     break;
                 default: out.push_back("other"); break;
             }

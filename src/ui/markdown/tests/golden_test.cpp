@@ -81,5 +81,25 @@ TEST_F(MarkdownGolden, RichDocumentMatchesTheGolden) {
     scene_->expect_matches_golden(painter, records, {canvas[0], canvas[1], canvas[2], 1.0}, "markdown_document.png");
 }
 
+// A chat reply with a picture: the painter fetches no images, so the reserved box is a frame.
+TEST_F(MarkdownGolden, ReplyWithAnImageShowsItsFrame) {
+    const ShapingFonts measure(fonts());
+    const MarkdownStyle style = MarkdownStyle::light();
+    MarkdownBody body(std::make_shared<const MarkdownStyle>(style),
+                      "Here is the **Q3** chart you asked for:\n\n![rates by book](https://x.invalid/q3.png)\n\n"
+                      "Rates moved the most; credit stayed flat.");
+    body.finish();
+    ASSERT_LT(body.layout(kWidth, measure), static_cast<float>(kHeight));
+
+    const test_support::SquareIcons icons;
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    ui_paint::PainterSink sink(painter, records, icons, {0, 0}, {0, 0, kWidth, kHeight});
+    body.paint(0, 0, {0, 0, kWidth, kHeight}, sink);
+
+    const ui_paint::Linear canvas = ui_paint::to_linear(style.canvas);
+    scene_->expect_matches_golden(painter, records, {canvas[0], canvas[1], canvas[2], 1.0}, "markdown_reply_image.png");
+}
+
 }  // namespace
 }  // namespace velmar::markdown

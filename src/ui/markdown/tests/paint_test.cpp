@@ -67,23 +67,23 @@ TEST(MarkdownPaint, TaskBoxesAreDrawnAndStruckTextGetsItsLine) {
                             "fill (32,53 30x1) #005fccff"));
 }
 
-TEST(MarkdownPaint, PiecesCarryTheirSpansColourAndSizeAndImagesComeFromTheSource) {
-    struct Images : ImageSource {
-        std::optional<std::uint64_t> texture(std::string_view url) const override {
-            return url == "p.png" ? std::optional<std::uint64_t>(7) : std::nullopt;
-        }
-    } images;
-    PaintFixture fixture("a [b](u) ![i](p.png) ![j](q.png)\n");
-    fixture.body.set_image_source(&images);
+TEST(MarkdownPaint, PiecesCarryTheirSpansColourAndSizeAndImagesGoToTheSinkByAddress) {
+    PaintFixture fixture("a [b](u) ![i](p.png)\n");
     const std::string clip = RecordingSink::rect_text(kEverything);
-    const auto calls = paint(fixture.body);
-    // "a " in ink, "b" in the link colour at its own x; the loaded image drawn, the other not.
-    ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(calls[0], "text \"a \" at 10,10 size 14 clip " + clip + " #1c2024ff");
-    EXPECT_EQ(calls[1], "text \"b\" at 30,10 size 14 clip " + clip + " #005fccff");
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("image 7"); }), 1);
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("image"); }), 1);
+    // "a " in ink, "b" in the link colour at its own x; the image by its address in its reserved
+    // box (size unknown: 120 high, as wide as the 380 content allows), at the block's left edge.
+    EXPECT_THAT(paint(fixture.body),
+                ElementsAre("text \"a \" at 10,10 size 14 clip " + clip + " #1c2024ff",
+                            "text \"b\" at 30,10 size 14 clip " + clip + " #005fccff",
+                            "image p.png (10,32 380x120) clip " + clip));
+    // The client's painter has no pictures: the box shows as an empty frame.
+    test_support::RecordingSink plain;
+    fixture.body.paint(0, 0, kEverything, plain);
+    const auto frames = plain.of(test_support::PaintOp::Kind::kOutline);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(testing::edges(frames[0]->rect), (std::array<float, 4>{10, 32, 380, 120}));
 }
+
 
 TEST(MarkdownPaint, FencedCodeInsetWithItsLabel) {
     PaintFixture fixture("```py\nx = 1\n```\n");

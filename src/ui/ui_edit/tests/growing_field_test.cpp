@@ -8,15 +8,20 @@
 namespace velmar::ui_edit {
 namespace {
 
+float laid(GrowingTextField& field, FontSystem& fonts, float limit) {
+    field.layout(fonts, limit);
+    return field.height;
+}
+
 TEST(GrowingTextField, GrowsFromOneLineToTheMaximumThenScrolls) {
     platform::FontSystem fonts;
     GrowingTextField field(fonts);
     field.edit.set_width(300.0f, fonts);
-    EXPECT_EQ(field.layout(fonts, 0.0f), 36.0f) << "empty: one line and the padding";
+    EXPECT_EQ(laid(field, fonts, 0.0f), 36.0f) << "empty: one line and the padding";
     field.edit.insert_str("a\nb\nc", fonts);
-    EXPECT_EQ(field.layout(fonts, 0.0f), 76.0f);
+    EXPECT_EQ(laid(field, fonts, 0.0f), 76.0f);
     field.edit.insert_str("\nd\ne\nf\ng\nh\ni\nj", fonts);  // ten lines: 200 + 16
-    EXPECT_EQ(field.layout(fonts, 0.0f), 160.0f);
+    EXPECT_EQ(laid(field, fonts, 0.0f), 160.0f);
     EXPECT_EQ(field.edit.scroll(), 56.0f) << "the cursor on the last line stays in the 144 high view";
 
     struct Case {
@@ -24,16 +29,16 @@ TEST(GrowingTextField, GrowsFromOneLineToTheMaximumThenScrolls) {
     };
     for (const Case& c : {Case{500, 200, 200}, Case{10, 200, 36}, Case{100, 20, 36}}) {
         field.requested_height = c.requested;
-        EXPECT_EQ(field.layout(fonts, c.limit), c.height) << c.requested << " within " << c.limit;
+        EXPECT_EQ(laid(field, fonts, c.limit), c.height) << c.requested << " within " << c.limit;
     }
 
     // An owner's own heights: ten lines stop at its maximum, a small request at its minimum.
     field.min_height = 44.0f;
     field.max_height = 120.0f;
     field.requested_height.reset();
-    EXPECT_EQ(field.layout(fonts, 0.0f), 120.0f);
+    EXPECT_EQ(laid(field, fonts, 0.0f), 120.0f);
     field.requested_height = 10.0f;
-    EXPECT_EQ(field.layout(fonts, 0.0f), 44.0f);
+    EXPECT_EQ(laid(field, fonts, 0.0f), 44.0f);
 }
 
 TEST(TypingDots, SitAfterTheLabelCentredOnIt) {

@@ -269,6 +269,25 @@ TEST_F(DvTabInput, TheWheelScrollsTheTableAndZoomsWithTheModifier) {
     EXPECT_NEAR(tab.pane().zoom(), 1.1f, 1e-4f);
 }
 
+TEST_F(DvTabInput, GainingTheKeysGivesThemToTheTableWhenNoAreaWasChosenAndAsksForAFrame) {
+    DvTab& tab = *served_.tab;
+    tab.set_key_focus(true);
+    settle();
+    // A press between the toolbar and the table leaves no area chosen.
+    const ui_paint::Rect table = tab.pane().table_rect();
+    const ui_paint::Rect more = tab.pane().more_button_rect();
+    click({kInputTabArea.x + table.x + 100.0f, kInputTabArea.y + (more.y + more.height + table.y) / 2.0f});
+    ASSERT_EQ(tab.pane().focused_area(), 0);
+    tab.set_key_focus(false);
+    settle();
+    tab.set_key_focus(true);
+    EXPECT_EQ(tab.pane().focused_area(), 1);
+    EXPECT_TRUE(tab.tick(1.0 / 60.0)) << "the focus frame is drawn";
+    settle();
+    tab.set_flag(true);
+    EXPECT_TRUE(tab.tick(1.0 / 60.0)) << "so is the still flag";
+}
+
 TEST_F(DvTabInput, ColumnGripsTakeTheResizeCursorAndTheRowsTheArrow) {
     DvTab& tab = *served_.tab;
     const ui_paint::Rect table = tab.pane().table_rect();

@@ -252,6 +252,27 @@ TEST(DvTab, ABuildThatPanicsOnThePoolKeepsTheLastRowsAndSaysSo) {
     // and the old rows no longer stand in for an awaited specification.
     EXPECT_NE(served.tab->pane().status_kind(), dataview_pane::StatusKind::kRefreshing);
     EXPECT_FALSE(served.tab->pane().awaiting_new_spec());
+
+    // Another build of the rows that failed (a filter typed) is not shown as coming ...
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    served.tab->paint(painter, records, {0.0f, 0.0f, 700.0f, 520.0f}, ui_paint::testing_fonts::fonts());
+    ASSERT_TRUE(served.tab->key(tabpane::KeyEvent{0, "z", 0}, ui_paint::testing_fonts::fonts()));
+    EXPECT_TRUE(served.tab->busy()) << "the filtered build goes out";
+    EXPECT_NE(served.tab->pane().status_kind(), dataview_pane::StatusKind::kRefreshing);
+    EXPECT_FALSE(land_from_pool(*served.tab));
+    // ... newer rows are, from their arrival until their build ends.
+    served.tab->adapter().submit();
+    bool arrived = false;
+    for (int frame = 0; frame < 8 && !arrived; ++frame) {
+        served.hub.drain_commands(served.service, served.tab->adapter());
+        served.service.pump();
+        served.hub.route_replies(served.service);
+        arrived = served.tab->pump_feed(served.hub);
+    }
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(served.tab->pane().status_kind(), dataview_pane::StatusKind::kRefreshing);
+    EXPECT_FALSE(land_from_pool(*served.tab));
 }
 
 TEST(DvTab, ANewSpecificationIsAwaitedUntilItsFirstBuildLands) {

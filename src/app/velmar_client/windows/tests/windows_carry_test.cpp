@@ -137,10 +137,8 @@ TEST(WindowsCarry, ACancelledOrRefusedPaneGoesBackWhereItCameFrom) {
             ASSERT_EQ(f.source->returned.size(), 1u);
             EXPECT_EQ(f.root->ids(), std::vector<std::uint64_t>{});
         } else {
-            // Never lost: the pane opens on the main window's ring, with a line saying so.
+            // Never lost: the pane opens on the main window's ring.
             EXPECT_EQ(f.root->ids(), std::vector<std::uint64_t>{7});
-            ASSERT_FALSE(f.lines.empty());
-            EXPECT_NE(f.lines.back().find("'Sales'"), std::string::npos);
         }
     }
 }
