@@ -33,11 +33,12 @@ public:
     virtual void outline(float, float, const Rect& rect) = 0;
     virtual void image(std::uint64_t texture, const Rect& rect, const Rect& clip, float radius, float alpha) = 0;
     // A picture named by its address (a document's image). The client's painter fetches none:
-    // the reserved box shows as an empty frame; a sink that holds pictures draws them instead.
+    // the reserved box shows as an empty frame in a grey that reads on light and dark grounds
+    // alike (the outline colour marks missing glyphs); a sink that holds pictures draws them.
     virtual void draw_image(std::string_view address, const Rect& rect, const Rect& clip) {
         (void)address;
         (void)clip;
-        outline(0.0f, 0.0f, rect);
+        stroke_rect(rect, 1.0f, Rgba{128, 128, 128, 0.45f});
     }
     virtual void rounded_rect_record(const Rect& rect, const Radii& radii, Rgba colour) = 0;
     virtual void framed_rect_record(const Rect& rect, float border_width, const Radii& radii, Rgba first,

@@ -76,10 +76,12 @@ TEST(MarkdownPaint, PiecesCarryTheirSpansColourAndSizeAndImagesGoToTheSinkByAddr
                 ElementsAre("text \"a \" at 10,10 size 14 clip " + clip + " #1c2024ff",
                             "text \"b\" at 30,10 size 14 clip " + clip + " #005fccff",
                             "image p.png (10,32 380x120) clip " + clip));
-    // The client's painter has no pictures: the box shows as an empty frame.
+    // The client's painter has no pictures: the box shows as an empty grey frame, not in the
+    // outline colour that marks a missing glyph.
     test_support::RecordingSink plain;
     fixture.body.paint(0, 0, kEverything, plain);
-    const auto frames = plain.of(test_support::PaintOp::Kind::kOutline);
+    EXPECT_TRUE(plain.of(test_support::PaintOp::Kind::kOutline).empty());
+    const auto frames = plain.of(test_support::PaintOp::Kind::kStrokeRect);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(testing::edges(frames[0]->rect), (std::array<float, 4>{10, 32, 380, 120}));
 }
