@@ -3,6 +3,7 @@
 // records and highlights. Everything else is inert.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     void update(float) override {}
     bool needs_frame() const override { return animating; }
     bool changed() const override { return moved; }
+    std::optional<bool> background;  // the last set_background
+    void set_background(bool value) override { background = value; }
     bool owes = false;  // a tab still waits for its content
     bool owes_content() const override { return owes; }
     std::uint64_t layout_hash() const override { return 0; }

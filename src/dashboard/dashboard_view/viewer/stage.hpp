@@ -216,8 +216,11 @@ public:
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
     // stage needs another frame without input.
     bool advance(float dt, SurfaceRect window);
-    // The word every panel's surface hands its panes' contents each frame (`DashSurface::broadcast_tick`).
+    // Non-zero under reduced motion: every surface is then told it stands in the background
+    // (`DashSurface::set_background`), so no content animates.
     void set_pane_word(std::uint32_t word) { pane_word_ = word; }
+    // Every panel surface counts as active, none as background.
+    bool panes_all_active = false;
     // The first time-driven channel of the stage still moving at `now` ("spin", "presence", ...).
     std::optional<std::string_view> live_channel(double now) const;
     // Panels whose closing fade has finished, oldest first; each reported once.
