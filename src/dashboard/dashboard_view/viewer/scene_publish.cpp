@@ -96,7 +96,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
                                 : dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
     }
     // The renderer draws the ghost pane while it stands on the ring, its ring lit under the pointer.
-    if (ghost_on_ring_) scene.ghost = dashboard::Ghost{.generation = chrome_records_, .blend = highlight_};
+    if (ghost_on_ring_) scene.ghost = ghost_entry();
     viewer_.motion.orbit.pitch = viewer_.pitch;
     viewer_.motion.orbit.distance = viewer_.distance;
     if (viewer_.zoom().present() && viewer_.selected) viewer_.zoom().sel_panel = *viewer_.selected;

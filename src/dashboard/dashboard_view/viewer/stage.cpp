@@ -30,6 +30,7 @@ Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_pai
     viewer_.raster_ms = settings_.raster_ms;
     if (!pool_) pool_ = std::make_shared<RetainedPool>();  // a stage without a renderer keeps its own
     for (PaintedLayer& layer : layers_) layer.pool = pool_;
+    build_new_dashboard_label();
 }
 
 std::uint32_t Stage::misses() const {

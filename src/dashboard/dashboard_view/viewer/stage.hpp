@@ -32,6 +32,7 @@
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
 #include "dashboard/dashboard_view/chrome/preview_labels.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
+#include "dashboard/dashboard_view/records/caption_record.hpp"
 #include "dashboard/dashboard_view/records/flat_draw.hpp"
 #include "dashboard/dashboard_view/records/layer_commit.hpp"
 #include "dashboard/dashboard_view/records/panel_record.hpp"
@@ -609,6 +610,16 @@ private:
         RecordHandle handle;
     };
     std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
+    // The ghost pane's "New dashboard" label: measured when made and on every restyle, recorded
+    // with the chrome, and published with the ghost pane while it stands on the ring.
+    std::optional<ui_paint::Label> new_dashboard_button_;
+    float new_dashboard_width_ = 0.0f;
+    bool new_dashboard_recorded_ = false;
+    LayerSlot new_dashboard_slot_;
+    RecordHandle new_dashboard_handle_;
+    void build_new_dashboard_label();
+    void record_new_dashboard();
+    dashboard::Ghost ghost_entry();
     // Each panel's pill over the ring (plate, title, close cell), recorded again when its width,
     // state, text or the chrome's look changes.
     struct PillRecords {
