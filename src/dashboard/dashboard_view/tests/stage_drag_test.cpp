@@ -320,6 +320,10 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     const std::uint64_t id = rig.stage.panels()[*front].id;
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 3.0f, cell_y, 1.0f), id) << "3 px beside still hits";
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 5.0f, cell_y, 1.0f), std::nullopt) << "5 px beside does not";
+    rig.stage.panel_headers = false;
+    EXPECT_EQ(rig.stage.label_close_hit(at.badge_left + 2.0f, cell_y, 1.0f), std::nullopt) << "a label without its cell";
+    EXPECT_LT(rig.stage.label_geometry(*front, 1.0f).width, at.width) << "and narrower by it";
+    rig.stage.panel_headers = true;
 
     // Pressed on the cell and released elsewhere: nothing closes; released on it: the panel fades out.
     rig.stage.press(at.badge_left + 2.0f, cell_y);

@@ -183,7 +183,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
                                             frame.stage.height};
     scene.look.stage_extent = frame.stage_extent;
     scene.look.panel_metrics = dashboard::label_metrics(viewer_.metrics);
-    scene.look.panel_headers = 1;  // the captions always carry their header with the close cell
+    scene.look.panel_headers = panel_headers ? 1 : 0;
     scene.look.pill_radius = viewer_.metrics.caption_radius;
     scene.look.pill_alpha_floor = viewer_.metrics.caption_alpha;
     // The ring's bar, the stage, the panels' plate and the accent, linear.

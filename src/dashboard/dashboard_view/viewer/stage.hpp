@@ -222,6 +222,8 @@ public:
     void set_pane_word(std::uint32_t word) { pane_word_ = word; }
     // Every panel surface counts as active, none as background.
     bool panes_all_active = false;
+    // Each label on the ring carries its close cell beside its text.
+    bool panel_headers = true;
     // The first time-driven channel of the stage still moving at `now` ("spin", "presence", ...).
     std::optional<std::string_view> live_channel(double now) const;
     // Panels whose closing fade has finished, oldest first; each reported once.
@@ -649,6 +651,7 @@ private:
         std::uint32_t text_colour = 0;
         Linear plate{};
         dashboard::ViewerMetrics metrics;
+        bool headers = true;
         bool operator==(const PillLook&) const = default;
     };
     PillLook pill_inputs_;
