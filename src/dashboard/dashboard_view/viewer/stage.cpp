@@ -256,8 +256,9 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     const PreviewJob owed = preview_job();
     preview_pending_ = owed.ghost != nullptr || (browser_preview_ && preview_scale != preview_scale_candidate_);
     frame_ms_ = std::chrono::duration<float, std::milli>(Clock::now() - started).count();
-    record_flat(now, scale, out, lines);
+    // The periodic lines first: a flat record made in this frame counts in the next interval.
     periodic_lines(out, now, lines);
+    record_flat(now, scale, out, lines);
 
     for (std::size_t index = 0; index < panels_.size(); ++index)
         out.panel_records.emplace_back(RecordKey{panels_[index].id, 0}, panel_kits_[index].layers[0].slot.current);
@@ -337,7 +338,7 @@ std::vector<CensusEntry> Stage::record_census() const {
     for (std::size_t index = 0; index < panels_.size() && index < panel_kits_.size(); ++index) {
         CensusEntry entry{panels_[index].caption, std::nullopt};
         const auto& record = panel_kits_[index].layers[0].slot.current;
-        if (record && record->generation != 0) entry.counts = census_counts(*record);
+        if (record && panel_kits_[index].has_records) entry.counts = census_counts(*record);
         census.push_back(std::move(entry));
     }
     CensusEntry flat{"<flat>", std::nullopt};
