@@ -665,7 +665,8 @@ private:
     float pane_overlay_seconds_ = 0.25f;  // a whole fade
     // Moves the overlay's fade toward its target; true while it still moves.
     bool step_pane_overlay(float dt);
-    void paint_pane_overlay(const Panel& panel, Retained& record);
+    // The docked dashboard's titled panes, each labelled at its top left (the tooltip layer).
+    void paint_pane_labels(PaintedLayer& layer);
 
     // Raster extents: each panel's wanted raster size and scale, chosen once a frame (the
     // selected panel at the stage extent, the deep zoom target at twice it, the rest at the
