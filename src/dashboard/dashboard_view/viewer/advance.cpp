@@ -396,7 +396,8 @@ bool Stage::advance(float dt, SurfaceRect window) {
     bool panes_live = false;
     // Only the dashboard docked flat is in the foreground; reduced motion keeps every one still.
     const bool reduced_motion = pane_word_ != 0;
-    const std::optional<std::size_t> foreground = is_flat() ? viewer_.selected : std::nullopt;
+    // With nothing docked flat the foreground index is past the last panel.
+    const std::size_t foreground = is_flat() && viewer_.selected ? *viewer_.selected : panels_.size();
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         Panel& panel = panels_[index];
         panel.surface->set_background(reduced_motion || (!panes_all_active && foreground != index));
