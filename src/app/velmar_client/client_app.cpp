@@ -344,6 +344,8 @@ void ClientApp::open_root_viewer() {
     if (look_of(*app_)) root_viewer_->set_text_scale(text_scale(look_of(*app_)->ui_size));
     windows_of(*app_).front().viewer = std::move(viewer);
     install_caption_strip(windows_of(*app_).front());
+    // The main window fades in over its first quarter second, as every window of its own does.
+    root_viewer_->stage().start_fade_in();
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     root_viewer_->attach_prompt_test([this] {
         return (persist_drive_ && persist_drive_->dialog_prompt().is_open()) || (root_input_ && root_input_->prompt().open());

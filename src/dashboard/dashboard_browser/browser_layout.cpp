@@ -234,7 +234,7 @@ void Browser::preview_texts(const Rect& host) {
     texts.width = inner;
     texts.body_size = metrics_.body_size;
     texts.small_size = metrics_.small_size;
-    texts.title = fitted(row->name, metrics_.body_size + 2.0f, metrics_.body_line + 2.0f, 600, inner, fonts_);
+    texts.title = fitted(row->name, metrics_.body_size + 2.0f, metrics_.body_line + 2.0f, 400, inner, fonts_);
     texts.detail = row->detail.empty()
                        ? std::string()
                        : fitted(row->detail, metrics_.small_size, metrics_.small_line, 400, inner, fonts_);

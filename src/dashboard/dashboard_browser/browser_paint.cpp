@@ -281,7 +281,7 @@ void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& th
         switch (part.kind) {
             case BrowserPart::Kind::kTitle: {
                 const std::string& text = preview_texts_.id == row->id ? preview_texts_.title : row->name;
-                sink.text(shaped(text, m.body_size + 2.0f, m.body_line + 2.0f, 600), r.x, r.y, r, inks.title);
+                sink.text(shaped(text, m.body_size + 2.0f, m.body_line + 2.0f, 400), r.x, r.y, r, inks.title);
                 break;
             }
             case BrowserPart::Kind::kDetail: {

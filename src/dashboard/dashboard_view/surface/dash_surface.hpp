@@ -88,9 +88,10 @@ public:
     // frames without a change need not be recorded again.
     virtual bool changed() const { return true; }
     virtual std::uint64_t layout_hash() const = 0;
-    // The host's word for every pane's content, handed on each frame before `update`: non-zero
-    // asks the contents to draw without their transitions (the look's reduced motion).
-    virtual void broadcast_tick(std::uint32_t value) { (void)value; }
+    // Handed on each frame before `update` to every tab of every pane: a background surface (not
+    // the dashboard the user works in, or any surface under reduced motion) has its contents draw
+    // without their transitions.
+    virtual void set_background(bool background) { (void)background; }
     // The fonts or the text size changed: every pane re-measures its titles and its contents' labels.
     virtual void refit_labels(ui_paint::FontSystem& fonts) { (void)fonts; }
     // Seconds until a pane next wants a frame for a timed change of its own, the soonest of all
@@ -261,7 +262,7 @@ public:
     bool needs_frame() const override;
     bool changed() const override { return changed_; }
     std::uint64_t layout_hash() const override;
-    void broadcast_tick(std::uint32_t value) override { dock_.broadcast_component_flag(value != 0); }
+    void set_background(bool background) override { dock_.broadcast_component_flag(background); }
     void refit_labels(ui_paint::FontSystem& fonts) override { dock_.refit_labels(fonts); }
     std::optional<float> next_frame_in() const override { return dock_.next_frame_in(); }
     bool owes_content() const override { return any_busy(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -106,6 +107,26 @@ TEST_F(Advance, AnAnimatingSurfaceRepaintsWhenItChangedAndOnceMoreWhenItStops) {
         EXPECT_EQ(stage.advance(0.016f, window), live);
         EXPECT_EQ(stage.panels()[0].dirty, dirty);
     }
+}
+
+TEST_F(Advance, OnlyTheDashboardDockedFlatStandsInTheForeground) {
+    const std::array<FakeSurface*, 3> surfaces{add(), add(), add()};
+    const auto backgrounds = [&] {
+        std::array<bool, 3> out{};
+        for (std::size_t index = 0; index < surfaces.size(); ++index) out[index] = surfaces[index]->background.value_or(false);
+        return out;
+    };
+    stage.advance(0.016f, window);
+    EXPECT_EQ(backgrounds(), (std::array<bool, 3>{true, true, true})) << "the ring shows every one in the background";
+    stage.focus_panel(1);
+    stage.advance(0.016f, window);
+    EXPECT_EQ(backgrounds(), (std::array<bool, 3>{true, false, true}));
+    stage.panes_all_active = true;
+    stage.advance(0.016f, window);
+    EXPECT_EQ(backgrounds(), (std::array<bool, 3>{false, false, false}));
+    stage.set_pane_word(1);
+    stage.advance(0.016f, window);
+    EXPECT_EQ(backgrounds(), (std::array<bool, 3>{true, true, true})) << "reduced motion keeps every one still";
 }
 
 TEST_F(Advance, PausedOnlyTheChromeTooltipAgesAndTheRingStands) {

@@ -3,6 +3,7 @@
 // records and highlights. Everything else is inert.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     void update(float) override {}
     bool needs_frame() const override { return animating; }
     bool changed() const override { return moved; }
+    std::optional<bool> background;  // the last set_background
+    void set_background(bool value) override { background = value; }
     bool owes = false;  // a tab still waits for its content
     bool owes_content() const override { return owes; }
     std::uint64_t layout_hash() const override { return 0; }
@@ -79,7 +82,8 @@ public:
     docking::DockPanel* content_of(PanelId) override { return nullptr; }
     bool restore(std::optional<docking::DockLayout>) override { return !refuse; }
     std::optional<docking::DockNode> layout_tree() const override { return std::nullopt; }
-    std::vector<docking::PaneRect> panel_rects() const override { return {}; }
+    std::vector<docking::PaneRect> pane_rects;  // what panel_rects answers
+    std::vector<docking::PaneRect> panel_rects() const override { return pane_rects; }
     SurfaceRect content_rect() const override { return outer; }
     std::unique_ptr<docking::DockPanel> take_unhomed_cargo() override { return nullptr; }
     void flash(PanelId, float) override {}
@@ -103,7 +107,12 @@ public:
 
     std::optional<PanelId> take_pop_out() override { return std::exchange(pop_out, std::nullopt); }
     PaneHome split_of(PanelId) const override { return PaneHome{PaneHome::Kind::kAtRoot}; }
-    std::optional<std::string> pane_title(PanelId) const override { return home_pane ? std::optional<std::string>("Pane") : std::nullopt; }
+    std::vector<std::pair<PanelId, std::string>> titles;  // panes with a title of their own
+    std::optional<std::string> pane_title(PanelId pane) const override {
+        for (const auto& [id, title] : titles)
+            if (id == pane) return title;
+        return home_pane ? std::optional<std::string>("Pane") : std::nullopt;
+    }
     std::unique_ptr<docking::DockPanel> remove_pane(PanelId) override { return std::move(home_pane); }
     std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane, const PaneHome& home) override {
         if (refuse_panes || home_pane) return pane;

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
@@ -319,6 +320,10 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     const std::uint64_t id = rig.stage.panels()[*front].id;
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 3.0f, cell_y, 1.0f), id) << "3 px beside still hits";
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 5.0f, cell_y, 1.0f), std::nullopt) << "5 px beside does not";
+    rig.stage.panel_headers = false;
+    EXPECT_EQ(rig.stage.label_close_hit(at.badge_left + 2.0f, cell_y, 1.0f), std::nullopt) << "a label without its cell";
+    EXPECT_LT(rig.stage.label_geometry(*front, 1.0f).width, at.width) << "and narrower by it";
+    rig.stage.panel_headers = true;
 
     // Pressed on the cell and released elsewhere: nothing closes; released on it: the panel fades out.
     rig.stage.press(at.badge_left + 2.0f, cell_y);
@@ -429,6 +434,27 @@ TEST(StageGhost, TheGhostPaneTakesTheSlotAfterTheLastPanelAndAClickOnItAsksForAN
     rig.lay_out();
     EXPECT_EQ(rig.stage.viewer().motion.ghost_pose.kind, dashboard::PoseTransition::kAbsent);
     EXPECT_EQ(published_ring(), std::nullopt);
+}
+
+TEST(StageGhost, TheGhostPaneCarriesItsNewDashboardLabelRecordedWithTheChrome) {
+    DragRig rig(0);
+    rig.stage.set_ghost_on_ring(true);
+    rig.lay_out();
+    const auto published = [&] { return rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f).ghost; };
+    const std::optional<dashboard::Ghost> ghost = published();
+    ASSERT_TRUE(ghost);
+    const std::shared_ptr<const Retained> label = dashboard::record_of(ghost->raster);
+    ASSERT_TRUE(label) << "without panels the chrome still records the label";
+    EXPECT_FALSE(label->glyphs.empty());
+    EXPECT_EQ(label->content_height, 60.0f);
+    EXPECT_EQ(label->content_width, ghost->width) << "its measured width and 3";
+    EXPECT_GT(ghost->width, 200.0f) << "13 characters at 44 px";
+    const std::uint64_t before = label->generation;
+    rig.stage.restyle_text();
+    rig.lay_out();
+    const std::optional<dashboard::Ghost> again = published();
+    ASSERT_TRUE(again);
+    EXPECT_GT(dashboard::record_of(again->raster)->generation, before) << "a restyle records it again";
 }
 
 }  // namespace

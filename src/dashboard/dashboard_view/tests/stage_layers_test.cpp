@@ -291,6 +291,25 @@ TEST_F(StageLayersTest, SecondaryPressesAndCarriedPanesReachOnlyTheDockedPage) {
     EXPECT_FALSE(stage.take_drag_out());
 }
 
+TEST_F(StageLayersTest, ThePaneOverlayLabelsEachTitledPaneThatHoldsItsLabel) {
+    const std::size_t selected = dock_middle();
+    stage.frame(kLayersWindow, 1.0f, lines);
+    const std::size_t bare = stage.layer(5).record_vertices.size();
+    fakes::FakeSurface& surface = *surfaces[selected];
+    surface.pane_rects = {{{100, 100, 400, 300}, 1}, {{500, 100, 400, 300}, 2}, {{100, 400, 40, 20}, 3}};
+    surface.titles = {{1, "Revenue"}, {3, "Too long for its pane"}};  // pane 2 has no title
+    stage.set_pane_overlay_on(true);
+    EXPECT_TRUE(stage.advance(0.1f, kLayersWindow)) << "the labels fade in";
+    stage.advance(0.3f, kLayersWindow);
+    stage.frame(kLayersWindow, 1.0f, lines);
+    EXPECT_EQ(stage.layer(5).record_vertices.size(), bare + 6) << "one plate";
+    EXPECT_FALSE(stage.layer(5).record_glyphs.empty());
+    stage.set_pane_overlay_on(false);
+    stage.advance(0.3f, kLayersWindow);
+    stage.frame(kLayersWindow, 1.0f, lines);
+    EXPECT_EQ(stage.layer(5).record_vertices.size(), bare);
+}
+
 TEST_F(StageLayersTest, TheTopBarIsFreeBesideItsButtons) {
     EXPECT_TRUE(stage.top_bar_free_at(kLayersMidX, 20.0f));
     EXPECT_FALSE(stage.top_bar_free_at(kLayersMidX, 60.0f)) << "below the bar";

@@ -43,10 +43,10 @@ struct TwoPanes {
     PanelId left = 0, right = 0;
 };
 
-TEST(SurfaceBroadcasts, TheWordAndTheRefitReachEveryPane) {
+TEST(SurfaceBroadcasts, TheBackgroundFlagAndTheRefitReachEveryPane) {
     TwoPanes rig;
-    rig.surface.broadcast_tick(1);
-    rig.surface.broadcast_tick(0);
+    rig.surface.set_background(true);
+    rig.surface.set_background(false);
     rig.surface.refit_labels(ui_paint::testing_fonts::fonts());
     for (const PanelId id : {rig.left, rig.right}) {
         EXPECT_EQ(rig.pane(id).flags, (std::vector<bool>{true, false}));

@@ -394,8 +394,13 @@ bool Stage::advance(float dt, SurfaceRect window) {
     // Panel surfaces: a surface that animates and changed, or that just stopped, repaints; one
     // that keeps asking for frames without a change keeps its record.
     bool panes_live = false;
-    for (Panel& panel : panels_) {
-        panel.surface->broadcast_tick(pane_word_);
+    // Only the dashboard docked flat is in the foreground; reduced motion keeps every one still.
+    const bool reduced_motion = pane_word_ != 0;
+    // With nothing docked flat the foreground index is past the last panel.
+    const std::size_t foreground = is_flat() && viewer_.selected ? *viewer_.selected : panels_.size();
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        Panel& panel = panels_[index];
+        panel.surface->set_background(reduced_motion || (!panes_all_active && foreground != index));
         panel.surface->update(dt);
         const bool animating = panel.surface->needs_frame();
         if (animating) ui_shell::perf_mark("live.viewer.panes.count", 1);
@@ -410,6 +415,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
         if (!ghost.record || !ghost.record->surface) continue;
         GhostRecord& record = *ghost.record;
         const bool active = browser_preview_ && browser_preview_->dashboard == record.dashboard;
+        record.surface->set_background(reduced_motion || !active);
         record.surface->update(dt);
         const bool animating = record.surface->needs_frame();
         const bool changed = record.surface->changed();

@@ -96,7 +96,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
                                 : dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
     }
     // The renderer draws the ghost pane while it stands on the ring, its ring lit under the pointer.
-    if (ghost_on_ring_) scene.ghost = dashboard::Ghost{.generation = chrome_records_, .blend = highlight_};
+    if (ghost_on_ring_) scene.ghost = ghost_entry();
     viewer_.motion.orbit.pitch = viewer_.pitch;
     viewer_.motion.orbit.distance = viewer_.distance;
     if (viewer_.zoom().present() && viewer_.selected) viewer_.zoom().sel_panel = *viewer_.selected;
@@ -183,7 +183,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
                                             frame.stage.height};
     scene.look.stage_extent = frame.stage_extent;
     scene.look.panel_metrics = dashboard::label_metrics(viewer_.metrics);
-    scene.look.panel_headers = 1;  // the captions always carry their header with the close cell
+    scene.look.panel_headers = panel_headers ? 1 : 0;
     scene.look.pill_radius = viewer_.metrics.caption_radius;
     scene.look.pill_alpha_floor = viewer_.metrics.caption_alpha;
     // The ring's bar, the stage, the panels' plate and the accent, linear.

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ease.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard/scene/motion.hpp"
@@ -30,6 +31,7 @@ Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_pai
     viewer_.raster_ms = settings_.raster_ms;
     if (!pool_) pool_ = std::make_shared<RetainedPool>();  // a stage without a renderer keeps its own
     for (PaintedLayer& layer : layers_) layer.pool = pool_;
+    build_new_dashboard_label();
 }
 
 std::uint32_t Stage::misses() const {
@@ -255,8 +257,9 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     const PreviewJob owed = preview_job();
     preview_pending_ = owed.ghost != nullptr || (browser_preview_ && preview_scale != preview_scale_candidate_);
     frame_ms_ = std::chrono::duration<float, std::milli>(Clock::now() - started).count();
-    record_flat(now, scale, out, lines);
+    // The periodic lines first: a flat record made in this frame counts in the next interval.
     periodic_lines(out, now, lines);
+    record_flat(now, scale, out, lines);
 
     for (std::size_t index = 0; index < panels_.size(); ++index)
         out.panel_records.emplace_back(RecordKey{panels_[index].id, 0}, panel_kits_[index].layers[0].slot.current);
@@ -310,7 +313,6 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
             lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
                                  panel.caption, ms, record.glyphs.size(), record.over_rects.size());
         }
-        if (pane_overlay_fade_ > 0.0f) paint_pane_overlay(panel, record);
         panel.dirty = false;
         panel_kits_[index].look_dirty = false;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
@@ -336,7 +338,7 @@ std::vector<CensusEntry> Stage::record_census() const {
     for (std::size_t index = 0; index < panels_.size() && index < panel_kits_.size(); ++index) {
         CensusEntry entry{panels_[index].caption, std::nullopt};
         const auto& record = panel_kits_[index].layers[0].slot.current;
-        if (record && record->generation != 0) entry.counts = census_counts(*record);
+        if (record && panel_kits_[index].has_records) entry.counts = census_counts(*record);
         census.push_back(std::move(entry));
     }
     CensusEntry flat{"<flat>", std::nullopt};
@@ -521,7 +523,7 @@ std::uint64_t Stage::cuts_in_flight() const {
 namespace velmar::dashboard_view {
 
 void Stage::set_pane_overlay_on(bool shown) {
-    if (std::exchange(pane_overlay_on_, shown) != shown) flat_record_.reset();
+    pane_overlay_on_ = shown;
 }
 
 bool Stage::step_pane_overlay(float dt) {
@@ -531,34 +533,37 @@ bool Stage::step_pane_overlay(float dt) {
     const float next = pane_overlay_fade_ < target ? std::min(pane_overlay_fade_ + step, target)
                                                    : std::max(pane_overlay_fade_ - step, target);
     if (!std::isnan(next)) pane_overlay_fade_ = next;
-    // The docked page is recorded again with the overlay at its new strength.
-    flat_record_.reset();
     return pane_overlay_fade_ != target;
 }
 
-void Stage::paint_pane_overlay(const Panel& panel, Retained& record) {
-    const std::vector<std::pair<std::string, docking::PanelId>> paths = pane_paths(panel.surface->layout_tree());
-    constexpr float kSize = 13.0f, kLine = 18.0f, kPad = 8.0f;
-    ui_paint::Painter pills;
-    ui_paint::TextPainter text;
-    text.begin_frame();
+void Stage::paint_pane_labels(PaintedLayer& layer) {
+    const bool docked = viewer_.selected && *viewer_.selected < panels_.size() && !viewer_.paused &&
+                        viewer_.view_mode(viewer_.now_ms()) == dashboard::kModeDocked;
+    const float shown = velmar::smoothstep(pane_overlay_fade_);
+    if (!docked || (!pane_overlay_on_ && shown <= 0.0f)) return;
+    const Panel& panel = panels_[*viewer_.selected];
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    const float size = std::max(m.tile_label_size, 13.0f), line = std::max(m.tile_label_line, 19.0f);
+    const float radius = std::max(chrome_.colours().radius, 4.0f);
+    const float inset = 2.0f * panel.surface->look().dock.pad;
+    // The plate in the levels (20, 23, 28), the text in (242, 245, 250).
+    const ui_paint::Linear plate_colour{0.003697239f, 0.005028203f, 0.007751027f, 0.88f};
+    constexpr std::uint32_t kText = 0xFFF2F5FAu;
+    layer.painter.set_opacity(shown);
+    layer.texts.set_opacity(shown);
     for (const docking::PaneRect& pane : panel.surface->panel_rects()) {
-        const auto found = std::find_if(paths.begin(), paths.end(), [&](const auto& entry) { return entry.second == pane.id; });
-        if (found == paths.end()) continue;
-        const std::string label = "path " + (found->first.empty() ? std::string("root") : found->first);
-        const float width = ui_paint::text_width_weighted(label, kSize, kLine, 600, fonts_) + 2.0f * kPad;
-        // The pane's lower right corner: clear of its toolbar and of its first rows.
-        const ui_paint::Rect pill{pane.rect.x + pane.rect.width - width - 12.0f, pane.rect.y + pane.rect.height - kLine - 16.0f,
-                                  width, kLine + 4.0f};
-        const float fade = std::clamp(pane_overlay_fade_, 0.0f, 1.0f);
-        pills.rounded_rect(pill, ui_paint::Radii{8.0f, 8.0f, 8.0f, 8.0f}, ui_paint::Linear{0.02f, 0.06f, 0.25f, 0.92f * fade});
-        const auto alpha = static_cast<std::uint32_t>(std::lround(255.0f * fade));
-        text.text_styled(label, kSize, kLine, false, 600, pill.x + kPad, pill.y + 2.0f, (alpha << 24) | 0x00FFFFFFu, pill);
+        const std::optional<std::string> title = panel.surface->pane_title(pane.id);
+        if (!title || title->empty()) continue;
+        const float width = ui_paint::text_width_weighted(*title, size, line, 400, fonts_) + 20.0f;
+        const ui_paint::Rect plate{pane.rect.x + inset, pane.rect.y + inset, width, line + 10.0f};
+        // A label its pane cannot hold is left out.
+        if (plate.x + plate.width > pane.rect.x + pane.rect.width || plate.y + plate.height > pane.rect.y + pane.rect.height)
+            continue;
+        layer.painter.rounded_rect(plate, ui_paint::Radii{radius, radius, radius, radius}, plate_colour);
+        layer.texts.text(*title, size, line, false, plate.x + 10.0f, plate.y + 5.0f, kText, plate);
     }
-    std::vector<GlyphRecord> glyphs;
-    text.flush(fonts_, glyphs);
-    append_vertices(pills.vertices, record.overlay_rects);
-    append_glyphs(glyphs, record.overlay_glyphs);
+    layer.painter.set_opacity(1.0f);
+    layer.texts.set_opacity(1.0f);
 }
 
 }  // namespace velmar::dashboard_view

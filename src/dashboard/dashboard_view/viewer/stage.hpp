@@ -32,6 +32,7 @@
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
 #include "dashboard/dashboard_view/chrome/preview_labels.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
+#include "dashboard/dashboard_view/records/caption_record.hpp"
 #include "dashboard/dashboard_view/records/flat_draw.hpp"
 #include "dashboard/dashboard_view/records/layer_commit.hpp"
 #include "dashboard/dashboard_view/records/panel_record.hpp"
@@ -216,8 +217,13 @@ public:
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
     // stage needs another frame without input.
     bool advance(float dt, SurfaceRect window);
-    // The word every panel's surface hands its panes' contents each frame (`DashSurface::broadcast_tick`).
+    // Non-zero under reduced motion: every surface is then told it stands in the background
+    // (`DashSurface::set_background`), so no content animates.
     void set_pane_word(std::uint32_t word) { pane_word_ = word; }
+    // Every panel surface counts as active, none as background.
+    bool panes_all_active = false;
+    // Each label on the ring carries its close cell beside its text.
+    bool panel_headers = true;
     // The first time-driven channel of the stage still moving at `now` ("spin", "presence", ...).
     std::optional<std::string_view> live_channel(double now) const;
     // Panels whose closing fade has finished, oldest first; each reported once.
@@ -606,6 +612,16 @@ private:
         RecordHandle handle;
     };
     std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
+    // The ghost pane's "New dashboard" label: measured when made and on every restyle, recorded
+    // with the chrome, and published with the ghost pane while it stands on the ring.
+    std::optional<ui_paint::Label> new_dashboard_button_;
+    float new_dashboard_width_ = 0.0f;
+    bool new_dashboard_recorded_ = false;
+    LayerSlot new_dashboard_slot_;
+    RecordHandle new_dashboard_handle_;
+    void build_new_dashboard_label();
+    void record_new_dashboard();
+    dashboard::Ghost ghost_entry();
     // Each panel's pill over the ring (plate, title, close cell), recorded again when its width,
     // state, text or the chrome's look changes.
     struct PillRecords {
@@ -635,6 +651,7 @@ private:
         std::uint32_t text_colour = 0;
         Linear plate{};
         dashboard::ViewerMetrics metrics;
+        bool headers = true;
         bool operator==(const PillLook&) const = default;
     };
     PillLook pill_inputs_;
@@ -648,7 +665,8 @@ private:
     float pane_overlay_seconds_ = 0.25f;  // a whole fade
     // Moves the overlay's fade toward its target; true while it still moves.
     bool step_pane_overlay(float dt);
-    void paint_pane_overlay(const Panel& panel, Retained& record);
+    // The docked dashboard's titled panes, each labelled at its top left (the tooltip layer).
+    void paint_pane_labels(PaintedLayer& layer);
 
     // Raster extents: each panel's wanted raster size and scale, chosen once a frame (the
     // selected panel at the stage extent, the deep zoom target at twice it, the rest at the

@@ -54,6 +54,8 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
         rebuilt = chrome_.paint(view, layers_[0], layers_[3], fonts_, footer_opacity);
+        // The ghost pane's label is drawn in the chrome's text colour, so it follows each recording.
+        record_new_dashboard();
         if (rebuilt > 0) ui_shell::perf_mark("chrome.recorded", 1);
         // Each wanted photo is asked for once until the application takes the list.
         for (const auto& request : chrome_.take_content_requests())
@@ -66,6 +68,7 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
     tips.pushed.clear();
     tips.ops.clear();
     chrome_.paint_tooltip(view, tips, fonts_);
+    paint_pane_labels(tips);
     if (commit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height,
                tips.slot.current->background))
         ++rebuilt;
@@ -236,6 +239,7 @@ void Stage::restyle_text() {
         ghost.record->dirty = true;
         ghost.record->stale = true;
     }
+    build_new_dashboard_label();
     for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();
     bands_.clear();

@@ -27,6 +27,31 @@ void Stage::set_ghost_on_ring(bool on) {
     chrome_dirty_ = true;
 }
 
+void Stage::build_new_dashboard_label() {
+    if (!new_dashboard_button_) {
+        new_dashboard_button_.emplace(kNewDashboardText, kNewDashboardSize, kNewDashboardLine, fonts_);
+    } else {
+        new_dashboard_button_->set_metrics(kNewDashboardSize, kNewDashboardLine, fonts_);
+    }
+    new_dashboard_button_->set_weight(kNewDashboardWeight, fonts_);
+    new_dashboard_width_ = new_dashboard_button_->natural_width(fonts_);
+}
+
+void Stage::record_new_dashboard() {
+    if (!new_dashboard_button_) return;
+    new_dashboard_handle_.release();
+    new_dashboard_record(RetainedPool::writable(new_dashboard_slot_, *pool_, misses_), new_dashboard_width_ + 3.0f,
+                         chrome_.colours().text, fonts_);
+    new_dashboard_recorded_ = true;
+}
+
+dashboard::Ghost Stage::ghost_entry() {
+    dashboard::Ghost ghost{.generation = chrome_records_, .blend = highlight_};
+    if (new_dashboard_recorded_) ghost.raster = new_dashboard_handle_.of(new_dashboard_slot_.current);
+    ghost.width = new_dashboard_width_ + 3.0f;
+    return ghost;
+}
+
 std::optional<dashboard::Pose> Stage::ghost_pose() const {
     if (!ghost_on_ring_) return std::nullopt;
     if (viewer_.motion.ghost_pose.kind != dashboard::PoseTransition::kAbsent)

@@ -8,7 +8,7 @@
 namespace velmar::dashboard_view {
 
 std::optional<std::uint64_t> Stage::label_close_hit(float x, float y, float scale) const {
-    if (viewer_.selected || !hovered_panel) return std::nullopt;
+    if (!panel_headers || viewer_.selected || !hovered_panel) return std::nullopt;
     const std::size_t index = *hovered_panel;
     if (index >= panels_.size() || index >= preview_labels_.size() || closing_[index]) return std::nullopt;
     if (dashboard::approach_value(preview_labels_[index].selection, viewer_.now_ms()) <= 0.05f) return std::nullopt;
@@ -33,8 +33,8 @@ float Stage::pill_width(std::size_t index) const {
     const float text = index < preview_labels_.size()
                            ? std::min(preview_labels_[index].width, preview_labels_[index].max_width)
                            : 0.0f;
-    // The label carries its close cell beside the text.
-    const float natural = m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap + text;
+    const float natural = panel_headers ? m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap + text
+                                        : 2.0f * m.caption_pad + text;
     return std::max(std::min(natural, m.caption_max_width), 2.0f * m.caption_pad);
 }
 
@@ -45,7 +45,7 @@ void Stage::record_pills(float scale) {
         panels_.empty() ? chrome_.colours().text : panels_.front().surface->look().dock.packed_colour;
     // The pills are recorded again only when what they are drawn from changes: a repaint of the
     // chrome for its own sake (a clock's minute) leaves them, so the ring's frame stays the same.
-    PillLook look{text_colour, panel_colour(chrome_.colours()), m};
+    PillLook look{text_colour, panel_colour(chrome_.colours()), m, panel_headers};
     if (look != pill_inputs_) {
         pill_inputs_ = look;
         ++pill_look_;
@@ -71,7 +71,7 @@ void Stage::record_pills(float scale) {
             pill.handles[part].release();
             out[part] = &RetainedPool::writable(pill.slots[part], *pool_, misses_);
         }
-        chrome_.pill_records(out, text, width, m, text_colour, state, true, fonts_);
+        chrome_.pill_records(out, text, width, m, text_colour, state, panel_headers, fonts_);
         pill.written = true;
         pill.state = state;
         pill.width = width;
