@@ -269,7 +269,7 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
             const auto* restore = std::get_if<RestoreConfirm>(&ask);
             if (!restore) return mismatched(meaning);
             const dp::JobId job = arm_->load(restore->doc_id, dp::VersionRef::pin(restore->version));
-            pending_.push_back({job, PendingJob::Restore{restore->doc_id, restore->name, restore->becomes}});
+            pending_.push_back({job, PendingJob::Restore{restore->doc_id, restore->name, restore->latest}});
             return;
         }
         case A::kGateUndo: {

@@ -65,7 +65,7 @@ struct LoadFailed {
     dashboard_persist::VersionRef version;
     ListingKind listing = ListingKind::kListing;
 };
-// kind: 1 own, 2 another user's, 3 a layout never stored.
+// kind: 0 a layout never stored, 1 own, 2 another user's.
 struct UnsavedAsk { std::string name; std::string who; PanelId panel = 0; std::uint8_t kind = 1; };
 struct CloseAllConfirm { std::size_t dashboards = 0; std::size_t in_satellites = 0; std::size_t asks = 0; };
 struct ForkGate { std::string name; std::string owner_name; PanelId panel = 0; };
@@ -77,7 +77,7 @@ struct RestoreConfirm {
     StoredDocId doc_id;
     std::string name;
     std::uint32_t version = 0;
-    std::optional<std::uint32_t> becomes;
+    std::uint32_t latest = 0;  // when the user asked; the restored content becomes latest + 1
 };
 struct ViewConfirm { std::string user_id; std::string name; };
 struct NameTaken {

@@ -1,5 +1,7 @@
 #include "app/velmar_client/persist/dialogs.hpp"
 
+#include <cassert>
+
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
@@ -78,6 +80,7 @@ DialogView unsaved(const UnsavedAsk& ask) {
             .button(DialogButton::danger("Discard"), {A::kDiscard})
             .button(DialogButton::plain("Cancel"), kCancel)
             .keys(0, 2);
+    assert(ask.kind == 0 && "an unsaved ask is about a layout never stored (0), the user's own (1) or another's (2)");
     return Builder(fmt::format("'{}' was never saved", ask.name),
                    "Save it as a dashboard, or discard it.\nDiscarded scratch dashboards are gone for good.")
         .button(DialogButton::primary("Save\u2026"), {A::kNamePrompt, NameFlow::kScratchCreate})
@@ -184,7 +187,7 @@ DialogView dialog_view(const Ask& ask, std::string_view fork_owner) {
     if (const auto* restore = std::get_if<RestoreConfirm>(&ask))
         return Builder(fmt::format("Restore v{} of '{}'?", restore->version, restore->name),
                        fmt::format("v{} is committed again as the new v{} --\nhistory is never rewritten.",
-                                   restore->version, restore->becomes.value_or(0)))
+                                   restore->version, restore->latest + 1))
             .button(DialogButton::primary("Restore"), {A::kConfirmRestore})
             .button(DialogButton::plain("Cancel"), kCancel)
             .keys(0, 1);

@@ -227,6 +227,7 @@ void PersistHost::reset_stage() {
     last_filling_pump_.reset();
     retired_panels_.clear();
     listing_rows_.clear();
+    startup_rows_.clear();
     browser_pick_.reset();
     shown_preview_.reset();
     failed_previews_.clear();
@@ -316,10 +317,21 @@ std::pair<bool, PanelId> PersistHost::browser_request(const BrowserRequest& requ
         case Kind::kHistory:
             pending_.push_back({arm_->history(request.id), PendingJob::History{request.id}});
             break;
-        case Kind::kRestoreVersion:
-            dialogs_.push_back(RestoreConfirm{request.id, has_row ? row->name : std::string(), request.version,
-                                              has_row ? std::optional(row->latest + 1) : std::nullopt});
+        case Kind::kRestoreVersion: {
+            // The version list the user picked from names the latest when the listing has no row
+            // for the dashboard (yet); without either the ask would promise a version it cannot know.
+            std::optional<std::uint32_t> latest;
+            if (has_row) latest = row->latest;
+            else if (history_ && history_->first == request.id && !history_->second.empty())
+                latest = std::max_element(history_->second.begin(), history_->second.end(),
+                                          [](const auto& a, const auto& b) { return a.number < b.number; })->number;
+            if (!latest) {
+                say(fmt::format("[persist] no listing row for {} -- refresh the browser", request.id));
+                break;
+            }
+            dialogs_.push_back(RestoreConfirm{request.id, has_row ? row->name : std::string(), request.version, *latest});
             break;
+        }
         case Kind::kRename:
         case Kind::kDescribe: {
             const std::string name = has_row ? row->name : std::string();

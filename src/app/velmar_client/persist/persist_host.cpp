@@ -551,7 +551,8 @@ std::optional<std::uint64_t> PersistHost::docked_browser_panel() {
     TextPlacement browser;
     browser.caption = "Browser (docked)";
     browser.tab_title = "Browser";
-    DockedBrowserText text = DockedBrowser::show(visibility_rows(listing_rows_), services_.stage->text_colour());
+    const auto& rows = listing_rows_.empty() ? startup_rows_ : listing_rows_;
+    DockedBrowserText text = DockedBrowser::show(visibility_rows(rows), services_.stage->text_colour());
     browser.line_height = text.line_height;
     browser.lines = std::move(text.labels);
     // A surface that refuses the lines leaves the panel empty; the panel stands all the same.

@@ -391,6 +391,8 @@ private:
     std::filesystem::path record_kept_;  // the same for the workspace record: its path, never written
     bool dialog_changed_ = false;
     std::vector<dashboard_persist::DashboardSummary> listing_rows_;
+    // The last start-up listing (first run, capture run): only the docked browser reads it.
+    std::vector<dashboard_persist::DashboardSummary> startup_rows_;
     bool rows_stale_ = false;
     std::optional<StoredDocId> pending_selection_;
     // The restored opens, each with whether the workspace record had it selected: a pinned open

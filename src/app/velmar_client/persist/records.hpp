@@ -87,7 +87,7 @@ struct PendingJob {
     struct Restore {
         StoredDocId id;
         std::string name;
-        std::optional<std::uint32_t> becomes;  // the latest version when the user asked, plus one
+        std::uint32_t latest = 0;  // the latest version when the user asked
         bool committing = false;
         std::uint32_t restored = 0;  // the version committed anew, once fetched
     };

@@ -279,21 +279,23 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
         }
         return;
     }
-    // The start-up listing also stands as the browse listing until the browser asks its own: the
-    // docked browser lists from it without a request of its own.
-    listing_rows_ = std::move(*result);
-    rows_stale_ = true;
     if (kind == ListingKind::kCaptureListing || kind == ListingKind::kBootListing) {
+        // A start-up listing only opens what it names: the browser's rows come from its own
+        // listing, so that they never show a snapshot older than the browser asked for. The
+        // docked browser lists it until a browse listing lands.
         if (kind == ListingKind::kCaptureListing)
             say(fmt::format("[persist] capture run for {}: opening all {} readable dashboards", current_user(),
-                            listing_rows_.size()));
+                            result->size()));
         else
             say(fmt::format("[persist] first run for {}: opening {} readable dashboards", current_user(),
-                            listing_rows_.size()));
-        for (const dp::DashboardSummary& row : listing_rows_) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
-    } else {
-        say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
+                            result->size()));
+        for (const dp::DashboardSummary& row : *result) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+        startup_rows_ = std::move(*result);
+        return;
     }
+    listing_rows_ = std::move(*result);
+    rows_stale_ = true;
+    say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
 }
 
 PanelRecord* PersistHost::record_by_token(std::uint64_t token, PanelId* panel_out) {
@@ -386,6 +388,8 @@ void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResul
         abort_with_notice("Saving the dashboard failed");
         return;
     }
+    // The store took the version even when this answer no longer applies to the panel: its file
+    // keeps every version it accepted.
     save_local_store();
     if (!applies) return;
     record->baseline = save.saved;
@@ -418,40 +422,43 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
         return;
     }
     save_local_store();
-    request_listing();
-    // The panel now shows the dashboard it replaced, at the version just written.
+    // The panel now shows the dashboard it replaced, at the version just written. The dashboard
+    // was written whether or not its panel stayed open while the write flew: the user's view of
+    // it and the visit's brought-home list take it either way; only a panel still open gets a record.
+    const StoredDocId& id = replace.taken.existing_id;
     std::optional<StoredDocId> old_id;
-    PanelRecord record;
+    std::optional<PanelRecord> record;
     if (const auto at = records_.find(panel); at != records_.end()) {
         old_id = at->second.doc_id;
         record = std::move(at->second);
     } else if (const auto scratch = scratch_records_.find(panel); scratch != scratch_records_.end()) {
-        record.current = scratch->second.current;
+        record.emplace();
         scratch_records_.erase(scratch);
-    } else {
-        return;  // the panel left while the write flew
     }
-    record.owner = current_user();
-    record.owner_name = record.owner;
-    record.name = replace.taken.chosen;
-    record.doc_id = replace.taken.existing_id;
-    record.version = result->number;
-    record.baseline = replace.saved;
-    record.current = replace.saved;
-    record.token = next_token_++;
-    record.save_after_create = false;
-    put_record(panel, std::move(record));
+    if (record) {
+        // Its summary is a fresh one of the name and the signed-in user: no owner's name, no description.
+        record->owner = current_user();
+        record->owner_name.clear();
+        record->name = replace.taken.chosen;
+        record->doc_id = id;
+        record->version = result->number;
+        record->baseline = replace.saved;
+        record->current = replace.saved;
+        record->token = next_token_++;
+        record->save_after_create = false;
+        put_record(panel, std::move(*record));
+    }
     if (!replace.view.empty()) {
-        workspace_.overlays[replace.taken.existing_id] = replace.view;
-        forget_owner(live_cache_, live_owner_key(replace.taken.existing_id));
+        workspace_.overlays[id] = replace.view;
+        forget_owner(live_cache_, live_owner_key(id));
         record_dirty_ = true;
     }
     held_panels_.erase(panel);
-    rebind_open_ref(panel, old_id, replace.taken.existing_id);
-    if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), replace.taken.existing_id) == visit_->kept.end())
-        visit_->kept.push_back(replace.taken.existing_id);
+    if (record) rebind_open_ref(panel, old_id, id);
+    if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), id) == visit_->kept.end())
+        visit_->kept.push_back(id);
     say(fmt::format("[persist] replaced '{}' -- now its v{}", replace.taken.chosen, result->number));
-    stamp_all_documents();
+    if (record) stamp_all_documents();
 }
 
 void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult<dp::LoadedDashboard> result) {
@@ -462,7 +469,7 @@ void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult
     // History is never rewritten: the old content becomes the newest version. It is based on the
     // version the user saw when asking, so a save since then makes the commit conflict instead of
     // being silently covered.
-    const std::uint32_t base = restore.becomes ? *restore.becomes - 1 : result->summary.latest;
+    const std::uint32_t base = restore.latest;
     say(fmt::format("[persist] restoring '{}' v{} as v{}", restore.name, result->version, base + 1));
     restore.committing = true;
     restore.restored = result->version;

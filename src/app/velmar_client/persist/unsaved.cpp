@@ -121,7 +121,7 @@ void PersistHost::queue_unsaved_asks(const std::optional<std::vector<PanelId>>& 
                 }
             }
         }
-        if (worth) dialogs_.push_back(UnsavedAsk{panel->caption(), {}, id, 3});
+        if (worth) dialogs_.push_back(UnsavedAsk{panel->caption(), {}, id, 0});
     }
 }
 

@@ -66,8 +66,29 @@ TEST(PersistDialogs, EnterChoosesTheSafeButtonWhereAMistakeCostsWork) {
     }
 }
 
+TEST(PersistDialogs, EachKindOfUnsavedDashboardAsksItsOwnQuestion) {
+    struct Case {
+        std::uint8_t kind;
+        std::string_view title;
+        std::string_view first_button;
+        NameFlow flow;
+    };
+    const Case kCases[] = {
+        {0, "'Risk' was never saved", "Save\u2026", NameFlow::kScratchCreate},
+        {1, "Save changes to 'Risk'?", "Save", NameFlow::kSaveAs},
+        {2, "'Risk' belongs to Bob", "Save As Mine\u2026", NameFlow::kFork},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind));
+        const DialogView view = dialog_view(UnsavedAsk{"Risk", "Bob", 1, c.kind}, "");
+        EXPECT_EQ(view.prompt.title, c.title);
+        EXPECT_EQ(view.prompt.buttons.at(0).label, c.first_button);
+        if (c.kind != 1) EXPECT_EQ(view.answers.at(0), (ButtonMeaning{DialogAnswer::kNamePrompt, c.flow}));
+    }
+}
+
 TEST(PersistDialogs, VersionsAreFilledIntoTheirTexts) {
-    EXPECT_EQ(dialog_view(RestoreConfirm{"d-1", "Risk", 3, 10}, "").prompt.message,
+    EXPECT_EQ(dialog_view(RestoreConfirm{"d-1", "Risk", 3, 9}, "").prompt.message,
               "v3 is committed again as the new v10 --\nhistory is never rewritten.");
     EXPECT_EQ(dialog_view(ConflictAsk{"Risk", 1, 3, 5}, "").prompt.message,
               "Your changes are based on v3; the latest is v5.\nSave As keeps your changes as a new dashboard;\nReload "

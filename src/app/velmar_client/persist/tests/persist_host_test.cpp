@@ -398,6 +398,19 @@ TEST_F(PersistHostTest, CloseAsksAboutTheDirtyDashboardSavesItAndThenLetsItGo) {
     EXPECT_EQ(stored.find("d-1")->versions[1].doc.tabs()[0]->title, "Exposure (net)");
 }
 
+TEST_F(PersistHostTest, ClosingALayoutNeverStoredAsksToSaveItUnderAName) {
+    boot();
+    const dp::DefinitionDoc doc = host_->arm().local_store()->find("d-2")->versions[0].doc;
+    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}, std::nullopt}).panel;
+    pump(true);
+    ASSERT_TRUE(host_->close_dashboard(scratch, stage_.stage()));
+    pump();
+    ASSERT_TRUE(host_->open_dialog());
+    const auto& ask = std::get<UnsavedAsk>(host_->open_dialog()->ask);
+    EXPECT_EQ(ask.kind, 0);
+    EXPECT_EQ(host_->open_dialog()->prompt.title, "'Scratch' was never saved");
+}
+
 TEST_F(PersistHostTest, EditsMadeWhileTheCloseFlowsSaveFliesAreAskedAboutAgain) {
     boot();
     open({"d-1"});
@@ -429,6 +442,34 @@ TEST_F(PersistHostTest, DeletingAnOpenDashboardLeavesItsPanelAsUnsavedWork) {
     EXPECT_TRUE(host_->scratch_records().contains(risk));
     EXPECT_EQ(stage_.main_ids().size(), 1u);
     EXPECT_FALSE(host_->arm().local_store()->find("d-1"));
+}
+
+// Every panel that shows the renamed dashboard takes the new name: one left with the old name
+// would ask to save changes to a dashboard that no longer goes by it.
+TEST_F(PersistHostTest, ARenameReachesEveryPanelShowingTheDashboard) {
+    dp::DashboardUserState workspace;
+    workspace.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::latest()}};
+    workspace.satellites = {{{"d-1", dp::VersionRef::latest()}, 40, 60, 900, 560}};
+    write_workspace("desk.head", workspace);
+    boot();
+    pump();
+    const auto names_of = [&](std::string_view id) {
+        std::vector<std::string> names;
+        for (const auto& [panel, record] : host_->records())
+            if (record.doc_id == id) names.push_back(record.name);
+        return names;
+    };
+    ASSERT_EQ(names_of("d-1").size(), 2u);
+    const std::string other = names_of("d-2").at(0);
+    host_->set_browser_open(true);
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kRename, "d-1"});
+    pump();
+    press(DialogAnswer::kCommitMeta, "Exposure");
+    pump();
+    EXPECT_EQ(names_of("d-1"), (std::vector<std::string>{"Exposure", "Exposure"}));
+    EXPECT_EQ(names_of("d-2"), std::vector<std::string>{other});
+    EXPECT_EQ(host_->arm().local_store()->find("d-1")->name, "Exposure");
 }
 
 TEST_F(PersistHostTest, CloseAllSummarisesFirstAndCancelAbortsTheFlow) {
@@ -818,7 +859,10 @@ TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThe
     EXPECT_EQ(record.version, 2u);
     EXPECT_FALSE(record.dirty());
     EXPECT_EQ(host_->panel_status(panel).kind, PanelStatus::Kind::kOwn);
+    EXPECT_EQ(record.owner, "desk.head");
+    EXPECT_EQ(record.owner_name, "") << "a fresh summary of the name and the user";
     EXPECT_EQ(host_->arm().local_store()->find("d-2")->versions[1].doc.tabs()[0]->title, "PnL");
+    EXPECT_TRUE(host_->pending_jobs().empty()) << "the closed browser asks no listing";
 }
 
 TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
@@ -969,7 +1013,7 @@ TEST_F(PersistHostTest, BrowserRequestsQueueTheirAsksAndRetryAskTheSameListingAg
     host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-3", 1});
     const auto& restore = std::get<RestoreConfirm>(host_->dialogs().back());
     EXPECT_EQ(restore.name, "PM Overview");
-    EXPECT_EQ(restore.becomes, 3u);
+    EXPECT_EQ(restore.latest, 2u);
     host_->show_next_dialog();
     press(DialogAnswer::kConfirmView);
     EXPECT_EQ(host_->take_visit_request(), std::pair(std::string("pm"), std::string("Portfolio Manager")));
@@ -1055,6 +1099,42 @@ TEST_F(PersistHostTest, AHistoryReplacesTheShownOneAndAFailedFetchKeepsIt) {
     EXPECT_TRUE(logged("[persist] history fetch failed (NotFound)"));
     ASSERT_TRUE(host_->history());
     EXPECT_EQ(host_->history()->first, "d-3");
+}
+
+// The version list names the latest version when the listing has no row for the dashboard yet;
+// with neither the ask would have to promise a version it cannot know, so none is queued.
+TEST_F(PersistHostTest, ARestoreWithoutAListingRowTakesTheLatestFromTheVersionList) {
+    boot();
+    ASSERT_TRUE(host_->listing_rows().empty());
+    host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-3", 1});
+    EXPECT_TRUE(host_->dialogs().empty());
+    EXPECT_TRUE(logged("[persist] no listing row for d-3 -- refresh the browser"));
+    host_->browser_request({BrowserRequest::Kind::kHistory, "d-3"});
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-3", 1});
+    ASSERT_EQ(host_->dialogs().size(), 1u);
+    EXPECT_EQ(std::get<RestoreConfirm>(host_->dialogs().back()).latest, 2u);
+    host_->show_next_dialog();
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_EQ(host_->open_dialog()->prompt.message, "v1 is committed again as the new v3 --\nhistory is never rewritten.");
+}
+
+// A first run opens what its listing names; the browser's rows wait for the browser's own listing.
+TEST_F(PersistHostTest, AFirstRunListingOpensItsDashboardsWithoutStandingAsTheBrowseListing) {
+    boot();
+    ASSERT_TRUE(host_->open_readable_on_first_run());
+    pump();
+    pump();
+    EXPECT_TRUE(logged("[persist] first run for desk.head: opening 4 readable dashboards")) << testing::PrintToString(lines_);
+    EXPECT_EQ(host_->records().size(), 4u);
+    EXPECT_TRUE(host_->listing_rows().empty());
+    EXPECT_FALSE(logged("[persist] browse listing: 4 readable dashboard(s)"));
+    host_->docked_browser_panel();
+    EXPECT_EQ(stage_.text_placements.back().lines.size(), 1u + 2 * 4) << "the docked browser lists what the run opened";
+    host_->set_browser_open(true);
+    pump();
+    EXPECT_TRUE(logged("[persist] browse listing: 4 readable dashboard(s)"));
+    EXPECT_EQ(host_->listing_rows().size(), 4u);
 }
 
 TEST_F(PersistHostTest, AClipboardThatRefusesTheTextIsReportedToTheUser) {
