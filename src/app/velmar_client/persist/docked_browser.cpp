@@ -21,7 +21,7 @@ DockedBrowserText DockedBrowser::show(const std::vector<std::pair<std::string, s
     return text;
 }
 
-std::vector<std::pair<std::string, std::string>> visibility_rows(
+std::vector<std::pair<std::string, std::string>> collect_visibility_rows(
     std::span<const dashboard_persist::DashboardSummary> listing) {
     std::vector<std::pair<std::string, std::string>> rows;
     rows.reserve(listing.size());

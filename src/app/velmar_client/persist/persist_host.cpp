@@ -350,8 +350,8 @@ void PersistHost::settle_replies() {
 bool PersistHost::is_busy() const {
     // A failed save's notice only informs: it may wait for its OK without the host counting as busy.
     // Every other question, a notice of another kind included, is work still owed to the user.
-    const auto blocking = [](const Ask& ask) {
-        const auto* notice = std::get_if<Notice>(&ask);
+    const auto blocking = [](const PersistAsk& ask) {
+        const auto* notice = std::get_if<WriteFailed>(&ask);
         return !notice || notice->title != kSaveFailedTitle;
     };
     if (flow_ || (open_dialog_ && blocking(open_dialog_->ask))) return true;
@@ -383,16 +383,16 @@ std::optional<std::chrono::steady_clock::time_point> PersistHost::next_deadline(
     return best;
 }
 
-DialogView PersistHost::dialog_view(const Ask& ask) const {
+DialogView PersistHost::dialog_view(const PersistAsk& ask) const {
     std::string_view owner;
-    if (const auto* name = std::get_if<NameAsk>(&ask))
+    if (const auto* name = std::get_if<NamePrompt>(&ask))
         if (const auto at = records_.find(name->panel); at != records_.end()) owner = at->second.owner_name;
     return velmar_client::dialog_view(ask, owner);
 }
 
 bool PersistHost::show_next_dialog() {
     if (open_dialog_ || dialogs_.empty()) return false;
-    Ask ask = std::move(dialogs_.front());
+    PersistAsk ask = std::move(dialogs_.front());
     dialogs_.pop_front();
     DialogView view = dialog_view(ask);
     open_dialog_ = OpenDialog{std::move(ask), std::move(view.answers), std::move(view.prompt)};
@@ -552,7 +552,7 @@ std::optional<std::uint64_t> PersistHost::docked_browser_panel() {
     browser.caption = "Browser (docked)";
     browser.tab_title = "Browser";
     const auto& rows = listing_rows_.empty() ? startup_rows_ : listing_rows_;
-    DockedBrowserText text = DockedBrowser::show(visibility_rows(rows), services_.stage->text_colour());
+    DockedBrowserText text = DockedBrowser::show(collect_visibility_rows(rows), services_.stage->text_colour());
     browser.line_height = text.line_height;
     browser.lines = std::move(text.labels);
     // A surface that refuses the lines leaves the panel empty; the panel stands all the same.
@@ -621,7 +621,7 @@ bool PersistHost::copy_text(std::string_view text, std::string_view what) {
     auto put = services_.put_clipboard ? services_.put_clipboard(text) : clipboard_put_text(text);
     if (put) return true;
     say(fmt::format("[persist] the clipboard refused the {} ({})", what, put.error().reason));
-    dialogs_.push_back(Notice{fmt::format("The {} was not copied: {}.\nTry again, or copy it by hand.", what,
+    dialogs_.push_back(WriteFailed{fmt::format("The {} was not copied: {}.\nTry again, or copy it by hand.", what,
                                           put.error().reason),
                               "Could not copy to the clipboard"});
     return false;

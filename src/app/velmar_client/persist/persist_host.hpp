@@ -122,7 +122,7 @@ public:
     // The last data exchange left a tab waiting on an in-process data service.
     void set_data_pending(bool pending) { data_pending_ = pending; }
     std::optional<std::chrono::steady_clock::time_point> walk_due() const { return walk_due_; }
-    DialogView dialog_view(const Ask& ask) const;
+    DialogView dialog_view(const PersistAsk& ask) const;
     // Moves the front of the queue on screen when nothing is; true when it did.
     bool show_next_dialog();
     void on_reply(dashboard_persist::StoreReply reply);
@@ -248,7 +248,7 @@ public:
     bool close_dashboard(PanelId panel, const Stage& stage);
     std::optional<std::vector<PanelId>> close_flow_drained();
     bool finish_flow();
-    bool finish_quit();
+    bool finish_quit_flow();
     void leave_visit();
     void reset_stage();
     std::optional<std::pair<StoredDocId, std::string>> own_saved(PanelId panel) const;
@@ -354,7 +354,7 @@ private:
     void land_done(const PendingJob::Meta& meta, dashboard_persist::StoreResult<void> result);
     void land_deleted(const StoredDocId& id);
     PanelRecord* record_by_token(std::uint64_t token, PanelId* panel_out);
-    void answer(const Ask& ask, ButtonMeaning meaning, std::optional<std::string> typed);
+    void answer(const PersistAsk& ask, ButtonMeaning meaning, std::optional<std::string> typed);
     void mismatched(const ButtonMeaning& meaning);
 
     PersistServices services_;

@@ -214,7 +214,7 @@ void PersistHost::land_open_failure(const PendingJob::Reload& reload, const dp::
         dialogs_.push_back(CannotOpen{name, unreadable});
         return;
     }
-    dialogs_.push_back(LoadFailed{
+    dialogs_.push_back(RetryNotice{
         fmt::format("Could not open '{}'", name),
         fmt::format("{}\nYour open dashboards are kept.\nUse Retry to request this dashboard again.", error_reason(error)),
         reload.id, reload.version, ListingKind::kListing});
@@ -255,7 +255,7 @@ void PersistHost::follow_upstream(const StoredDocId& id) {
 
 void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp::DashboardSummary>> result) {
     if (!result) {
-        dialogs_.push_back(LoadFailed{"Could not list dashboards",
+        dialogs_.push_back(RetryNotice{"Could not list dashboards",
                                       fmt::format("{}\nPreviously listed dashboards are kept.\nUse Retry to request the "
                                                   "list again.",
                                                   error_reason(result.error())),
@@ -381,7 +381,7 @@ void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResul
             // Someone saved a newer version: nothing is written over it, and the changes stay here.
             say(fmt::format("[persist] CONFLICT saving '{}': based on v{}, latest is v{} -- asking", record->name,
                             save.base, result.error().latest));
-            dialogs_.push_front(ConflictAsk{record->name, panel, save.base, result.error().latest});
+            dialogs_.push_front(Conflict{record->name, panel, save.base, result.error().latest});
             return;
         }
         say(fmt::format("[persist] save failed ({}) for Some(\"{}\")", result.error().describe(), record->name));
@@ -400,7 +400,7 @@ void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResul
     // Changes made while the save flew are asked about again before the flow goes on.
     if (flow_ && flow_->covers(panel) && record->dirty()) {
         const std::string who = record->owner_name.empty() ? record->owner : record->owner_name;
-        dialogs_.push_back(UnsavedAsk{record->name, who, panel, 1});
+        dialogs_.push_back(DirtyGate{record->name, who, panel, 1});
     }
     say(fmt::format("[persist] saved '{}' as v{}", record->name, result->number));
 }
@@ -484,7 +484,7 @@ void PersistHost::land_done(const PendingJob::Meta& meta, dp::StoreResult<void> 
             say(fmt::format("[persist] the name '{}' is taken -- re-asking", meta.text));
             const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
                                           [&](const dp::DashboardSummary& summary) { return summary.id == meta.id; });
-            dialogs_.push_front(MetaEdit{meta.id, meta.text, false, row != listing_rows_.end() ? row->name : std::string()});
+            dialogs_.push_front(EditDetails{meta.id, meta.text, false, row != listing_rows_.end() ? row->name : std::string()});
             return;
         }
         say(fmt::format("[persist] a metadata edit failed ({})", result.error().describe()));

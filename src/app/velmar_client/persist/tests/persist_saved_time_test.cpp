@@ -47,7 +47,7 @@ TEST(SavedTimeText, ListingsPrintTheTimeZeroVersionListsLeaveItBlank) {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].modified_text, c.listed) << "browser drawer row";
 
-        const auto docked = visibility_rows(listing);
+        const auto docked = collect_visibility_rows(listing);
         ASSERT_EQ(docked.size(), 1u);
         EXPECT_EQ(docked[0].second, "pm \u2014 v1 \u2014 private \u2014 " + c.listed) << "docked browser";
 
