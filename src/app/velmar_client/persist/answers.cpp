@@ -40,13 +40,13 @@ void PersistHost::ask_name(PanelId panel, std::string_view suggested) {
 
 void PersistHost::save_record(PanelId panel, PanelRecord& record) {
     const bool same_in_flight = std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) {
-        const auto* save = std::get_if<PendingJob::SaveVersion>(&job.kind);
+        const auto* save = std::get_if<PendingJob::Save>(&job.purpose);
         return save && save->token == record.token && !dp::DefinitionDoc::differs(save->saved, record.current);
     });
     if (same_in_flight) return;
     ++record.saves_sent;
     const dp::JobId job = arm_->save(*record.doc_id, record.version, record.current);
-    pending_.push_back({job, PendingJob::SaveVersion{*record.doc_id, record.current, record.token, panel,
+    pending_.push_back({job, PendingJob::Save{*record.doc_id, record.current, record.token, panel,
                                                      record.saves_sent, record.version}});
 }
 
@@ -116,7 +116,7 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
             if (failed->doc_id) {
                 retrying_.insert(*failed->doc_id);
                 const dp::JobId job = arm_->load(*failed->doc_id, failed->version);
-                pending_.push_back({job, PendingJob::Reload{*failed->doc_id, failed->version, std::nullopt, false}});
+                pending_.push_back({job, PendingJob::Open{*failed->doc_id, failed->version, std::nullopt, false}});
             } else {
                 send_listing(failed->listing);
             }
@@ -247,14 +247,14 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
         case A::kCommitMeta: {
             const auto* meta = std::get_if<EditDetails>(&ask);
             if (!meta) return mismatched(meaning);
-            using Change = PendingJob::Meta::Change;
+            using Change = PendingJob::MetaEdit::Change;
             if (meta->describe) {
                 // An empty description is a choice: it clears the description.
                 const std::string text = typed ? *typed : meta->current;
-                pending_.push_back({arm_->set_description(meta->doc_id, text), PendingJob::Meta{meta->doc_id, Change::kDescribe, text}});
+                pending_.push_back({arm_->set_description(meta->doc_id, text), PendingJob::MetaEdit{meta->doc_id, Change::kDescribe, text}});
             } else {
                 const std::string name = typed_or(meta->current);
-                pending_.push_back({arm_->rename(meta->doc_id, name), PendingJob::Meta{meta->doc_id, Change::kRename, name}});
+                pending_.push_back({arm_->rename(meta->doc_id, name), PendingJob::MetaEdit{meta->doc_id, Change::kRename, name}});
             }
             return;
         }
@@ -262,7 +262,7 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
             const auto* del = std::get_if<Delete>(&ask);
             if (!del) return mismatched(meaning);
             say(fmt::format("[persist] deleting '{}' (confirmed)", del->name));
-            pending_.push_back({arm_->delete_doc(del->doc_id), PendingJob::Meta{del->doc_id, PendingJob::Meta::Change::kDelete, {}}});
+            pending_.push_back({arm_->delete_doc(del->doc_id), PendingJob::MetaEdit{del->doc_id, PendingJob::MetaEdit::Change::kDelete, {}}});
             return;
         }
         case A::kConfirmRestore: {

@@ -37,13 +37,13 @@ std::optional<std::chrono::steady_clock::time_point> updated_badge_deadline(
 
 template <class T>
 bool holds(const PendingJob& job) {
-    return std::holds_alternative<T>(job.kind);
+    return std::holds_alternative<T>(job.purpose);
 }
 
 }  // namespace
 
 bool PendingJob::writes() const {
-    return holds<SaveVersion>(*this) || holds<Create>(*this) || holds<Replace>(*this) || holds<Meta>(*this) ||
+    return holds<Save>(*this) || holds<Create>(*this) || holds<Replace>(*this) || holds<MetaEdit>(*this) ||
            holds<Restore>(*this);
 }
 
@@ -238,7 +238,7 @@ bool PersistHost::open_readable_on_first_run() {
 void PersistHost::send_load(const StoredDocId& id, dp::VersionRef pin, std::optional<WindowFrame> satellite,
                             bool from_record) {
     const dp::JobId job = arm_->load(id, pin);
-    pending_.push_back({job, PendingJob::Reload{id, pin, satellite, from_record}});
+    pending_.push_back({job, PendingJob::Open{id, pin, satellite, from_record}});
     if (from_record) {
         add_pending_open({id, pin, satellite});
         if (asked_position_.try_emplace(id, asked_order_.size()).second) asked_order_.push_back(id);
@@ -252,7 +252,7 @@ void PersistHost::send_listing(ListingKind kind) {
 
 bool PersistHost::has_pending_listing(ListingKind kind) const {
     return std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) {
-        const auto* listing = std::get_if<PendingJob::Listing>(&job.kind);
+        const auto* listing = std::get_if<PendingJob::Listing>(&job.purpose);
         return listing && listing->kind == kind;
     });
 }
@@ -319,7 +319,7 @@ bool PersistHost::places_dashboard(const dp::StoreReply& reply) const {
     if (!loaded || !loaded->result) return false;
     // Replies come in the order asked: the job is found at the front.
     const auto job = std::find_if(pending_.begin(), pending_.end(), [&](const PendingJob& p) { return p.job == loaded->job; });
-    return job != pending_.end() && std::holds_alternative<PendingJob::Reload>(job->kind);
+    return job != pending_.end() && std::holds_alternative<PendingJob::Open>(job->purpose);
 }
 
 std::chrono::microseconds PersistHost::placing_budget(std::optional<std::chrono::steady_clock::duration> turn) {
@@ -526,7 +526,7 @@ bool PersistHost::record_dirty(PanelId panel, const PanelRecord& record) const {
 
 void PersistHost::set_visibility(const StoredDocId& id, dp::Visibility visibility) {
     const dp::JobId job = arm_->set_visibility(id, visibility);
-    pending_.push_back({job, PendingJob::Meta{id, PendingJob::Meta::Change::kVisibility, {}}});
+    pending_.push_back({job, PendingJob::MetaEdit{id, PendingJob::MetaEdit::Change::kVisibility, {}}});
 }
 
 void PersistHost::set_general_access(std::string_view id, std::uint8_t level) {
@@ -578,12 +578,12 @@ void PersistHost::select_preview(std::optional<std::pair<StoredDocId, dp::Versio
     if (std::find(built_previews_.begin(), built_previews_.end(), key) != built_previews_.end()) return;
     if (preview_to_build_ && preview_to_build_->first == key) return;
     const bool loading = std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) {
-        const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job.kind);
+        const auto* preview = std::get_if<PendingJob::Preview>(&job.purpose);
         return preview && preview->id == key.first && preview->version == key.second;
     });
     if (loading) return;
     const dp::JobId job = arm_->load(key.first, pick->second);
-    pending_.push_back({job, PendingJob::PreviewLoad{key.first, key.second}});
+    pending_.push_back({job, PendingJob::Preview{key.first, key.second}});
 }
 
 std::optional<BuiltPreview> PersistHost::build_preview() {

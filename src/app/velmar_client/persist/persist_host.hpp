@@ -340,18 +340,18 @@ private:
     void release_panel(PanelId panel);
     PanelId place_placeholder(const StoredDocId& id, const dashboard_persist::DashboardError& error,
                               std::optional<WindowFrame> satellite);
-    void land_load(const PendingJob::Reload& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
+    void land_load(const PendingJob::Open& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
     std::optional<PanelId> record_panel_after(const StoredDocId& id);
     void follow_upstream(const StoredDocId& id);
-    void land_open_failure(const PendingJob::Reload& reload, const dashboard_persist::DashboardError& error);
+    void land_open_failure(const PendingJob::Open& reload, const dashboard_persist::DashboardError& error);
     void land_history(const StoredDocId& id, dashboard_persist::StoreResult<std::vector<dashboard_persist::VersionInfo>> result);
     void land_listing(ListingKind kind, dashboard_persist::StoreResult<std::vector<dashboard_persist::DashboardSummary>> result);
     void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
-    void land_saved(const PendingJob::SaveVersion& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
+    void land_saved(const PendingJob::Save& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
     void land_replaced(const PendingJob::Replace& replace, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
     void land_restore_load(PendingJob::Restore restore,
                            dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
-    void land_done(const PendingJob::Meta& meta, dashboard_persist::StoreResult<void> result);
+    void land_done(const PendingJob::MetaEdit& meta, dashboard_persist::StoreResult<void> result);
     void land_deleted(const StoredDocId& id);
     PanelRecord* record_by_token(std::uint64_t token, PanelId* panel_out);
     void answer(const PersistAsk& ask, ButtonMeaning meaning, std::optional<std::string> typed);

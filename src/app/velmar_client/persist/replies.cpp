@@ -38,9 +38,9 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     std::optional<PendingJob> job = take_job(job_id);
     if (!job) return;  // the stage was reset since it was sent
     if (auto* loaded = std::get_if<dp::LoadedReply>(&reply)) {
-        if (const auto* reload = std::get_if<PendingJob::Reload>(&job->kind)) return land_load(*reload, std::move(loaded->result));
-        if (auto* restore = std::get_if<PendingJob::Restore>(&job->kind)) return land_restore_load(std::move(*restore), std::move(loaded->result));
-        if (const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job->kind)) {
+        if (const auto* reload = std::get_if<PendingJob::Open>(&job->purpose)) return land_load(*reload, std::move(loaded->result));
+        if (auto* restore = std::get_if<PendingJob::Restore>(&job->purpose)) return land_restore_load(std::move(*restore), std::move(loaded->result));
+        if (const auto* preview = std::get_if<PendingJob::Preview>(&job->purpose)) {
             const std::pair key{preview->id, preview->version};
             if (!loaded->result || !loaded->result->doc.root) {
                 failed_previews_.insert(key);
@@ -61,21 +61,21 @@ void PersistHost::on_reply(dp::StoreReply reply) {
         return;
     }
     if (auto* history = std::get_if<dp::HistoryReply>(&reply)) {
-        if (const auto* asked = std::get_if<PendingJob::History>(&job->kind)) land_history(asked->id, std::move(history->result));
+        if (const auto* asked = std::get_if<PendingJob::History>(&job->purpose)) land_history(asked->id, std::move(history->result));
         return;
     }
     if (auto* listing = std::get_if<dp::ListingReply>(&reply)) {
-        if (const auto* kind = std::get_if<PendingJob::Listing>(&job->kind)) land_listing(kind->kind, std::move(listing->result));
+        if (const auto* kind = std::get_if<PendingJob::Listing>(&job->purpose)) land_listing(kind->kind, std::move(listing->result));
         return;
     }
     if (auto* created = std::get_if<dp::CreatedReply>(&reply)) {
-        if (auto* create = std::get_if<PendingJob::Create>(&job->kind)) land_created(std::move(*create), std::move(created->result));
+        if (auto* create = std::get_if<PendingJob::Create>(&job->purpose)) land_created(std::move(*create), std::move(created->result));
         return;
     }
     if (auto* saved = std::get_if<dp::SavedReply>(&reply)) {
-        if (const auto* save = std::get_if<PendingJob::SaveVersion>(&job->kind)) land_saved(*save, std::move(saved->result));
-        else if (const auto* replace = std::get_if<PendingJob::Replace>(&job->kind)) land_replaced(*replace, std::move(saved->result));
-        else if (const auto* restore = std::get_if<PendingJob::Restore>(&job->kind)) {
+        if (const auto* save = std::get_if<PendingJob::Save>(&job->purpose)) land_saved(*save, std::move(saved->result));
+        else if (const auto* replace = std::get_if<PendingJob::Replace>(&job->purpose)) land_replaced(*replace, std::move(saved->result));
+        else if (const auto* restore = std::get_if<PendingJob::Restore>(&job->purpose)) {
             if (!saved->result) {
                 say(fmt::format("[persist] restore commit failed ({})", saved->result.error().describe()));
                 return abort_with_notice("Saving the restored version failed");
@@ -88,7 +88,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
         return;
     }
     if (auto* done = std::get_if<dp::DoneReply>(&reply)) {
-        if (const auto* meta = std::get_if<PendingJob::Meta>(&job->kind)) land_done(*meta, std::move(done->result));
+        if (const auto* meta = std::get_if<PendingJob::MetaEdit>(&job->purpose)) land_done(*meta, std::move(done->result));
     }
 }
 
@@ -112,7 +112,7 @@ PanelId PersistHost::place_placeholder(const StoredDocId& id, const dp::Dashboar
     return panel;
 }
 
-void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp::LoadedDashboard> result) {
+void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::LoadedDashboard> result) {
     for (auto at = reloading_.begin(); at != reloading_.end();)
         at = at->second == reload.id ? reloading_.erase(at) : std::next(at);
     retrying_.erase(reload.id);
@@ -203,7 +203,7 @@ std::optional<PanelId> PersistHost::record_panel_after(const StoredDocId& id) {
 }
 
 // An open the user asked for failed: nothing is placed; the user hears why and may ask again.
-void PersistHost::land_open_failure(const PendingJob::Reload& reload, const dp::DashboardError& error) {
+void PersistHost::land_open_failure(const PendingJob::Open& reload, const dp::DashboardError& error) {
     say(fmt::format("[persist] open failed for {} ({})", reload.id, error.describe()));
     const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
                                   [&](const dp::DashboardSummary& summary) { return summary.id == reload.id; });
@@ -368,7 +368,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     }
 }
 
-void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResult<dp::VersionInfo> result) {
+void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::VersionInfo> result) {
     PanelId panel = save.panel;
     PanelRecord* record = record_by_token(save.token, &panel);
     // Only an answer newer than what the record knows applies: a panel since rebound or reopened,
@@ -477,8 +477,8 @@ void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult
     pending_.push_back({job, std::move(restore)});
 }
 
-void PersistHost::land_done(const PendingJob::Meta& meta, dp::StoreResult<void> result) {
-    using Change = PendingJob::Meta::Change;
+void PersistHost::land_done(const PendingJob::MetaEdit& meta, dp::StoreResult<void> result) {
+    using Change = PendingJob::MetaEdit::Change;
     if (!result) {
         if (meta.change == Change::kRename && result.error().kind == Kind::kNameExists) {
             say(fmt::format("[persist] the name '{}' is taken -- re-asking", meta.text));
@@ -497,7 +497,7 @@ void PersistHost::land_done(const PendingJob::Meta& meta, dp::StoreResult<void> 
     }
     save_local_store();
     for (auto& [panel, record] : records_)
-        if (record.doc_id == meta.id && meta.change == PendingJob::Meta::Change::kRename) record.name = meta.text;
+        if (record.doc_id == meta.id && meta.change == PendingJob::MetaEdit::Change::kRename) record.name = meta.text;
     request_listing();
 }
 

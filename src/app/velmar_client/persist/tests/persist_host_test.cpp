@@ -1025,7 +1025,7 @@ TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
     pump();
     const auto loads = [&] {
         return std::count_if(host_->pending_jobs().begin(), host_->pending_jobs().end(),
-                             [](const PendingJob& job) { return std::holds_alternative<PendingJob::PreviewLoad>(job.kind); });
+                             [](const PendingJob& job) { return std::holds_alternative<PendingJob::Preview>(job.purpose); });
     };
     host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
     host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
@@ -1082,7 +1082,7 @@ TEST_F(PersistHostTest, AnOpenTheUserAskedForFailsWithARetryNoticeAndNoPlacehold
               "dashboard again.");
     press(DialogAnswer::kRetry);
     ASSERT_EQ(host_->pending_jobs().size(), 1u);
-    const auto* again = std::get_if<PendingJob::Reload>(&host_->pending_jobs().front().kind);
+    const auto* again = std::get_if<PendingJob::Open>(&host_->pending_jobs().front().purpose);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->id, "d-99");
 }
