@@ -113,12 +113,12 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
         case A::kRetry: {
             const auto* failed = std::get_if<RetryNotice>(&ask);
             if (!failed) return mismatched(meaning);
-            if (failed->doc_id) {
-                retrying_.insert(*failed->doc_id);
-                const dp::JobId job = arm_->load(*failed->doc_id, failed->version);
-                pending_.push_back({job, PendingJob::Open{*failed->doc_id, failed->version, std::nullopt, false}});
+            if (const auto* dashboard = std::get_if<RetryTarget::Dashboard>(&failed->retry.target)) {
+                retrying_.insert(dashboard->id);
+                const dp::JobId job = arm_->load(dashboard->id, dashboard->pin);
+                pending_.push_back({job, PendingJob::Open{dashboard->id, dashboard->pin, std::nullopt, false}});
             } else {
-                send_listing(failed->listing);
+                send_listing(std::get<ListingKind>(failed->retry.target));
             }
             return;
         }

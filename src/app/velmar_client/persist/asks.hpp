@@ -57,13 +57,19 @@ enum class ListingKind : std::uint8_t { kListing, kVisitListing, kCaptureListing
 
 inline constexpr std::string_view kSaveFailedTitle = "Could not save changes";
 struct WriteFailed { std::string text; std::string title{kSaveFailedTitle}; };
-// The Retry notice: a listing (no doc id) or one dashboard failed to load.
+// What Retry asks again: a listing of that kind, or one dashboard at its pin.
+struct RetryTarget {
+    struct Dashboard {
+        StoredDocId id;
+        dashboard_persist::VersionRef pin;
+    };
+    std::variant<ListingKind, Dashboard> target = ListingKind::kListing;
+};
+// The Retry notice: a listing or one dashboard failed to load.
 struct RetryNotice {
     std::string title;
     std::string message;
-    std::optional<StoredDocId> doc_id;
-    dashboard_persist::VersionRef version;
-    ListingKind listing = ListingKind::kListing;
+    RetryTarget retry;
 };
 // kind: 0 a layout never stored, 1 own, 2 another user's.
 struct DirtyGate { std::string name; std::string who; PanelId panel = 0; std::uint8_t kind = 1; };

@@ -217,7 +217,7 @@ void PersistHost::land_open_failure(const PendingJob::Open& reload, const dp::Da
     dialogs_.push_back(RetryNotice{
         fmt::format("Could not open '{}'", name),
         fmt::format("{}\nYour open dashboards are kept.\nUse Retry to request this dashboard again.", error_reason(error)),
-        reload.id, reload.version, ListingKind::kListing});
+        RetryTarget{RetryTarget::Dashboard{reload.id, reload.version}}});
 }
 
 void PersistHost::land_history(const StoredDocId& id, dp::StoreResult<std::vector<dp::VersionInfo>> result) {
@@ -259,7 +259,7 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
                                       fmt::format("{}\nPreviously listed dashboards are kept.\nUse Retry to request the "
                                                   "list again.",
                                                   error_reason(result.error())),
-                                      std::nullopt, dp::VersionRef::latest(), kind});
+                                      RetryTarget{kind}});
         return;
     }
     if (kind == ListingKind::kVisitListing) {
