@@ -27,7 +27,7 @@ PreviewState preview_of(const BrowserRowsContext& context, const VersionKey& key
         if (const auto shape = context.shapes->find(key); shape != context.shapes->end()) {
             if (std::find(context.rendered_previews.begin(), context.rendered_previews.end(), key) !=
                 context.rendered_previews.end())
-                return PreviewReady{shape->second, preview_key_hash(key.first, key.second)};
+                return PreviewReady{shape->second, PreviewKey{std::string(key.first), key.second}.hash()};
             return PreviewShape{shape->second};
         }
     }

@@ -597,7 +597,7 @@ std::optional<BuiltPreview> PersistHost::build_preview() {
     if (row != listing_rows_.end()) built.placement.caption = row->name;
     built.placement.doc = loaded.doc;
     if (const dp::DashboardViewState* view = workspace_.view_of(key.first)) built.placement.view = *view;
-    built.key_hash = preview_key_hash(key.first, key.second);
+    built.key_hash = PreviewKey{std::string(key.first), key.second}.hash();
     built_previews_.push_back(key);
     while (built_previews_.size() > 2) built_previews_.pop_front();
     rows_stale_ = true;
@@ -607,7 +607,7 @@ std::optional<BuiltPreview> PersistHost::build_preview() {
 std::vector<std::uint64_t> PersistHost::preview_keys() const {
     std::vector<std::uint64_t> keys;
     keys.reserve(built_previews_.size());
-    for (const auto& [id, version] : built_previews_) keys.push_back(preview_key_hash(id, version));
+    for (const auto& [id, version] : built_previews_) keys.push_back(PreviewKey{std::string(id), version}.hash());
     return keys;
 }
 
@@ -647,12 +647,12 @@ std::optional<std::vector<BrowserRow>> PersistHost::take_browser_rows(const prin
     return rows;
 }
 
-std::uint64_t preview_key_hash(std::string_view id, std::uint32_t version) {
+std::uint64_t PreviewKey::hash() const {
     const auto u32 = [](SipHasher13& hasher, std::uint32_t value) {
         for (int shift = 0; shift < 32; shift += 8) hasher.write_u8(static_cast<std::uint8_t>(value >> shift));
     };
     SipHasher13 hasher(0, 0);
-    hasher.write(id);
+    hasher.write(key);
     hasher.write_u8(0xFF);
     u32(hasher, version);
     u32(hasher, 768);

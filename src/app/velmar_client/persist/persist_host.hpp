@@ -71,8 +71,7 @@ struct BrowserRequest {
     std::uint32_t version = 0;  // kRestoreVersion
 };
 
-// A loaded preview ready for the browser's preview panel, keyed by `preview_key_hash`.
-// A loaded preview ready for the viewer to build. `started` is when the build began: the viewer
+// A loaded preview ready for the viewer to build, keyed by its `PreviewKey::hash`. `started` is when the build began: the viewer
 // marks "preview build, us" once the panel is restored and its data views primed again.
 struct BuiltPreview {
     DashboardPlacement placement;
@@ -80,8 +79,13 @@ struct BuiltPreview {
     std::chrono::steady_clock::time_point started{};
 };
 
-// A stable hash of a preview's dashboard id and version at the fixed preview size.
-std::uint64_t preview_key_hash(std::string_view id, std::uint32_t version);
+// A cached preview image's key: a dashboard and one of its versions.
+struct PreviewKey {
+    std::string key;  // the dashboard id
+    std::uint32_t version = 0;
+    // Stable across runs and machines; folds in the fixed preview size.
+    std::uint64_t hash() const;
+};
 
 struct VisitState {
     std::string user_id;

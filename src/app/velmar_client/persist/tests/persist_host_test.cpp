@@ -1035,8 +1035,8 @@ TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
     const auto built = host_->build_preview();
     ASSERT_TRUE(built);
     EXPECT_EQ(built->placement.caption, "PM Overview");
-    EXPECT_EQ(built->key_hash, preview_key_hash("d-3", 2)) << "Latest is keyed by the listing's latest number";
-    EXPECT_NE(preview_key_hash("d-3", 1), preview_key_hash("d-3", 2));
+    EXPECT_EQ(built->key_hash, (PreviewKey{"d-3", 2}.hash())) << "Latest is keyed by the listing's latest number";
+    EXPECT_NE((PreviewKey{"d-3", 1}.hash()), (PreviewKey{"d-3", 2}.hash()));
     host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
     EXPECT_EQ(loads(), 0) << "already built";
 
@@ -1067,7 +1067,7 @@ TEST_F(PersistHostTest, ALateUnwantedPreviewLeavesTheWantedOneToBuild) {
     pump();
     const auto built = host_->build_preview();
     ASSERT_TRUE(built);
-    EXPECT_EQ(built->key_hash, preview_key_hash("d-1", host_->arm().local_store()->find("d-1")->latest()));
+    EXPECT_EQ(built->key_hash, (PreviewKey{"d-1", host_->arm().local_store()->find("d-1")->latest()}.hash()));
 }
 
 TEST_F(PersistHostTest, AnOpenTheUserAskedForFailsWithARetryNoticeAndNoPlaceholder) {
@@ -1192,7 +1192,7 @@ TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     rows = host_->take_browser_rows(nullptr);
     ASSERT_TRUE(rows);
     ASSERT_TRUE(std::holds_alternative<PreviewReady>(row_of(*rows, "d-3").preview));
-    EXPECT_EQ(std::get<PreviewReady>(row_of(*rows, "d-3").preview).key, preview_key_hash("d-3", 2));
+    EXPECT_EQ(std::get<PreviewReady>(row_of(*rows, "d-3").preview).key, (PreviewKey{"d-3", 2}.hash()));
 
     host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
     pump();
