@@ -33,20 +33,20 @@ void PersistHost::ask_name(PanelId panel, std::string_view suggested) {
     const auto at = records_.find(panel);
     if (at == records_.end()) return;
     if (at->second.owner == current_user())
-        dialogs_.push_back(NameAsk{at->second.name + " (copy)", panel, NameFlow::kSaveAs});
+        dialogs_.push_back(NamePrompt{at->second.name + " (copy)", panel, NameFlow::kSaveAs});
     else
-        dialogs_.push_back(NameAsk{std::string(suggested), panel, NameFlow::kFork});
+        dialogs_.push_back(NamePrompt{std::string(suggested), panel, NameFlow::kFork});
 }
 
 void PersistHost::save_record(PanelId panel, PanelRecord& record) {
     const bool same_in_flight = std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) {
-        const auto* save = std::get_if<PendingJob::SaveVersion>(&job.kind);
+        const auto* save = std::get_if<PendingJob::Save>(&job.purpose);
         return save && save->token == record.token && !dp::DefinitionDoc::differs(save->saved, record.current);
     });
     if (same_in_flight) return;
     ++record.saves_sent;
     const dp::JobId job = arm_->save(*record.doc_id, record.version, record.current);
-    pending_.push_back({job, PendingJob::SaveVersion{*record.doc_id, record.current, record.token, panel,
+    pending_.push_back({job, PendingJob::Save{*record.doc_id, record.current, record.token, panel,
                                                      record.saves_sent, record.version}});
 }
 
@@ -74,7 +74,7 @@ void PersistHost::save_gate(PanelId panel, std::string_view caption) {
     }
     const auto at = records_.find(panel);
     if (at == records_.end()) {
-        dialogs_.push_back(NameAsk{std::string(caption), panel, NameFlow::kScratchCreate});
+        dialogs_.push_back(NamePrompt{std::string(caption), panel, NameFlow::kScratchCreate});
         return;
     }
     const PanelRecord& record = at->second;
@@ -87,7 +87,7 @@ void PersistHost::save_gate(PanelId panel, std::string_view caption) {
     } else if (held_panels_.contains(panel)) {
         say(fmt::format("[persist] '{}' is being asked about already (the fork gate)", caption));
     } else {
-        dialogs_.push_back(NameAsk{fmt::format("{} ({})", record.name, current_user()), panel, NameFlow::kFork});
+        dialogs_.push_back(NamePrompt{fmt::format("{} ({})", record.name, current_user()), panel, NameFlow::kFork});
     }
 }
 
@@ -105,25 +105,25 @@ std::string PersistHost::next_user() const {
     return ids[next % ids.size()];
 }
 
-void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<std::string> typed) {
+void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::optional<std::string> typed) {
     const auto typed_or = [&](const std::string& fallback) {
         return typed && !typed->empty() ? *typed : fallback;
     };
     switch (meaning.answer) {
         case A::kRetry: {
-            const auto* failed = std::get_if<LoadFailed>(&ask);
+            const auto* failed = std::get_if<RetryNotice>(&ask);
             if (!failed) return mismatched(meaning);
-            if (failed->doc_id) {
-                retrying_.insert(*failed->doc_id);
-                const dp::JobId job = arm_->load(*failed->doc_id, failed->version);
-                pending_.push_back({job, PendingJob::Reload{*failed->doc_id, failed->version, std::nullopt, false}});
+            if (const auto* dashboard = std::get_if<RetryTarget::Dashboard>(&failed->retry.target)) {
+                retrying_.insert(dashboard->id);
+                const dp::JobId job = arm_->load(dashboard->id, dashboard->pin);
+                pending_.push_back({job, PendingJob::Open{dashboard->id, dashboard->pin, std::nullopt, false}});
             } else {
-                send_listing(failed->listing);
+                send_listing(std::get<ListingKind>(failed->retry.target));
             }
             return;
         }
         case A::kSaveVersion: {
-            const auto* unsaved = std::get_if<UnsavedAsk>(&ask);
+            const auto* unsaved = std::get_if<DirtyGate>(&ask);
             if (!unsaved) return mismatched(meaning);
             if (!records_.contains(unsaved->panel)) {
                 say(fmt::format("[persist] '{}' left before its save -- nothing to do", unsaved->name));
@@ -135,44 +135,44 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
         case A::kNamePrompt: {
             std::optional<PanelId> panel;
             std::string proposed;
-            if (const auto* unsaved = std::get_if<UnsavedAsk>(&ask)) {
+            if (const auto* unsaved = std::get_if<DirtyGate>(&ask)) {
                 panel = unsaved->panel;
                 proposed = meaning.flow == NameFlow::kFork ? fmt::format("{} ({})", unsaved->name, current_user())
                                                            : unsaved->name;
             } else if (const auto* gate = std::get_if<ForkGate>(&ask)) {
                 panel = gate->panel;
                 proposed = fmt::format("{} ({})", gate->name, current_user());
-            } else if (const auto* conflict = std::get_if<ConflictAsk>(&ask)) {
+            } else if (const auto* conflict = std::get_if<Conflict>(&ask)) {
                 panel = conflict->panel;
                 proposed = conflict->name;
             }
-            if (panel) dialogs_.push_front(NameAsk{std::move(proposed), *panel, meaning.flow});
+            if (panel) dialogs_.push_front(NamePrompt{std::move(proposed), *panel, meaning.flow});
             return;
         }
         case A::kDiscard: {
-            const auto* unsaved = std::get_if<UnsavedAsk>(&ask);
+            const auto* unsaved = std::get_if<DirtyGate>(&ask);
             if (!unsaved) return mismatched(meaning);
             say(fmt::format("[persist] discarding changes to '{}' (the flow's teardown re-resolves it)", unsaved->name));
             return;
         }
         case A::kCancelFlow: {
-            const bool naming = std::holds_alternative<NameAsk>(ask) || std::holds_alternative<NameTaken>(ask);
+            const bool naming = std::holds_alternative<NamePrompt>(ask) || std::holds_alternative<NameTaken>(ask);
             const std::optional<PanelId> panel = ask_panel(ask);
             if (naming && panel && held_panels_.erase(*panel) > 0) {
                 // The copy of another user's dashboard is undone.
                 if (!reload_latest(*panel)) say("[persist] the cancelled copy's dashboard has no record to undo to");
-            } else if (panel && (naming || std::holds_alternative<UnsavedAsk>(ask))) {
+            } else if (panel && (naming || std::holds_alternative<DirtyGate>(ask))) {
                 walked_revisions_.erase(*panel);
             }
             if (flow_) abort_flow("the user cancelled");
             return;
         }
         case A::kProceedClose:
-            if (!std::holds_alternative<CloseAllConfirm>(ask)) mismatched(meaning);
+            if (!std::holds_alternative<CloseAll>(ask)) mismatched(meaning);
             return;
         case A::kAcknowledge: return;
         case A::kCommitName: {
-            const auto* name_ask = std::get_if<NameAsk>(&ask);
+            const auto* name_ask = std::get_if<NamePrompt>(&ask);
             if (!name_ask) return mismatched(meaning);
             const std::string name = typed_or(name_ask->proposed);
             std::pair<dp::DefinitionDoc, dp::DashboardViewState> built;
@@ -219,7 +219,7 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
             return;
         }
         case A::kReload: {
-            const auto* conflict = std::get_if<ConflictAsk>(&ask);
+            const auto* conflict = std::get_if<Conflict>(&ask);
             if (!conflict) return mismatched(meaning);
             if (!reload_latest(conflict->panel))
                 say(fmt::format("[persist] '{}' has no record to reload from", conflict->name));
@@ -241,35 +241,35 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
         case A::kRename: {
             const auto* taken = std::get_if<NameTaken>(&ask);
             if (!taken) return mismatched(meaning);
-            dialogs_.push_front(NameAsk{taken->chosen, taken->panel, taken->flow});
+            dialogs_.push_front(NamePrompt{taken->chosen, taken->panel, taken->flow});
             return;
         }
         case A::kCommitMeta: {
-            const auto* meta = std::get_if<MetaEdit>(&ask);
+            const auto* meta = std::get_if<EditDetails>(&ask);
             if (!meta) return mismatched(meaning);
-            using Change = PendingJob::Meta::Change;
+            using Change = PendingJob::MetaEdit::Change;
             if (meta->describe) {
                 // An empty description is a choice: it clears the description.
                 const std::string text = typed ? *typed : meta->current;
-                pending_.push_back({arm_->set_description(meta->doc_id, text), PendingJob::Meta{meta->doc_id, Change::kDescribe, text}});
+                pending_.push_back({arm_->set_description(meta->doc_id, text), PendingJob::MetaEdit{meta->doc_id, Change::kDescribe, text}});
             } else {
                 const std::string name = typed_or(meta->current);
-                pending_.push_back({arm_->rename(meta->doc_id, name), PendingJob::Meta{meta->doc_id, Change::kRename, name}});
+                pending_.push_back({arm_->rename(meta->doc_id, name), PendingJob::MetaEdit{meta->doc_id, Change::kRename, name}});
             }
             return;
         }
         case A::kConfirmDelete: {
-            const auto* del = std::get_if<DeleteConfirm>(&ask);
+            const auto* del = std::get_if<Delete>(&ask);
             if (!del) return mismatched(meaning);
             say(fmt::format("[persist] deleting '{}' (confirmed)", del->name));
-            pending_.push_back({arm_->delete_doc(del->doc_id), PendingJob::Meta{del->doc_id, PendingJob::Meta::Change::kDelete, {}}});
+            pending_.push_back({arm_->delete_doc(del->doc_id), PendingJob::MetaEdit{del->doc_id, PendingJob::MetaEdit::Change::kDelete, {}}});
             return;
         }
         case A::kConfirmRestore: {
-            const auto* restore = std::get_if<RestoreConfirm>(&ask);
+            const auto* restore = std::get_if<Restore>(&ask);
             if (!restore) return mismatched(meaning);
             const dp::JobId job = arm_->load(restore->doc_id, dp::VersionRef::pin(restore->version));
-            pending_.push_back({job, PendingJob::Restore{restore->doc_id, restore->name, restore->becomes}});
+            pending_.push_back({job, PendingJob::Restore{restore->doc_id, restore->name, restore->latest}});
             return;
         }
         case A::kGateUndo: {
@@ -280,7 +280,7 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
             return;
         }
         case A::kConfirmView: {
-            const auto* view = std::get_if<ViewConfirm>(&ask);
+            const auto* view = std::get_if<Visit>(&ask);
             if (!view) return mismatched(meaning);
             visit_request_ = std::pair{view->user_id, view->name};
             return;

@@ -61,7 +61,7 @@ std::string ButtonMeaning::debug() const {
     return std::string(answer_name(answer));
 }
 
-std::optional<PanelId> ask_panel(const Ask& ask) {
+std::optional<PanelId> ask_panel(const PersistAsk& ask) {
     return std::visit(
         [](const auto& a) -> std::optional<PanelId> {
             if constexpr (requires { a.panel; }) return a.panel;

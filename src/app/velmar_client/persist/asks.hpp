@@ -1,6 +1,6 @@
 #pragma once
 // The vocabulary of the persistence host's flows: what the user is doing (`ExitIntent`), the
-// questions it queues (`Ask`), the meanings of their buttons (`DialogAnswer`) and why a name is
+// questions it queues (`PersistAsk`), the meanings of their buttons (`DialogAnswer`) and why a name is
 // asked (`NameFlow`). Plain values.
 #include <cstdint>
 #include <deque>
@@ -56,30 +56,36 @@ struct ButtonMeaning {
 enum class ListingKind : std::uint8_t { kListing, kVisitListing, kCaptureListing, kBootListing };
 
 inline constexpr std::string_view kSaveFailedTitle = "Could not save changes";
-struct Notice { std::string text; std::string title{kSaveFailedTitle}; };
-// The Retry notice: a listing (no doc id) or one dashboard failed to load.
-struct LoadFailed {
+struct WriteFailed { std::string text; std::string title{kSaveFailedTitle}; };
+// What Retry asks again: a listing of that kind, or one dashboard at its pin.
+struct RetryTarget {
+    struct Dashboard {
+        StoredDocId id;
+        dashboard_persist::VersionRef pin;
+    };
+    std::variant<ListingKind, Dashboard> target = ListingKind::kListing;
+};
+// The Retry notice: a listing or one dashboard failed to load.
+struct RetryNotice {
     std::string title;
     std::string message;
-    std::optional<StoredDocId> doc_id;
-    dashboard_persist::VersionRef version;
-    ListingKind listing = ListingKind::kListing;
+    RetryTarget retry;
 };
-// kind: 1 own, 2 another user's, 3 a layout never stored.
-struct UnsavedAsk { std::string name; std::string who; PanelId panel = 0; std::uint8_t kind = 1; };
-struct CloseAllConfirm { std::size_t dashboards = 0; std::size_t in_satellites = 0; std::size_t asks = 0; };
+// kind: 0 a layout never stored, 1 own, 2 another user's.
+struct DirtyGate { std::string name; std::string who; PanelId panel = 0; std::uint8_t kind = 1; };
+struct CloseAll { std::size_t dashboards = 0; std::size_t in_satellites = 0; std::size_t asks = 0; };
 struct ForkGate { std::string name; std::string owner_name; PanelId panel = 0; };
-struct NameAsk { std::string proposed; PanelId panel = 0; NameFlow flow = NameFlow::kSaveAs; };
-struct ConflictAsk { std::string name; PanelId panel = 0; std::uint32_t base = 0; std::uint32_t latest = 0; };
-struct MetaEdit { StoredDocId doc_id; std::string current; bool describe = false; std::string name; };
-struct DeleteConfirm { StoredDocId doc_id; std::string name; };
-struct RestoreConfirm {
+struct NamePrompt { std::string proposed; PanelId panel = 0; NameFlow flow = NameFlow::kSaveAs; };
+struct Conflict { std::string name; PanelId panel = 0; std::uint32_t base = 0; std::uint32_t latest = 0; };
+struct EditDetails { StoredDocId doc_id; std::string current; bool describe = false; std::string name; };
+struct Delete { StoredDocId doc_id; std::string name; };
+struct Restore {
     StoredDocId doc_id;
     std::string name;
     std::uint32_t version = 0;
-    std::optional<std::uint32_t> becomes;
+    std::uint32_t latest = 0;  // when the user asked; the restored content becomes latest + 1
 };
-struct ViewConfirm { std::string user_id; std::string name; };
+struct Visit { std::string user_id; std::string name; };
 struct NameTaken {
     std::string chosen;
     StoredDocId existing_id;
@@ -87,17 +93,17 @@ struct NameTaken {
     PanelId panel = 0;
     NameFlow flow = NameFlow::kSaveAs;
 };
-struct VisitNotice { std::string text; };
+struct OneVisit { std::string text; };
 // unreadable: a format this build cannot read; otherwise a layout it cannot show.
 struct CannotOpen { std::string name; bool unreadable = false; };
 
-using Ask = std::variant<Notice, LoadFailed, UnsavedAsk, CloseAllConfirm, ForkGate, NameAsk, ConflictAsk, MetaEdit,
-                         DeleteConfirm, RestoreConfirm, ViewConfirm, NameTaken, VisitNotice, CannotOpen>;
+using PersistAsk = std::variant<WriteFailed, RetryNotice, DirtyGate, CloseAll, ForkGate, NamePrompt, Conflict, EditDetails,
+                         Delete, Restore, Visit, NameTaken, OneVisit, CannotOpen>;
 
 // The panel an ask is about, for the asks that have one.
-std::optional<PanelId> ask_panel(const Ask& ask);
+std::optional<PanelId> ask_panel(const PersistAsk& ask);
 struct OpenDialog;
 
-using DialogQueue = std::deque<Ask>;
+using DialogQueue = std::deque<PersistAsk>;
 
 }  // namespace velmar::velmar_client

@@ -27,7 +27,7 @@ PreviewState preview_of(const BrowserRowsContext& context, const VersionKey& key
         if (const auto shape = context.shapes->find(key); shape != context.shapes->end()) {
             if (std::find(context.rendered_previews.begin(), context.rendered_previews.end(), key) !=
                 context.rendered_previews.end())
-                return PreviewReady{shape->second, preview_key_hash(key.first, key.second)};
+                return PreviewReady{shape->second, PreviewKey{std::string(key.first), key.second}.hash()};
             return PreviewShape{shape->second};
         }
     }
@@ -49,7 +49,7 @@ void build_browser_rows(const BrowserRowsContext& context, std::vector<BrowserRo
         row.name = summary.name;
         row.owner_label = summary.owner_name.empty() ? summary.owner : summary.owner_name;
         row.detail = detail_of(summary, context.load_notes);
-        row.modified_text = saved_time_text(summary.updated);
+        row.modified_text = utc_minute_text(summary.updated);
         const VersionKey key = context.preview_request && context.preview_request->first == summary.id
                                    ? *context.preview_request
                                    : VersionKey{summary.id, summary.latest};

@@ -1,5 +1,7 @@
 #include "app/velmar_client/persist/dialogs.hpp"
 
+#include <cassert>
+
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
@@ -60,7 +62,7 @@ constexpr ButtonMeaning kCancel{A::kCancelFlow};
 constexpr ButtonMeaning kOk{A::kAcknowledge};
 constexpr std::string_view kUniqueNames = "Names are unique per owner, case-insensitively.";
 
-DialogView unsaved(const UnsavedAsk& ask) {
+DialogView unsaved(const DirtyGate& ask) {
     if (ask.kind == 1)
         return Builder(fmt::format("Save changes to '{}'?", ask.name),
                        "You changed this dashboard's definition.\nSave writes a new version; Discard keeps the last saved "
@@ -78,6 +80,7 @@ DialogView unsaved(const UnsavedAsk& ask) {
             .button(DialogButton::danger("Discard"), {A::kDiscard})
             .button(DialogButton::plain("Cancel"), kCancel)
             .keys(0, 2);
+    assert(ask.kind == 0 && "an unsaved ask is about a layout never stored (0), the user's own (1) or another's (2)");
     return Builder(fmt::format("'{}' was never saved", ask.name),
                    "Save it as a dashboard, or discard it.\nDiscarded scratch dashboards are gone for good.")
         .button(DialogButton::primary("Save\u2026"), {A::kNamePrompt, NameFlow::kScratchCreate})
@@ -86,7 +89,7 @@ DialogView unsaved(const UnsavedAsk& ask) {
         .keys(0, 2);
 }
 
-DialogView close_all(const CloseAllConfirm& ask) {
+DialogView close_all(const CloseAll& ask) {
     std::string message = fmt::format("{} {} will close; the saved records stay in Browse.", ask.dashboards,
                                       ask.dashboards == 1 ? "dashboard" : "dashboards");
     if (ask.in_satellites != 0)
@@ -103,7 +106,7 @@ DialogView close_all(const CloseAllConfirm& ask) {
         .keys(1, 1);
 }
 
-DialogView name_prompt(const NameAsk& ask, std::string_view fork_owner) {
+DialogView name_prompt(const NamePrompt& ask, std::string_view fork_owner) {
     std::string title, message;
     switch (ask.flow) {
         case NameFlow::kScratchCreate: title = "Name this dashboard"; message = kUniqueNames; break;
@@ -121,7 +124,7 @@ DialogView name_prompt(const NameAsk& ask, std::string_view fork_owner) {
         .keys(0, 1);
 }
 
-DialogView meta_edit(const MetaEdit& ask) {
+DialogView meta_edit(const EditDetails& ask) {
     if (ask.describe)
         return Builder(fmt::format("Describe '{}'", ask.name), "The description shows in the browser listing.")
             .input(ask.current)
@@ -137,16 +140,16 @@ DialogView meta_edit(const MetaEdit& ask) {
 
 }  // namespace
 
-DialogView dialog_view(const Ask& ask, std::string_view fork_owner) {
-    if (const auto* notice = std::get_if<Notice>(&ask))
+DialogView dialog_view(const PersistAsk& ask, std::string_view fork_owner) {
+    if (const auto* notice = std::get_if<WriteFailed>(&ask))
         return Builder(notice->title, notice->text).button(DialogButton::primary("OK"), kOk).keys(0, 0);
-    if (const auto* failed = std::get_if<LoadFailed>(&ask))
+    if (const auto* failed = std::get_if<RetryNotice>(&ask))
         return Builder(failed->title, failed->message)
             .button(DialogButton::primary("Retry"), {A::kRetry})
             .button(DialogButton::plain("Dismiss"), kOk)
             .keys(1, 1);
-    if (const auto* ask_unsaved = std::get_if<UnsavedAsk>(&ask)) return unsaved(*ask_unsaved);
-    if (const auto* confirm = std::get_if<CloseAllConfirm>(&ask)) return close_all(*confirm);
+    if (const auto* ask_unsaved = std::get_if<DirtyGate>(&ask)) return unsaved(*ask_unsaved);
+    if (const auto* confirm = std::get_if<CloseAll>(&ask)) return close_all(*confirm);
     if (const auto* gate = std::get_if<ForkGate>(&ask))
         return Builder(fmt::format("'{}' is {}'s", elide_chars(gate->name, 22), elide_chars(gate->owner_name, 16)),
                        fmt::format("Make your own copy to change it? Your copy won't follow\n{}'s future changes; theirs "
@@ -155,8 +158,8 @@ DialogView dialog_view(const Ask& ask, std::string_view fork_owner) {
             .button(DialogButton::primary("Make my copy\u2026"), {A::kNamePrompt, NameFlow::kFork})
             .button(DialogButton::plain("Undo"), {A::kGateUndo})
             .keys(0, 1);
-    if (const auto* name = std::get_if<NameAsk>(&ask)) return name_prompt(*name, fork_owner);
-    if (const auto* conflict = std::get_if<ConflictAsk>(&ask))
+    if (const auto* name = std::get_if<NamePrompt>(&ask)) return name_prompt(*name, fork_owner);
+    if (const auto* conflict = std::get_if<Conflict>(&ask))
         return Builder(fmt::format("'{}' changed upstream", conflict->name),
                        fmt::format("Your changes are based on v{}; the latest is v{}.\nSave As keeps your changes as a "
                                    "new dashboard;\nReload discards them and shows the latest.",
@@ -174,17 +177,17 @@ DialogView dialog_view(const Ask& ask, std::string_view fork_owner) {
             .button(DialogButton::plain("Rename\u2026"), {A::kRename})
             .button(DialogButton::plain("Cancel"), kCancel)
             .keys(0, 2);
-    if (const auto* meta = std::get_if<MetaEdit>(&ask)) return meta_edit(*meta);
-    if (const auto* del = std::get_if<DeleteConfirm>(&ask))
+    if (const auto* meta = std::get_if<EditDetails>(&ask)) return meta_edit(*meta);
+    if (const auto* del = std::get_if<Delete>(&ask))
         return Builder(fmt::format("Delete '{}'?", del->name),
                        "This destroys the dashboard and its WHOLE history.\nAnyone's open copy becomes unsaved work.")
             .button(DialogButton::danger("Delete"), {A::kConfirmDelete})
             .button(DialogButton::plain("Cancel"), kCancel)
             .keys(1, 1);
-    if (const auto* restore = std::get_if<RestoreConfirm>(&ask))
+    if (const auto* restore = std::get_if<Restore>(&ask))
         return Builder(fmt::format("Restore v{} of '{}'?", restore->version, restore->name),
                        fmt::format("v{} is committed again as the new v{} --\nhistory is never rewritten.",
-                                   restore->version, restore->becomes.value_or(0)))
+                                   restore->version, restore->latest + 1))
             .button(DialogButton::primary("Restore"), {A::kConfirmRestore})
             .button(DialogButton::plain("Cancel"), kCancel)
             .keys(0, 1);
@@ -197,7 +200,7 @@ DialogView dialog_view(const Ask& ask, std::string_view fork_owner) {
                              "Open it in the client that saved it;\nthis build reads it whole or not at all.")
             .button(DialogButton::primary("OK"), kOk)
             .keys(0, 0);
-    if (const auto* view = std::get_if<ViewConfirm>(&ask))
+    if (const auto* view = std::get_if<Visit>(&ask))
         return Builder(fmt::format("View {}'s dashboards?", elide_chars(view->user_id, 24)),
                        fmt::format("Your own dashboards close first (you'll be asked about\nunsaved changes) and come "
                                    "back when you return.\n{}'s open as followed -- personalise freely;\na change makes "
@@ -206,7 +209,7 @@ DialogView dialog_view(const Ask& ask, std::string_view fork_owner) {
             .button(DialogButton::primary("View"), {A::kConfirmView})
             .button(DialogButton::plain("Cancel"), kCancel)
             .keys(0, 1);
-    return Builder("One visit at a time", std::get<VisitNotice>(ask).text)
+    return Builder("One visit at a time", std::get<OneVisit>(ask).text)
         .button(DialogButton::primary("OK"), kOk)
         .keys(0, 0);
 }

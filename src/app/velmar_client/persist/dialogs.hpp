@@ -19,13 +19,13 @@ struct DialogView {
 
 // The ask on screen: its prompt and the meanings of its buttons.
 struct OpenDialog {
-    Ask ask;
+    PersistAsk ask;
     std::vector<ButtonMeaning> buttons;
     ui_frames::PromptSpec prompt;
 };
 
 // `fork_owner`: the owner name of the panel's record, for the make-my-copy prompt.
-DialogView dialog_view(const Ask& ask, std::string_view fork_owner);
+DialogView dialog_view(const PersistAsk& ask, std::string_view fork_owner);
 
 // The sentence a dialog shows for a store error.
 std::string_view error_reason(const dashboard_persist::DashboardError& error);

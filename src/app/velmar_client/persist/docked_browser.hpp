@@ -3,7 +3,7 @@
 // prototype beside the browser drawer. The persistence host builds its lines; the viewer shows
 // them as one tab.
 //
-//   DockedBrowserText text = DockedBrowser::show(visibility_rows(listing), text_colour);
+//   DockedBrowserText text = DockedBrowser::show(collect_visibility_rows(listing), text_colour);
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,7 +38,7 @@ struct DockedBrowser {
 
 // Each listed dashboard as (name, "owner — vN — public|private — YYYY-MM-DD hh:mm"), in listing
 // order; the owner's id stands in for an empty display name.
-std::vector<std::pair<std::string, std::string>> visibility_rows(
+std::vector<std::pair<std::string, std::string>> collect_visibility_rows(
     std::span<const dashboard_persist::DashboardSummary> listing);
 
 }  // namespace velmar::velmar_client

@@ -52,9 +52,9 @@ bool PersistHost::quit(const Stage& stage) {
     // A close answers every notice that stands or waits: their buttons only dismiss (or retry a
     // load the quit no longer wants), so none of them may hold the program open. The questions
     // about the user's work stay, and the flow asks about every unsaved change after them.
-    const auto informs = [](const Ask& ask) {
-        return std::holds_alternative<Notice>(ask) || std::holds_alternative<LoadFailed>(ask) ||
-               std::holds_alternative<VisitNotice>(ask) || std::holds_alternative<CannotOpen>(ask);
+    const auto informs = [](const PersistAsk& ask) {
+        return std::holds_alternative<WriteFailed>(ask) || std::holds_alternative<RetryNotice>(ask) ||
+               std::holds_alternative<OneVisit>(ask) || std::holds_alternative<CannotOpen>(ask);
     };
     std::size_t withdrawn = 0;
     if (open_dialog_ && informs(open_dialog_->ask)) {
@@ -79,7 +79,7 @@ bool PersistHost::close_all(const Stage& stage) {
     const std::size_t count = ids.size();
     const std::size_t queued_before = dialogs_.size();
     if (!begin_flow({ExitIntent::Close{std::move(ids)}}, stage)) return false;
-    dialogs_.push_front(CloseAllConfirm{count, in_satellites, dialogs_.size() - queued_before});
+    dialogs_.push_front(CloseAll{count, in_satellites, dialogs_.size() - queued_before});
     return true;
 }
 
@@ -147,7 +147,7 @@ bool PersistHost::carry_out_flow() {
     return true;
 }
 
-bool PersistHost::finish_quit() {
+bool PersistHost::finish_quit_flow() {
     if (!flow_ || !std::holds_alternative<ExitIntent::Quit>(flow_->kind) || !drained()) return false;
     if (quit_write_failed_) {
         // The second close after a failed write leaves even if the write fails again: a folder
@@ -227,6 +227,7 @@ void PersistHost::reset_stage() {
     last_filling_pump_.reset();
     retired_panels_.clear();
     listing_rows_.clear();
+    startup_rows_.clear();
     browser_pick_.reset();
     shown_preview_.reset();
     failed_previews_.clear();
@@ -256,7 +257,7 @@ bool PersistHost::share(PanelId panel) {
 bool PersistHost::ask_rename(PanelId panel) {
     auto own = own_saved(panel);
     if (!own) return false;
-    dialogs_.push_back(MetaEdit{own->first, own->second, false, own->second});
+    dialogs_.push_back(EditDetails{own->first, own->second, false, own->second});
     return true;
 }
 
@@ -267,11 +268,11 @@ void PersistHost::ask_copy_name(PanelId panel, std::string_view fallback) {
     }
     const auto at = records_.find(panel);
     if (at == records_.end()) {
-        dialogs_.push_back(NameAsk{std::string(fallback), panel, NameFlow::kScratchCreate});
+        dialogs_.push_back(NamePrompt{std::string(fallback), panel, NameFlow::kScratchCreate});
     } else if (at->second.owner == current_user()) {
-        dialogs_.push_back(NameAsk{at->second.name + " (copy)", panel, NameFlow::kSaveAs});
+        dialogs_.push_back(NamePrompt{at->second.name + " (copy)", panel, NameFlow::kSaveAs});
     } else {
-        dialogs_.push_back(NameAsk{fmt::format("{} ({})", at->second.name, current_user()), panel, NameFlow::kFork});
+        dialogs_.push_back(NamePrompt{fmt::format("{} ({})", at->second.name, current_user()), panel, NameFlow::kFork});
     }
 }
 
@@ -281,7 +282,7 @@ bool PersistHost::visit_gate(const StoredDocId& id) {
         return row.id == id && row.owner == visit_->user_id;
     });
     if (theirs) return false;
-    dialogs_.push_back(VisitNotice{fmt::format(
+    dialogs_.push_back(OneVisit{fmt::format(
         "You are viewing {}'s dashboards.\nGo back to your own dashboards first (the strip's button,\nor the \u22ef "
         "menu) to open or copy anyone else's.",
         visit_->display_name)});
@@ -316,23 +317,34 @@ std::pair<bool, PanelId> PersistHost::browser_request(const BrowserRequest& requ
         case Kind::kHistory:
             pending_.push_back({arm_->history(request.id), PendingJob::History{request.id}});
             break;
-        case Kind::kRestoreVersion:
-            dialogs_.push_back(RestoreConfirm{request.id, has_row ? row->name : std::string(), request.version,
-                                              has_row ? std::optional(row->latest + 1) : std::nullopt});
+        case Kind::kRestoreVersion: {
+            // The version list the user picked from names the latest when the listing has no row
+            // for the dashboard (yet); without either the ask would promise a version it cannot know.
+            std::optional<std::uint32_t> latest;
+            if (has_row) latest = row->latest;
+            else if (history_ && history_->first == request.id && !history_->second.empty())
+                latest = std::max_element(history_->second.begin(), history_->second.end(),
+                                          [](const auto& a, const auto& b) { return a.number < b.number; })->number;
+            if (!latest) {
+                say(fmt::format("[persist] no listing row for {} -- refresh the browser", request.id));
+                break;
+            }
+            dialogs_.push_back(Restore{request.id, has_row ? row->name : std::string(), request.version, *latest});
             break;
+        }
         case Kind::kRename:
         case Kind::kDescribe: {
             const std::string name = has_row ? row->name : std::string();
             const bool describe = request.kind == Kind::kDescribe;
-            dialogs_.push_back(MetaEdit{request.id, describe ? (has_row ? row->description : std::string()) : name,
+            dialogs_.push_back(EditDetails{request.id, describe ? (has_row ? row->description : std::string()) : name,
                                         describe, name});
             break;
         }
         case Kind::kShare: share_target_ = std::pair{request.id, has_row ? row->name : std::string()}; break;
-        case Kind::kDelete: dialogs_.push_back(DeleteConfirm{request.id, has_row ? row->name : std::string()}); break;
+        case Kind::kDelete: dialogs_.push_back(Delete{request.id, has_row ? row->name : std::string()}); break;
         case Kind::kVisitOwner:
             if (visit_) {
-                dialogs_.push_back(VisitNotice{
+                dialogs_.push_back(OneVisit{
                     "You are already viewing someone's dashboards.\nGo back to your own dashboards first (the strip's "
                     "button, or the \u22ef menu)."});
             } else if (!has_row) {
@@ -340,7 +352,7 @@ std::pair<bool, PanelId> PersistHost::browser_request(const BrowserRequest& requ
             } else if (row->owner == current_user()) {
                 say("[persist] that dashboard is yours -- nothing to visit");
             } else {
-                dialogs_.push_back(ViewConfirm{row->owner, row->owner_name.empty() ? row->owner : row->owner_name});
+                dialogs_.push_back(Visit{row->owner, row->owner_name.empty() ? row->owner : row->owner_name});
             }
             break;
     }

@@ -16,7 +16,7 @@ void say_line(const PersistServices& services, std::string_view line) {
     else log::line("velmar_client::persist", line);
 }
 
-PersistHostStart open_live(App& app, const OfflineSwitches& offline, PersistServices services) {
+PersistHostStart new_live(App& app, const OfflineSwitches& offline, PersistServices services) {
     auto* live = service_of(app) ? std::get_if<ServiceSlot::Live>(&service_of(app)->arm()) : nullptr;
     auto* dashboards = live ? dynamic_cast<DashboardLive*>(live->service.get()) : nullptr;
     if (!dashboards) {
@@ -74,7 +74,7 @@ PersistHostStart open_replayed(App& app, const OfflineSwitches& offline, Persist
 }  // namespace
 
 PersistHostStart open_persist_host(App& app, const OfflineSwitches& offline, PersistServices services) {
-    if (live_of(app)) return open_live(app, offline, std::move(services));
+    if (live_of(app)) return new_live(app, offline, std::move(services));
     if (offline.replay && service_of(app)) return open_replayed(app, offline, std::move(services));
     PersistHostStart start;
     start.host = PersistHost::open_mock(env_name_of(app), std::move(services));

@@ -13,11 +13,11 @@ namespace velmar::velmar_client {
 namespace dp = dashboard_persist;
 namespace {
 
-std::optional<json::Value> parse_config(const std::string& text) {
+std::optional<json::Value> decode_component_half(std::string_view half, const std::string& text) {
     json::Result<json::Value> parsed = json::parse(text);
     if (parsed) return std::move(*parsed);
     log::line("velmar_client::persist",
-              fmt::format("[persist] a component's config half is not JSON ({}) -- treated as absent (degrade, loudly)",
+              fmt::format("[persist] a component's {} half is not JSON ({}) -- treated as absent (degrade, loudly)", half,
                           parsed.error().text()));
     return std::nullopt;
 }
@@ -26,7 +26,8 @@ std::optional<json::Value> parse_config(const std::string& text) {
 std::optional<json::Value> cached_config(const LiveCache::Key& key, const docking::SavedHalf& text, LiveCache& cache) {
     const auto found = cache.parsed_configs.find(key);
     if (found != cache.parsed_configs.end() && found->second.first == text) return found->second.second;
-    std::optional<json::Value> parsed = perf_timed("live_view.parse_config", [&] { return parse_config(*text); });
+    std::optional<json::Value> parsed =
+        perf_timed("live_view.parse_config", [&] { return decode_component_half("config", *text); });
     if (parsed) cache.parsed_configs.insert_or_assign(key, std::pair{text, *parsed});
     return parsed;
 }
@@ -71,7 +72,7 @@ std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapsh
     std::vector<LiveComponent> out;
     out.reserve(snapshots.size());
     for (ComponentSnapshot& snapshot : snapshots) {
-        std::optional<json::Value> config = snapshot.config ? parse_config(*snapshot.config) : std::nullopt;
+        std::optional<json::Value> config = snapshot.config ? decode_component_half("config", *snapshot.config) : std::nullopt;
         out.push_back({std::move(snapshot.title), std::move(snapshot.type_id), std::move(snapshot.instance_id),
                        std::move(config), std::move(snapshot.personal)});
     }
@@ -86,7 +87,7 @@ std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapsh
         std::optional<json::Value> config;
         docking::SavedHalf personal = std::move(snapshot.personal);
         if (!snapshot.instance_id) {
-            if (snapshot.config) config = parse_config(*snapshot.config);
+            if (snapshot.config) config = decode_component_half("config", *snapshot.config);
         } else {
             const LiveCache::Key key{owner_key, *snapshot.instance_id};
             if (snapshot.config) {

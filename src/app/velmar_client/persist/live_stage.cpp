@@ -13,14 +13,14 @@ namespace dp = dashboard_persist;
 
 namespace {
 
-dp::LiveNode node_of(const docking::DockNode& node, dashboard_view::DashSurface& surface, std::uint64_t owner_key,
-                     LiveCache* cache) {
+dp::LiveNode live_view_describe(const docking::DockNode& node, dashboard_view::DashSurface& surface,
+                                std::uint64_t owner_key, LiveCache* cache) {
     if (!node.is_leaf()) {
         dp::LiveSplit split;
         split.axis = node.axis == docking::Axis::kHorizontal ? dp::SplitAxis::kH : dp::SplitAxis::kV;
         split.fraction = node.fraction;
-        split.a = std::make_unique<dp::LiveNode>(node_of(*node.a, surface, owner_key, cache));
-        split.b = std::make_unique<dp::LiveNode>(node_of(*node.b, surface, owner_key, cache));
+        split.a = std::make_unique<dp::LiveNode>(live_view_describe(*node.a, surface, owner_key, cache));
+        split.b = std::make_unique<dp::LiveNode>(live_view_describe(*node.b, surface, owner_key, cache));
         return dp::LiveNode{std::move(split)};
     }
     return dp::LiveNode{perf_timed("live_view.describe", [&] {
@@ -80,7 +80,7 @@ std::optional<dp::LiveView> live_view_of(dashboard_view::DashSurface& surface, s
                                          LiveCache* cache) {
     const std::optional<docking::DockNode> tree = surface.layout_tree();
     if (!tree) return std::nullopt;
-    return node_of(*tree, surface, owner_key, cache);
+    return live_view_describe(*tree, surface, owner_key, cache);
 }
 
 LiveStage::~LiveStage() = default;

@@ -37,13 +37,13 @@ std::optional<std::chrono::steady_clock::time_point> updated_badge_deadline(
 
 template <class T>
 bool holds(const PendingJob& job) {
-    return std::holds_alternative<T>(job.kind);
+    return std::holds_alternative<T>(job.purpose);
 }
 
 }  // namespace
 
 bool PendingJob::writes() const {
-    return holds<SaveVersion>(*this) || holds<Create>(*this) || holds<Replace>(*this) || holds<Meta>(*this) ||
+    return holds<Save>(*this) || holds<Create>(*this) || holds<Replace>(*this) || holds<MetaEdit>(*this) ||
            holds<Restore>(*this);
 }
 
@@ -238,7 +238,7 @@ bool PersistHost::open_readable_on_first_run() {
 void PersistHost::send_load(const StoredDocId& id, dp::VersionRef pin, std::optional<WindowFrame> satellite,
                             bool from_record) {
     const dp::JobId job = arm_->load(id, pin);
-    pending_.push_back({job, PendingJob::Reload{id, pin, satellite, from_record}});
+    pending_.push_back({job, PendingJob::Open{id, pin, satellite, from_record}});
     if (from_record) {
         add_pending_open({id, pin, satellite});
         if (asked_position_.try_emplace(id, asked_order_.size()).second) asked_order_.push_back(id);
@@ -252,7 +252,7 @@ void PersistHost::send_listing(ListingKind kind) {
 
 bool PersistHost::has_pending_listing(ListingKind kind) const {
     return std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) {
-        const auto* listing = std::get_if<PendingJob::Listing>(&job.kind);
+        const auto* listing = std::get_if<PendingJob::Listing>(&job.purpose);
         return listing && listing->kind == kind;
     });
 }
@@ -319,7 +319,7 @@ bool PersistHost::places_dashboard(const dp::StoreReply& reply) const {
     if (!loaded || !loaded->result) return false;
     // Replies come in the order asked: the job is found at the front.
     const auto job = std::find_if(pending_.begin(), pending_.end(), [&](const PendingJob& p) { return p.job == loaded->job; });
-    return job != pending_.end() && std::holds_alternative<PendingJob::Reload>(job->kind);
+    return job != pending_.end() && std::holds_alternative<PendingJob::Open>(job->purpose);
 }
 
 std::chrono::microseconds PersistHost::placing_budget(std::optional<std::chrono::steady_clock::duration> turn) {
@@ -350,8 +350,8 @@ void PersistHost::settle_replies() {
 bool PersistHost::is_busy() const {
     // A failed save's notice only informs: it may wait for its OK without the host counting as busy.
     // Every other question, a notice of another kind included, is work still owed to the user.
-    const auto blocking = [](const Ask& ask) {
-        const auto* notice = std::get_if<Notice>(&ask);
+    const auto blocking = [](const PersistAsk& ask) {
+        const auto* notice = std::get_if<WriteFailed>(&ask);
         return !notice || notice->title != kSaveFailedTitle;
     };
     if (flow_ || (open_dialog_ && blocking(open_dialog_->ask))) return true;
@@ -383,16 +383,16 @@ std::optional<std::chrono::steady_clock::time_point> PersistHost::next_deadline(
     return best;
 }
 
-DialogView PersistHost::dialog_view(const Ask& ask) const {
+DialogView PersistHost::dialog_view(const PersistAsk& ask) const {
     std::string_view owner;
-    if (const auto* name = std::get_if<NameAsk>(&ask))
+    if (const auto* name = std::get_if<NamePrompt>(&ask))
         if (const auto at = records_.find(name->panel); at != records_.end()) owner = at->second.owner_name;
     return velmar_client::dialog_view(ask, owner);
 }
 
 bool PersistHost::show_next_dialog() {
     if (open_dialog_ || dialogs_.empty()) return false;
-    Ask ask = std::move(dialogs_.front());
+    PersistAsk ask = std::move(dialogs_.front());
     dialogs_.pop_front();
     DialogView view = dialog_view(ask);
     open_dialog_ = OpenDialog{std::move(ask), std::move(view.answers), std::move(view.prompt)};
@@ -526,7 +526,7 @@ bool PersistHost::record_dirty(PanelId panel, const PanelRecord& record) const {
 
 void PersistHost::set_visibility(const StoredDocId& id, dp::Visibility visibility) {
     const dp::JobId job = arm_->set_visibility(id, visibility);
-    pending_.push_back({job, PendingJob::Meta{id, PendingJob::Meta::Change::kVisibility, {}}});
+    pending_.push_back({job, PendingJob::MetaEdit{id, PendingJob::MetaEdit::Change::kVisibility, {}}});
 }
 
 void PersistHost::set_general_access(std::string_view id, std::uint8_t level) {
@@ -551,7 +551,8 @@ std::optional<std::uint64_t> PersistHost::docked_browser_panel() {
     TextPlacement browser;
     browser.caption = "Browser (docked)";
     browser.tab_title = "Browser";
-    DockedBrowserText text = DockedBrowser::show(visibility_rows(listing_rows_), services_.stage->text_colour());
+    const auto& rows = listing_rows_.empty() ? startup_rows_ : listing_rows_;
+    DockedBrowserText text = DockedBrowser::show(collect_visibility_rows(rows), services_.stage->text_colour());
     browser.line_height = text.line_height;
     browser.lines = std::move(text.labels);
     // A surface that refuses the lines leaves the panel empty; the panel stands all the same.
@@ -577,12 +578,12 @@ void PersistHost::select_preview(std::optional<std::pair<StoredDocId, dp::Versio
     if (std::find(built_previews_.begin(), built_previews_.end(), key) != built_previews_.end()) return;
     if (preview_to_build_ && preview_to_build_->first == key) return;
     const bool loading = std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) {
-        const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job.kind);
+        const auto* preview = std::get_if<PendingJob::Preview>(&job.purpose);
         return preview && preview->id == key.first && preview->version == key.second;
     });
     if (loading) return;
     const dp::JobId job = arm_->load(key.first, pick->second);
-    pending_.push_back({job, PendingJob::PreviewLoad{key.first, key.second}});
+    pending_.push_back({job, PendingJob::Preview{key.first, key.second}});
 }
 
 std::optional<BuiltPreview> PersistHost::build_preview() {
@@ -596,7 +597,7 @@ std::optional<BuiltPreview> PersistHost::build_preview() {
     if (row != listing_rows_.end()) built.placement.caption = row->name;
     built.placement.doc = loaded.doc;
     if (const dp::DashboardViewState* view = workspace_.view_of(key.first)) built.placement.view = *view;
-    built.key_hash = preview_key_hash(key.first, key.second);
+    built.key_hash = PreviewKey{std::string(key.first), key.second}.hash();
     built_previews_.push_back(key);
     while (built_previews_.size() > 2) built_previews_.pop_front();
     rows_stale_ = true;
@@ -606,7 +607,7 @@ std::optional<BuiltPreview> PersistHost::build_preview() {
 std::vector<std::uint64_t> PersistHost::preview_keys() const {
     std::vector<std::uint64_t> keys;
     keys.reserve(built_previews_.size());
-    for (const auto& [id, version] : built_previews_) keys.push_back(preview_key_hash(id, version));
+    for (const auto& [id, version] : built_previews_) keys.push_back(PreviewKey{std::string(id), version}.hash());
     return keys;
 }
 
@@ -620,7 +621,7 @@ bool PersistHost::copy_text(std::string_view text, std::string_view what) {
     auto put = services_.put_clipboard ? services_.put_clipboard(text) : clipboard_put_text(text);
     if (put) return true;
     say(fmt::format("[persist] the clipboard refused the {} ({})", what, put.error().reason));
-    dialogs_.push_back(Notice{fmt::format("The {} was not copied: {}.\nTry again, or copy it by hand.", what,
+    dialogs_.push_back(WriteFailed{fmt::format("The {} was not copied: {}.\nTry again, or copy it by hand.", what,
                                           put.error().reason),
                               "Could not copy to the clipboard"});
     return false;
@@ -646,12 +647,12 @@ std::optional<std::vector<BrowserRow>> PersistHost::take_browser_rows(const prin
     return rows;
 }
 
-std::uint64_t preview_key_hash(std::string_view id, std::uint32_t version) {
+std::uint64_t PreviewKey::hash() const {
     const auto u32 = [](SipHasher13& hasher, std::uint32_t value) {
         for (int shift = 0; shift < 32; shift += 8) hasher.write_u8(static_cast<std::uint8_t>(value >> shift));
     };
     SipHasher13 hasher(0, 0);
-    hasher.write(id);
+    hasher.write(key);
     hasher.write_u8(0xFF);
     u32(hasher, version);
     u32(hasher, 768);

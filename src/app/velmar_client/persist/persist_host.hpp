@@ -71,8 +71,7 @@ struct BrowserRequest {
     std::uint32_t version = 0;  // kRestoreVersion
 };
 
-// A loaded preview ready for the browser's preview panel, keyed by `preview_key_hash`.
-// A loaded preview ready for the viewer to build. `started` is when the build began: the viewer
+// A loaded preview ready for the viewer to build, keyed by its `PreviewKey::hash`. `started` is when the build began: the viewer
 // marks "preview build, us" once the panel is restored and its data views primed again.
 struct BuiltPreview {
     DashboardPlacement placement;
@@ -80,8 +79,13 @@ struct BuiltPreview {
     std::chrono::steady_clock::time_point started{};
 };
 
-// A stable hash of a preview's dashboard id and version at the fixed preview size.
-std::uint64_t preview_key_hash(std::string_view id, std::uint32_t version);
+// A cached preview image's key: a dashboard and one of its versions.
+struct PreviewKey {
+    std::string key;  // the dashboard id
+    std::uint32_t version = 0;
+    // Stable across runs and machines; folds in the fixed preview size.
+    std::uint64_t hash() const;
+};
 
 struct VisitState {
     std::string user_id;
@@ -122,7 +126,7 @@ public:
     // The last data exchange left a tab waiting on an in-process data service.
     void set_data_pending(bool pending) { data_pending_ = pending; }
     std::optional<std::chrono::steady_clock::time_point> walk_due() const { return walk_due_; }
-    DialogView dialog_view(const Ask& ask) const;
+    DialogView dialog_view(const PersistAsk& ask) const;
     // Moves the front of the queue on screen when nothing is; true when it did.
     bool show_next_dialog();
     void on_reply(dashboard_persist::StoreReply reply);
@@ -248,7 +252,7 @@ public:
     bool close_dashboard(PanelId panel, const Stage& stage);
     std::optional<std::vector<PanelId>> close_flow_drained();
     bool finish_flow();
-    bool finish_quit();
+    bool finish_quit_flow();
     void leave_visit();
     void reset_stage();
     std::optional<std::pair<StoredDocId, std::string>> own_saved(PanelId panel) const;
@@ -340,21 +344,21 @@ private:
     void release_panel(PanelId panel);
     PanelId place_placeholder(const StoredDocId& id, const dashboard_persist::DashboardError& error,
                               std::optional<WindowFrame> satellite);
-    void land_load(const PendingJob::Reload& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
+    void land_load(const PendingJob::Open& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
     std::optional<PanelId> record_panel_after(const StoredDocId& id);
     void follow_upstream(const StoredDocId& id);
-    void land_open_failure(const PendingJob::Reload& reload, const dashboard_persist::DashboardError& error);
+    void land_open_failure(const PendingJob::Open& reload, const dashboard_persist::DashboardError& error);
     void land_history(const StoredDocId& id, dashboard_persist::StoreResult<std::vector<dashboard_persist::VersionInfo>> result);
     void land_listing(ListingKind kind, dashboard_persist::StoreResult<std::vector<dashboard_persist::DashboardSummary>> result);
     void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
-    void land_saved(const PendingJob::SaveVersion& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
+    void land_saved(const PendingJob::Save& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
     void land_replaced(const PendingJob::Replace& replace, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
     void land_restore_load(PendingJob::Restore restore,
                            dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
-    void land_done(const PendingJob::Meta& meta, dashboard_persist::StoreResult<void> result);
+    void land_done(const PendingJob::MetaEdit& meta, dashboard_persist::StoreResult<void> result);
     void land_deleted(const StoredDocId& id);
     PanelRecord* record_by_token(std::uint64_t token, PanelId* panel_out);
-    void answer(const Ask& ask, ButtonMeaning meaning, std::optional<std::string> typed);
+    void answer(const PersistAsk& ask, ButtonMeaning meaning, std::optional<std::string> typed);
     void mismatched(const ButtonMeaning& meaning);
 
     PersistServices services_;
@@ -391,6 +395,8 @@ private:
     std::filesystem::path record_kept_;  // the same for the workspace record: its path, never written
     bool dialog_changed_ = false;
     std::vector<dashboard_persist::DashboardSummary> listing_rows_;
+    // The last start-up listing (first run, capture run): only the docked browser reads it.
+    std::vector<dashboard_persist::DashboardSummary> startup_rows_;
     bool rows_stale_ = false;
     std::optional<StoredDocId> pending_selection_;
     // The restored opens, each with whether the workspace record had it selected: a pinned open

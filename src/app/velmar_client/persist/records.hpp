@@ -48,21 +48,21 @@ struct PendingOpen {
 // A store operation in flight, by job number.
 struct PendingJob {
     struct Listing { ListingKind kind = ListingKind::kListing; };
-    struct Reload {
+    struct Open {
         StoredDocId id;
         dashboard_persist::VersionRef version;
         std::optional<WindowFrame> satellite;
         bool from_record = false;
     };
-    struct PreviewLoad { StoredDocId id; std::uint32_t version = 0; };
+    struct Preview { StoredDocId id; std::uint32_t version = 0; };
     struct History { StoredDocId id; };
-    struct Meta {
+    struct MetaEdit {
         enum class Change : std::uint8_t { kRename, kDescribe, kDelete, kVisibility };
         StoredDocId id;
         Change change = Change::kRename;
         std::string text;
     };
-    struct SaveVersion {
+    struct Save {
         StoredDocId id;
         dashboard_persist::DefinitionDoc saved;
         std::uint64_t token = 0;
@@ -87,13 +87,15 @@ struct PendingJob {
     struct Restore {
         StoredDocId id;
         std::string name;
-        std::optional<std::uint32_t> becomes;  // the latest version when the user asked, plus one
+        std::uint32_t latest = 0;  // the latest version when the user asked
         bool committing = false;
         std::uint32_t restored = 0;  // the version committed anew, once fetched
     };
 
     dashboard_persist::JobId job = 0;
-    std::variant<Listing, Reload, PreviewLoad, History, Meta, SaveVersion, Create, Replace, Restore> kind;
+    // What the request was for, with what its reply needs.
+    using JobPurpose = std::variant<Listing, Open, Preview, History, MetaEdit, Save, Create, Replace, Restore>;
+    JobPurpose purpose;
 
     // Create, save, replace, metadata change or delete, restore: a flow waits for these.
     bool writes() const;

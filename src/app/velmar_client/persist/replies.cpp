@@ -38,9 +38,9 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     std::optional<PendingJob> job = take_job(job_id);
     if (!job) return;  // the stage was reset since it was sent
     if (auto* loaded = std::get_if<dp::LoadedReply>(&reply)) {
-        if (const auto* reload = std::get_if<PendingJob::Reload>(&job->kind)) return land_load(*reload, std::move(loaded->result));
-        if (auto* restore = std::get_if<PendingJob::Restore>(&job->kind)) return land_restore_load(std::move(*restore), std::move(loaded->result));
-        if (const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job->kind)) {
+        if (const auto* reload = std::get_if<PendingJob::Open>(&job->purpose)) return land_load(*reload, std::move(loaded->result));
+        if (auto* restore = std::get_if<PendingJob::Restore>(&job->purpose)) return land_restore_load(std::move(*restore), std::move(loaded->result));
+        if (const auto* preview = std::get_if<PendingJob::Preview>(&job->purpose)) {
             const std::pair key{preview->id, preview->version};
             if (!loaded->result || !loaded->result->doc.root) {
                 failed_previews_.insert(key);
@@ -61,21 +61,21 @@ void PersistHost::on_reply(dp::StoreReply reply) {
         return;
     }
     if (auto* history = std::get_if<dp::HistoryReply>(&reply)) {
-        if (const auto* asked = std::get_if<PendingJob::History>(&job->kind)) land_history(asked->id, std::move(history->result));
+        if (const auto* asked = std::get_if<PendingJob::History>(&job->purpose)) land_history(asked->id, std::move(history->result));
         return;
     }
     if (auto* listing = std::get_if<dp::ListingReply>(&reply)) {
-        if (const auto* kind = std::get_if<PendingJob::Listing>(&job->kind)) land_listing(kind->kind, std::move(listing->result));
+        if (const auto* kind = std::get_if<PendingJob::Listing>(&job->purpose)) land_listing(kind->kind, std::move(listing->result));
         return;
     }
     if (auto* created = std::get_if<dp::CreatedReply>(&reply)) {
-        if (auto* create = std::get_if<PendingJob::Create>(&job->kind)) land_created(std::move(*create), std::move(created->result));
+        if (auto* create = std::get_if<PendingJob::Create>(&job->purpose)) land_created(std::move(*create), std::move(created->result));
         return;
     }
     if (auto* saved = std::get_if<dp::SavedReply>(&reply)) {
-        if (const auto* save = std::get_if<PendingJob::SaveVersion>(&job->kind)) land_saved(*save, std::move(saved->result));
-        else if (const auto* replace = std::get_if<PendingJob::Replace>(&job->kind)) land_replaced(*replace, std::move(saved->result));
-        else if (const auto* restore = std::get_if<PendingJob::Restore>(&job->kind)) {
+        if (const auto* save = std::get_if<PendingJob::Save>(&job->purpose)) land_saved(*save, std::move(saved->result));
+        else if (const auto* replace = std::get_if<PendingJob::Replace>(&job->purpose)) land_replaced(*replace, std::move(saved->result));
+        else if (const auto* restore = std::get_if<PendingJob::Restore>(&job->purpose)) {
             if (!saved->result) {
                 say(fmt::format("[persist] restore commit failed ({})", saved->result.error().describe()));
                 return abort_with_notice("Saving the restored version failed");
@@ -88,7 +88,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
         return;
     }
     if (auto* done = std::get_if<dp::DoneReply>(&reply)) {
-        if (const auto* meta = std::get_if<PendingJob::Meta>(&job->kind)) land_done(*meta, std::move(done->result));
+        if (const auto* meta = std::get_if<PendingJob::MetaEdit>(&job->purpose)) land_done(*meta, std::move(done->result));
     }
 }
 
@@ -112,7 +112,7 @@ PanelId PersistHost::place_placeholder(const StoredDocId& id, const dp::Dashboar
     return panel;
 }
 
-void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp::LoadedDashboard> result) {
+void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::LoadedDashboard> result) {
     for (auto at = reloading_.begin(); at != reloading_.end();)
         at = at->second == reload.id ? reloading_.erase(at) : std::next(at);
     retrying_.erase(reload.id);
@@ -203,7 +203,7 @@ std::optional<PanelId> PersistHost::record_panel_after(const StoredDocId& id) {
 }
 
 // An open the user asked for failed: nothing is placed; the user hears why and may ask again.
-void PersistHost::land_open_failure(const PendingJob::Reload& reload, const dp::DashboardError& error) {
+void PersistHost::land_open_failure(const PendingJob::Open& reload, const dp::DashboardError& error) {
     say(fmt::format("[persist] open failed for {} ({})", reload.id, error.describe()));
     const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
                                   [&](const dp::DashboardSummary& summary) { return summary.id == reload.id; });
@@ -214,10 +214,10 @@ void PersistHost::land_open_failure(const PendingJob::Reload& reload, const dp::
         dialogs_.push_back(CannotOpen{name, unreadable});
         return;
     }
-    dialogs_.push_back(LoadFailed{
+    dialogs_.push_back(RetryNotice{
         fmt::format("Could not open '{}'", name),
         fmt::format("{}\nYour open dashboards are kept.\nUse Retry to request this dashboard again.", error_reason(error)),
-        reload.id, reload.version, ListingKind::kListing});
+        RetryTarget{RetryTarget::Dashboard{reload.id, reload.version}}});
 }
 
 void PersistHost::land_history(const StoredDocId& id, dp::StoreResult<std::vector<dp::VersionInfo>> result) {
@@ -255,11 +255,11 @@ void PersistHost::follow_upstream(const StoredDocId& id) {
 
 void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp::DashboardSummary>> result) {
     if (!result) {
-        dialogs_.push_back(LoadFailed{"Could not list dashboards",
+        dialogs_.push_back(RetryNotice{"Could not list dashboards",
                                       fmt::format("{}\nPreviously listed dashboards are kept.\nUse Retry to request the "
                                                   "list again.",
                                                   error_reason(result.error())),
-                                      std::nullopt, dp::VersionRef::latest(), kind});
+                                      RetryTarget{kind}});
         return;
     }
     if (kind == ListingKind::kVisitListing) {
@@ -279,21 +279,23 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
         }
         return;
     }
-    // The start-up listing also stands as the browse listing until the browser asks its own: the
-    // docked browser lists from it without a request of its own.
-    listing_rows_ = std::move(*result);
-    rows_stale_ = true;
     if (kind == ListingKind::kCaptureListing || kind == ListingKind::kBootListing) {
+        // A start-up listing only opens what it names: the browser's rows come from its own
+        // listing, so that they never show a snapshot older than the browser asked for. The
+        // docked browser lists it until a browse listing lands.
         if (kind == ListingKind::kCaptureListing)
             say(fmt::format("[persist] capture run for {}: opening all {} readable dashboards", current_user(),
-                            listing_rows_.size()));
+                            result->size()));
         else
             say(fmt::format("[persist] first run for {}: opening {} readable dashboards", current_user(),
-                            listing_rows_.size()));
-        for (const dp::DashboardSummary& row : listing_rows_) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
-    } else {
-        say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
+                            result->size()));
+        for (const dp::DashboardSummary& row : *result) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+        startup_rows_ = std::move(*result);
+        return;
     }
+    listing_rows_ = std::move(*result);
+    rows_stale_ = true;
+    say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
 }
 
 PanelRecord* PersistHost::record_by_token(std::uint64_t token, PanelId* panel_out) {
@@ -366,7 +368,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     }
 }
 
-void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResult<dp::VersionInfo> result) {
+void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::VersionInfo> result) {
     PanelId panel = save.panel;
     PanelRecord* record = record_by_token(save.token, &panel);
     // Only an answer newer than what the record knows applies: a panel since rebound or reopened,
@@ -379,13 +381,15 @@ void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResul
             // Someone saved a newer version: nothing is written over it, and the changes stay here.
             say(fmt::format("[persist] CONFLICT saving '{}': based on v{}, latest is v{} -- asking", record->name,
                             save.base, result.error().latest));
-            dialogs_.push_front(ConflictAsk{record->name, panel, save.base, result.error().latest});
+            dialogs_.push_front(Conflict{record->name, panel, save.base, result.error().latest});
             return;
         }
         say(fmt::format("[persist] save failed ({}) for Some(\"{}\")", result.error().describe(), record->name));
         abort_with_notice("Saving the dashboard failed");
         return;
     }
+    // The store took the version even when this answer no longer applies to the panel: its file
+    // keeps every version it accepted.
     save_local_store();
     if (!applies) return;
     record->baseline = save.saved;
@@ -396,7 +400,7 @@ void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResul
     // Changes made while the save flew are asked about again before the flow goes on.
     if (flow_ && flow_->covers(panel) && record->dirty()) {
         const std::string who = record->owner_name.empty() ? record->owner : record->owner_name;
-        dialogs_.push_back(UnsavedAsk{record->name, who, panel, 1});
+        dialogs_.push_back(DirtyGate{record->name, who, panel, 1});
     }
     say(fmt::format("[persist] saved '{}' as v{}", record->name, result->number));
 }
@@ -418,40 +422,43 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
         return;
     }
     save_local_store();
-    request_listing();
-    // The panel now shows the dashboard it replaced, at the version just written.
+    // The panel now shows the dashboard it replaced, at the version just written. The dashboard
+    // was written whether or not its panel stayed open while the write flew: the user's view of
+    // it and the visit's brought-home list take it either way; only a panel still open gets a record.
+    const StoredDocId& id = replace.taken.existing_id;
     std::optional<StoredDocId> old_id;
-    PanelRecord record;
+    std::optional<PanelRecord> record;
     if (const auto at = records_.find(panel); at != records_.end()) {
         old_id = at->second.doc_id;
         record = std::move(at->second);
     } else if (const auto scratch = scratch_records_.find(panel); scratch != scratch_records_.end()) {
-        record.current = scratch->second.current;
+        record.emplace();
         scratch_records_.erase(scratch);
-    } else {
-        return;  // the panel left while the write flew
     }
-    record.owner = current_user();
-    record.owner_name = record.owner;
-    record.name = replace.taken.chosen;
-    record.doc_id = replace.taken.existing_id;
-    record.version = result->number;
-    record.baseline = replace.saved;
-    record.current = replace.saved;
-    record.token = next_token_++;
-    record.save_after_create = false;
-    put_record(panel, std::move(record));
+    if (record) {
+        // Its summary is a fresh one of the name and the signed-in user: no owner's name, no description.
+        record->owner = current_user();
+        record->owner_name.clear();
+        record->name = replace.taken.chosen;
+        record->doc_id = id;
+        record->version = result->number;
+        record->baseline = replace.saved;
+        record->current = replace.saved;
+        record->token = next_token_++;
+        record->save_after_create = false;
+        put_record(panel, std::move(*record));
+    }
     if (!replace.view.empty()) {
-        workspace_.overlays[replace.taken.existing_id] = replace.view;
-        forget_owner(live_cache_, live_owner_key(replace.taken.existing_id));
+        workspace_.overlays[id] = replace.view;
+        forget_owner(live_cache_, live_owner_key(id));
         record_dirty_ = true;
     }
     held_panels_.erase(panel);
-    rebind_open_ref(panel, old_id, replace.taken.existing_id);
-    if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), replace.taken.existing_id) == visit_->kept.end())
-        visit_->kept.push_back(replace.taken.existing_id);
+    if (record) rebind_open_ref(panel, old_id, id);
+    if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), id) == visit_->kept.end())
+        visit_->kept.push_back(id);
     say(fmt::format("[persist] replaced '{}' -- now its v{}", replace.taken.chosen, result->number));
-    stamp_all_documents();
+    if (record) stamp_all_documents();
 }
 
 void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult<dp::LoadedDashboard> result) {
@@ -462,7 +469,7 @@ void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult
     // History is never rewritten: the old content becomes the newest version. It is based on the
     // version the user saw when asking, so a save since then makes the commit conflict instead of
     // being silently covered.
-    const std::uint32_t base = restore.becomes ? *restore.becomes - 1 : result->summary.latest;
+    const std::uint32_t base = restore.latest;
     say(fmt::format("[persist] restoring '{}' v{} as v{}", restore.name, result->version, base + 1));
     restore.committing = true;
     restore.restored = result->version;
@@ -470,14 +477,14 @@ void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult
     pending_.push_back({job, std::move(restore)});
 }
 
-void PersistHost::land_done(const PendingJob::Meta& meta, dp::StoreResult<void> result) {
-    using Change = PendingJob::Meta::Change;
+void PersistHost::land_done(const PendingJob::MetaEdit& meta, dp::StoreResult<void> result) {
+    using Change = PendingJob::MetaEdit::Change;
     if (!result) {
         if (meta.change == Change::kRename && result.error().kind == Kind::kNameExists) {
             say(fmt::format("[persist] the name '{}' is taken -- re-asking", meta.text));
             const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
                                           [&](const dp::DashboardSummary& summary) { return summary.id == meta.id; });
-            dialogs_.push_front(MetaEdit{meta.id, meta.text, false, row != listing_rows_.end() ? row->name : std::string()});
+            dialogs_.push_front(EditDetails{meta.id, meta.text, false, row != listing_rows_.end() ? row->name : std::string()});
             return;
         }
         say(fmt::format("[persist] a metadata edit failed ({})", result.error().describe()));
@@ -490,7 +497,7 @@ void PersistHost::land_done(const PendingJob::Meta& meta, dp::StoreResult<void> 
     }
     save_local_store();
     for (auto& [panel, record] : records_)
-        if (record.doc_id == meta.id && meta.change == PendingJob::Meta::Change::kRename) record.name = meta.text;
+        if (record.doc_id == meta.id && meta.change == PendingJob::MetaEdit::Change::kRename) record.name = meta.text;
     request_listing();
 }
 

@@ -62,7 +62,7 @@ void run_persist_request(PersistHost& host, std::optional<PersistRequest> reques
 }
 
 bool quit_flow_done(PersistHost& host, const std::function<void(std::string_view)>& say) {
-    if (!host.finish_quit()) return false;
+    if (!host.finish_quit_flow()) return false;
     say("[app] close flow complete -- exiting");
     return true;
 }

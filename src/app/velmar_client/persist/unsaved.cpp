@@ -96,7 +96,7 @@ void PersistHost::queue_unsaved_asks(const std::optional<std::vector<PanelId>>& 
             if (!record.dirty()) continue;
             const bool own = record.owner == current_user();
             const std::string who = record.owner_name.empty() ? record.owner : record.owner_name;
-            dialogs_.push_back(UnsavedAsk{record.name, who, id, static_cast<std::uint8_t>(own ? 1 : 2)});
+            dialogs_.push_back(DirtyGate{record.name, who, id, static_cast<std::uint8_t>(own ? 1 : 2)});
             continue;
         }
         // A layout never stored is asked about only when a tab holds something worth keeping.
@@ -121,7 +121,7 @@ void PersistHost::queue_unsaved_asks(const std::optional<std::vector<PanelId>>& 
                 }
             }
         }
-        if (worth) dialogs_.push_back(UnsavedAsk{panel->caption(), {}, id, 3});
+        if (worth) dialogs_.push_back(DirtyGate{panel->caption(), {}, id, 0});
     }
 }
 
@@ -145,7 +145,7 @@ bool PersistHost::reload_latest(PanelId panel) {
     held_panels_.erase(panel);
     ++reload_count_;
     const dp::JobId job = arm_->load(*record.doc_id, dp::VersionRef::latest());
-    pending_.push_back({job, PendingJob::Reload{*record.doc_id, dp::VersionRef::latest(), satellite, false}});
+    pending_.push_back({job, PendingJob::Open{*record.doc_id, dp::VersionRef::latest(), satellite, false}});
     add_pending_open({*record.doc_id, dp::VersionRef::latest(), satellite});
     return true;
 }
@@ -159,13 +159,13 @@ void PersistHost::abort_flow(std::string_view reason) {
     if (auto flow = std::exchange(flow_, std::nullopt))
         say(fmt::format("[persist] the {} flow is ABORTED: {} -- nothing was torn down", flow->debug(), reason));
     // Every panel a dropped ask held is free again and looked at afresh by the next walk.
-    for (const Ask& ask : dialogs_)
-        if (std::holds_alternative<UnsavedAsk>(ask) || std::holds_alternative<ForkGate>(ask))
+    for (const PersistAsk& ask : dialogs_)
+        if (std::holds_alternative<DirtyGate>(ask) || std::holds_alternative<ForkGate>(ask))
             release_panel(*ask_panel(ask));
     dialogs_.clear();
     if (auto open = std::exchange(open_dialog_, std::nullopt)) {
-        const Ask& ask = open->ask;
-        if (std::holds_alternative<ForkGate>(ask) || std::holds_alternative<NameAsk>(ask) ||
+        const PersistAsk& ask = open->ask;
+        if (std::holds_alternative<ForkGate>(ask) || std::holds_alternative<NamePrompt>(ask) ||
             std::holds_alternative<NameTaken>(ask))
             release_panel(*ask_panel(ask));
         dialog_changed_ = true;
@@ -175,7 +175,7 @@ void PersistHost::abort_flow(std::string_view reason) {
 void PersistHost::abort_with_notice(std::string_view what) {
     const bool running = flow_.has_value();
     abort_flow(what);
-    dialogs_.push_back(Notice{fmt::format(
+    dialogs_.push_back(WriteFailed{fmt::format(
         "{}.\n{}\nYour open workspace has been kept.\nPlease retry the operation before closing.", what,
         running ? "Closing or switching was cancelled." : "The write did not complete.")});
 }

@@ -97,7 +97,7 @@ TEST(BrowserRows, EachListedDashboardBecomesOneRowInListingOrder) {
     EXPECT_EQ(rows[0].detail, "cannot be read by this build");
     EXPECT_EQ(rows[0].modified_text, "2024-03-09 07:05");
     ASSERT_TRUE(std::holds_alternative<PreviewReady>(rows[0].preview)) << "the requested version, not the latest";
-    EXPECT_EQ(std::get<PreviewReady>(rows[0].preview).key, preview_key_hash("d-1", 2));
+    EXPECT_EQ(std::get<PreviewReady>(rows[0].preview).key, (PreviewKey{"d-1", 2}.hash()));
     EXPECT_EQ(rows[0].version, 5u);
     EXPECT_TRUE(rows[0].mine);
     EXPECT_TRUE(rows[0].open);

@@ -52,14 +52,14 @@ TEST_F(BrowserSyncTest, ListingReachesTheBrowserAndTheSelectionComesBack) {
     BrowserSyncResult moved = sync_pump();
     for (int pass = 0; pass < 3 && !moved.preview; ++pass) moved = sync_pump();
     ASSERT_TRUE(moved.preview);
-    EXPECT_EQ(moved.preview->key_hash, preview_key_hash("d-3", 2));
+    EXPECT_EQ(moved.preview->key_hash, (PreviewKey{"d-3", 2}.hash()));
     EXPECT_EQ(moved.preview->placement.caption, "PM Overview");
     // The next rows carry the preview's shape and key for the panel.
     sync_pump();
     const dashboard_browser::BrowserRow* row = browser_.selected_row();
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(std::holds_alternative<PreviewReady>(row->preview));
-    EXPECT_EQ(std::get<PreviewReady>(row->preview).key, preview_key_hash("d-3", 2));
+    EXPECT_EQ(std::get<PreviewReady>(row->preview).key, (PreviewKey{"d-3", 2}.hash()));
 }
 
 TEST_F(BrowserSyncTest, CommandsBecomeHostRequestsAndHistoriesComeBack) {

@@ -17,7 +17,7 @@ TEST(PersistDialogs, CloseAllCountsItsDashboardsLineByLine) {
          "unsaved changes -- you'll be asked about each."},
     };
     for (const auto& [dashboards, popped, unsaved, message] : kCases) {
-        const DialogView view = dialog_view(CloseAllConfirm{dashboards, popped, unsaved}, "");
+        const DialogView view = dialog_view(CloseAll{dashboards, popped, unsaved}, "");
         EXPECT_EQ(view.prompt.message, message);
     }
 }
@@ -34,9 +34,9 @@ TEST(PersistDialogs, NamesAreElidedByCharactersAndPeopleByTheirFirstWord) {
     EXPECT_NE(gate.prompt.message.find("\nSixteen's future changes;"), std::string::npos);
     const DialogView blank = dialog_view(ForkGate{"Risk", "   ", 7}, "");
     EXPECT_NE(blank.prompt.message.find("\nthe owner's future changes;"), std::string::npos);
-    const DialogView visit = dialog_view(ViewConfirm{" ", " "}, "");
+    const DialogView visit = dialog_view(Visit{" ", " "}, "");
     EXPECT_NE(visit.prompt.message.find("\nthem's open as followed"), std::string::npos);
-    const DialogView fork = dialog_view(NameAsk{"Risk (me)", 7, NameFlow::kFork}, "Portfolio Manager");
+    const DialogView fork = dialog_view(NamePrompt{"Risk (me)", 7, NameFlow::kFork}, "Portfolio Manager");
     EXPECT_EQ(fork.prompt.message,
               "You'll get your own dashboard. It won't follow\nPortfolio's changes; theirs stays as it is.\nNames are "
               "unique per owner, case-insensitively.");
@@ -45,17 +45,17 @@ TEST(PersistDialogs, NamesAreElidedByCharactersAndPeopleByTheirFirstWord) {
 
 TEST(PersistDialogs, EnterChoosesTheSafeButtonWhereAMistakeCostsWork) {
     struct Case {
-        Ask ask;
+        PersistAsk ask;
         std::string_view enter_label;
         DialogAnswer enter_answer;
     };
     const Case kCases[] = {
-        {DeleteConfirm{"d-1", "Risk"}, "Cancel", DialogAnswer::kCancelFlow},
-        {CloseAllConfirm{2, 0, 1}, "Cancel", DialogAnswer::kCancelFlow},
-        {LoadFailed{"Could not list dashboards", "x", std::nullopt, {}, ListingKind::kListing}, "Dismiss",
+        {Delete{"d-1", "Risk"}, "Cancel", DialogAnswer::kCancelFlow},
+        {CloseAll{2, 0, 1}, "Cancel", DialogAnswer::kCancelFlow},
+        {RetryNotice{"Could not list dashboards", "x", RetryTarget{ListingKind::kListing}}, "Dismiss",
          DialogAnswer::kAcknowledge},
-        {UnsavedAsk{"Risk", "", 1, 1}, "Save", DialogAnswer::kSaveVersion},
-        {ConflictAsk{"Risk", 1, 3, 5}, "Save As\u2026", DialogAnswer::kNamePrompt},
+        {DirtyGate{"Risk", "", 1, 1}, "Save", DialogAnswer::kSaveVersion},
+        {Conflict{"Risk", 1, 3, 5}, "Save As\u2026", DialogAnswer::kNamePrompt},
     };
     for (const Case& c : kCases) {
         const DialogView view = dialog_view(c.ask, "");
@@ -66,13 +66,34 @@ TEST(PersistDialogs, EnterChoosesTheSafeButtonWhereAMistakeCostsWork) {
     }
 }
 
+TEST(PersistDialogs, EachKindOfUnsavedDashboardAsksItsOwnQuestion) {
+    struct Case {
+        std::uint8_t kind;
+        std::string_view title;
+        std::string_view first_button;
+        NameFlow flow;
+    };
+    const Case kCases[] = {
+        {0, "'Risk' was never saved", "Save\u2026", NameFlow::kScratchCreate},
+        {1, "Save changes to 'Risk'?", "Save", NameFlow::kSaveAs},
+        {2, "'Risk' belongs to Bob", "Save As Mine\u2026", NameFlow::kFork},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind));
+        const DialogView view = dialog_view(DirtyGate{"Risk", "Bob", 1, c.kind}, "");
+        EXPECT_EQ(view.prompt.title, c.title);
+        EXPECT_EQ(view.prompt.buttons.at(0).label, c.first_button);
+        if (c.kind != 1) EXPECT_EQ(view.answers.at(0), (ButtonMeaning{DialogAnswer::kNamePrompt, c.flow}));
+    }
+}
+
 TEST(PersistDialogs, VersionsAreFilledIntoTheirTexts) {
-    EXPECT_EQ(dialog_view(RestoreConfirm{"d-1", "Risk", 3, 10}, "").prompt.message,
+    EXPECT_EQ(dialog_view(Restore{"d-1", "Risk", 3, 9}, "").prompt.message,
               "v3 is committed again as the new v10 --\nhistory is never rewritten.");
-    EXPECT_EQ(dialog_view(ConflictAsk{"Risk", 1, 3, 5}, "").prompt.message,
+    EXPECT_EQ(dialog_view(Conflict{"Risk", 1, 3, 5}, "").prompt.message,
               "Your changes are based on v3; the latest is v5.\nSave As keeps your changes as a new dashboard;\nReload "
               "discards them and shows the latest.");
-    EXPECT_EQ(dialog_view(UnsavedAsk{"Risk", "", 1, 1}, "").prompt.title, "Save changes to 'Risk'?");
+    EXPECT_EQ(dialog_view(DirtyGate{"Risk", "", 1, 1}, "").prompt.title, "Save changes to 'Risk'?");
 }
 
 }  // namespace

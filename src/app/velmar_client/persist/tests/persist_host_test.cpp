@@ -66,7 +66,7 @@ TEST_F(PersistHostTest, AnUnreadableStoredFileIsSetAsideAndNeverWrittenOver) {
         host_->note_theme("Dark");
         ASSERT_TRUE(host_->quit(stage_.stage()));
         pump();
-        ASSERT_TRUE(host_->finish_quit());
+        ASSERT_TRUE(host_->finish_quit_flow());
         host_.reset();
 
         std::vector<std::filesystem::path> aside;
@@ -117,11 +117,11 @@ TEST_F(PersistHostTest, AStoredFileThatCannotBeSetAsideIsNeverWrittenOver) {
         host_->note_theme("Dark");
         ASSERT_TRUE(host_->quit(stage_.stage()));
         pump();
-        if (!host_->finish_quit()) {
+        if (!host_->finish_quit_flow()) {
             // The refused store write held the quit with its notice; the user closes again.
             ASSERT_TRUE(host_->quit(stage_.stage()));
             pump();
-            ASSERT_TRUE(host_->finish_quit());
+            ASSERT_TRUE(host_->finish_quit_flow());
         }
         host_.reset();
 
@@ -382,7 +382,7 @@ TEST_F(PersistHostTest, CloseAsksAboutTheDirtyDashboardSavesItAndThenLetsItGo) {
     EXPECT_FALSE(host_->close_dashboard(risk, stage_.stage())) << "one flow at a time";
     pump();
     ASSERT_TRUE(host_->open_dialog());
-    const auto& ask = std::get<UnsavedAsk>(host_->open_dialog()->ask);
+    const auto& ask = std::get<DirtyGate>(host_->open_dialog()->ask);
     EXPECT_EQ(ask.name, "Risk");
     EXPECT_EQ(ask.kind, 1);
     press(DialogAnswer::kSaveVersion);
@@ -396,6 +396,19 @@ TEST_F(PersistHostTest, CloseAsksAboutTheDirtyDashboardSavesItAndThenLetsItGo) {
     ASSERT_TRUE(stored.load_file(host_->store_file()));
     EXPECT_EQ(stored.find("d-1")->latest(), 2u);
     EXPECT_EQ(stored.find("d-1")->versions[1].doc.tabs()[0]->title, "Exposure (net)");
+}
+
+TEST_F(PersistHostTest, ClosingALayoutNeverStoredAsksToSaveItUnderAName) {
+    boot();
+    const dp::DefinitionDoc doc = host_->arm().local_store()->find("d-2")->versions[0].doc;
+    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}, std::nullopt}).panel;
+    pump(true);
+    ASSERT_TRUE(host_->close_dashboard(scratch, stage_.stage()));
+    pump();
+    ASSERT_TRUE(host_->open_dialog());
+    const auto& ask = std::get<DirtyGate>(host_->open_dialog()->ask);
+    EXPECT_EQ(ask.kind, 0);
+    EXPECT_EQ(host_->open_dialog()->prompt.title, "'Scratch' was never saved");
 }
 
 TEST_F(PersistHostTest, EditsMadeWhileTheCloseFlowsSaveFliesAreAskedAboutAgain) {
@@ -412,7 +425,7 @@ TEST_F(PersistHostTest, EditsMadeWhileTheCloseFlowsSaveFliesAreAskedAboutAgain) 
     pump();
     EXPECT_TRUE(logged("[persist] saved 'Risk' as v2"));
     ASSERT_TRUE(host_->open_dialog());
-    EXPECT_EQ(std::get<UnsavedAsk>(host_->open_dialog()->ask).panel, risk);
+    EXPECT_EQ(std::get<DirtyGate>(host_->open_dialog()->ask).panel, risk);
     EXPECT_EQ(stage_.main_ids().size(), 1u) << "the panel waits for the answer";
 }
 
@@ -431,13 +444,41 @@ TEST_F(PersistHostTest, DeletingAnOpenDashboardLeavesItsPanelAsUnsavedWork) {
     EXPECT_FALSE(host_->arm().local_store()->find("d-1"));
 }
 
+// Every panel that shows the renamed dashboard takes the new name: one left with the old name
+// would ask to save changes to a dashboard that no longer goes by it.
+TEST_F(PersistHostTest, ARenameReachesEveryPanelShowingTheDashboard) {
+    dp::DashboardUserState workspace;
+    workspace.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::latest()}};
+    workspace.satellites = {{{"d-1", dp::VersionRef::latest()}, 40, 60, 900, 560}};
+    write_workspace("desk.head", workspace);
+    boot();
+    pump();
+    const auto names_of = [&](std::string_view id) {
+        std::vector<std::string> names;
+        for (const auto& [panel, record] : host_->records())
+            if (record.doc_id == id) names.push_back(record.name);
+        return names;
+    };
+    ASSERT_EQ(names_of("d-1").size(), 2u);
+    const std::string other = names_of("d-2").at(0);
+    host_->set_browser_open(true);
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kRename, "d-1"});
+    pump();
+    press(DialogAnswer::kCommitMeta, "Exposure");
+    pump();
+    EXPECT_EQ(names_of("d-1"), (std::vector<std::string>{"Exposure", "Exposure"}));
+    EXPECT_EQ(names_of("d-2"), std::vector<std::string>{other});
+    EXPECT_EQ(host_->arm().local_store()->find("d-1")->name, "Exposure");
+}
+
 TEST_F(PersistHostTest, CloseAllSummarisesFirstAndCancelAbortsTheFlow) {
     boot();
     open({"d-1", "d-2", "d-3"});
     stage_.panel(panel_of("d-2")).retitle_first_tab("Minors");
     ASSERT_TRUE(host_->close_all(stage_.stage()));
     ASSERT_EQ(host_->dialogs().size(), 2u);
-    const auto& summary = std::get<CloseAllConfirm>(host_->dialogs().front());
+    const auto& summary = std::get<CloseAll>(host_->dialogs().front());
     EXPECT_EQ(summary.dashboards, 3u);
     EXPECT_EQ(summary.asks, 1u);
     pump();
@@ -461,7 +502,7 @@ TEST_F(PersistHostTest, AnOutOfRangeButtonAbortsTheRunningFlow) {
     EXPECT_TRUE(logged(fmt::format("[persist] a dialog reported button {} beyond its {} meanings -- treated as Cancel",
                                    count, count)));
     EXPECT_TRUE(logged("[persist] the Quit flow is ABORTED: an out-of-range dialog answer -- nothing was torn down"));
-    EXPECT_FALSE(host_->finish_quit());
+    EXPECT_FALSE(host_->finish_quit_flow());
 }
 
 TEST_F(PersistHostTest, QuitWritesBothFilesAndSaysSo) {
@@ -472,10 +513,10 @@ TEST_F(PersistHostTest, QuitWritesBothFilesAndSaysSo) {
     ASSERT_TRUE(host_->quit(stage_.stage()));
     pump();
     // Another user's changed dashboard: kind 2, discarded.
-    EXPECT_EQ(std::get<UnsavedAsk>(host_->open_dialog()->ask).kind, 2);
+    EXPECT_EQ(std::get<DirtyGate>(host_->open_dialog()->ask).kind, 2);
     press(DialogAnswer::kDiscard);
     EXPECT_TRUE(logged("[persist] discarding changes to 'Flow Monitor' (the flow's teardown re-resolves it)"));
-    ASSERT_TRUE(host_->finish_quit());
+    ASSERT_TRUE(host_->finish_quit_flow());
     EXPECT_TRUE(logged("[persist] world persisted for desk.head"));
     const auto written = dp::DashboardUserState::load(folder() / "desk.head" / "workspace.json");
     ASSERT_TRUE(written);
@@ -495,10 +536,10 @@ TEST_F(PersistHostTest, AQuitWithdrawsTheNoticesAndStillAsksAboutUnsavedWork) {
     EXPECT_TRUE(logged("[persist] the close withdraws 1 notice(s) it need not wait for"));
     pump();
     ASSERT_TRUE(host_->open_dialog());
-    EXPECT_EQ(std::get<UnsavedAsk>(host_->open_dialog()->ask).kind, 2);
-    EXPECT_FALSE(host_->finish_quit());
+    EXPECT_EQ(std::get<DirtyGate>(host_->open_dialog()->ask).kind, 2);
+    EXPECT_FALSE(host_->finish_quit_flow());
     press(DialogAnswer::kDiscard);
-    EXPECT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(host_->finish_quit_flow());
 }
 
 TEST_F(PersistHostTest, AFailedRecordWriteKeepsTheStageAndTellsTheUser) {
@@ -520,7 +561,7 @@ TEST_F(PersistHostTest, AFailedRecordWriteKeepsTheStageAndTellsTheUser) {
     EXPECT_EQ(stage_.main_ids().size(), 1u);
     host_->show_next_dialog();
     ASSERT_TRUE(host_->open_dialog());
-    EXPECT_EQ(std::get<Notice>(host_->open_dialog()->ask).text,
+    EXPECT_EQ(std::get<WriteFailed>(host_->open_dialog()->ask).text,
               "Saving the workspace record failed.\nClosing or switching was cancelled.\nYour open workspace has been "
               "kept.\nPlease retry the operation before closing.");
     EXPECT_TRUE(host_->record_dirty());
@@ -541,14 +582,14 @@ TEST_F(PersistHostTest, ASecondQuitAfterAFailedWriteLeavesWithoutTheRecord) {
     pump();
     open({"d-1"});
     ASSERT_TRUE(host_->quit(stage_.stage()));
-    EXPECT_FALSE(host_->finish_quit());
+    EXPECT_FALSE(host_->finish_quit_flow());
     EXPECT_TRUE(logged("[persist] the Quit flow is ABORTED: Saving the workspace record failed -- nothing was torn down"));
     host_->show_next_dialog();
     ASSERT_TRUE(host_->open_dialog());
 
     ASSERT_TRUE(host_->quit(stage_.stage()));
     EXPECT_FALSE(host_->open_dialog()) << "the close answered the notice";
-    EXPECT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(host_->finish_quit_flow());
     EXPECT_TRUE(logged("[persist] closing again after a failed write: leaving without the workspace record -- changes "
                        "since the last good write are lost"));
     EXPECT_FALSE(logged("[persist] world persisted for desk.head"));
@@ -694,7 +735,7 @@ TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBack
     // The gate: nothing of another owner opens during a visit.
     host_->browser_request({BrowserRequest::Kind::kOpen, "d-5"});
     ASSERT_FALSE(host_->dialogs().empty());
-    EXPECT_THAT(std::get<VisitNotice>(host_->dialogs().back()).text, HasSubstr("You are viewing Portfolio Manager's"));
+    EXPECT_THAT(std::get<OneVisit>(host_->dialogs().back()).text, HasSubstr("You are viewing Portfolio Manager's"));
     EXPECT_TRUE(host_->is_busy()) << "only a failed save's notice waits without the host counting as busy";
     host_->note_theme("Terminal");
     later(1500);
@@ -721,7 +762,7 @@ TEST_F(PersistHostTest, MakingACopyOfAnotherUsersDashboardAsksANameAndCreatesIt)
     host_->browser_request({BrowserRequest::Kind::kMakeCopy, "d-3"});
     pump();
     ASSERT_TRUE(host_->open_dialog());
-    const auto& ask = std::get<NameAsk>(host_->open_dialog()->ask);
+    const auto& ask = std::get<NamePrompt>(host_->open_dialog()->ask);
     EXPECT_EQ(ask.proposed, "PM Overview (desk.head)");
     EXPECT_EQ(ask.flow, NameFlow::kFork);
     const PanelId panel = ask.panel;
@@ -763,12 +804,12 @@ TEST_F(PersistHostTest, SaveWhileTheCreateIsInFlightSavesOnceTheCreateLandsAndQu
     ASSERT_TRUE(host_->quit(stage_.stage()));
     host_->show_next_dialog();
     press(DialogAnswer::kSaveVersion);
-    EXPECT_FALSE(host_->finish_quit()) << "the create is still in flight";
+    EXPECT_FALSE(host_->finish_quit_flow()) << "the create is still in flight";
     for (PanelId gone : host_->tick()) stage_.close(gone);  // the create lands; the save is sent
     EXPECT_TRUE(logged("[persist] saving 'Ideas' as a new version (its create landed)"));
-    EXPECT_FALSE(host_->finish_quit()) << "the save is still in flight";
+    EXPECT_FALSE(host_->finish_quit_flow()) << "the save is still in flight";
     for (PanelId gone : host_->tick()) stage_.close(gone);
-    ASSERT_TRUE(host_->finish_quit());
+    ASSERT_TRUE(host_->finish_quit_flow());
     dp::Store stored;
     ASSERT_TRUE(stored.load_file(host_->store_file()));
     const dp::StoredDoc& created = stored.docs.back();
@@ -818,7 +859,10 @@ TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThe
     EXPECT_EQ(record.version, 2u);
     EXPECT_FALSE(record.dirty());
     EXPECT_EQ(host_->panel_status(panel).kind, PanelStatus::Kind::kOwn);
+    EXPECT_EQ(record.owner, "desk.head");
+    EXPECT_EQ(record.owner_name, "") << "a fresh summary of the name and the user";
     EXPECT_EQ(host_->arm().local_store()->find("d-2")->versions[1].doc.tabs()[0]->title, "PnL");
+    EXPECT_TRUE(host_->pending_jobs().empty()) << "the closed browser asks no listing";
 }
 
 TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
@@ -864,7 +908,7 @@ TEST_F(PersistHostTest, ARestoreOvertakenByASaveConflictsAndSaysSo) {
         << testing::PrintToString(lines_);
     host_->show_next_dialog();
     ASSERT_TRUE(host_->open_dialog());
-    EXPECT_TRUE(std::get<Notice>(host_->open_dialog()->ask).text.starts_with("Saving the restored version failed."));
+    EXPECT_TRUE(std::get<WriteFailed>(host_->open_dialog()->ask).text.starts_with("Saving the restored version failed."));
     EXPECT_FALSE(host_->is_busy()) << "the failed save's notice only informs";
 }
 
@@ -879,10 +923,10 @@ TEST_F(PersistHostTest, QuitWaitsForASaveInFlightThenSaysTheWorldIsPersisted) {
     ASSERT_TRUE(host_->quit(stage_.stage()));
     host_->show_next_dialog();
     press(DialogAnswer::kDiscard);  // the save already sent keeps going
-    EXPECT_FALSE(host_->finish_quit());
+    EXPECT_FALSE(host_->finish_quit_flow());
     EXPECT_FALSE(logged("[persist] world persisted for desk.head"));
     host_->tick();
-    ASSERT_TRUE(host_->finish_quit());
+    ASSERT_TRUE(host_->finish_quit_flow());
     EXPECT_TRUE(logged("[persist] world persisted for desk.head"));
     dp::Store stored;
     ASSERT_TRUE(stored.load_file(host_->store_file()));
@@ -928,10 +972,10 @@ TEST_F(PersistHostTest, TheSaveGateSavesOwnWorkAndAsksANameForEverythingElse) {
     host_->save_gate(foreign, "PM Overview");
     host_->save_gate(scratch, "Sketch");
     ASSERT_EQ(host_->dialogs().size(), 2u);
-    const auto& fork = std::get<NameAsk>(host_->dialogs()[0]);
+    const auto& fork = std::get<NamePrompt>(host_->dialogs()[0]);
     EXPECT_EQ(fork.proposed, "PM Overview (desk.head)");
     EXPECT_EQ(fork.flow, NameFlow::kFork);
-    EXPECT_EQ(std::get<NameAsk>(host_->dialogs()[1]).flow, NameFlow::kScratchCreate);
+    EXPECT_EQ(std::get<NamePrompt>(host_->dialogs()[1]).flow, NameFlow::kScratchCreate);
 
     EXPECT_EQ(host_->next_user(), "pm");
     ASSERT_TRUE(host_->switch_user(host_->next_user(), stage_.stage()));
@@ -965,11 +1009,11 @@ TEST_F(PersistHostTest, BrowserRequestsQueueTheirAsksAndRetryAskTheSameListingAg
     host_->browser_request({BrowserRequest::Kind::kVisitOwner, "d-1"});
     EXPECT_TRUE(logged("[persist] that dashboard is yours -- nothing to visit"));
     host_->browser_request({BrowserRequest::Kind::kVisitOwner, "d-3"});
-    EXPECT_EQ(std::get<ViewConfirm>(host_->dialogs().back()).name, "Portfolio Manager");
+    EXPECT_EQ(std::get<Visit>(host_->dialogs().back()).name, "Portfolio Manager");
     host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-3", 1});
-    const auto& restore = std::get<RestoreConfirm>(host_->dialogs().back());
+    const auto& restore = std::get<Restore>(host_->dialogs().back());
     EXPECT_EQ(restore.name, "PM Overview");
-    EXPECT_EQ(restore.becomes, 3u);
+    EXPECT_EQ(restore.latest, 2u);
     host_->show_next_dialog();
     press(DialogAnswer::kConfirmView);
     EXPECT_EQ(host_->take_visit_request(), std::pair(std::string("pm"), std::string("Portfolio Manager")));
@@ -981,7 +1025,7 @@ TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
     pump();
     const auto loads = [&] {
         return std::count_if(host_->pending_jobs().begin(), host_->pending_jobs().end(),
-                             [](const PendingJob& job) { return std::holds_alternative<PendingJob::PreviewLoad>(job.kind); });
+                             [](const PendingJob& job) { return std::holds_alternative<PendingJob::Preview>(job.purpose); });
     };
     host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
     host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
@@ -991,8 +1035,8 @@ TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
     const auto built = host_->build_preview();
     ASSERT_TRUE(built);
     EXPECT_EQ(built->placement.caption, "PM Overview");
-    EXPECT_EQ(built->key_hash, preview_key_hash("d-3", 2)) << "Latest is keyed by the listing's latest number";
-    EXPECT_NE(preview_key_hash("d-3", 1), preview_key_hash("d-3", 2));
+    EXPECT_EQ(built->key_hash, (PreviewKey{"d-3", 2}.hash())) << "Latest is keyed by the listing's latest number";
+    EXPECT_NE((PreviewKey{"d-3", 1}.hash()), (PreviewKey{"d-3", 2}.hash()));
     host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
     EXPECT_EQ(loads(), 0) << "already built";
 
@@ -1023,7 +1067,7 @@ TEST_F(PersistHostTest, ALateUnwantedPreviewLeavesTheWantedOneToBuild) {
     pump();
     const auto built = host_->build_preview();
     ASSERT_TRUE(built);
-    EXPECT_EQ(built->key_hash, preview_key_hash("d-1", host_->arm().local_store()->find("d-1")->latest()));
+    EXPECT_EQ(built->key_hash, (PreviewKey{"d-1", host_->arm().local_store()->find("d-1")->latest()}.hash()));
 }
 
 TEST_F(PersistHostTest, AnOpenTheUserAskedForFailsWithARetryNoticeAndNoPlaceholder) {
@@ -1038,7 +1082,7 @@ TEST_F(PersistHostTest, AnOpenTheUserAskedForFailsWithARetryNoticeAndNoPlacehold
               "dashboard again.");
     press(DialogAnswer::kRetry);
     ASSERT_EQ(host_->pending_jobs().size(), 1u);
-    const auto* again = std::get_if<PendingJob::Reload>(&host_->pending_jobs().front().kind);
+    const auto* again = std::get_if<PendingJob::Open>(&host_->pending_jobs().front().purpose);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->id, "d-99");
 }
@@ -1055,6 +1099,42 @@ TEST_F(PersistHostTest, AHistoryReplacesTheShownOneAndAFailedFetchKeepsIt) {
     EXPECT_TRUE(logged("[persist] history fetch failed (NotFound)"));
     ASSERT_TRUE(host_->history());
     EXPECT_EQ(host_->history()->first, "d-3");
+}
+
+// The version list names the latest version when the listing has no row for the dashboard yet;
+// with neither the ask would have to promise a version it cannot know, so none is queued.
+TEST_F(PersistHostTest, ARestoreWithoutAListingRowTakesTheLatestFromTheVersionList) {
+    boot();
+    ASSERT_TRUE(host_->listing_rows().empty());
+    host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-3", 1});
+    EXPECT_TRUE(host_->dialogs().empty());
+    EXPECT_TRUE(logged("[persist] no listing row for d-3 -- refresh the browser"));
+    host_->browser_request({BrowserRequest::Kind::kHistory, "d-3"});
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-3", 1});
+    ASSERT_EQ(host_->dialogs().size(), 1u);
+    EXPECT_EQ(std::get<Restore>(host_->dialogs().back()).latest, 2u);
+    host_->show_next_dialog();
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_EQ(host_->open_dialog()->prompt.message, "v1 is committed again as the new v3 --\nhistory is never rewritten.");
+}
+
+// A first run opens what its listing names; the browser's rows wait for the browser's own listing.
+TEST_F(PersistHostTest, AFirstRunListingOpensItsDashboardsWithoutStandingAsTheBrowseListing) {
+    boot();
+    ASSERT_TRUE(host_->open_readable_on_first_run());
+    pump();
+    pump();
+    EXPECT_TRUE(logged("[persist] first run for desk.head: opening 4 readable dashboards")) << testing::PrintToString(lines_);
+    EXPECT_EQ(host_->records().size(), 4u);
+    EXPECT_TRUE(host_->listing_rows().empty());
+    EXPECT_FALSE(logged("[persist] browse listing: 4 readable dashboard(s)"));
+    host_->docked_browser_panel();
+    EXPECT_EQ(stage_.text_placements.back().lines.size(), 1u + 2 * 4) << "the docked browser lists what the run opened";
+    host_->set_browser_open(true);
+    pump();
+    EXPECT_TRUE(logged("[persist] browse listing: 4 readable dashboard(s)"));
+    EXPECT_EQ(host_->listing_rows().size(), 4u);
 }
 
 TEST_F(PersistHostTest, AClipboardThatRefusesTheTextIsReportedToTheUser) {
@@ -1112,7 +1192,7 @@ TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     rows = host_->take_browser_rows(nullptr);
     ASSERT_TRUE(rows);
     ASSERT_TRUE(std::holds_alternative<PreviewReady>(row_of(*rows, "d-3").preview));
-    EXPECT_EQ(std::get<PreviewReady>(row_of(*rows, "d-3").preview).key, preview_key_hash("d-3", 2));
+    EXPECT_EQ(std::get<PreviewReady>(row_of(*rows, "d-3").preview).key, (PreviewKey{"d-3", 2}.hash()));
 
     host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
     pump();
@@ -1174,7 +1254,7 @@ TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
     EXPECT_EQ(host_->window_title(0, std::nullopt), "dashboard \u2014 \u2014");
     // Quitting before the sign-in finished has nothing to write and must not fail on it.
     ASSERT_TRUE(host_->quit(stage_.stage()));
-    EXPECT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(host_->finish_quit_flow());
     EXPECT_TRUE(logged("[persist] world persisted for \u2014"));
     live.user = "desk.head";
     pump();
@@ -1184,7 +1264,7 @@ TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
     EXPECT_EQ(host_->records().size(), 1u);
     EXPECT_TRUE(host_->save_local_store()) << "the live arm keeps no local store";
     ASSERT_TRUE(host_->quit(stage_.stage()));
-    EXPECT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(host_->finish_quit_flow());
     EXPECT_FALSE(std::filesystem::exists(folder() / "unused-live-store.json"));
 }
 

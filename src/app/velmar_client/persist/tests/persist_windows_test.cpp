@@ -30,7 +30,7 @@ TEST_F(PersistHostTest, ADashboardQuitInItsOwnWindowReopensThereAtItsFrame) {
     pump();
     ASSERT_TRUE(host_->quit(stage_.stage()));
     pump();
-    ASSERT_TRUE(host_->finish_quit());
+    ASSERT_TRUE(host_->finish_quit_flow());
     const auto written = dp::DashboardUserState::load(folder() / "desk.head" / "workspace.json");
     ASSERT_TRUE(written);
     ASSERT_EQ(written->satellites.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(PersistHostTest, TheDockedBrowserListsTheLastListingAndAsksForOneWhenTher
     EXPECT_EQ(first.lines[1].text, "no listing yet: open the drawer [B] once, then spawn again");
     const auto listings = [&] {
         return std::count_if(host_->pending_jobs().begin(), host_->pending_jobs().end(), [](const PendingJob& job) {
-            return std::holds_alternative<PendingJob::Listing>(job.kind);
+            return std::holds_alternative<PendingJob::Listing>(job.purpose);
         });
     };
     EXPECT_EQ(listings(), 1);
@@ -161,7 +161,7 @@ TEST(DockedBrowser, LinesAndListingRows) {
     own.updated += 59'999;  // seconds are dropped
     const dp::DashboardSummary listing[] = {shared, own};
     using Row = std::pair<std::string, std::string>;
-    EXPECT_THAT(visibility_rows(listing),
+    EXPECT_THAT(collect_visibility_rows(listing),
                 ElementsAre(Row{"Book", "Portfolio Manager \u2014 v4 \u2014 public \u2014 2024-03-15 00:00"},
                             Row{"Book", "pm \u2014 v4 \u2014 private \u2014 2024-03-15 00:00"}));
 }
