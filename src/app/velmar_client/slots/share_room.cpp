@@ -49,9 +49,9 @@ bool ShareRoom::sync(access::AccessPane& pane) {
     for (access::ShareRequest& action : view_.take_outbox()) {
         queued = true;
         if (const auto* open_team = std::get_if<access::action::OpenTeam>(&action)) {
-            // The teams window takes over: it opens on the team, and the dialog closes.
+            // The teams window opens on the team; the dialog stays, its row menu closed.
             team_to_open_ = open_team->team;
-            view_.close();
+            view_.close_level_menu();
             continue;
         }
         if (const auto* general = std::get_if<access::action::SetGeneralAccess>(&action)) {
@@ -61,8 +61,8 @@ bool ShareRoom::sync(access::AccessPane& pane) {
         }
         pane.submit(action);
     }
-    // What the first pass queued (closing the dialog stops the watch) goes to the model alone: a
-    // second "Open team" is dropped and a general-access choice is not recorded twice.
+    // What the first pass queued goes to the model alone: a second "Open team" is dropped and a
+    // general-access choice is not recorded twice.
     for (access::ShareRequest& action : view_.take_outbox()) {
         queued = true;
         if (std::holds_alternative<access::action::OpenTeam>(action)) continue;

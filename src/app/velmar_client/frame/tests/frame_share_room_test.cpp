@@ -218,8 +218,9 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
 }
 
 // A member row's "x" explains that the access comes from the team; "Open team" then hands the
-// team to the teams window and the dialog gives way to it.
-TEST_F(AppShareRoom, OpenTeamHandsTheTeamOnAndClosesTheDialog) {
+// team to the teams window while the dialog stays open, and a second one before the pump replaces
+// the first rather than queueing behind it.
+TEST_F(AppShareRoom, OpenTeamHandsTheTeamOnAndKeepsTheDialog) {
     start();
     AppAccessPorts access(app);
     ASSERT_EQ(access.offer_share(ShareAsk{ShareKind::kDashboard, "1001", "Rates desk"}), ShareOffer::kTaken);
@@ -239,19 +240,28 @@ TEST_F(AppShareRoom, OpenTeamHandsTheTeamOnAndClosesTheDialog) {
     click(part_of(room().hits().toggles, *team));
     pump_passes(1);
     paint_room();
-    std::optional<std::size_t> member;
-    for (std::size_t row = 0; row < room().view().rows().size() && !member; ++row)
-        if (room().view().rows()[row].remove_button) member = row;
-    ASSERT_TRUE(member);
-    click(part_of(room().hits().removes, *member));
-    pump_passes(1);
-    paint_room();
-    ASSERT_TRUE(room().view().notice());
+    const auto open_team = [&] {
+        std::optional<std::size_t> member;
+        for (std::size_t row = 0; row < room().view().rows().size() && !member; ++row)
+            if (room().view().rows()[row].remove_button) member = row;
+        ASSERT_TRUE(member);
+        click(part_of(room().hits().removes, *member));
+        pump_passes(1);
+        paint_room();
+        ASSERT_TRUE(room().view().notice());
+        click(room().hits().open_team);
+        pump_passes(1);
+        paint_room();
+    };
 
-    click(room().hits().open_team);
-    pump_passes(1);
-    EXPECT_FALSE(room().modal_open()) << "the teams window takes over";
+    open_team();
+    EXPECT_TRUE(room().modal_open()) << "the dialog stays over the window";
+    EXPECT_FALSE(room().view().level_menu()) << "its row menu is closed";
+    EXPECT_FALSE(room().view().notice());
+    open_team();
     EXPECT_EQ(room().take_team_to_open(), team_id);
+    EXPECT_FALSE(room().take_team_to_open()) << "the second press replaced the first";
+    EXPECT_TRUE(room().modal_open());
 }
 
 TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
