@@ -72,9 +72,8 @@ struct BrowserCommand {
 // Milliseconds since the Unix epoch as "YYYY-MM-DD hh:mm" in UTC, seconds dropped.
 std::string utc_minute_text(std::uint64_t ms);
 
-// A version's saved time as the version lists show it: utc_minute_text, or nothing for the time 0,
-// which is a version seeded before any clock was read, never a save on the first minute of 1970.
-// The dashboard listings print every time, 0 included, as utc_minute_text.
+// A saved time as a list shows it: utc_minute_text, or nothing for the time 0, which is a
+// dashboard seeded before any clock was read, never a save on the first minute of 1970.
 std::string saved_time_text(std::uint64_t ms);
 
 }  // namespace velmar::dashboard_browser

@@ -49,7 +49,7 @@ void build_browser_rows(const BrowserRowsContext& context, std::vector<BrowserRo
         row.name = summary.name;
         row.owner_label = summary.owner_name.empty() ? summary.owner : summary.owner_name;
         row.detail = detail_of(summary, context.load_notes);
-        row.modified_text = utc_minute_text(summary.updated);
+        row.modified_text = saved_time_text(summary.updated);
         const VersionKey key = context.preview_request && context.preview_request->first == summary.id
                                    ? *context.preview_request
                                    : VersionKey{summary.id, summary.latest};

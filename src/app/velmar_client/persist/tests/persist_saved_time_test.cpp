@@ -1,5 +1,5 @@
-// A dashboard seeded before any clock was read carries the time 0: the dashboard listings print it
-// as the first minute of 1970 like any other time, the version lists leave it blank.
+// A dashboard seeded before any clock was read carries the time 0; every list that shows a saved
+// time leaves it blank instead of printing the first minute of 1970.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,15 +28,14 @@ dp::DashboardSummary summary_at(std::uint64_t ms) {
     return summary;
 }
 
-TEST(SavedTimeText, ListingsPrintTheTimeZeroVersionListsLeaveItBlank) {
+TEST(SavedTimeText, ZeroDrawsBlankInEveryList) {
     const struct {
         std::uint64_t ms;
-        std::string listed;
         std::string text;
     } kCases[] = {
-        {0, "1970-01-01 00:00", ""},
-        {1, "1970-01-01 00:00", "1970-01-01 00:00"},  // only the exact zero means "never read the clock"
-        {1'709'802'300'000, "2024-03-07 09:05", "2024-03-07 09:05"},
+        {0, ""},
+        {1, "1970-01-01 00:00"},  // only the exact zero means "never read the clock"
+        {1'709'802'300'000, "2024-03-07 09:05"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.ms);
@@ -45,11 +44,11 @@ TEST(SavedTimeText, ListingsPrintTheTimeZeroVersionListsLeaveItBlank) {
         std::vector<BrowserRow> rows;
         build_browser_rows(BrowserRowsContext{.listing = listing}, rows);
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].modified_text, c.listed) << "browser drawer row";
+        EXPECT_EQ(rows[0].modified_text, c.text) << "browser drawer row";
 
         const auto docked = collect_visibility_rows(listing);
         ASSERT_EQ(docked.size(), 1u);
-        EXPECT_EQ(docked[0].second, "pm \u2014 v1 \u2014 private \u2014 " + c.listed) << "docked browser";
+        EXPECT_EQ(docked[0].second, "pm \u2014 v1 \u2014 private \u2014 " + c.text) << "docked browser";
 
         const principals::Directory directory;
         const std::vector<HistoryRow> history = history_rows({{"pm", c.ms, 1}}, directory);
