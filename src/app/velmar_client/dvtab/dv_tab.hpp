@@ -154,6 +154,8 @@ public:
     // order it was made.
     void hold_until_drawn();
     bool holding() const { return holding_; }
+    // Ends the hold: what was kept goes out at the next pump.
+    void release_hold();
 
     // --- Configuration ----------------------------------------------------------------------
     // The user gave the tab a new source: the configuration kept from opening is dropped.
@@ -309,7 +311,6 @@ private:
     void note_listed() const {
         if (services_.work) services_.work->note(this);
     }
-    void release_hold();
     bool submit_fit();
     bool land_capture();
 
