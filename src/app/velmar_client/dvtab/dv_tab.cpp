@@ -124,11 +124,11 @@ void DvTab::release_hold() {
     feed.insert(feed.begin(), std::make_move_iterator(held_feed_.begin()), std::make_move_iterator(held_feed_.end()));
     held_data_.clear();
     held_feed_.clear();
-    // No wake: the pump that serves it is the next one, due with the frame or the catch-up.
     if (services_.work) {
         services_.work->unhold(this);
         services_.work->note(this);
     }
+    if (services_.wake_pump) services_.wake_pump();
 }
 
 // --- Jobs ------------------------------------------------------------------------------------

@@ -88,10 +88,8 @@ void DataExchange::index(PanelId id, KnownPanel& known) {
     }
 }
 
-bool DataExchange::release_held(std::chrono::steady_clock::time_point now) {
-    if (!work_ || work_->held().empty()) return held_left_ = false;
-    if (last_release_ && now - *last_release_ < kReleasePeriod) return held_left_;
-    last_release_ = now;
+std::size_t DataExchange::release_held() {
+    if (!work_ || work_->held().empty()) return 0;
     struct Candidate {
         std::size_t window = 0, position = 0, index = 0;
         DvTab* tab = nullptr;
@@ -112,8 +110,7 @@ bool DataExchange::release_held(std::chrono::steady_clock::time_point now) {
     const std::size_t count = std::min(kReleasedEachPump, candidates.size());
     std::ranges::partial_sort(candidates, candidates.begin() + static_cast<std::ptrdiff_t>(count), order);
     for (std::size_t at = 0; at < count; ++at) candidates[at].tab->release_hold();
-    held_left_ = candidates.size() > count;
-    return !candidates.empty();
+    return count;
 }
 
 std::vector<DashboardTabRef> DataExchange::whole_window(std::size_t window) const {
@@ -322,7 +319,7 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
     hub_.visit_waiting([&](std::string_view key) { waiting = waiting || by_key_.contains(key); });
     step.pending = step.pending || waiting;
     // Views nobody drew yet catch up while the service is idle, a few a pump.
-    if (!step.pending && !step.rows_owed && release_held(std::chrono::steady_clock::now())) step.pending = in_process_;
+    if (!step.pending && !step.rows_owed && release_held() > 0) step.pending = in_process_;
 
     // A key whose last tab left the panels is retired, unless a gesture may be carrying the tab.
     bool retire = may_retire && !left_.empty();
