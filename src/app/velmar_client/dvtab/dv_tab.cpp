@@ -108,10 +108,7 @@ void DvTab::hold_until_drawn() {
     held_data_ = std::exchange(adapter_.data_outbox(), {});
     held_feed_ = std::exchange(adapter_.feed_outbox(), {});
     // Opening noted the tab: nothing is left for the exchange to do until the hold ends.
-    if (services_.work) {
-        services_.work->served(this);
-        services_.work->hold(this);
-    }
+    if (services_.work) services_.work->served(this);
 }
 
 void DvTab::release_hold() {
@@ -124,10 +121,6 @@ void DvTab::release_hold() {
     feed.insert(feed.begin(), std::make_move_iterator(held_feed_.begin()), std::make_move_iterator(held_feed_.end()));
     held_data_.clear();
     held_feed_.clear();
-    if (services_.work) {
-        services_.work->unhold(this);
-        services_.work->note(this);
-    }
     if (services_.wake_pump) services_.wake_pump();
 }
 

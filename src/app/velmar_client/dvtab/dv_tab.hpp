@@ -154,8 +154,6 @@ public:
     // order it was made.
     void hold_until_drawn();
     bool holding() const { return holding_; }
-    // Ends the hold: what was kept goes out at the next pump.
-    void release_hold();
 
     // --- Configuration ----------------------------------------------------------------------
     // The user gave the tab a new source: the configuration kept from opening is dropped.
@@ -311,6 +309,7 @@ private:
     void note_listed() const {
         if (services_.work) services_.work->note(this);
     }
+    void release_hold();
     bool submit_fit();
     bool land_capture();
 

@@ -20,15 +20,8 @@ public:
     // The tab is being destroyed: whoever indexed it must drop it before it reaches it again.
     void forget(const DvTab* tab) {
         noted_.erase(tab);
-        held_.erase(tab);
         gone_.insert(tab);
     }
-    // The tabs holding their first requests until drawn (DvTab::hold_until_drawn): the exchange
-    // lets a few go a pump while nothing else is on its way, so that every view has its rows by
-    // the time it comes into view.
-    void hold(const DvTab* tab) { held_.insert(tab); }
-    void unhold(const DvTab* tab) { held_.erase(tab); }
-    const std::unordered_set<const DvTab*>& held() const { return held_; }
     // The exchange served the tab: what it noted meanwhile was the serving's own doing.
     void served(const DvTab* tab) { noted_.erase(tab); }
     std::unordered_set<const DvTab*> take_noted() { return std::exchange(noted_, {}); }
@@ -37,7 +30,6 @@ public:
 private:
     std::unordered_set<const DvTab*> noted_;
     std::unordered_set<const DvTab*> gone_;
-    std::unordered_set<const DvTab*> held_;
 };
 
 }  // namespace velmar::velmar_client

@@ -88,31 +88,6 @@ void DataExchange::index(PanelId id, KnownPanel& known) {
     }
 }
 
-std::size_t DataExchange::release_held() {
-    if (!work_ || work_->held().empty()) return 0;
-    struct Candidate {
-        std::size_t window = 0, position = 0, index = 0;
-        DvTab* tab = nullptr;
-    };
-    std::vector<Candidate> candidates;
-    for (const DvTab* held : work_->held()) {
-        const auto at = where_.find(held);
-        if (at == where_.end()) continue;
-        const auto known = known_.find(at->second.panel);
-        if (known == known_.end() || known->second.pump != pump_ || at->second.index >= known->second.tabs.size())
-            continue;
-        const KnownPanel& panel = known->second;
-        candidates.push_back({panel.window, panel.position, at->second.index, panel.tabs[at->second.index].tab});
-    }
-    const auto order = [](const Candidate& a, const Candidate& b) {
-        return std::tie(a.window, a.position, a.index) < std::tie(b.window, b.position, b.index);
-    };
-    const std::size_t count = std::min(kReleasedEachPump, candidates.size());
-    std::ranges::partial_sort(candidates, candidates.begin() + static_cast<std::ptrdiff_t>(count), order);
-    for (std::size_t at = 0; at < count; ++at) candidates[at].tab->release_hold();
-    return count;
-}
-
 std::vector<DashboardTabRef> DataExchange::whole_window(std::size_t window) const {
     std::vector<const KnownPanel*> panels;
     for (const auto& [id, known] : known_)
@@ -318,8 +293,6 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
     bool waiting = false;
     hub_.visit_waiting([&](std::string_view key) { waiting = waiting || by_key_.contains(key); });
     step.pending = step.pending || waiting;
-    // Views nobody drew yet catch up while the service is idle, a few a pump.
-    if (!step.pending && !step.rows_owed && release_held() > 0) step.pending = in_process_;
 
     // A key whose last tab left the panels is retired, unless a gesture may be carrying the tab.
     bool retire = may_retire && !left_.empty();

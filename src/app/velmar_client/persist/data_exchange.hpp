@@ -67,9 +67,6 @@ public:
     // The list the tabs note their work on; none: every tab is served every pump.
     void set_tab_work(std::shared_ptr<TabWork> work);
 
-    // The held tabs a pump with nothing else on its way lets go, those nearest the front first.
-    static constexpr std::size_t kReleasedEachPump = 8;
-
     // The tabs the last pump served (for the performance marks and the tests).
     std::size_t served_last() const { return served_last_; }
 
@@ -108,8 +105,6 @@ private:
     // Finds the panels' tabs again where needed and gathers this pump's tabs to serve.
     std::vector<std::vector<DashboardTabRef>> gather(std::span<const std::span<dashboard_view::Panel>> windows,
                                                      std::span<const PanelId> priority);
-    // Lets go of up to kReleasedEachPump held tabs, in window, panel and tab order; how many.
-    std::size_t release_held();
     void unindex(PanelId id, KnownPanel& known);
     void index(PanelId id, KnownPanel& known);
     bool present(std::string_view key) const { return by_key_.contains(key) || lent_keys_.contains(key); }

@@ -141,39 +141,43 @@ TEST_F(DataExchangeTest, WithAWorkListAPumpServesOnlyTheTabsThatHaveWork) {
     EXPECT_EQ(arm_.cancelled, std::vector<std::string>{gone});
 }
 
-// Tabs of dashboards placed out of view hold their requests: the pump that finds them asks only
-// for the one drawn; the others catch up while the service is idle, a few a pump, those nearest
-// the front first, until every view has its rows.
-TEST_F(DataExchangeTest, HeldTabsAskWhenDrawnAndCatchUpAFewAPump) {
+// Tabs of dashboards placed out of view hold their requests: a pump asks nothing for them and
+// nothing is owed; a tab drawn asks at the next pump and its rows land, and one asked to build
+// again (as a refresh of all asks each tab) asks too.
+TEST_F(DataExchangeTest, HeldTabsAskNothingUntilDrawnOrAskedToBuild) {
     const auto work = std::make_shared<TabWork>();
-    panels_ = testing_dvtab::position_dashboards({"t-0", "t-1", "t-2", "t-3", "t-4", "t-5", "t-6", "t-7", "t-8", "t-9"},
-                                                 work);
+    panels_ = testing_dvtab::position_dashboards({"t-a", "t-b", "t-c"}, work);
     exchange_.set_tab_work(work);
-    std::vector<DvTab*> tabs;
-    for_each_dashboard_tab(std::span(panels_), [&](dashboard_view::Panel&, std::string_view, DvTab& tab) {
-        tab.hold_until_drawn();
-        tabs.push_back(&tab);
-    });
-    ui_paint::Painter painter;
-    ui_paint::Records records;
-    tabs.back()->paint(painter, records, {0.0f, 0.0f, 600.0f, 400.0f}, ui_paint::testing_fonts::fonts());
+    const auto each_tab = [&](const auto& visit) {
+        for_each_dashboard_tab(std::span(panels_),
+                               [&](dashboard_view::Panel&, std::string_view, DvTab& tab) { visit(tab); });
+    };
+    each_tab([](DvTab& tab) { tab.hold_until_drawn(); });
+    ExchangeStep step;
+    for (int pump = 0; pump < 4; ++pump) step = exchange(true);
+    EXPECT_TRUE(arm_.asked.empty()) << "nothing asked for tabs nobody drew";
+    EXPECT_FALSE(step.pending || step.rows_owed) << "a held tab owes nothing";
+    EXPECT_EQ(exchange_.served_last(), 0u);
 
-    ExchangeStep step = exchange(true);
-    EXPECT_EQ(arm_.asked, std::vector<std::string>{lane_of("t-9")}) << "only the drawn tab asks as it is found";
-    std::size_t most = 0;
-    for (int pump = 0; pump < 40 && (step.pending || !work->held().empty()); ++pump) {
-        const std::size_t before = arm_.asked.size();
-        step = exchange(true);
-        most = std::max(most, arm_.asked.size() - before);
-    }
-    EXPECT_LE(most, DataExchange::kReleasedEachPump);
-    std::vector<std::string> order{lane_of("t-9")};
-    for (const char* id : {"t-0", "t-1", "t-2", "t-3", "t-4", "t-5", "t-6", "t-7", "t-8"}) order.push_back(lane_of(id));
-    EXPECT_EQ(arm_.asked, order);
-    for (DvTab* tab : tabs) {
-        EXPECT_FALSE(tab->holding()) << tab->instance_id();
-        EXPECT_TRUE(answered(tab->instance_id())) << tab->instance_id();
-    }
+    visit_panel_dvtab(panels_, panels_[1].id, "t-b", [](DvTab& tab) {
+        ui_paint::Painter painter;
+        ui_paint::Records records;
+        tab.paint(painter, records, {0.0f, 0.0f, 600.0f, 400.0f}, ui_paint::testing_fonts::fonts());
+    });
+    step = exchange(true);
+    EXPECT_EQ(arm_.asked, std::vector<std::string>{lane_of("t-b")}) << "the drawn tab asks at the next pump";
+    for (int pump = 0; pump < 12 && step.pending; ++pump) step = exchange(true);
+    EXPECT_TRUE(answered("t-b"));
+    EXPECT_FALSE(answered("t-a") || answered("t-c"));
+
+    visit_panel_dvtab(panels_, panels_[0].id, "t-a", [](DvTab& tab) {
+        tab.adapter().submit();
+        tab.queue_build();
+    });
+    step = exchange(true);
+    for (int pump = 0; pump < 12 && step.pending; ++pump) step = exchange(true);
+    EXPECT_TRUE(answered("t-a"));
+    each_tab([](DvTab& tab) { EXPECT_EQ(tab.holding(), tab.instance_id() == "t-c") << tab.instance_id(); });
 }
 
 // A tab that follows a feed follows it on the offline wire feed, shows its fires, and lets it go
