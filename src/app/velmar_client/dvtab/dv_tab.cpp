@@ -102,28 +102,6 @@ std::unique_ptr<DvTab> DvTab::open(std::string instance_id, std::string type_id,
     return tab;
 }
 
-void DvTab::hold_until_drawn() {
-    if (holding_) return;
-    holding_ = true;
-    held_data_ = std::exchange(adapter_.data_outbox(), {});
-    held_feed_ = std::exchange(adapter_.feed_outbox(), {});
-    // Opening noted the tab: nothing is left for the exchange to do until the hold ends.
-    if (services_.work) services_.work->served(this);
-}
-
-void DvTab::release_hold() {
-    if (!holding_) return;
-    holding_ = false;
-    // What was kept goes before anything made since, as the adapter made it.
-    std::vector<dataview_feed::DataCommand>& data = adapter_.data_outbox();
-    data.insert(data.begin(), std::make_move_iterator(held_data_.begin()), std::make_move_iterator(held_data_.end()));
-    std::vector<dataview_feed::FeedCommand>& feed = adapter_.feed_outbox();
-    feed.insert(feed.begin(), std::make_move_iterator(held_feed_.begin()), std::make_move_iterator(held_feed_.end()));
-    held_data_.clear();
-    held_feed_.clear();
-    if (services_.wake_pump) services_.wake_pump();
-}
-
 // --- Jobs ------------------------------------------------------------------------------------
 
 void DvTab::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
@@ -353,14 +331,12 @@ void DvTab::set_flag(bool flag) {
 }
 
 bool DvTab::busy() const {
-    // A held request is not out: nothing is waited for.
-    return !holding_ && (adapter_.has_pending() || in_flight_serial_.has_value());
+    return adapter_.has_pending() || in_flight_serial_.has_value();
 }
 
 std::uint64_t DvTab::queued_work() const {
-    const std::uint64_t outboxes = adapter_.data_outbox().size() + adapter_.feed_outbox().size();
-    if (holding_) return outboxes;
-    return outboxes + (adapter_.has_pending() ? 1 : 0) + (in_flight_serial_ ? 1 : 0);
+    return adapter_.data_outbox().size() + adapter_.feed_outbox().size() + (adapter_.has_pending() ? 1 : 0) +
+           (in_flight_serial_ ? 1 : 0);
 }
 
 bool DvTab::owes_landing() const {
@@ -368,7 +344,6 @@ bool DvTab::owes_landing() const {
 }
 
 bool DvTab::rows_owed() const {
-    if (holding_) return false;
     return (!adapter_.following() && adapter_.published().requesting) || in_flight_serial_.has_value();
 }
 
@@ -501,7 +476,6 @@ void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, con
 
 void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
                   tabpane::FontSystem& fonts) {
-    note_work();  // drawn: a held tab asks for its rows now
     rect_ = content;
     anchor_menu();
     if (!services_.icons || rect_.width < 1.0f || rect_.height < 1.0f) return;
@@ -691,7 +665,7 @@ tabpane::SavedHalf DvTab::personal_half() const {
     // the save gets what the cache holds, and the landing moves the signature so it asks again.
     if (capture_pending_ != signature) {
         capture_pending_ = signature;
-        note_listed();
+        note_work();
         submit_capture_job(*pool_, adapter_.request_key(), CaptureJob{signature, state()}, captures_);
     }
     return personal_texts_.answer();

@@ -147,14 +147,6 @@ public:
     // The work list the tab notes itself on; none: it notes nowhere and must be polled.
     const TabWork* work_list() const { return services_.work.get(); }
 
-    // --- Held until drawn --------------------------------------------------------------------
-    // A tab of a dashboard placed where nobody looks yet keeps its first requests back: it asks
-    // the data service and the feeds nothing and owes nothing until it is drawn, takes input or
-    // is asked to build (a refresh, a new source, a preview), when what it kept goes out in the
-    // order it was made.
-    void hold_until_drawn();
-    bool holding() const { return holding_; }
-
     // --- Configuration ----------------------------------------------------------------------
     // The user gave the tab a new source: the configuration kept from opening is dropped.
     void apply_config(const dataview_pane::DvtabConfig& config);
@@ -300,24 +292,14 @@ private:
     // The open sheet is laid out in the window's coordinates, the pane in its own.
     ui_paint::Point to_target(tabpane::Point at) const { return sheet_.open() ? ui_paint::Point{at.x, at.y} : to_pane(at); }
     void take_outcome(PaneSheet::Outcome outcome);
-    // Whatever notes work also ends a hold: the tab is in use.
-    void note_work() {
-        release_hold();
-        note_listed();
-    }
-    // Notes work of the tab's own making that does not end a hold (a save's personal capture).
-    void note_listed() const {
+    void note_work() const {
         if (services_.work) services_.work->note(this);
     }
-    void release_hold();
     bool submit_fit();
     bool land_capture();
 
     dataview_pane::DataViewPane pane_;
     dataview_feed::FeedAdapter adapter_;
-    bool holding_ = false;
-    std::vector<dataview_feed::DataCommand> held_data_;  // the adapter's commands while held
-    std::vector<dataview_feed::FeedCommand> held_feed_;
     std::string type_id_;
     std::string instance_id_;
     DvTabServices services_;

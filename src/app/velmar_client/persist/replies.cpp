@@ -155,8 +155,6 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     placement.satellite = reload.satellite;
     if (reload.from_record && !reload.satellite) placement.before = record_panel_after(reload.id);
     placement.foreign = std::move(loaded.foreign_personal);
-    // A capture run records what every dashboard's views are answered.
-    placement.held = !capture_run_;
     PlacedDashboard placed = services_.stage->place_dashboard(placement);
     const PanelId panel = placed.panel;
     // What the restored tabs encode stands for their stored configs, so the record starts as the

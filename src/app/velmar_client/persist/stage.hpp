@@ -66,9 +66,6 @@ struct DashboardPlacement {
     // Personal values another client kept with the stored version, by instance id; the user's
     // own personal half wins over them.
     dashboard_persist::JsonMap foreign;
-    // Its data views ask for their rows only once drawn or asked to (see DvTab::hold_until_drawn):
-    // of thousands opened together, few are in view.
-    bool held = false;
 };
 
 // The panel a restored dashboard got, and the configuration each restored tab encodes, by

@@ -337,9 +337,6 @@ std::optional<std::string> RootViewer::apply_dataview_to_panel(std::uint64_t pan
 PlacedDashboard RootViewer::place_dashboard(const DashboardPlacement& placement) {
     PlacedDashboard placed;
     dashboard_view::Panel panel = restored_panel(placement, &placed.configs);
-    if (placement.held)
-        for_each_dashboard_tab(std::span(&panel, 1),
-                               [](dashboard_view::Panel&, std::string_view, DvTab& tab) { tab.hold_until_drawn(); });
     placed.panel = stage_or_send_away(std::move(panel), placement.satellite);
     if (placement.satellite || !placement.before) return placed;
     // Loads land in any order; the ring keeps the order the dashboards were asked in.

@@ -141,45 +141,6 @@ TEST_F(DataExchangeTest, WithAWorkListAPumpServesOnlyTheTabsThatHaveWork) {
     EXPECT_EQ(arm_.cancelled, std::vector<std::string>{gone});
 }
 
-// Tabs of dashboards placed out of view hold their requests: a pump asks nothing for them and
-// nothing is owed; a tab drawn asks at the next pump and its rows land, and one asked to build
-// again (as a refresh of all asks each tab) asks too.
-TEST_F(DataExchangeTest, HeldTabsAskNothingUntilDrawnOrAskedToBuild) {
-    const auto work = std::make_shared<TabWork>();
-    panels_ = testing_dvtab::position_dashboards({"t-a", "t-b", "t-c"}, work);
-    exchange_.set_tab_work(work);
-    const auto each_tab = [&](const auto& visit) {
-        for_each_dashboard_tab(std::span(panels_),
-                               [&](dashboard_view::Panel&, std::string_view, DvTab& tab) { visit(tab); });
-    };
-    each_tab([](DvTab& tab) { tab.hold_until_drawn(); });
-    ExchangeStep step;
-    for (int pump = 0; pump < 4; ++pump) step = exchange(true);
-    EXPECT_TRUE(arm_.asked.empty()) << "nothing asked for tabs nobody drew";
-    EXPECT_FALSE(step.pending || step.rows_owed) << "a held tab owes nothing";
-    EXPECT_EQ(exchange_.served_last(), 0u);
-
-    visit_panel_dvtab(panels_, panels_[1].id, "t-b", [](DvTab& tab) {
-        ui_paint::Painter painter;
-        ui_paint::Records records;
-        tab.paint(painter, records, {0.0f, 0.0f, 600.0f, 400.0f}, ui_paint::testing_fonts::fonts());
-    });
-    step = exchange(true);
-    EXPECT_EQ(arm_.asked, std::vector<std::string>{lane_of("t-b")}) << "the drawn tab asks at the next pump";
-    for (int pump = 0; pump < 12 && step.pending; ++pump) step = exchange(true);
-    EXPECT_TRUE(answered("t-b"));
-    EXPECT_FALSE(answered("t-a") || answered("t-c"));
-
-    visit_panel_dvtab(panels_, panels_[0].id, "t-a", [](DvTab& tab) {
-        tab.adapter().submit();
-        tab.queue_build();
-    });
-    step = exchange(true);
-    for (int pump = 0; pump < 12 && step.pending; ++pump) step = exchange(true);
-    EXPECT_TRUE(answered("t-a"));
-    each_tab([](DvTab& tab) { EXPECT_EQ(tab.holding(), tab.instance_id() == "t-c") << tab.instance_id(); });
-}
-
 // A tab that follows a feed follows it on the offline wire feed, shows its fires, and lets it go
 // when the tab leaves.
 TEST_F(DataExchangeTest, AFedTabFollowsOnTheOfflineFeedShowsItsFiresAndUnfollowsWhenItLeaves) {
