@@ -468,6 +468,25 @@ public:
     // Moves whenever the document of the panel's dashboard may have changed, so a reader of
     // sorted_records() redoes only the documents whose stamp moved; 0 when the host keeps none.
     virtual std::uint64_t document_stamp(std::uint64_t /*panel*/) const { return 0; }
+    // Where the stamps stand now, for touched_since().
+    virtual std::uint64_t stamp_now() const { return 0; }
+    // The panels whose document or window title may have moved since the stamps stood at `since`,
+    // those that opened or closed among them, oldest first; none when every document may have
+    // moved or the host keeps no such log. A reader of many documents redoes only these.
+    virtual std::optional<std::vector<std::uint64_t>> touched_since(std::uint64_t since) const {
+        (void)since;
+        return std::nullopt;
+    }
+    // The open dashboard's document with the title the windows give its panel, as of the host's
+    // last walk; none when no window shows it.
+    struct ShownDocument {
+        const dashboard_persist::DefinitionDoc* doc = nullptr;
+        std::string_view title;
+    };
+    virtual std::optional<ShownDocument> shown_document(std::uint64_t panel) const {
+        (void)panel;
+        return std::nullopt;
+    }
 
     // --- what the access step takes ------------------------------------------------------------
     // "Share…" on an own saved dashboard: (id, name), taken once.

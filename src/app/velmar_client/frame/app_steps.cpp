@@ -41,6 +41,7 @@
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "base/json/value.hpp"
 #include "base/log_line.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "dashboard/dashboard_persist/doc.hpp"
 #include "feeds/wire/wire_model.hpp"
 #include "feeds/wire_pane/wire_pane.hpp"
@@ -375,45 +376,33 @@ void AppWirePorts::refresh_views() {
         return;
     }
     const PersistHostPort& host = *persist_host_of(app_);
-    const auto titles = panel_titles(app_);
-    // The documents as they stand, matched in order against those offered last: while the ring
-    // fills, the ones offered before are unchanged and only new ones follow them.
-    std::vector<OfferedViews> next;
-    bool appended_only = offered_to_ == feeds && offered_count_ == feeds->views.size();
-    for (const auto& [id, doc] : host.sorted_records()) {
-        const auto title = titles.find(id);
-        if (title == titles.end() || doc == nullptr) continue;
-        // A stamp of 0 says nothing about changes: such a document is read on every refresh.
-        const std::uint64_t stamp = host.document_stamp(id);
-        const std::size_t at = next.size();
-        if (at < offered_.size()) {
-            OfferedViews& offered = offered_[at];
-            const bool same_place = offered.panel == id && offered.title == title->second;
-            if (stamp != 0 && same_place && offered.stamp == stamp) {
-                next.push_back(std::move(offered));
-                continue;
-            }
-            // A document stamped again may still offer what it did: its place stays as it was.
-            std::vector<PublishableView> views = document_views(title->second, *doc);
-            if (!same_place || views != offered.views) appended_only = false;
-            next.push_back(OfferedViews{id, stamp, title->second, std::move(views)});
-            continue;
-        }
-        next.push_back(OfferedViews{id, stamp, title->second, document_views(title->second, *doc)});
+    // A pane swapped or changed since takes every offer again, from every document.
+    const bool same_pane = offered_to_ == feeds && offered_count_ == feeds->views.size();
+    const std::optional<std::vector<std::uint64_t>> touched =
+        same_pane ? host.touched_since(offered_stamp_) : std::nullopt;
+    const std::uint64_t stamp_now = host.stamp_now();
+    const std::uint64_t last_before = offered_.empty() ? 0 : offered_.rbegin()->first;
+    std::map<std::uint64_t, OfferedViews> next;
+    bool appended_only = same_pane;
+    if (touched) {
+        next = std::move(offered_);
+        appended_only &= read_touched_documents(host, *touched, next);
+        offered_.clear();
+    } else {
+        appended_only &= read_all_documents(host, next);
     }
-    if (next.size() < offered_.size()) appended_only = false;
     if (appended_only) {
         std::vector<wire::ViewOffer> added;
-        for (std::size_t index = offered_.size(); index < next.size(); ++index)
-            for (const PublishableView& view : next[index].views) {
+        for (auto at = next.upper_bound(last_before); at != next.end(); ++at)
+            for (const PublishableView& view : at->second.views) {
                 const std::uint32_t position = offered_positions_[view.dashboard_title]++;
                 added.push_back(wire::ViewOffer{view.dashboard_title, view.name, view.spec, view.flag, false, position});
             }
-        feeds->append(std::move(added));
+        if (!added.empty()) feeds->append(std::move(added));
     } else {
         std::vector<PublishableView> views;
         offered_positions_.clear();
-        for (const OfferedViews& offered : next)
+        for (const auto& [panel, offered] : next)
             for (const PublishableView& view : offered.views) {
                 ++offered_positions_[view.dashboard_title];
                 views.push_back(view);
@@ -423,6 +412,79 @@ void AppWirePorts::refresh_views() {
     offered_ = std::move(next);
     offered_to_ = feeds;
     offered_count_ = feeds->views.size();
+    offered_stamp_ = stamp_now;
+}
+
+bool AppWirePorts::read_all_documents(const PersistHostPort& host, std::map<std::uint64_t, OfferedViews>& next) {
+    // The title the host's walk gave each panel, else the one the windows show (a panel placed
+    // since the walk), asked of the windows only then.
+    std::optional<std::unordered_map<std::uint64_t, std::string>> shown;
+    const auto title_of = [&](std::uint64_t id) -> std::optional<std::string> {
+        if (const auto from_host = host.shown_document(id)) return std::string(from_host->title);
+        if (!shown) shown = panel_titles(app_);
+        const auto title = shown->find(id);
+        if (title == shown->end()) return std::nullopt;
+        return title->second;
+    };
+    // The documents as they stand against those offered last: while the ring fills, the ones
+    // offered before are unchanged and only new ones follow them.
+    const std::uint64_t last_before = offered_.empty() ? 0 : offered_.rbegin()->first;
+    bool appended_only = true;
+    std::size_t read = 0;
+    for (const auto& [id, doc] : host.sorted_records()) {
+        if (doc == nullptr) continue;
+        std::optional<std::string> title = title_of(id);
+        if (!title) continue;
+        // A stamp of 0 says nothing about changes: such a document is read on every refresh.
+        const std::uint64_t stamp = host.document_stamp(id);
+        const auto offered = offered_.find(id);
+        if (offered != offered_.end() && stamp != 0 && offered->second.stamp == stamp && offered->second.title == *title) {
+            next.emplace(id, std::move(offered->second));
+            continue;
+        }
+        ++read;
+        std::vector<PublishableView> views = document_views(*title, *doc);
+        // A document stamped again may still offer what it did: its place stays as it was.
+        if (offered == offered_.end() ? id <= last_before && !views.empty()
+                                      : offered->second.title != *title || offered->second.views != views)
+            appended_only = false;
+        next.emplace(id, OfferedViews{stamp, std::move(*title), std::move(views)});
+    }
+    ui_shell::perf_mark_count("wire.views.read", read);
+    // A dashboard that left takes its offers with it.
+    for (const auto& [id, offered] : offered_)
+        if (!next.contains(id) && !offered.views.empty()) appended_only = false;
+    offered_.clear();
+    return appended_only;
+}
+
+bool AppWirePorts::read_touched_documents(const PersistHostPort& host, const std::vector<std::uint64_t>& touched,
+                                          std::map<std::uint64_t, OfferedViews>& next) {
+    const std::uint64_t last_before = next.empty() ? 0 : next.rbegin()->first;
+    bool appended_only = true;
+    std::size_t read = 0;
+    for (const std::uint64_t id : touched) {
+        const std::optional<PersistHostPort::ShownDocument> shown = host.shown_document(id);
+        const auto offered = next.find(id);
+        if (!shown || shown->doc == nullptr) {
+            if (offered == next.end()) continue;
+            if (!offered->second.views.empty()) appended_only = false;
+            next.erase(offered);
+            continue;
+        }
+        ++read;
+        std::vector<PublishableView> views = document_views(std::string(shown->title), *shown->doc);
+        const std::uint64_t stamp = host.document_stamp(id);
+        if (offered == next.end()) {
+            if (id <= last_before && !views.empty()) appended_only = false;
+            next.emplace(id, OfferedViews{stamp, std::string(shown->title), std::move(views)});
+            continue;
+        }
+        if (offered->second.title != shown->title || offered->second.views != views) appended_only = false;
+        offered->second = OfferedViews{stamp, std::string(shown->title), std::move(views)};
+    }
+    ui_shell::perf_mark_count("wire.views.read", read);
+    return appended_only;
 }
 
 void AppWirePorts::set_views(std::vector<PublishableView> views) {

@@ -124,7 +124,8 @@ public:
     std::optional<std::uint64_t> document_revision() override;
     std::vector<PublishableView> publishable_views() override;
     void set_views(std::vector<PublishableView> views) override;
-    // Reads again only the documents whose stamp moved; dashboards added behind the others, the
+    // Reads again only the documents the host touched since the last refresh (every document
+    // whose stamp moved where the host keeps no log); dashboards added behind the others, the
     // ring filling, append their views to the feeds pane's offers.
     void refresh_views() override;
     // The wire slot's channel labels and feeds become the App's feed catalogue.
@@ -174,14 +175,19 @@ private:
     std::function<bool()> title_ask_;
     std::function<bool()> drop_pending_;
     bool publish_asked_ = false;  // the root prompt holds the publish-now question
-    // The views each open dashboard offered when its document was last read, in panel-id order.
+    // The views each open dashboard offered when its document was last read, by panel id.
     struct OfferedViews {
-        std::uint64_t panel = 0;
         std::uint64_t stamp = 0;
         std::string title;
         std::vector<PublishableView> views;
     };
-    std::vector<OfferedViews> offered_;
+    // Reads every open document whose stamp moved; true when the offers only grew at their end.
+    bool read_all_documents(const PersistHostPort& host, std::map<std::uint64_t, OfferedViews>& next);
+    // Reads the touched ones only; the same answer.
+    bool read_touched_documents(const PersistHostPort& host, const std::vector<std::uint64_t>& touched,
+                                std::map<std::uint64_t, OfferedViews>& next);
+    std::map<std::uint64_t, OfferedViews> offered_;
+    std::uint64_t offered_stamp_ = 0;  // where the host's stamps stood at the last refresh
     std::map<std::string, std::uint32_t> offered_positions_;  // each title's views offered so far
     // The feeds pane the offers went to and how many it took: a pane swapped or changed since
     // gets every offer again.

@@ -513,6 +513,32 @@ std::uint64_t PersistHost::document_stamp(PanelId panel) const {
     return std::max(documents_epoch_, at == document_stamps_.end() ? std::uint64_t{0} : at->second);
 }
 
+void PersistHost::note_touched(PanelId panel) {
+    auto [at, fresh] = touched_at_.try_emplace(panel, stamp_counter_);
+    if (!fresh) {
+        touched_log_.erase(at->second);
+        at->second = stamp_counter_;
+    }
+    touched_log_.emplace(stamp_counter_, panel);
+}
+
+std::optional<std::vector<PanelId>> PersistHost::touched_since(std::uint64_t since) const {
+    if (documents_epoch_ > since) return std::nullopt;
+    std::vector<PanelId> touched;
+    for (auto at = touched_log_.upper_bound(since); at != touched_log_.end(); ++at) touched.push_back(at->second);
+    return touched;
+}
+
+std::optional<PersistHostPort::ShownDocument> PersistHost::shown_document(PanelId panel) const {
+    const auto title = shown_titles_.find(panel);
+    if (title == shown_titles_.end()) return std::nullopt;
+    if (const auto record = records_.find(panel); record != records_.end())
+        return ShownDocument{&record->second.current, title->second.title};
+    if (const auto scratch = scratch_records_.find(panel); scratch != scratch_records_.end())
+        return ShownDocument{&scratch->second.current, title->second.title};
+    return std::nullopt;
+}
+
 bool PersistHost::record_dirty(PanelId panel, const PanelRecord& record) const {
     const std::uint64_t stamp = document_stamp(panel);
     if (stamp == 0) return record.dirty();

@@ -180,8 +180,12 @@ public:
     const PanelRecord* record_for_doc(std::string_view id) const;
     std::vector<StoredDocId> known_ids() const override;
     std::map<PanelId, StoredDocId> open_doc_ids() const override;
-    std::optional<std::uint64_t> document_revision() const override { return generation_; }
+    // Both counters only grow: their sum moves whenever either does.
+    std::optional<std::uint64_t> document_revision() const override { return generation_ + stamp_counter_; }
     std::uint64_t document_stamp(PanelId panel) const override;
+    std::uint64_t stamp_now() const override { return stamp_counter_; }
+    std::optional<std::vector<PanelId>> touched_since(std::uint64_t since) const override;
+    std::optional<ShownDocument> shown_document(PanelId panel) const override;
     std::vector<std::pair<PanelId, const dashboard_persist::DefinitionDoc*>> sorted_records() const override;
 
     // --- the data-view tabs of a window's dashboards ----------------------------------------------
@@ -419,7 +423,16 @@ private:
     std::uint64_t generation_ = 0;
     // The document stamps: one panel's moves when its document may have changed, all of them
     // (through the epoch) where a change is not tied to one panel.
-    void stamp_document(PanelId panel) { document_stamps_[panel] = ++stamp_counter_; }
+    void stamp_document(PanelId panel) {
+        document_stamps_[panel] = ++stamp_counter_;
+        note_touched(panel);
+    }
+    // Logs the panel under the latest stamp: its document, its title or its being open moved.
+    void note_touched(PanelId panel);
+    void touch_panel(PanelId panel) {
+        ++stamp_counter_;
+        note_touched(panel);
+    }
     // Stores the panel's record in place of any older one; the next reconcile pass walks the
     // panel again and the records generation moves on.
     void put_record(PanelId panel, PanelRecord record) {
@@ -433,6 +446,18 @@ private:
     mutable std::unordered_map<PanelId, std::pair<std::uint64_t, bool>> dirty_by_stamp_;
     void stamp_all_documents() { documents_epoch_ = ++stamp_counter_; }
     std::unordered_map<PanelId, std::uint64_t> document_stamps_;
+    // Each panel once, under the stamp it was last touched at; closed panels stay as the last
+    // word on them.
+    std::map<std::uint64_t, PanelId> touched_log_;
+    std::unordered_map<PanelId, std::uint64_t> touched_at_;
+    // The title of each panel a window shows, as the last walk saw the windows (the last window
+    // showing a panel gives it), with the serial of the walk that saw it last.
+    struct ShownTitle {
+        std::string title;
+        std::uint64_t seen = 0;
+    };
+    std::unordered_map<PanelId, ShownTitle> shown_titles_;
+    std::uint64_t titles_seen_ = 0;
     std::uint64_t documents_epoch_ = 0;
     std::uint64_t stamp_counter_ = 0;
     std::uint64_t reload_count_ = 0;

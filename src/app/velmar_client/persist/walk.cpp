@@ -184,6 +184,25 @@ void PersistHost::reconcile_all(const Stage& stage, bool force) {
     };
     note_window(stage.main);
     for (const StageWindow& satellite : stage.satellites) note_window(satellite);
+    // A panel whose title moved, that came into a window or left every one is touched, so that
+    // readers of the touched panels see it.
+    ++titles_seen_;
+    for (const auto& panels : window_panels_)
+        for (const auto& [panel, caption] : panels) {
+            const auto [at, fresh] = shown_titles_.try_emplace(panel);
+            at->second.seen = titles_seen_;
+            if (!fresh && at->second.title == caption) continue;
+            at->second.title = caption;
+            touch_panel(panel);
+        }
+    for (auto at = shown_titles_.begin(); at != shown_titles_.end();) {
+        if (at->second.seen == titles_seen_) {
+            ++at;
+            continue;
+        }
+        touch_panel(at->first);
+        at = shown_titles_.erase(at);
+    }
     satellite_frames_.clear();
     for (const StageWindow& satellite : stage.satellites)
         for (StagePanel* panel : satellite.panels) satellite_frames_[panel->id()] = satellite.frame;

@@ -240,19 +240,32 @@ TEST_F(PersistHostTest, ADocumentsStampMovesOnlyWhenItsDocumentChanges) {
     const auto settled = stamps();
     EXPECT_NE(settled.first, 0u);
     EXPECT_NE(settled.second, 0u);
+    std::uint64_t mark = host_->stamp_now();
     walk();
     EXPECT_EQ(stamps(), settled) << "a walk over unchanged panels moved a stamp";
+    EXPECT_EQ(host_->touched_since(mark), std::vector<PanelId>{});
 
+    // The log names what moved since a mark, so that a reader redoes only those.
     stage_.panel(own).retitle_first_tab("Exposure (net)");
     walk();
     const auto edited = stamps();
     EXPECT_GT(edited.first, settled.first) << "the edited dashboard's stamp stayed";
     EXPECT_EQ(edited.second, settled.second) << "another dashboard's stamp moved with the edit";
+    EXPECT_EQ(host_->touched_since(mark), std::vector<PanelId>{own});
 
+    mark = host_->stamp_now();
     open({"d-2"});
     walk();
     EXPECT_EQ(stamps(), edited) << "opening a dashboard moved the stamps of those open before";
     EXPECT_GT(host_->document_stamp(panel_of("d-2")), edited.first);
+    EXPECT_EQ(host_->touched_since(mark), std::vector<PanelId>{panel_of("d-2")});
+    ASSERT_TRUE(host_->shown_document(panel_of("d-2")));
+
+    mark = host_->stamp_now();
+    stage_.close(other);
+    walk();
+    EXPECT_EQ(host_->touched_since(mark), std::vector<PanelId>{other}) << "a close is news to the readers";
+    EXPECT_FALSE(host_->shown_document(other));
 }
 
 TEST_F(PersistHostTest, ADashboardInAWindowOfItsOwnStaysOpenAndItsWindowFollowsTheHost) {
