@@ -61,7 +61,7 @@ std::array<std::uint64_t, 5> PersistHost::change_counters() const {
     marks.write(current_user());
     for (const auto& [panel, doc] : sorted_records()) {
         marks.write_u64(panel);
-        marks.write_u64(static_cast<std::uint64_t>(dirty_state(panel)));
+        // The badge's state holds the mark as well: one status look a record.
         const std::optional<PanelBadge> badge = panel_badge(panel);
         marks.write_u64(badge ? std::uint64_t{1} + badge->state : 0);
         if (badge) {
