@@ -5,6 +5,7 @@
 #include "base/panic.hpp"
 
 #include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/app/window_request.hpp"
@@ -320,9 +321,8 @@ void ClientApp::open_root_viewer() {
     // Each card host holds its own Share room; the main window's is the one the App opens and the
     // root window paints.
     const auto routes = [this](std::function<bool(std::uint64_t, std::uint64_t, std::uint64_t, bool)> settings) {
-        RoomRoutes rooms;
+        RoomRoutes rooms = app_room_routes(*app_);
         rooms.settings = std::move(settings);
-        rooms.say = [](std::string_view line) { say(std::string(line)); };
         return rooms;
     };
     // Dashboards opened in windows of their own get viewers made like this one, each with a card
@@ -390,6 +390,10 @@ void ClientApp::start_persistence() {
     services.say = [](std::string_view line) { log::line("velmar_client", line); };
     services.stage = root_viewer_;
     services.demo_today = demo_today_of(*app_);
+    // The dashboard service names who the client acts as: a demo switch moves it with the host.
+    services.switched_user = [app = &*app_](std::string_view user) {
+        if (service_of(*app)) service_of(*app)->switch_user(user);
+    };
     PersistHostStart start = open_persist_host(*app_, read_offline_switches(), services);
     if (!start.host) return;
     std::unique_ptr<PersistHost> host = std::move(start.host);

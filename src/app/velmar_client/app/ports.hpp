@@ -174,6 +174,8 @@ public:
     virtual bool set_panel_status(std::size_t index, const std::optional<PanelBadge>& status, const Fonts& fonts) {
         return set_panel_state(index, mark_of(status), fonts);
     }
+    // Panel `index` shows `caption` in its title bar.
+    virtual bool set_panel_caption(std::size_t index, std::string_view caption) { (void)index, (void)caption; return false; }
     virtual bool set_visiting(const std::optional<VisitBanner>& visit) { (void)visit; return false; }
     virtual void set_identity(std::string_view caption, std::string_view text) { (void)caption, (void)text; }
     virtual void escape_selected(const Fonts& fonts) { (void)fonts; }
@@ -443,6 +445,8 @@ public:
     virtual PanelMark dirty_state(std::uint64_t panel) const { (void)panel; return PanelMark::kClean; }
     // The status behind the mark: owner, pinned version and state.
     virtual std::optional<PanelBadge> panel_badge(std::uint64_t panel) const { return badge_of(dirty_state(panel)); }
+    // The name the dashboard is stored under now (Save As, a copy, a rename); empty when none.
+    virtual std::string panel_name(std::uint64_t panel) const { (void)panel; return {}; }
     virtual std::optional<VisitBanner> visit_banner() const { return std::nullopt; }
     // Steps its running flow; true when the stage must be rebuilt from the workspace record.
     virtual bool return_home() { return false; }

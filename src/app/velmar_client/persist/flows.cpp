@@ -138,7 +138,7 @@ bool PersistHost::carry_out_flow() {
     }
     const std::string user = std::get<ExitIntent::Switch>(flow_->kind).user_id;
     if (!leave_visit_and_flush()) return false;
-    arm_->switch_user(user);
+    if (arm_->switch_user(user) && services_.switched_user) services_.switched_user(user);
     flow_.reset();
     reset_stage();
     load_workspace();

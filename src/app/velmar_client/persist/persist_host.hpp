@@ -59,6 +59,8 @@ struct PersistServices {
     std::function<std::expected<std::filesystem::path, FileReplaceError>(const std::filesystem::path&)> set_aside;
     std::string demo_today;                       // eight digits
     ClipboardPut put_clipboard;                   // the system clipboard when empty
+    // Told the user a switch flow now acts as, after the store arm took it (the mock switcher).
+    std::function<void(std::string_view)> switched_user;
 };
 
 // What a browser row asks of the host.
@@ -165,6 +167,7 @@ public:
     std::string window_title(std::size_t window, std::optional<std::size_t> selected) const override;
     PanelMark dirty_state(std::uint64_t panel) const override;
     std::optional<PanelBadge> panel_badge(std::uint64_t panel) const override;
+    std::string panel_name(std::uint64_t panel) const override;
     // Whose dashboards the windows show while visiting: their banner and the home chip.
     std::optional<VisitBanner> visit_banner() const override;
     // True once after a home, switch or visit flow was carried out: the windows rebuild their stage

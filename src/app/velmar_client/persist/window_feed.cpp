@@ -50,15 +50,34 @@ std::optional<PanelBadge> PersistHost::panel_badge(std::uint64_t panel) const {
 }
 
 std::array<std::uint64_t, 5> PersistHost::change_counters() const {
-    // The marks of every record, saved or scratch, and whose eyes they are judged by: a layout
-    // never stored and a change of user move the captions as surely as a dirty record does.
+    // What every record's caption shows, saved or scratch, and whose eyes it is judged by: the
+    // mark, the badge's owner, pin and state, and the stored name. A layout never stored, a change
+    // of user, a new directory name or a rename move the captions as surely as a dirty record does.
     SipHasher13 marks(0, 0);
+    const auto text = [&](std::string_view bytes) {
+        marks.write_u64(bytes.size());
+        marks.write(bytes);
+    };
     marks.write(current_user());
     for (const auto& [panel, doc] : sorted_records()) {
         marks.write_u64(panel);
-        marks.write_u64(static_cast<std::uint64_t>(dirty_state(panel)));
+        // The badge's state holds the mark as well: one status look a record.
+        const std::optional<PanelBadge> badge = panel_badge(panel);
+        marks.write_u64(badge ? std::uint64_t{1} + badge->state : 0);
+        if (badge) {
+            text(badge->owner_id);
+            text(badge->owner_name);
+            marks.write_u64(badge->pinned ? std::uint64_t{1} + *badge->pinned : 0);
+        }
+        text(panel_name(panel));
     }
+    for (const auto& [panel, doc_id] : placeholders_) marks.write_u64(panel);
     return {generation_, reload_count_, records_.size(), placeholders_.size(), marks.finish()};
+}
+
+std::string PersistHost::panel_name(std::uint64_t panel) const {
+    const auto at = records_.find(panel);
+    return at == records_.end() ? std::string{} : at->second.name;
 }
 
 std::string PersistHost::window_title(std::size_t window, std::optional<std::size_t> selected) const {

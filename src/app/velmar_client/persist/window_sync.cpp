@@ -42,9 +42,13 @@ bool sync_panel_states(App& app, std::size_t window) {
     if (state.state.stamp == stamp) return false;
     state.state.stamp = stamp;
     bool changed = false;
-    for (std::size_t index = 0; index < stamp.panels; ++index)
-        changed |= state.viewer->set_panel_status(
-            index, persist_host_of(app)->panel_badge(state.viewer->panel_id(index)), fonts_of(app));
+    for (std::size_t index = 0; index < stamp.panels; ++index) {
+        const std::uint64_t panel = state.viewer->panel_id(index);
+        changed |= state.viewer->set_panel_status(index, persist_host_of(app)->panel_badge(panel), fonts_of(app));
+        // A dashboard stored under another name (Save As, a copy, a rename) shows the name it has now.
+        if (const std::string name = persist_host_of(app)->panel_name(panel); !name.empty())
+            changed |= state.viewer->set_panel_caption(index, name);
+    }
     return changed;
 }
 
@@ -65,14 +69,9 @@ void sync_window(App& app, std::size_t window) {
 namespace {
 
 // The user the client acts as, named by the dashboard service ("—", "connecting…" while the live
-// identity has not arrived); a demo user switched to since start-up is named by their id.
+// identity has not arrived); the host names it where no service slot exists.
 std::pair<std::string, std::string> identity_labels(const App& app) {
-    const std::optional<std::string> user = persist_host_of(app)->user_id();
-    if (service_of(app)) {
-        std::pair<std::string, std::string> labels = service_of(app)->principal();
-        if (!user || labels.first == *user) return labels;
-    }
-    if (user) return {*user, *user};
+    if (service_of(app)) return service_of(app)->principal();
     return persist_host_of(app)->principal();
 }
 

@@ -212,4 +212,11 @@ std::pair<std::string, std::string> ServiceSlot::principal() const {
     return std::get<Live>(arm_).service->me().value_or(std::pair<std::string, std::string>{"—", "connecting…"});
 }
 
+bool ServiceSlot::switch_user(std::string_view user_id) {
+    auto* mock = std::get_if<Mock>(&arm_);
+    if (!mock) return false;
+    mock->store.set_user(std::string(user_id));
+    return true;
+}
+
 }  // namespace velmar::velmar_client

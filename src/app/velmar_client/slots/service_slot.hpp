@@ -136,6 +136,8 @@ public:
 
     std::optional<std::string> user_id() const;
     std::pair<std::string, std::string> principal() const;
+    // The mock user switcher: the mock arm now acts as `user_id`; false on the other arms.
+    bool switch_user(std::string_view user_id);
 
     const Arm& arm() const { return arm_; }
     Arm& arm() { return arm_; }

@@ -216,7 +216,6 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     show_next_host_dialog(host_, dialog_gate_open);
     if (host_.open_dialog() && !dialog_.prompt().is_open()) viewer_.route_input();
     if (dialog_.sync(host_, *fonts_)) turn.redraw = true;
-    if (sync_marks()) turn.redraw = true;
     if (windows.root) windows.root();
     mark_host_busy(host_);
     return turn;
@@ -251,21 +250,6 @@ void PersistDrive::clear_panels() {
     // Bounded by the count it starts from: a panel that refuses to leave must not hold the pump.
     for (std::size_t left = viewer_.panel_count(); left > 0 && viewer_.panel_count() > 0; --left)
         viewer_.take_panel(0);
-}
-
-bool PersistDrive::sync_marks() {
-    bool changed = false;
-    const std::vector<ViewerPanel> panels = viewer_.panels();
-    for (std::size_t index = 0; index < panels.size(); ++index)
-        changed = viewer_.set_panel_status(index, host_.panel_badge(panels[index].id), fonts_) || changed;
-    // A dashboard stored under another name (Save As, a copy, a rename) shows the name it has now.
-    dashboard_view::Stage& stage = viewer_.stage();
-    for (std::size_t index = 0; index < stage.panels().size(); ++index) {
-        const auto record = host_.records().find(stage.panels()[index].id);
-        if (record == host_.records().end() || record->second.name.empty()) continue;
-        changed = stage.set_caption(index, record->second.name) || changed;
-    }
-    return changed;
 }
 
 bool PersistDrive::input(const shell::RunnerEvent& event, std::uint32_t modifiers, float width, float height) {

@@ -150,7 +150,6 @@ private:
     bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);
     // Every panel of the root viewer leaves: a finished home, switch or visit flow fills it anew.
     void clear_panels();
-    bool sync_marks();
     bool exchange_data(PersistTurn& turn);
     bool drag_under_way_ = false;
 

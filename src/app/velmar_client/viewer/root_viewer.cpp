@@ -450,6 +450,10 @@ bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBa
     return stage_.set_panel_status(index, std::move(status));
 }
 
+bool RootViewer::set_panel_caption(std::size_t index, std::string_view caption) {
+    return stage_.set_caption(index, std::string(caption));
+}
+
 bool RootViewer::grid() const { return stage_.viewer().arrangement->is_grid(); }
 
 void RootViewer::set_grid_layout() { set_layout_mode(true, 10, 19); }

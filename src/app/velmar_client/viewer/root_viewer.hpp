@@ -136,6 +136,7 @@ public:
     std::optional<FrameRect> room() const override;
     bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) override;
     bool set_panel_status(std::size_t index, const std::optional<PanelBadge>& status, const Fonts& fonts) override;
+    bool set_panel_caption(std::size_t index, std::string_view caption) override;
     std::optional<FrameRect> caption_button_rect(std::size_t index) const override;
     void set_caption_toggled(bool toggled) override;
     // The borderless window's own buttons, drawn at the top bar's right end.

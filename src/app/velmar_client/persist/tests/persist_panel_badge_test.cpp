@@ -42,5 +42,33 @@ TEST_F(PersistHostTest, ThePanelBadgeCarriesOwnerPinAndState) {
     EXPECT_EQ(host_->dirty_state(foreign), PanelMark::kUnsaved);
 }
 
+// The windows compare their panels only when the host's counters move: a rename, which changes
+// neither a mark nor a record count, must move them, or a window keeps the old caption.
+TEST_F(PersistHostTest, ARenameMovesTheCountersTheWindowsFollow) {
+    dp::DashboardUserState record;
+    record.open = {{"d-1", dp::VersionRef::latest()}};
+    write_workspace("desk.head", record);
+    boot();
+    const PanelId own = panel_of("d-1");
+    const std::string before_name = host_->panel_name(own);
+    ASSERT_FALSE(before_name.empty());
+    const auto before = host_->change_counters();
+
+    ASSERT_TRUE(host_->ask_rename(own));
+    pump();
+    press(DialogAnswer::kCommitMeta, "House risk (net)");
+    for (int step = 0; step < 20 && host_->panel_name(own) == before_name; ++step) {
+        later(50);
+        pump();
+    }
+    ASSERT_EQ(host_->panel_name(own), "House risk (net)");
+    const auto after = host_->change_counters();
+    EXPECT_EQ(host_->panel_badge(own), std::nullopt) << "the mark did not move";
+    EXPECT_EQ((std::array{after[0], after[1], after[2], after[3]}),
+              (std::array{before[0], before[1], before[2], before[3]}))
+        << "no record came or went";
+    EXPECT_NE(after[4], before[4]) << "the marks counter covers the stored name";
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

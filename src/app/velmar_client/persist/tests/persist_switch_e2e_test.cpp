@@ -128,8 +128,8 @@ TEST(SwitchEndToEnd, UActsAsTheNextDemoUserAndTheRingShowsWhatTheyMayRead) {
     ASSERT_EQ(seen.stops.size(), 4u);
 
     const std::vector<std::string> users{"desk.head", "pm", "trader", "desk.head"};
-    // The dashboard service names the user the client started as; the others go by their ids.
-    const std::vector<std::string> names{"Desk Head", "pm", "trader", "Desk Head"};
+    // The dashboard service follows the switch and names each user with their display name.
+    const std::vector<std::string> names{"Desk Head", "Portfolio Manager", "Flow Trader", "Desk Head"};
     for (std::size_t stop = 0; stop < users.size(); ++stop) {
         SCOPED_TRACE(users[stop]);
         EXPECT_EQ(seen.stops[stop].acting_as, users[stop]);

@@ -198,6 +198,12 @@ TEST(ServiceSlot, PrincipalPerArm) {
     ServiceSlot live = ServiceSlot::live(std::make_shared<ConnectingService>(), say);
     EXPECT_EQ(live.user_id(), std::nullopt);
     EXPECT_EQ(live.principal(), (std::pair<std::string, std::string>{"—", "connecting…"}));
+    // Only the mock switcher moves who the slot names; a replay serves the user it captured.
+    EXPECT_TRUE(mock.switch_user("pm"));
+    EXPECT_EQ(mock.principal(), (std::pair<std::string, std::string>{"pm", "Portfolio Manager"}));
+    EXPECT_FALSE(replay.switch_user("pm"));
+    EXPECT_EQ(replay.user_id(), "desk.head");
+    EXPECT_FALSE(live.switch_user("pm"));
 
     // The loopback server takes over a replay's data views, never the mock's.
     auto http = start_http_replay("127.0.0.1:9", 1, std::nullopt, say);
