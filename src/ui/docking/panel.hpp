@@ -123,9 +123,9 @@ public:
     virtual void set_hovered(bool) {}
     // The window sends its keys to this pane (the dock's spotlight) or stopped doing so.
     virtual void set_key_focus(bool) {}
+    // Whether an Escape this panel left may take the hover away, or the keyboard focus when the
+    // panel holds it.
     virtual bool escape_unhovers() { return false; }
-    // Whether an Escape this focused panel left lets the keyboard focus go from it.
-    virtual bool releases_focus() { return false; }
     virtual bool hover_move(Point, const DockStyle&, FontSystem&) { return false; }
     virtual std::uint8_t cursor_at(Point) { return kDefaultCursor; }
     virtual void cancel_gesture() {}

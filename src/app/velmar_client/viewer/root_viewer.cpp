@@ -584,6 +584,14 @@ bool inside(const ui_paint::Rect& rect, float x, float y) {
     return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
 }
 
+// The pane under the pointer is the one holding the keys.
+bool hovered_is_focused(const dashboard_view::Panel& flat) {
+    const auto* docked = dynamic_cast<const dashboard_view::DockSurface*>(flat.surface.get());
+    if (!docked) return false;
+    const std::optional<docking::PanelId> hovered = docked->dock().hovered();
+    return hovered && hovered == flat.surface->focus();
+}
+
 KeyTaker flat_key_taker(dashboard_view::Panel& flat) {
     const std::optional<docking::PanelId> focused = flat.surface->focus();
     KeyTaker taker;
@@ -660,9 +668,10 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
                 return true;
         }
         // An Escape the focused pane left goes to the dock: over a pane whose tab lets it, it
-        // takes the hover away before the window's own Escape steps run. The hovered pane may
-        // be the focused one; a pane that declined the key declines it again.
-        if (!taken && escape) taken = flat.surface->key(*key, *fonts_);
+        // takes the hover away before the window's own Escape steps run. A hovered pane that is
+        // the focused one has had the key and its Escape question already.
+        if (!taken && escape && !(taker.pane && !taker.modal && hovered_is_focused(flat)))
+            taken = flat.surface->key(*key, *fonts_);
     }
     if (taken) flat.dirty = true;
     return taken;

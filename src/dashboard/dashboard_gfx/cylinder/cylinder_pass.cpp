@@ -11,7 +11,6 @@
 
 #include <fmt/format.h>
 
-#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
@@ -31,6 +30,7 @@
 #include "dashboard/dashboard/budget/frame_budget.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "shell/ui_shell/perf.hpp"
 
@@ -781,7 +781,7 @@ void StageRenderer::prepare_late_layer(VignetteSheet& sheet, const StageDraw& dr
     if (!sheet.highlights_) {
         auto made = render_core::Rects::create(static_cast<int>(sample_count()));
         if (!made) {
-            log::line("dashboard_gfx", "[viewer] the flat page's highlights cannot be drawn: " + made.error().message);
+            terminal_line("[viewer] the flat page's highlights cannot be drawn: " + made.error().message);
             return;
         }
         sheet.highlights_ = std::move(*made);
@@ -840,7 +840,7 @@ bool VignetteSheet::raster_ghost(const dashboard::Scene& scene, StageRenderer& s
     if (!ghost_) {
         auto made = GhostPanel::create();
         if (!made) {
-            log::line("dashboard_gfx", "[viewer] the ghost pane's texture could not be made: " + made.error());
+            terminal_line("[viewer] the ghost pane's texture could not be made: " + made.error());
             return false;
         }
         ghost_ = std::move(*made);
@@ -940,8 +940,8 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
         set.raster_key = slot.pending() ? PanelTextures::kNoRaster : record.generation;
         ui_shell::perf_mark("raster, Mtexel", static_cast<std::uint64_t>(set.width()) * set.height() / 1'000'000);
         if (ms > 8.0f)
-            log::line("dashboard_gfx", fmt::format("[viewer] SLOW picture: panel {} at {}x{} density {:g} from its record: {:.1f} ms", index,
-                                            set.width(), set.height(), static_cast<double>(set.content_scale()), static_cast<double>(ms)));
+            terminal_line(fmt::format("[viewer] SLOW picture: panel {} at {}x{} density {:g} from its record: {:.1f} ms", index,
+                               set.width(), set.height(), static_cast<double>(set.content_scale()), static_cast<double>(ms)));
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_target));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_target));
@@ -1029,7 +1029,7 @@ void VignetteSheet::draw_layer_pictures(const Retained& record, StageRenderer& s
     if (!layer_pictures_) {
         auto made = PreviewPictures::create(static_cast<int>(stage.sample_count()));
         if (!made) {
-            log::line("dashboard_gfx", "[viewer] the browser's previews cannot be drawn: " + made.error());
+            terminal_line("[viewer] the browser's previews cannot be drawn: " + made.error());
             return;
         }
         layer_pictures_ = std::move(*made);

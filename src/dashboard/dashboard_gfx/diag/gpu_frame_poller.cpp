@@ -1,4 +1,5 @@
 #include "dashboard/dashboard_gfx/diag/gpu_frame_poller.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 
 #include <condition_variable>
 #include <cstdio>
@@ -8,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "base/log_line.hpp"
 #include "base/thread_name.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -71,8 +71,8 @@ void GpuFramePoller::start(std::shared_ptr<GpuCompletions> device) {
     try {
         shared_->thread = std::thread(run_poller, shared_, device);
     } catch (const std::system_error& error) {
-        log::line("dashboard_gfx", fmt::format("[gpuframe] the poller thread could not be spawned ({}); gpu.frame reads nothing",
-                               error.what()));
+        terminal_line(fmt::format("[gpuframe] the poller thread could not be spawned ({}); gpu.frame reads nothing",
+                  error.what()));
         return;
     }
     device_ = std::move(device);
@@ -100,7 +100,7 @@ std::uint64_t GpuFramePoller::on_submit(std::chrono::steady_clock::time_point su
         }
     }
     if (gone)
-        log::line("dashboard_gfx", "[gpuframe] the poller is gone; gpu.frame reads at the loop's own submits from here");
+        terminal_line("[gpuframe] the poller is gone; gpu.frame reads at the loop's own submits from here");
     shared_->channel_ready.notify_one();
     return number;
 }
@@ -146,9 +146,9 @@ void run_poller(std::shared_ptr<GpuFramePoller::Shared> shared, std::shared_ptr<
             }
             if (shared->completed.load() >= target) break;
             if (std::optional<std::string> refused = device->poll()) {
-                log::line("dashboard_gfx", fmt::format("[gpuframe] the device refused a poll ({}); gpu.frame reads at the loop's own "
-                                       "submits from here",
-                                       *refused));
+                terminal_line(fmt::format("[gpuframe] the device refused a poll ({}); gpu.frame reads at the loop's own "
+                          "submits from here",
+                          *refused));
                 std::lock_guard guard(shared->channel_lock);
                 return finish();
             }

@@ -1,4 +1,5 @@
 #include "dashboard/dashboard_gfx/diag/pacing_trace.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 
 #include <cstdio>
 #include <system_error>
@@ -6,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "base/log_line.hpp"
 #include "base/files.hpp"
 #include "base/env.hpp"
 #include "base/thread_name.hpp"
@@ -152,7 +152,7 @@ PacingTrace PacingTrace::arm(const std::string& description, std::optional<std::
     trace.phase_trigger_ = trigger == "phase";
     trace.limit_ = trace.phase_trigger_ ? kPhaseLimit : kWarmupLimit;
     const char* trigger_text = trace.phase_trigger_ ? kPhaseText : kWarmupText;
-    log::line("dashboard_gfx", fmt::format("[pacing-trace] armed: {} ({}, up to {} root attempts)", *path, trigger_text, trace.limit_));
+    terminal_line(fmt::format("[pacing-trace] armed: {} ({}, up to {} root attempts)", *path, trigger_text, trace.limit_));
     trace.armed_ = true;
     trace.path_ = std::filesystem::path(*path);
     trace.description_ = fmt::format("{}; trigger={}", description, trigger_text);
@@ -231,14 +231,14 @@ void PacingTrace::save(const std::string& reason) {
             const std::string text = pacing_trace_text(rows, description, reason, origin);
             // Written beside the target and renamed over it, so an interrupted run leaves no half file.
             if (auto written = replace_file_atomically(path, text); !written) {
-                log::line("dashboard_gfx", fmt::format("[pacing-trace] could not write {}: {}", path.string(),
-                                       written.error().code.message()));
+                terminal_line(fmt::format("[pacing-trace] could not write {}: {}", path.string(),
+                          written.error().code.message()));
                 return;
             }
-            log::line("dashboard_gfx", fmt::format("[pacing-trace] saved {} rows ({}): {}", rows.size(), reason, path.string()));
+            terminal_line(fmt::format("[pacing-trace] saved {} rows ({}): {}", rows.size(), reason, path.string()));
         });
     } catch (const std::system_error& error) {
-        log::line("dashboard_gfx", fmt::format("[pacing-trace] could not start writer: {}", error.what()));
+        terminal_line(fmt::format("[pacing-trace] could not start writer: {}", error.what()));
     }
 }
 

@@ -1,11 +1,11 @@
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 
-#include "base/log_line.hpp"
 #include "base/env.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
 
@@ -202,7 +202,7 @@ std::size_t grown_buffer_bytes(std::size_t bytes) noexcept {
 bool bin_warm_enabled() {
     static const bool enabled = [] {
         if (!env::get("DASH_NO_BIN_WARM")) return true;
-        log::line("dashboard_gfx", "[render] DASH_NO_BIN_WARM: an identity miss pre-warms no sibling bins (diagnostic build)");
+        terminal_line("[render] DASH_NO_BIN_WARM: an identity miss pre-warms no sibling bins (diagnostic build)");
         return false;
     }();
     return enabled;

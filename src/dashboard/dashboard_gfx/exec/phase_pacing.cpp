@@ -1,4 +1,5 @@
 #include "dashboard/dashboard_gfx/exec/phase_pacing.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "base/log_line.hpp"
 
 namespace velmar::dashboard_gfx {
 Duration target_period(const TargetPacing& pacing, Duration loop_period) {
@@ -57,9 +57,9 @@ void note_next_acquire(TargetPacing& pacing, LeadPredictor& predictor, const Nex
     if (acquire.cost_ms < kBlockedAcquireMs) {
         if (predictor.acquire_slop.size() < LeadPredictor::kAcquireSamples) {
             if (predictor.acquire_slop.empty())
-                log::line("dashboard_gfx", fmt::format(" [render] acquire slop measured: {:.3f} ms (the acquire-first call's own cost, a "
-                                                "free acquire; c3)",
-                                                acquire.cost_ms));
+                terminal_line(fmt::format(" [render] acquire slop measured: {:.3f} ms (the acquire-first call's own cost, a "
+                                   "free acquire; c3)",
+                                   acquire.cost_ms));
             predictor.acquire_slop.push_back(std::max(acquire.cost_ms, 0.0f));
         }
         // A free acquire says nothing about the grid; the pass's blocked one does.

@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "base/log_line.hpp"
 #include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 #include "base/env.hpp"
 #include "base/quoted.hpp"
@@ -90,9 +89,9 @@ public:
         host_->bind_thread();
         clock_fixed_ = dashboard::clock_is_fixed();
         phase_ = phase_wanted(clock_fixed_);
-        log::line("dashboard_gfx", fmt::format("[render] phase: {} (experimental prediction requires DASH_PHASE_OFF=0; default uses vsync "
-                                        "backpressure; off under DASH_GOLDEN)",
-                                        phase_ ? "ON, acquire-first-and-hold" : "OFF (draw now)"));
+        terminal_line(fmt::format("[render] phase: {} (experimental prediction requires DASH_PHASE_OFF=0; default uses vsync "
+                           "backpressure; off under DASH_GOLDEN)",
+                           phase_ ? "ON, acquire-first-and-hold" : "OFF (draw now)"));
         host_->set_phase(phase_);
         const std::string adapter = fmt::format("adapter={}; vsync={}; os=linux; arch=x86_64; debug_assertions={}",
                                                 velmar::quoted(host_->adapter_name()), host_->vsync(), kDebugAssertions);
@@ -103,11 +102,11 @@ public:
         trace_ = PacingTrace::arm(description);
         poller_ = host_->frame_poller();
         if (poller_) poller_->start(host_->gpu_completions());
-        log::line("dashboard_gfx", fmt::format("[render] gpu.frame meter: {} on {} (THE PACING RE-CUT c1; gpuframe)",
-                                        poller_ ? poller_->meter_name() : "Off", host_->backend_name()));
-        log::line("dashboard_gfx", fmt::format("[render] acquire slop: {:.2f} ms declared until the pass measures it; the wait spins its last "
-                                        "{:.1f} ms only under a measured timer slop below that (c3 THE DERIVED BUDGET)",
-                                        static_cast<double>(LeadPredictor::kDefaultAcquireSlopMs), 2.0));
+        terminal_line(fmt::format("[render] gpu.frame meter: {} on {} (THE PACING RE-CUT c1; gpuframe)",
+                           poller_ ? poller_->meter_name() : "Off", host_->backend_name()));
+        terminal_line(fmt::format("[render] acquire slop: {:.2f} ms declared until the pass measures it; the wait spins its last "
+                           "{:.1f} ms only under a measured timer slop below that (c3 THE DERIVED BUDGET)",
+                           static_cast<double>(LeadPredictor::kDefaultAcquireSlopMs), 2.0));
         if (summary_wanted_) summary_.emplace(host_->gpu_clock_present(), phase_, clock_fixed_);
         while (cycle()) {
         }

@@ -11,7 +11,6 @@
 
 #include <fmt/format.h>
 
-#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
@@ -21,6 +20,7 @@
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
 #include "paint/render_core/glyph_raster.hpp"
 #include "paint/render_core/renderers.hpp"
@@ -540,8 +540,8 @@ std::expected<std::unique_ptr<RenderHost>, std::string> boot_gl_host(
     (*stage)->lod_glass = options.lod_glass;
     (*stage)->lod_ms = options.lod_ms;
     if (options.lod_k != 8 || std::abs(options.lod_ms - 6.0f) > 0.000001f || options.lod_glass != 3)
-        log::line("dashboard_gfx", fmt::format("[viewer] LOD raster budget: k={}, allowance {:.1f} ms, glass {}", options.lod_k,
-                                               static_cast<double>(options.lod_ms), options.lod_glass));
+        terminal_line(fmt::format("[viewer] LOD raster budget: k={}, allowance {:.1f} ms, glass {}", options.lod_k,
+                                  static_cast<double>(options.lod_ms), options.lod_glass));
     (*stage)->ab_skips = options.ab_skips;
     auto host = std::make_unique<GlRenderHost>(std::move(*gpu), std::move(*rects), std::move(*stage), options);
     host->adopt_first(windows.front().first);

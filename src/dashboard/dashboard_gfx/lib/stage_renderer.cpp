@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "base/log_line.hpp"
 #include "base/env.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
@@ -20,6 +19,7 @@
 #include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/shader_sources.hpp"
+#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "paint/render_core/image_cache.hpp"
 #include "paint/render_core/layout_helpers.hpp"
@@ -129,7 +129,7 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
 
     // A diagnostic switch: present with any value, the empty one too.
     const bool lift = env::get("DASH_NO_AA_CLAMP").has_value();
-    if (lift) log::line("dashboard_gfx", "[viewer] DASH_NO_AA_CLAMP: header AA cap lifted (diagnostic build)");
+    if (lift) terminal_line("[viewer] DASH_NO_AA_CLAMP: header AA cap lifted (diagnostic build)");
     const std::string fragment = panel_fragment_source(lift);
     const ShaderFile uni{"direct_uni.glsl", shaders::kDirectUni};
     const ShaderFile vertex{"panel.vert", shaders::kPanelVert};
@@ -326,8 +326,8 @@ FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_co
         if (sample_count_ <= 1) {
             static bool refused = false;
             if (!std::exchange(refused, true))
-                log::line("dashboard_gfx", "[viewer] DASH_DIRECT_DRAW refused: the host target is single-sampled and the direct pass "
-                           "draws raw meshes (ruling Q14); the picture path stands");
+                terminal_line("[viewer] DASH_DIRECT_DRAW refused: the host target is single-sampled and the direct pass "
+              "draws raw meshes (ruling Q14); the picture path stands");
         } else {
             const std::uint32_t ceiling = atlas_ceiling(max_texture_2d_);
             DirectSlot slot;
@@ -338,11 +338,11 @@ FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_co
             // The shaders ship with the program: one that cannot compile them is a broken build.
             if (!pass) panic("the direct pass's shaders compile: " + pass.error());
             slot.pass = std::move(*pass);
-            log::line("dashboard_gfx", fmt::format("[viewer] GLYPH LADDER on: every posed glyph draws from it -- the band titles, the pills, the "
-                                            "ghost label, and under the direct slot the records too ({} rungs, atlas ceiling {})",
-                                            render_core::kTopRung + 1, ceiling));
+            terminal_line(fmt::format("[viewer] GLYPH LADDER on: every posed glyph draws from it -- the band titles, the pills, the "
+                               "ghost label, and under the direct slot the records too ({} rungs, atlas ceiling {})",
+                               render_core::kTopRung + 1, ceiling));
             const std::string fill = fill_line(legacy_wanted, slot.pass->depth_biases());
-            log::line("dashboard_gfx", std::string_view(fill).substr(0, fill.size() - 1));
+            terminal_line(std::string_view(fill).substr(0, fill.size() - 1));
             direct_slot_ = std::move(slot);
             // The rasters' flat slots belong to the direct slot they were made under: a new one starts empty.
             raster_slots_.clear();
@@ -356,7 +356,7 @@ FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_co
     if (direct_slot_ && direct_wanted) {
         static bool announced = false;
         if (!std::exchange(announced, true))
-            log::line("dashboard_gfx", "[viewer] DIRECT DRAW on: previews and the flight draw their records through the panel pose");
+            terminal_line("[viewer] DIRECT DRAW on: previews and the flight draw their records through the panel pose");
         result.direct_draw_on = true;
     }
     ++ladder_frame_;

@@ -190,8 +190,10 @@ std::unique_ptr<docking::DockPanel> DockSurface::rehome_pane(std::unique_ptr<doc
 
 std::unique_ptr<docking::DockPanel> DockSurface::accept_drop(std::unique_ptr<docking::DockPanel> content,
                                                              const docking::Placement& target) {
-    // The dock keeps the share within 0.05..0.95 and an empty root always accepts.
-    docking::PlaceResult placed = dock_.place(std::move(content), target);
+    // The dock keeps the share within 0.05..0.95. An empty surface always accepts: whatever the
+    // target (a pane beside which it was dropped may have gone since), the content becomes the root.
+    const docking::Placement where = dock_.is_empty() ? docking::Placement{} : target;
+    docking::PlaceResult placed = dock_.place(std::move(content), where);
     if (placed) return nullptr;
     return std::move(placed.error());
 }

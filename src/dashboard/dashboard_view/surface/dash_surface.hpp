@@ -347,6 +347,7 @@ public:
     void set_secondary_press(SecondaryPress hook) { secondary_ = std::move(hook); }
 
     docking::Dock& dock() { return dock_; }
+    const docking::Dock& dock() const { return dock_; }
 
 private:
     struct Flash {

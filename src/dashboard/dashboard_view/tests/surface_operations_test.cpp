@@ -25,7 +25,7 @@ public:
         return answer;
     }
     bool key(const docking::KeyEvent&, ui_paint::FontSystem&) override { return ++keys, takes_keys; }
-    bool releases_focus() override { return lets_focus_go; }
+    bool escape_unhovers() override { return lets_focus_go; }
 };
 
 // Two panes side by side, [a | b], over 800 x 600.
@@ -103,13 +103,17 @@ TEST(SurfaceOperations, ADropKeepsItsShareWithinBounds) {
 }
 
 TEST(SurfaceOperations, OnlyAnEmptySurfaceTakesADropAtItsRoot) {
-    DockSurface empty([](std::uint64_t, const docking::DockStyle&) { return std::make_unique<OpsPane>(); });
-    empty.set_rect({0, 0, 400, 300});
-    const docking::Placement root{};
-    EXPECT_EQ(empty.accept_drop(std::make_unique<OpsPane>(), root), nullptr);
-    EXPECT_EQ(empty.pane_ids().size(), 1u);
-    EXPECT_NE(empty.accept_drop(std::make_unique<OpsPane>(), root), nullptr) << "a second root is given back";
-    EXPECT_EQ(empty.pane_ids().size(), 1u);
+    const docking::Placement beside_gone{docking::Placement::Kind::kBeside, 42, 0, 0.5f, docking::Side::kRight};
+    for (const docking::Placement& asked : {docking::Placement{}, beside_gone}) {
+        SCOPED_TRACE(asked.kind == docking::Placement::Kind::kRoot ? "at the root" : "beside a pane");
+        DockSurface empty([](std::uint64_t, const docking::DockStyle&) { return std::make_unique<OpsPane>(); });
+        empty.set_rect({0, 0, 400, 300});
+        EXPECT_EQ(empty.accept_drop(std::make_unique<OpsPane>(), asked), nullptr) << "an empty surface always accepts";
+        EXPECT_EQ(empty.pane_ids().size(), 1u);
+        EXPECT_NE(empty.accept_drop(std::make_unique<OpsPane>(), docking::Placement{}), nullptr)
+            << "a second root is given back";
+        EXPECT_EQ(empty.pane_ids().size(), 1u);
+    }
 }
 
 TEST(SurfaceOperations, FlashesReportTheirEasedProgress) {

@@ -437,7 +437,7 @@ bool Dock::route_to_focus(const KeyEvent& event, FontSystem& fonts) {
     }
     if (is_hidden(*spotlight_)) return false;
     if (target->key(event, fonts)) return true;
-    if (event.key != kKeyEscape || gesture_active() || !target->releases_focus()) return false;
+    if (event.key != kKeyEscape || gesture_active() || !target->escape_unhovers()) return false;
     set_spotlight(std::nullopt);
     return true;
 }

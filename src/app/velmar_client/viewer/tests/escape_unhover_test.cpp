@@ -47,7 +47,8 @@ TEST(EscapeUnhover, AnEscapeNoPaneTakesClearsTheHoverOnlyWhereTheTabLetsIt) {
         {"hovered, the tab lets Escape unhover", true, false, false, true, false},
         {"hovered, the tab keeps its hover", false, false, false, false, true},
         {"pressed and held: the press holds the pointer", true, true, false, false, true},
-        {"clicked: the focused pane declines, then the dock unhovers", true, true, true, true, false},
+        // The first Escape lets the focus go (the pane is still hovered); the next one unhovers.
+        {"clicked: the focused pane declines and lets the keys go", true, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,6 +88,11 @@ TEST(EscapeUnhover, AnEscapeNoPaneTakesClearsTheHoverOnlyWhereTheTabLetsIt) {
         const RunnerEvent escape{.kind = RunnerKind::kKey, .window = 1, .flag = true, .text = "Escape"};
         EXPECT_EQ(viewer.forward_to_flat_view(escape), c.taken);
         EXPECT_EQ(told.back(), c.hovered);
+        if (c.press && c.release) {
+            EXPECT_FALSE(surface.focus().has_value()) << "the Escape let the focus go";
+            EXPECT_TRUE(viewer.forward_to_flat_view(escape)) << "the next Escape takes the hover away";
+            EXPECT_FALSE(told.back());
+        }
         if (c.taken)
             EXPECT_FALSE(viewer.forward_to_flat_view(escape)) << "with the hover gone the next Escape goes on";
     }
