@@ -18,6 +18,7 @@
 #include "app/velmar_client/slots/avatar_cache.hpp"
 #include "app/velmar_client/slots/demo_seed.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
+#include "app/velmar_client/slots/live_users.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/app/satellites.hpp"

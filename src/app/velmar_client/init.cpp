@@ -21,6 +21,7 @@
 #include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
+#include "app/velmar_client/slots/live_users.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
@@ -200,6 +201,14 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
             input.extra_ca_file = std::filesystem::path(*ca_file);
         }
         input.registration_wait = hooks.registration_wait;
+        // The swap's last step starts the backend's user directory over its pool; it wakes the
+        // frame loop when its answers come.
+        input.start_users = [&app](std::optional<session::RestPool>& pool) {
+            std::function<void()> wake;
+            if (waker_of(app))
+                wake = [waker = waker_of(app)] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kUsers)); };
+            live_users_of(app) = start_live_users(pool, std::move(wake));
+        };
         auto live = go_live(input, say);
         if (!live) return std::unexpected(live.error());
         live_services_of(app) = std::move(*live);
@@ -251,9 +260,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
             slot_arms_of(app)[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
         }
         finish_live_swap(*live_services_of(app), input, say);
-        // The backend's people replace the demo ones (the frame loop's drain fetches them over the
-        // user pool); without the pool avatars keep their initials.
-        if (live_services_of(app)->user_pool) users_of(app) = std::make_unique<DemoUsers>();
+        // The backend's people replace the demo ones (the frame loop's drain fetches them through the
+        // live directory); without it avatars keep their initials.
+        if (live_users_of(app)) users_of(app) = std::make_unique<DemoUsers>();
     }
 
     // The offline hub: the seed corpus, with the scripted counterpart once the Orchestrator starts.

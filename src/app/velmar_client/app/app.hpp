@@ -58,6 +58,7 @@ class ServiceSlot;
 struct LiveServices;
 struct ControlStation;
 struct DemoUsers;
+class LiveUsers;
 
 class App {
 public:
@@ -100,6 +101,7 @@ public:
     // The dashboards' backend: the mock or replay arm from init until the persistence host takes it.
     std::unique_ptr<ServiceSlot> service;
     std::unique_ptr<DemoUsers> users;  // the offline people and their pictures
+    std::unique_ptr<LiveUsers> live_users;  // the backend's directory behind them, from the live swap
     std::unique_ptr<AvatarCache> avatars;
     // The people the card hosts' Share rooms name; each host holds the handle beside the team slot's.
     std::shared_ptr<SlotCell<SharePeople>> share_people;

@@ -30,6 +30,8 @@ decltype(App::service)& service_of(App& app) { return app.service; }
 const decltype(App::service)& service_of(const App& app) { return app.service; }
 decltype(App::users)& users_of(App& app) { return app.users; }
 const decltype(App::users)& users_of(const App& app) { return app.users; }
+decltype(App::live_users)& live_users_of(App& app) { return app.live_users; }
+const decltype(App::live_users)& live_users_of(const App& app) { return app.live_users; }
 decltype(App::avatars)& avatars_of(App& app) { return app.avatars; }
 const decltype(App::avatars)& avatars_of(const App& app) { return app.avatars; }
 decltype(App::share_people)& share_people_of(App& app) { return app.share_people; }

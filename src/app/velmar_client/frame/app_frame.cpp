@@ -106,7 +106,7 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     if (persist_host_of(app_))
         candidates[static_cast<std::size_t>(FoldSource::kPersist)] = persist_host_of(app_)->next_deadline(now, period);
     // The mock directory answers over pumps; the live one wakes the loop when its replies come.
-    if (!live_users_ && users_pending_of(app_) && users_pending_of(app_)())
+    if (!live_users_of(app_) && users_pending_of(app_) && users_pending_of(app_)())
         candidates[static_cast<std::size_t>(FoldSource::kUsers)] = now + period;
     if (asset_of(app_) && asset_of(app_)->mock_results_due())
         candidates[static_cast<std::size_t>(FoldSource::kAsset)] = now + period;
@@ -285,11 +285,11 @@ void AppFrame::follow_identity() {
     const bool again = !std::exchange(identity_reported_, true);
     if (identity_ == connected->user_email) {
         // A reconnection that reports the same user asks the directory afresh, keeping what it holds.
-        if (again && live_users_ && users_of(app_)) live_users_->change_identity(connected->user_email, *users_of(app_));
+        if (again && live_users_of(app_) && users_of(app_)) live_users_of(app_)->change_identity(connected->user_email, *users_of(app_));
         return;
     }
     const std::optional<std::string> previous = std::exchange(identity_, connected->user_email);
-    if (live_users_ && users_of(app_)) live_users_->change_identity(connected->user_email, *users_of(app_));
+    if (live_users_of(app_) && users_of(app_)) live_users_of(app_)->change_identity(connected->user_email, *users_of(app_));
     if (!previous) return;
     // What was asked for the previous user is never answered to this one.
     if (asset_of(app_)) asset_of(app_)->purge_on_reconnect();
@@ -299,16 +299,8 @@ void AppFrame::follow_identity() {
 
 void AppFrame::deliver_people() {
     if (!users_of(app_)) return;
-    // The live directory takes the user pool the live swap left for it at the first drain.
-    if (!live_users_ && live_services_of(app_) && live_services_of(app_)->user_pool) {
-        std::function<void()> wake;
-        if (waker_of(app_))
-            wake = [waker = waker_of(app_)] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kUsers)); };
-        live_users_ = start_live_users(live_services_of(app_)->user_pool, std::move(wake));
-        if (identity_) live_users_->change_identity(*identity_, *users_of(app_));
-    }
-    if (!live_users_) return;  // the offline delivery takes the windows' tile asks in the persist turn
-    LiveUsers& users = *live_users_;
+    if (!live_users_of(app_)) return;  // the offline delivery takes the windows' tile asks in the persist turn
+    LiveUsers& users = *live_users_of(app_);
     const std::uint64_t revision = users.revision();
     const bool signed_in = live_services_of(app_)->session && live_services_of(app_)->session->is_authenticated();
     // Tiles at the root window's avatar size, as the offline arm's delivery asks for them.

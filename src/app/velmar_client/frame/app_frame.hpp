@@ -20,8 +20,6 @@
 
 namespace velmar::velmar_client {
 
-class LiveUsers;
-
 class App;
 class AssistantWindow;
 class DeckPage;
@@ -174,7 +172,6 @@ private:
     SessionDrain session_;
     std::optional<std::string> identity_;  // the signed-in user's e-mail as the session last reported it
     bool identity_reported_ = false;       // the current connection has reported it (false between connections)
-    std::unique_ptr<LiveUsers> live_users_;  // the live user directory, from the first live drain
     LiveStateLog live_states_;
     AskQueue asks_;
     AskDrains drains_;

@@ -129,6 +129,7 @@ void finish_live_swap(LiveServices& live, const LiveSwapInput& input, const std:
     users->extra_ca_file = input.extra_ca_file;
     live.user_pool.emplace(session::RestPool::start_ungated(*users));
     if (input.wake) live.user_pool->set_notify([wake = input.wake] { wake(wake_code(ui_shell_gfx::UserWake::kUsers)); });
+    if (input.start_users) input.start_users(live.user_pool);
 }
 
 }  // namespace velmar::velmar_client

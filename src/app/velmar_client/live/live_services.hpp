@@ -87,6 +87,8 @@ struct LiveSwapInput {
     std::function<void(std::uint32_t code)> wake;  // empty without a waker
     std::filesystem::path extra_ca_file;           // tests only
     std::chrono::milliseconds registration_wait = session::kRegistrationWait;
+    // Starts the live user directory over the user pool the swap has just started (taking it).
+    std::function<void(std::optional<session::RestPool>& pool)> start_users;
 };
 
 // What start-up stops with when live was asked for and cannot run: live never falls back to the mock.
@@ -98,7 +100,8 @@ inline constexpr std::string_view kLiveNotMockRefusal =
 std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInput& input,
                                                               const std::function<void(const std::string&)>& say);
 // The swap's last steps, once the slots run over their live services: the "[app] LIVE" line, then
-// the user directory's pool (none when its REST configuration fails, with its line).
+// the user directory's pool and the directory over it (none when its REST configuration fails,
+// with its line).
 void finish_live_swap(LiveServices& live, const LiveSwapInput& input, const std::function<void(const std::string&)>& say);
 
 }  // namespace velmar::velmar_client

@@ -153,7 +153,7 @@ TEST_F(LiveSlots, EverySlotRunsOverTheOneSessionAndSaysSo) {
     EXPECT_EQ(lines_with("stays on its MOCK arm"), 0u);
     EXPECT_EQ(lines_with("the live services behind the asset slot"), 0u);
     EXPECT_EQ(lines_with("not built yet: the root dashboard viewer"), 0u);
-    ASSERT_TRUE(app.asset && app.live_services && app.live_services->user_pool);
+    ASSERT_TRUE(app.asset && app.live_services && app.live_users);
     EXPECT_EQ(app.users->directory.entries().size(), 0u) << "the demo people are not the backend's";
 
     app.persist_host = std::make_unique<FakePersistHost>();
