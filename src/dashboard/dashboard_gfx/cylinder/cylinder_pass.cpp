@@ -30,7 +30,7 @@
 #include "dashboard/dashboard/budget/frame_budget.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "shell/ui_shell/perf.hpp"
 

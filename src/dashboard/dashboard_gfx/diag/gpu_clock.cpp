@@ -9,7 +9,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::dashboard_gfx {

@@ -1,5 +1,5 @@
 #include "dashboard/dashboard_gfx/diag/gpu_frame_poller.hpp"
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 
 #include <condition_variable>
 #include <cstdio>

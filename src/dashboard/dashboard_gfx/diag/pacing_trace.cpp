@@ -1,5 +1,5 @@
 #include "dashboard/dashboard_gfx/diag/pacing_trace.hpp"
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 
 #include <cstdio>
 #include <system_error>

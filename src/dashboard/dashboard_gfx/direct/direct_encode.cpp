@@ -1,5 +1,5 @@
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "platform/window.hpp"

@@ -1,5 +1,5 @@
 #include "dashboard/dashboard_gfx/exec/phase_pacing.hpp"
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 
 #include <algorithm>
 #include <cmath>

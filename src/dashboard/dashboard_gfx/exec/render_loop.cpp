@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 #include "base/env.hpp"
 #include "base/quoted.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"

@@ -8,7 +8,7 @@
 #include "base/env.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 
 namespace velmar::dashboard_gfx {
 

@@ -20,7 +20,7 @@
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
 #include "paint/render_core/glyph_raster.hpp"
 #include "paint/render_core/renderers.hpp"

@@ -19,7 +19,7 @@
 #include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/shader_sources.hpp"
-#include "dashboard/dashboard_gfx/exec/terminal_line.hpp"
+#include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "paint/render_core/image_cache.hpp"
 #include "paint/render_core/layout_helpers.hpp"
