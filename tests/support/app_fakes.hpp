@@ -15,6 +15,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/app/viewer_host.hpp"
 #include "app/velmar_client/init/viewer_switches.hpp"
 
 namespace velmar::test_support {
@@ -172,7 +173,26 @@ private:
     CallLog& log_;
 };
 
-class FakeHostedPane final : public velmar_client::HostedPanePort {
+// A window's host with no rooms: nothing shows, nothing takes the pointer.
+class RoomlessHost : public velmar_client::ViewerHost {
+public:
+    bool has_room() const override { return false; }
+    bool animating() const override { return false; }
+    bool takes_keys() const override { return false; }
+    bool animate(float) override { return false; }
+    void layout(ui_paint::Rect, const ui_paint::Theme&, float, ui_paint::FontSystem&) override {}
+    void paint(ui_paint::PaintSink&, const ui_paint::Theme&, ui_paint::FontSystem&, ui_paint::Rect) override {}
+    void paint_overlays(ui_paint::PaintSink&, const ui_paint::Theme&, ui_paint::FontSystem&, ui_paint::Rect) override {}
+    bool pointer_up(float, float, const ui_paint::Rect&) override { return false; }
+    bool pointer_move(float, float, const ui_paint::Rect&) override { return false; }
+    bool pointer_down(float, float, const ui_paint::Rect&) override { return false; }
+    bool scroll(float, float, float, bool) override { return false; }
+    bool pointer_left() override { return false; }
+    velmar_client::CursorShape cursor_at(float, float) const override { return velmar_client::CursorShape::kDefault; }
+    std::any as_any() override { return this; }
+};
+
+class FakeHostedPane final : public RoomlessHost {
 public:
     explicit FakeHostedPane(CallLog& log) : log_(log) {}
     void select_look(std::uint64_t size, std::uint64_t font, bool reduced) override {

@@ -329,7 +329,7 @@ void ClientApp::open_root_viewer() {
     // host of its own. Such a window has no rail, so no gear: the settings are the main window's.
     window_factory_of(*app_) = std::make_unique<ViewerWindowFactory>(
         [this] { return make_window_viewer(); }, font_system_,
-        [this, routes]() -> std::unique_ptr<HostedPanePort> { return new_app_card_host(*app_, kinds_, routes({})); });
+        [this, routes]() -> std::unique_ptr<ViewerHost> { return new_app_card_host(*app_, kinds_, routes({})); });
     cards_.start(font_system_, overlay_icons);
     // The root window's card host: its menus and rooms over the dashboards' panes; its settings
     // room is the root viewer's pop-over.

@@ -41,7 +41,6 @@ using ui_shell_gfx::WindowId;
 class App;
 class StageRender;
 class DvHost;
-class CardRoomPainter;
 class WindowCardHost;
 class WindowCardHosts;
 class RootViewer;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/app/viewer_host.hpp"
 #include "app/velmar_client/app/window_handle.hpp"
 #include "app/velmar_client/app/window_state.hpp"
 
@@ -18,7 +19,7 @@ using RedrawReasons = std::vector<std::string>;
 struct DashboardWindow {
     std::unique_ptr<ViewerPort> viewer;       // absent until the viewer is built
     std::unique_ptr<DeckPort> deck;           // the root window's only
-    std::unique_ptr<HostedPanePort> hosted;   // when it hosts the dashboard pane
+    std::unique_ptr<ViewerHost> hosted;       // the host of its dashboards' cards and rooms
     RedrawReasons redraw;
     float refresh_period = 0.0f;  // the monitor's, as read
     std::shared_ptr<WindowHandle> window;     // absent for the root until the shell hands it over

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/cards/window_cards.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
@@ -79,6 +80,79 @@ bool DvHost::other_room_open() const {
 }
 
 bool DvHost::has_room() const { return menu_.open || other_room_open(); }
+
+// --- The window's view of the rooms ---------------------------------------------------------------
+
+bool DvHost::animating() const { return has_room() || share_room_->sheet_visible(); }
+
+bool DvHost::takes_keys() const { return dialog_open_ || share_room_->wants_text_input(); }
+
+bool DvHost::holds_pointer() const { return menu_.open || share_room_->sheet_visible(); }
+
+bool DvHost::animate(float dt) { return share_room_->animate(dt); }
+
+void DvHost::layout(ui_paint::Rect area, const ui_paint::Theme& theme, float scale, ui_paint::FontSystem& fonts) {
+    scale_ = scale;
+    share_room_->layout(area, theme, scale, fonts);
+}
+
+void DvHost::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                   ui_paint::Rect area) {
+    if (share_room_->sheet_visible()) share_room_->paint(sink, theme, fonts, area);
+}
+
+void DvHost::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                            ui_paint::Rect area) {
+    if (share_room_->sheet_visible()) share_room_->paint_overlay(sink, theme, fonts, area);
+    if (!menu_.open) return;
+    if (!painter_) painter_ = std::make_unique<CardRoomPainter>();
+    painter_->paint(*this, sink, theme, fonts, area, scale_);
+}
+
+bool DvHost::pointer_down(float x, float y, const ui_paint::Rect& area) {
+    menu_press_ = false;
+    // The picker first: a press while its sheet still closes is its own too. Its choice waits as
+    // the pending audience change.
+    if (share_room_->picker_takes_pointer()) return share_room_->pointer_down(x, y);
+    if (share_room_->sheet_visible()) {
+        const bool changed = share_room_->pointer_down(x, y);
+        // What the press queued reaches the access model before the next frame.
+        sync_share_room();
+        return changed;
+    }
+    if (!menu_.open) return false;
+    menu_press_ = true;
+    // A press outside the popup closes the menu and is spent on closing it.
+    if (menu_.press({x, y}, menu_metrics(), area) == ui_core::MenuPress::kClosed) forget_menu();
+    return true;
+}
+
+bool DvHost::pointer_up(float x, float y, const ui_paint::Rect& area) {
+    if (share_room_->sheet_visible()) return share_room_->pointer_up(x, y);
+    if (!std::exchange(menu_press_, false)) return false;
+    // A disabled row is never reported.
+    if (const std::optional<std::string> picked = menu_.click({x, y}, menu_metrics(), area))
+        file_pick(*picked, std::exchange(purpose_, {}));
+    if (!menu_.open) forget_menu();
+    return true;
+}
+
+bool DvHost::pointer_move(float x, float y, const ui_paint::Rect& area) {
+    pointer_ = {x, y};
+    if (share_room_->sheet_visible()) return share_room_->pointer_move(x, y);
+    return menu_.open && menu_.hover({x, y}, menu_metrics(), area);
+}
+
+bool DvHost::scroll(float x, float y, float delta, bool zoom) {
+    // The menu has nothing to scroll and lets nothing under it scroll either.
+    return share_room_->sheet_visible() && share_room_->scroll(x, y, delta, zoom);
+}
+
+bool DvHost::pointer_left() { return share_room_->sheet_visible() && share_room_->pointer_left(); }
+
+CursorShape DvHost::cursor_at(float x, float y) const {
+    return share_room_->sheet_visible() ? share_room_->cursor_at(x, y) : CursorShape::kDefault;
+}
 
 void DvHost::open_menu(std::span<const std::vector<ui_core::MenuItem>> sections, MenuPurpose purpose,
                        ui_core::Point at) {
@@ -239,24 +313,6 @@ bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point
     if (card) opened |= open_card_menu(std::move(card->tab_id), card->panel_id, card->type_id, at);
     if (list) opened |= open_tab_list_menu(list->panel_id, list->pane_id, list->tabs, at);
     return opened;
-}
-
-bool DvHost::pointer_down(ui_core::Point at, const ui_core::Rect& area) {
-    menu_press_ = false;
-    if (!menu_.open) return false;
-    menu_press_ = true;
-    // A press outside the popup closes the menu and is spent on closing it.
-    if (menu_.press(at, menu_metrics(), area) == ui_core::MenuPress::kClosed) forget_menu();
-    return true;
-}
-
-bool DvHost::pointer_up(ui_core::Point at, const ui_core::Rect& area) {
-    if (!std::exchange(menu_press_, false)) return false;
-    // A disabled row is never reported.
-    if (const std::optional<std::string> picked = menu_.click(at, menu_metrics(), area))
-        file_pick(*picked, std::exchange(purpose_, {}));
-    if (!menu_.open) forget_menu();
-    return true;
 }
 
 void DvHost::accept_outcome(DialogOutcome outcome) {

@@ -13,7 +13,8 @@
 //   DvHost host(kinds, new_host_nonce());
 //   host.with_people(team_slot.handle(), share_people);
 //   host.route_verbs(panels, pointer);                  // the panes' header commands
-//   host.pointer_down(at, area);  host.pointer_up(at, area);
+//   window.hosted = std::move(host);                    // the window reaches it as its ViewerHost
+//   hosted.pointer_down(x, y, area);  hosted.pointer_up(x, y, area);
 //   each pump:  host.sync_share_room();
 //               if (host.reconcile_tabs(panels, style, fonts)) repaint();
 //               if (auto pick = host.take_workspace_pick()) run(*pick);
@@ -31,7 +32,7 @@
 
 #include "access/access_pane/audience_picker.hpp"
 #include "access/access_pane/share_view.hpp"
-#include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/app/viewer_host.hpp"
 #include "app/velmar_client/deck/settings.hpp"
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
 #include "app/velmar_client/slots/slot.hpp"
@@ -47,6 +48,7 @@ namespace velmar::velmar_client {
 
 struct SheetRoom;
 struct SharePeople;
+class CardRoomPainter;
 struct TeamSlotRecord;
 class ShareRoom;
 
@@ -124,7 +126,7 @@ std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistr
 // "tab:" and "dash:" numbers: an optional "+", then decimal digits that fit 64 bits, nothing else.
 std::optional<std::uint64_t> parse_row_number(std::string_view text);
 
-class DvHost final : public HostedPanePort {
+class DvHost final : public ViewerHost {
 public:
     static constexpr float kRowHeight = 26.0f, kInset = 8.0f, kSeparatorGap = 6.0f, kContentWidth = 200.0f;
 
@@ -136,8 +138,41 @@ public:
     // people it names. Either may be null; the room opens only with both.
     DvHost& with_people(RecordHandle<TeamSlotRecord> teams, RecordHandle<SharePeople> people);
 
+    // --- The window's view of the rooms ---------------------------------------------------------
+    // A room is open: the dialog, the menu, the settings pop-over, the sharing dialog or the picker.
+    bool has_room() const override;
+    // A room is open, or its sheet still moves.
+    bool animating() const override;
+    // The configure dialog is open, or the sharing dialog's search has the keys.
+    bool takes_keys() const override;
+    bool animate(float dt) override;
+    void layout(ui_paint::Rect area, const ui_paint::Theme& theme, float scale, ui_paint::FontSystem& fonts) override;
+    // The sharing dialog and the picker as the last layout placed them.
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+               ui_paint::Rect area) override;
+    // The sharing dialog's popups, then the open menu with its marked rows.
+    void paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                        ui_paint::Rect area) override;
+    // A press goes to the first room that shows: the audience picker, the sharing dialog (whose
+    // queue then reaches the access model), the settings pop-over, the menu. False when no room
+    // took it (it goes on to the panes).
+    bool pointer_down(float x, float y, const ui_paint::Rect& area) override;
+    // A release goes where the press went; on the menu it picks the row that was pressed and files
+    // it by the menu's purpose.
+    bool pointer_up(float x, float y, const ui_paint::Rect& area) override;
+    // The open room's hover follows the pointer; true when that changed.
+    bool pointer_move(float x, float y, const ui_paint::Rect& area) override;
+    bool scroll(float x, float y, float delta, bool zoom) override;
+    bool pointer_left() override;
+    CursorShape cursor_at(float x, float y) const override;
+    std::any as_any() override { return this; }
+    // Where the pointer last moved over a room, where the wheel scrolls.
+    ui_paint::Point pointer() const { return pointer_; }
+    // A room takes the window's pointer and keys: the sharing dialog or the picker shows, or the
+    // menu is open. The configure dialog is its tab's own and takes them through its pane.
+    bool holds_pointer() const;
+
     // --- Rooms ---------------------------------------------------------------------------------
-    bool has_room() const;
     // "Show on dashboard": one row a dashboard ("dash:<panel id>"), then "New dashboard…".
     bool offer_dashboard_pick(dataview::FeedAddress feed, std::span<const std::pair<std::uint64_t, std::string>> dashboards,
                               ui_core::Point at);
@@ -182,14 +217,6 @@ public:
     // Whether a tab's configure sheet holds the window's dialog, read again from the tabs; every pump
     // asks, so a closed sheet frees the menus at once, not at the next reconcile.
     bool follow_dialog(std::span<dashboard_view::Panel> panels);
-    // A press goes to the open room; false when no room took it (it goes on to the panes).
-    bool pointer_down(ui_core::Point at, const ui_core::Rect& area);
-    // A release picks the menu row that was pressed and files it by the menu's purpose.
-    bool pointer_up(ui_core::Point at, const ui_core::Rect& area);
-    // The pointer moved: the open menu's hover follows it; true when that changed.
-    bool pointer_move(ui_core::Point at, const ui_core::Rect& area) {
-        return menu_.open && menu_.hover(at, menu_metrics(), area);
-    }
 
     // --- Reconciliation ------------------------------------------------------------------------
     // Applies the picks to the hosted tabs: tab selection, then either the pending swap or the
@@ -258,6 +285,9 @@ private:
     RecordHandle<TeamSlotRecord> teams_;
     RecordHandle<SharePeople> people_;
     std::optional<std::uint64_t> people_generation_;  // of the people the share room holds
+    std::unique_ptr<CardRoomPainter> painter_;        // the menu's, its labels shaped once a text
+    float scale_ = 1.0f;                              // device pixels a logical pixel at the last layout
+    ui_paint::Point pointer_{};
 };
 
 }  // namespace velmar::velmar_client

@@ -1,5 +1,6 @@
 #include "app/velmar_client/cards/card_hosting.hpp"
 
+#include <any>
 #include <optional>
 #include <string_view>
 #include <typeinfo>
@@ -36,8 +37,11 @@ WindowCardServices window_card_services(App& app, PersistDrive* drive) {
 }
 
 DvHost* CardHosting::root(const App& app) {
-    if (windows_of(app).empty()) return nullptr;
-    return dynamic_cast<DvHost*>(windows_of(app).front().hosted.get());
+    if (windows_of(app).empty() || !windows_of(app).front().hosted) return nullptr;
+    // The host names its own type; another host of the window's is not the card host.
+    const std::any self = windows_of(app).front().hosted->as_any();
+    DvHost* const* host = std::any_cast<DvHost*>(&self);
+    return host ? *host : nullptr;
 }
 
 ShareRoom* share_room_of(const App& app) {
@@ -121,12 +125,6 @@ bool CardHosting::show_notices(const Pieces& pieces) {
     pieces.input->prompt().open_dialog(std::move(spec));
     notices_.clear();
     return true;
-}
-
-void CardHosting::paint_menu(const DvHost& host, ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-                             ui_paint::FontSystem& fonts, const ui_paint::Rect& area, float scale) {
-    if (!painter_) painter_ = std::make_unique<CardRoomPainter>();
-    painter_->paint(host, sink, theme, fonts, area, scale);
 }
 
 }  // namespace velmar::velmar_client

@@ -66,9 +66,6 @@ public:
     bool open_workspace_menu(App& app, const Pieces& pieces, ui_paint::Point at);
     // The newest line waiting for the user goes to the prompt; all are logged.
     bool show_notices(const Pieces& pieces);
-    // The root host's menu over the window, its labels snapped at the window's `scale`.
-    void paint_menu(const DvHost& host, ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                    const ui_paint::Rect& area, float scale = 1.0f);
 
     // Where the root window was last pressed.
     ui_paint::Point& press() noexcept { return press_; }
@@ -77,7 +74,6 @@ public:
 
 private:
     ui_paint::Point press_{};
-    std::unique_ptr<CardRoomPainter> painter_;
     std::unique_ptr<WindowCardHosts> windows_;
     std::vector<std::string> notices_;
 };

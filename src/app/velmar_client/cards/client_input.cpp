@@ -130,31 +130,14 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
             return;
         }
     }
-    // The card host's Share room is modal over the whole root window while it shows.
-    if (DvHost* host = CardHosting::root(app_); host && p.root) {
-        ShareRoom& room = host->share_room();
-        std::optional<bool> taken;
-        if (event.kind == shell::RunnerKind::kKey && event.flag && room.picker().is_open()) {
-            taken = host->picker_key(event.text);
-        } else {
-            const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
-            const auto [width, height] = p.root->inner_size();
-            taken = room.input(event, {0.0f, 0.0f, width / scale, height / scale});
-            // What a press on the dialog queued reaches the access model before the next frame.
-            if (taken && event.kind == shell::RunnerKind::kPressed) host->sync_share_room();
-        }
-        if (const auto shape = room.take_cursor_change(); shape && windows_of(app_).front().window)
-            windows_of(app_).front().window->set_cursor(*shape);
-        if (taken) {
-            if (*taken) windows_of(app_).front().redraw.emplace_back("input");
-            return;
-        }
-    }
-    // An open menu or room of the dashboards' card host is modal too.
+    // The card host's rooms (the Share room, the open menu) are modal over the whole root window.
     if (DvHost* cards = CardHosting::root(app_); cards && p.root) {
         const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
         const auto [width, height] = p.root->inner_size();
-        if (const auto taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale})) {
+        const std::optional<bool> taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale});
+        if (const auto shape = cards->share_room().take_cursor_change(); shape && windows_of(app_).front().window)
+            windows_of(app_).front().window->set_cursor(*shape);
+        if (taken) {
             if (*taken) windows_of(app_).front().redraw.emplace_back("input");
             // A row picked on release is served at the next pump: wake it.
             if (*taken && event.kind == shell::RunnerKind::kReleased && waker_of(app_))

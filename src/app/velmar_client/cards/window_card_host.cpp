@@ -148,7 +148,7 @@ bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices
 
 bool WindowCardHost::showing(const App& app, std::size_t index) const {
     const DvHost* host = host_of(app, index);
-    return prompt_.visible() || (host && host->menu().open) || configured_tab(app, index) != nullptr ||
+    return prompt_.visible() || (host && host->animating()) || configured_tab(app, index) != nullptr ||
            menu_tab(app, index) != nullptr;
 }
 
@@ -170,13 +170,16 @@ void WindowCardHost::hand_layers(App& app, std::size_t index, float scale) {
     RootViewer* viewer = viewer_of(app, index);
     if (!viewer) return;
     if (!fonts_ || !showing(app, index)) return take_layers(app, index);
-    const DvHost* host = host_of(app, index);
+    DvHost* host = host_of(app, index);
     const ui_paint::Theme* theme = &viewer->stage().chrome().palette();
     OverlayRecorder menu;
-    if (host && host->menu().open)
-        menu = [this, host, theme, scale](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
-            painter_.paint(*host, sink, *theme, *fonts_, area, scale);
+    if (host && host->animating()) {
+        host->layout(area_, *theme, scale, *fonts_);
+        menu = [this, host, theme](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+            host->paint(sink, *theme, *fonts_, area);
+            host->paint_overlays(sink, *theme, *fonts_, area);
         };
+    }
     // A data view's actions menu lies over its dashboard's panes, under the window's own menus.
     if (DvTab* menu_owner = menu_tab(app, index))
         menu = [menu_owner, above = std::move(menu)](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {

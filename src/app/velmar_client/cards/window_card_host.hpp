@@ -92,7 +92,6 @@ private:
     std::shared_ptr<const ui_paint::IconSource> icons_;
     RootPrompt prompt_;
     TabRenames renames_;
-    CardRoomPainter painter_;
     StageKeyState keys_;
     ui_core::Point press_{};   // where the window was last pressed: a header command's menu opens there
     ui_paint::Rect area_{};    // the window in logical pixels, from its last event

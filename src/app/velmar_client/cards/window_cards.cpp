@@ -31,33 +31,60 @@ bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_co
     return changed;
 }
 
+namespace {
+
+// The sharing dialog's wheel counts lines, one line three 40-pixel rows; a touchpad's pixel
+// distance is the same distance in lines, not one line a pixel.
+float wheel_lines(const shell::RunnerEvent& event) {
+    constexpr float kPixelsPerLine = 3.0f * 40.0f;
+    return event.flag ? event.y : event.y / kPixelsPerLine;
+}
+
+// Ctrl with the wheel is the zoom gesture; no room scrolls by it.
+bool zoom_held(const shell::RunnerEvent& event) {
+    constexpr std::uint32_t kCtrl = 0x20u;
+    return (event.modifiers & kCtrl) != 0;
+}
+
+}  // namespace
+
 std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& event, const ui_core::Rect& area) {
     // A configure sheet counts as the window's dialog room but is its tab's own: its input goes
     // through the pane like any other.
-    if (!host.menu().open) return std::nullopt;
+    if (!host.holds_pointer()) return std::nullopt;
+    const bool sharing = host.share_room().sheet_visible();
     const ui_core::Point at{event.x, event.y};
     constexpr std::uint32_t kPrimary = 0;
     switch (event.kind) {
-        case shell::RunnerKind::kPointerMoved: return host.pointer_move(at, area);
+        case shell::RunnerKind::kPointerMoved: return host.pointer_move(at.x, at.y, area);
+        case shell::RunnerKind::kPointerLeft: return host.pointer_left();
         case shell::RunnerKind::kPressed:
-            if (event.button == kPrimary) return host.pointer_down(at, area);
+            if (event.button == kPrimary) return host.pointer_down(at.x, at.y, area);
             // Another button's press inside the open menu is the menu's and does nothing; outside
-            // it the menu closes.
-            if (host.menu().open && !host.menu_contains(at, area)) {
+            // it the menu closes. The sharing sheets take only the primary button.
+            if (!sharing && !host.menu_contains(at, area)) {
                 host.close_menu();
                 return true;
             }
             return false;
         case shell::RunnerKind::kReleased:
             if (event.button != kPrimary) return false;  // only a left release picks a row
-            return host.pointer_up(at, area);
+            return host.pointer_up(at.x, at.y, area);
+        case shell::RunnerKind::kWheel:
+            return host.scroll(host.pointer().x, host.pointer().y, wheel_lines(event), zoom_held(event));
         case shell::RunnerKind::kKey:
-            // A release is not a key the rooms act on; the window still sees it end a held key.
+            // The sharing sheets hear every key: the picker's choice, the dialog's search and rows.
+            if (sharing) return host.share_room().input(event, area).value_or(false);
+            // A release is not a key the menu acts on; the window still sees it end a held key.
             if (!event.flag) return std::nullopt;
             // An open card menu holds the keyboard: Escape closes it and no other key reaches
             // the stage or the window's shortcuts.
             if (event.text == "Escape") host.close_menu();
             return true;
+        case shell::RunnerKind::kText:
+            // Typed text is for the dialog's search while it has the keys; nothing under a room hears it.
+            if (sharing && host.takes_keys()) return host.share_room().input(event, area).value_or(false);
+            return false;
         default: return false;
     }
 }

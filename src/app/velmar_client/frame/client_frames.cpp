@@ -347,26 +347,24 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             rooms = chain(std::move(rooms), [menu_owner](ui_paint::PainterSink& sink, const ui_paint::Rect&) {
                 menu_owner->paint_menu(sink);
             });
-        if (share_room_of(app_)) {
-            if (const LookCell* look = app_look(app_)) share_room_of(app_)->set_look(look->changes);
-            // The root window drives the Share room as the view it hosts.
-            HostedView& hosted = *share_room_of(app_);
-            moving = live(hosted.animate(dt), "live.viewer.modal") || moving;
-            if (hosted.sheet_visible()) {
-                // Laid out here, once a frame, over the window in logical pixels; painted as placed.
-                hosted.layout({0.0f, 0.0f, static_cast<float>(width) / s, static_cast<float>(height) / s},
-                              p.viewer->stage().chrome().palette(), s, *p.fonts);
-                rooms = chain(std::move(rooms), [&hosted, &p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-                    const ui_paint::Theme& theme = p.viewer->stage().chrome().palette();
-                    hosted.paint(sink, theme, *p.fonts, host);
-                    hosted.paint_overlay(sink, theme, *p.fonts, host);
+        if (DvHost* cards = CardHosting::root(app_)) {
+            if (const LookCell* look = app_look(app_)) cards->share_room().set_look(look->changes);
+            // The root window drives its card host's rooms through the host's view of them.
+            ViewerHost& host = *windows_of(app_).front().hosted;
+            moving = live(host.animate(dt), "live.viewer.modal") || moving;
+            if (host.animating()) {
+                // Laid out here, once a frame, over the window in logical pixels; painted as placed,
+                // the popups and the menu in the overlay's upper list.
+                host.layout({0.0f, 0.0f, static_cast<float>(width) / s, static_cast<float>(height) / s},
+                            p.viewer->stage().chrome().palette(), s, *p.fonts);
+                rooms = chain(std::move(rooms), [&host, &p](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+                    host.paint(sink, p.viewer->stage().chrome().palette(), *p.fonts, area);
                 });
+                menu = [&host, &p](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+                    host.paint_overlays(sink, p.viewer->stage().chrome().palette(), *p.fonts, area);
+                };
             }
         }
-        if (DvHost* cards = CardHosting::root(app_); cards && cards->menu().open)
-            menu = [this, &p, cards, s](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-                cards_.paint_menu(*cards, sink, p.viewer->stage().chrome().palette(), *p.fonts, host, s);
-            };
         if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == windows_of(app_).front().window_id)
             prompt = chain(std::move(prompt), [&p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                 p.drive->paint_dialog(sink, host);

@@ -126,7 +126,7 @@ void ShareRoom::collect_answer() {
 
 bool ShareRoom::pointer_down(float x, float y) {
     bool changed = false;
-    if (picker_routes()) {
+    if (picker_takes_pointer()) {
         changed = picker_pointer_.pointer_down(picker_, picker_painter_.hits(), {x, y});
         collect_answer();
     } else if (view_.is_open()) {
@@ -140,7 +140,7 @@ bool ShareRoom::pointer_down(float x, float y) {
 bool ShareRoom::pointer_move(float x, float y) {
     pointer_at_ = {x, y};
     bool changed = false;
-    if (picker_routes()) changed = picker_pointer_.pointer_move(picker_, picker_painter_.hits(), {x, y}, host_);
+    if (picker_takes_pointer()) changed = picker_pointer_.pointer_move(picker_, picker_painter_.hits(), {x, y}, host_);
     else if (view_.is_open()) changed = view_.pointer_move(x, y);
     repaint_ = repaint_ || changed;
     return changed;
@@ -148,7 +148,7 @@ bool ShareRoom::pointer_move(float x, float y) {
 
 bool ShareRoom::pointer_up(float x, float y) {
     bool changed = false;
-    if (picker_routes()) {
+    if (picker_takes_pointer()) {
         picker_pointer_.pointer_up(picker_, picker_painter_.hits(), {x, y});
         collect_answer();
         changed = true;
@@ -162,7 +162,7 @@ bool ShareRoom::pointer_up(float x, float y) {
 
 bool ShareRoom::scroll(float x, float y, float delta, bool flag) {
     // The picker has nothing to scroll and lets nothing under it scroll either.
-    if (picker_routes() || !view_.is_open() || flag) return false;
+    if (picker_takes_pointer() || !view_.is_open() || flag) return false;
     const bool changed = view_.scroll(x, y, delta);
     repaint_ = repaint_ || changed;
     return changed;
@@ -197,7 +197,7 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
     using ui_shell_gfx::RunnerKind;
     if (!sheet_visible()) return std::nullopt;
     host_ = host;
-    const bool picker = picker_routes();
+    const bool picker = picker_takes_pointer();
     // A fading sheet takes nothing but still keeps the stage from seeing the pointer.
     if (!picker && !view_.is_open()) return false;
     bool changed = false;

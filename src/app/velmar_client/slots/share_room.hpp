@@ -1,9 +1,9 @@
 #pragma once
-// The root window's Share room: the sharing dialog over the whole window, fed by the team slot's
+// A card host's Share room: the sharing dialog over the whole window, fed by the team slot's
 // access model, and the audience picker a save or publish waiting for its audience opens. The pump
 // opens the dialog on what the hub, the Studio or a dashboard asks to share, drains what the
 // dialog queued into the model and rebuilds its rows; the window's input and frame reach the room
-// first while it shows, the picker before the dialog. One sheet at a time: an ask while either is
+// through its host first while it shows, the picker before the dialog. One sheet at a time: an ask while either is
 // open is refused. Frame thread only.
 //
 //   if (!room.open(agent_audience_choices(id, name))) say(share_busy_line(name));
@@ -22,7 +22,9 @@
 #include "access/access_pane/share_view.hpp"
 #include "access/principals/directory.hpp"
 #include "app/velmar_client/slots/access_step.hpp"
-#include "app/velmar_client/slots/hosted_view.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/theme.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/app/window_types.hpp"
 
@@ -54,7 +56,7 @@ struct AudienceAnswer {
     access_pane::Audience audience;
 };
 
-class ShareRoom final : public HostedView {
+class ShareRoom {
 public:
     // `directory` names the people the rows and the search show, its "me" marked "(you)".
     explicit ShareRoom(principals::Directory directory);
@@ -80,11 +82,11 @@ public:
     // Opens the dialog on the item; false (the item dropped) while the dialog or the picker is open.
     bool open(access_pane::ShareItem item);
     // The dialog or the picker is open: the window's one modal.
-    bool modal_open() const override { return view_.is_open() || picker_.is_open(); }
+    bool modal_open() const { return view_.is_open() || picker_.is_open(); }
     // Shown or still fading: the window lays it out, paints it and sends it input.
-    bool sheet_visible() const override { return view_.sheet_visible() || picker_.sheet_visible(); }
+    bool sheet_visible() const { return view_.sheet_visible() || picker_.sheet_visible(); }
     // The dialog's search is focused: typed text goes to it.
-    bool wants_text_input() const override { return view_.wants_text_input(); }
+    bool wants_text_input() const { return view_.wants_text_input(); }
 
     // Opens the picker asking who may see the item, its teams from `pane`; false (the action
     // dropped) while the dialog or the picker is open.
@@ -109,7 +111,7 @@ public:
     }
 
     // Steps the dialog's fade and its list and menu, then the picker's fade; true while any moves.
-    bool animate(float dt) override;
+    bool animate(float dt);
     // Something shown changed since the last call (a sync, the pointer, the fade).
     bool take_repaint() { return std::exchange(repaint_, false); }
     // The focused search field's caret as the frame loop blinks it: a new key whenever the room
@@ -119,29 +121,31 @@ public:
 
     // An event of the window while the room shows: none when it is not the room's (it is hidden);
     // else whether something shown changed. Modal: nothing passes it. The pointer and the wheel
-    // go through the room's hosted-view operations; keys and text to the open sheet.
+    // go through the room's pointer operations; keys and text to the open sheet.
     std::optional<bool> input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host);
     // Once a frame while a sheet shows, before painting: the dialog's fonts, its sheet's size and
     // place in `host`, and its list at `scale` device pixels a logical pixel.
-    void layout(ui_paint::Rect host, const ui_paint::Theme& theme, float scale, ui_paint::FontSystem& fonts) override;
+    void layout(ui_paint::Rect host, const ui_paint::Theme& theme, float scale, ui_paint::FontSystem& fonts);
     // The dialog, then the picker, as the last layout placed them.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-               ui_paint::Rect host) override;
+               ui_paint::Rect host);
     // Over them: the search's results and the open level menu.
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                       ui_paint::Rect host) override;
-    // The picker while it is open (or fades out over a closed dialog), else the open dialog.
-    bool pointer_down(float x, float y) override;
-    bool pointer_move(float x, float y) override;
-    bool pointer_up(float x, float y) override;
+                       ui_paint::Rect host);
+    // The picker takes the pointer while open, and its presses and release while it fades over a
+    // closed dialog.
+    bool picker_takes_pointer() const { return picker_.is_open() || (picker_.sheet_visible() && !view_.is_open()); }
+    // The picker while it takes the pointer, else the open dialog.
+    bool pointer_down(float x, float y);
+    bool pointer_move(float x, float y);
+    bool pointer_up(float x, float y);
     // Swallowed while the picker is open; the open dialog's list or menu scrolls unless `flag`.
-    bool scroll(float x, float y, float delta, bool flag) override;
+    bool scroll(float x, float y, float delta, bool flag);
     // The dialog and the picker both let go.
-    bool pointer_left() override;
+    bool pointer_left();
     // The cursor over the point: the picker's when it is open, else the dialog's, the arrow elsewhere.
-    CursorShape cursor_at(float x, float y) const override;
+    CursorShape cursor_at(float x, float y) const;
     CursorShape cursor_at(ui_paint::Point at) const { return cursor_at(at.x, at.y); }
-    std::any as_any() override { return this; }
     // The window's cursor when it should change: a sheet's resize shapes over its edges while the
     // room shows, the arrow once it hides again.
     std::optional<CursorShape> take_cursor_change();
@@ -155,8 +159,6 @@ public:
 
 private:
     bool key(std::string_view name);
-    // The picker takes the pointer while open, and its release while it fades over a closed dialog.
-    bool picker_routes() const { return picker_.is_open() || (picker_.sheet_visible() && !view_.is_open()); }
     // A picker's pick waits for the pump as the answer to its item.
     void collect_answer();
 

@@ -16,6 +16,7 @@
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/app/satellites.hpp"
+#include "tests/support/app_fakes.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client::window_fakes {
@@ -381,7 +382,7 @@ public:
     std::vector<std::unique_ptr<DashboardPayload>> returned;
 };
 
-class FakeHosted final : public HostedPanePort {
+class FakeHosted final : public test_support::RoomlessHost {
 public:
     void select_look(std::uint64_t, std::uint64_t, bool) override {}
     void relayout_fonts(const Fonts&) override {}

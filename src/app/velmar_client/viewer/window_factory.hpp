@@ -11,13 +11,14 @@
 
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/app/satellites.hpp"
+#include "app/velmar_client/app/viewer_host.hpp"
 
 namespace velmar::velmar_client {
 
 class ViewerWindowFactory final : public DashboardWindowFactory {
 public:
     using MakeViewer = std::function<std::unique_ptr<RootViewer>()>;
-    using MakeHost = std::function<std::unique_ptr<HostedPanePort>()>;
+    using MakeHost = std::function<std::unique_ptr<ViewerHost>()>;
     ViewerWindowFactory(MakeViewer make_viewer, Fonts fonts, MakeHost make_host = {});
 
     DashboardWindow spawn(std::unique_ptr<DashboardPayload> dashboard) override;

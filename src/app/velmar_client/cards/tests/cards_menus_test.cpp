@@ -122,8 +122,8 @@ protected:
             if (menu.items[index].id != id) continue;
             const ui_core::Rect row = menu.item_rect(index, DvHost::menu_metrics(), kArea);
             const ui_core::Point at{row.x + row.width / 2, row.y + row.height / 2};
-            host_->pointer_down(at, kArea);
-            host_->pointer_up(at, kArea);
+            host_->pointer_down(at.x, at.y, kArea);
+            host_->pointer_up(at.x, at.y, kArea);
             return true;
         }
         return false;
@@ -208,9 +208,14 @@ TEST_F(CardHostMenus, TheShareRoomIsTheHostsAndWaitsForItsPeople) {
     escape.kind = ui_shell_gfx::RunnerKind::kKey;
     escape.flag = true;
     escape.text = "Escape";
-    ASSERT_TRUE(host_->share_room().input(escape, kArea));
-    host_->share_room().animate(1.0f);
+    host_->animate(1.0f);
+    EXPECT_TRUE(host_->animating());
+    EXPECT_FALSE(host_->takes_keys()) << "the search has the keys only once it is pressed";
+    ASSERT_TRUE(card_host_input(*host_, escape, kArea));
     EXPECT_FALSE(host_->has_room());
+    EXPECT_TRUE(host_->animating()) << "the dialog still fades out";
+    host_->animate(1.0f);
+    EXPECT_FALSE(host_->animating());
 
     ASSERT_TRUE(host_->open_audience_picker(item));
     EXPECT_TRUE(host_->has_room());
@@ -226,9 +231,10 @@ TEST_F(CardHostMenus, TheShareRoomIsTheHostsAndWaitsForItsPeople) {
     press.kind = ui_shell_gfx::RunnerKind::kPressed;
     press.x = 5;
     press.y = 5;
-    EXPECT_TRUE(host_->share_room().input(press, kArea)) << "a press while the picker fades is its, not the panes'";
-    host_->share_room().animate(1.0f);
-    EXPECT_FALSE(host_->share_room().input(press, kArea)) << "once hidden the room lets presses through";
+    EXPECT_TRUE(card_host_input(*host_, press, kArea)) << "a press while the picker fades is its, not the panes'";
+    host_->animate(1.0f);
+    EXPECT_FALSE(card_host_input(*host_, press, kArea)) << "once hidden the room lets presses through";
+    EXPECT_FALSE(host_->pointer_down(press.x, press.y, kArea));
 }
 
 TEST_F(CardHostMenus, DialogOutcomesWaitForTheAppOneOfEach) {
@@ -309,11 +315,11 @@ TEST_F(CardHostMenus, DisabledRowsAndPressesOutsidePickNothing) {
     EXPECT_TRUE(host_->verbs().empty()) << "a disabled row is never reported";
     EXPECT_TRUE(host_->menu().open);
 
-    EXPECT_TRUE(host_->pointer_down({790, 590}, kArea));
-    EXPECT_TRUE(host_->pointer_up({790, 590}, kArea)) << "the release of the closing press is spent too";
+    EXPECT_TRUE(host_->pointer_down(790, 590, kArea));
+    EXPECT_TRUE(host_->pointer_up(790, 590, kArea)) << "the release of the closing press is spent too";
     EXPECT_FALSE(host_->menu().open);
     EXPECT_FALSE(host_->has_room());
-    EXPECT_FALSE(host_->pointer_down({790, 590}, kArea)) << "with no room the press goes on to the panes";
+    EXPECT_FALSE(host_->pointer_down(790, 590, kArea)) << "with no room the press goes on to the panes";
 
     host_->close_menu();  // already closed: nothing changes
     EXPECT_EQ(host_->menu_purpose().kind, MenuPurpose::Kind::kNone);

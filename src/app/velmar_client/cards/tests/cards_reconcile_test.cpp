@@ -43,8 +43,8 @@ protected:
             if (menu.items[index].id == id) {
                 const ui_core::Rect row = menu.item_rect(index, DvHost::menu_metrics(), kArea);
                 const ui_core::Point at{row.x + row.width / 2, row.y + row.height / 2};
-                host_->pointer_down(at, kArea);
-                host_->pointer_up(at, kArea);
+                host_->pointer_down(at.x, at.y, kArea);
+                host_->pointer_up(at.x, at.y, kArea);
                 return;
             }
         ADD_FAILURE() << "no row " << id;

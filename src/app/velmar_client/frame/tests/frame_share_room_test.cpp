@@ -14,6 +14,7 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/cards/card_hosting.hpp"
+#include "app/velmar_client/cards/window_cards.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
@@ -139,12 +140,12 @@ TEST_F(AppShareRoom, OpensOnAsksOneRoomAtATime) {
     escape.kind = ui_shell_gfx::RunnerKind::kKey;
     escape.flag = true;
     escape.text = "Escape";
-    EXPECT_TRUE(room().input(escape, kRoomHost));
+    EXPECT_TRUE(card_host_input(*CardHosting::root(app), escape, kRoomHost));
     EXPECT_FALSE(room().modal_open());
     EXPECT_TRUE(room().sheet_visible());
     EXPECT_FALSE(room().animate(1.0f));
     EXPECT_FALSE(room().sheet_visible());
-    EXPECT_FALSE(room().input(escape, kRoomHost)) << "a hidden room leaves the window's input alone";
+    EXPECT_FALSE(card_host_input(*CardHosting::root(app), escape, kRoomHost)) << "a hidden room leaves the window's input alone";
     EXPECT_EQ(access.offer_share(board), ShareOffer::kTaken);
     EXPECT_EQ(room().view().item()->name, "Rates desk");
     EXPECT_EQ(room().view().item()->levels, std::vector<access::AccessLevel>{access::AccessLevel::kViewer});
@@ -212,7 +213,9 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     ui_shell_gfx::RunnerEvent typed;
     typed.kind = ui_shell_gfx::RunnerKind::kText;
     typed.text = "a";
-    room().input(typed, kRoomHost);
+    DvHost& host = *CardHosting::root(app);
+    EXPECT_TRUE(host.takes_keys()) << "the focused search has the keys";
+    EXPECT_EQ(card_host_input(host, typed, kRoomHost), std::optional<bool>(true));
     ASSERT_TRUE(room().caret_owner());
     EXPECT_NE(*room().caret_owner(), *focused);
 }
@@ -282,7 +285,8 @@ TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
     ui_shell_gfx::RunnerEvent wheel;
     wheel.kind = ui_shell_gfx::RunnerKind::kWheel;
     wheel.y = -1.0f;
-    EXPECT_EQ(room().input(wheel, kRoomHost), std::optional<bool>(false)) << "swallowed while the picker is open";
+    EXPECT_EQ(card_host_input(*CardHosting::root(app), wheel, kRoomHost), std::optional<bool>(false))
+        << "swallowed while the picker is open";
     click(room().picker_hits().choices[2]);
     std::optional<AudienceAnswer> answer = room().take_audience();
     ASSERT_TRUE(answer);
