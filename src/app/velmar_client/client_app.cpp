@@ -320,24 +320,18 @@ void ClientApp::open_root_viewer() {
     viewer_settings_ = viewer_settings;
     // Each card host holds its own Share room; the main window's is the one the App opens and the
     // root window paints.
-    const auto routes = [this](std::function<bool(std::uint64_t, std::uint64_t, std::uint64_t, bool)> settings) {
-        RoomRoutes rooms = app_room_routes(*app_);
-        rooms.settings = std::move(settings);
-        return rooms;
-    };
+    const RoomRoutes routes = app_room_routes(*app_);
     // Dashboards opened in windows of their own get viewers made like this one, each with a card
     // host of its own. Such a window has no rail, so no gear: the settings are the main window's.
     window_factory_of(*app_) = std::make_unique<ViewerWindowFactory>(
         [this] { return make_window_viewer(); }, font_system_,
-        [this, routes]() -> std::unique_ptr<ViewerHost> { return new_app_card_host(*app_, kinds_, routes({})); });
+        [this, routes]() -> std::unique_ptr<ViewerHost> { return new_app_card_host(*app_, kinds_, routes); });
     cards_.start(font_system_, overlay_icons);
     // The root window's card host: its menus and rooms over the dashboards' panes; its settings
-    // room is the root viewer's pop-over.
-    RoomRoutes root_rooms = routes([this](std::uint64_t, std::uint64_t, std::uint64_t, bool) {
-        return root_viewer_ && open_root_settings(*app_, *root_viewer_);
-    });
-    root_rooms.settings_open = [this] { return root_viewer_ && root_viewer_->settings_popover().shown(); };
-    windows_of(*app_).front().hosted = new_app_card_host(*app_, kinds_, std::move(root_rooms));
+    // pop-over the root viewer paints beside the rail.
+    std::unique_ptr<DvHost> root_host = new_app_card_host(*app_, kinds_, routes);
+    root_viewer_->settings_popover().show(root_host->settings());
+    windows_of(*app_).front().hosted = std::move(root_host);
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
     // The viewer starts at the look cell's size; a restored look that changes it follows.

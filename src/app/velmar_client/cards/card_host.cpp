@@ -76,20 +76,23 @@ DvHost& DvHost::with_people(RecordHandle<TeamSlotRecord> teams, RecordHandle<Sha
 bool DvHost::share_room_open() const { return share_room_->modal_open(); }
 
 bool DvHost::other_room_open() const {
-    return dialog_open_ || (routes_.settings_open && routes_.settings_open()) || share_room_open();
+    return dialog_open_ || settings_.is_open() || share_room_open();
 }
 
 bool DvHost::has_room() const { return menu_.open || other_room_open(); }
 
 // --- The window's view of the rooms ---------------------------------------------------------------
 
-bool DvHost::animating() const { return has_room() || share_room_->sheet_visible(); }
+bool DvHost::animating() const { return has_room() || settings_.shown() || share_room_->sheet_visible(); }
 
 bool DvHost::takes_keys() const { return dialog_open_ || share_room_->wants_text_input(); }
 
-bool DvHost::holds_pointer() const { return menu_.open || share_room_->sheet_visible(); }
+bool DvHost::holds_pointer() const { return menu_.open || settings_.shown() || share_room_->sheet_visible(); }
 
-bool DvHost::animate(float dt) { return share_room_->animate(dt); }
+bool DvHost::animate(float dt) {
+    const bool settings = settings_.tick(dt);
+    return share_room_->animate(dt) || settings;
+}
 
 void DvHost::layout(ui_paint::Rect area, const ui_paint::Theme& theme, float scale, ui_paint::FontSystem& fonts) {
     scale_ = scale;
@@ -120,6 +123,10 @@ bool DvHost::pointer_down(float x, float y, const ui_paint::Rect& area) {
         sync_share_room();
         return changed;
     }
+    if (settings_.shown()) {
+        settings_.press({x, y}, settings_area_);
+        return true;
+    }
     if (!menu_.open) return false;
     menu_press_ = true;
     // A press outside the popup closes the menu and is spent on closing it.
@@ -129,6 +136,10 @@ bool DvHost::pointer_down(float x, float y, const ui_paint::Rect& area) {
 
 bool DvHost::pointer_up(float x, float y, const ui_paint::Rect& area) {
     if (share_room_->sheet_visible()) return share_room_->pointer_up(x, y);
+    if (settings_.shown()) {
+        settings_.release({x, y});
+        return true;
+    }
     if (!std::exchange(menu_press_, false)) return false;
     // A disabled row is never reported.
     if (const std::optional<std::string> picked = menu_.click({x, y}, menu_metrics(), area))
@@ -140,6 +151,7 @@ bool DvHost::pointer_up(float x, float y, const ui_paint::Rect& area) {
 bool DvHost::pointer_move(float x, float y, const ui_paint::Rect& area) {
     pointer_ = {x, y};
     if (share_room_->sheet_visible()) return share_room_->pointer_move(x, y);
+    if (settings_.shown()) return settings_.hover({x, y}, settings_area_);
     return menu_.open && menu_.hover({x, y}, menu_metrics(), area);
 }
 
@@ -214,7 +226,8 @@ bool DvHost::open_workspace_menu(std::span<const std::vector<ui_core::MenuItem>>
 
 bool DvHost::open_settings_room(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) {
     if (has_room()) return false;
-    return routes_.settings && routes_.settings(theme, size, font, reduced_motion);
+    // Opening selects the four rows and forgets what the last opening left pressed or pending.
+    return settings_.begin_edit(theme, size, font, reduced_motion);
 }
 
 bool DvHost::open_share_room(access_pane::ShareItem item) {

@@ -1,8 +1,8 @@
 #pragma once
 // DvHost: the card host of one dashboard window. It owns the window's modal rooms (the shared
-// popup menu and the Share room, which holds the sharing dialog and the audience picker; the
-// settings pop-over the window owns outside it; a card's configure sheet opens over its own
-// data-view tab and counts as the dialog room) and keeps one modal open at a time: a request while
+// popup menu, the settings pop-over, which the root window's viewer paints in its stage overlay,
+// and the Share room, which holds the sharing dialog and the audience picker; a card's configure
+// sheet opens over its own data-view tab and counts as the dialog room) and keeps one modal open at a time: a request while
 // another room is open is refused. The Share room names people through two shared handles, the
 // team slot's access model and the App's people, which `with_people` gives it; without them it
 // never opens. What the user picks becomes a small pending record: card verbs, a tab swap and a
@@ -88,13 +88,8 @@ struct PendingPublish {
     dataview::DataViewSpec spec;
 };
 
-// Where the host's settings pop-over really opens. A window that paints its own pop-over routes it
-// there, so a request never opens a room nobody paints; a host without a settings route opens none.
+// What the host says when it refuses a room.
 struct RoomRoutes {
-    std::function<bool(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion)> settings;
-    // Whether a settings pop-over the window owns outside this host shows (the root window's is
-    // its viewer's); it counts among the rooms like the host's own.
-    std::function<bool()> settings_open;
     std::function<void(std::string_view line)> say;  // the refusals' lines
 };
 
@@ -168,8 +163,8 @@ public:
     std::any as_any() override { return this; }
     // Where the pointer last moved over a room, where the wheel scrolls.
     ui_paint::Point pointer() const { return pointer_; }
-    // A room takes the window's pointer and keys: the sharing dialog or the picker shows, or the
-    // menu is open. The configure dialog is its tab's own and takes them through its pane.
+    // A room takes the window's pointer and keys: the sharing dialog, the picker or the settings
+    // pop-over shows, or the menu is open. The configure dialog is its tab's own and takes them through its pane.
     bool holds_pointer() const;
 
     // --- Rooms ---------------------------------------------------------------------------------
@@ -185,9 +180,14 @@ public:
     // Replaces an open menu; refused while any other room is open.
     bool open_workspace_menu(std::span<const std::vector<ui_core::MenuItem>> sections, std::vector<std::size_t> marked,
                              ui_core::Point at);
-    // The settings pop-over of the window's settings route (the main window's own); false without
-    // a route or while a room is open.
+    // The settings pop-over with its four rows at the given choices, nothing pressed or pending;
+    // false while a room is open. Only the main window's rail asks for it, whose viewer paints it.
     bool open_settings_room(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion);
+    Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
+    // Where the pop-over stands in the window (under the top bar, beside the rail), as its painter
+    // places it; its presses are hit there.
+    void place_settings(ui_paint::Rect area) { settings_area_ = area; }
     void open_settings(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) override {
         open_settings_room(theme, size, font, reduced_motion);
     }
@@ -239,7 +239,8 @@ public:
     std::optional<dataview::FeedAddress> take_open_in_wire() { return std::exchange(open_in_wire_, std::nullopt); }
     // Lines for the user: a pick that found nothing left to act on.
     std::vector<std::string> take_notices() { return std::exchange(notices_, {}); }
-    // The look's selectors are the settings pop-over's, which the window's viewer owns.
+    // The App mirrors what it applied into the pop-over's rows through the window's viewer, which
+    // paints them.
     void select_look(std::uint64_t, std::uint64_t, bool) override {}
     void relayout_fonts(const Fonts&) override {}
     void select_theme(std::uint64_t) override {}
@@ -285,6 +286,8 @@ private:
     RecordHandle<TeamSlotRecord> teams_;
     RecordHandle<SharePeople> people_;
     std::optional<std::uint64_t> people_generation_;  // of the people the share room holds
+    Settings settings_;
+    ui_paint::Rect settings_area_{};
     std::unique_ptr<CardRoomPainter> painter_;        // the menu's, its labels shaped once a text
     float scale_ = 1.0f;                              // device pixels a logical pixel at the last layout
     ui_paint::Point pointer_{};

@@ -130,13 +130,27 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
             return;
         }
     }
-    // The card host's rooms (the Share room, the open menu) are modal over the whole root window.
+    // What the user chose in the settings pop-over is applied after each input it took.
+    const auto serve_settings = [this, &p] {
+        serve_root_settings(app_, *p.viewer, [this] {
+            // Settings -> Teams & people… opens the teams content and shows its window.
+            if (!open_teams_window(app_)) return false;
+            show_teams_window(app_, true);
+            return true;
+        });
+    };
+    // The card host's rooms (the Share room, the settings pop-over, the open menu) are modal over
+    // the whole root window.
     if (DvHost* cards = CardHosting::root(app_); cards && p.root) {
         const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
         const auto [width, height] = p.root->inner_size();
-        const std::optional<bool> taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale});
+        std::optional<bool> taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale});
         if (const auto shape = cards->share_room().take_cursor_change(); shape && windows_of(app_).front().window)
             windows_of(app_).front().window->set_cursor(*shape);
+        // Under the settings pop-over the stage hears no pointer: what it still shows hovered (the
+        // gear and its tooltip) goes, or it would outlast the pop-over.
+        if (taken && cards->settings().shown() && p.viewer->stage().pointer_left()) taken = true;
+        if (taken) serve_settings();
         if (taken) {
             if (*taken) windows_of(app_).front().redraw.emplace_back("input");
             // A row picked on release is served at the next pump: wake it.
@@ -189,12 +203,7 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         if (cards_.serve(app_, card_pieces(p))) windows_of(app_).front().redraw.emplace_back("input");
         if (waker_of(app_)) waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     }
-    serve_root_settings(app_, *p.viewer, [this] {
-        // Settings -> Teams & people… opens the teams content and shows its window.
-        if (!open_teams_window(app_)) return false;
-        show_teams_window(app_, true);
-        return true;
-    });
+    serve_settings();
     // A request raised here runs at the next pump, which the host may not have asked for.
     if (idle && pending_persist_request_of(app_) && waker_of(app_))
         waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));

@@ -53,6 +53,7 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
     // through the pane like any other.
     if (!host.holds_pointer()) return std::nullopt;
     const bool sharing = host.share_room().sheet_visible();
+    const bool settings = !sharing && host.settings().shown();
     const ui_core::Point at{event.x, event.y};
     constexpr std::uint32_t kPrimary = 0;
     switch (event.kind) {
@@ -61,8 +62,8 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
         case shell::RunnerKind::kPressed:
             if (event.button == kPrimary) return host.pointer_down(at.x, at.y, area);
             // Another button's press inside the open menu is the menu's and does nothing; outside
-            // it the menu closes. The sharing sheets take only the primary button.
-            if (!sharing && !host.menu_contains(at, area)) {
+            // it the menu closes. The sheets take only the primary button.
+            if (!sharing && !settings && !host.menu_contains(at, area)) {
                 host.close_menu();
                 return true;
             }
@@ -75,6 +76,8 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
         case shell::RunnerKind::kKey:
             // The sharing sheets hear every key: the picker's choice, the dialog's search and rows.
             if (sharing) return host.share_room().input(event, area).value_or(false);
+            // The settings pop-over: Escape closes it and it swallows the rest.
+            if (settings) return event.flag && host.settings().key(event.text);
             // A release is not a key the menu acts on; the window still sees it end a held key.
             if (!event.flag) return std::nullopt;
             // An open card menu holds the keyboard: Escape closes it and no other key reaches

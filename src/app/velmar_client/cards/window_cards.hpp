@@ -48,11 +48,11 @@ struct PanelStatus;
 bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_core::Point at,
                     std::vector<std::string>& notices);
 
-// An event of the window while a room of the host holds the pointer (the sharing dialog or the
-// audience picker shows, or the menu is open): none when none does (the event goes on to the
+// An event of the window while a room of the host holds the pointer (the sharing dialog, the
+// audience picker or the settings pop-over shows, or the menu is open): none when none does (the event goes on to the
 // stage; so does everything for a tab's own configure sheet), else whether something shown
 // changed. The pointer goes through the host's pointer operations; keys and text to the sharing
-// sheets; Escape closes an open menu.
+// sheets and the pop-over; Escape closes an open menu.
 std::optional<bool> card_host_input(DvHost& host, const ui_shell_gfx::RunnerEvent& event, const ui_core::Rect& area);
 
 // Paints the host's open menu over the window, its labels shaped once a text.

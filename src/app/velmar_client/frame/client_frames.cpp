@@ -349,6 +349,8 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             });
         if (DvHost* cards = CardHosting::root(app_)) {
             if (const LookCell* look = app_look(app_)) cards->share_room().set_look(look->changes);
+            // The pop-over stands where the viewer painted it last.
+            cards->place_settings(p.viewer->settings_area());
             // The root window drives its card host's rooms through the host's view of them.
             ViewerHost& host = *windows_of(app_).front().hosted;
             moving = live(host.animate(dt), "live.viewer.modal") || moving;

@@ -132,7 +132,7 @@ void RootViewer::build_rail(std::vector<ui_core::SectionRailEntry> rail, std::op
 std::uint64_t RootViewer::set_theme(std::uint64_t index) {
     theme_ = index % 3;
     if (stage_.chrome().theme_index() != theme_) stage_.set_theme(theme_);
-    settings_popover_.settings().select(SettingsRow::kTheme, theme_);
+    if (Settings* settings = settings_popover_.held()) settings->select(SettingsRow::kTheme, theme_);
     return theme_;
 }
 
@@ -163,14 +163,6 @@ bool RootViewer::set_visiting(const std::optional<VisitBanner>& visit) {
     const bool changed = stage_.chrome().set_visit(std::move(info));
     if (changed) stage_.mark_chrome_dirty();
     return changed;
-}
-
-bool RootViewer::take_pick(std::uint8_t kind) {
-    const auto found = std::find_if(deck_picks_.begin(), deck_picks_.end(),
-                                    [kind](const auto& pick) { return pick.first == kind; });
-    if (found == deck_picks_.end()) return false;
-    deck_picks_.erase(found);
-    return true;
 }
 
 float RootViewer::rail_width() const { return stage_.viewer().metrics.rail_width; }
@@ -891,12 +883,11 @@ bool RootViewer::advance(float dt, float logical_width, float logical_height) {
     deck_elapsed_ += dt;
     window_size_ = {logical_width, logical_height};
     follow_deck_on_rail();
-    const bool fading = settings_popover_.tick(dt);
     const bool previews = advance_previews(dt);
     // With reduced motion the panes' contents draw without their transitions.
     stage_.set_pane_word(kinds_.look && kinds_.look->reduced_motion ? 1 : 0);
     return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy() ||
-           fading || previews;
+           previews;
 }
 
 bool RootViewer::advance_previews(float dt) {

@@ -111,7 +111,7 @@ public:
     }
     void relayout_text(const Fonts& fonts) override;
     void mirror_look(std::uint64_t size, std::uint64_t font, bool reduced_motion, bool font_changed) override {
-        settings_popover_.settings().mirror_look(size, font, reduced_motion, font_changed);
+        if (Settings* settings = settings_popover_.held()) settings->mirror_look(size, font, reduced_motion, font_changed);
     }
     std::uint64_t set_theme(std::uint64_t index) override;
     void set_theme_cell(std::shared_ptr<std::uint64_t> cell) override { stage_.set_theme_cell(std::move(cell)); }
@@ -331,7 +331,9 @@ public:
     bool deck_busy() const;
 
     // The settings pop-over, over the stage right of the rail and below the top bar.
+    // The window's host's settings pop-over as this viewer paints it, and where it stands.
     RootSettings& settings_popover() { return settings_popover_; }
+    const ui_paint::Rect& settings_area() const { return settings_host_; }
     // The rooms the stage's modal overlay paints this frame over the pop-over (its lower and upper
     // list); empty recorders paint nothing there.
     void set_overlay_rooms(OverlayRecorder lower, OverlayRecorder upper);
@@ -341,8 +343,6 @@ public:
     // DASH_HUD: the text of the HUD strip over the foot of the stage; none takes it away.
     void set_hud_text(std::optional<std::string> text) { hud_.set_text(std::move(text)); }
     const HudStrip& hud() const { return hud_; }
-    // Takes the rail's waiting pick of the given kind, if any.
-    bool take_pick(std::uint8_t kind);
     // Takes a completed click on the top bar's home chip ("Back to my dashboards", shown while
     // visiting another user's dashboards).
     bool take_home_click() { return std::exchange(home_clicked_, false); }

@@ -141,9 +141,8 @@ protected:
 
 TEST_F(CardHostMenus, OneModalAtATimeButTheWorkspaceMenuReplacesAMenu) {
     const auto feed = dataview::FeedAddress::make("rates", "curve");
-    EXPECT_FALSE(host_->open_settings_room(0, 1, 0, false)) << "no settings route: the window has no pop-over of its own";
+    EXPECT_FALSE(host_->open_share_room(cards_shared_dashboard())) << "no people yet";
     EXPECT_FALSE(host_->has_room());
-    EXPECT_FALSE(host_->open_share_room(cards_shared_dashboard())) << "no share route";
 
     DvHost other(kinds_, 1);
     ASSERT_TRUE(other.offer_dashboard_pick(feed, {}, {10, 10}));
@@ -155,21 +154,44 @@ TEST_F(CardHostMenus, OneModalAtATimeButTheWorkspaceMenuReplacesAMenu) {
     EXPECT_EQ(other.marked_rows(), (std::vector<std::size_t>{2}));
 }
 
-TEST_F(CardHostMenus, TheSettingsRouteOpensWhereTheWindowPaintsItAndNeverAsAHiddenSheet) {
-    std::vector<std::string> opened;
-    bool window_refuses = false;
-    host_->route_rooms({.settings = [&](std::uint64_t, std::uint64_t size, std::uint64_t, bool) {
-        opened.push_back(fmt::format("settings {}", size));
-        return !window_refuses;
-    }});
-    EXPECT_TRUE(host_->open_settings_room(0, 2, 0, false));
-    EXPECT_FALSE(host_->has_room()) << "nothing of the host's own opened, so nothing modal and unpainted";
-    window_refuses = true;
-    EXPECT_FALSE(host_->open_settings_room(0, 2, 0, false));
-    // The host's own menu still counts as the window's one modal room.
+// The settings pop-over is a room of the host: it opens only when no room is, with its four rows
+// at the given choices and nothing left from an earlier opening, refuses the other rooms while
+// open, and holds the window's pointer and keys until it has faded out.
+TEST_F(CardHostMenus, TheSettingsPopOverOpensSeededAndCleanAndHoldsTheWindow) {
     ASSERT_TRUE(host_->open_card_menu("t-1", 1, "dataview.v1", {10, 10}));
-    EXPECT_FALSE(host_->open_settings_room(0, 2, 0, false));
-    EXPECT_EQ(opened, (std::vector<std::string>{"settings 2", "settings 2"}));
+    EXPECT_FALSE(host_->open_settings_room(0, 2, 0, false)) << "one modal at a time";
+    host_->close_menu();
+
+    Settings& settings = host_->settings();
+    settings.rows[1].choice_pending = 0;  // what an earlier opening left
+    ASSERT_TRUE(host_->open_settings_room(1, 2, 0, true));
+    const std::array<std::optional<std::size_t>, 4> selected{1, 2, 0, 1};  // theme, size, font, motion
+    for (std::size_t row = 0; row < 4; ++row) EXPECT_EQ(settings.rows[row].control.selected, selected[row]) << row;
+    EXPECT_FALSE(settings.rows[1].choice_pending);
+    EXPECT_TRUE(host_->has_room());
+    EXPECT_FALSE(host_->open_settings_room(0, 0, 0, false));
+    EXPECT_FALSE(host_->offer_dashboard_pick(dataview::FeedAddress::make("rates", "curve"), {}, {10, 10}));
+    const auto groups = to_menu_sections(workspace_menu_rows(WorkspaceMenuState::of_workspace(false, 0)));
+    EXPECT_FALSE(host_->open_workspace_menu(groups, {}, {10, 10}));
+
+    host_->place_settings({0, 40, 800, 560});
+    host_->animate(1.0f);
+    ui_shell_gfx::RunnerEvent press;
+    press.kind = ui_shell_gfx::RunnerKind::kPressed;
+    press.x = 400;
+    press.y = 300;
+    EXPECT_TRUE(card_host_input(*host_, press, kArea)) << "the pop-over's, not the panes'";
+    EXPECT_TRUE(host_->pointer_down(press.x, press.y, kArea));
+    ui_shell_gfx::RunnerEvent escape;
+    escape.kind = ui_shell_gfx::RunnerKind::kKey;
+    escape.flag = true;
+    escape.text = "Escape";
+    EXPECT_EQ(card_host_input(*host_, escape, kArea), std::optional<bool>(true));
+    EXPECT_FALSE(host_->has_room());
+    EXPECT_TRUE(card_host_input(*host_, press, kArea)) << "still the pop-over's while it fades";
+    host_->animate(1.0f);
+    EXPECT_FALSE(host_->animating());
+    EXPECT_FALSE(card_host_input(*host_, press, kArea));
 }
 
 // The Share room is the host's own: it opens only once the host has its people, counts as the
@@ -443,9 +465,6 @@ TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
     window_fakes::WindowsFixture f;
     f.root->hold({7});
     DvHost host(nullptr, 1);
-    bool settings_shown = false;
-    host.route_rooms({.settings = [&](std::uint64_t, std::uint64_t, std::uint64_t, bool) { return settings_shown = true; },
-                      .settings_open = [&] { return settings_shown; }});
     ASSERT_TRUE(host.open_settings_room(0, 1, 0, false));
     std::vector<std::string> said;
     EXPECT_FALSE(open_workspace_menu(f.app, 0, host, nullptr, {10, 10},
