@@ -198,7 +198,8 @@ public:
     // point, or ended without one. Nothing for no drag or one that has not moved.
     void finish_drag(std::uint64_t argument, FontSystem& fonts);
     // Ends the active gesture: a divider drag stops, the capturing panel is told its gesture
-    // ended, a moved drag finishes at its current target (an unmoved one is cancelled).
+    // ended, a moved drag drops at its current target; a drag with no target there, or one that
+    // has not moved, is cancelled (its pane goes back, its carry home or to the cargo).
     void end_gesture(std::uint64_t argument, FontSystem& fonts);
     void add_level_steps(std::int32_t steps);
     // (selected level, highest level) of the region under a moving drag.

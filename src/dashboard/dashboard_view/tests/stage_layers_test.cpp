@@ -368,7 +368,8 @@ TEST(StageEscape, APaneDragInTheDockedDashboardEndsFirstAndTheNextEscapeStepsOut
 
     EXPECT_TRUE(stage.finish_input());
     EXPECT_FALSE(surface.wants_events());
-    EXPECT_EQ(surface.layout_tree(), before) << "the pane is back where it sat";
+    EXPECT_NE(surface.layout_tree(), before);
+    EXPECT_EQ(surface.pane_ids(), (std::vector<PanelId>{*right, *left})) << "the pane lands where it was held";
     EXPECT_TRUE(stage.panels()[0].dirty);
     EXPECT_TRUE(stage.viewer().docked);
     EXPECT_TRUE(stage.is_flat());
