@@ -150,10 +150,9 @@ public:
     std::expected<void, std::unique_ptr<DockPanel>> forward_to_panel(PanelId id, std::unique_ptr<DockPanel> payload,
                                                                      FontSystem& fonts);
     void broadcast_component_flag(bool value);
-    void broadcast_word(std::uint64_t value);
-    // Every panel closes what it holds open over its content (menus, pop-overs), in list order;
-    // true when one did.
-    bool settle(std::uint64_t argument);
+    // Whether some panel's content is animating. Unlike needs_frame every panel is asked, in list
+    // order, even after one said yes.
+    bool settle() const;
     // Lays the tree out and hands every pane's panel its rectangle, the inner area and, with
     // `with_scale`, the dock's scale: what a press does for the pressed pane, for all of them.
     void prepare_panes(bool with_scale);

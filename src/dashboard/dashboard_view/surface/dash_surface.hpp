@@ -101,10 +101,8 @@ public:
     virtual bool owes_content() const { return false; }
     // Some pane's content is still busy getting what it shows (the panes asked in order).
     virtual bool any_busy() const { return false; }
-    // Every pane's content closes what it holds open over itself (menus, pop-overs); true when one did.
+    // Whether some pane's tabs are animating; every pane is asked, also after one said yes.
     virtual bool settle() { return false; }
-    // The host's 64-bit word, handed to every pane's content.
-    virtual void broadcast_word(std::uint64_t value) { (void)value; }
     // Lays the panes out and hands every content its rectangle (and, with `with_scale`, the scale)
     // ahead of what reads them this frame: a hit, a layout of the content's own.
     virtual void prepare(bool with_scale = true) { (void)with_scale; }
@@ -267,8 +265,7 @@ public:
     std::optional<float> next_frame_in() const override { return dock_.next_frame_in(); }
     bool owes_content() const override { return any_busy(); }
     bool any_busy() const override { return dock_.owes_content(); }
-    bool settle() override { return dock_.settle(0); }
-    void broadcast_word(std::uint64_t value) override { dock_.broadcast_word(value); }
+    bool settle() override { return dock_.settle(); }
     void prepare(bool with_scale = true) override { dock_.prepare_panes(with_scale); }
 
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) override;

@@ -1,5 +1,5 @@
 // The docked surface's own rules over the dock: keys for the focused pane, drops kept within
-// their share, eased flashes, and how a drag ends.
+// their share, eased flashes, how a drag ends and what its thumbnail marks.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -180,6 +180,21 @@ TEST(SurfaceOperations, EndingAGestureDropsTheDragOnlyOverATarget) {
         const std::vector<PanelId> order = two.surface.pane_ids();
         EXPECT_EQ(order, c.dropped ? (std::vector<PanelId>{two.b, two.a}) : (std::vector<PanelId>{two.a, two.b}));
     }
+}
+
+TEST(SurfaceOperations, TheThumbnailMarksTheSlotTheDragPointsAt) {
+    DockedPair two;
+    EXPECT_FALSE(two.surface.minimap()) << "no drag, no thumbnail";
+    two.pane(two.b).answer = PressResult::kDragPanel;
+    const docking::Point from = two.centre(two.b);
+    const docking::Rect a = two.rect(two.a);
+    ASSERT_TRUE(two.surface.pointer_pressed(from.x, from.y, two.fonts));
+    two.surface.pointer_moved(a.x + 20.0f, a.y + a.height / 2, two.fonts);  // a's left edge
+    const std::optional<MinimapView> view = two.surface.minimap();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->targets.size(), 1u);
+    EXPECT_EQ(view->targets[0].rect, two.rect(two.a)) << "b is lifted: a fills the surface";
+    EXPECT_EQ(view->targets[0].side, docking::Side::kLeft);
 }
 
 }  // namespace
