@@ -715,6 +715,8 @@ private:
     bool on_avatar(float x, float y) const;
     // Routes a press, release, movement or wheel to the layers; true when one of them took it.
     bool press_layers(float x, float y);
+    // The enabled rail entry under the point is a tile that adds a pane (kind 0).
+    bool new_pane_tile_at(float x, float y) const;
     bool release_layers(float x, float y);
     std::optional<bool> move_layers(float x, float y);
     bool wheel_layers(float delta, bool modifier);
