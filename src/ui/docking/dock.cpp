@@ -407,13 +407,9 @@ void Dock::broadcast_component_flag(bool value) {
     for (PanelEntry& e : panels_) e.panel->broadcast_component_flag(value);
 }
 
-void Dock::broadcast_word(std::uint64_t value) {
-    for (PanelEntry& e : panels_) e.panel->broadcast_word(value);
-}
-
-bool Dock::settle(std::uint64_t argument) {
+bool Dock::settle() const {
     bool any = false;
-    for (PanelEntry& e : panels_) any = e.panel->dismiss_transient(argument) || any;
+    for (const PanelEntry& e : panels_) any = e.panel->is_animating() || any;
     return any;
 }
 

@@ -150,10 +150,9 @@ public:
     std::expected<void, std::unique_ptr<DockPanel>> forward_to_panel(PanelId id, std::unique_ptr<DockPanel> payload,
                                                                      FontSystem& fonts);
     void broadcast_component_flag(bool value);
-    void broadcast_word(std::uint64_t value);
-    // Every panel closes what it holds open over its content (menus, pop-overs), in list order;
-    // true when one did.
-    bool settle(std::uint64_t argument);
+    // Whether some panel's content is animating. Unlike needs_frame every panel is asked, in list
+    // order, even after one said yes.
+    bool settle() const;
     // Lays the tree out and hands every pane's panel its rectangle, the inner area and, with
     // `with_scale`, the dock's scale: what a press does for the pressed pane, for all of them.
     void prepare_panes(bool with_scale);
@@ -198,7 +197,8 @@ public:
     // point, or ended without one. Nothing for no drag or one that has not moved.
     void finish_drag(std::uint64_t argument, FontSystem& fonts);
     // Ends the active gesture: a divider drag stops, the capturing panel is told its gesture
-    // ended, a moved drag finishes at its current target (an unmoved one is cancelled).
+    // ended, a moved drag drops at its current target; a drag with no target there, or one that
+    // has not moved, is cancelled (its pane goes back, its carry home or to the cargo).
     void end_gesture(std::uint64_t argument, FontSystem& fonts);
     void add_level_steps(std::int32_t steps);
     // (selected level, highest level) of the region under a moving drag.

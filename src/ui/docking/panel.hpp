@@ -138,8 +138,6 @@ public:
     virtual Size min_size(const DockStyle&) const { return {}; }
     virtual void set_scale(float) {}
     virtual void broadcast_component_flag(bool) {}
-    // The host's 64-bit word for every panel; what it means is between the host and its panels.
-    virtual void broadcast_word(std::uint64_t) {}
     virtual void set_maximized(bool) {}
     virtual std::optional<std::string> selected_title() const { return std::nullopt; }
     virtual void refit_labels(FontSystem&) {}

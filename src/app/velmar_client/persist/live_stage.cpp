@@ -47,7 +47,7 @@ public:
         return panel_in_gesture(*panel_);
     }
     void end_gesture() override {
-        if (panel_->surface) panel_->surface->finish_input(fonts_);
+        if (panel_->surface) panel_->surface->end_gesture(fonts_);
     }
     std::optional<dp::LiveView> live_view(std::uint64_t owner_key, LiveCache* cache) const override {
         return panel_->surface ? live_view_of(*panel_->surface, owner_key, cache) : std::nullopt;

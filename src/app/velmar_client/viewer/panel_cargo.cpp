@@ -13,7 +13,7 @@ PanelCargo::PanelCargo(std::optional<std::string> title, std::unique_ptr<docking
 
 void PanelCargo::leave_window() {
     if (!panel_ || !panel_->surface || !fonts_) return;
-    panel_->surface->finish_input(*fonts_);
+    panel_->surface->cancel_gesture(*fonts_);
     panel_->dirty = true;
 }
 

@@ -185,7 +185,7 @@ bool RootViewer::take_carried(DashboardPayload& content) {
     auto* cargo = dynamic_cast<PanelCargo*>(&content);
     if (!cargo || !cargo->empty()) return false;
     // Cancelled, the dock keeps the carried pane as its cargo; a drop that found no slot left it there too.
-    stage_.finish_input();
+    stage_.cancel_input();
     stage_.pointer_down = false;
     stage_.pointer_phase = 3;
     const std::optional<std::size_t> selected = stage_.viewer().selected;

@@ -61,7 +61,7 @@ bool TabRenames::serve(std::uint64_t window, dashboard_view::Stage& stage, RootP
             // The prompt takes the input from here on, the second press's release included: the
             // press the tab captured ends now, or the dashboard would stay in a gesture that
             // never finishes (and the persistence walk would pass over it).
-            panel.surface->finish_input(fonts);
+            panel.surface->cancel_gesture(fonts);
             prompt.open_dialog(rename_prompt_spec(current_title(*content, *tab)));
             ask_ = TitleAsk{window, panel.id, std::move(*tab)};
             return true;

@@ -40,8 +40,9 @@ namespace velmar::dashboard_view {
 
 inline constexpr float kChromeBarHeight = 48.0f;
 
-// One entry of the left rail. Kinds: 0 button, 1 button (a tile when it has an icon), 2 tile,
-// 3 icon-only button, 4 divider. Groups: 0 top, 1 middle, 2 bottom.
+// One entry of the left rail. Kinds: 0 a button dragged into the docked dashboard to add a pane,
+// 1 button (a tile when it has an icon), 2 tile, 3 icon-only button, 4 divider. Groups: 0 top,
+// 1 middle, 2 bottom.
 struct RailEntry {
     std::string label;
     std::string icon;

@@ -235,13 +235,13 @@ bool DockSurface::secondary_press(float x, float y) {
 std::optional<MinimapView> DockSurface::minimap() const {
     if (!dock_.is_dragging() || dock_.is_empty()) return std::nullopt;
     MinimapView view{dock_.effective_area(), dock_.panel_rects(), {}};
-    const std::vector<docking::PaneLevels> levels = layout();
+    // The thumbnail marks the drop slots the drag's indicators point at, each as far as it has grown.
+    const std::vector<docking::DropRegion> slots = drop_slots();
     for (const docking::DropIndicator& indicator : dock_.drop_indicators()) {
         if (indicator.target.kind != docking::DropTarget::Kind::kEdge) continue;
-        for (const docking::PaneLevels& pane : levels) {
-            if (pane.id != indicator.target.pane || indicator.target.level >= pane.levels.size()) continue;
-            view.targets.push_back({pane.levels[indicator.target.level], indicator.target.side, indicator.eased});
-        }
+        if (const std::optional<docking::Rect> rect =
+                docking::region_level_rect(slots, indicator.target.pane, indicator.target.level))
+            view.targets.push_back({*rect, indicator.target.side, indicator.eased});
     }
     return view;
 }

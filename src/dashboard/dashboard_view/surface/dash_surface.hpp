@@ -101,10 +101,8 @@ public:
     virtual bool owes_content() const { return false; }
     // Some pane's content is still busy getting what it shows (the panes asked in order).
     virtual bool any_busy() const { return false; }
-    // Every pane's content closes what it holds open over itself (menus, pop-overs); true when one did.
+    // Whether some pane's tabs are animating; every pane is asked, also after one said yes.
     virtual bool settle() { return false; }
-    // The host's 64-bit word, handed to every pane's content.
-    virtual void broadcast_word(std::uint64_t value) { (void)value; }
     // Lays the panes out and hands every content its rectangle (and, with `with_scale`, the scale)
     // ahead of what reads them this frame: a hit, a layout of the content's own.
     virtual void prepare(bool with_scale = true) { (void)with_scale; }
@@ -142,13 +140,12 @@ public:
     virtual bool wants_events() const = 0;
     // Ends whatever holds the surface's input (a splitter drag, a capture, a pane dragged or carried)
     // as if it were cancelled: a dragged pane goes back where it sat, a carried one waits in
-    // take_unhomed_cargo; no content is lost.
-    virtual void finish_input(ui_paint::FontSystem& fonts) = 0;
-    // Ends whatever gesture holds the surface as if it had been let go: a splitter drag stops, the
-    // content holding the capture is told, a moved drag finishes at the drop target it is over.
-    virtual void end_gesture(ui_paint::FontSystem& fonts) { finish_input(fonts); }
-    // A moved drag completes where it stands; a drag that has not moved, or none, changes nothing.
-    virtual void finish_drag(ui_paint::FontSystem& fonts) { (void)fonts; }
+    // take_unhomed_cargo; no content is lost. For callers that must undo the gesture.
+    virtual void cancel_gesture(ui_paint::FontSystem& fonts) = 0;
+    // Ends whatever gesture holds the surface: a splitter drag stops, the content holding the
+    // capture is told, a moved drag drops at the target it is over (with none there, or not yet
+    // moved, it is cancelled).
+    virtual void end_gesture(ui_paint::FontSystem& fonts) { cancel_gesture(fonts); }
     // Starts dragging a new pane (one the factory makes) from the point; it moves only once the
     // pointer has gone past its threshold.
     virtual void begin_drag(float x, float y) { (void)x, (void)y; }
@@ -230,7 +227,8 @@ public:
     // it cannot be placed.
     virtual std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane,
                                                            const PaneHome& home) = 0;
-    // The pane the pointer drags out of the surface, once it is carried.
+    // Completes a moved drag by taking out what it drags, with where it came from: a new pane from
+    // the factory, the carried content, or the dragged pane itself. None without a moved drag.
     virtual std::optional<docking::TakenCarry> take_carry() = 0;
     // A torn-off tab's way home: the payload joins pane `pane` as its tabs; given back when the
     // pane is gone.
@@ -267,8 +265,7 @@ public:
     std::optional<float> next_frame_in() const override { return dock_.next_frame_in(); }
     bool owes_content() const override { return any_busy(); }
     bool any_busy() const override { return dock_.owes_content(); }
-    bool settle() override { return dock_.settle(0); }
-    void broadcast_word(std::uint64_t value) override { dock_.broadcast_word(value); }
+    bool settle() override { return dock_.settle(); }
     void prepare(bool with_scale = true) override { dock_.prepare_panes(with_scale); }
 
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) override;
@@ -289,9 +286,8 @@ public:
         return dock_.route_to_focus(event, fonts);
     }
     bool wants_events() const override { return dock_.gesture_active(); }
-    void finish_input(ui_paint::FontSystem& fonts) override { dock_.cancel_gesture(0, fonts); }
+    void cancel_gesture(ui_paint::FontSystem& fonts) override { dock_.cancel_gesture(0, fonts); }
     void end_gesture(ui_paint::FontSystem& fonts) override { dock_.end_gesture(0, fonts); }
-    void finish_drag(ui_paint::FontSystem& fonts) override { dock_.finish_drag(0, fonts); }
     void begin_drag(float x, float y) override { dock_.begin_spawn(x, y); }
     std::vector<docking::DropRegion> drop_slots() const override;
     void step_drag_choice(std::int32_t n) override {

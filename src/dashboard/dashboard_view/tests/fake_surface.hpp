@@ -28,7 +28,7 @@ public:
     bool moved = true;  // what changed() answers
     int presses = 0, releases = 0;
     std::uint32_t pressed_with = 0;  // the last press's modifier bits
-    bool holds_input = false;  // a gesture of its own under way, until finish_input
+    bool holds_input = false;  // a gesture of its own under way, until it is ended or cancelled
     int finished = 0;
     int lefts = 0;  // times the pointer was said to have left
     std::vector<float> wheels;
@@ -70,7 +70,7 @@ public:
         return std::nullopt;
     }
     bool wants_events() const override { return holds_input; }
-    void finish_input(ui_paint::FontSystem&) override { holds_input = false, ++finished; }
+    void cancel_gesture(ui_paint::FontSystem&) override { holds_input = false, ++finished; }
     void step_drag_choice(std::int32_t n) override { steps.push_back(n); }
     bool engaged() const override { return carrying; }
     std::uint8_t splitter_axis_at(float, float) const override { return 2; }

@@ -1,6 +1,7 @@
 // The stage's own layers ahead of the ring (prompt, overlay, browser sheet, the avatar), and what
 // the docked dashboard is handed besides the primary button: wheel nudges, secondary presses,
-// panes carried in, pop-outs and their return, the layout thumbnail.
+// panes carried in, pop-outs and their return, the layout thumbnail, a new pane dragged in from
+// the rail.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -368,7 +369,8 @@ TEST(StageEscape, APaneDragInTheDockedDashboardEndsFirstAndTheNextEscapeStepsOut
 
     EXPECT_TRUE(stage.finish_input());
     EXPECT_FALSE(surface.wants_events());
-    EXPECT_EQ(surface.layout_tree(), before) << "the pane is back where it sat";
+    EXPECT_NE(surface.layout_tree(), before);
+    EXPECT_EQ(surface.pane_ids(), (std::vector<PanelId>{*right, *left})) << "the pane lands where it was held";
     EXPECT_TRUE(stage.panels()[0].dirty);
     EXPECT_TRUE(stage.viewer().docked);
     EXPECT_TRUE(stage.is_flat());
@@ -415,6 +417,41 @@ TEST(StagePopOuts, APoppedPaneLeavesItsDashboardAndComesBackWhereItSat) {
     EXPECT_FALSE(stage.return_pane(popped->panel_id, std::move(popped->pane), popped->home));
     ASSERT_EQ(surface.pane_ids().size(), 2u);
     EXPECT_EQ(surface.pane_ids().front(), *left) << "back on the right of its sibling";
+}
+
+TEST(StageRail, ATileDraggedIntoTheDockedDashboardAddsAPaneWhereItIsDropped) {
+    std::ostringstream lines;
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    int made = 0;
+    stage.add_panel(Panel::docked("orders", [&made](std::uint64_t, const docking::DockStyle&) {
+        ++made;
+        return std::make_unique<DraggedPaneContent>();
+    }));
+    auto& surface = dynamic_cast<DockSurface&>(*stage.panels()[0].surface);
+    const auto first = surface.insert(std::make_unique<DraggedPaneContent>(), std::nullopt, docking::Side::kLeft);
+    ASSERT_TRUE(first);
+    stage.chrome().set_rail_entries({RailEntry{"Pane", "plus", 0, 0}, RailEntry{"Hub", "graph", 2, 1}}, std::nullopt);
+    stage.viewer().metrics.rail_width = 84.0f;
+    stage.select_panel(0);
+    stage.viewer().zoom().blend.duration_ms = 0.0;
+    stage.frame(kLayersWindow, 1.0f, lines);
+    ASSERT_TRUE(stage.is_flat());
+    const RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
+    ASSERT_GE(rail.items.size(), 1u);
+    const auto tile = rail.items[0];
+
+    stage.pointer_moved(tile.x + tile.width / 2, tile.y + tile.height / 2);
+    stage.press(tile.x + tile.width / 2, tile.y + tile.height / 2);
+    EXPECT_EQ(stage.pointer_phase, 2u) << "the docked dashboard holds the press";
+    const docking::Rect page = surface.panel_rects().at(0).rect;
+    stage.pointer_moved(page.x + page.width - 20.0f, page.y + page.height / 2);  // the pane's right edge
+    ASSERT_TRUE(surface.engaged());
+    stage.release();
+    EXPECT_EQ(made, 1);
+    const std::vector<PanelId> panes = surface.pane_ids();
+    ASSERT_EQ(panes.size(), 2u);
+    EXPECT_EQ(panes[0], *first) << "the new pane lands right of the one there";
+    EXPECT_FALSE(surface.wants_events());
 }
 
 }  // namespace

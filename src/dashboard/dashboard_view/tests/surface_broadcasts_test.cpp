@@ -1,5 +1,6 @@
-// What the docked surface hands every pane: the host's word each frame, a refit after a change of
-// fonts, and the closing of a transient a pane left open when a press lands in another pane.
+// What the docked surface hands every pane or asks of it: the background flag, a refit after a
+// change of fonts, whether its tabs animate, and the closing of a transient a pane left open when
+// a press lands in another pane.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -21,9 +22,12 @@ public:
         menu_open = false;
         return was;
     }
+    bool is_animating() const override { return ++asked, animating; }
     std::vector<bool> flags;
     int refits = 0;
     bool menu_open = false;
+    bool animating = false;
+    mutable int asked = 0;  // times is_animating was asked
 };
 
 struct TwoPanes {
@@ -52,6 +56,16 @@ TEST(SurfaceBroadcasts, TheBackgroundFlagAndTheRefitReachEveryPane) {
         EXPECT_EQ(rig.pane(id).flags, (std::vector<bool>{true, false}));
         EXPECT_EQ(rig.pane(id).refits, 1);
     }
+}
+
+TEST(SurfaceBroadcasts, SettlingAsksEveryPaneEvenAfterOneAnimates) {
+    TwoPanes rig;
+    EXPECT_FALSE(rig.surface.settle());
+    rig.pane(rig.left).animating = true;
+    rig.pane(rig.left).asked = rig.pane(rig.right).asked = 0;
+    EXPECT_TRUE(rig.surface.settle());
+    EXPECT_EQ(rig.pane(rig.left).asked, 1);
+    EXPECT_EQ(rig.pane(rig.right).asked, 1) << "the pane after the first yes is asked too";
 }
 
 TEST(SurfaceBroadcasts, APressInAnotherPaneClosesATransientLeftOpen) {

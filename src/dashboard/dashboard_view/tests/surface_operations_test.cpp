@@ -1,5 +1,5 @@
 // The docked surface's own rules over the dock: keys for the focused pane, drops kept within
-// their share, eased flashes, and how a drag ends.
+// their share, eased flashes, how a drag ends and what its thumbnail marks.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -139,28 +139,21 @@ TEST(SurfaceOperations, FlashesReportTheirEasedProgress) {
     }
 }
 
-TEST(SurfaceOperations, FinishingADragThatHasNotMovedChangesNothing) {
-    DockedPair two;
-    two.pane(two.b).answer = PressResult::kDragPanel;
-    const docking::Point at = two.centre(two.b);
-    ASSERT_TRUE(two.surface.pointer_pressed(at.x, at.y, two.fonts));
-    two.surface.pointer_moved(at.x - 2.0f, at.y, two.fonts);  // inside the threshold
-    ASSERT_FALSE(two.surface.engaged());
-    const std::optional<docking::DockNode> before = two.surface.layout_tree();
-    two.surface.finish_drag(two.fonts);
-    EXPECT_EQ(two.surface.layout_tree(), before);
-    EXPECT_TRUE(two.surface.wants_events()) << "the drag still waits for its release";
-}
-
-TEST(SurfaceOperations, EndingAGestureFinishesTheDragWhereCancellingPutsItBack) {
+TEST(SurfaceOperations, EndingAGestureDropsTheDragOnlyOverATarget) {
+    enum class Path { kOverA, kOverAThenOff, kUnmoved };
     struct Case {
         const char* name;
-        bool end;  // end_gesture, else finish_input
+        Path path;
+        bool end;  // end_gesture, else cancel_gesture
         bool dropped;
     };
     constexpr Case kCases[] = {
-        {"end_gesture drops the pane at its target", true, true},
-        {"finish_input puts it back", false, false},
+        {"end_gesture drops the pane at its target", Path::kOverA, true, true},
+        {"cancel_gesture puts it back", Path::kOverA, false, false},
+        // Lifted out of the layout over a, then taken off the surface: ending it there must not
+        // close the pane.
+        {"end_gesture over no target puts it back", Path::kOverAThenOff, true, false},
+        {"end_gesture on a drag that has not moved", Path::kUnmoved, true, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -169,14 +162,39 @@ TEST(SurfaceOperations, EndingAGestureFinishesTheDragWhereCancellingPutsItBack) 
         const docking::Point from = two.centre(two.b);
         const docking::Rect a = two.rect(two.a);
         ASSERT_TRUE(two.surface.pointer_pressed(from.x, from.y, two.fonts));
-        two.surface.pointer_moved(a.x + 20.0f, a.y + a.height / 2, two.fonts);  // a's left edge
-        ASSERT_TRUE(two.surface.engaged());
+        if (c.path == Path::kUnmoved) {
+            two.surface.pointer_moved(from.x - 2.0f, from.y, two.fonts);  // inside the threshold
+            ASSERT_FALSE(two.surface.engaged());
+            EXPECT_FALSE(two.surface.take_carry()) << "nothing is carried before the drag moves";
+        } else {
+            two.surface.pointer_moved(a.x + 20.0f, a.y + a.height / 2, two.fonts);  // a's left edge
+            ASSERT_TRUE(two.surface.engaged());
+            if (c.path == Path::kOverAThenOff) {
+                ASSERT_EQ(two.surface.pane_ids(), std::vector<PanelId>{two.a}) << "b is lifted out";
+                two.surface.pointer_moved(-100.0f, a.y + a.height / 2, two.fonts);
+            }
+        }
         if (c.end) two.surface.end_gesture(two.fonts);
-        else two.surface.finish_input(two.fonts);
+        else two.surface.cancel_gesture(two.fonts);
         EXPECT_FALSE(two.surface.wants_events());
         const std::vector<PanelId> order = two.surface.pane_ids();
         EXPECT_EQ(order, c.dropped ? (std::vector<PanelId>{two.b, two.a}) : (std::vector<PanelId>{two.a, two.b}));
     }
+}
+
+TEST(SurfaceOperations, TheThumbnailMarksTheSlotTheDragPointsAt) {
+    DockedPair two;
+    EXPECT_FALSE(two.surface.minimap()) << "no drag, no thumbnail";
+    two.pane(two.b).answer = PressResult::kDragPanel;
+    const docking::Point from = two.centre(two.b);
+    const docking::Rect a = two.rect(two.a);
+    ASSERT_TRUE(two.surface.pointer_pressed(from.x, from.y, two.fonts));
+    two.surface.pointer_moved(a.x + 20.0f, a.y + a.height / 2, two.fonts);  // a's left edge
+    const std::optional<MinimapView> view = two.surface.minimap();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->targets.size(), 1u);
+    EXPECT_EQ(view->targets[0].rect, two.rect(two.a)) << "b is lifted: a fills the surface";
+    EXPECT_EQ(view->targets[0].side, docking::Side::kLeft);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ bool Stage::escape_selected() {
     panel.surface->pointer_left(fonts_);
     // A pane drag or splitter drag under way ends before the dashboard leaves, and so does a
     // press or drag held inside the content under the pointer.
-    if (panel.surface->wants_events()) panel.surface->finish_input(fonts_);
+    if (panel.surface->wants_events()) panel.surface->end_gesture(fonts_);
     panel.surface->cancel_pointer(fonts_);
     panel.dirty = true;
     viewer_.escape_target = panel.id;
@@ -174,7 +174,7 @@ bool Stage::transfer_to_panel(std::size_t index) {
     const std::size_t from = *viewer_.selected;
     Panel& left = panels_[from];
     // A pane drag or pending drop of the dashboard left ends first, where it would end on a cancel.
-    if (left.surface->wants_events()) left.surface->finish_input(fonts_);
+    if (left.surface->wants_events()) left.surface->cancel_gesture(fonts_);
     left.dirty = true;
     panels_[index].dirty = true;
     const double now = viewer_.now_ms();

@@ -212,12 +212,12 @@ std::uint64_t Stage::wake_cuts(std::ostream& lines) {
 
 bool Stage::wants_frame() const {
     if (viewer_.paused) return false;
-    for (const Panel& panel : panels_) {
-        if (panel.surface->needs_frame()) return true;
-    }
-    for (const GhostPanel& ghost : ghost_panels_) {
-        if (ghost.record && ghost.record->surface && ghost.record->surface->needs_frame()) return true;
-    }
+    // A surface frames on while its tabs animate (all of them asked) or its own motion runs.
+    const auto owes_frame = [](DashSurface& surface) { return surface.settle() || surface.needs_frame(); };
+    for (const Panel& panel : panels_)
+        if (owes_frame(*panel.surface)) return true;
+    for (const GhostPanel& ghost : ghost_panels_)
+        if (ghost.record && ghost.record->surface && owes_frame(*ghost.record->surface)) return true;
     // A ring that has not settled on its front extent yet frames on until it does.
     if (retarget_owed_) return true;
     // A switch whose time is up still owes the step that ends it (the frame after it shows the

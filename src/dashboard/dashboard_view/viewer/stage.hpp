@@ -255,9 +255,12 @@ public:
     // Ends a drag where it stands, the panel gliding back into its slot; false without one.
     bool finish_panel_drag();
     // Escape's middle step: ends a panel drag, else the input the selected dashboard's surface
-    // holds (a pane or splitter drag, a carry); the dashboard stays docked. False when nothing was
-    // in progress, and Escape goes on to step out of the panel.
+    // holds (a pane or splitter drag, a carry: dropped where it points); the dashboard stays
+    // docked. False when nothing was in progress, and Escape goes on to step out of the panel.
     bool finish_input();
+    // As finish_input, but the surface's gesture is undone: a dragged pane goes back, a carried
+    // one waits as the surface's cargo.
+    bool cancel_input();
     // The spotlight of the docked dashboard (one pane at a time across all panels): moves it by
     // `step` panes of the selected dashboard (from none: the first, or the last for a negative
     // step); answers whether it landed and on which pane.
@@ -488,6 +491,7 @@ public:
     }
 
 private:
+    bool end_input(bool cancel);
     bool advance_paused(float dt);
     // The dock look of the current palette and metrics to every surface, each marked dirty.
     void give_dock_look();
@@ -711,6 +715,8 @@ private:
     bool on_avatar(float x, float y) const;
     // Routes a press, release, movement or wheel to the layers; true when one of them took it.
     bool press_layers(float x, float y);
+    // The enabled rail entry under the point is a tile that adds a pane (kind 0).
+    bool new_pane_tile_at(float x, float y) const;
     bool release_layers(float x, float y);
     std::optional<bool> move_layers(float x, float y);
     bool wheel_layers(float delta, bool modifier);

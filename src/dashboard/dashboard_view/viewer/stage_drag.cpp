@@ -154,12 +154,17 @@ bool Stage::finish_panel_drag() {
     return true;
 }
 
-bool Stage::finish_input() {
+bool Stage::finish_input() { return end_input(false); }
+
+bool Stage::cancel_input() { return end_input(true); }
+
+bool Stage::end_input(bool cancel) {
     if (finish_panel_drag()) return true;
     if (!viewer_.selected || *viewer_.selected >= panels_.size()) return false;
     Panel& panel = panels_[*viewer_.selected];
     if (!panel.surface || !panel.surface->wants_events()) return false;
-    panel.surface->finish_input(fonts_);
+    if (cancel) panel.surface->cancel_gesture(fonts_);
+    else panel.surface->end_gesture(fonts_);
     panel.dirty = true;
     return true;
 }

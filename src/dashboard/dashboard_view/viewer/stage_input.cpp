@@ -197,6 +197,15 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     press_point_ = {x, y};
     last_pointer_ = {x, y};
     if (press_layers(x, y)) return;
+    // A rail tile that adds a pane is dragged into the docked dashboard: its press starts the drag
+    // of a new pane, which the release drops where it points.
+    if (framed_ && is_flat() && viewer_.selected && new_pane_tile_at(x, y)) {
+        Panel& panel = panels_[*viewer_.selected];
+        panel.surface->begin_drag(x, y);
+        panel.dirty = true;
+        pointer_phase = 2;
+        return;
+    }
     // The rail, the footer's buttons and the back button take their presses before the stage.
     if (framed_ && chrome_.press(chrome_view(chrome_scale_), x, y)) {
         chrome_press_ = true;
@@ -239,6 +248,20 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
         return;
     }
     pointer_phase = 0;
+}
+
+bool Stage::new_pane_tile_at(float x, float y) const {
+    const ChromeView view = chrome_view(chrome_scale_);
+    if (!(viewer_.metrics.rail_width > 0.0f)) return false;
+    const RailLayout layout = chrome_.rail_layout(view);
+    for (std::size_t index = 0; index < layout.items.size() && index < chrome_.rail_entries.size(); ++index) {
+        const auto& item = layout.items[index];
+        if (!inside(SurfaceRect{item.x, item.y, item.width, item.height}, x, y) ||
+            !chrome_.rail_entry_enabled(view, index))
+            continue;
+        return chrome_.rail_entries[index].kind == 0;
+    }
+    return false;
 }
 
 void Stage::release() {

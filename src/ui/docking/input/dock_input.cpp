@@ -249,7 +249,9 @@ void Dock::finish_drag(std::uint64_t argument, FontSystem& fonts) {
 }
 
 void Dock::end_gesture(std::uint64_t argument, FontSystem& fonts) {
-    if (!split_drag_ && !capture_ && drag_ && drag_->moved) {
+    // Only a drop lands: a drag over no target is cancelled, since finishing it there as a release
+    // would close the dragged pane or drop what it carries.
+    if (!split_drag_ && !capture_ && drag_ && drag_->moved && target_at(drag_->current)) {
         finish_drag(argument, fonts);
         return;
     }

@@ -1,5 +1,6 @@
 // The root viewer's own stage under the dashboard keys: A adopts the dividers only of the panel
-// shown docked, and G switches the arrangement through the viewer's own switch both ways.
+// shown docked, G switches the arrangement through the viewer's own switch both ways, and Escape
+// in the middle of a pane drag lands the pane where the pointer holds it.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "dashboard/dashboard/layout/arrangement.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+#include "ui/tabpane/registry.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -81,6 +84,70 @@ TEST(RootStageKeysTest, GGoesThroughTheViewersArrangementSwitchBothWays) {
     EXPECT_EQ(cylinder->three_rows_from, 19u);
     EXPECT_EQ(f.lines, (std::vector<std::string>{"[viewer] arrangement: 2D grid (camera locked; G returns to the cylinder)",
                                                  "[viewer] arrangement: cylinder"}));
+}
+
+// A tab that takes its presses and nothing else.
+class PlainTab final : public tabpane::Component {
+public:
+    bool press(tabpane::Point, std::uint32_t) override { return true; }
+    bool release() override { return true; }
+    bool is_animating() const override { return false; }
+};
+
+TEST(RootStageKeysTest, EscapeInAPaneDragLandsThePaneWhereThePointerHoldsIt) {
+    WindowsFixture f;
+    std::ostringstream said;
+    auto owned = std::make_unique<RootViewer>(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()),
+                                              dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, said);
+    RootViewer& viewer = *owned;
+    PaneKinds kinds;
+    kinds.kinds = std::make_shared<const tabpane::KindRegistry>();
+    kinds.new_tab = [](tabpane::FontSystem&, const tabpane::TabStyle&) {
+        return tabpane::Tab{"Plain", std::make_unique<PlainTab>()};
+    };
+    viewer.use_pane_kinds(std::move(kinds));
+    viewer.focus_panel(viewer.new_dashboard("Dashboard 1"));
+    f.app.windows.front().viewer = std::move(owned);
+    f.root = nullptr;
+    f.with_host();
+    dashboard_view::DashSurface& surface = *viewer.stage().panels()[0].surface;
+    const std::vector<docking::PanelId> first = surface.pane_ids();
+    ASSERT_EQ(first.size(), 1u);
+    const std::optional<docking::PanelId> second = surface.insert_from_factory(first[0], docking::Side::kRight);
+    ASSERT_TRUE(second);
+    viewer.advance(1.0f / 60.0f, 1280.0f, 720.0f);
+    ASSERT_TRUE(viewer.build_frame(1, 1280, 720, 1.0f, true));
+    ASSERT_TRUE(viewer.stage().is_flat());
+
+    docking::Rect left{}, right{};
+    for (const docking::PaneRect& pane : surface.panel_rects()) (pane.id == first[0] ? left : right) = pane.rect;
+    const auto send = [&](ui_shell_gfx::RunnerEvent event) {
+        event.window = 1;
+        viewer.handle_input(event);
+    };
+    using ui_shell_gfx::RunnerKind;
+    // The right pane's header, past its tabs and before its buttons, picks the pane up; held over
+    // the left pane's left edge it leaves the layout.
+    const float grab_x = right.x + right.width * 0.6f, grab_y = right.y + 12.0f;
+    send({.kind = RunnerKind::kPointerMoved, .x = grab_x, .y = grab_y});
+    send({.kind = RunnerKind::kPressed, .x = grab_x, .y = grab_y, .button = 0});
+    send({.kind = RunnerKind::kPointerMoved, .x = grab_x - 40.0f, .y = grab_y + 40.0f});
+    send({.kind = RunnerKind::kPointerMoved, .x = left.x + 20.0f, .y = left.y + left.height / 2.0f});
+    ASSERT_TRUE(surface.engaged());
+    ASSERT_EQ(surface.pane_ids(), first) << "the dragged pane is out of the layout";
+
+    // Escape as the root window hands it on: the docked dashboard first, then the window's steps.
+    RootStage stage(viewer);
+    StageKeyState state;
+    StageKeyContext context{f.app, 0, stage, state};
+    const ui_shell_gfx::RunnerEvent escape = key("Escape");
+    for (int press = 0; press < 2 && surface.wants_events(); ++press)
+        if (!viewer.forward_to_flat_view(escape)) stage_key(context, escape, 0);
+    EXPECT_FALSE(surface.wants_events()) << "the drag ended";
+    EXPECT_EQ(surface.pane_ids(), (std::vector<docking::PanelId>{*second, first[0]})) << "it landed left of the other";
+    EXPECT_TRUE(viewer.stage().is_flat()) << "the dashboard stays docked";
+    send({.kind = RunnerKind::kReleased, .x = left.x + 20.0f, .y = left.y + left.height / 2.0f, .button = 0});
+    EXPECT_EQ(surface.pane_ids(), (std::vector<docking::PanelId>{*second, first[0]}));
 }
 
 }  // namespace
