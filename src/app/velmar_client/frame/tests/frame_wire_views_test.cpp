@@ -11,7 +11,9 @@
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
+#include "app/velmar_client/slots/store_arm.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "app/velmar_client/tests/persist_host_fixture.hpp"
 #include "base/json/value.hpp"
 #include "feeds/wire/wire_model.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -148,6 +150,63 @@ TEST(WireViews, ARefreshReadsOnlyTheDocumentsThatMoved) {
     ASSERT_EQ(after.size(), kOpen);
     EXPECT_EQ(std::count(after.begin(), after.end(), "Desk 3 / Positions"), 0);
     EXPECT_EQ(after[2], "Desk 4 / Positions") << "the others keep their panel order";
+    ui_shell::perf_set_recording(false);
+}
+
+// The same over the persistence host itself: saving one dashboard among many moves that
+// dashboard's stamp alone, so the feeds read it again and no other, and keep what it saved.
+class WireViewsOverTheHost : public PersistHostTest {};
+
+TEST_F(WireViewsOverTheHost, ASaveRereadsOnlyTheSavedDocument) {
+    boot();
+    auto& store = static_cast<MockArm&>(host_->arm()).mock();
+    constexpr std::size_t kOpen = 400;
+    for (std::size_t desk = 1; desk <= kOpen; ++desk)
+        store.create("Desk " + std::to_string(desk), "", one_view_doc("Positions"));
+    PersistHost& host = *host_;
+    const auto pump = [&](bool force = false) {
+        later(300);
+        for (PanelId gone : host.tick()) stage_.close(gone);
+        host.reconcile_all(stage_.stage(), force);
+        host.show_next_dialog();
+    };
+    pump();
+    for (const dp::StoredDoc& doc : store.store().docs)
+        if (doc.name.starts_with("Desk ")) host.browser_request({BrowserRequest::Kind::kOpen, doc.id});
+    for (int turn = 0; turn < 200 && host.records().size() < kOpen; ++turn) pump();
+    ASSERT_EQ(host.records().size(), kOpen);
+    pump(true);
+    const std::string name = "Desk 200";
+    const auto record = std::find_if(host.records().begin(), host.records().end(),
+                                     [&](const auto& entry) { return entry.second.name == name; });
+    ASSERT_NE(record, host.records().end());
+    const PanelId saved = record->first;
+
+    App app{platform::Waker{}, nullptr, nullptr};
+    app.persist_host = std::move(host_);
+    AppWirePorts ports(app);
+    ui_shell::perf_set_recording(true);
+    (void)ui_shell::perf_take_counts();
+    ports.refresh_views();
+    EXPECT_EQ(documents_read(), kOpen);
+
+    stage_.panel(saved).retitle_first_tab("Exposure");
+    host.note_panel_active(saved);
+    pump();
+    ports.refresh_views();
+    EXPECT_EQ(documents_read(), 1u) << "the edit";
+    const auto offers_edit = [&] {
+        const std::vector<std::string> names = offered(app);
+        return std::count(names.begin(), names.end(), name + " / Exposure") == 1 && names.size() == kOpen;
+    };
+    EXPECT_TRUE(offers_edit());
+
+    ASSERT_TRUE(host.save_panel(saved));
+    pump();
+    ASSERT_FALSE(host.records().at(saved).dirty()) << "the save landed";
+    ports.refresh_views();
+    EXPECT_EQ(documents_read(), 1u) << "a save of one of " << kOpen;
+    EXPECT_TRUE(offers_edit()) << "the feeds still offer the saved change";
     ui_shell::perf_set_recording(false);
 }
 
