@@ -1,6 +1,7 @@
 #include "feeds/wire/wire_model.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 namespace velmar::wire {
@@ -87,6 +88,18 @@ void WireModel::append(std::vector<ViewOffer> offers) {
     if (offers.empty()) return;
     views.insert(views.end(), std::make_move_iterator(offers.begin()), std::make_move_iterator(offers.end()));
     bump(inputs_gen);
+}
+
+void WireModel::replace(std::size_t first, std::vector<ViewOffer> offers) {
+    assert(first + offers.size() <= views.size() && "a replacement stands within the offers held");
+    bool moved = false;
+    for (std::size_t offer = 0; offer < offers.size(); ++offer) {
+        ViewOffer& held = views[first + offer];
+        if (held == offers[offer]) continue;
+        held = std::move(offers[offer]);
+        moved = true;
+    }
+    if (moved) bump(inputs_gen);
 }
 
 void WireModel::replace_key(std::unordered_map<std::string, std::string> labels) {

@@ -120,6 +120,9 @@ struct WireModel {
     // Adds offers behind the ones held (dashboards opened after the others); bumps `inputs_gen`
     // when any came.
     void append(std::vector<ViewOffer> offers);
+    // Puts `offers` in place of as many held from `first` on (a dashboard's views that changed);
+    // bumps `inputs_gen` when any differs.
+    void replace(std::size_t first, std::vector<ViewOffer> offers);
     void replace_key(std::unordered_map<std::string, std::string> labels);
     void replace_entries(std::vector<FeedEntry> listed);
     const FeedEntry* find(std::string_view id) const;

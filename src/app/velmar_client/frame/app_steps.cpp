@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -384,14 +385,16 @@ void AppWirePorts::refresh_views() {
     const std::uint64_t last_before = offered_.empty() ? 0 : offered_.rbegin()->first;
     std::map<std::uint64_t, OfferedViews> next;
     bool appended_only = same_pane;
+    std::vector<std::uint64_t> changed;
     if (touched) {
         next = std::move(offered_);
-        appended_only &= read_touched_documents(host, *touched, next);
+        appended_only &= read_touched_documents(host, *touched, next, changed);
         offered_.clear();
     } else {
         appended_only &= read_all_documents(host, next);
     }
     if (appended_only) {
+        if (!changed.empty()) replace_changed(*feeds, next, std::move(changed));
         std::vector<wire::ViewOffer> added;
         for (auto at = next.upper_bound(last_before); at != next.end(); ++at)
             for (const PublishableView& view : at->second.views) {
@@ -459,7 +462,7 @@ bool AppWirePorts::read_all_documents(const PersistHostPort& host, std::map<std:
 }
 
 bool AppWirePorts::read_touched_documents(const PersistHostPort& host, const std::vector<std::uint64_t>& touched,
-                                          std::map<std::uint64_t, OfferedViews>& next) {
+                                          std::map<std::uint64_t, OfferedViews>& next, std::vector<std::uint64_t>& changed) {
     const std::uint64_t last_before = next.empty() ? 0 : next.rbegin()->first;
     bool appended_only = true;
     std::size_t read = 0;
@@ -480,11 +483,38 @@ bool AppWirePorts::read_touched_documents(const PersistHostPort& host, const std
             next.emplace(id, OfferedViews{stamp, std::string(shown->title), std::move(views)});
             continue;
         }
-        if (offered->second.title != shown->title || offered->second.views != views) appended_only = false;
+        if (offered->second.title != shown->title || offered->second.views.size() != views.size())
+            appended_only = false;
+        else if (offered->second.views != views)
+            changed.push_back(id);
         offered->second = OfferedViews{stamp, std::string(shown->title), std::move(views)};
     }
     ui_shell::perf_mark_count("wire.views.read", read);
     return appended_only;
+}
+
+void AppWirePorts::replace_changed(wire::WireModel& feeds, const std::map<std::uint64_t, OfferedViews>& next,
+                                   std::vector<std::uint64_t> changed) {
+    // The offers stand in panel order, each panel's together: a changed panel's begin where the
+    // views of the panels before it end. Its title and count are as before, so are the places.
+    std::sort(changed.begin(), changed.end());
+    auto wanted = changed.begin();
+    std::size_t first = 0;
+    std::vector<wire::ViewOffer> replaced;
+    for (const auto& [panel, offered] : next) {
+        if (wanted == changed.end()) break;
+        if (panel == *wanted) {
+            ++wanted;
+            for (std::size_t view = 0; view < offered.views.size(); ++view) {
+                const PublishableView& from = offered.views[view];
+                replaced.push_back(wire::ViewOffer{from.dashboard_title, from.name, from.spec, from.flag, false,
+                                                   feeds.views[first + view].position});
+            }
+            feeds.replace(first, std::move(replaced));
+            replaced.clear();
+        }
+        first += offered.views.size();
+    }
 }
 
 void AppWirePorts::set_views(std::vector<PublishableView> views) {

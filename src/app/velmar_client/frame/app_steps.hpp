@@ -25,6 +25,9 @@ struct ShareItem;
 namespace velmar::hub {
 class HubSession;
 }
+namespace velmar::wire {
+struct WireModel;
+}
 
 namespace velmar::velmar_client {
 
@@ -183,9 +186,13 @@ private:
     };
     // Reads every open document whose stamp moved; true when the offers only grew at their end.
     bool read_all_documents(const PersistHostPort& host, std::map<std::uint64_t, OfferedViews>& next);
-    // Reads the touched ones only; the same answer.
+    // Reads the touched ones only; the same answer, and in `changed` the panels whose views
+    // changed in place (the same title and as many views), which need no other offer rebuilt.
     bool read_touched_documents(const PersistHostPort& host, const std::vector<std::uint64_t>& touched,
-                                std::map<std::uint64_t, OfferedViews>& next);
+                                std::map<std::uint64_t, OfferedViews>& next, std::vector<std::uint64_t>& changed);
+    // Puts the changed panels' views in place of their offers in the feeds' list.
+    void replace_changed(wire::WireModel& feeds, const std::map<std::uint64_t, OfferedViews>& next,
+                         std::vector<std::uint64_t> changed);
     std::map<std::uint64_t, OfferedViews> offered_;
     std::uint64_t offered_stamp_ = 0;  // where the host's stamps stood at the last refresh
     std::map<std::string, std::uint32_t> offered_positions_;  // each title's views offered so far

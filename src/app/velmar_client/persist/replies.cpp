@@ -361,7 +361,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     if (!flow_) created_.emplace_back(summary.id, summary.name);
     record_dirty_ = true;
     if (!record) return;
-    stamp_all_documents();
+    stamp_document(create.panel);
     if (std::exchange(record->save_after_create, false) && record->dirty()) {
         say(fmt::format("[persist] saving '{}' as a new version (its create landed)", record->name));
         save_record(create.panel, *record);
@@ -396,7 +396,8 @@ void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::V
     record->version = result->number;
     record->save_seq = std::max(record->save_seq, save.seq);
     ++generation_;
-    stamp_all_documents();
+    // Only this panel's baseline moved: its document reads as before, its unsaved mark does not.
+    stamp_document(panel);
     // Changes made while the save flew are asked about again before the flow goes on.
     if (flow_ && flow_->covers(panel) && record->dirty()) {
         const std::string who = record->owner_name.empty() ? record->owner : record->owner_name;
@@ -458,7 +459,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), id) == visit_->kept.end())
         visit_->kept.push_back(id);
     say(fmt::format("[persist] replaced '{}' -- now its v{}", replace.taken.chosen, result->number));
-    if (record) stamp_all_documents();
+    if (record) stamp_document(panel);
 }
 
 void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult<dp::LoadedDashboard> result) {
@@ -509,9 +510,11 @@ void PersistHost::land_deleted(const StoredDocId& id) {
             ++at;
             continue;
         }
-        walked_revisions_.erase(at->first);
-        scratch_records_[at->first] = ScratchRecord{std::move(at->second.current), {}};
+        const PanelId panel = at->first;
+        walked_revisions_.erase(panel);
+        scratch_records_[panel] = ScratchRecord{std::move(at->second.current), {}};
         at = records_.erase(at);
+        stamp_document(panel);
     }
     std::erase_if(workspace_.open, [&](const dp::OpenRef& open) { return open.id == id; });
     std::erase_if(workspace_.satellites, [&](const dp::SatelliteRef& satellite) { return satellite.open.id == id; });
@@ -522,7 +525,6 @@ void PersistHost::land_deleted(const StoredDocId& id) {
     if (preview_to_build_ && preview_to_build_->first.first == id) preview_to_build_.reset();
     if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
     ++generation_;
-    stamp_all_documents();
     save_local_store();
     request_listing();
 }

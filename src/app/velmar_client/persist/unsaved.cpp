@@ -80,7 +80,7 @@ void PersistHost::adopt_dividers(PanelId panel, std::string_view caption) {
     forget_owner(live_cache_, live_owner_key(*record.doc_id));
     record_dirty_ = true;
     ++generation_;
-    stamp_all_documents();
+    stamp_document(panel);
     walked_revisions_.erase(panel);
     say(fmt::format("[persist] adopted your divider positions into '{}' -- save to publish them (the dashboard is now dirty)",
                     caption));

@@ -11,7 +11,9 @@
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
+#include "app/velmar_client/slots/store_arm.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "app/velmar_client/tests/persist_host_fixture.hpp"
 #include "base/json/value.hpp"
 #include "feeds/wire/wire_model.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -74,6 +76,12 @@ public:
         open_.at(panel).doc.root->panel()->tabs.front().title = std::move(tab_title);
         touch(panel);
     }
+    void add_tab(std::uint64_t panel, std::string tab_title) {
+        dp::DefinitionDoc& doc = open_.at(panel).doc;
+        doc.root->panel()->tabs.push_back(dp::TabDef{std::move(tab_title), std::string(DvTab::kDataViewType), "t-2", {}});
+        doc.config.emplace("t-2", *json::parse(testing_dvtab::positions_config()));
+        touch(panel);
+    }
     void close(std::uint64_t panel) {
         open_.erase(panel);
         touch(panel);
@@ -125,10 +133,35 @@ TEST(WireViews, ARefreshReadsOnlyTheDocumentsThatMoved) {
     EXPECT_EQ(documents_read(), kOpen) << "the first refresh reads every open document";
     ASSERT_EQ(offered(app).size(), kOpen);
 
+    // Views changed in place take their own offers' places; the pane is told.
+    const std::uint64_t told = slot_feeds(*wire_of(app))->inputs_gen;
     host.retitle_tab(200, "Exposure");
     ports.refresh_views();
     EXPECT_EQ(documents_read(), 1u) << "one document changed among " << kOpen;
     EXPECT_EQ(offered(app)[199], "Desk 200 / Exposure");
+    EXPECT_GT(slot_feeds(*wire_of(app))->inputs_gen, told);
+    host.retitle_tab(10, "Limits");
+    host.retitle_tab(390, "Greeks");
+    ports.refresh_views();
+    EXPECT_EQ(documents_read(), 2u);
+    std::vector<std::string> names = offered(app);
+    ASSERT_EQ(names.size(), kOpen);
+    EXPECT_EQ(names[8], "Desk 9 / Positions");
+    EXPECT_EQ(names[9], "Desk 10 / Limits");
+    EXPECT_EQ(names[199], "Desk 200 / Exposure");
+    EXPECT_EQ(names[389], "Desk 390 / Greeks");
+    EXPECT_EQ(names[390], "Desk 391 / Positions");
+
+    // A dashboard that gains a view moves the offers after it.
+    host.add_tab(5, "Orders");
+    ports.refresh_views();
+    EXPECT_EQ(documents_read(), 1u);
+    names = offered(app);
+    ASSERT_EQ(names.size(), kOpen + 1);
+    EXPECT_EQ(names[5], "Desk 5 / Orders");
+    EXPECT_EQ(names[6], "Desk 6 / Positions");
+    EXPECT_EQ(slot_feeds(*wire_of(app))->views[5].position, 1u);
+    EXPECT_EQ(names[390], "Desk 390 / Greeks");
 
     ports.refresh_views();
     EXPECT_EQ(documents_read(), 0u) << "nothing moved";
@@ -137,7 +170,7 @@ TEST(WireViews, ARefreshReadsOnlyTheDocumentsThatMoved) {
     host.open(kOpen + 1, "Desk new", "Fills");
     ports.refresh_views();
     EXPECT_EQ(documents_read(), 1u);
-    ASSERT_EQ(offered(app).size(), kOpen + 1);
+    ASSERT_EQ(offered(app).size(), kOpen + 2);
     EXPECT_EQ(offered(app).back(), "Desk new / Fills");
 
     // A dashboard that closes takes its view out of the offers without a read.
@@ -145,9 +178,66 @@ TEST(WireViews, ARefreshReadsOnlyTheDocumentsThatMoved) {
     ports.refresh_views();
     EXPECT_EQ(documents_read(), 0u);
     const std::vector<std::string> after = offered(app);
-    ASSERT_EQ(after.size(), kOpen);
+    ASSERT_EQ(after.size(), kOpen + 1);
     EXPECT_EQ(std::count(after.begin(), after.end(), "Desk 3 / Positions"), 0);
     EXPECT_EQ(after[2], "Desk 4 / Positions") << "the others keep their panel order";
+    ui_shell::perf_set_recording(false);
+}
+
+// The same over the persistence host itself: saving one dashboard among many moves that
+// dashboard's stamp alone, so the feeds read it again and no other, and keep what it saved.
+class WireViewsOverTheHost : public PersistHostTest {};
+
+TEST_F(WireViewsOverTheHost, ASaveRereadsOnlyTheSavedDocument) {
+    boot();
+    auto& store = static_cast<MockArm&>(host_->arm()).mock();
+    constexpr std::size_t kOpen = 400;
+    for (std::size_t desk = 1; desk <= kOpen; ++desk)
+        store.create("Desk " + std::to_string(desk), "", one_view_doc("Positions"));
+    PersistHost& host = *host_;
+    const auto pump = [&](bool force = false) {
+        later(300);
+        for (PanelId gone : host.tick()) stage_.close(gone);
+        host.reconcile_all(stage_.stage(), force);
+        host.show_next_dialog();
+    };
+    pump();
+    for (const dp::StoredDoc& doc : store.store().docs)
+        if (doc.name.starts_with("Desk ")) host.browser_request({BrowserRequest::Kind::kOpen, doc.id});
+    for (int turn = 0; turn < 200 && host.records().size() < kOpen; ++turn) pump();
+    ASSERT_EQ(host.records().size(), kOpen);
+    pump(true);
+    const std::string name = "Desk 200";
+    const auto record = std::find_if(host.records().begin(), host.records().end(),
+                                     [&](const auto& entry) { return entry.second.name == name; });
+    ASSERT_NE(record, host.records().end());
+    const PanelId saved = record->first;
+
+    App app{platform::Waker{}, nullptr, nullptr};
+    app.persist_host = std::move(host_);
+    AppWirePorts ports(app);
+    ui_shell::perf_set_recording(true);
+    (void)ui_shell::perf_take_counts();
+    ports.refresh_views();
+    EXPECT_EQ(documents_read(), kOpen);
+
+    stage_.panel(saved).retitle_first_tab("Exposure");
+    host.note_panel_active(saved);
+    pump();
+    ports.refresh_views();
+    EXPECT_EQ(documents_read(), 1u) << "the edit";
+    const auto offers_edit = [&] {
+        const std::vector<std::string> names = offered(app);
+        return std::count(names.begin(), names.end(), name + " / Exposure") == 1 && names.size() == kOpen;
+    };
+    EXPECT_TRUE(offers_edit());
+
+    ASSERT_TRUE(host.save_panel(saved));
+    pump();
+    ASSERT_FALSE(host.records().at(saved).dirty()) << "the save landed";
+    ports.refresh_views();
+    EXPECT_EQ(documents_read(), 1u) << "a save of one of " << kOpen;
+    EXPECT_TRUE(offers_edit()) << "the feeds still offer the saved change";
     ui_shell::perf_set_recording(false);
 }
 

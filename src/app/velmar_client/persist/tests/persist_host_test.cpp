@@ -266,6 +266,30 @@ TEST_F(PersistHostTest, ADocumentsStampMovesOnlyWhenItsDocumentChanges) {
     walk();
     EXPECT_EQ(host_->touched_since(mark), std::vector<PanelId>{other}) << "a close is news to the readers";
     EXPECT_FALSE(host_->shown_document(other));
+
+    // A save moves the saved dashboard's stamp alone: its unsaved mark goes, the others' stamps
+    // stay, and the readers redo that one document.
+    const std::uint64_t opened_later = host_->document_stamp(panel_of("d-2"));
+    mark = host_->stamp_now();
+    ASSERT_TRUE(host_->panel_status(own).dirty);
+    ASSERT_TRUE(host_->save_panel(own));
+    walk();
+    EXPECT_TRUE(logged("[persist] saved 'Risk' as v2"));
+    EXPECT_FALSE(host_->panel_status(own).dirty);
+    EXPECT_EQ(host_->touched_since(mark), std::vector<PanelId>{own});
+    EXPECT_EQ(host_->document_stamp(panel_of("d-2")), opened_later);
+
+    // A save the store refuses (another client saved first) moves nothing; the edit stays unsaved.
+    auto& store = static_cast<MockArm&>(host_->arm()).mock();
+    store.save("d-1", store.store().find("d-1")->latest(), store.store().find("d-1")->versions.back().doc);
+    stage_.panel(own).retitle_first_tab("Exposure (gross)");
+    walk();
+    mark = host_->stamp_now();
+    ASSERT_TRUE(host_->save_panel(own));
+    walk();
+    EXPECT_TRUE(logged("[persist] CONFLICT saving 'Risk': based on v2, latest is v3 -- asking"));
+    EXPECT_EQ(host_->touched_since(mark), std::vector<PanelId>{});
+    EXPECT_TRUE(host_->panel_status(own).dirty);
 }
 
 TEST_F(PersistHostTest, ADashboardInAWindowOfItsOwnStaysOpenAndItsWindowFollowsTheHost) {
