@@ -65,7 +65,7 @@ Presentation FeedAdapter::carried_presentation(Presentation derived) const {
     return derived;
 }
 
-void FeedAdapter::header_sort(std::string_view label, bool additive) {
+void FeedAdapter::sort_by_header(std::string_view label, bool additive) {
     if (!answer_spec_) return;
     const auto clicked = dataview::column_id_by_label(*answer_spec_, label);
     if (!clicked || !current_spec_) return;

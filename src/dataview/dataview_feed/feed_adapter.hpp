@@ -99,7 +99,7 @@ public:
 
     // --- Header sorts and the dialog's Submit ----------------------------------------------
     // A click on the column header labelled `label`; an additive click adds to the sorts.
-    void header_sort(std::string_view label, bool additive);
+    void sort_by_header(std::string_view label, bool additive);
     SubmitDecision apply_dialog_spec(dataview::DataViewSpec spec);
     // A feed card's presentation; ignored for a view of its own.
     void set_presentation(Presentation presentation);

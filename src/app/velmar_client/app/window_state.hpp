@@ -1,7 +1,6 @@
 #pragma once
 // What the App keeps per window for its window side: a tool window's pointer, frame counts and
-// the renderer's reports for it, and a dashboard window's title, marks stamp, identity labels and
-// placement. (An unchanged frame is held back where it is built: a dashboard window's by the
+// the renderer's reports for it, and a dashboard window's title, marks stamp and identity labels. (An unchanged frame is held back where it is built: a dashboard window's by the
 // viewer's scene comparison, a tool window's by its content's frame cache.)
 #include <array>
 #include <chrono>
@@ -100,7 +99,6 @@ struct DashboardWindowState {
     std::optional<PanelStamp> stamp;    // none at birth and after a panel came or went
     std::optional<std::pair<std::string, std::string>> identity;  // root window: caption and text
     bool awaiting = false;              // stays open, empty, for a dashboard expected back
-    std::optional<PanePlacement> placement;  // where a carried-out pane came from
     float pointer_x = 0.0f, pointer_y = 0.0f;  // logical, as the hosts last saw it
     DeckFrameState frame;
 };
@@ -112,8 +110,9 @@ struct PanelCarry {
     enum class State : std::uint8_t { kLifted, kOverTarget };
     State state = State::kLifted;
     std::uint64_t target = 0;  // window id, over a target
+    PanelHome home;            // where the pane goes back, read as it was lifted
     std::uint64_t source = 0;  // window id it was lifted from
-    std::unique_ptr<DashboardPayload> content;  // the pane with its title and home
+    std::unique_ptr<DashboardPayload> content;  // the pane with its title
     std::array<double, 2> screen{};             // where it was last moved, physical screen pixels
 };
 

@@ -76,6 +76,17 @@ PanelMark mark_of(const std::optional<PanelBadge>& badge);
 // pane it was torn off (a value the surface keeps), or nowhere (it is dropped).
 enum class HomeKind : std::uint8_t { kPlace = 0, kValue = 2, kNone = 3 };
 
+// Where a pane taken out of a dashboard goes back to: with kPlace its place in the layout of
+// dashboard `panel_id` (the place itself travels with the content, which that dashboard reads),
+// with kValue the pane `value` of that dashboard, which takes it in as tabs; with kNone nowhere.
+// A content that never sat in a dashboard has panel 0 and offers itself as a place nobody takes.
+struct PanelHome {
+    HomeKind kind = HomeKind::kPlace;
+    std::uint64_t panel_id = 0;
+    std::uint64_t value = 0;
+    friend bool operator==(const PanelHome&, const PanelHome&) = default;
+};
+
 class DashboardPayload {
 public:
     virtual ~DashboardPayload() = default;
@@ -87,7 +98,8 @@ public:
     virtual bool empty() const { return false; }
     // A dashboard whose layout holds no pane: a window's close drops it instead of handing it back.
     virtual bool layout_empty() const { return false; }
-    virtual HomeKind home_kind() const { return HomeKind::kPlace; }
+    // Read as it leaves its dashboard; the carry goes home by it.
+    virtual PanelHome home() const { return {}; }
 };
 
 }  // namespace velmar::velmar_client

@@ -234,22 +234,26 @@ bool DvTab::pump_feed(dataview_feed::DataViewHub& hub) {
     return true;
 }
 
+bool DvTab::submit_reprojection() {
+    if (!pool_) return false;
+    std::optional<table::ReprojectionRequest> request = pane_.pending_reprojection();
+    if (!request) return false;
+    submit_reproject_job(*pool_, adapter_.request_key(), std::move(*request), reprojections_);
+    return reprojection_out_ = true;
+}
+
 bool DvTab::submit_fit() {
     if (!pool_) return false;
-    const std::string& key = adapter_.request_key();
-    bool fit_sent = false, reprojection_sent = false;
-    if (std::optional<dataview_pane::DataViewPane::PaneFit> fit = pane_.pending_fit()) {
-        const std::uint64_t font = services_.look ? services_.look->font : 0;
-        const platform::FontPair pair = font_pair(font);
-        submit_fit_job(*pool_, key, FitJob{fit->table, std::move(fit->request), pair}, fits_);
-        fit_sent = fit_out_ = true;
-    }
-    if (std::optional<table::ReprojectionRequest> request = pane_.pending_reprojection()) {
-        submit_reproject_job(*pool_, key, std::move(*request), reprojections_);
-        reprojection_sent = reprojection_out_ = true;
-    }
+    std::optional<dataview_pane::DataViewPane::PaneFit> fit = pane_.pending_fit();
+    if (!fit) return false;
+    const std::uint64_t font = services_.look ? services_.look->font : 0;
+    submit_fit_job(*pool_, adapter_.request_key(), FitJob{fit->table, std::move(fit->request), font_pair(font)}, fits_);
+    return fit_out_ = true;
+}
+
+bool DvTab::land_table_jobs(bool fit_sent, bool reprojection_sent) {
     bool changed = false;
-    // A landing taken here is the newest posted; one sent in this call is still out.
+    // A landing taken here is the newest posted; one sent in this frame is still out.
     // Whatever was taken counts as a change: a refusal or a failure leaves the pane to resolve
     // the request on the frame thread, which shows too.
     if (std::optional<FitLanding> fitted = fits_->take()) {
@@ -277,7 +281,9 @@ bool DvTab::land_jobs() {
     if (generation != (in_flight ? requested_->generation : generation_seen_)) queue_build();
     // A landed capture changes what a save writes, not what shows.
     land_capture();
-    const bool table_jobs = submit_fit();
+    const bool reprojection_sent = submit_reprojection();
+    const bool fit_sent = submit_fit();
+    const bool table_jobs = land_table_jobs(fit_sent, reprojection_sent);
     std::optional<dataview_pane::FinishedBuild> done = builds_->take();
     if (!done) return table_jobs;
     if (!done->view)

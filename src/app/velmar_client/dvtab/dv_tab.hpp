@@ -297,7 +297,12 @@ private:
     void note_work() const {
         if (services_.work) services_.work->note(this);
     }
+    // With a pool: the pane's pending re-projection, then its pending column fit, go out as jobs;
+    // true when one went.
+    bool submit_reprojection();
     bool submit_fit();
+    // Takes the fit and re-projection mailboxes; what was sent this frame stays counted as out.
+    bool land_table_jobs(bool fit_sent, bool reprojection_sent);
     bool land_capture();
 
     dataview_pane::DataViewPane pane_;

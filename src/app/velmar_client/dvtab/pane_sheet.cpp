@@ -144,7 +144,7 @@ PaneSheet::Outcome PaneSheet::release(dataview_pane::DataViewPane& pane, datavie
         const std::string_view path = header->column;
         const std::size_t cut = path.rfind(table::kPathSeparator);
         const std::uint64_t before = adapter.generation();
-        adapter.header_sort(cut == std::string_view::npos ? path : path.substr(cut + 1), press_modifier_);
+        adapter.sort_by_header(cut == std::string_view::npos ? path : path.substr(cut + 1), press_modifier_);
         // A feed card folds the sort into its presentation and builds again; an own view asks anew.
         out.submitted = adapter.generation() != before || !adapter.data_outbox().empty();
     }

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "app/velmar_client/app/node_palette.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
@@ -69,7 +71,28 @@ agent::AgentWorkspace& RunSection::workspace() const {
     return *workspace;
 }
 
-WireSection::WireSection(SlotSource<WireSlot> slot, ui_paint::FontSystem& fonts) : source(std::move(slot)), pane(fonts) {}
+bool theme_is_dark(const ui_paint::Theme& theme) {
+    const ui_paint::Rgba background = ui_paint::from_linear(theme.background);
+    return (0.299 * background.r + 0.587 * background.g + 0.114 * background.b) / 255.0 < 0.5;
+}
+
+WireSection::WireSection(std::function<ui_paint::Palette()> theme_source, SlotSource<WireSlot> slot,
+                         StudioOutbox outbox_in, ui_paint::FontSystem& fonts)
+    : pane(fonts), source(std::move(slot)), outbox(std::move(outbox_in)), theme(std::move(theme_source)) {
+    const markdown::TextSettings own{};
+    pane.set_look(wire::Look::for_density(own.size_index), fonts);
+    look.generation = own.generation;
+    look.dark = theme_is_dark(ui_paint::Theme::derive(theme()));
+}
+
+void WireSection::layout(float deck_width, float deck_height, const HeaderMetrics& header_metrics,
+                         ui_paint::FontSystem& fonts) {
+    width = deck_width;
+    height = deck_height;
+    header = header_metrics;
+    const float top = header.bar_height();
+    pane.set_bounds({0.0f, top, width, std::max(height - top, 0.0f)}, fonts);
+}
 
 std::vector<treechart::NodeStyle> behaviour_tree_chart_styles() {
     const auto colour = [](const ui_paint::Rgba& rgba) { return treechart::ChartColour{rgba.a, rgba.r, rgba.g, rgba.b}; };

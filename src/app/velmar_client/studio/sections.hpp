@@ -20,6 +20,7 @@
 #include "agents/agent/workspace.hpp"
 #include "ui/markdown/look.hpp"
 #include "agents/agents_pane/pane.hpp"
+#include "app/velmar_client/deck/deck_page.hpp"
 #include "app/velmar_client/shared/clipboard.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
@@ -77,21 +78,34 @@ struct DataSection {
     bool dirty = true;
 };
 
+// Dark by the weighted 8-bit channels of the theme's background: the sections' panes and
+// previews take their dark looks by it.
+bool theme_is_dark(const ui_paint::Theme& theme);
+
 struct WireSection {
-    WireSection(SlotSource<WireSlot> slot, ui_paint::FontSystem& fonts);
+    // The pane starts on the section's own settings (M, the first font) with the theme's darkness,
+    // until the Studio's refresh binds the App's; size and header stay 0 until the first layout.
+    WireSection(std::function<ui_paint::Palette()> theme, SlotSource<WireSlot> slot, StudioOutbox outbox,
+                ui_paint::FontSystem& fonts);
 
     WireSlot& slot() const;
     // The feeds model behind the slot, which the pane syncs from and its intents go to.
     wire::WireModel& model() const;
+    // The deck's size and header: the pane takes the area below the header's bar.
+    void layout(float deck_width, float deck_height, const HeaderMetrics& header_metrics, ui_paint::FontSystem& fonts);
 
-    SlotSource<WireSlot> source;
     wire_pane::WirePane pane;
+    SlotSource<WireSlot> source;
+    StudioOutbox outbox;
+    std::function<ui_paint::Palette()> theme;
     std::uint64_t seen_changes = 0;  // the model's change counter last painted
     bool promotion_pending = false;   // a promotion from another section awaits its first paint here
     // Presses that left a text field with the keyboard and keys the pane took: each restarts the
     // caret's blink lit.
     std::uint64_t input_count = 0;
     SectionLook look;
+    float width = 0.0f, height = 0.0f;  // as last laid out
+    HeaderMetrics header;
     bool dirty = true;
 };
 

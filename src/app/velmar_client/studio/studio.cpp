@@ -45,12 +45,6 @@ std::uint64_t wall_ms() {
 
 void say_to_stderr(std::string_view line) { log::line("velmar_client::studio", line); }
 
-// Dark by the weighted 8-bit channels of the palette's background.
-bool palette_is_dark(const ui_paint::Theme& theme) {
-    const Rgba background = ui_paint::from_linear(theme.background);
-    return (0.299 * background.r + 0.587 * background.g + 0.114 * background.b) / 255.0 < 0.5;
-}
-
 // One section's refresh: the look for the bound text size when its generation moved, then the
 // dark flag; true when the dark flag changed. A pane adopts a look only when it differs.
 template <typename Restyle>
@@ -224,20 +218,19 @@ void StudioHost::build(FontSystem& fonts) {
         });
     }
     data_ = std::make_unique<DataSection>(services_.data, fonts, services_.clipboard);
-    wire_ = std::make_unique<WireSection>(services_.wire, fonts);
+    wire_ = std::make_unique<WireSection>(look_, services_.wire, services_.outbox, fonts);
     studio_tabs(kStudioSections, static_cast<std::size_t>(current_), 13.0f, 18.0f, fonts, tabs_);
     // Every section starts on its own settings (M, the first font) until `refresh` binds the App's.
     theme_ = ui_paint::Theme::derive(look_());
-    const bool dark = palette_is_dark(theme_);
+    const bool dark = theme_is_dark(theme_);
     const markdown::TextSettings own{};
-    for (SectionLook* look : {&header_look_, &run_->look, &data_->look, &wire_->look}) {
+    for (SectionLook* look : {&header_look_, &run_->look, &data_->look}) {
         look->generation = own.generation;
         look->dark = dark;
     }
     define_->explorer().set_metrics(studio_explorer_metrics(own.size_index));
     run_->pane.set_density(agents_pane::DensityMetrics::for_size(own.size_index));
     data_->pane.set_look(sql_pane::SqlPaneLook::for_size(own.size_index));
-    wire_->pane.set_look(wire::Look::for_density(own.size_index), fonts);
     doc_background_ = theme_.background;
     doc_ = std::make_unique<explorer_view::InspectorDoc>(
         std::make_shared<const markdown::MarkdownStyle>(markdown::look_markdown_style(theme_, dark, own)));
@@ -304,7 +297,7 @@ void StudioHost::layout_section(FontSystem& fonts) {
     const Rect rect = section_rect();
     switch (current_) {
         case StudioSection::kDefine: define_->explorer().set_bounds(rect); break;
-        case StudioSection::kWire: wire_->pane.set_bounds(rect, fonts); break;
+        case StudioSection::kWire: wire_->layout(width_, height_, header_, fonts); break;
         case StudioSection::kRun: run_->pane.layout(rect); break;
         case StudioSection::kData: data_->pane.layout(rect); break;
     }
@@ -404,26 +397,26 @@ void StudioHost::refresh(FontSystem& fonts) {
 }
 
 bool StudioHost::refresh_run() {
-    return refresh_section(run_->look, palette_is_dark(theme_), run_->dirty, [this](std::uint8_t size) {
+    return refresh_section(run_->look, theme_is_dark(theme_), run_->dirty, [this](std::uint8_t size) {
         run_->pane.set_density(agents_pane::DensityMetrics::for_size(size));
     });
 }
 
 bool StudioHost::refresh_data() {
-    return refresh_section(data_->look, palette_is_dark(theme_), data_->dirty, [this](std::uint8_t size) {
+    return refresh_section(data_->look, theme_is_dark(theme_), data_->dirty, [this](std::uint8_t size) {
         data_->pane.set_look(sql_pane::SqlPaneLook::for_size(size));
     });
 }
 
 bool StudioHost::refresh_wire(FontSystem& fonts) {
-    return refresh_section(wire_->look, palette_is_dark(theme_), wire_->dirty, [this, &fonts](std::uint8_t size) {
+    return refresh_section(wire_->look, theme_is_dark(theme_), wire_->dirty, [this, &fonts](std::uint8_t size) {
         wire_->pane.set_look(wire::Look::for_density(size), fonts);
     });
 }
 
 void StudioHost::refresh_define() {
     const markdown::TextSettings settings = header_look_.settings();
-    const bool dark = palette_is_dark(theme_);
+    const bool dark = theme_is_dark(theme_);
     const bool moved = header_look_.generation != settings.generation;
     // A turn between two themes of the same darkness restyles the previews too: they take its colours.
     if (!moved && dark == header_look_.dark && doc_background_ == theme_.background) return;
@@ -527,8 +520,8 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, const Rect& clip, floa
             const auto [directory, directory_gen] = wire_directory();
             wire.seen_changes = show_wire(wire.slot(), wire.pane, directory, directory_gen, fonts);
             wire.pane.set_pixel_scale(scale);
-            wire.pane.set_bounds(rect, fonts);
-            wiresection_apply_queued(wire, *services_.outbox);
+            wire.layout(width_, height_, header_, fonts);
+            wiresection_apply_queued(wire, *wire.outbox);
             // The state above is brought up to date either way; a clip that misses the pane draws nothing.
             if (std::exchange(wire.promotion_pending, false)) wire.slot().note_promotion_seen();
             if (!ui_paint::is_empty(ui_paint::intersect(rect, clip))) wire.pane.paint(sink, theme_, fonts);
@@ -630,7 +623,7 @@ void StudioHost::press(Point at, FontSystem& fonts, std::uint32_t modifiers) {
         case StudioSection::kWire:
             wire_->pane.press(at, fonts);
             if (wire_->pane.takes_text()) ++wire_->input_count;
-            wiresection_apply_queued(*wire_, *services_.outbox);
+            wiresection_apply_queued(*wire_, *wire_->outbox);
             wire_->dirty = true;
             break;
         case StudioSection::kRun:
@@ -663,7 +656,7 @@ void StudioHost::secondary_press(Point at, FontSystem& fonts) {
     if (at.y < top() || !built()) return;
     if (current_ == StudioSection::kWire) {
         wire_->pane.secondary_press(at, fonts);
-        wiresection_apply_queued(*wire_, *services_.outbox);
+        wiresection_apply_queued(*wire_, *wire_->outbox);
         wire_->dirty = true;
     } else if (current_ == StudioSection::kRun) {
         // The menu opens on the agent under the pointer and selects it in the same gesture.
@@ -741,7 +734,7 @@ void StudioHost::release(Point at, FontSystem& fonts) {
             break;
         case StudioSection::kWire:
             wire_->pane.release(at, fonts);
-            wiresection_apply_queued(*wire_, *services_.outbox);
+            wiresection_apply_queued(*wire_, *wire_->outbox);
             wire_->dirty = true;
             break;
         case StudioSection::kRun: apply_run(run_->pane.pointer_release(at, fonts)); break;
@@ -846,7 +839,7 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             }
             if (taken) {
                 ++wire_->input_count;
-                wiresection_apply_queued(*wire_, *services_.outbox);
+                wiresection_apply_queued(*wire_, *wire_->outbox);
             }
             wire_->dirty = wire_->dirty || taken;
             return taken;

@@ -73,13 +73,13 @@ struct FakeContent final : DashboardPayload {
     void leave_window() override { left = true; }
     bool empty() const override { return lent; }
     bool layout_empty() const override { return no_panes; }
-    HomeKind home_kind() const override { return home; }
+    PanelHome home() const override { return {home_kind}; }
     std::uint64_t id;
     std::optional<std::string> own_title;
     bool left = false;
     bool lent = false;      // a viewer holds what it carries (a drop preview)
     bool no_panes = false;  // a dashboard whose layout is empty
-    HomeKind home = HomeKind::kPlace;
+    HomeKind home_kind = HomeKind::kPlace;
 };
 
 inline std::unique_ptr<DashboardPayload> content(std::uint64_t id, std::optional<std::string> title = std::nullopt) {

@@ -17,15 +17,18 @@ void PanelCargo::leave_window() {
     panel_->dirty = true;
 }
 
-HomeKind PanelCargo::home_kind() const {
-    if (!origin_) return HomeKind::kPlace;
+PanelHome PanelCargo::home() const {
+    if (!origin_) return {};
+    const std::uint64_t panel = origin_->panel_id;
     switch (origin_->home.kind) {
     case docking::PanelSlot::Kind::kAtRoot:
-    case docking::PanelSlot::Kind::kBeside: return HomeKind::kPlace;
-    case docking::PanelSlot::Kind::kNone: return origin_->home.anchor != 0 ? HomeKind::kValue : HomeKind::kPlace;
+    case docking::PanelSlot::Kind::kBeside: return {HomeKind::kPlace, panel};
+    case docking::PanelSlot::Kind::kNone:
+        if (origin_->home.anchor != 0) return {HomeKind::kValue, panel, origin_->home.anchor};
+        return {HomeKind::kPlace, panel};
     case docking::PanelSlot::Kind::kSpawned: break;
     }
-    return HomeKind::kNone;
+    return {HomeKind::kNone, panel};
 }
 
 }  // namespace velmar::velmar_client

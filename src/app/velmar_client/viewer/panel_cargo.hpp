@@ -37,7 +37,7 @@ public:
     bool empty() const override { return !panel_ && !pane_; }
     // Content that never had a home offers itself as a place: nobody takes it and it docks in the
     // main window, so nothing carried is lost.
-    HomeKind home_kind() const override;
+    PanelHome home() const override;
     bool layout_empty() const override { return panel_ && (!panel_->surface || panel_->surface->is_empty()); }
 
     bool holds_panel() const { return panel_.has_value(); }

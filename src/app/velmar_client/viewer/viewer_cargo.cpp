@@ -84,7 +84,7 @@ std::size_t RootViewer::add_panel(const Fonts&, std::unique_ptr<DashboardPayload
     }
     std::unique_ptr<docking::DockPanel> pane = cargo->take_pane();
     VELMAR_ASSERT(pane != nullptr, "a cargo holds a panel or a pane until taken");
-    if (const std::optional<PaneOrigin>& origin = cargo->origin(); origin && cargo->home_kind() == HomeKind::kPlace) {
+    if (const std::optional<PaneOrigin>& origin = cargo->origin(); origin && cargo->home().kind == HomeKind::kPlace) {
         pane = stage_.return_pane(origin->panel_id, std::move(pane), origin->home);
         if (!pane) {
             const auto& panels = stage_.panels();
@@ -217,7 +217,7 @@ std::unique_ptr<DashboardPayload> RootViewer::accept_home_place(std::unique_ptr<
 std::unique_ptr<DashboardPayload> RootViewer::offer_to_panel(std::unique_ptr<DashboardPayload> content,
                                                                 const Fonts&) {
     auto* cargo = dynamic_cast<PanelCargo*>(content.get());
-    if (!cargo || cargo->home_kind() != HomeKind::kValue || cargo->empty()) return content;
+    if (!cargo || cargo->home().kind != HomeKind::kValue || cargo->empty()) return content;
     const PaneOrigin origin = *cargo->origin();
     std::unique_ptr<docking::DockPanel> refused =
         stage_.offer_to_panel(origin.panel_id, origin.home.anchor, cargo->take_pane(), *fonts_);

@@ -115,7 +115,8 @@ void carry_move(App& app, std::size_t index) {
         if (!pane) return;
         window.state.stamp.reset();
         window.redraw.emplace_back("input");
-        carry_of(app) = PanelCarry{.source = window.window_id, .content = std::move(pane)};
+        const PanelHome home = pane->home();
+        carry_of(app) = PanelCarry{.home = home, .source = window.window_id, .content = std::move(pane)};
     }
     const std::optional<Point> point = screen_point(window);
     if (!point) return;
@@ -151,7 +152,7 @@ void cancel_carry(App& app) {
     carry_of(app).reset();
     if (carry.state == PanelCarry::State::kOverTarget)
         if (const std::optional<std::size_t> target = index_of(app, carry.target)) take_back(app, *target, carry);
-    send_panel_home(app, std::move(carry.content), "input");
+    send_panel_home(app, carry.home, std::move(carry.content), "input");
 }
 
 void drop_carry(App& app) {
@@ -168,11 +169,11 @@ void drop_carry(App& app) {
             over.state.stamp.reset();
             over.redraw.emplace_back("input");
         }
-        send_panel_home(app, std::move(carry.content), "input");
+        send_panel_home(app, carry.home, std::move(carry.content), "input");
         return;
     }
     // Refused by the window under it, or released over no window at all: the pane goes home.
-    send_panel_home(app, std::move(carry.content), "input");
+    send_panel_home(app, carry.home, std::move(carry.content), "input");
 }
 
 std::size_t carry_target_window(const App& app, std::size_t index) {
@@ -186,9 +187,9 @@ bool carry_concerns(const App& app, std::size_t index) {
     return carry_of(app)->source == id || (carry_of(app)->state == PanelCarry::State::kOverTarget && carry_of(app)->target == id);
 }
 
-void send_panel_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason) {
+void send_panel_home(App& app, const PanelHome& home, std::unique_ptr<DashboardPayload> content, std::string_view reason) {
     if (!content || content->empty()) return;
-    const HomeKind kind = content->home_kind();
+    const HomeKind kind = home.kind;
     if (kind == HomeKind::kNone) return;  // nowhere to go back to: it is dropped
     for (DashboardWindow& window : windows_of(app)) {
         if (!window.viewer) continue;

@@ -23,6 +23,7 @@ namespace velmar::velmar_client {
 
 class App;
 class DashboardPayload;
+struct PanelHome;
 struct DashboardWindow;
 
 // The pointer of dashboard window `index` on the screen (physical pixels): the window's position
@@ -52,6 +53,6 @@ bool carry_concerns(const App& app, std::size_t index);
 // A pane goes back into the dashboard it came from, in whichever window that dashboard is now;
 // when none takes it (its dashboard or its pane is gone), it becomes a dashboard of its own in the
 // main window. An empty `content` is nothing to send; content with no home is dropped.
-void send_panel_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason);
+void send_panel_home(App& app, const PanelHome& home, std::unique_ptr<DashboardPayload> content, std::string_view reason);
 
 }  // namespace velmar::velmar_client

@@ -147,9 +147,9 @@ void serve_leaving_panel(App& app, std::size_t window) {
         return;
     }
     PanePlacement placement;  // home unless this window gives its own back
-    if (pane_count(*state.viewer) == 0 && state.state.placement) {
-        placement = *state.state.placement;
-        state.state.placement.reset();
+    if (pane_count(*state.viewer) == 0 && state.origin) {
+        placement = *state.origin;
+        state.origin.reset();
     }
     place_dashboard(app, placement, std::move(leaving->content), "input");
 }
@@ -191,7 +191,7 @@ void serve_window_requests(App& app, std::size_t window, const RequestPumpAction
     // A popped-out window that gathered two or more panes no longer puts one dashboard back.
     for (std::size_t other = 1; other < windows_of(app).size(); ++other) {
         DashboardWindow& state = windows_of(app)[other];
-        if (state.state.placement && state.viewer && pane_count(*state.viewer) >= 2) state.state.placement.reset();
+        if (state.origin && state.viewer && pane_count(*state.viewer) >= 2) state.origin.reset();
     }
     if (auto& browser = satellites_of(app)[0]; browser && browser->shown) browser->redraw.emplace_back("input");
     if (actions.reconcile_tabs && actions.reconcile_tabs(window)) windows_of(app)[window].redraw.emplace_back("input");

@@ -247,7 +247,7 @@ void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHan
         const std::uint64_t theme = root_viewer(app).theme();
         DashboardWindow built =
             window_factory_of(app)->carry_out(request.caption, std::move(request.content), look_of(app)->ui_size, theme);
-        built.state.placement = request.placement;
+        built.origin = request.placement;
         add_dashboard_window(app, std::move(built), window);
         return;
     }

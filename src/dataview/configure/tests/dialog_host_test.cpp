@@ -29,7 +29,7 @@ TEST(DialogHost, ConfigureOpensTheSheetOnThePanesView) {
     dataview_feed::FeedAdapter adapter("Desks@1");
     adapter.set_spec(host_spec());
     adapter.apply_reply(dataview_feed::testing_feed::tree_reply(dataview_feed::testing_feed::last_submit(adapter)));
-    adapter.header_sort("pnl", false);  // a header sort marks its field on the Fields tab
+    adapter.sort_by_header("pnl", false);  // a header sort marks its field on the Fields tab
     adapter.data_outbox().clear();
 
     DialogHost host(fonts(), nullptr, "Desks");

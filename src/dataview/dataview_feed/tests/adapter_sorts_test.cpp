@@ -30,7 +30,7 @@ TEST(HeaderSort, PlainClicksCycleAscendingDescendingNone) {
         {kNoSort, std::nullopt},
     };
     for (const auto& [order, index] : kExpected) {
-        adapter.header_sort("B", false);
+        adapter.sort_by_header("B", false);
         ASSERT_EQ(count_submits(adapter), 1u);
         const dataview::FieldSpec& column = submitted(adapter).columns[1];
         EXPECT_EQ(column.sort_order, order);
@@ -42,7 +42,7 @@ TEST(HeaderSort, PlainClicksCycleAscendingDescendingNone) {
     EXPECT_TRUE(adapter.sort_overrides().empty());
     EXPECT_EQ(adapter.generation(), 1u);  // overrides are not part of the stored specification
 
-    adapter.header_sort("no such column", false);
+    adapter.sort_by_header("no such column", false);
     EXPECT_TRUE(adapter.data_outbox().empty());
 }
 
@@ -50,7 +50,7 @@ TEST(HeaderSort, PlainClickOverridesTheDocumentsSort) {
     dataview::DataViewSpec spec = desks_spec();
     spec.columns[0].sort_order = dataview::SortOrder(Known::kAscending);
     FeedAdapter adapter = answered_view(spec);
-    adapter.header_sort("B", false);
+    adapter.sort_by_header("B", false);
     const std::vector<SortOverride> expected{{"a", dataview::SortOrder(Known::kNone), std::nullopt},
                                              {"b", dataview::SortOrder(Known::kAscending), 1}};
     EXPECT_EQ(adapter.sort_overrides(), expected);
@@ -64,7 +64,7 @@ TEST(HeaderSort, AdditiveClickRenumbersTheOtherSorts) {
     spec.columns[1].sort_order = dataview::SortOrder(Known::kDescending);
     spec.columns[1].sort_idx = 1;
     FeedAdapter adapter = answered_view(spec);
-    adapter.header_sort("C", true);
+    adapter.sort_by_header("C", true);
     const auto& columns = submitted(adapter).columns;
     EXPECT_EQ(columns[1].sort_idx, 1);
     EXPECT_EQ(columns[0].sort_idx, 2);
@@ -72,7 +72,7 @@ TEST(HeaderSort, AdditiveClickRenumbersTheOtherSorts) {
     EXPECT_EQ(columns[2].sort_order, dataview::SortOrder(Known::kAscending));
     EXPECT_EQ(columns[1].sort_order, dataview::SortOrder(Known::kDescending));
 
-    adapter.header_sort("C", true);  // ascending -> descending keeps its place among the sorts
+    adapter.sort_by_header("C", true);  // ascending -> descending keeps its place among the sorts
     std::string order;
     for (const dataview::SortKey& key : dataview::column_sort_keys(submitted(adapter).columns)) order += key.id;
     EXPECT_EQ(order, "bac");
@@ -81,7 +81,7 @@ TEST(HeaderSort, AdditiveClickRenumbersTheOtherSorts) {
 
 TEST(DialogSubmit, DecidesBetweenNothingLocalAndResubmit) {
     FeedAdapter adapter = answered_view(desks_spec());
-    adapter.header_sort("A", false);
+    adapter.sort_by_header("A", false);
     adapter.data_outbox().clear();
     const std::uint64_t generation = adapter.generation();
 
@@ -143,13 +143,13 @@ TEST(HeaderSort, FeedCardFoldsTheSortIntoItsPresentation) {
     FeedAdapter adapter("Card@1");
     adapter.show_without_data(desks_spec());
     adapter.open(desk_feed(), {});
-    adapter.header_sort("A", false);  // no fire yet: the override waits
+    adapter.sort_by_header("A", false);  // no fire yet: the override waits
     EXPECT_EQ(adapter.sort_overrides().size(), 1u);
     EXPECT_EQ(adapter.note(), "feed: following risk \u00b7 desks");
     EXPECT_FALSE(adapter.presentation()->sort);
 
     adapter.apply_feed_update(fire_update(desk_feed(), "e1", desks_spec()));
-    adapter.header_sort("A", false);  // the waiting override made A ascending: now descending
+    adapter.sort_by_header("A", false);  // the waiting override made A ascending: now descending
     EXPECT_EQ(adapter.note(), "header sort: A (folded into the feed card's presentation)");
     EXPECT_TRUE(adapter.sort_overrides().empty());
     EXPECT_EQ(adapter.presentation()->sort,

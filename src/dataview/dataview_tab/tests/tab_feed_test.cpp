@@ -45,7 +45,7 @@ TEST(TabFeed, SnapshotOfAnOwnRequest) {
     EXPECT_FALSE(waiting.answer_spec);
 
     adapter.apply_reply(DataReply{DataReply::Tree{dataview::TreeAnswer{}, {"partial"}}, {tab_submitted(adapter)}});
-    adapter.header_sort("P&L", false);
+    adapter.sort_by_header("P&L", false);
     adapter.apply_reply(DataReply{DataReply::Tree{dataview::TreeAnswer{}, {}}, {tab_submitted(adapter)}});
     const dataview_pane::FeedSnapshot shown = feed_snapshot(adapter);
     EXPECT_FALSE(shown.requesting);

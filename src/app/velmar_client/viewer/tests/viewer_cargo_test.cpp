@@ -136,7 +136,7 @@ TEST_F(ViewerCargo, ATornOffTabGoesBackAsTabsOfThePaneItCameOff) {
     const docking::PanelSlot home{.kind = docking::PanelSlot::Kind::kNone, .anchor = panes.front()};
     std::unique_ptr<DashboardPayload> tab =
         std::make_unique<PanelCargo>("Torn", risk.surface->remove_pane(panes.back()), PaneOrigin{risk.id, home});
-    EXPECT_EQ(tab->home_kind(), HomeKind::kValue);
+    EXPECT_EQ(tab->home(), (PanelHome{HomeKind::kValue, risk.id, panes.front()}));
     // Not a place in the layout, and not a pane of another viewer's dashboards.
     tab = root_.accept_home_place(std::move(tab));
     ASSERT_TRUE(tab);

@@ -84,7 +84,7 @@ private:
             bool& lifted = step_ == Step::kCancelled ? seen_.cancel_lifted : seen_.drop_lifted;
             bool& over = step_ == Step::kCancelled ? seen_.cancel_over_main : seen_.drop_over_main;
             lifted = true;
-            if (carry_of(app)->content && carry_of(app)->content->home_kind() == HomeKind::kValue) seen_.carried_torn_tab = true;
+            if (carry_of(app)->home.kind == HomeKind::kValue) seen_.carried_torn_tab = true;
             over = over || (carry_of(app)->state == PanelCarry::State::kOverTarget && carry_of(app)->target == windows_of(app)[0].window_id);
         }
         if (event.kind == shell::RunnerKind::kKey && event.flag && event.text == "Escape") ++escapes_;

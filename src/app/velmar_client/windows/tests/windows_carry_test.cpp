@@ -185,7 +185,7 @@ TEST(WindowsCarry, EachHomeKindFindsItsOwnWayBack) {
         SCOPED_TRACE(c.name);
         CarryFixture f;
         auto pane = std::make_unique<FakeContent>(7, "Sales");
-        pane->home = c.kind;
+        pane->home_kind = c.kind;
         f.source->dragged = std::move(pane);
         if (c.source_takes_home) f.source->homes = {7};
         f.carry_over_root();

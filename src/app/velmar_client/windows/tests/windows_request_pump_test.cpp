@@ -123,7 +123,7 @@ TEST(WindowsRequestPump, LeavingPanels) {
     FakeViewer& origin = f.add_window(3, {60});
     FakeViewer& popped = f.add_window(4, {61});
     popped.held[0].panes = 0;
-    f.app.windows[2].state.placement = PanePlacement{false, 61, 1};
+    f.app.windows[2].origin = PanePlacement{false, 61, 1};
     popped.leaving = leaving(PanePlacement{}, "T");
     serve_window_requests(f.app, 2, f.actions);
     EXPECT_EQ(origin.ids(), (std::vector<std::uint64_t>{60, 50}));
@@ -132,7 +132,7 @@ TEST(WindowsRequestPump, LeavingPanels) {
 
     // Panels still holding panes: the pane goes home to the root's ring.
     FakeViewer& busy = f.add_window(5, {62});
-    f.app.windows[2].state.placement = PanePlacement{false, 62, 1};
+    f.app.windows[2].origin = PanePlacement{false, 62, 1};
     busy.leaving = leaving(PanePlacement{}, "T");
     serve_window_requests(f.app, 2, f.actions);
     EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{1, 2, 50}));
@@ -180,12 +180,12 @@ TEST(WindowsRequestPump, PopOutWindowsKeepOrLoseTheirPlacement) {
     PumpFixture f;
     FakeViewer& gathered = f.add_window(3, {60});
     gathered.held[0].panes = 2;
-    f.app.windows[1].state.placement = PanePlacement{false, 60, 0};
+    f.app.windows[1].origin = PanePlacement{false, 60, 0};
     FakeViewer& waiting = f.add_window(4, {61});
     waiting.held[0].panes = 0;
     f.app.windows[2].state.awaiting = true;
     serve_window_requests(f.app, 0, f.actions);
-    EXPECT_FALSE(f.app.windows[1].state.placement);  // two panes: no single dashboard to put back
+    EXPECT_FALSE(f.app.windows[1].origin);  // two panes: no single dashboard to put back
     serve_window_requests(f.app, 2, f.actions);
     EXPECT_EQ(f.app.windows.size(), 3u);  // awaiting: stays open, empty
     f.app.windows[2].state.awaiting = false;

@@ -187,7 +187,7 @@ TEST(WindowsSatellites, CarriedOutPanesGetAWindowOrGoHome) {
     on_window_created(f.app, request_satellite(f.app, {"Orders"}, std::move(carried)), std::make_shared<FakeWindow>(41));
     EXPECT_EQ(factory.calls, (std::vector<std::string>{"carry out Orders size 2 theme 1"}));
     ASSERT_EQ(f.app.windows.size(), 2u);
-    EXPECT_EQ(f.app.windows[1].state.placement, (PanePlacement{false, 40, 3}));
+    EXPECT_EQ(f.app.windows[1].origin, (PanePlacement{false, 40, 3}));
 
     // Refused with a home placement: a new panel on the ring, captioned by the content.
     SatelliteRequest home;
