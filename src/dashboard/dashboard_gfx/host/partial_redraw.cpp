@@ -178,6 +178,10 @@ std::optional<PixelRect> PartialRedraw::region(const PublishedFrame& frame, cons
 
 bool PartialRedraw::may_follow(const PublishedFrame& frame, double now_ms) { return still_ring(frame, now_ms); }
 
+bool PartialRedraw::moving(const PublishedFrame& frame, double now_ms) {
+    return frame.kind == FrameKind::kStage && frame.scene && dashboard::scene_live_channel(*frame.scene, now_ms).has_value();
+}
+
 void PartialRedraw::drawn(const PublishedFrame& frame, const DrawnTarget& target, double now_ms,
                           std::optional<PixelRect> region, bool pending) {
     if (!still_ring(frame, now_ms)) {
