@@ -178,8 +178,11 @@ std::optional<PixelRect> PartialRedraw::region(const PublishedFrame& frame, cons
 
 bool PartialRedraw::may_follow(const PublishedFrame& frame, double now_ms) { return still_ring(frame, now_ms); }
 
-bool PartialRedraw::moving(const PublishedFrame& frame, double now_ms) {
-    return frame.kind == FrameKind::kStage && frame.scene && dashboard::scene_live_channel(*frame.scene, now_ms).has_value();
+bool PartialRedraw::turning(const PublishedFrame& frame, double now_ms) {
+    if (frame.kind != FrameKind::kStage || !frame.scene || frame.sheet) return false;
+    const dashboard::Scene& scene = *frame.scene;
+    if (scene.kind != dashboard::SceneKind::kStaged || scene.ghost || scene.motion.sel.present()) return false;
+    return dashboard::scene_live_channel(scene, now_ms) == std::optional<std::string_view>("spin");
 }
 
 void PartialRedraw::drawn(const PublishedFrame& frame, const DrawnTarget& target, double now_ms,
