@@ -181,7 +181,9 @@ bool PartialRedraw::may_follow(const PublishedFrame& frame, double now_ms) { ret
 bool PartialRedraw::turning(const PublishedFrame& frame, double now_ms) {
     if (frame.kind != FrameKind::kStage || !frame.scene || frame.sheet) return false;
     const dashboard::Scene& scene = *frame.scene;
-    if (scene.kind != dashboard::SceneKind::kStaged || scene.ghost || scene.motion.sel.present()) return false;
+    if (scene.kind != dashboard::SceneKind::kStaged || scene.ghost || scene.motion.sel.present() ||
+        scene.motion.flip.present())
+        return false;
     return dashboard::scene_live_channel(scene, now_ms) == std::optional<std::string_view>("spin");
 }
 
