@@ -20,11 +20,13 @@ std::string features_text(std::uint64_t features) {
     return (features & kFeatureTimestampQuery) ? "Features(TIMESTAMP_QUERY)" : "Features(empty)";
 }
 
-std::string device_type(const std::string& renderer) {
+bool software_renderer(const std::string& renderer) {
     for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
-        if (renderer.find(software) != std::string::npos) return "Cpu";
-    return "Other";
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
 }
+
+std::string device_type(const std::string& renderer) { return software_renderer(renderer) ? "Cpu" : "Other"; }
 
 }  // namespace
 
@@ -66,6 +68,7 @@ std::expected<std::unique_ptr<Gpu>, GpuError> Gpu::create(std::shared_ptr<platfo
         "), requesting adapter...");
     gpu->adapter_name_ = gpu->context_->renderer();
     say("[ui-shell] adapter: " + gpu->adapter_name_ + " (backend: Gl, type: " + device_type(gpu->adapter_name_) + ")");
+    gpu->software_ = software_renderer(gpu->adapter_name_);
 
     const auto adapter_limit = static_cast<std::uint32_t>(std::max(gpu->context_->max_texture_size(), 0));
     gpu->max_texture_2d_ = max_texture_side(adapter_limit, settings.texture_size_override);
@@ -211,21 +214,58 @@ void Gpu::make_kept(WindowTarget& target) {
     target.kept_width = target.kept_height = 0;
 }
 
+void Gpu::make_single(WindowTarget& target) {
+    GLint bound_framebuffer = 0, bound_2d = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound_framebuffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_2d);
+    const auto width = static_cast<GLsizei>(target.width), height = static_cast<GLsizei>(target.height);
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, is_srgb(format_) ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound_2d));
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    if (settings_.depth) {
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(GL_TEXTURE, colour, -1, "window motion");
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound_framebuffer));
+    target.single_framebuffer = framebuffer;
+    target.single_colour = colour;
+    target.single_depth = depth;
+}
+
 void Gpu::drop_targets(WindowTarget& target) {
     if (target.msaa_framebuffer) glDeleteFramebuffers(1, &target.msaa_framebuffer);
     if (target.msaa_colour) glDeleteTextures(1, &target.msaa_colour);
     if (target.depth) glDeleteRenderbuffers(1, &target.depth);
     if (target.kept_framebuffer) glDeleteFramebuffers(1, &target.kept_framebuffer);
     if (target.kept_colour) glDeleteTextures(1, &target.kept_colour);
+    if (target.single_framebuffer) glDeleteFramebuffers(1, &target.single_framebuffer);
+    if (target.single_colour) glDeleteTextures(1, &target.single_colour);
+    if (target.single_depth) glDeleteRenderbuffers(1, &target.single_depth);
+    target.single_framebuffer = target.single_colour = target.single_depth = 0;
+    target.drawn_single = false;
     target.msaa_framebuffer = target.msaa_colour = target.depth = 0;
     target.kept_framebuffer = target.kept_colour = 0;
     target.kept_width = target.kept_height = 0;
 }
 
-bool Gpu::begin_frame(WindowTarget& target) {
+bool Gpu::begin_frame(WindowTarget& target, bool moving) {
     if (!make_current(target)) return false;
     if (target.msaa_framebuffer == 0) make_targets(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.msaa_framebuffer);
+    target.drawn_single = moving && software_;
+    if (target.drawn_single && target.single_framebuffer == 0) make_single(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.drawn_single ? target.single_framebuffer : target.msaa_framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     if (is_srgb(format_)) glEnable(GL_FRAMEBUFFER_SRGB);
     return true;
@@ -284,8 +324,9 @@ void main() {
 void Gpu::resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t width, std::int32_t height) {
     // A software renderer compiles the blit's own resolve program in every process (tens of
     // milliseconds before a new window's first picture), while a program of ours comes from the
-    // shader cache. Into an sRGB window both average the decoded samples and encode the mean.
-    if (window_srgb_ && make_resolve_program()) {
+    // shader cache. Into an sRGB window both average the decoded samples and encode the mean. A
+    // single-sampled frame has nothing to average: the blit copies it.
+    if (!target.drawn_single && window_srgb_ && make_resolve_program()) {
         GLint program = 0, vertices = 0, unit = 0, bound = 0, viewport[4] = {};
         GLboolean mask[4] = {};
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -322,7 +363,7 @@ void Gpu::resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t
             if (was_on[index]) glEnable(kOff[index]);
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.drawn_single ? target.single_framebuffer : target.msaa_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
     // An sRGB window decodes and re-encodes (a no-op); a linear one must take the bytes as they are.
     if (window_srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
@@ -402,7 +443,7 @@ std::vector<std::uint8_t> Gpu::read_pixels(WindowTarget& target) {
     glRenderbufferStorage(GL_RENDERBUFFER, is_srgb(format_) ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.drawn_single ? target.single_framebuffer : target.msaa_framebuffer);
     glDisable(GL_FRAMEBUFFER_SRGB);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve);

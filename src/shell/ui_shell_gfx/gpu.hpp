@@ -3,7 +3,10 @@
 // device is one OpenGL 3.3 core context shared by every window; a window target is the window's
 // default framebuffer plus a 4-sample colour target (and an optional depth target) that frames
 // are drawn into and resolved from at present. Set-up, resize and vsync run once per window,
-// never per frame; progress lines go to standard error.
+// never per frame; progress lines go to standard error. On a software renderer, which pays for
+// every sample it fills, clears and resolves, a frame of a moving picture may go to a second,
+// single-sampled target instead (its shaders smooth their own edges); still frames keep the
+// samples.
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -57,6 +60,12 @@ struct WindowTarget {
     std::uint32_t msaa_colour = 0;  // multisample texture "window msaa"
     std::uint32_t depth = 0;        // renderbuffer "depth", 0 without a depth format
     std::uint64_t generation = 0;   // bumped each time the targets are re-created
+    // The single-sampled target of a software renderer's moving frames, made at the first one:
+    // a plain texture "window motion" and its depth; `drawn_single` while the frame goes there.
+    std::uint32_t single_framebuffer = 0;
+    std::uint32_t single_colour = 0;
+    std::uint32_t single_depth = 0;
+    bool drawn_single = false;
     // The last resolve's pixels, kept so that a present of a frame drawn in part resolves only
     // the part; `kept_width` x `kept_height` of them hold the last frame, none before the first.
     std::uint32_t kept_framebuffer = 0;
@@ -92,8 +101,12 @@ public:
     void drop_window_target(WindowTarget& target);
 
     // Makes the context current on the target's window and binds its multisample framebuffer
-    // with the viewport over the whole target.
-    bool begin_frame(WindowTarget& target);
+    // with the viewport over the whole target; a `moving` frame on a software renderer binds the
+    // single-sampled one (moving_single_sampled). The frame's present and read-back take the
+    // target bound here.
+    bool begin_frame(WindowTarget& target, bool moving = false);
+    // Whether frames of a moving picture are drawn single-sampled: on a software renderer.
+    bool moving_single_sampled() const noexcept { return software_; }
     // Clears the bound target to a linear-light colour (encoded to sRGB on the way in).
     void clear(double red, double green, double blue, double alpha);
     // Hands the context to another thread: the calling thread draws no more until it makes a
@@ -119,6 +132,7 @@ private:
     Gpu() = default;
     void make_targets(WindowTarget& target);
     void make_kept(WindowTarget& target);
+    void make_single(WindowTarget& target);
     void resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed,
                            bool keep);
     void resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t width, std::int32_t height);
@@ -133,6 +147,7 @@ private:
     bool window_srgb_ = false;  // the default framebuffer encodes sRGB itself
     std::uint32_t max_texture_2d_ = 8192;
     std::uint64_t features_ = 0;
+    bool software_ = false;
     std::unique_ptr<WindowTarget> first_;
     std::optional<bool> current_vsync_;
     // The resolve into an sRGB window: a draw that averages the samples (see resolve_to_window).

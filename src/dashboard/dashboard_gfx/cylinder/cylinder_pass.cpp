@@ -149,12 +149,16 @@ VignetteSheet::~VignetteSheet() {
 namespace {
 
 // The bound target's first colour attachment when the backdrop's samples can be copied into it: a
-// multisampled texture, on a context with image copies; its name, sample count and format.
+// texture (multisampled, or plain on a software renderer's single-sampled target), on a context
+// with image copies; its name, sample count (0 for a plain texture) and format.
 struct CopyTarget {
     GLuint name = 0;
     GLint samples = 0;
     std::uint32_t format = 0;
 };
+
+GLenum texture_kind(GLint samples) { return samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D; }
+GLenum texture_binding(GLint samples) { return samples > 0 ? GL_TEXTURE_BINDING_2D_MULTISAMPLE : GL_TEXTURE_BINDING_2D; }
 
 std::optional<CopyTarget> copy_target() {
     static const bool copies = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
@@ -166,20 +170,22 @@ std::optional<CopyTarget> copy_target() {
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
                                           &encoding);
     glGetIntegerv(GL_SAMPLES, &samples);
-    if (name == 0 || samples <= 1) return std::nullopt;
+    if (name == 0 || samples == 1) return std::nullopt;
     // The kept texture is made in the target's own format; only the window's two are copied.
     GLint bound = 0, format = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(name));
-    glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(bound));
+    const GLenum kind = texture_kind(samples);
+    glGetIntegerv(texture_binding(samples), &bound);
+    glBindTexture(kind, static_cast<GLuint>(name));
+    glGetTexLevelParameteriv(kind, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(kind, static_cast<GLuint>(bound));
     const GLint expected = encoding == GL_SRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8;
     if (format != expected) return std::nullopt;
     return CopyTarget{static_cast<GLuint>(name), samples, static_cast<std::uint32_t>(format)};
 }
 
-void copy_whole(GLuint from, GLuint to, PixelSize size) {
-    glCopyImageSubData(from, GL_TEXTURE_2D_MULTISAMPLE, 0, 0, 0, 0, to, GL_TEXTURE_2D_MULTISAMPLE, 0, 0, 0, 0,
+void copy_whole(GLuint from, GLuint to, GLint samples, PixelSize size) {
+    const GLenum kind = texture_kind(samples);
+    glCopyImageSubData(from, kind, 0, 0, 0, 0, to, kind, 0, 0, 0, 0,
                        static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height), 1);
 }
 
@@ -219,7 +225,7 @@ bool VignetteSheet::copy_backdrop(const StageRenderer& stage, PixelSize target, 
     if (!into || backdrop_.width != target.width || backdrop_.height != target.height || backdrop_.format != into->format ||
         backdrop_.samples != into->samples || backdrop_.tone != backdrop_tone(colours, strength))
         return false;
-    copy_whole(backdrop_.texture, into->name, target);
+    copy_whole(backdrop_.texture, into->name, into->samples, target);
     backdrop_copied_ = true;
     return true;
 }
@@ -244,14 +250,20 @@ void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const 
     if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
     backdrop_ = {};
     GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
+    const GLenum kind = texture_kind(from->samples);
+    glGetIntegerv(texture_binding(from->samples), &bound);
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
-    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, from->samples, from->format, static_cast<GLsizei>(target.width),
-                            static_cast<GLsizei>(target.height), GL_TRUE);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(bound));
-    copy_whole(from->name, texture, target);
+    glBindTexture(kind, texture);
+    const auto width = static_cast<GLsizei>(target.width), height = static_cast<GLsizei>(target.height);
+    if (from->samples > 0) {
+        glTexImage2DMultisample(kind, from->samples, from->format, width, height, GL_TRUE);
+    } else {
+        glTexImage2D(kind, 0, static_cast<GLint>(from->format), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(kind, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glBindTexture(kind, static_cast<GLuint>(bound));
+    copy_whole(from->name, texture, from->samples, target);
     backdrop_ = {texture, target.width, target.height, from->format, from->samples, tone};
 }
 

@@ -169,7 +169,7 @@ private:
     static float backdrop_strength(const dashboard::Scene& scene, double t_ms);
     static std::array<float, 8> backdrop_tone(const CylinderColours& colours, float strength);
     bool backdrop_copied_ = false;  // this frame's backdrop came from copy_backdrop
-    // The backdrop's samples as last drawn: a multisampled texture of the target's format.
+    // The backdrop's samples as last drawn: a texture of the target's format and samples.
     struct Backdrop {
         std::uint32_t texture = 0;
         std::uint32_t width = 0, height = 0, format = 0;

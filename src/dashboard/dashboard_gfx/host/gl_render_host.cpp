@@ -255,7 +255,9 @@ private:
         }
         ui_shell_gfx::WindowTarget& drawable = surface(window);
         const auto started = std::chrono::steady_clock::now();
-        if (!gpu_->begin_frame(drawable)) {
+        // A turning ring goes to the single-sampled target where the device offers one (a software
+        // renderer, where the samples cost most of the frame); its picture is drawn whole.
+        if (!gpu_->begin_frame(drawable, PartialRedraw::turning(frame, now_ms))) {
             if (!std::holds_alternative<Settled>(target.state)) ui_shell::perf_mark("acquire.guard_refused", 1);
             target.state = RetryAt{std::chrono::steady_clock::now() + period_};
             return std::nullopt;

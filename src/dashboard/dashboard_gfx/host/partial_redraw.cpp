@@ -178,6 +178,15 @@ std::optional<PixelRect> PartialRedraw::region(const PublishedFrame& frame, cons
 
 bool PartialRedraw::may_follow(const PublishedFrame& frame, double now_ms) { return still_ring(frame, now_ms); }
 
+bool PartialRedraw::turning(const PublishedFrame& frame, double now_ms) {
+    if (frame.kind != FrameKind::kStage || !frame.scene || frame.sheet) return false;
+    const dashboard::Scene& scene = *frame.scene;
+    if (scene.kind != dashboard::SceneKind::kStaged || scene.ghost || scene.motion.sel.present() ||
+        scene.motion.flip.present())
+        return false;
+    return dashboard::scene_live_channel(scene, now_ms) == std::optional<std::string_view>("spin");
+}
+
 void PartialRedraw::drawn(const PublishedFrame& frame, const DrawnTarget& target, double now_ms,
                           std::optional<PixelRect> region, bool pending) {
     if (!still_ring(frame, now_ms)) {

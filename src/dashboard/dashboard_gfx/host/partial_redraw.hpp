@@ -50,6 +50,10 @@ public:
                bool pending);
     // Whether a frame after `frame` may be drawn in part: its picture is worth keeping.
     static bool may_follow(const PublishedFrame& frame, double now_ms);
+    // Whether `frame` shows the ring only turning: its panels come from kept textures, and the
+    // eye does not hold the picture still; never one a frame drawn in part follows. A zoom or a
+    // flip draws records straight onto the stage, whose hairlines need the samples.
+    static bool turning(const PublishedFrame& frame, double now_ms);
     // Whether the last frame drawn stood still (it is held for the next one's comparison).
     bool holds_still() const { return scene_ != nullptr; }
 

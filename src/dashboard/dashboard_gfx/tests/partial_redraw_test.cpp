@@ -126,6 +126,37 @@ TEST(PartialRedraw, OnlyAStillRingWithAChangedLayerDrawsInPart) {
     }
 }
 
+// A turn alone draws its facing panels from kept textures; a zoom or a flip over it draws the
+// records onto the stage, whose hairlines need the target's samples.
+TEST(PartialRedraw, OnlyARingThatTurnsAloneIsATurningFrame) {
+    const dashboard::Blend running{0.0, 1000.0, 0.0f, 1.0f, 0};
+    struct Case {
+        const char* name;
+        bool turns = false, zooms = false, flips = false, sheet = false;
+        bool turning = false;
+    };
+    const Case cases[] = {
+        {.name = "at rest"},
+        {.name = "the ring turns", .turns = true, .turning = true},
+        {.name = "a zoom while it turns", .turns = true, .zooms = true},
+        {.name = "a flip while it turns", .turns = true, .flips = true},
+        {.name = "a sheet over the turning ring", .turns = true, .sheet = true},
+        {.name = "a zoom alone", .zooms = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ring ring;
+        PublishedFrame frame = ring.frame(1, 100, 1);
+        auto scene = std::make_shared<dashboard::Scene>(*frame.scene);
+        if (c.turns) scene->motion.orbit.steady = 0.5f;
+        if (c.zooms) scene->motion.sel = {1, running};
+        if (c.flips) scene->motion.flip = {1, 2, running};
+        frame.scene = scene;
+        if (c.sheet) frame.sheet = std::make_shared<SheetContent>();
+        EXPECT_EQ(PartialRedraw::turning(frame, 500.0), c.turning);
+    }
+}
+
 TEST(PartialRedraw, AFrameThatWaitedInPartOwesItsBoxToTheNext) {
     const DrawnTarget target{1, kWidth, kHeight, 0};
     Ring ring;

@@ -151,6 +151,42 @@ TEST_F(GpuDraw, TheResolveIntoTheWindowEqualsABlitOfTheSamples) {
     EXPECT_GT(colours.size(), 40u);
 }
 
+// On a software renderer a moving frame is drawn into one sample and a still one into the
+// window's samples; present and read-back take the target the frame was drawn into, at the
+// window's current size.
+TEST_F(GpuDraw, AMovingFrameGoesToOneSampleAndAStillOneKeepsTheSamples) {
+    auto gpu = Gpu::create(window(64, 48), GpuSettings{.depth = DepthFormat::kDepth32Float});
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    if (!(*gpu)->moving_single_sampled()) GTEST_SKIP() << "a GPU draws every frame with its samples";
+    WindowTarget& target = (*gpu)->first_target();
+    const auto frame = [&](bool moving, double red, double blue) {
+        EXPECT_TRUE((*gpu)->begin_frame(target, moving));
+        GLint samples = -1;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        EXPECT_EQ(samples, moving ? 0 : kMsaaSamples);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        GLint depth = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &depth);
+        EXPECT_GT(depth, 0) << "the stage tests against the target's depth";
+        (*gpu)->clear(red, 0.0, blue, 1.0);
+        const std::vector<std::uint8_t> pixels = (*gpu)->read_pixels(target);
+        ASSERT_TRUE((*gpu)->resolve(target));
+        const std::vector<std::uint8_t> shown = window_pixels(static_cast<int>(target.width), static_cast<int>(target.height));
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(target.width) * target.height * 4);
+        for (const std::vector<std::uint8_t>* read : {&pixels, &shown}) {
+            const std::size_t last = read->size() - 4;
+            EXPECT_EQ((*read)[last], red > 0.5 ? 255 : 0);
+            EXPECT_EQ((*read)[last + 2], blue > 0.5 ? 255 : 0);
+        }
+    };
+    frame(true, 1.0, 0.0);
+    frame(false, 0.0, 1.0);
+    frame(true, 1.0, 1.0);
+    (*gpu)->resize_targets(target, 40, 30);
+    frame(true, 0.0, 1.0);
+    EXPECT_EQ(target.width, 40u);
+}
+
 // A present told that only a box changed resolves the box alone: outside it the window keeps
 // the frame presented and kept before, inside it shows the new samples, as a whole resolve
 // would. A frame not kept leaves nothing to resolve in part from.
