@@ -82,15 +82,16 @@ protected:
     std::array<float, 2> slot_point(std::size_t slot) const {
         const dashboard::ArrangementMetrics metrics = stage_.arrangement_metrics(out_.stage);
         const dashboard::Vec3 at = stage_.viewer().arrangement->slot_pose(slot, stage_.panels().size(), metrics).position;
+        const dashboard::StageRect view =
+            dashboard::camera_viewport({out_.stage.x, out_.stage.y, out_.stage.width, out_.stage.height});
         const dashboard::Camera camera =
             dashboard::camera_from_rig(dashboard::camera_rig_at(stage_.viewer().motion, stage_.viewer().now_ms()),
-                                       out_.stage.x, out_.stage.y, out_.stage.width, out_.stage.height);
+                                       view.x, view.y, view.width, view.height);
         const dashboard::Mat4 clip = camera.projection * camera.view;
         float v[4];
         for (int row = 0; row < 4; ++row)
             v[row] = clip.at(row, 0) * at.x + clip.at(row, 1) * at.y + clip.at(row, 2) * at.z + clip.at(row, 3);
-        return {out_.stage.x + (v[0] / v[3] + 1.0f) / 2.0f * out_.stage.width,
-                out_.stage.y + (1.0f - v[1] / v[3]) / 2.0f * out_.stage.height};
+        return {view.x + (v[0] / v[3] + 1.0f) / 2.0f * view.width, view.y + (1.0f - v[1] / v[3]) / 2.0f * view.height};
     }
 
     // Draws the scene at `t_ms` until its glyphs have landed and compares it with the golden.
