@@ -159,9 +159,8 @@ LabelPlacement place_label(const Camera& camera, const Pose& panel, const StageR
     const float w = stage.width, h = stage.height, s = scale_factor;
     // std::fmax: a zero scale factor makes the snapped width NaN, which counts as one pixel.
     const float k = kPanelWidth / std::fmax(std::round(s * w) / s, 1.0f);
-    // The stage given is the camera's viewport, already below the top bar: a panel keeps its
-    // proportions, as the arrangement lays it out.
-    const float panel_height = kPanelWidth * h / std::max(w, 1.0f);
+    // A panel keeps the proportions of the stage below the top bar, as the arrangement lays it out.
+    const float panel_height = kPanelWidth * (h - kStageTopBar) / std::max(w, 1.0f);
     const Vec3 x_axis = rotate(panel.rotation, {1, 0, 0});
     const Vec3 y_axis = rotate(panel.rotation, {0, 1, 0});
     const Vec3 n = rotate(panel.rotation, {0, 0, 1});

@@ -64,9 +64,17 @@ struct StageRect {
 inline constexpr float kPanelWidth = 1.6f;     // world units; every length is relative to it
 inline constexpr float kCaptionBand = 48.0f;   // logical pixels above a panel
 inline constexpr float kFovY = 0.52359877559829887f;  // π / 6
+inline constexpr float kStageTopBar = 48.0f;   // logical pixels: the bar over the panels' stage
+
+// The camera's viewport over the panels' stage: the top bar above it lies inside the view, so a
+// panel landed flat shows its body below the bar and its own bar in the bar's place.
+inline StageRect camera_viewport(const StageRect& panels) {
+    return {panels.x, panels.y - kStageTopBar, panels.width, panels.height + kStageTopBar};
+}
 
 Camera camera_from_rig(const CameraRig& rig, float x, float y, float width, float height);
-// `label_width` is in label pixels, already clamped by the caller.
+// `stage` is the camera's viewport (the top bar inside it); `label_width` is in label pixels,
+// already clamped by the caller.
 LabelPlacement place_label(const Camera& camera, const Pose& panel, const StageRect& stage, float scale_factor,
                            const LabelMetrics& metrics, float label_width);
 

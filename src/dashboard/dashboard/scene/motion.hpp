@@ -17,7 +17,7 @@ namespace velmar::dashboard {
 
 // The focus on the selected panel: 0 = none, 1 = complete. Absent when the blend is absent.
 struct SelMotion {
-    std::uint64_t sel_panel = 0;
+    std::uint64_t sel_panel = 0;  // the zoomed panel's `flat_index` in the scene's panels, not an id
     Blend blend = Blend::absent();
     bool present() const { return blend.present(); }
     bool operator==(const SelMotion&) const = default;

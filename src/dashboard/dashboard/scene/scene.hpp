@@ -94,7 +94,9 @@ struct Ghost {
 struct StageLook {
     std::uint64_t render_host = 0;
     std::uint32_t physical_width = 0, physical_height = 0;
-    StageRect stage;  // logical pixels; the renderer adds the top bar to y
+    // Logical pixels: the top bar's top left, the panels' stage's width and height below the bar;
+    // the renderer adds the bar to the height for the camera's view.
+    StageRect stage;
     std::array<std::uint32_t, 2> stage_extent{256, 256};  // texels of the flat and the selected raster
     std::array<std::array<float, 4>, 4> colours{};
     std::array<float, 4> vignette_tint{};  // linear, the stage's edges; alpha 0 leaves the renderer's own

@@ -43,10 +43,11 @@ TEST(PlaceLabel, SitsAboveThePanelsTopLeftCorner) {
     const Camera camera = camera_from_rig({6, 0, 0}, 0, 0, 1600, 900);
     const LabelPlacement label = place_label(camera, Pose{}, kStage, 1.0f, metrics(), 120);
     ASSERT_TRUE(label.visible);
-    // Anchor (-0.8, 0.45 + 0.048, 0) seen from (0, 0, 6): half the panel, 900 / 1600 of its width, and the band.
+    // Anchor (-0.8, 0.426 + 0.048, 0) seen from (0, 0, 6): half the panel (the stage below the 48 px
+    // top bar, 852 / 1600 of its width) and the band.
     const float aspect = 1600.0f / 900.0f;
     EXPECT_NEAR(label.left, 800 * (1 - 3.7320507f / aspect * 0.8f / 6), 1e-2);
-    const float anchor_y = 450 * (1 - 3.7320507f * 0.498f / 6);
+    const float anchor_y = 450 * (1 - 3.7320507f * 0.474f / 6);
     const float b = 2 * 2 + 22;
     EXPECT_FLOAT_EQ(label.scale, 15.0f / 16.0f);  // far away: the minimum scale holds
     EXPECT_NEAR(label.top, anchor_y - (6 + b) * label.scale, 1e-2);
@@ -64,7 +65,7 @@ TEST(PlaceLabel, AtOneToOneTheLabelDrawsAtItsSizeFactor) {
     // Stand where one logical pixel at 1:1 is one screen pixel at the anchor: |eye − A| = k h / (2 tan 15°).
     const float k = 1.6f / 1600.0f;
     const float target = k * 900 / 0.5358984f;
-    const float ax = -0.8f, ay = 0.45f + 0.048f;
+    const float ax = -0.8f, ay = 0.426f + 0.048f;
     const float d = std::sqrt(target * target - ax * ax - ay * ay);
     LabelMetrics m = metrics();
     m.min_scale = 4;

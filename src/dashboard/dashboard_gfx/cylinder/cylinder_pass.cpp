@@ -397,11 +397,12 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     const CylinderColours& colours = draw.colours;
     const StageGeometry& geometry = draw.geometry;
     const Box& content = geometry.content;
-
-    const auto px = [scale](float logical) { return static_cast<GLint>(std::lround(logical * scale)); };
-    const GLint view_x = px(content.x), view_w = std::max(px(content.w), 1);
-    const GLint view_h = std::max(px(content.h), 1);
-    const GLint view_y = static_cast<GLint>(target.height) - px(content.y) - view_h;
+    // The camera sees the whole stage, its top bar included: a panel landed flat puts its body
+    // where the docked page lies and its own bar under the top bar.
+    const Box view{draw.outer.x, draw.outer.y, draw.outer.width, draw.outer.height};
+    const GLint view_x = geometry.viewport_x, view_w = static_cast<GLint>(geometry.viewport_width);
+    const GLint view_h = static_cast<GLint>(geometry.viewport_height);
+    const GLint view_y = static_cast<GLint>(target.height) - geometry.viewport_y - view_h;
 
     // The ghost pane stands in the slot after the last panel while the viewer offers it.
     std::optional<dashboard::Pose> ghost_pose;
@@ -434,12 +435,11 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             handing = std::clamp(dashboard::scene_blend_value(flip.blend, t_ms), 0.0f, 1.0f);
         }
     }
-    const dashboard::Camera camera = dashboard::camera_from_rig(rig, content.x, content.y, content.w, content.h);
+    const dashboard::Camera camera = dashboard::camera_from_rig(rig, view.x, view.y, view.w, view.h);
     const dashboard::Mat4 view_projection = camera.projection * camera.view;
     const float radius = std::max(dashboard::cylinder_radius_at(scene.motion, t_ms), 0.05f);
     const float curve = std::clamp(dashboard::scene_blend_value(scene.motion.curve, t_ms), 0.0f, 1.0f) *
                         dashboard::curve_scale_at(scene.motion, t_ms);
-    const float aspect = content.w / std::max(content.h, 1.0f);
     // Each panel's share of the flight (0 at rest) and its scale; a landed panel of the direct
     // path sits on whole pixels.
     std::vector<float>& along = scratch.along;
@@ -450,9 +450,9 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         if (leaving == index) along[index] = 1.0f;
         else if (focused == index) along[index] = focus;
         if (along[index] <= 0.0f) continue;
-        PanelFlight flight = flight_pose(poses[index], camera, along[index], leaving == index ? 0.005f : 0.0f, aspect);
+        PanelFlight flight = flight_pose(poses[index], camera, along[index], leaving == index ? 0.005f : 0.0f, view);
         if (along[index] >= 0.999999f && !sheet.picture_path)
-            flight.pose.position = snap_landing(flight, camera, content, geometry.body_height, scale);
+            flight.pose.position = snap_landing(flight, camera, view, geometry.body_height, scale);
         poses[index] = flight.pose;
         flight_scale[index] = flight.scale;
     }
@@ -484,7 +484,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     // nearest the camera); a camera that close shows panels above 1:1, and those frames, like
     // the ones that zoom, land or switch, draw the records.
     const float kept_scale =
-        std::ceil(screen_scale(geometry.units_per_px, std::max(rig.distance - radius, 0.1f), content.h, 1.0f) * 16.0f) /
+        std::ceil(screen_scale(geometry.units_per_px, std::max(rig.distance - radius, 0.1f), view.h, 1.0f) * 16.0f) /
         16.0f;
     const bool turning = !picture && glyphs.slot && !sel.present() && !scene.motion.flip.present() &&
                          dashboard::orbit_spinning(scene.motion.orbit, t_ms) && kept_scale <= 1.0f;
@@ -492,7 +492,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         sheet.keep_turning_pictures(scene, stage, pass, poses, order, camera.eye, kept_scale, scale);
         glViewport(view_x, view_y, view_w, view_h);
     }
-    const float on_screen = screen_scale(geometry.units_per_px, rig.distance, content.h, 1.0f);
+    const float on_screen = screen_scale(geometry.units_per_px, rig.distance, view.h, 1.0f);
     // A landed panel's glyphs sit on the screen's pixels from the stage's whole-pixel origin.
     const float origin_x = std::round(content.x * scale) / scale, origin_y = std::round(content.y * scale) / scale;
     std::uint64_t rebuilds = 0;
@@ -542,7 +542,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         const dashboard::Vec3 to_eye{camera.eye.x - at.x, camera.eye.y - at.y, camera.eye.z - at.z};
         const float q = screen_scale(geometry.units_per_px,
                                      std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z),
-                                     content.h, flight_scale[index]);
+                                     view.h, flight_scale[index]);
         // Ladder glyphs at the panel's screen scale; a flying panel warms its exact glyphs, and
         // once it has landed flat one to one it draws them.
         EncodeParams params;
@@ -627,8 +627,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         gpu->pill = gpu->cell_shown = false;
         if (panel.band_rasters) {
             PillInputs pill;
-            const dashboard::StageRect view{content.x, content.y, content.w, content.h};
-            pill.layout = dashboard::scene_decorations(camera, poses[index], view, scale, panel.label_width,
+            pill.layout = dashboard::scene_decorations(camera, poses[index], draw.outer, scale, panel.label_width,
                                                        look.panel_metrics);
             pill.content_width = panel.label_width;
             pill.content_height = 2.0f * look.panel_metrics.inner_margin + look.panel_metrics.line_height;

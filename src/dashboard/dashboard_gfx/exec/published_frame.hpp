@@ -35,9 +35,34 @@ enum class FrameKind : std::uint8_t { kStage, kSheet };
 struct SheetContent;
 
 // A frame carries no flag to skip the stage's clear or its picture: nothing but this renderer
-// draws the stage, so every stage frame clears it (or lays the kept backdrop over all of it) and
-// draws it whole. The docked page is found by its panel's id (`Scene::flat_panel_id`), the
-// zoomed panel by its index (`SceneMotion::sel`).
+// draws the stage, so every stage frame clears what it draws (the whole target, or only the box
+// a still ring draws again, or it lays the kept backdrop over all of it).
+//
+// Where a stage frame's parts live: identity, size, `scale`, `raster_mode` (with the reserve),
+// the legacy fill and the carry-over flag are fields here; the rest is the `scene`:
+//   `focus`, the panel shown flat      `Scene::flat_panel_id` of a `SceneKind::kFlat` scene
+//   `flat_index`, the zoomed panel     `SelMotion::sel_panel`, an index into `Scene::panels`
+//   the zoom blend                     `SelMotion::blend` (absent: no zoom)
+//   the hand-off: id, blend, marker    `FlipMotion::from_panel`, `FlipMotion::blend` (absent: none)
+//   `flat_content`                     `Scene::surface.surface`; its `late_content` is the late
+//                                        layer that record carries itself
+//   pose progress, radius and curve    `SceneMotion::pose_blend`, `radius_from/to`,
+//     pairs, the ghost's pose            `curve_scale_from/to`, `ghost_pose`
+//   the curve blend                    `SceneMotion::curve`
+//   the camera's animation             `SceneMotion::orbit` with `distance_from`, `yaw_from`, `pitch_from`
+//   `viewer_rect`                      `StageLook::stage`, the top bar added to its height
+//   `panels`                           `Scene::panels`: `extent`, `presence`, `id`, the body
+//                                        `content_raster`, the band title `preview_raster`, the
+//                                        pill and hover approaches `pill_a`/`pill_b`, the pill and
+//                                        label records `band_rasters`, the plain colour `plain`
+//   `previews`                         `Scene::item_rasters`
+//   `deck`                             `Scene::deck` (`flight` its slide channel)
+//   the ghost                          `Scene::ghost`
+//   `layers`, `rounded_rects`          `Scene::label_rasters`, `Scene::bounds`
+//   `layer_image`                      `Scene::layer_image`
+//   colours and pill metrics           `StageLook::colours`, `vignette_tint`, `panel_metrics`,
+//                                        `pill_radius`, `pill_alpha_floor`, `name_labels`; the
+//                                        stage tone and the dock ground are the target's clear colour
 struct PublishedFrame {
     FrameKind kind = FrameKind::kStage;
     std::uint64_t identity = 0;  // equal identities: same content

@@ -186,12 +186,15 @@ Uni ghost_label_uniform(const dashboard::Mat4& view_projection, const dashboard:
 }
 
 PanelFlight flight_pose(const dashboard::Pose& rest, const dashboard::Camera& camera, float along, float nudge,
-                        float aspect) {
-    const float fill = fill_distance(aspect);
+                        const Box& view) {
+    const float fill = fill_distance(view.w / std::max(view.h, 1.0f));
     const float scale = (fill - nudge) / std::max(fill, 0.000001f);
     const dashboard::Vec3 backward = dashboard::rotate(camera.orientation, {0.0f, 0.0f, 1.0f});
-    const dashboard::Vec3 landing{camera.eye.x - backward.x * (fill - nudge), camera.eye.y - backward.y * (fill - nudge),
-                                  camera.eye.z - backward.z * (fill - nudge)};
+    // The body's centre lands half the top bar below the view's centre: the bar takes the top.
+    const float drop = kTopBar / 2.0f * (dashboard::kPanelWidth / std::max(view.w, 1.0f)) * scale;
+    const dashboard::Vec3 landing{camera.eye.x - backward.x * (fill - nudge) - camera.up.x * drop,
+                                  camera.eye.y - backward.y * (fill - nudge) - camera.up.y * drop,
+                                  camera.eye.z - backward.z * (fill - nudge) - camera.up.z * drop};
     const dashboard::PoseTransition flight{.kind = dashboard::PoseTransition::kMoving,
                                            .from = rest,
                                            .to = dashboard::Pose{camera.orientation, landing}};

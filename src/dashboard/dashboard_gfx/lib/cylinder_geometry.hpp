@@ -93,18 +93,19 @@ Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4&
 Uni ghost_label_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
                         const PanelLook& look, float label_width, float alpha, float screen_scale, float display_scale);
 // A panel flying to the camera (the zoom toward a selected panel, or the panel a switch of
-// the docked view leaves): at `along` 1 it faces the camera square on at the distance where it
-// fills the view of `aspect`, `nudge` world units nearer and scaled down by as much, so it still
+// the docked view leaves): at `along` 1 it faces the camera square on at the distance where its
+// width fills `view` (the camera's viewport, logical px), its body below the top bar and its own
+// bar in the bar's place, `nudge` world units nearer and scaled down by as much, so it still
 // fills it exactly; between, it turns the short way and moves in a straight line.
 struct PanelFlight {
     dashboard::Pose pose;
     float scale = 1.0f;
 };
 PanelFlight flight_pose(const dashboard::Pose& rest, const dashboard::Camera& camera, float along, float nudge,
-                        float aspect);
+                        const Box& view);
 // A landed panel moved so the top-left corner of its body (`body_height` world units tall)
-// falls on a whole physical pixel of the view (`view` in logical px, `display_scale` physical
-// px each): its content then meets the screen's pixels one to one.
+// falls on a whole physical pixel of the camera's viewport (`view` in logical px,
+// `display_scale` physical px each): its content then meets the screen's pixels one to one.
 dashboard::Vec3 snap_landing(const PanelFlight& flight, const dashboard::Camera& camera, const Box& view,
                              float body_height, float display_scale);
 

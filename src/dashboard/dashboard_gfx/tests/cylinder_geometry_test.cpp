@@ -95,9 +95,9 @@ TEST(PanelUniforms, BodyAndBandShareTheLookAndStackUpright) {
 }
 
 // The flat page's clip: below the top bar, snapped to whole pixels, never empty or outside.
-TEST(PanelFlight, ALandedPanelFillsTheViewAndSitsOnWholePixels) {
-    const Box view{0.0f, 48.0f, 1600.0f, 852.0f};
-    const float body = dashboard::kPanelWidth * view.h / view.w;
+TEST(PanelFlight, ALandedPanelFillsTheViewBelowTheBarAndSitsOnWholePixels) {
+    const Box view{0.0f, 0.0f, 1600.0f, 900.0f};  // the camera's viewport, the top bar inside it
+    const float body = dashboard::kPanelWidth * (view.h - kTopBar) / view.w;
     const dashboard::Camera camera = dashboard::camera_from_rig({5.0f, 0.3f, -0.12f}, view.x, view.y, view.w, view.h);
     const dashboard::Pose rest{dashboard::Quat{0.0f, 0.38268343f, 0.0f, 0.92387953f}, {1.2f, 0.0f, 1.2f}};
     const dashboard::Mat4 vp = camera.projection * camera.view;
@@ -114,16 +114,16 @@ TEST(PanelFlight, ALandedPanelFillsTheViewAndSitsOnWholePixels) {
     };
     for (const float nudge : {0.0f, 0.005f}) {
         SCOPED_TRACE(nudge);
-        const PanelFlight landed = flight_pose(rest, camera, 1.0f, nudge, view.w / view.h);
+        const PanelFlight landed = flight_pose(rest, camera, 1.0f, nudge, view);
         EXPECT_NEAR(landed.scale, (fill_distance(view.w / view.h) - nudge) / fill_distance(view.w / view.h), 1e-6f);
         const auto top_left = corner(landed, -1.0f, 1.0f), bottom_right = corner(landed, 1.0f, -1.0f);
         EXPECT_NEAR(top_left[0], 0.0f, 0.05f);
-        EXPECT_NEAR(top_left[1], 0.0f, 0.05f);
+        EXPECT_NEAR(top_left[1], kTopBar, 0.05f);
         EXPECT_NEAR(bottom_right[0], view.w, 0.05f);
         EXPECT_NEAR(bottom_right[1], view.h, 0.05f);
     }
     // Not quite landed: the snap puts the corner on a whole pixel at display scale 2.
-    PanelFlight almost = flight_pose(rest, camera, 0.999f, 0.0f, view.w / view.h);
+    PanelFlight almost = flight_pose(rest, camera, 0.999f, 0.0f, view);
     const auto before = corner(almost, -1.0f, 1.0f);
     almost.pose.position = snap_landing(almost, camera, view, body, 2.0f);
     const auto after = corner(almost, -1.0f, 1.0f);
@@ -131,8 +131,8 @@ TEST(PanelFlight, ALandedPanelFillsTheViewAndSitsOnWholePixels) {
     EXPECT_NEAR(after[0] * 2.0f, std::round(after[0] * 2.0f), 0.02f);
     EXPECT_NEAR(after[1] * 2.0f, std::round(after[1] * 2.0f), 0.02f);
     // Halfway it turns and moves half the way.
-    const PanelFlight half = flight_pose(rest, camera, 0.5f, 0.0f, view.w / view.h);
-    const PanelFlight full = flight_pose(rest, camera, 1.0f, 0.0f, view.w / view.h);
+    const PanelFlight half = flight_pose(rest, camera, 0.5f, 0.0f, view);
+    const PanelFlight full = flight_pose(rest, camera, 1.0f, 0.0f, view);
     EXPECT_NEAR(half.pose.position.x, (rest.position.x + full.pose.position.x) / 2.0f, 1e-5f);
 }
 

@@ -67,7 +67,8 @@ protected:
     // Two panels on a ring of radius 1.9: red in front, the blue one behind it turned away.
     dashboard::Scene ring_scene() {
         dashboard::Scene scene;
-        scene.look.stage = {0.0f, -kTopBar, kSceneWidth, kSceneHeight};  // the panels' stage is the window
+        // The window is the camera's view: the top bar, then the panels' stage below it.
+        scene.look.stage = {0.0f, 0.0f, kSceneWidth, kSceneHeight - kTopBar};
         const std::array<std::array<float, 4>, 2> colours{{{1, 0, 0, 1}, {0, 0, 1, 1}}};
         for (std::size_t index = 0; index < 2; ++index) {
             const Pose pose = ring_pose(index * std::numbers::pi_v<float>, 1.9f);
@@ -104,7 +105,9 @@ TEST_F(CylinderGl, TheFrontPanelShowsItsRecordAndTheBackItsPlainSide) {
     EXPECT_LT(centre[2], 40);
     for (int channel = 0; channel < 3; ++channel) EXPECT_LT(pixel_at(pixels, 2, 2)[channel], 60) << "the stage";
 
-    // Docked flat: the page 1:1, whatever the ring would show.
+    // Docked flat: the page 1:1, whatever the ring would show (here the top bar lies above the
+    // window, so the page fills it).
+    scene.look.stage = {0.0f, -kTopBar, kSceneWidth, kSceneHeight};
     scene.kind = dashboard::SceneKind::kFlat;
     scene.flat_panel_id = 2;
     dashboard::RecordHandle page;
@@ -122,6 +125,7 @@ TEST_F(CylinderGl, TheFrontPanelShowsItsRecordAndTheBackItsPlainSide) {
 // it is unchanged, follows it when it moves, and leaves with it.
 TEST_F(CylinderGl, AFlatPagesHighlightLiesOverItAsARoundedRect) {
     dashboard::Scene scene = ring_scene();
+    scene.look.stage = {0.0f, -kTopBar, kSceneWidth, kSceneHeight};  // the page fills the window
     scene.kind = dashboard::SceneKind::kFlat;
     scene.flat_panel_id = 2;
     dashboard::RecordHandle page;

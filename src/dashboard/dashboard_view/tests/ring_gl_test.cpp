@@ -82,19 +82,25 @@ protected:
     std::array<float, 2> slot_point(std::size_t slot) const {
         const dashboard::ArrangementMetrics metrics = stage_.arrangement_metrics(out_.stage);
         const dashboard::Vec3 at = stage_.viewer().arrangement->slot_pose(slot, stage_.panels().size(), metrics).position;
+        const dashboard::StageRect view =
+            dashboard::camera_viewport({out_.stage.x, out_.stage.y, out_.stage.width, out_.stage.height});
         const dashboard::Camera camera =
             dashboard::camera_from_rig(dashboard::camera_rig_at(stage_.viewer().motion, stage_.viewer().now_ms()),
-                                       out_.stage.x, out_.stage.y, out_.stage.width, out_.stage.height);
+                                       view.x, view.y, view.width, view.height);
         const dashboard::Mat4 clip = camera.projection * camera.view;
         float v[4];
         for (int row = 0; row < 4; ++row)
             v[row] = clip.at(row, 0) * at.x + clip.at(row, 1) * at.y + clip.at(row, 2) * at.z + clip.at(row, 3);
-        return {out_.stage.x + (v[0] / v[3] + 1.0f) / 2.0f * out_.stage.width,
-                out_.stage.y + (1.0f - v[1] / v[3]) / 2.0f * out_.stage.height};
+        return {view.x + (v[0] / v[3] + 1.0f) / 2.0f * view.width, view.y + (1.0f - v[1] / v[3]) / 2.0f * view.height};
     }
 
     // Draws the scene at `t_ms` until its glyphs have landed and compares it with the golden.
     void expect_golden(double t_ms, const std::string& png) {
+        const std::vector<std::uint8_t> pixels = drawn(t_ms);
+        if (!pixels.empty()) gl_test::expect_matches_golden(pixels, kRingWidth, kRingHeight, png);
+    }
+    // The picture of the scene at `t_ms` once its glyphs have landed (empty when they never do).
+    std::vector<std::uint8_t> drawn(double t_ms) {
         platform::FontSystem& fonts = ui_paint::testing_fonts::fonts();
         std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
         for (const platform::FontFace& face : fonts.faces()) sources.push_back(face.bytes);
@@ -103,16 +109,16 @@ protected:
         const dashboard_gfx::CylinderColours colours = dashboard_gfx::cylinder_colours({clear[0], clear[1], clear[2]}, scene_.look);
         bool pending = true;
         for (int attempt = 0; attempt < 50 && pending; ++attempt) {
-            ASSERT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));
-            ASSERT_TRUE(renderer_->set_fill(rasterizer, true, false).slot_live);
+            EXPECT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));
+            EXPECT_TRUE(renderer_->set_fill(rasterizer, true, false).slot_live);
             pending = renderer_
                           ->draw_frame(ring_, scene_, *renderer_->direct_slot()->pass, {kRingWidth, kRingHeight}, 1.0f,
                                        t_ms, colours)
                           .pending;
             if (pending) renderer_->direct_slot()->ladder->wait_idle(std::chrono::milliseconds(2000));
         }
-        ASSERT_FALSE(pending) << "the glyphs never landed";
-        gl_test::expect_matches_golden(screen_->read_pixels(), kRingWidth, kRingHeight, png);
+        EXPECT_FALSE(pending) << "the glyphs never landed";
+        return pending ? std::vector<std::uint8_t>{} : screen_->read_pixels();
     }
 
     inline static std::unique_ptr<gl_test::OffscreenGpu> screen_;
@@ -189,6 +195,42 @@ protected:
 };
 
 TEST_F(GridGl, FivePanelsStandInTheGrid) { expect_golden(stage_.viewer().now_ms(), "dashboard_ring_grid.png"); }
+
+// A press picks the panel the picture shows: just inside a panel's drawn border it is picked,
+// just outside nothing is, on its left, right and bottom edges alike (its bar above the body
+// takes no pick). Panels far from the view's centre show any drift between the two cameras most.
+TEST_F(GridGl, APressPicksThePanelWithinItsDrawnBorder) {
+    const std::vector<std::uint8_t> pixels = drawn(stage_.viewer().now_ms());
+    ASSERT_FALSE(pixels.empty());
+    // The border is the one dark tone: the stage and the bodies are light.
+    const auto border = [&](int x, int y) { return pixels[(static_cast<std::size_t>(y) * kRingWidth + x) * 4 + 1] < 200; };
+    for (const std::size_t slot : {std::size_t{0}, std::size_t{4}}) {
+        SCOPED_TRACE(testing::Message() << "slot " << slot);
+        const auto [cx, cy] = slot_point(slot);
+        const int x = static_cast<int>(cx), y = static_cast<int>(cy);
+        const std::optional<std::size_t> centre = stage_.hit_panel(cx, cy);
+        ASSERT_TRUE(centre);
+        // Down the middle, then across the lower half, clear of the page's tinted card.
+        int bottom = y;
+        while (bottom < kRingHeight - 1 && !border(x, bottom)) ++bottom;
+        while (bottom < kRingHeight - 1 && border(x, bottom + 1)) ++bottom;  // the border's outer row
+        const int row = (y + bottom) / 2;
+        int left = x, right = x;
+        while (left > 0 && !border(left, row)) --left;
+        while (left > 0 && border(left - 1, row)) --left;
+        while (right < kRingWidth - 1 && !border(right, row)) ++right;
+        while (right < kRingWidth - 1 && border(right + 1, row)) ++right;
+        ASSERT_TRUE(left > 0 && right < kRingWidth - 1 && bottom < kRingHeight - 1) << "the panel's border is drawn";
+        constexpr float kInside = 3.0f, kOutside = 3.0f;  // px, beyond the border's antialiased edge
+        const auto at_row = static_cast<float>(row);
+        EXPECT_EQ(stage_.hit_panel(left + kInside, at_row), centre);
+        EXPECT_EQ(stage_.hit_panel(left - kOutside, at_row), std::nullopt);
+        EXPECT_EQ(stage_.hit_panel(right - kInside, at_row), centre);
+        EXPECT_EQ(stage_.hit_panel(right + kOutside, at_row), std::nullopt);
+        EXPECT_EQ(stage_.hit_panel(cx, bottom - kInside), centre);
+        EXPECT_EQ(stage_.hit_panel(cx, bottom + kOutside), std::nullopt);
+    }
+}
 
 TEST_F(GridGl, ADraggedPanelFloatsWhileTheOthersMakeRoom) {
     const auto [x3, y3] = slot_point(3);

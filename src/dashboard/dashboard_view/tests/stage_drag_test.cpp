@@ -56,14 +56,15 @@ struct DragRig {
         const dashboard::ArrangementMetrics metrics = stage.arrangement_metrics(out.stage);
         const dashboard::Vec3 at =
             stage.viewer().arrangement->slot_pose(slot, slots ? slots : stage.panels().size(), metrics).position;
+        const dashboard::StageRect view =
+            dashboard::camera_viewport({out.stage.x, out.stage.y, out.stage.width, out.stage.height});
         const dashboard::Camera camera =
             dashboard::camera_from_rig(dashboard::camera_rig_at(stage.viewer().motion, stage.viewer().now_ms()),
-                                       out.stage.x, out.stage.y, out.stage.width, out.stage.height);
+                                       view.x, view.y, view.width, view.height);
         const dashboard::Mat4 clip = camera.projection * camera.view;
         float v[4];
         for (int row = 0; row < 4; ++row) v[row] = clip.at(row, 0) * at.x + clip.at(row, 1) * at.y + clip.at(row, 2) * at.z + clip.at(row, 3);
-        return {out.stage.x + (v[0] / v[3] + 1.0f) / 2.0f * out.stage.width,
-                out.stage.y + (1.0f - v[1] / v[3]) / 2.0f * out.stage.height};
+        return {view.x + (v[0] / v[3] + 1.0f) / 2.0f * view.width, view.y + (1.0f - v[1] / v[3]) / 2.0f * view.height};
     }
 };
 

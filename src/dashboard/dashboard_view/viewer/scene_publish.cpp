@@ -19,10 +19,12 @@ constexpr float kVignetteShade = 0.35f;  // the vignette tint's share of the sta
 
 dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) const {
     dashboard::ArrangementMetrics metrics;
-    const float width = std::max(stage.width, 1.0f), height = std::max(stage.height, 1.0f);
+    // The camera's view holds the top bar over the stage: the ring is fitted to that view, while
+    // a panel shows the whole stage page and keeps the stage's proportions.
+    const dashboard::StageRect view = dashboard::camera_viewport({stage.x, stage.y, stage.width, stage.height});
+    const float width = std::max(view.width, 1.0f), height = std::max(view.height, 1.0f);
     metrics.aspect = width / height;
-    // A panel shows the whole stage page, so it keeps the stage's proportions.
-    metrics.panel_height = std::max(dashboard::kPanelWidth * height / width, 0.05f);
+    metrics.panel_height = std::max(dashboard::kPanelWidth * (height - dashboard::kStageTopBar) / width, 0.05f);
     // Room kept free above and beside the ring, and a caption band under each panel.
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     metrics.top_fraction = m.reserve_top;

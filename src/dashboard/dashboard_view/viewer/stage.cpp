@@ -144,8 +144,8 @@ bool Stage::owes_record() const {
     if (std::ranges::none_of(panels_, [](const Panel& panel) { return panel.dirty; })) return false;
     const double now = viewer_.now_ms();
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                ring_view_.x, ring_view_.y, ring_view_.width,
-                                                                ring_view_.height);
+                                                                camera_view().x, camera_view().y,
+                                                                camera_view().width, camera_view().height);
     const std::vector<dashboard::BudgetEntry> budget = entries(now, camera);
     const bool docked = viewer_.view_mode(now) == dashboard::kModeDocked;
     for (std::size_t index = 0; index < panels_.size(); ++index) {
@@ -208,8 +208,8 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     choose_extents(now, scale, lines);
 
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                out.stage.x, out.stage.y, out.stage.width,
-                                                                out.stage.height);
+                                                                camera_view().x, camera_view().y,
+                                                                camera_view().width, camera_view().height);
     const std::vector<dashboard::BudgetEntry> budget = entries(now, camera);
     // The browser's preview: its raster scale follows the preview's width, and its record is
     // charged against the panels' allowance once it has waited its turn.

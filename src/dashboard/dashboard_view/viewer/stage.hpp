@@ -557,6 +557,11 @@ private:
     void drag_to(float x, float y);
     void dock_settled(std::size_t index);
     dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }
+    // What the ring's camera sees: the stage with the top bar above it, as the renderer draws it,
+    // so a pick lands where the picture is.
+    dashboard::StageRect camera_view() const {
+        return dashboard::camera_viewport({ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height});
+    }
 
 public:
     float still_seconds() const { return still_s_; }

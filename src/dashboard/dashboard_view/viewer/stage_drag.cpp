@@ -49,10 +49,9 @@ std::size_t Stage::drag_slot(std::size_t index) const {
 std::optional<dashboard::Vec3> Stage::pointer_on_plane(float x, float y, float z) const {
     if (!framed_) return std::nullopt;
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, viewer_.now_ms()),
-                                                                ring_view_.x, ring_view_.y, ring_view_.width,
-                                                                ring_view_.height);
-    const dashboard::Ray ray =
-        dashboard::pointer_ray(camera, {ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height}, x, y);
+                                                                camera_view().x, camera_view().y,
+                                                                camera_view().width, camera_view().height);
+    const dashboard::Ray ray = dashboard::pointer_ray(camera, camera_view(), x, y);
     return dashboard::ray_on_plane(ray, z);
 }
 

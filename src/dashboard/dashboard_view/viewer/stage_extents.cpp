@@ -46,16 +46,16 @@ void Stage::choose_extents(double now, float scale, std::ostream& lines) {
     // The largest size a panel shows at from the camera, in texels, with a margin.
     std::optional<std::array<std::uint32_t, 2>> preview;
     if (ring_overview && framed_) {
-        const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                    ring_view_.x, ring_view_.y, ring_view_.width,
-                                                                    ring_view_.height);
+        const dashboard::StageRect view = camera_view();
+        const dashboard::Camera camera =
+            dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now), view.x, view.y, view.width, view.height);
         const dashboard::Mat4 clip = camera.projection * camera.view;
         const float half_height = ring_metrics().panel_height / 2.0f;
         float widest = 0.0f, tallest = 0.0f;
         for (std::size_t index = 0; index < panels_.size(); ++index) {
             const dashboard::Mat4 mvp = clip * dashboard::pose_matrix(panel_pose(index));
             const std::optional<std::array<float, 2>> footprint =
-                panel_footprint(mvp.m, kPanelHalfWidth, half_height, ring_view_.width, ring_view_.height);
+                panel_footprint(mvp.m, kPanelHalfWidth, half_height, view.width, view.height);
             if (!footprint) continue;
             widest = std::max(widest, (*footprint)[0]);
             tallest = std::max(tallest, (*footprint)[1]);

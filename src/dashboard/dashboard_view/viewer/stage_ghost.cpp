@@ -12,9 +12,9 @@ namespace velmar::dashboard_view {
 
 dashboard::Ray Stage::ray_at(float x, float y) const {
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, viewer_.now_ms()),
-                                                                ring_view_.x, ring_view_.y, ring_view_.width,
-                                                                ring_view_.height);
-    return dashboard::pointer_ray(camera, {ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height}, x, y);
+                                                                camera_view().x, camera_view().y,
+                                                                camera_view().width, camera_view().height);
+    return dashboard::pointer_ray(camera, camera_view(), x, y);
 }
 
 void Stage::set_ghost_on_ring(bool on) {

@@ -31,8 +31,8 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     const double now = viewer_.now_ms();
     // The same camera and viewport the frame drew the ring with, so the pick matches the picture.
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                ring_view_.x, ring_view_.y, ring_view_.width,
-                                                                ring_view_.height);
+                                                                camera_view().x, camera_view().y,
+                                                                camera_view().width, camera_view().height);
     // A label shown over the ring takes the pointer before any panel: of the labels under it,
     // the one nearest the camera.
     std::optional<std::size_t> front;
@@ -51,7 +51,7 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
         }
     }
     if (front) return front;
-    const dashboard::Ray ray = dashboard::pointer_ray(camera, as_stage_rect(ring_view_), x, y);
+    const dashboard::Ray ray = dashboard::pointer_ray(camera, camera_view(), x, y);
     const float half_height = arrangement_metrics(ring_view_).panel_height / 2.0f;
     std::optional<std::size_t> nearest;
     float nearest_distance = 0.0f;
@@ -71,12 +71,12 @@ dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) 
     if (!framed_ || index >= panels_.size()) return {};
     const double now = viewer_.now_ms();
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                ring_view_.x, ring_view_.y, ring_view_.width,
-                                                                ring_view_.height);
+                                                                camera_view().x, camera_view().y,
+                                                                camera_view().width, camera_view().height);
     const dashboard::Pose pose = index < viewer_.motion.poses.size()
                                      ? dashboard::panel_pose_at(viewer_.motion, index, now)
                                      : viewer_.arrangement->slot_pose(index, ring_count(), arrangement_metrics(ring_view_));
-    return dashboard::place_label(camera, pose, as_stage_rect(ring_view_), scale, dashboard::label_metrics(viewer_.metrics),
+    return dashboard::place_label(camera, pose, camera_view(), scale, dashboard::label_metrics(viewer_.metrics),
                                   pill_width(index));
 }
 
@@ -132,7 +132,7 @@ std::optional<std::size_t> Stage::deep_zoom_target() const {
     // Leaving takes a larger distance than entering, so the boost does not flicker at the edge.
     if (!(viewer_.distance < 3.4f || (viewer_.distance < 4.0f && viewer_.deep_zoom_near))) return std::nullopt;
     // The camera as it stands now: during a glide that is not where it is headed.
-    const SurfaceRect& view = ring_view_;
+    const dashboard::StageRect view = camera_view();
     const dashboard::Camera camera = dashboard::camera_from_rig(camera_now(), view.x, view.y,
                                                                 std::max(view.width, 1.0f), std::max(view.height, 1.0f));
     std::optional<std::size_t> nearest;
