@@ -228,14 +228,17 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
         case A::kReplace: {
             const auto* taken = std::get_if<NameTaken>(&ask);
             if (!taken) return mismatched(meaning);
+            // A panel closed while the question stood has nothing left to show the replaced
+            // dashboard: writing its layout over the user's existing one would surprise them.
+            if (!records_.contains(taken->panel) && !scratch_records_.contains(taken->panel)) {
+                say(fmt::format("[persist] '{}' left while the question was open -- nothing is replaced",
+                                taken->chosen));
+                return;
+            }
             say(fmt::format("[persist] replacing '{}' (existing {}, base v{})", taken->chosen, taken->existing_id,
                             taken->latest));
-            std::pair<dp::DefinitionDoc, dp::DashboardViewState> built;
-            if (const auto at = records_.find(taken->panel); at != records_.end()) built = snapshot_record(at->second);
-            else if (const auto scratch = scratch_records_.find(taken->panel); scratch != scratch_records_.end())
-                built = scratch->second.current.apply_view(scratch->second.view);
-            const dp::JobId job = arm_->save(taken->existing_id, taken->latest, built.first);
-            pending_.push_back({job, PendingJob::Replace{*taken, std::move(built.first), std::move(built.second)}});
+            const dp::JobId job = arm_->save(taken->existing_id, taken->latest, taken->definition);
+            pending_.push_back({job, PendingJob::Replace{*taken}});
             return;
         }
         case A::kRename: {

@@ -86,11 +86,14 @@ struct Restore {
     std::uint32_t latest = 0;  // when the user asked; the restored content becomes latest + 1
 };
 struct Visit { std::string user_id; std::string name; };
+// Carries what the clashing create sent, so that Replace writes the layout the user named.
 struct NameTaken {
     std::string chosen;
     StoredDocId existing_id;
     std::uint32_t latest = 0;
     PanelId panel = 0;
+    dashboard_persist::DefinitionDoc definition;
+    dashboard_persist::DashboardViewState view;
     NameFlow flow = NameFlow::kSaveAs;
 };
 struct OneVisit { std::string text; };

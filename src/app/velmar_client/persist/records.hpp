@@ -79,9 +79,7 @@ struct PendingJob {
         dashboard_persist::DefinitionDoc current_at_send;  // tells edits made while the create flew
     };
     struct Replace {
-        NameTaken taken;
-        dashboard_persist::DefinitionDoc saved;
-        dashboard_persist::DashboardViewState view;
+        NameTaken taken;  // its definition is what was sent
     };
     // First the load of the old version, then (`committing`) its save as the newest one.
     struct Restore {

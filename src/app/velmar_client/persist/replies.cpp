@@ -320,7 +320,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
             say(fmt::format("[persist] the name '{}' is taken (existing {} at v{}) -- asking Replace/Rename",
                             create.name, result.error().existing_id, result.error().latest));
             dialogs_.push_front(NameTaken{create.name, result.error().existing_id, result.error().latest, create.panel,
-                                          create.flow});
+                                          std::move(create.doc), std::move(create.view), create.flow});
             return;
         }
         if (held_panels_.erase(create.panel) > 0) walked_revisions_.erase(create.panel);
@@ -442,14 +442,14 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
         record->name = replace.taken.chosen;
         record->doc_id = id;
         record->version = result->number;
-        record->baseline = replace.saved;
-        record->current = replace.saved;
+        record->baseline = replace.taken.definition;
+        record->current = replace.taken.definition;
         record->token = next_token_++;
         record->save_after_create = false;
         put_record(panel, std::move(*record));
     }
-    if (!replace.view.empty()) {
-        workspace_.overlays[id] = replace.view;
+    if (!replace.taken.view.empty()) {
+        workspace_.overlays[id] = replace.taken.view;
         forget_owner(live_cache_, live_owner_key(id));
         record_dirty_ = true;
     }

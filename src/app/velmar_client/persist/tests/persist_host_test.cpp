@@ -878,6 +878,27 @@ TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThe
     EXPECT_TRUE(host_->pending_jobs().empty()) << "the closed browser asks no listing";
 }
 
+// The panel closed while the name question stood: Replace has no layout of a panel to write.
+TEST_F(PersistHostTest, ReplaceAfterThePanelClosedWritesNothing) {
+    boot();
+    open({"d-3"});
+    const PanelId panel = panel_of("d-3");
+    host_->ask_copy_name(panel, "PM Overview");
+    pump();
+    press(DialogAnswer::kCommitName, "fx desk");
+    pump();
+    ASSERT_TRUE(host_->open_dialog());
+    ASSERT_TRUE(std::holds_alternative<NameTaken>(host_->open_dialog()->ask));
+    stage_.close(panel);
+    host_->reconcile_all(stage_.stage(), true);
+    press(DialogAnswer::kReplace);
+    pump();
+    EXPECT_TRUE(logged("[persist] 'fx desk' left while the question was open -- nothing is replaced"));
+    EXPECT_FALSE(logged("[persist] replacing 'fx desk' (existing d-2, base v1)"));
+    EXPECT_EQ(host_->arm().local_store()->find("d-2")->latest(), 1u) << "the existing dashboard keeps its versions";
+    EXPECT_TRUE(host_->pending_jobs().empty());
+}
+
 TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
     boot();
     open({"d-1"});
