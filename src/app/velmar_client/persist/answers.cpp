@@ -187,7 +187,7 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
                     record.owner = current_user();
                     record.owner_name = record.owner;
                     record.name = name;
-                    record.baseline = current;
+                    record.stored = current;
                     record.current = current;
                     record.token = next_token_++;
                     put_record(name_ask->panel, std::move(record));
@@ -254,7 +254,7 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
             if (meta->describe) {
                 // An empty description is a choice: it clears the description.
                 const std::string text = typed ? *typed : meta->current;
-                pending_.push_back({arm_->set_description(meta->doc_id, text), PendingJob::MetaEdit{meta->doc_id, Change::kDescribe, text}});
+                pending_.push_back({arm_->describe(meta->doc_id, text), PendingJob::MetaEdit{meta->doc_id, Change::kDescribe, text}});
             } else {
                 const std::string name = typed_or(meta->current);
                 pending_.push_back({arm_->rename(meta->doc_id, name), PendingJob::MetaEdit{meta->doc_id, Change::kRename, name}});

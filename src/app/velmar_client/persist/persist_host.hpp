@@ -443,7 +443,7 @@ private:
         walked_revisions_.erase(panel);
         ++generation_;
     }
-    // Whether the record differs from its baseline, kept by the document's stamp (which moves
+    // Whether the record differs from what it stored, kept by the document's stamp (which moves
     // with either): every panel's mark is asked each pump, and comparing costs the documents.
     bool record_dirty(PanelId panel, const PanelRecord& record) const;
     mutable std::unordered_map<PanelId, std::pair<std::uint64_t, bool>> dirty_by_stamp_;

@@ -20,7 +20,7 @@ struct PanelRecord {
     std::string owner_name;
     std::string name;
     std::optional<StoredDocId> doc_id;
-    dashboard_persist::DefinitionDoc baseline;  // as loaded or last saved
+    dashboard_persist::DefinitionDoc stored;  // as loaded or last saved
     dashboard_persist::DefinitionDoc current;   // as the panel shows it, kept by the walk
     std::uint32_t version = 0;
     std::optional<std::uint32_t> pinned;  // opened at this version rather than the latest
@@ -30,7 +30,7 @@ struct PanelRecord {
     // "Save" was answered while the create was in flight: the save follows the create.
     bool save_after_create = false;
 
-    bool dirty() const { return dashboard_persist::DefinitionDoc::differs(current, baseline); }
+    bool dirty() const { return dashboard_persist::DefinitionDoc::differs(current, stored); }
 };
 
 // A panel with a layout never stored.

@@ -1,6 +1,6 @@
 // Settling the store's replies against the operations in flight: dashboards land on panels (or
 // as "could not load" tiles), listings feed the browser and the capture and visit runs, and
-// the answers of creates and saves move each record's baseline.
+// the answers of creates and saves move each record's stored document.
 #include <algorithm>
 #include <limits>
 
@@ -169,7 +169,7 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
     record.owner_name = loaded.summary.owner_name;
     record.name = loaded.summary.name;
     record.doc_id = reload.id;
-    record.baseline = loaded.doc;
+    record.stored = loaded.doc;
     record.current = std::move(loaded.doc);
     record.version = loaded.version;
     record.pinned = reload.version.pinned;
@@ -343,7 +343,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
         created.owner_name = summary.owner_name;
         created.name = summary.name;
         created.version = summary.latest;
-        created.baseline = edited ? create.current_at_send : created.current;
+        created.stored = edited ? create.current_at_send : created.current;
         created.token = next_token_++;
         put_record(create.panel, std::move(created));
         record = &records_.at(create.panel);
@@ -392,7 +392,7 @@ void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::V
     // keeps every version it accepted.
     save_local_store();
     if (!applies) return;
-    record->baseline = save.saved;
+    record->stored = save.saved;
     record->version = result->number;
     record->save_seq = std::max(record->save_seq, save.seq);
     ++generation_;
@@ -442,7 +442,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
         record->name = replace.taken.chosen;
         record->doc_id = id;
         record->version = result->number;
-        record->baseline = replace.taken.definition;
+        record->stored = replace.taken.definition;
         record->current = replace.taken.definition;
         record->token = next_token_++;
         record->save_after_create = false;

@@ -690,8 +690,8 @@ TEST_F(PersistHostTest, ALoadedDashboardsRecordHoldsTheConfigsItsTabsEncode) {
     ASSERT_TRUE(placed.foreign.contains(instance));
     EXPECT_EQ(json::write(placed.foreign.at(instance)), R"({"sort":"desc"})");
     const PanelRecord& record = host_->records().at(panel_of("d-2"));
-    EXPECT_EQ(json::write(record.baseline.config.at(instance)), R"({"encoded":true})");
-    EXPECT_FALSE(record.baseline.config.contains("no-such-component"));
+    EXPECT_EQ(json::write(record.stored.config.at(instance)), R"({"encoded":true})");
+    EXPECT_FALSE(record.stored.config.contains("no-such-component"));
     EXPECT_FALSE(record.dirty());
 }
 
@@ -1252,7 +1252,7 @@ public:
         return store.save(id, base, std::move(doc));
     }
     dp::JobId rename(std::string_view id, std::string_view name) override { return store.rename(id, name); }
-    dp::JobId set_description(std::string_view id, std::string_view text) override { return store.set_description(id, text); }
+    dp::JobId describe(std::string_view id, std::string_view text) override { return store.set_description(id, text); }
     dp::JobId set_visibility(std::string_view id, dp::Visibility v) override { return store.set_visibility(id, v); }
     dp::JobId delete_doc(std::string_view id) override { return store.delete_doc(id); }
     void pump(std::uint64_t now_ms) override { store.pump(now_ms); }
