@@ -233,6 +233,7 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
             if (!records_.contains(taken->panel) && !scratch_records_.contains(taken->panel)) {
                 say(fmt::format("[persist] '{}' left while the question was open -- nothing is replaced",
                                 taken->chosen));
+                held_panels_.erase(taken->panel);
                 return;
             }
             say(fmt::format("[persist] replacing '{}' (existing {}, base v{})", taken->chosen, taken->existing_id,
