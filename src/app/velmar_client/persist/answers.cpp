@@ -273,7 +273,7 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
             const auto* restore = std::get_if<Restore>(&ask);
             if (!restore) return mismatched(meaning);
             const dp::JobId job = arm_->load(restore->doc_id, dp::VersionRef::pin(restore->version));
-            pending_.push_back({job, PendingJob::Restore{restore->doc_id, restore->name, restore->latest}});
+            pending_.push_back({job, PendingJob::RestoreFetch{restore->doc_id, restore->name, restore->latest}});
             return;
         }
         case A::kGateUndo: {

@@ -44,7 +44,7 @@ bool holds(const PendingJob& job) {
 
 bool PendingJob::writes() const {
     return holds<Save>(*this) || holds<Create>(*this) || holds<Replace>(*this) || holds<MetaEdit>(*this) ||
-           holds<Restore>(*this);
+           holds<RestoreFetch>(*this) || holds<RestoreCommit>(*this);
 }
 
 PersistHost::PersistHost(std::unique_ptr<StoreArm> arm, std::filesystem::path store_folder,

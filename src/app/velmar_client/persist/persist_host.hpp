@@ -360,7 +360,7 @@ private:
     void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
     void land_saved(const PendingJob::Save& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
     void land_replaced(const PendingJob::Replace& replace, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
-    void land_restore_load(PendingJob::Restore restore,
+    void land_restore_load(PendingJob::RestoreFetch restore,
                            dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
     void land_done(const PendingJob::MetaEdit& meta, dashboard_persist::StoreResult<void> result);
     void land_deleted(const StoredDocId& id);

@@ -81,18 +81,23 @@ struct PendingJob {
     struct Replace {
         NameTaken taken;  // its definition is what was sent
     };
-    // First the load of the old version, then (`committing`) its save as the newest one.
-    struct Restore {
+    // A restore first loads the old version, then saves it as the newest one.
+    struct RestoreFetch {
         StoredDocId id;
         std::string name;
         std::uint32_t latest = 0;  // the latest version when the user asked
-        bool committing = false;
-        std::uint32_t restored = 0;  // the version committed anew, once fetched
+    };
+    struct RestoreCommit {
+        StoredDocId id;
+        std::string name;
+        std::uint32_t restored = 0;  // the version committed anew
     };
 
     dashboard_persist::JobId job = 0;
-    // What the request was for, with what its reply needs.
-    using JobPurpose = std::variant<Listing, Open, Preview, History, MetaEdit, Save, Create, Replace, Restore>;
+    // What the request was for, with what its reply needs. The listing's kind tells a start-up,
+    // visit, capture or browse listing apart.
+    using JobPurpose = std::variant<Listing, Preview, History, RestoreFetch, RestoreCommit, MetaEdit, Open, Save, Create,
+                                    Replace>;
     JobPurpose purpose;
 
     // Create, save, replace, metadata change or delete, restore: a flow waits for these.

@@ -39,7 +39,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     if (!job) return;  // the stage was reset since it was sent
     if (auto* loaded = std::get_if<dp::LoadedReply>(&reply)) {
         if (const auto* reload = std::get_if<PendingJob::Open>(&job->purpose)) return land_load(*reload, std::move(loaded->result));
-        if (auto* restore = std::get_if<PendingJob::Restore>(&job->purpose)) return land_restore_load(std::move(*restore), std::move(loaded->result));
+        if (auto* restore = std::get_if<PendingJob::RestoreFetch>(&job->purpose)) return land_restore_load(std::move(*restore), std::move(loaded->result));
         if (const auto* preview = std::get_if<PendingJob::Preview>(&job->purpose)) {
             const std::pair key{preview->id, preview->version};
             if (!loaded->result || !loaded->result->doc.root) {
@@ -75,7 +75,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     if (auto* saved = std::get_if<dp::SavedReply>(&reply)) {
         if (const auto* save = std::get_if<PendingJob::Save>(&job->purpose)) land_saved(*save, std::move(saved->result));
         else if (const auto* replace = std::get_if<PendingJob::Replace>(&job->purpose)) land_replaced(*replace, std::move(saved->result));
-        else if (const auto* restore = std::get_if<PendingJob::Restore>(&job->purpose)) {
+        else if (const auto* restore = std::get_if<PendingJob::RestoreCommit>(&job->purpose)) {
             if (!saved->result) {
                 say(fmt::format("[persist] restore commit failed ({})", saved->result.error().describe()));
                 return abort_with_notice("Saving the restored version failed");
@@ -461,7 +461,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     if (record) stamp_all_documents();
 }
 
-void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult<dp::LoadedDashboard> result) {
+void PersistHost::land_restore_load(PendingJob::RestoreFetch restore, dp::StoreResult<dp::LoadedDashboard> result) {
     if (!result) {
         say(fmt::format("[persist] restore fetch failed ({}) -- nothing was written", result.error().describe()));
         return abort_with_notice("Loading the version to restore failed");
@@ -471,10 +471,8 @@ void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult
     // being silently covered.
     const std::uint32_t base = restore.latest;
     say(fmt::format("[persist] restoring '{}' v{} as v{}", restore.name, result->version, base + 1));
-    restore.committing = true;
-    restore.restored = result->version;
     const dp::JobId job = arm_->save(restore.id, base, std::move(result->doc));
-    pending_.push_back({job, std::move(restore)});
+    pending_.push_back({job, PendingJob::RestoreCommit{std::move(restore.id), std::move(restore.name), result->version}});
 }
 
 void PersistHost::land_done(const PendingJob::MetaEdit& meta, dp::StoreResult<void> result) {
