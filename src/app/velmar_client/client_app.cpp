@@ -446,7 +446,7 @@ void ClientApp::persist_turn() {
     windows.hosted_views = [this](PersistTurn& turn) {
         if (!turn.tab_asks.empty() && cards_.windows()) {
             const TabAskServices services{.put_text = clipboard_put_text,
-                                          .get_text = [] { return platform::clipboard_text(); },
+                                          .get_text = clipboard_get_text,
                                           .say = [](std::string_view line) { say(std::string(line)); }};
             serve_windows_tab_asks(*app_, turn.tab_asks, *cards_.windows(), services, cards_.notices());
         }

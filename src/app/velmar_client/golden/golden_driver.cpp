@@ -355,7 +355,7 @@ void GoldenDriver::latch(const GoldenPieces& pieces) {
     // The panes lie where the docked page showed them, in the window's logical pixels: the press
     // and release go through the stage as a user's click does, the page laid out at its scale.
     const docking::Rect& first = targets.front().rect;
-    stage.press(first.x + 30.0f, first.y + 10.0f);
+    stage.press_primary(first.x + 30.0f, first.y + 10.0f);
     stage.release();
 }
 

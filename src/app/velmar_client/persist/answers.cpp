@@ -187,7 +187,7 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
                     record.owner = current_user();
                     record.owner_name = record.owner;
                     record.name = name;
-                    record.baseline = current;
+                    record.stored = current;
                     record.current = current;
                     record.token = next_token_++;
                     put_record(name_ask->panel, std::move(record));
@@ -228,14 +228,18 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
         case A::kReplace: {
             const auto* taken = std::get_if<NameTaken>(&ask);
             if (!taken) return mismatched(meaning);
+            // A panel closed while the question stood has nothing left to show the replaced
+            // dashboard: writing its layout over the user's existing one would surprise them.
+            if (!records_.contains(taken->panel) && !scratch_records_.contains(taken->panel)) {
+                say(fmt::format("[persist] '{}' left while the question was open -- nothing is replaced",
+                                taken->chosen));
+                held_panels_.erase(taken->panel);
+                return;
+            }
             say(fmt::format("[persist] replacing '{}' (existing {}, base v{})", taken->chosen, taken->existing_id,
                             taken->latest));
-            std::pair<dp::DefinitionDoc, dp::DashboardViewState> built;
-            if (const auto at = records_.find(taken->panel); at != records_.end()) built = snapshot_record(at->second);
-            else if (const auto scratch = scratch_records_.find(taken->panel); scratch != scratch_records_.end())
-                built = scratch->second.current.apply_view(scratch->second.view);
-            const dp::JobId job = arm_->save(taken->existing_id, taken->latest, built.first);
-            pending_.push_back({job, PendingJob::Replace{*taken, std::move(built.first), std::move(built.second)}});
+            const dp::JobId job = arm_->save(taken->existing_id, taken->latest, taken->definition);
+            pending_.push_back({job, PendingJob::Replace{*taken}});
             return;
         }
         case A::kRename: {
@@ -251,7 +255,7 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
             if (meta->describe) {
                 // An empty description is a choice: it clears the description.
                 const std::string text = typed ? *typed : meta->current;
-                pending_.push_back({arm_->set_description(meta->doc_id, text), PendingJob::MetaEdit{meta->doc_id, Change::kDescribe, text}});
+                pending_.push_back({arm_->describe(meta->doc_id, text), PendingJob::MetaEdit{meta->doc_id, Change::kDescribe, text}});
             } else {
                 const std::string name = typed_or(meta->current);
                 pending_.push_back({arm_->rename(meta->doc_id, name), PendingJob::MetaEdit{meta->doc_id, Change::kRename, name}});
@@ -269,7 +273,7 @@ void PersistHost::answer(const PersistAsk& ask, ButtonMeaning meaning, std::opti
             const auto* restore = std::get_if<Restore>(&ask);
             if (!restore) return mismatched(meaning);
             const dp::JobId job = arm_->load(restore->doc_id, dp::VersionRef::pin(restore->version));
-            pending_.push_back({job, PendingJob::Restore{restore->doc_id, restore->name, restore->latest}});
+            pending_.push_back({job, PendingJob::RestoreFetch{restore->doc_id, restore->name, restore->latest}});
             return;
         }
         case A::kGateUndo: {

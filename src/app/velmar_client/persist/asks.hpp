@@ -37,7 +37,7 @@ std::string_view name_flow_name(NameFlow flow);
 
 // One byte a button; a name prompt's byte is its flow's (0 .. 2), and 5 is never used.
 enum class DialogAnswer : std::uint8_t {
-    kNamePrompt = 0, kRetry = 3, kSaveVersion = 4, kDiscard = 6, kCancelFlow = 7, kProceedClose = 8,
+    kRetry = 3, kSaveVersion = 4, kNamePrompt = 0, kDiscard = 6, kCancelFlow = 7, kProceedClose = 8,
     kAcknowledge = 9, kCommitName = 10, kReload = 11, kReplace = 12, kRename = 13, kCommitMeta = 14,
     kConfirmDelete = 15, kConfirmRestore = 16, kGateUndo = 17, kConfirmView = 18,
 };
@@ -86,19 +86,22 @@ struct Restore {
     std::uint32_t latest = 0;  // when the user asked; the restored content becomes latest + 1
 };
 struct Visit { std::string user_id; std::string name; };
+// Carries what the clashing create sent, so that Replace writes the layout the user named.
 struct NameTaken {
     std::string chosen;
     StoredDocId existing_id;
     std::uint32_t latest = 0;
     PanelId panel = 0;
+    dashboard_persist::DefinitionDoc definition;
+    dashboard_persist::DashboardViewState view;
     NameFlow flow = NameFlow::kSaveAs;
 };
 struct OneVisit { std::string text; };
 // unreadable: a format this build cannot read; otherwise a layout it cannot show.
 struct CannotOpen { std::string name; bool unreadable = false; };
 
-using PersistAsk = std::variant<WriteFailed, RetryNotice, DirtyGate, CloseAll, ForkGate, NamePrompt, Conflict, EditDetails,
-                         Delete, Restore, Visit, NameTaken, OneVisit, CannotOpen>;
+using PersistAsk = std::variant<WriteFailed, RetryNotice, DirtyGate, CloseAll, ForkGate, NamePrompt, Conflict, NameTaken,
+                                EditDetails, Delete, Restore, CannotOpen, Visit, OneVisit>;
 
 // The panel an ask is about, for the asks that have one.
 std::optional<PanelId> ask_panel(const PersistAsk& ask);

@@ -39,21 +39,21 @@ std::string word_or(std::string_view text, std::string_view fallback, std::size_
 struct Builder {
     DialogView view;
     Builder(std::string title, std::string message) {
-        view.prompt.title = std::move(title);
-        view.prompt.message = std::move(message);
+        view.title = std::move(title);
+        view.message = std::move(message);
     }
     Builder& button(DialogButton button, ButtonMeaning meaning) {
-        view.prompt.buttons.push_back(std::move(button));
+        view.buttons.push_back(std::move(button));
         view.answers.push_back(meaning);
         return *this;
     }
     Builder& input(std::string text) {
-        view.prompt.input = std::move(text);
+        view.input = std::move(text);
         return *this;
     }
     DialogView keys(std::size_t enter, std::size_t escape) {
-        view.prompt.default_index = enter;
-        view.prompt.cancel_index = escape;
+        view.default_button = enter;
+        view.cancel_button = escape;
         return std::move(view);
     }
 };

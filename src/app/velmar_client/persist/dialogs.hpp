@@ -2,6 +2,7 @@
 // The words and buttons of every question the persistence host asks: the prompt the viewer
 // opens for it, and the meaning of each of its buttons, in the same order.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,16 @@
 namespace velmar::velmar_client {
 
 struct DialogView {
-    ui_frames::PromptSpec prompt;
+    std::string title;
+    std::string message;  // lines separated by "\n"
+    std::optional<std::string> input;  // the initial text of a one-line field, in the name and details dialogs
+    std::vector<ui_frames::DialogButton> buttons;  // left to right
+    std::size_t default_button = 0;  // Enter
+    std::size_t cancel_button = 0;   // Escape
     std::vector<ButtonMeaning> answers;  // one per button
+
+    // What the viewer's prompt opens with.
+    ui_frames::PromptSpec spec() const { return {title, message, buttons, input, default_button, cancel_button}; }
 };
 
 // The ask on screen: its prompt and the meanings of its buttons.

@@ -44,7 +44,7 @@ bool holds(const PendingJob& job) {
 
 bool PendingJob::writes() const {
     return holds<Save>(*this) || holds<Create>(*this) || holds<Replace>(*this) || holds<MetaEdit>(*this) ||
-           holds<Restore>(*this);
+           holds<RestoreFetch>(*this) || holds<RestoreCommit>(*this);
 }
 
 PersistHost::PersistHost(std::unique_ptr<StoreArm> arm, std::filesystem::path store_folder,
@@ -395,7 +395,7 @@ bool PersistHost::show_next_dialog() {
     PersistAsk ask = std::move(dialogs_.front());
     dialogs_.pop_front();
     DialogView view = dialog_view(ask);
-    open_dialog_ = OpenDialog{std::move(ask), std::move(view.answers), std::move(view.prompt)};
+    open_dialog_ = OpenDialog{std::move(ask), view.answers, view.spec()};
     dialog_changed_ = true;
     return true;
 }

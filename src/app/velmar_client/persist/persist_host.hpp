@@ -360,7 +360,7 @@ private:
     void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
     void land_saved(const PendingJob::Save& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
     void land_replaced(const PendingJob::Replace& replace, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
-    void land_restore_load(PendingJob::Restore restore,
+    void land_restore_load(PendingJob::RestoreFetch restore,
                            dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
     void land_done(const PendingJob::MetaEdit& meta, dashboard_persist::StoreResult<void> result);
     void land_deleted(const StoredDocId& id);
@@ -443,7 +443,7 @@ private:
         walked_revisions_.erase(panel);
         ++generation_;
     }
-    // Whether the record differs from its baseline, kept by the document's stamp (which moves
+    // Whether the record differs from what it stored, kept by the document's stamp (which moves
     // with either): every panel's mark is asked each pump, and comparing costs the documents.
     bool record_dirty(PanelId panel, const PanelRecord& record) const;
     mutable std::unordered_map<PanelId, std::pair<std::uint64_t, bool>> dirty_by_stamp_;

@@ -20,7 +20,7 @@ struct PanelRecord {
     std::string owner_name;
     std::string name;
     std::optional<StoredDocId> doc_id;
-    dashboard_persist::DefinitionDoc baseline;  // as loaded or last saved
+    dashboard_persist::DefinitionDoc stored;  // as loaded or last saved
     dashboard_persist::DefinitionDoc current;   // as the panel shows it, kept by the walk
     std::uint32_t version = 0;
     std::optional<std::uint32_t> pinned;  // opened at this version rather than the latest
@@ -30,7 +30,7 @@ struct PanelRecord {
     // "Save" was answered while the create was in flight: the save follows the create.
     bool save_after_create = false;
 
-    bool dirty() const { return dashboard_persist::DefinitionDoc::differs(current, baseline); }
+    bool dirty() const { return dashboard_persist::DefinitionDoc::differs(current, stored); }
 };
 
 // A panel with a layout never stored.
@@ -79,22 +79,25 @@ struct PendingJob {
         dashboard_persist::DefinitionDoc current_at_send;  // tells edits made while the create flew
     };
     struct Replace {
-        NameTaken taken;
-        dashboard_persist::DefinitionDoc saved;
-        dashboard_persist::DashboardViewState view;
+        NameTaken taken;  // its definition is what was sent
     };
-    // First the load of the old version, then (`committing`) its save as the newest one.
-    struct Restore {
+    // A restore first loads the old version, then saves it as the newest one.
+    struct RestoreFetch {
         StoredDocId id;
         std::string name;
         std::uint32_t latest = 0;  // the latest version when the user asked
-        bool committing = false;
-        std::uint32_t restored = 0;  // the version committed anew, once fetched
+    };
+    struct RestoreCommit {
+        StoredDocId id;
+        std::string name;
+        std::uint32_t restored = 0;  // the version committed anew
     };
 
     dashboard_persist::JobId job = 0;
-    // What the request was for, with what its reply needs.
-    using JobPurpose = std::variant<Listing, Open, Preview, History, MetaEdit, Save, Create, Replace, Restore>;
+    // What the request was for, with what its reply needs. The listing's kind tells a start-up,
+    // visit, capture or browse listing apart.
+    using JobPurpose = std::variant<Listing, Preview, History, RestoreFetch, RestoreCommit, MetaEdit, Open, Save, Create,
+                                    Replace>;
     JobPurpose purpose;
 
     // Create, save, replace, metadata change or delete, restore: a flow waits for these.

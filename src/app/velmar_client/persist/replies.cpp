@@ -1,6 +1,6 @@
 // Settling the store's replies against the operations in flight: dashboards land on panels (or
 // as "could not load" tiles), listings feed the browser and the capture and visit runs, and
-// the answers of creates and saves move each record's baseline.
+// the answers of creates and saves move each record's stored document.
 #include <algorithm>
 #include <limits>
 
@@ -39,7 +39,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     if (!job) return;  // the stage was reset since it was sent
     if (auto* loaded = std::get_if<dp::LoadedReply>(&reply)) {
         if (const auto* reload = std::get_if<PendingJob::Open>(&job->purpose)) return land_load(*reload, std::move(loaded->result));
-        if (auto* restore = std::get_if<PendingJob::Restore>(&job->purpose)) return land_restore_load(std::move(*restore), std::move(loaded->result));
+        if (auto* restore = std::get_if<PendingJob::RestoreFetch>(&job->purpose)) return land_restore_load(std::move(*restore), std::move(loaded->result));
         if (const auto* preview = std::get_if<PendingJob::Preview>(&job->purpose)) {
             const std::pair key{preview->id, preview->version};
             if (!loaded->result || !loaded->result->doc.root) {
@@ -75,7 +75,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     if (auto* saved = std::get_if<dp::SavedReply>(&reply)) {
         if (const auto* save = std::get_if<PendingJob::Save>(&job->purpose)) land_saved(*save, std::move(saved->result));
         else if (const auto* replace = std::get_if<PendingJob::Replace>(&job->purpose)) land_replaced(*replace, std::move(saved->result));
-        else if (const auto* restore = std::get_if<PendingJob::Restore>(&job->purpose)) {
+        else if (const auto* restore = std::get_if<PendingJob::RestoreCommit>(&job->purpose)) {
             if (!saved->result) {
                 say(fmt::format("[persist] restore commit failed ({})", saved->result.error().describe()));
                 return abort_with_notice("Saving the restored version failed");
@@ -169,7 +169,7 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
     record.owner_name = loaded.summary.owner_name;
     record.name = loaded.summary.name;
     record.doc_id = reload.id;
-    record.baseline = loaded.doc;
+    record.stored = loaded.doc;
     record.current = std::move(loaded.doc);
     record.version = loaded.version;
     record.pinned = reload.version.pinned;
@@ -320,7 +320,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
             say(fmt::format("[persist] the name '{}' is taken (existing {} at v{}) -- asking Replace/Rename",
                             create.name, result.error().existing_id, result.error().latest));
             dialogs_.push_front(NameTaken{create.name, result.error().existing_id, result.error().latest, create.panel,
-                                          create.flow});
+                                          std::move(create.doc), std::move(create.view), create.flow});
             return;
         }
         if (held_panels_.erase(create.panel) > 0) walked_revisions_.erase(create.panel);
@@ -343,7 +343,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
         created.owner_name = summary.owner_name;
         created.name = summary.name;
         created.version = summary.latest;
-        created.baseline = edited ? create.current_at_send : created.current;
+        created.stored = edited ? create.current_at_send : created.current;
         created.token = next_token_++;
         put_record(create.panel, std::move(created));
         record = &records_.at(create.panel);
@@ -392,7 +392,7 @@ void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::V
     // keeps every version it accepted.
     save_local_store();
     if (!applies) return;
-    record->baseline = save.saved;
+    record->stored = save.saved;
     record->version = result->number;
     record->save_seq = std::max(record->save_seq, save.seq);
     ++generation_;
@@ -443,14 +443,14 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
         record->name = replace.taken.chosen;
         record->doc_id = id;
         record->version = result->number;
-        record->baseline = replace.saved;
-        record->current = replace.saved;
+        record->stored = replace.taken.definition;
+        record->current = replace.taken.definition;
         record->token = next_token_++;
         record->save_after_create = false;
         put_record(panel, std::move(*record));
     }
-    if (!replace.view.empty()) {
-        workspace_.overlays[id] = replace.view;
+    if (!replace.taken.view.empty()) {
+        workspace_.overlays[id] = replace.taken.view;
         forget_owner(live_cache_, live_owner_key(id));
         record_dirty_ = true;
     }
@@ -462,7 +462,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     if (record) stamp_document(panel);
 }
 
-void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult<dp::LoadedDashboard> result) {
+void PersistHost::land_restore_load(PendingJob::RestoreFetch restore, dp::StoreResult<dp::LoadedDashboard> result) {
     if (!result) {
         say(fmt::format("[persist] restore fetch failed ({}) -- nothing was written", result.error().describe()));
         return abort_with_notice("Loading the version to restore failed");
@@ -472,10 +472,8 @@ void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult
     // being silently covered.
     const std::uint32_t base = restore.latest;
     say(fmt::format("[persist] restoring '{}' v{} as v{}", restore.name, result->version, base + 1));
-    restore.committing = true;
-    restore.restored = result->version;
     const dp::JobId job = arm_->save(restore.id, base, std::move(result->doc));
-    pending_.push_back({job, std::move(restore)});
+    pending_.push_back({job, PendingJob::RestoreCommit{std::move(restore.id), std::move(restore.name), result->version}});
 }
 
 void PersistHost::land_done(const PendingJob::MetaEdit& meta, dp::StoreResult<void> result) {

@@ -9,4 +9,6 @@ std::expected<void, ClipboardError> clipboard_put_text(std::string_view text) {
     return std::unexpected(ClipboardError{"the system clipboard refused the text"});
 }
 
+std::optional<std::string> clipboard_get_text() { return platform::clipboard_text(); }
+
 }  // namespace velmar::velmar_client

@@ -3,6 +3,7 @@
 // user pasting whatever was there before, so callers say when it failed.
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ struct ClipboardError {
 };
 
 std::expected<void, ClipboardError> clipboard_put_text(std::string_view text);
+// The clipboard's text, or nothing when it cannot be read or holds none.
+std::optional<std::string> clipboard_get_text();
 
 using ClipboardPut = std::function<std::expected<void, ClipboardError>(std::string_view)>;
 

@@ -30,7 +30,7 @@ JobId LiveStoreArm::save(std::string_view id, std::uint32_t base_version, dashbo
     return filed(service_->save(id, base, std::move(doc)));
 }
 JobId LiveStoreArm::rename(std::string_view id, std::string_view name) { return filed(service_->rename(id, name)); }
-JobId LiveStoreArm::set_description(std::string_view id, std::string_view text) {
+JobId LiveStoreArm::describe(std::string_view id, std::string_view text) {
     return filed(service_->describe(id, text));
 }
 JobId LiveStoreArm::set_visibility(std::string_view id, dashboard_persist::Visibility visibility) {

@@ -26,7 +26,7 @@ public:
     dashboard_persist::JobId save(std::string_view id, std::uint32_t base_version,
                                   dashboard_persist::DefinitionDoc doc) override;
     dashboard_persist::JobId rename(std::string_view id, std::string_view name) override;
-    dashboard_persist::JobId set_description(std::string_view id, std::string_view text) override;
+    dashboard_persist::JobId describe(std::string_view id, std::string_view text) override;
     dashboard_persist::JobId set_visibility(std::string_view id, dashboard_persist::Visibility visibility) override;
     dashboard_persist::JobId delete_doc(std::string_view id) override;
     void pump(std::uint64_t now_ms) override;

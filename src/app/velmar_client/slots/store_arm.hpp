@@ -31,7 +31,7 @@ public:
     virtual dashboard_persist::JobId save(std::string_view id, std::uint32_t base_version,
                                           dashboard_persist::DefinitionDoc doc) = 0;
     virtual dashboard_persist::JobId rename(std::string_view id, std::string_view name) = 0;
-    virtual dashboard_persist::JobId set_description(std::string_view id, std::string_view text) = 0;
+    virtual dashboard_persist::JobId describe(std::string_view id, std::string_view text) = 0;
     virtual dashboard_persist::JobId set_visibility(std::string_view id, dashboard_persist::Visibility visibility) = 0;
     virtual dashboard_persist::JobId delete_doc(std::string_view id) = 0;
 
@@ -75,7 +75,7 @@ public:
     dashboard_persist::JobId rename(std::string_view id, std::string_view name) override {
         return store_.rename(id, name);
     }
-    dashboard_persist::JobId set_description(std::string_view id, std::string_view text) override {
+    dashboard_persist::JobId describe(std::string_view id, std::string_view text) override {
         return store_.set_description(id, text);
     }
     dashboard_persist::JobId set_visibility(std::string_view id, dashboard_persist::Visibility visibility) override {

@@ -9,6 +9,7 @@
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/requests.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/shared/clipboard.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/app/keys.hpp"
@@ -16,7 +17,6 @@
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "platform/fonts.hpp"
-#include "platform/system.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
@@ -280,8 +280,8 @@ bool PersistDrive::dialog_input(const shell::RunnerEvent& event, std::uint32_t m
             }
             PromptEditor editor(prompt, fonts);
             prompt_key(editor, *key, shift_held(modifiers), control_only(modifiers),
-                       {[] { return platform::clipboard_text(); },
-                        [](const std::string& text) { platform::set_clipboard_text(text); }});
+                       {[] { return clipboard_get_text(); },
+                        [](const std::string& text) { (void)clipboard_put_text(text); }});
             break;
         }
         default: break;

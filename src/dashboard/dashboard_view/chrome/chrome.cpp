@@ -476,7 +476,7 @@ bool Chrome::chrome_hover(const ChromeView& view, float x, float y) {
     return changed;
 }
 
-bool Chrome::press(const ChromeView& view, float x, float y) {
+bool Chrome::press_bars(const ChromeView& view, float x, float y) {
     hovered_chrome.reset();
     if (back_button.shown && inside(back_button.rect, x, y)) {
         back_pressed = true;
@@ -491,6 +491,11 @@ bool Chrome::press(const ChromeView& view, float x, float y) {
         footer_pressed = true;
         return true;
     }
+    return false;
+}
+
+bool Chrome::press_rail(const ChromeView& view, float x, float y) {
+    hovered_chrome.reset();
     const dashboard::ViewerMetrics& m = *view.metrics;
     const Rect& r = view.window;
     if (!(m.rail_width > 0.0f && x >= r.x && x <= r.x + m.rail_width)) return false;

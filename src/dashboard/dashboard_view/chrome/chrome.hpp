@@ -185,8 +185,11 @@ public:
     // Updates the hover marks and the tooltip's target for a pointer position; true when a hover
     // mark changed.
     bool chrome_hover(const ChromeView& view, float x, float y);
-    // A press on the chrome: true when the chrome took it.
-    bool press(const ChromeView& view, float x, float y);
+    // A press on the bars (the back button, the caption's buttons, the footer): true when one took it.
+    bool press_bars(const ChromeView& view, float x, float y);
+    // A press on the rail column (the avatar or an entry): true when it lies on the rail, which
+    // takes every press on it. A preview label's close cell is asked between the two.
+    bool press_rail(const ChromeView& view, float x, float y);
     std::optional<ChromeClick> release(const ChromeView& view, float x, float y);
     // A press the chrome took is still held (a rail entry, the back button, the caption's
     // buttons, the footer or the avatar).

@@ -217,7 +217,7 @@ TEST(ChromeCaption, ButtonsAtTheBarsRightEnd) {
     chrome.chrome_hover(f.view, menu->x + 2, menu->y + 2);
     ASSERT_TRUE(chrome.hovered_chrome);
     EXPECT_EQ(chrome.hovered_chrome->kind, 4);
-    ASSERT_TRUE(chrome.press(f.view, menu->x + 2, menu->y + 2));
+    ASSERT_TRUE(chrome.press_bars(f.view, menu->x + 2, menu->y + 2));
     const std::optional<ChromeClick> click = chrome.release(f.view, menu->x + 3, menu->y + 3);
     ASSERT_TRUE(click);
     EXPECT_EQ(click->kind, ChromeClick::Kind::kCaption);

@@ -438,15 +438,12 @@ bool Stage::advance(float dt, SurfaceRect window) {
                       dashboard::approach_running(label.selection, now);
         if (!flat) cap_live = hold_caption_width(index, camera_moving || resized) || cap_live;
     }
-    if (cap_live) ui_shell::perf_mark("live.viewer.cap", 1);
 
     const bool minimap_live = step_minimap(dt);
-    if (minimap_live) ui_shell::perf_mark("live.viewer.minimap", 1);
 
     // A tooltip shows once the pointer has rested on its element long enough.
     if (chrome_.tick(dt)) chrome_dirty_ = true;
     const bool tip_live = chrome_.tooltip_pending();
-    if (tip_live) ui_shell::perf_mark("live.viewer.tip", 1);
 
     // Deep zoom: the ring stays awake while the nearest panel waits for its denser raster (the
     // frame driver gives it once the camera has stood still), and for one frame after any raster
@@ -463,14 +460,19 @@ bool Stage::advance(float dt, SurfaceRect window) {
         if (boosted) boost_live = candidate == boosted ? extents_changed : true;
         else boost_live = candidate ? boosts : extents_changed;
     }
-    if (boost_live) ui_shell::perf_mark("live.viewer.boost", 1);
 
     const bool overlay_live = step_pane_overlay(dt);
 
     chrome_live = chrome_live || dashboard::blend_running(zoom, now);
+    // The reasons in a fixed order, so that traces of two runs line up; the browser, dialog and
+    // modal layers count theirs in the frame that drives them, after this advance.
     if (panes_live) ui_shell::perf_mark("live.viewer.panes", 1);
     if (overlay_live) ui_shell::perf_mark("live.viewer.overlay", 1);
+    if (minimap_live) ui_shell::perf_mark("live.viewer.minimap", 1);
+    if (boost_live) ui_shell::perf_mark("live.viewer.boost", 1);
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
+    if (tip_live) ui_shell::perf_mark("live.viewer.tip", 1);
+    if (cap_live) ui_shell::perf_mark("live.viewer.cap", 1);
     // The spin itself is a channel of the published scene, not a reason of the advance.
     last_live_ = panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live || overlay_live ||
                  cap_live;

@@ -212,7 +212,8 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.look.flags = {1, static_cast<std::uint8_t>(settings_.fill ? 1 : 0), static_cast<std::uint8_t>(viewer_.paused ? 1 : 0)};
     scene.look.name_labels = name_labels;
     scene.look_time_ms = now;
-    scene.needs_frame = more_work_ || preview_pending_ || last_live_ || cuts_in_flight() > 0 || wants_frame();
+    // Without work of its own the stage still frames while the host's layout asks for one.
+    scene.needs_frame = more_work_ || preview_pending_ || last_live_ || host_layout_ != 0;
     return scene;
 }
 

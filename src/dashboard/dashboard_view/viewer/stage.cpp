@@ -382,6 +382,7 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
     // The chrome's rail and top bar base: what the direct pass encodes for it.
     const std::size_t rail_ops = layers_[0].slot.current ? layers_[0].slot.current->ops.size() : 0;
     if (any) {
+        // The glyph atlases are square pages, so each one's width and height is its side.
         const double per_glyph = g.raster_micros / static_cast<double>(g.rungs_landed ? g.rungs_landed : 1);
         lines << fmt::format(
             "[viewer] direct: {} record(s) {:.1f} ms (worst {:.1f}; cut {:.2f} ms, last lanes {} opaque / {} blended "

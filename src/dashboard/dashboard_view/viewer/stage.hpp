@@ -296,6 +296,8 @@ public:
     // to the ring, twice on empty stage within 0.4 s it frames the whole ring again; a press inside the docked page belongs to the page until its release. A drag
     // from empty stage turns the ring. `pointer_moved` is true when the hover changed.
     void press(float x, float y, std::uint32_t modifiers = 0);
+    // A press with no modifier keys, as a scripted run gives one at a computed point.
+    void press_primary(float x, float y) { press(x, y, 0); }
     void release();
     bool pointer_moved(float x, float y);
     // Wheel lines, positive toward the ring; docked, the page scrolls instead.

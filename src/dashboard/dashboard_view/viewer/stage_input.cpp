@@ -206,24 +206,25 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
         pointer_phase = 2;
         return;
     }
-    // The rail, the footer's buttons and the back button take their presses before the stage.
-    if (framed_ && chrome_.press(chrome_view(chrome_scale_), x, y)) {
+    const auto chrome_took = [this] {
         chrome_press_ = true;
         chrome_dirty_ = true;
         pointer_phase = 3;
-        return;
-    }
-    if (viewer_.paused) {
-        pointer_phase = 3;
-        return;
-    }
-    // The hovered panel's close cell takes the press before the panel under it.
-    if (!is_flat()) {
+    };
+    // The bars' buttons and the footer, then the hovered panel's close cell, then the rail take
+    // their presses before the stage.
+    if (framed_ && chrome_.press_bars(chrome_view(chrome_scale_), x, y)) return chrome_took();
+    if (!viewer_.paused && !is_flat()) {
         label_press_ = label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
         if (label_press_) {
             pointer_phase = 3;
             return;
         }
+    }
+    if (framed_ && chrome_.press_rail(chrome_view(chrome_scale_), x, y)) return chrome_took();
+    if (viewer_.paused) {
+        pointer_phase = 3;
+        return;
     }
     if (is_flat() && viewer_.selected) {
         // The docked page is laid out where it shows, at the frame's scale, before it takes the press.

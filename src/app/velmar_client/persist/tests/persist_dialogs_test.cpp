@@ -18,7 +18,7 @@ TEST(PersistDialogs, CloseAllCountsItsDashboardsLineByLine) {
     };
     for (const auto& [dashboards, popped, unsaved, message] : kCases) {
         const DialogView view = dialog_view(CloseAll{dashboards, popped, unsaved}, "");
-        EXPECT_EQ(view.prompt.message, message);
+        EXPECT_EQ(view.message, message);
     }
 }
 
@@ -30,17 +30,17 @@ TEST(PersistDialogs, NamesAreElidedByCharactersAndPeopleByTheirFirstWord) {
     EXPECT_EQ(first_word(" \t "), "");
 
     const DialogView gate = dialog_view(ForkGate{"abcdefghijklmnopqrstuvwxyz0123", "Sixteen chars ok", 7}, "");
-    EXPECT_EQ(gate.prompt.title, "'abcdefghijklmnopqrstu\u2026' is Sixteen chars ok's");
-    EXPECT_NE(gate.prompt.message.find("\nSixteen's future changes;"), std::string::npos);
+    EXPECT_EQ(gate.title, "'abcdefghijklmnopqrstu\u2026' is Sixteen chars ok's");
+    EXPECT_NE(gate.message.find("\nSixteen's future changes;"), std::string::npos);
     const DialogView blank = dialog_view(ForkGate{"Risk", "   ", 7}, "");
-    EXPECT_NE(blank.prompt.message.find("\nthe owner's future changes;"), std::string::npos);
+    EXPECT_NE(blank.message.find("\nthe owner's future changes;"), std::string::npos);
     const DialogView visit = dialog_view(Visit{" ", " "}, "");
-    EXPECT_NE(visit.prompt.message.find("\nthem's open as followed"), std::string::npos);
+    EXPECT_NE(visit.message.find("\nthem's open as followed"), std::string::npos);
     const DialogView fork = dialog_view(NamePrompt{"Risk (me)", 7, NameFlow::kFork}, "Portfolio Manager");
-    EXPECT_EQ(fork.prompt.message,
+    EXPECT_EQ(fork.message,
               "You'll get your own dashboard. It won't follow\nPortfolio's changes; theirs stays as it is.\nNames are "
               "unique per owner, case-insensitively.");
-    EXPECT_EQ(fork.prompt.input, "Risk (me)");
+    EXPECT_EQ(fork.input, "Risk (me)");
 }
 
 TEST(PersistDialogs, EnterChoosesTheSafeButtonWhereAMistakeCostsWork) {
@@ -59,10 +59,10 @@ TEST(PersistDialogs, EnterChoosesTheSafeButtonWhereAMistakeCostsWork) {
     };
     for (const Case& c : kCases) {
         const DialogView view = dialog_view(c.ask, "");
-        SCOPED_TRACE(view.prompt.title);
-        ASSERT_EQ(view.answers.size(), view.prompt.buttons.size());
-        EXPECT_EQ(view.prompt.buttons.at(view.prompt.default_index).label, c.enter_label);
-        EXPECT_EQ(view.answers.at(view.prompt.default_index).answer, c.enter_answer);
+        SCOPED_TRACE(view.title);
+        ASSERT_EQ(view.answers.size(), view.buttons.size());
+        EXPECT_EQ(view.buttons.at(view.default_button).label, c.enter_label);
+        EXPECT_EQ(view.answers.at(view.default_button).answer, c.enter_answer);
     }
 }
 
@@ -81,19 +81,19 @@ TEST(PersistDialogs, EachKindOfUnsavedDashboardAsksItsOwnQuestion) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "kind " << int(c.kind));
         const DialogView view = dialog_view(DirtyGate{"Risk", "Bob", 1, c.kind}, "");
-        EXPECT_EQ(view.prompt.title, c.title);
-        EXPECT_EQ(view.prompt.buttons.at(0).label, c.first_button);
+        EXPECT_EQ(view.title, c.title);
+        EXPECT_EQ(view.buttons.at(0).label, c.first_button);
         if (c.kind != 1) EXPECT_EQ(view.answers.at(0), (ButtonMeaning{DialogAnswer::kNamePrompt, c.flow}));
     }
 }
 
 TEST(PersistDialogs, VersionsAreFilledIntoTheirTexts) {
-    EXPECT_EQ(dialog_view(Restore{"d-1", "Risk", 3, 9}, "").prompt.message,
+    EXPECT_EQ(dialog_view(Restore{"d-1", "Risk", 3, 9}, "").message,
               "v3 is committed again as the new v10 --\nhistory is never rewritten.");
-    EXPECT_EQ(dialog_view(Conflict{"Risk", 1, 3, 5}, "").prompt.message,
+    EXPECT_EQ(dialog_view(Conflict{"Risk", 1, 3, 5}, "").message,
               "Your changes are based on v3; the latest is v5.\nSave As keeps your changes as a new dashboard;\nReload "
               "discards them and shows the latest.");
-    EXPECT_EQ(dialog_view(DirtyGate{"Risk", "", 1, 1}, "").prompt.title, "Save changes to 'Risk'?");
+    EXPECT_EQ(dialog_view(DirtyGate{"Risk", "", 1, 1}, "").title, "Save changes to 'Risk'?");
 }
 
 }  // namespace

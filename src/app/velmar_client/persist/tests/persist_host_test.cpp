@@ -714,8 +714,8 @@ TEST_F(PersistHostTest, ALoadedDashboardsRecordHoldsTheConfigsItsTabsEncode) {
     ASSERT_TRUE(placed.foreign.contains(instance));
     EXPECT_EQ(json::write(placed.foreign.at(instance)), R"({"sort":"desc"})");
     const PanelRecord& record = host_->records().at(panel_of("d-2"));
-    EXPECT_EQ(json::write(record.baseline.config.at(instance)), R"({"encoded":true})");
-    EXPECT_FALSE(record.baseline.config.contains("no-such-component"));
+    EXPECT_EQ(json::write(record.stored.config.at(instance)), R"({"encoded":true})");
+    EXPECT_FALSE(record.stored.config.contains("no-such-component"));
     EXPECT_FALSE(record.dirty());
 }
 
@@ -900,6 +900,27 @@ TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThe
     EXPECT_EQ(record.owner_name, "") << "a fresh summary of the name and the user";
     EXPECT_EQ(host_->arm().local_store()->find("d-2")->versions[1].doc.tabs()[0]->title, "PnL");
     EXPECT_TRUE(host_->pending_jobs().empty()) << "the closed browser asks no listing";
+}
+
+// The panel closed while the name question stood: Replace has no layout of a panel to write.
+TEST_F(PersistHostTest, ReplaceAfterThePanelClosedWritesNothing) {
+    boot();
+    open({"d-3"});
+    const PanelId panel = panel_of("d-3");
+    host_->ask_copy_name(panel, "PM Overview");
+    pump();
+    press(DialogAnswer::kCommitName, "fx desk");
+    pump();
+    ASSERT_TRUE(host_->open_dialog());
+    ASSERT_TRUE(std::holds_alternative<NameTaken>(host_->open_dialog()->ask));
+    stage_.close(panel);
+    host_->reconcile_all(stage_.stage(), true);
+    press(DialogAnswer::kReplace);
+    pump();
+    EXPECT_TRUE(logged("[persist] 'fx desk' left while the question was open -- nothing is replaced"));
+    EXPECT_FALSE(logged("[persist] replacing 'fx desk' (existing d-2, base v1)"));
+    EXPECT_EQ(host_->arm().local_store()->find("d-2")->latest(), 1u) << "the existing dashboard keeps its versions";
+    EXPECT_TRUE(host_->pending_jobs().empty());
 }
 
 TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
@@ -1255,7 +1276,7 @@ public:
         return store.save(id, base, std::move(doc));
     }
     dp::JobId rename(std::string_view id, std::string_view name) override { return store.rename(id, name); }
-    dp::JobId set_description(std::string_view id, std::string_view text) override { return store.set_description(id, text); }
+    dp::JobId describe(std::string_view id, std::string_view text) override { return store.set_description(id, text); }
     dp::JobId set_visibility(std::string_view id, dp::Visibility v) override { return store.set_visibility(id, v); }
     dp::JobId delete_doc(std::string_view id) override { return store.delete_doc(id); }
     void pump(std::uint64_t now_ms) override { store.pump(now_ms); }

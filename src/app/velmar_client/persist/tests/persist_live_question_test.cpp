@@ -27,7 +27,7 @@ public:
         return store.save(id, base, std::move(doc));
     }
     dp::JobId rename(std::string_view id, std::string_view name) override { return store.rename(id, name); }
-    dp::JobId set_description(std::string_view id, std::string_view text) override { return store.set_description(id, text); }
+    dp::JobId describe(std::string_view id, std::string_view text) override { return store.set_description(id, text); }
     dp::JobId set_visibility(std::string_view id, dp::Visibility v) override { return store.set_visibility(id, v); }
     dp::JobId delete_doc(std::string_view id) override { return store.delete_doc(id); }
     void pump(std::uint64_t now_ms) override {
