@@ -115,7 +115,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         std::fflush(stderr);
         std::_Exit(golden.error());
     } else if (*golden) {
-        golden_ = std::make_unique<GoldenDriver>(*app_, std::move(**golden));
+        golden_ = std::make_unique<GoldenDriver>(*app_, std::make_shared<GoldenRun>(std::move(**golden)));
         constexpr double kGoldenStepMs = 16.66666753590107;
         dashboard_gfx::fix_process_clock(kGoldenStepMs);
         golden_->run().grid_step = [] { return dashboard::clock_frame_count(); };
@@ -221,6 +221,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     hooks.set_frame_period = [this](std::chrono::nanoseconds period) {
         if (renderer_) renderer_->set_frame_period(period);
     };
+    if (golden_) hooks.golden = golden_->plan();
     hooks.golden_browser_row = golden_ && golden_->run().scene == GoldenScene::kBrowserRow;
     hooks.golden_browser_layer = golden_ && golden_->run().scene == GoldenScene::kBrowser;
 
@@ -238,8 +239,6 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     open_root_viewer();
     // The record was read when the host started: its look stands from the first frame on.
     restore_workspace_look(*app_, "damage");
-    // The run steps at the display's pace.
-    if (golden_) golden_->run().frame_period = frame_period_of(*app_);
 
     shell::RunnerSeed runner;
     runner.root.clock = seed->wall_clock ? shell::ClockKind::kPaced : shell::ClockKind::kFixed;
@@ -317,6 +316,7 @@ void ClientApp::open_root_viewer() {
     root_browser_ = std::make_unique<RootBrowser>(font_system_, overlay_icons);
     root_browser_->use_palette(viewer->stage().chrome().palette());
     root_viewer_ = viewer.get();
+    root_driver_of(*app_)->dock = root_viewer_;
     viewer_settings_ = viewer_settings;
     // Each card host holds its own Share room; the main window's is the one the App opens and the
     // root window paints.

@@ -17,6 +17,7 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/studio/slot_assets.hpp"
 #include "app/velmar_client/endpoints.hpp"
+#include "app/velmar_client/golden/golden_run.hpp"
 #include "app/velmar_client/init/repository_guard.hpp"
 #include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
@@ -364,9 +365,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     driver.worker_pool = worker_pool_of(app);
     driver.threaded = threaded;
     driver.phase_loop = driver_switches_of(app).phase_loop;
-    // The run's plan lives with the application, which fixes the process clock before anything
-    // reads it; the driver only knows that one exists.
-    driver.golden = lookup("DASH_GOLDEN").has_value();
+    // The application read the plan before anything read the process clock (it fixes the clock).
+    driver.golden = hooks.golden;
     root_driver_of(app) = std::move(driver);
 
     // 26. Frame period: the monitor's, never below 1/240 s. The executor takes no animation step
@@ -376,6 +376,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     g_root_window.compare_exchange_strong(unset, hooks.root_window_id);
     frame_period_of(app) = frame_period_for(hooks.monitor_period);
     if (hooks.set_frame_period) hooks.set_frame_period(frame_period_of(app));
+    // The golden run steps at the display's pace.
+    if (root_driver_of(app)->golden && frame_period_of(app).count() != 0)
+        root_driver_of(app)->golden->frame_period = frame_period_of(app);
 
     // 28. The root window, first of `windows`.
     DashboardWindow root;
@@ -408,6 +411,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     VELMAR_ASSERT(root_driver_of(app).has_value(), "just built");
     RootRunnerSeed seed;
     seed.fixed_step_ms = driver_switches_of(app).phase_ms;
+    seed.wait_mode = root_driver_of(app)->golden ? 2 : 0;
     seed.render = render;
     seed.width = hooks.width;
     seed.height = hooks.height;

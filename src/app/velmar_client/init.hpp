@@ -28,6 +28,7 @@ class RenderHandle;
 namespace velmar::velmar_client {
 
 class App;
+struct GoldenRun;
 
 struct InitHooks {
     Lookup lookup = process_environment();
@@ -48,6 +49,8 @@ struct InitHooks {
     float monitor_period = 1.0f / 60.0f;  // seconds, as the monitor reports it
     // Gives the render executor the period it paces its frames at.
     std::function<void(std::chrono::nanoseconds)> set_frame_period;
+    // The golden run's plan, when one was asked for; the root driver holds it.
+    std::shared_ptr<GoldenRun> golden;
     // The golden run pictures the browser's row over the ring, so the browser stays in the scene.
     bool golden_browser_row = false;
     // The golden run pictures the open browser over the ring: it stays in the scene too. The

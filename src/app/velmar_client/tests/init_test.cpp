@@ -14,6 +14,7 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/golden/golden_run.hpp"
 #include "app/velmar_client/init.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
@@ -134,9 +135,13 @@ TEST(InitMock, FramePeriodNeverBelowA240thAndSwitchesReachTheDriver) {
     hooks.monitor_period = 1.0f / 500.0f;
     std::vector<std::chrono::nanoseconds> paced;
     hooks.set_frame_period = [&](std::chrono::nanoseconds period) { paced.push_back(period); };
+    hooks.golden = std::make_shared<GoldenRun>();
     const auto seed = init_app(app, hooks);
     ASSERT_TRUE(seed.has_value());
     EXPECT_EQ(app.frame_period, std::chrono::nanoseconds(4'166'667));
+    ASSERT_EQ(app.root_driver->golden, hooks.golden) << "the driver holds the one plan the run plays";
+    EXPECT_EQ(hooks.golden->frame_period, std::chrono::nanoseconds(4'166'667)) << "the run steps at the root's pace";
+    EXPECT_EQ(seed->wait_mode, 2);
     EXPECT_EQ(paced, std::vector<std::chrono::nanoseconds>{std::chrono::nanoseconds(4'166'667)}) << "the renderer paces at it";
     EXPECT_EQ(seed->monitor_period, 1.0f / 500.0f);  // as read
     EXPECT_EQ(seed->fixed_step_ms, 8.0);
@@ -289,7 +294,7 @@ TEST(Satellites, PlanAndNumbering) {
     EXPECT_EQ(app.window_requests.back().height, 919u);
     // A golden run waits for each window, the tool windows asked for at start-up included.
     app.root_driver.emplace();
-    app.root_driver->golden = true;
+    app.root_driver->golden = std::make_shared<GoldenRun>();
     app.create_window(satellite_spec(SatelliteKind::kEditor), 1.0f);
     EXPECT_EQ(app.window_requests.back().wait_mode, 2);
 }
