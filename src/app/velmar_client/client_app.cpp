@@ -225,6 +225,10 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     hooks.golden_browser_row = golden_ && golden_->run().scene == GoldenScene::kBrowserRow;
     hooks.golden_browser_layer = golden_ && golden_->run().scene == GoldenScene::kBrowser;
 
+    hooks.open_root_viewer = [this](App&) { open_root_viewer(); };
+    hooks.start_persistence = [this](App&) {
+        if (root_viewer_) start_persistence();
+    };
     auto seed = init_app(*app_, hooks);
     if (!seed) {
         if (seed.error().printed) {
@@ -235,10 +239,6 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         if (seed.error().replay_error) stop_invalid_replay(*seed.error().replay_error);
         refuse_start(1, seed.error().text);
     }
-
-    open_root_viewer();
-    // The record was read when the host started: its look stands from the first frame on.
-    restore_workspace_look(*app_, "damage");
 
     shell::RunnerSeed runner;
     runner.root.clock = seed->wall_clock ? shell::ClockKind::kPaced : shell::ClockKind::kFixed;
@@ -350,7 +350,6 @@ void ClientApp::open_root_viewer() {
     root_viewer_->attach_prompt_test([this] {
         return (persist_drive_ && persist_drive_->dialog_prompt().is_open()) || (root_input_ && root_input_->prompt().open());
     });
-    start_persistence();
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
     if (root_)

@@ -92,9 +92,6 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
         return std::unexpected(
             Refusal{fmt::format("[app] DASH_REPLAY: {} -- refusing to start the MOCK in its place", load.error().text)});
     auto slot = std::make_unique<ServiceSlot>(ServiceSlot::replay(std::move(*load)));
-    // The replay acts as the captured principal among the captured people: the demo people's
-    // pictures would stand in for them (the rail's own portrait among them), so none is shown.
-    users_of(app) = std::make_unique<DemoUsers>();
     if (!offline.replay_http) return slot;
 
     const auto workers = lookup("DASH_DATA_WORKERS");
@@ -272,7 +269,17 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 7. The worker pool for the feeds that run heavy steps off the frame thread.
     if (worker_pool_of(app)) hub_of(app)->register_listener(worker_pool_of(app));
 
-    // 8-16. The shared pane infrastructure, the viewer, the panes and tool windows, the deck.
+    // A replay acts as the captured principal among the captured people: the demo people's
+    // pictures would stand in for them (the rail's own portrait among them), so no pane built
+    // below is given them.
+    const PersistArm arm = persist_arm(offline, live_of(app));
+    if (arm == PersistArm::kReplay) users_of(app) = std::make_unique<DemoUsers>();
+
+    // 8, 10-13. The pane kinds, then the tool windows' panes over the App's slots: the two
+    // assistants, the inspector, the editor and the Teams window (checked against the team slot).
+    if (hooks.make_tool_panes) hooks.make_tool_panes(app);
+
+    // 14-16. The deck with the hub and Studio cards.
     // The deck paints in the light look until the root viewer's theme reaches it.
     const auto motion = lookup("DASH_DECK_MOTION");
     MainDeck main_deck =
@@ -330,9 +337,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     viewer_switches_of(app) = read_viewer_switches(lookup, static_cast<bool>(worker_pool_of(app)), lines);
     say_all(lines);
 
-    // 20. Persistence host of the chosen arm; the mock arm's data service takes the mock rows and
-    // the demo date.
-    const PersistArm arm = persist_arm(offline, live_of(app));
+    // 20. The dashboard service of the chosen arm, which the persistence host takes (the host
+    // itself starts over the root viewer, below); the mock arm's data service takes the mock rows
+    // and the demo date.
     if (arm == PersistArm::kMock) {
         mock_rows_of(app) = mock_rows_from(setting_view(unicode(lookup, "DASH_MOCK_ROWS")));
         if (!mock_rows_of(app).line.empty()) say(mock_rows_of(app).line);
@@ -345,8 +352,6 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         service_of(app) = std::move(*service);
     else
         return std::unexpected(service.error());
-    // The client starts the host over its root viewer, which the host restores into.
-    say("[app] viewer ready (world restoring from the service)");
 
     // 21-24. Stall injection, golden run, HUD, animation phase.
     driver_switches_of(app) = read_driver_switches(lookup, lines);
@@ -387,8 +392,14 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     root.deck = std::move(main_deck.deck);
     windows_of(app).push_back(std::move(root));
 
-    // 29-30. The workspace look is the client's to restore once the persistence host has read the
-    // record (restore_workspace_look): the host and the root viewer come after this function.
+    // 9, 18, 20. The root viewer is made from the viewer switches read above and lives in the
+    // root window's state, beside its deck; the persistence host restores into it.
+    if (hooks.open_root_viewer) hooks.open_root_viewer(app);
+    if (hooks.start_persistence) hooks.start_persistence(app);
+    say("[app] viewer ready (world restoring from the service)");
+
+    // 29-30. The workspace look from the host's record (the default look without a host).
+    restore_workspace_look(app, "damage");
 
     // 31. Satellite windows for the panes that exist.
     const bool browser_named = driver_switches_of(app).browser_layer || hooks.golden_browser_row;
@@ -396,7 +407,6 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     if (browser_named)
         say(fmt::format("[app] {} — the browser stays the in-scene layer",
                         hooks.golden_browser_row ? "DASH_GOLDEN=browser-row" : "DASH_BROWSER_LAYER=1"));
-    if (hooks.make_tool_panes) hooks.make_tool_panes(app);
     // The browser is the root viewer's layer, which the client builds over these fonts and this
     // renderer; its window is asked for first, so it is always request number one.
     std::array<bool, kSatelliteCount> panes{};

@@ -40,8 +40,13 @@ struct InitHooks {
     std::function<void()> renderer_fonts;
     // The performance HUD for DASH_PERF=1, given whether the render executor is threaded.
     std::function<std::shared_ptr<ui_shell_gfx::PerfHud>(bool threaded)> make_hud;
-    // Puts the tool windows' panes in their slots before their windows are asked for.
+    // Registers the dashboards' pane kinds and puts the tool windows' panes in their slots, after
+    // the live swap and before the deck.
     std::function<void(App&)> make_tool_panes;
+    // The root viewer in the root window's state (which exists by then), and the persistence
+    // host over it; the host's first turns restore the workspace before init returns.
+    std::function<void(App&)> open_root_viewer;
+    std::function<void(App&)> start_persistence;
     // The root window as the shell created it.
     std::uint64_t root_window_id = 0;
     std::uint32_t width = 0, height = 0;  // physical pixels

@@ -68,13 +68,24 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     std::vector<std::string> lines;
     // The cell keeps the first root window of the process: an earlier test may have set it.
     const std::uint64_t cell_before = root_window_cell();
-    const auto seed = init_app(app, hooks_for({{"VELMAR_LIVE", "0"}}, lines));
+    InitHooks hooks = hooks_for({{"VELMAR_LIVE", "0"}}, lines);
+    // The client's own pieces: the tool panes come before the deck, the root viewer and the
+    // persistence host once the root window's state (with the driver) stands.
+    hooks.make_tool_panes = [&](App& built) { lines.push_back(built.windows.empty() ? "<tool panes>" : "<tool panes late>"); };
+    hooks.open_root_viewer = [&](App& built) {
+        lines.push_back(built.windows.size() == 1 && built.root_driver ? "<root viewer>" : "<root viewer early>");
+    };
+    hooks.start_persistence = [&](App&) { lines.push_back("<persistence host>"); };
+    const auto seed = init_app(app, hooks);
     ASSERT_TRUE(seed.has_value()) << seed.error().text;
 
     const std::vector<std::string_view> in_order = {
+        "<tool panes>",
         "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
         "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "
         "the pose, no preview textures | cuts: pool (M3;",
+        "<root viewer>",
+        "<persistence host>",
         "[app] viewer ready (world restoring from the service)",
         "[access] the team feed is the mock arm (Settings -> Teams & people… opens the window)",
         "[app] init complete — entering event loop",
