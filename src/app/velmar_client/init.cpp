@@ -279,6 +279,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // assistants, the inspector, the editor and the Teams window (checked against the team slot).
     if (hooks.make_tool_panes) hooks.make_tool_panes(app);
 
+    // 9. The root viewer over the fonts and the root tab pane.
+    if (hooks.build_root_viewer) hooks.build_root_viewer(app);
+
     // 14-16. The deck with the hub and Studio cards.
     // The deck paints in the light look until the root viewer's theme reaches it.
     const auto motion = lookup("DASH_DECK_MOTION");
@@ -333,13 +336,16 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                            "(the live swap must precede every hosting)"});
     }
 
-    // 19. Viewer switches, held for the viewer.
+    // 18. The viewer's shared cell and section buttons.
+    if (hooks.set_up_viewer) hooks.set_up_viewer(app);
+
+    // 19. Viewer switches: their lines follow the deck's, then the viewer takes them.
     viewer_switches_of(app) = read_viewer_switches(lookup, static_cast<bool>(worker_pool_of(app)), lines);
     say_all(lines);
+    if (hooks.apply_viewer_switches) hooks.apply_viewer_switches(app);
 
-    // 20. The dashboard service of the chosen arm, which the persistence host takes (the host
-    // itself starts over the root viewer, below); the mock arm's data service takes the mock rows
-    // and the demo date.
+    // 20. The dashboard service of the chosen arm and the persistence host over it and the root
+    // viewer; the mock arm's data service takes the mock rows and the demo date.
     if (arm == PersistArm::kMock) {
         mock_rows_of(app) = mock_rows_from(setting_view(unicode(lookup, "DASH_MOCK_ROWS")));
         if (!mock_rows_of(app).line.empty()) say(mock_rows_of(app).line);
@@ -352,6 +358,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         service_of(app) = std::move(*service);
     else
         return std::unexpected(service.error());
+    if (hooks.start_persistence) hooks.start_persistence(app);
+    say("[app] viewer ready (world restoring from the service)");
 
     // 21-24. Stall injection, golden run, HUD, animation phase.
     driver_switches_of(app) = read_driver_switches(lookup, lines);
@@ -392,11 +400,10 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     root.deck = std::move(main_deck.deck);
     windows_of(app).push_back(std::move(root));
 
-    // 9, 18, 20. The root viewer is made from the viewer switches read above and lives in the
-    // root window's state, beside its deck; the persistence host restores into it.
-    if (hooks.open_root_viewer) hooks.open_root_viewer(app);
-    if (hooks.start_persistence) hooks.start_persistence(app);
-    say("[app] viewer ready (world restoring from the service)");
+    // The root viewer lives in the root window's state, beside its deck; the host's first turns
+    // sync that window.
+    if (hooks.house_root_viewer) hooks.house_root_viewer(app);
+    if (hooks.first_persist_turns) hooks.first_persist_turns(app);
 
     // 29-30. The workspace look from the host's record (the default look without a host).
     restore_workspace_look(app, "damage");

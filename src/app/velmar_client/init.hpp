@@ -43,10 +43,19 @@ struct InitHooks {
     // Registers the dashboards' pane kinds and puts the tool windows' panes in their slots, after
     // the live swap and before the deck.
     std::function<void(App&)> make_tool_panes;
-    // The root viewer in the root window's state (which exists by then), and the persistence
-    // host over it; the host's first turns restore the workspace before init returns.
-    std::function<void(App&)> open_root_viewer;
+    // The root viewer over the fonts, the metrics for the UI size and the root tab pane; held by
+    // the client until the root window's state exists.
+    std::function<void(App&)> build_root_viewer;
+    // The viewer's shared cell and section buttons, once the deck stands.
+    std::function<void(App&)> set_up_viewer;
+    // The viewer switches (read just before) onto the built viewer.
+    std::function<void(App&)> apply_viewer_switches;
+    // The persistence host over the built viewer, which shows the principal it acts as.
     std::function<void(App&)> start_persistence;
+    // The built viewer, with its card host, caption strip and deck, into the root window's state;
+    // then the host's first turns there, which restore the workspace before init returns.
+    std::function<void(App&)> house_root_viewer;
+    std::function<void(App&)> first_persist_turns;
     // The root window as the shell created it.
     std::uint64_t root_window_id = 0;
     std::uint32_t width = 0, height = 0;  // physical pixels

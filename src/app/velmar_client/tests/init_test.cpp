@@ -69,24 +69,38 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     // The cell keeps the first root window of the process: an earlier test may have set it.
     const std::uint64_t cell_before = root_window_cell();
     InitHooks hooks = hooks_for({{"VELMAR_LIVE", "0"}}, lines);
-    // The client's own pieces: the tool panes come before the deck, the root viewer and the
-    // persistence host once the root window's state (with the driver) stands.
-    hooks.make_tool_panes = [&](App& built) { lines.push_back(built.windows.empty() ? "<tool panes>" : "<tool panes late>"); };
-    hooks.open_root_viewer = [&](App& built) {
-        lines.push_back(built.windows.size() == 1 && built.root_driver ? "<root viewer>" : "<root viewer early>");
+    // The client's own pieces: the tool panes and the root viewer before the deck, the viewer's
+    // set-up and switches after it, the persistence host before the root window's state exists;
+    // the viewer moves into that state once it stands (with the driver), then the host's first turns.
+    const auto before_root = [&](std::string name) {
+        return [&lines, name](App& built) { lines.push_back(built.windows.empty() ? name : "late " + name); };
     };
-    hooks.start_persistence = [&](App&) { lines.push_back("<persistence host>"); };
+    hooks.make_tool_panes = before_root("<tool panes>");
+    hooks.build_root_viewer = before_root("<root viewer>");
+    hooks.set_up_viewer = before_root("<viewer set-up>");
+    hooks.apply_viewer_switches = before_root("<viewer switches>");
+    hooks.start_persistence = before_root("<persistence host>");
+    hooks.house_root_viewer = [&](App& built) {
+        lines.push_back(built.windows.size() == 1 && built.root_driver ? "<root window viewer>" : "<root window viewer early>");
+    };
+    hooks.first_persist_turns = [&](App& built) {
+        lines.push_back(built.windows.size() == 1 ? "<first turns>" : "<first turns early>");
+    };
     const auto seed = init_app(app, hooks);
     ASSERT_TRUE(seed.has_value()) << seed.error().text;
 
     const std::vector<std::string_view> in_order = {
         "<tool panes>",
+        "<root viewer>",
         "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
+        "<viewer set-up>",
         "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "
         "the pose, no preview textures | cuts: pool (M3;",
-        "<root viewer>",
+        "<viewer switches>",
         "<persistence host>",
         "[app] viewer ready (world restoring from the service)",
+        "<root window viewer>",
+        "<first turns>",
         "[access] the team feed is the mock arm (Settings -> Teams & people… opens the window)",
         "[app] init complete — entering event loop",
     };
