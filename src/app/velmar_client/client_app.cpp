@@ -115,7 +115,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         std::fflush(stderr);
         std::_Exit(golden.error());
     } else if (*golden) {
-        golden_ = std::make_unique<GoldenDriver>(*app_, std::move(**golden));
+        golden_ = std::make_unique<GoldenDriver>(*app_, std::make_shared<GoldenRun>(std::move(**golden)));
         constexpr double kGoldenStepMs = 16.66666753590107;
         dashboard_gfx::fix_process_clock(kGoldenStepMs);
         golden_->run().grid_step = [] { return dashboard::clock_frame_count(); };
@@ -221,9 +221,18 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     hooks.set_frame_period = [this](std::chrono::nanoseconds period) {
         if (renderer_) renderer_->set_frame_period(period);
     };
+    if (golden_) hooks.golden = golden_->plan();
     hooks.golden_browser_row = golden_ && golden_->run().scene == GoldenScene::kBrowserRow;
     hooks.golden_browser_layer = golden_ && golden_->run().scene == GoldenScene::kBrowser;
 
+    hooks.build_root_viewer = [this](App&) { build_root_viewer(); };
+    hooks.set_up_viewer = [this](App&) { set_up_root_viewer(); };
+    hooks.apply_viewer_switches = [this](App&) { apply_root_viewer_switches(); };
+    hooks.start_persistence = [this](App&) {
+        if (root_viewer_) start_persistence();
+    };
+    hooks.house_root_viewer = [this](App&) { house_root_viewer(); };
+    hooks.first_persist_turns = [this](App&) { first_persist_turns(); };
     auto seed = init_app(*app_, hooks);
     if (!seed) {
         if (seed.error().printed) {
@@ -234,12 +243,6 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         if (seed.error().replay_error) stop_invalid_replay(*seed.error().replay_error);
         refuse_start(1, seed.error().text);
     }
-
-    open_root_viewer();
-    // The record was read when the host started: its look stands from the first frame on.
-    restore_workspace_look(*app_, "damage");
-    // The run steps at the display's pace.
-    if (golden_) golden_->run().frame_period = frame_period_of(*app_);
 
     shell::RunnerSeed runner;
     runner.root.clock = seed->wall_clock ? shell::ClockKind::kPaced : shell::ClockKind::kFixed;
@@ -295,13 +298,12 @@ void ClientApp::adopt_root_window() {
     windows_of(*app_).front().window_id = root_->id();
 }
 
-void ClientApp::open_root_viewer() {
-    if (!font_system_ || !renderer_ || windows_of(*app_).empty()) return;
-    dashboard_view::ViewerSettings viewer_settings = root_viewer_settings(viewer_switches_of(*app_));
-    // A golden run's pictures must not depend on how busy the machine is: every panel is recorded
-    // in the frame that asks for it, whatever the wall time it takes.
-    if (golden_) viewer_settings.raster_ms = 1.0e6f;
-    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
+void ClientApp::build_root_viewer() {
+    if (!font_system_ || !renderer_) return;
+    // The viewer switches reach it once they are read.
+    auto viewer = std::make_unique<RootViewer>(font_system_, dashboard_view::ViewerSettings{}, renderer_->record_pool(),
+                                               log::line_stream("velmar_client::viewer"));
+    if (look_of(*app_)) viewer->set_metrics(viewer_metrics(look_of(*app_)->ui_size));
     viewer->use_pane_kinds({kinds_, new_tab_, look_of(*app_)});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_shared_host(renderer_);
@@ -311,13 +313,12 @@ void ClientApp::open_root_viewer() {
         if (waker) waker.post(static_cast<std::uint32_t>(shell::UserWake::kCut), window);
     });
     viewer->set_cuts_awaited(golden_ != nullptr);
-    viewer->set_theme_cell(theme_cell_of(*app_));
     // One icon set for the layers painted over the windows: the browser's and the card hosts'.
     const auto overlay_icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
     root_browser_ = std::make_unique<RootBrowser>(font_system_, overlay_icons);
     root_browser_->use_palette(viewer->stage().chrome().palette());
     root_viewer_ = viewer.get();
-    viewer_settings_ = viewer_settings;
+    built_root_viewer_ = std::move(viewer);
     // Each card host holds its own Share room; the main window's is the one the App opens and the
     // root window paints.
     const RoomRoutes routes = app_room_routes(*app_);
@@ -328,23 +329,16 @@ void ClientApp::open_root_viewer() {
         [this, routes]() -> std::unique_ptr<ViewerHost> { return new_app_card_host(*app_, kinds_, routes); });
     cards_.start(font_system_, overlay_icons);
     // The root window's card host: its menus and rooms over the dashboards' panes; its settings
-    // pop-over the root viewer paints beside the rail.
-    std::unique_ptr<DvHost> root_host = new_app_card_host(*app_, kinds_, routes);
-    root_viewer_->settings_popover().show(root_host->settings());
-    windows_of(*app_).front().hosted = std::move(root_host);
-    root_viewer_->attach_deck(root_deck(*app_));
-    root_viewer_->attach_browser(root_browser_.get());
-    // The viewer starts at the look cell's size; a restored look that changes it follows.
-    if (look_of(*app_)) root_viewer_->set_text_scale(text_scale(look_of(*app_)->ui_size));
-    windows_of(*app_).front().viewer = std::move(viewer);
-    install_caption_strip(windows_of(*app_).front());
-    // The main window fades in over its first quarter second, as every window of its own does.
-    root_viewer_->stage().start_fade_in();
+    // pop-over the root viewer paints beside the rail. It is made with the root window's state.
+    make_root_card_host_ = [this, routes] {
+        std::unique_ptr<DvHost> host = new_app_card_host(*app_, kinds_, routes);
+        root_viewer_->settings_popover().show(host->settings());
+        return host;
+    };
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     root_viewer_->attach_prompt_test([this] {
         return (persist_drive_ && persist_drive_->dialog_prompt().is_open()) || (root_input_ && root_input_->prompt().open());
     });
-    start_persistence();
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
     if (root_)
@@ -360,6 +354,36 @@ void ClientApp::open_root_viewer() {
             record = Click{now, x, y};
             return platform::DragEdge::kMove;
         });
+}
+
+void ClientApp::set_up_root_viewer() {
+    // The cell the viewer publishes its theme through to the card hosts.
+    if (root_viewer_) root_viewer_->set_theme_cell(theme_cell_of(*app_));
+}
+
+void ClientApp::apply_root_viewer_switches() {
+    if (!root_viewer_) return;
+    dashboard_view::ViewerSettings viewer_settings = root_viewer_settings(viewer_switches_of(*app_));
+    // A golden run's pictures must not depend on how busy the machine is: every panel is recorded
+    // in the frame that asks for it, whatever the wall time it takes.
+    if (golden_) viewer_settings.raster_ms = 1.0e6f;
+    root_viewer_->stage().set_settings(viewer_settings);
+    viewer_settings_ = viewer_settings;
+}
+
+void ClientApp::house_root_viewer() {
+    if (!built_root_viewer_ || windows_of(*app_).empty()) return;
+    DashboardWindow& root = windows_of(*app_).front();
+    if (root_driver_of(*app_)) root_driver_of(*app_)->dock = root_viewer_;
+    root.hosted = make_root_card_host_();
+    root_viewer_->attach_deck(root_deck(*app_));
+    root_viewer_->attach_browser(root_browser_.get());
+    // The viewer starts at the look cell's size; a restored look that changes it follows.
+    if (look_of(*app_)) root_viewer_->set_text_scale(text_scale(look_of(*app_)->ui_size));
+    root.viewer = std::move(built_root_viewer_);
+    install_caption_strip(root);
+    // The main window fades in over its first quarter second, as every window of its own does.
+    root_viewer_->stage().start_fade_in();
 }
 
 std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
@@ -428,6 +452,15 @@ void ClientApp::start_persistence() {
     persist_host_of(*app_) = std::move(host);
     persist_drain_of(*app_) = [this] { persist_turn(); };
     users_pending_of(*app_) = [this] { return persist_drive_ && persist_drive_->people_busy(); };
+    // The top bar names the user the dashboard service acts as.
+    if (service_of(*app_)) {
+        const auto [caption, text] = service_of(*app_)->principal();
+        root_viewer_->set_identity(caption, text);
+    }
+}
+
+void ClientApp::first_persist_turns() {
+    if (!persist_drive_) return;
     // The mock store answers in process: the ring stands with its dashboards before the first
     // frame, as it did when the client placed them itself.
     for (int pump = 0; pump < 4 && persist_drive_->host().is_busy(); ++pump) persist_turn();

@@ -94,10 +94,16 @@ private:
     // The root window may have moved to a monitor of another refresh rate (or the rate changed):
     // the App and the renderer then pace at the new period.
     void follow_monitor_period();
-    // The root window's viewer over the dashboards the mock store lets its user read.
-    void open_root_viewer();
-    // The persistence host on the mock store, restoring the workspace into the root viewer.
+    // The root window's viewer over the dashboards the mock store lets its user read: built,
+    // given its shared cell, given the viewer switches, then housed in the root window's state.
+    void build_root_viewer();
+    void set_up_root_viewer();
+    void apply_root_viewer_switches();
+    void house_root_viewer();
+    // The persistence host on the mock store, restoring the workspace into the root viewer; its
+    // first turns run once the root window's state holds the viewer.
     void start_persistence();
+    void first_persist_turns();
     void persist_turn();
     // What the root window's card host works with, as it stands now.
     CardHosting::Pieces card_pieces();
@@ -120,6 +126,8 @@ private:
     std::shared_ptr<platform::FontSystem> font_system_;
     std::shared_ptr<StageRender> renderer_;  // the viewers hold it too; it goes after the App
     RootViewer* root_viewer_ = nullptr;  // owned by the App's root window
+    std::unique_ptr<RootViewer> built_root_viewer_;  // the root viewer until the root window's state holds it
+    std::function<std::unique_ptr<DvHost>()> make_root_card_host_;  // the root window's card host, made with its state
     dashboard_view::ViewerSettings viewer_settings_;  // the root viewer's, for the other dashboard windows
     std::unique_ptr<RootBrowser> root_browser_;  // the in-scene dashboard browser, on the mock arm
     std::unique_ptr<RootInput> root_input_;      // the root window's keys, prompt and gallery

@@ -17,6 +17,7 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/studio/slot_assets.hpp"
 #include "app/velmar_client/endpoints.hpp"
+#include "app/velmar_client/golden/golden_run.hpp"
 #include "app/velmar_client/init/repository_guard.hpp"
 #include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
@@ -91,9 +92,6 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
         return std::unexpected(
             Refusal{fmt::format("[app] DASH_REPLAY: {} -- refusing to start the MOCK in its place", load.error().text)});
     auto slot = std::make_unique<ServiceSlot>(ServiceSlot::replay(std::move(*load)));
-    // The replay acts as the captured principal among the captured people: the demo people's
-    // pictures would stand in for them (the rail's own portrait among them), so none is shown.
-    users_of(app) = std::make_unique<DemoUsers>();
     if (!offline.replay_http) return slot;
 
     const auto workers = lookup("DASH_DATA_WORKERS");
@@ -271,7 +269,20 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 7. The worker pool for the feeds that run heavy steps off the frame thread.
     if (worker_pool_of(app)) hub_of(app)->register_listener(worker_pool_of(app));
 
-    // 8-16. The shared pane infrastructure, the viewer, the panes and tool windows, the deck.
+    // A replay acts as the captured principal among the captured people: the demo people's
+    // pictures would stand in for them (the rail's own portrait among them), so no pane built
+    // below is given them.
+    const PersistArm arm = persist_arm(offline, live_of(app));
+    if (arm == PersistArm::kReplay) users_of(app) = std::make_unique<DemoUsers>();
+
+    // 8, 10-13. The pane kinds, then the tool windows' panes over the App's slots: the two
+    // assistants, the inspector, the editor and the Teams window (checked against the team slot).
+    if (hooks.make_tool_panes) hooks.make_tool_panes(app);
+
+    // 9. The root viewer over the fonts and the root tab pane.
+    if (hooks.build_root_viewer) hooks.build_root_viewer(app);
+
+    // 14-16. The deck with the hub and Studio cards.
     // The deck paints in the light look until the root viewer's theme reaches it.
     const auto motion = lookup("DASH_DECK_MOTION");
     MainDeck main_deck =
@@ -325,13 +336,16 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                            "(the live swap must precede every hosting)"});
     }
 
-    // 19. Viewer switches, held for the viewer.
+    // 18. The viewer's shared cell and section buttons.
+    if (hooks.set_up_viewer) hooks.set_up_viewer(app);
+
+    // 19. Viewer switches: their lines follow the deck's, then the viewer takes them.
     viewer_switches_of(app) = read_viewer_switches(lookup, static_cast<bool>(worker_pool_of(app)), lines);
     say_all(lines);
+    if (hooks.apply_viewer_switches) hooks.apply_viewer_switches(app);
 
-    // 20. Persistence host of the chosen arm; the mock arm's data service takes the mock rows and
-    // the demo date.
-    const PersistArm arm = persist_arm(offline, live_of(app));
+    // 20. The dashboard service of the chosen arm and the persistence host over it and the root
+    // viewer; the mock arm's data service takes the mock rows and the demo date.
     if (arm == PersistArm::kMock) {
         mock_rows_of(app) = mock_rows_from(setting_view(unicode(lookup, "DASH_MOCK_ROWS")));
         if (!mock_rows_of(app).line.empty()) say(mock_rows_of(app).line);
@@ -344,7 +358,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         service_of(app) = std::move(*service);
     else
         return std::unexpected(service.error());
-    // The client starts the host over its root viewer, which the host restores into.
+    if (hooks.start_persistence) hooks.start_persistence(app);
     say("[app] viewer ready (world restoring from the service)");
 
     // 21-24. Stall injection, golden run, HUD, animation phase.
@@ -364,9 +378,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     driver.worker_pool = worker_pool_of(app);
     driver.threaded = threaded;
     driver.phase_loop = driver_switches_of(app).phase_loop;
-    // The run's plan lives with the application, which fixes the process clock before anything
-    // reads it; the driver only knows that one exists.
-    driver.golden = lookup("DASH_GOLDEN").has_value();
+    // The application read the plan before anything read the process clock (it fixes the clock).
+    driver.golden = hooks.golden;
     root_driver_of(app) = std::move(driver);
 
     // 26. Frame period: the monitor's, never below 1/240 s. The executor takes no animation step
@@ -376,6 +389,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     g_root_window.compare_exchange_strong(unset, hooks.root_window_id);
     frame_period_of(app) = frame_period_for(hooks.monitor_period);
     if (hooks.set_frame_period) hooks.set_frame_period(frame_period_of(app));
+    // The golden run steps at the display's pace.
+    if (root_driver_of(app)->golden && frame_period_of(app).count() != 0)
+        root_driver_of(app)->golden->frame_period = frame_period_of(app);
 
     // 28. The root window, first of `windows`.
     DashboardWindow root;
@@ -384,8 +400,13 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     root.deck = std::move(main_deck.deck);
     windows_of(app).push_back(std::move(root));
 
-    // 29-30. The workspace look is the client's to restore once the persistence host has read the
-    // record (restore_workspace_look): the host and the root viewer come after this function.
+    // The root viewer lives in the root window's state, beside its deck; the host's first turns
+    // sync that window.
+    if (hooks.house_root_viewer) hooks.house_root_viewer(app);
+    if (hooks.first_persist_turns) hooks.first_persist_turns(app);
+
+    // 29-30. The workspace look from the host's record (the default look without a host).
+    restore_workspace_look(app, "damage");
 
     // 31. Satellite windows for the panes that exist.
     const bool browser_named = driver_switches_of(app).browser_layer || hooks.golden_browser_row;
@@ -393,7 +414,6 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     if (browser_named)
         say(fmt::format("[app] {} — the browser stays the in-scene layer",
                         hooks.golden_browser_row ? "DASH_GOLDEN=browser-row" : "DASH_BROWSER_LAYER=1"));
-    if (hooks.make_tool_panes) hooks.make_tool_panes(app);
     // The browser is the root viewer's layer, which the client builds over these fonts and this
     // renderer; its window is asked for first, so it is always request number one.
     std::array<bool, kSatelliteCount> panes{};
@@ -408,6 +428,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     VELMAR_ASSERT(root_driver_of(app).has_value(), "just built");
     RootRunnerSeed seed;
     seed.fixed_step_ms = driver_switches_of(app).phase_ms;
+    seed.wait_mode = root_driver_of(app)->golden ? 2 : 0;
     seed.render = render;
     seed.width = hooks.width;
     seed.height = hooks.height;

@@ -28,6 +28,7 @@ class RenderHandle;
 namespace velmar::velmar_client {
 
 class App;
+struct GoldenRun;
 
 struct InitHooks {
     Lookup lookup = process_environment();
@@ -39,8 +40,22 @@ struct InitHooks {
     std::function<void()> renderer_fonts;
     // The performance HUD for DASH_PERF=1, given whether the render executor is threaded.
     std::function<std::shared_ptr<ui_shell_gfx::PerfHud>(bool threaded)> make_hud;
-    // Puts the tool windows' panes in their slots before their windows are asked for.
+    // Registers the dashboards' pane kinds and puts the tool windows' panes in their slots, after
+    // the live swap and before the deck.
     std::function<void(App&)> make_tool_panes;
+    // The root viewer over the fonts, the metrics for the UI size and the root tab pane; held by
+    // the client until the root window's state exists.
+    std::function<void(App&)> build_root_viewer;
+    // The viewer's shared cell and section buttons, once the deck stands.
+    std::function<void(App&)> set_up_viewer;
+    // The viewer switches (read just before) onto the built viewer.
+    std::function<void(App&)> apply_viewer_switches;
+    // The persistence host over the built viewer, which shows the principal it acts as.
+    std::function<void(App&)> start_persistence;
+    // The built viewer, with its card host, caption strip and deck, into the root window's state;
+    // then the host's first turns there, which restore the workspace before init returns.
+    std::function<void(App&)> house_root_viewer;
+    std::function<void(App&)> first_persist_turns;
     // The root window as the shell created it.
     std::uint64_t root_window_id = 0;
     std::uint32_t width = 0, height = 0;  // physical pixels
@@ -48,6 +63,8 @@ struct InitHooks {
     float monitor_period = 1.0f / 60.0f;  // seconds, as the monitor reports it
     // Gives the render executor the period it paces its frames at.
     std::function<void(std::chrono::nanoseconds)> set_frame_period;
+    // The golden run's plan, when one was asked for; the root driver holds it.
+    std::shared_ptr<GoldenRun> golden;
     // The golden run pictures the browser's row over the ring, so the browser stays in the scene.
     bool golden_browser_row = false;
     // The golden run pictures the open browser over the ring: it stays in the scene too. The

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/app/pane_asks.hpp"
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/app/slot_kinds.hpp"
 #include "app/velmar_client/init/environment.hpp"
@@ -134,6 +135,8 @@ public:
     // The client's bracketed diagnostic lines; standard error when empty.
     std::function<void(std::string_view)> say;
 
+    // What the panes and sections ask of the App; the pump's ask drains carry it out.
+    AskQueue asks;
     // The Studio's outbox (requests its sections leave for the pump) and its navigation queue (what the
     // rest of the client asks the Studio to show); both set when init builds the Studio.
     std::shared_ptr<StudioOut> studio_outbox;

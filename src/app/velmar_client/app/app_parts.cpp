@@ -94,6 +94,8 @@ bool& main_prompt_open_of(App& app) { return app.main_prompt_open; }
 bool& focus_handed_back_of(App& app) { return app.focus_handed_back; }
 decltype(App::say)& say_of(App& app) { return app.say; }
 const decltype(App::say)& say_of(const App& app) { return app.say; }
+AskQueue& asks_of(App& app) { return app.asks; }
+const AskQueue& asks_of(const App& app) { return app.asks; }
 decltype(App::studio_outbox)& studio_outbox_of(App& app) { return app.studio_outbox; }
 const decltype(App::studio_outbox)& studio_outbox_of(const App& app) { return app.studio_outbox; }
 decltype(App::studio_nav)& studio_nav_of(App& app) { return app.studio_nav; }

@@ -1,6 +1,7 @@
 #pragma once
-// What only the root window has once init has run: its timing switches, fonts, waker, renderer,
-// HUD and pool, and the modifiers held on it. The App holds one after init.
+// What only the root window has once init has run: its timing switches, the golden run's plan,
+// fonts, waker, renderer and the viewer panes go home to, HUD and pool, and the modifiers held on
+// it. The App holds one after init.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,13 +20,20 @@ class RenderHandle;
 
 namespace velmar::velmar_client {
 
+struct GoldenRun;
+
 struct RootDriver {
     std::optional<std::uint64_t> stall_ms;
     std::optional<double> phase_ms;
-    bool golden = false;  // a golden run plan exists
+    // The golden run's plan, the one its driver plays; none without a golden run. It steps at the
+    // root's frame period, which init stores in it.
+    std::shared_ptr<GoldenRun> golden;
     Fonts fonts;
     platform::Waker waker;
     ui_shell_gfx::RenderHandle* render = nullptr;
+    // The root viewer, owned by the first window: a dashboard pane with no window to go back to
+    // docks there.
+    ViewerPort* dock = nullptr;
     std::shared_ptr<ui_shell_gfx::PerfHud> hud;
     std::shared_ptr<ui_shell::WorkerPool> worker_pool;
     bool threaded = false;

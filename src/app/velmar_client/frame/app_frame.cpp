@@ -51,7 +51,6 @@ AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std:
     : app_(app), clock_(clock), root_window_(root_window), exit_loop_(std::move(exit_loop)), ticker_(clock),
       pump_(clock, selected_clock_for(system_zone_name())), ask_ports_(app), wire_ports_(app), access_ports_(app),
       rpc_ports_(app) {
-    wire_ports_.set_asks(&asks_);
     // The live swap ran before the loop: its first connection shows as connecting, not as the mock.
     if (live_services_of(app_)) session_.set_status(StatusConnecting{0});
     wire_ports_.set_drop_pending([this] { return drains_.pending_drop().has_value(); });
@@ -77,12 +76,12 @@ void AppFrame::pump() {
 void AppFrame::drain_asks(AskDrain which) {
     if (which == AskDrain::kFirst) {
         // The Studio's sections leave their requests in the outbox; they are carried out as asks.
-        if (studio_outbox_of(app_)) take_studio_requests(*studio_outbox_of(app_), asks_);
-        return drains_.first(asks_, ask_ports_);
+        if (studio_outbox_of(app_)) take_studio_requests(*studio_outbox_of(app_), asks_of(app_));
+        return drains_.first(asks_of(app_), ask_ports_);
     }
     // A publish-now confirmation holds the root prompt as a drop confirmation would.
     drains_.set_publish_pending(wire_.hub_rows().publish_pending().has_value());
-    drains_.second(asks_, ask_ports_);
+    drains_.second(asks_of(app_), ask_ports_);
 }
 
 void AppFrame::promote_wire(std::uint64_t now_ms) {

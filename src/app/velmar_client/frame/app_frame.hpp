@@ -49,8 +49,6 @@ public:
     // `pump_wanted` is set when the wake asks the runner to run the pump.
     WakeStep wake(WakeSource source, std::uint64_t value, bool& pump_wanted);
     void close_requested(std::uint64_t window);
-    // What the panes and sections ask of the App; the pump's ask drains carry it out.
-    AskQueue& asks() { return asks_; }
     void set_caret_host(CaretField field, CaretHost host) { caret_hosts_[static_cast<std::size_t>(field)] = std::move(host); }
     // The root browser shows a preview still to be recorded and the root window owes no frame:
     // the tick's preview timer asks for one a frame period later.
@@ -173,7 +171,6 @@ private:
     std::optional<std::string> identity_;  // the signed-in user's e-mail as the session last reported it
     bool identity_reported_ = false;       // the current connection has reported it (false between connections)
     LiveStateLog live_states_;
-    AskQueue asks_;
     AskDrains drains_;
     WireOutcomes wire_;
     AccessStep access_;

@@ -591,13 +591,13 @@ std::vector<std::string> AppWirePorts::take_row_picks() {
 
 std::vector<dataview::FeedAddress> AppWirePorts::take_show_asks() {
     std::vector<dataview::FeedAddress> shows;
-    if (!asks_) return shows;
+    AskQueue& asks = asks_of(app_);
     AskQueue kept;
-    for (PaneAsk& ask : *asks_) {
+    for (PaneAsk& ask : asks) {
         if (auto* show = std::get_if<ShowOnDashboard>(&ask)) shows.push_back(std::move(show->address));
         else kept.push_back(std::move(ask));
     }
-    *asks_ = std::move(kept);
+    asks = std::move(kept);
     return shows;
 }
 

@@ -164,8 +164,6 @@ public:
     bool offer_dashboard_pick(const dataview::FeedAddress& address) override;
     void land_dashboard_pick() override;
 
-    // The ask queue the Studio's show asks come from.
-    void set_asks(AskQueue* asks) { asks_ = asks; }
     // The root window's prompt (the client holds it outside the App); none before the window.
     void set_root_prompt(std::function<RootPrompt*()> prompt) { root_prompt_ = std::move(prompt); }
     void set_title_ask(std::function<bool()> asked) { title_ask_ = std::move(asked); }
@@ -173,7 +171,6 @@ public:
     void set_drop_pending(std::function<bool()> pending) { drop_pending_ = std::move(pending); }
 
 private:
-    AskQueue* asks_ = nullptr;
     std::function<RootPrompt*()> root_prompt_;
     std::function<bool()> title_ask_;
     std::function<bool()> drop_pending_;

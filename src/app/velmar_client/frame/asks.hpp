@@ -19,46 +19,14 @@
 #include <vector>
 
 #include "app/velmar_client/app/frame_ports.hpp"
+#include "app/velmar_client/app/pane_asks.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 
-namespace velmar::agentdata {
-struct ResultPage;
-}
 namespace velmar::ui_shell {
 class WorkerPool;
 }
 
 namespace velmar::velmar_client {
-
-struct ReviewWithAi {
-    std::string session_id, title;  // the reviewed agent's session
-};
-struct ShareAgent {
-    std::string id, name;
-};
-struct ShareView {
-    std::string key, name;  // handed unchanged to the view's audience builder
-    std::string tag, kind_label, icon;  // the asset's kind ("SKILL"), its word and its icon name
-};
-struct ShareSchema {
-    std::string schema, asset_id, display_name;
-};
-struct OpenInDefine {
-    std::string schema, asset_id;
-};
-struct DropSchema {
-    std::string schema;
-};
-struct ExportCsv {
-    std::shared_ptr<const agentdata::ResultPage> page;
-};
-// A Studio feed card's "Show on dashboard"; the wire outcomes take it.
-struct ShowOnDashboard {
-    dataview::FeedAddress address;
-};
-using PaneAsk = std::variant<ReviewWithAi, ShareAgent, ShareView, ShareSchema, OpenInDefine, DropSchema, ExportCsv,
-                         ShowOnDashboard>;
-using AskQueue = std::deque<PaneAsk>;
 
 // Whose Share room an ask opens.
 struct ShareTarget {

@@ -79,12 +79,14 @@ void say(const std::string& line) { log::line("velmar_client", line); }
 
 }  // namespace
 
-GoldenDriver::GoldenDriver(App& app, GoldenRun run)
-    : app_(app), run_(std::move(run)), clock_(std::make_unique<GoldenWallClock>()) {}
+GoldenDriver::GoldenDriver(App& app, std::shared_ptr<GoldenRun> run)
+    : app_(app), run_(std::move(run)), clock_(std::make_unique<GoldenWallClock>()) {
+    VELMAR_ASSERT(run_ != nullptr, "a golden driver plays a plan");
+}
 
 void GoldenDriver::frame_step(const GoldenPieces& pieces) {
-    if (run_.written) return;
-    const GoldenStep step = golden_require_running(run_, log::line_stream("velmar_client::golden"));
+    if (run_->written) return;
+    const GoldenStep step = golden_require_running(*run_, log::line_stream("velmar_client::golden"));
     if (step.kind != GoldenStep::Kind::kNone) golden_apply(step, pieces);
 }
 
@@ -93,7 +95,7 @@ void GoldenDriver::window_came() {
 }
 
 void GoldenDriver::tick(Instant now, const GoldenPieces& pieces) {
-    GoldenRun& run = run_;
+    GoldenRun& run = *run_;
     if (run.written) {
         if (closing_) return;
         closing_ = true;
@@ -387,7 +389,7 @@ bool GoldenDriver::teams_pending() {
 }
 
 void GoldenDriver::readback(WindowId window, const GoldenPieces& pieces) {
-    GoldenRun& run = run_;
+    GoldenRun& run = *run_;
     capture_ = false;
     std::optional<StageRender::Readback> pixels = pieces.renderer->take_readback(window);
     run.dump_requested = false;

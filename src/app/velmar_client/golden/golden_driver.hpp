@@ -47,10 +47,12 @@ struct GoldenPieces {
 
 class GoldenDriver {
 public:
-    GoldenDriver(App& app, GoldenRun run);
+    // `run` is the one plan, shared with the root driver (init gives it the root's frame period).
+    GoldenDriver(App& app, std::shared_ptr<GoldenRun> run);
 
-    GoldenRun& run() noexcept { return run_; }
-    const GoldenRun& run() const noexcept { return run_; }
+    GoldenRun& run() noexcept { return *run_; }
+    const GoldenRun& run() const noexcept { return *run_; }
+    const std::shared_ptr<GoldenRun>& plan() const noexcept { return run_; }
     // A golden run's calendar stands still; deadlines keep the real steady clock.
     Clock& clock() noexcept { return *clock_; }
 
@@ -61,10 +63,10 @@ public:
     // The next frame of `window` is to be read back.
     bool capture() const noexcept { return capture_; }
     // "browser-win": the picture comes from the browser's own window.
-    bool browser_window() const noexcept { return run_.scene == GoldenScene::kBrowserWin; }
+    bool browser_window() const noexcept { return run_->scene == GoldenScene::kBrowserWin; }
     // The picture comes from a window other than the root ("browser-win", "pop-out", "teams").
     bool elsewhere() const noexcept {
-        return browser_window() || run_.scene == GoldenScene::kPopOut || run_.scene == GoldenScene::kTeams;
+        return browser_window() || run_->scene == GoldenScene::kPopOut || run_->scene == GoldenScene::kTeams;
     }
     // "pop-out": the dashboard window pictured, 0 until it came; "teams": the teams window.
     ui_shell_gfx::WindowId window() const noexcept { return window_; }
@@ -87,7 +89,7 @@ private:
     bool teams_pending();
 
     App& app_;
-    GoldenRun run_;
+    std::shared_ptr<GoldenRun> run_;  // never empty
     std::unique_ptr<Clock> clock_;
     bool capture_ = false;     // the next frame is read back
     bool popped_ = false;      // "pop-out" asked for its window

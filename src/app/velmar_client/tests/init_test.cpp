@@ -14,6 +14,7 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/golden/golden_run.hpp"
 #include "app/velmar_client/init.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
@@ -67,14 +68,39 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     std::vector<std::string> lines;
     // The cell keeps the first root window of the process: an earlier test may have set it.
     const std::uint64_t cell_before = root_window_cell();
-    const auto seed = init_app(app, hooks_for({{"VELMAR_LIVE", "0"}}, lines));
+    InitHooks hooks = hooks_for({{"VELMAR_LIVE", "0"}}, lines);
+    // The client's own pieces: the tool panes and the root viewer before the deck, the viewer's
+    // set-up and switches after it, the persistence host before the root window's state exists;
+    // the viewer moves into that state once it stands (with the driver), then the host's first turns.
+    const auto before_root = [&](std::string name) {
+        return [&lines, name](App& built) { lines.push_back(built.windows.empty() ? name : "late " + name); };
+    };
+    hooks.make_tool_panes = before_root("<tool panes>");
+    hooks.build_root_viewer = before_root("<root viewer>");
+    hooks.set_up_viewer = before_root("<viewer set-up>");
+    hooks.apply_viewer_switches = before_root("<viewer switches>");
+    hooks.start_persistence = before_root("<persistence host>");
+    hooks.house_root_viewer = [&](App& built) {
+        lines.push_back(built.windows.size() == 1 && built.root_driver ? "<root window viewer>" : "<root window viewer early>");
+    };
+    hooks.first_persist_turns = [&](App& built) {
+        lines.push_back(built.windows.size() == 1 ? "<first turns>" : "<first turns early>");
+    };
+    const auto seed = init_app(app, hooks);
     ASSERT_TRUE(seed.has_value()) << seed.error().text;
 
     const std::vector<std::string_view> in_order = {
+        "<tool panes>",
+        "<root viewer>",
         "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
+        "<viewer set-up>",
         "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "
         "the pose, no preview textures | cuts: pool (M3;",
+        "<viewer switches>",
+        "<persistence host>",
         "[app] viewer ready (world restoring from the service)",
+        "<root window viewer>",
+        "<first turns>",
         "[access] the team feed is the mock arm (Settings -> Teams & people… opens the window)",
         "[app] init complete — entering event loop",
     };
@@ -134,9 +160,13 @@ TEST(InitMock, FramePeriodNeverBelowA240thAndSwitchesReachTheDriver) {
     hooks.monitor_period = 1.0f / 500.0f;
     std::vector<std::chrono::nanoseconds> paced;
     hooks.set_frame_period = [&](std::chrono::nanoseconds period) { paced.push_back(period); };
+    hooks.golden = std::make_shared<GoldenRun>();
     const auto seed = init_app(app, hooks);
     ASSERT_TRUE(seed.has_value());
     EXPECT_EQ(app.frame_period, std::chrono::nanoseconds(4'166'667));
+    ASSERT_EQ(app.root_driver->golden, hooks.golden) << "the driver holds the one plan the run plays";
+    EXPECT_EQ(hooks.golden->frame_period, std::chrono::nanoseconds(4'166'667)) << "the run steps at the root's pace";
+    EXPECT_EQ(seed->wait_mode, 2);
     EXPECT_EQ(paced, std::vector<std::chrono::nanoseconds>{std::chrono::nanoseconds(4'166'667)}) << "the renderer paces at it";
     EXPECT_EQ(seed->monitor_period, 1.0f / 500.0f);  // as read
     EXPECT_EQ(seed->fixed_step_ms, 8.0);
@@ -289,7 +319,7 @@ TEST(Satellites, PlanAndNumbering) {
     EXPECT_EQ(app.window_requests.back().height, 919u);
     // A golden run waits for each window, the tool windows asked for at start-up included.
     app.root_driver.emplace();
-    app.root_driver->golden = true;
+    app.root_driver->golden = std::make_shared<GoldenRun>();
     app.create_window(satellite_spec(SatelliteKind::kEditor), 1.0f);
     EXPECT_EQ(app.window_requests.back().wait_mode, 2);
 }

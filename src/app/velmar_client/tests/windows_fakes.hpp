@@ -26,6 +26,7 @@ struct WindowsFixture {
         DashboardWindow window;
         auto viewer = std::make_unique<FakeViewer>();
         root = viewer.get();
+        app.root_driver->dock = root;
         window.viewer = std::move(viewer);
         auto hosted_pane = std::make_unique<FakeHosted>();
         hosted = hosted_pane.get();

@@ -8,6 +8,7 @@
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/app/satellites.hpp"
+#include "base/panic.hpp"
 
 namespace velmar::velmar_client {
 
@@ -56,8 +57,9 @@ void take_back(App& app, std::size_t index, PanelCarry& carry) {
 
 void dock_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason) {
     const RootDriver& driver = root_driver_for(app, "dock_home");
+    VELMAR_ASSERT(driver.dock != nullptr, "a pane goes home to the root viewer, which exists from init on");
+    driver.dock->add_panel(driver.fonts, std::move(content));
     DashboardWindow& main = windows_of(app).front();
-    main.viewer->add_panel(driver.fonts, std::move(content));
     main.state.stamp.reset();
     main.redraw.emplace_back(reason);
 }

@@ -121,6 +121,18 @@ TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest)
     for (std::size_t index : first.recorded) EXPECT_TRUE(stage.panel_kits()[index].has_records);
 }
 
+TEST_F(StageTest, SettingsTakenAfterConstructionRuleTheBudgetAndTheCuts) {
+    Stage stage = make({}, 4);
+    stage.set_settings({.raster_k = 8, .glass_cap = 1, .raster_ms = 6.0f, .cuts_inline = true});
+    for (PanelState& kit : stage.panel_kits()) {
+        kit.forced = true;
+        kit.raster_cost_ms = 1.0f;
+    }
+    const ViewerFrame out = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    ASSERT_EQ(out.recorded.size(), 1u) << "one glass panel a frame";
+    EXPECT_TRUE(stage.panel_kits()[out.recorded[0]].has_records) << "cut inline, landed in the frame";
+}
+
 TEST_F(StageTest, CutsRunOnAWorkerAndLandOnTheFrameThread) {
     Stage stage = make({.cuts_inline = false}, 3);
     std::mutex lock;

@@ -25,13 +25,18 @@ float snapped(float value, float scale) { return std::round(value * scale) / sca
 }  // namespace
 
 Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts)
-    : settings_(settings), pool_(std::move(pool)), fonts_(fonts) {
-    viewer_.raster_k = settings_.raster_k;
-    viewer_.glass_cap = settings_.glass_cap;
-    viewer_.raster_ms = settings_.raster_ms;
+    : pool_(std::move(pool)), fonts_(fonts) {
+    set_settings(settings);
     if (!pool_) pool_ = std::make_shared<RetainedPool>();  // a stage without a renderer keeps its own
     for (PaintedLayer& layer : layers_) layer.pool = pool_;
     build_new_dashboard_label();
+}
+
+void Stage::set_settings(const ViewerSettings& settings) {
+    settings_ = settings;
+    viewer_.raster_k = settings_.raster_k;
+    viewer_.glass_cap = settings_.glass_cap;
+    viewer_.raster_ms = settings_.raster_ms;
 }
 
 std::uint32_t Stage::misses() const {

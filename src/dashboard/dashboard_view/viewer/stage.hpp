@@ -479,6 +479,8 @@ public:
     // Each panel's recorded content in panel order, then the flat record as "<flat>".
     std::vector<CensusEntry> record_census() const;
     const ViewerSettings& settings() const { return settings_; }
+    // The switches the stage was not built with, taken before its first frame.
+    void set_settings(const ViewerSettings& settings);
     // The spare records shared with the renderer.
     const std::shared_ptr<RetainedPool>& record_pool() const { return pool_; }
     const CutCounters& cut_counters() const { return cut_counters_; }

@@ -8,6 +8,7 @@
 #include "base/panic.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/app/satellites.hpp"
+#include "app/velmar_client/golden/golden_run.hpp"
 
 using namespace velmar::velmar_client;
 using namespace velmar::velmar_client::window_fakes;
@@ -27,7 +28,7 @@ std::uint64_t ask_tool(App& app, SatelliteKind kind) {
 TEST(WindowsSatellites, RequestsQueueOneCreateEachToolWindowsHidden) {
     WindowsFixture f;
     f.root_window->factor = 2.0f;
-    f.app.root_driver->golden = true;
+    f.app.root_driver->golden = std::make_shared<GoldenRun>();
     EXPECT_EQ(ask_tool(f.app, SatelliteKind::kInspector), 1u);
     SatelliteRequest pop;
     pop.kind = SatelliteRequestKind::kPopOut;
