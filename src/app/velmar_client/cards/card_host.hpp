@@ -104,6 +104,13 @@ struct DialogOutcome {
     dataview::FeedAddress address;  // kOpenInWire
 };
 
+// The tab the window's configure dialog edits: its instance id on the dashboard `panel_id`.
+struct DialogBinding {
+    std::string tab_id;
+    std::uint64_t panel_id = 0;
+    friend bool operator==(const DialogBinding&, const DialogBinding&) = default;
+};
+
 // What the open menu was opened for; a pick is read by it.
 struct MenuPurpose {
     enum class Kind : std::uint8_t { kNone, kShowOnDashboard, kCard, kTabList, kWorkspace };
@@ -220,7 +227,8 @@ public:
 
     // --- Reconciliation ------------------------------------------------------------------------
     // Applies the picks to the hosted tabs: tab selection, then either the pending swap or the
-    // newest card verb. True when anything changed.
+    // newest card verb; then follows the bound dialog's tab, closing the dialog when that tab
+    // went. True when anything changed.
     bool reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpane::TabStyle& style,
                         tabpane::FontSystem& fonts);
     // Whether a reconcile since the last ask opened a tab's configure dialog; asked once.
@@ -251,6 +259,8 @@ public:
     const std::vector<CardVerb>& verbs() const { return verbs_; }
     const std::optional<TabSwap>& pending_swap() const { return swap_; }
     const std::optional<TabSelection>& pending_selection() const { return selection_; }
+    // The tab the configure dialog was opened on, until the dialog is found closed or the tab gone.
+    const std::optional<DialogBinding>& dialog_binding() const { return binding_; }
     static ui_core::MenuMetrics menu_metrics() { return {kRowHeight, kInset, kSeparatorGap, kContentWidth}; }
 
 private:
@@ -260,6 +270,10 @@ private:
     void open_menu(std::span<const std::vector<ui_core::MenuItem>> sections, MenuPurpose purpose, ui_core::Point at);
     void file_pick(const std::string& id, MenuPurpose purpose);
     bool open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVerb& verb);
+    // The bound tab is still there: the binding ends once its dialog closed. It went: an open
+    // dialog closes, its field requests are dropped and the binding ends.
+    bool follow_binding(std::span<dashboard_view::Panel> panels);
+    void close_dialog();
 
     std::shared_ptr<const tabpane::KindRegistry> kinds_;
     ui_core::Menu menu_;
@@ -272,6 +286,7 @@ private:
     std::vector<CardVerb> verbs_;
     std::optional<TabSwap> swap_;
     std::optional<TabSelection> selection_;
+    std::optional<DialogBinding> binding_;
     std::optional<std::string> workspace_pick_;
     std::optional<ui_core::Point> workspace_ask_;
     std::optional<FeedPlacement> placement_;

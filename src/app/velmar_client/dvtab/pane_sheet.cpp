@@ -66,10 +66,15 @@ PaneSheet::PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> po
     : label_(std::move(label)), pool_(std::move(pool)) {}
 
 // The tab goes: a dialog still open on its view closes with it, and the requests it still had
-// for that view's fields are dropped unanswered.
+// for that view's fields are dropped unanswered. In a window's room the dialog only lets go of
+// the view: the host, which bound it to the tab, finds the tab gone and closes it.
 PaneSheet::~PaneSheet() {
     configure::DialogHost* bound = host();
     if (!bound) return;
+    if (room_->hosted) {
+        room_->bound = nullptr;
+        return;
+    }
     if (bound->dialog().is_open())
         log::info(kPaneSheetLog, "[dvhost] '{}' went while its dialog was open -- closing", label_);
     unbind();

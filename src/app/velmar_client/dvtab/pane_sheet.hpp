@@ -52,13 +52,16 @@ class PaneSheet;
 struct SheetRoom {
     std::unique_ptr<configure::DialogHost> host;
     const PaneSheet* bound = nullptr;  // the sheet whose view the dialog edits (or last edited)
+    // A window's card host holds the room and closes a dialog whose view went at its next
+    // reconcile; a sheet's own room closes with the sheet.
+    bool hosted = false;
 };
 
 class PaneSheet {
 public:
     // `label` names the host in the sheet's log lines; without a pool the preview builds inline.
     PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> pool);
-    ~PaneSheet();  // a dialog still editing this view closes
+    ~PaneSheet();  // a dialog still editing this view closes, or is left to the room's host
     PaneSheet(const PaneSheet&) = delete;
     PaneSheet& operator=(const PaneSheet&) = delete;
 
