@@ -333,6 +333,7 @@ bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point
 void DvHost::accept_outcome(DialogOutcome outcome) {
     switch (outcome.kind) {
         case DialogOutcome::Kind::kNone: return;
+        case DialogOutcome::Kind::kSubmit: submit_ = std::move(outcome.submit); return;
         case DialogOutcome::Kind::kPublish:
             if (outcome.bound) publish_ = std::move(outcome.publish);
             return;
@@ -377,7 +378,10 @@ bool DvHost::open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVe
         tab.use_sheet_room(sheet_room_);
         taken = tab.open_configure(verb.follow);
     });
-    if (taken) binding_ = DialogBinding{verb.tab_id, verb.panel_id};
+    if (taken) {
+        binding_ = DialogBinding{verb.tab_id, verb.panel_id};
+        submit_.reset();  // an earlier dialog's
+    }
     return taken;
 }
 
@@ -419,6 +423,17 @@ bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpa
         }
         return changed;
     }
+    if (std::optional<DialogSubmit> submit = std::exchange(submit_, std::nullopt)) {
+        bool applied = false;
+        visit_panel_dvtab(panels, binding_->panel_id, binding_->tab_id, [&](DvTab& tab) {
+            tab.apply_submit(std::move(*submit));
+            applied = true;
+        });
+        for (dashboard_view::Panel& panel : panels)
+            if (applied && panel.id == binding_->panel_id) panel.dirty = true;
+        // Also when the tab went: the caller repaints the dialog's closing.
+        changed = true;
+    }
     return follow_binding(panels) || changed;
 }
 
@@ -426,7 +441,8 @@ bool DvHost::follow_binding(std::span<dashboard_view::Panel> panels) {
     bool found = false, open = false;
     visit_panel_dvtab(panels, binding_->panel_id, binding_->tab_id, [&](DvTab& tab) {
         found = true;
-        open = tab.sheet().open();
+        // A Submit the host has not been handed yet still needs the binding.
+        open = tab.sheet().open() || tab.submit_waiting();
     });
     if (found) {
         if (!open) binding_.reset();
@@ -464,7 +480,9 @@ bool DvHost::follow_dialog(std::span<dashboard_view::Panel> panels) {
                         // the dialog to it here.
                         if (tab->sheet().open()) {
                             sheet_open = true;
-                            binding_ = DialogBinding{std::string(instance_id), panel.id};
+                            DialogBinding bound{std::string(instance_id), panel.id};
+                            if (binding_ != bound) submit_.reset();  // an earlier dialog's
+                            binding_ = std::move(bound);
                         }
                     }
                 });

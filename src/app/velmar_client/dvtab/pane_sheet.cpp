@@ -271,6 +271,11 @@ PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_p
     // Cancel and Revert end inside the sheet: only Submit, Publish and Open feed come out.
     if (done.empty()) return out;
     auto* submit = std::get_if<configure_model::Outcome::Submit>(&done.outcome.form);
+    if (submit && room_->hosted) {
+        out.submit = DialogSubmit{std::move(submit->spec), std::move(submit->address), std::move(submit->presentation),
+                                  std::move(done.table_options)};
+        return out;
+    }
     out.submitted = submit != nullptr;
     if (submit && apply_spec_ && !submit->address && !adapter.following()) {
         if (done.table_options) pane.set_table_options(*done.table_options);
@@ -279,6 +284,23 @@ PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_p
     }
     out.request = host()->apply(std::move(done), pane, adapter);
     return out;
+}
+
+void PaneSheet::apply_submit(DialogSubmit submit, dataview_pane::DataViewPane& pane,
+                             dataview_feed::FeedAdapter& adapter) {
+    if (apply_spec_ && !submit.feed && !adapter.following()) {
+        if (submit.table_options) pane.set_table_options(*submit.table_options);
+        apply_spec_(std::move(submit.spec));
+        return;
+    }
+    // Only a dialog that was opened hands out a Submit, so the room has its host.
+    if (!room_->host) return;
+    configure::ConfigureOutcome done;
+    done.outcome.form = configure_model::Outcome::Submit{std::move(submit.spec), std::move(submit.feed),
+                                                         std::move(submit.presentation)};
+    done.table_options = std::move(submit.table_options);
+    room_->host->set_label(label_);
+    (void)room_->host->apply(std::move(done), pane, adapter);
 }
 
 // --- Frame -----------------------------------------------------------------------------------

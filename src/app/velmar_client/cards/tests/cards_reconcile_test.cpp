@@ -210,3 +210,39 @@ TEST_F(CardHostReconcile, TheDialogIsBoundToItsTabAndClosesWhenTheTabGoes) {
 
 }  // namespace
 }  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// The dialog's Submit waits in the host and lands on the bound tab at the reconcile: the newer
+// of two replaces the older, and one whose tab went is dropped with the repaint still asked.
+TEST_F(CardHostReconcile, ASubmitLandsOnTheBoundTabAtTheReconcile) {
+    test_support::LogCapture log;
+    configure("t-b");
+    reconcile();
+    std::optional<dataview::DataViewSpec> spec;
+    visit_panel_dvtab(panels(), panel_id(), "t-b", [&](DvTab& tab) { spec = tab.adapter().current_spec(); });
+    ASSERT_TRUE(spec);
+    for (const char* name : {"First try", "Second try"}) {
+        DialogSubmit submit{*spec};
+        submit.spec.name = name;
+        host_->accept_outcome({.kind = DialogOutcome::Kind::kSubmit, .submit = std::move(submit)});
+    }
+    dashboard_.panel.dirty = false;
+    EXPECT_TRUE(reconcile());
+    EXPECT_FALSE(host_->pending_submit());
+    visit_panel_dvtab(panels(), panel_id(), "t-b", [&](DvTab& tab) { spec = tab.adapter().current_spec(); });
+    ASSERT_TRUE(spec);
+    EXPECT_EQ(spec->name, "Second try");
+    EXPECT_TRUE(dashboard_.panel.dirty);
+    EXPECT_TRUE(log.contains("[dvhost] 't-b': submit classified"));
+
+    host_->accept_outcome({.kind = DialogOutcome::Kind::kSubmit, .submit = DialogSubmit{*spec}});
+    ASSERT_TRUE(pane().replace_component("t-b", std::make_unique<testing_dvtab::ListedHubTab>("t-hub")));
+    EXPECT_TRUE(reconcile()) << "a submit whose tab went still repaints";
+    EXPECT_FALSE(host_->pending_submit());
+    EXPECT_FALSE(host_->dialog_binding());
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
