@@ -39,7 +39,9 @@ DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t
     : kinds_(std::move(kinds)),
       swaps_(nonce),
       sheet_room_(std::make_shared<SheetRoom>()),
-      share_room_(std::make_unique<ShareRoom>(principals::Directory{})) {}
+      share_room_(std::make_unique<ShareRoom>(principals::Directory{})) {
+    sheet_room_->hosted = true;
+}
 
 DvHost::~DvHost() = default;
 
@@ -331,6 +333,7 @@ bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point
 void DvHost::accept_outcome(DialogOutcome outcome) {
     switch (outcome.kind) {
         case DialogOutcome::Kind::kNone: return;
+        case DialogOutcome::Kind::kSubmit: submit_ = std::move(outcome.submit); return;
         case DialogOutcome::Kind::kPublish:
             if (outcome.bound) publish_ = std::move(outcome.publish);
             return;
@@ -375,6 +378,10 @@ bool DvHost::open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVe
         tab.use_sheet_room(sheet_room_);
         taken = tab.open_configure(verb.follow);
     });
+    if (taken) {
+        binding_ = DialogBinding{verb.tab_id, verb.panel_id};
+        submit_.reset();  // an earlier dialog's
+    }
     return taken;
 }
 
@@ -407,7 +414,56 @@ bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpa
                                            verb.panel_id));
         }
     }
-    return follow_dialog(panels) || changed;
+    changed |= follow_dialog(panels);
+    if (!binding_) {
+        // A dialog no tab holds any more, its tab gone before the host saw it open.
+        if (sheet_room_->host && !sheet_room_->bound && sheet_room_->host->dialog().is_open()) {
+            close_dialog();
+            return true;
+        }
+        return changed;
+    }
+    if (std::optional<DialogSubmit> submit = std::exchange(submit_, std::nullopt)) {
+        bool applied = false;
+        visit_panel_dvtab(panels, binding_->panel_id, binding_->tab_id, [&](DvTab& tab) {
+            tab.apply_submit(std::move(*submit));
+            applied = true;
+        });
+        for (dashboard_view::Panel& panel : panels)
+            if (applied && panel.id == binding_->panel_id) panel.dirty = true;
+        // Also when the tab went: the caller repaints the dialog's closing.
+        changed = true;
+    }
+    return follow_binding(panels) || changed;
+}
+
+bool DvHost::follow_binding(std::span<dashboard_view::Panel> panels) {
+    bool found = false, open = false;
+    visit_panel_dvtab(panels, binding_->panel_id, binding_->tab_id, [&](DvTab& tab) {
+        found = true;
+        // A Submit the host has not been handed yet still needs the binding.
+        open = tab.sheet().open() || tab.submit_waiting();
+    });
+    if (found) {
+        if (!open) binding_.reset();
+        return false;
+    }
+    if (sheet_room_->host && sheet_room_->host->dialog().is_open()) {
+        log::info(kCardHostLog, "[dvhost] '{}' went while its dialog was open -- closing", binding_->tab_id);
+        close_dialog();
+    }
+    if (sheet_room_->host) (void)sheet_room_->host->dialog().take_requests();
+    binding_.reset();
+    return true;
+}
+
+void DvHost::close_dialog() {
+    configure::ConfigureDialog& dialog = sheet_room_->host->dialog();
+    // Inner editors close first; each escape closes one.
+    for (int step = 0; step < 16 && dialog.is_open(); ++step) dialog.escape();
+    (void)dialog.take_requests();
+    sheet_room_->bound = nullptr;
+    dialog_open_ = false;
 }
 
 bool DvHost::follow_dialog(std::span<dashboard_view::Panel> panels) {
@@ -417,10 +473,17 @@ bool DvHost::follow_dialog(std::span<dashboard_view::Panel> panels) {
         if (!panel.surface) continue;
         for (const docking::PanelId pane_id : panel.surface->pane_ids())
             if (auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(pane_id)))
-                pane->visit_components([&](std::string_view, tabpane::Component& component) {
+                pane->visit_components([&](std::string_view instance_id, tabpane::Component& component) {
                     if (DvTab* tab = as_dv_tab(component)) {
                         tab->use_sheet_room(sheet_room_);
-                        sheet_open |= tab->sheet().open();
+                        // The pane's own Configure opens the sheet inside the tab: the host binds
+                        // the dialog to it here.
+                        if (tab->sheet().open()) {
+                            sheet_open = true;
+                            DialogBinding bound{std::string(instance_id), panel.id};
+                            if (binding_ != bound) submit_.reset();  // an earlier dialog's
+                            binding_ = std::move(bound);
+                        }
                     }
                 });
     }

@@ -34,6 +34,7 @@
 #include "access/access_pane/share_view.hpp"
 #include "app/velmar_client/app/viewer_host.hpp"
 #include "app/velmar_client/deck/settings.hpp"
+#include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
@@ -97,11 +98,19 @@ struct RoomRoutes {
 // submit: the view offered as a feed (`publish`, for the tab it was opened on), or a feed to open
 // in the Studio's Wire section; `bound` is false when the dialog had no tab.
 struct DialogOutcome {
-    enum class Kind : std::uint8_t { kNone, kPublish, kOpenInWire };
+    enum class Kind : std::uint8_t { kNone, kSubmit, kPublish, kOpenInWire };
     Kind kind = Kind::kNone;
     bool bound = true;
+    DialogSubmit submit;            // kSubmit
     PendingPublish publish;         // kPublish
     dataview::FeedAddress address;  // kOpenInWire
+};
+
+// The tab the window's configure dialog edits: its instance id on the dashboard `panel_id`.
+struct DialogBinding {
+    std::string tab_id;
+    std::uint64_t panel_id = 0;
+    friend bool operator==(const DialogBinding&, const DialogBinding&) = default;
 };
 
 // What the open menu was opened for; a pick is read by it.
@@ -220,7 +229,8 @@ public:
 
     // --- Reconciliation ------------------------------------------------------------------------
     // Applies the picks to the hosted tabs: tab selection, then either the pending swap or the
-    // newest card verb. True when anything changed.
+    // newest card verb; then follows the bound dialog's tab, closing the dialog when that tab
+    // went. True when anything changed.
     bool reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpane::TabStyle& style,
                         tabpane::FontSystem& fonts);
     // Whether a reconcile since the last ask opened a tab's configure dialog; asked once.
@@ -232,8 +242,9 @@ public:
     void open_workspace_menu(float x, float y) override { workspace_ask_ = ui_core::Point{x, y}; }
     std::optional<ui_core::Point> take_workspace_ask() { return std::exchange(workspace_ask_, std::nullopt); }
     std::optional<FeedPlacement> take_feed_placement() { return std::exchange(placement_, std::nullopt); }
-    // A card's Publish and Open in Studio › Wire, one of each kept (a newer one replaces it); a
-    // publish from a dialog bound to no tab is dropped.
+    // The dialog's Submit, applied to its bound tab at the next reconcile, and a card's Publish and
+    // Open in Studio › Wire: one of each kept (a newer one replaces it); a publish from a dialog
+    // bound to no tab is dropped.
     void accept_outcome(DialogOutcome outcome);
     std::optional<PendingPublish> take_publish() { return std::exchange(publish_, std::nullopt); }
     std::optional<dataview::FeedAddress> take_open_in_wire() { return std::exchange(open_in_wire_, std::nullopt); }
@@ -251,6 +262,9 @@ public:
     const std::vector<CardVerb>& verbs() const { return verbs_; }
     const std::optional<TabSwap>& pending_swap() const { return swap_; }
     const std::optional<TabSelection>& pending_selection() const { return selection_; }
+    // The tab the configure dialog was opened on, until the dialog is found closed or the tab gone.
+    const std::optional<DialogBinding>& dialog_binding() const { return binding_; }
+    const std::optional<DialogSubmit>& pending_submit() const { return submit_; }
     static ui_core::MenuMetrics menu_metrics() { return {kRowHeight, kInset, kSeparatorGap, kContentWidth}; }
 
 private:
@@ -260,6 +274,10 @@ private:
     void open_menu(std::span<const std::vector<ui_core::MenuItem>> sections, MenuPurpose purpose, ui_core::Point at);
     void file_pick(const std::string& id, MenuPurpose purpose);
     bool open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVerb& verb);
+    // The bound tab is still there: the binding ends once its dialog closed. It went: an open
+    // dialog closes, its field requests are dropped and the binding ends.
+    bool follow_binding(std::span<dashboard_view::Panel> panels);
+    void close_dialog();
 
     std::shared_ptr<const tabpane::KindRegistry> kinds_;
     ui_core::Menu menu_;
@@ -272,6 +290,8 @@ private:
     std::vector<CardVerb> verbs_;
     std::optional<TabSwap> swap_;
     std::optional<TabSelection> selection_;
+    std::optional<DialogBinding> binding_;
+    std::optional<DialogSubmit> submit_;
     std::optional<std::string> workspace_pick_;
     std::optional<ui_core::Point> workspace_ask_;
     std::optional<FeedPlacement> placement_;

@@ -641,8 +641,14 @@ std::optional<float> DvTab::next_frame_in() const {
     return static_cast<float>(*wake);
 }
 
+void DvTab::apply_submit(DialogSubmit submit) {
+    sheet_.apply_submit(std::move(submit), pane_, adapter_);
+    queue_build();
+}
+
 void DvTab::take_outcome(PaneSheet::Outcome outcome) {
     if (outcome.submitted) queue_build();
+    if (outcome.submit) host_asks_.push_back({std::nullopt, {}, std::move(outcome.submit)});
     if (outcome.request.kind != configure::HostRequest::Kind::kNone)
         host_asks_.push_back({std::nullopt, std::move(outcome.request)});
     if (!outcome.action) return;

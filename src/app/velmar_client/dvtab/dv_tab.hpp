@@ -15,6 +15,7 @@
 // PaneSheet). The sheet stands over the host's window, not the tab: the window paints it
 // (`paint_sheet`) after its panes and hands it the window's events, in window coordinates
 // (window_sheet.hpp). A press with kSecondaryPress set opens the pane's actions menu.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -256,8 +257,15 @@ public:
     struct HostAsk {
         std::optional<dataview_pane::PaneAction> action;
         configure::HostRequest request;
+        std::optional<DialogSubmit> submit;  // the configure sheet's Submit, for the card host
     };
     std::vector<HostAsk> take_host_asks() { return std::exchange(host_asks_, {}); }
+    // The card host applies the configure sheet's Submit here; the view builds again.
+    void apply_submit(DialogSubmit submit);
+    // The sheet's Submit is still on its way to the card host.
+    bool submit_waiting() const {
+        return std::any_of(host_asks_.begin(), host_asks_.end(), [](const HostAsk& ask) { return ask.submit.has_value(); });
+    }
 
 private:
     // Marks the pane as waiting while a new specification has no build yet (note_new_spec), and

@@ -66,10 +66,15 @@ PaneSheet::PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> po
     : label_(std::move(label)), pool_(std::move(pool)) {}
 
 // The tab goes: a dialog still open on its view closes with it, and the requests it still had
-// for that view's fields are dropped unanswered.
+// for that view's fields are dropped unanswered. In a window's room the dialog only lets go of
+// the view: the host, which bound it to the tab, finds the tab gone and closes it.
 PaneSheet::~PaneSheet() {
     configure::DialogHost* bound = host();
     if (!bound) return;
+    if (room_->hosted) {
+        room_->bound = nullptr;
+        return;
+    }
     if (bound->dialog().is_open())
         log::info(kPaneSheetLog, "[dvhost] '{}' went while its dialog was open -- closing", label_);
     unbind();
@@ -266,6 +271,11 @@ PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_p
     // Cancel and Revert end inside the sheet: only Submit, Publish and Open feed come out.
     if (done.empty()) return out;
     auto* submit = std::get_if<configure_model::Outcome::Submit>(&done.outcome.form);
+    if (submit && room_->hosted) {
+        out.submit = DialogSubmit{std::move(submit->spec), std::move(submit->address), std::move(submit->presentation),
+                                  std::move(done.table_options)};
+        return out;
+    }
     out.submitted = submit != nullptr;
     if (submit && apply_spec_ && !submit->address && !adapter.following()) {
         if (done.table_options) pane.set_table_options(*done.table_options);
@@ -274,6 +284,23 @@ PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_p
     }
     out.request = host()->apply(std::move(done), pane, adapter);
     return out;
+}
+
+void PaneSheet::apply_submit(DialogSubmit submit, dataview_pane::DataViewPane& pane,
+                             dataview_feed::FeedAdapter& adapter) {
+    if (apply_spec_ && !submit.feed && !adapter.following()) {
+        if (submit.table_options) pane.set_table_options(*submit.table_options);
+        apply_spec_(std::move(submit.spec));
+        return;
+    }
+    // Only a dialog that was opened hands out a Submit, so the room has its host.
+    if (!room_->host) return;
+    configure::ConfigureOutcome done;
+    done.outcome.form = configure_model::Outcome::Submit{std::move(submit.spec), std::move(submit.feed),
+                                                         std::move(submit.presentation)};
+    done.table_options = std::move(submit.table_options);
+    room_->host->set_label(label_);
+    (void)room_->host->apply(std::move(done), pane, adapter);
 }
 
 // --- Frame -----------------------------------------------------------------------------------

@@ -46,19 +46,31 @@ std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::
 
 class PaneSheet;
 
+// The configure dialog's Submit as the user left it: in a window's room the card host applies it
+// to the tab the dialog edits at its next reconcile; a sheet with a room of its own applies it at once.
+struct DialogSubmit {
+    dataview::DataViewSpec spec;
+    std::optional<dataview::FeedAddress> feed;          // the feed the card is to follow
+    std::optional<dataview::Presentation> presentation;  // ... and its presentation over that feed
+    std::optional<dataview_pane::TableOptions> table_options;
+};
+
 // The configure dialog a window's views share: built at the first Configure in the window and
 // reused for every opening after, bound to the one view it edits. A sheet that no window handed
 // a room keeps one of its own.
 struct SheetRoom {
     std::unique_ptr<configure::DialogHost> host;
     const PaneSheet* bound = nullptr;  // the sheet whose view the dialog edits (or last edited)
+    // A window's card host holds the room and closes a dialog whose view went at its next
+    // reconcile; a sheet's own room closes with the sheet.
+    bool hosted = false;
 };
 
 class PaneSheet {
 public:
     // `label` names the host in the sheet's log lines; without a pool the preview builds inline.
     PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> pool);
-    ~PaneSheet();  // a dialog still editing this view closes
+    ~PaneSheet();  // a dialog still editing this view closes, or is left to the room's host
     PaneSheet(const PaneSheet&) = delete;
     PaneSheet& operator=(const PaneSheet&) = delete;
 
@@ -70,6 +82,7 @@ public:
         std::optional<dataview_pane::PaneAction> action;  // for the host: anything but Configure
         configure::HostRequest request;                  // a Publish or Open feed from the sheet
         bool submitted = false;                          // the sheet's Submit reached the adapter
+        std::optional<DialogSubmit> submit;              // the sheet's Submit, for the window's host
         bool changed = false;                            // something to repaint
     };
 
@@ -103,6 +116,10 @@ public:
     // tab, which classifies and logs it); none: the dialog's host applies it to the adapter.
     using SpecApplier = std::function<void(dataview::DataViewSpec spec)>;
     void set_spec_applier(SpecApplier applier) { apply_spec_ = std::move(applier); }
+
+    // Applies a Submit to the pane and its adapter: a view on its own data takes the specification
+    // through the spec applier; following, adopting or leaving a feed goes through the dialog's host.
+    void apply_submit(DialogSubmit submit, dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter);
 
     // --- Frame --------------------------------------------------------------------------------
     bool tick(float dt);

@@ -173,3 +173,76 @@ TEST_F(CardHostReconcile, ThePanesConfigureActionOpensTheCardMenuOnItsSelectedTa
 
 }  // namespace
 }  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// The dialog is bound to the tab it edits however it opened, and follows that tab: closed by its
+// own buttons the binding ends quietly; the tab going closes it.
+TEST_F(CardHostReconcile, TheDialogIsBoundToItsTabAndClosesWhenTheTabGoes) {
+    test_support::LogCapture log;
+    configure("t-b");
+    reconcile();
+    ASSERT_EQ(host_->dialog_binding(), (DialogBinding{"t-b", panel_id()}));
+
+    visit_panel_dvtab(panels(), panel_id(), "t-b", [&](DvTab& tab) {
+        for (int step = 0; step < 8 && tab.sheet().open(); ++step) tab.key(*dock_key_from_name("Escape", 0), ui_paint::testing_fonts::fonts());
+    });
+    reconcile();
+    EXPECT_FALSE(host_->dialog_binding()) << "closed by its own button";
+    EXPECT_FALSE(log.contains("went while"));
+
+    // The pane's own Configure opens the sheet inside the tab; the host binds it at its next look.
+    visit_panel_dvtab(panels(), panel_id(), "t-a", [&](DvTab& tab) { tab.open_configure(false); });
+    reconcile();
+    ASSERT_EQ(host_->dialog_binding(), (DialogBinding{"t-a", panel_id()}));
+    ASSERT_TRUE(host_->has_room());
+
+    ASSERT_TRUE(pane().replace_component("t-a", std::make_unique<testing_dvtab::ListedHubTab>("t-hub")));
+    EXPECT_TRUE(reconcile());
+    EXPECT_TRUE(log.contains("[dvhost] 't-a' went while its dialog was open -- closing"));
+    EXPECT_FALSE(host_->dialog_binding());
+    EXPECT_FALSE(host_->has_room());
+    configure("t-c");
+    reconcile();
+    EXPECT_TRUE(sheet_open("t-c")) << "the closed dialog serves the next tab";
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// The dialog's Submit waits in the host and lands on the bound tab at the reconcile: the newer
+// of two replaces the older, and one whose tab went is dropped with the repaint still asked.
+TEST_F(CardHostReconcile, ASubmitLandsOnTheBoundTabAtTheReconcile) {
+    test_support::LogCapture log;
+    configure("t-b");
+    reconcile();
+    std::optional<dataview::DataViewSpec> spec;
+    visit_panel_dvtab(panels(), panel_id(), "t-b", [&](DvTab& tab) { spec = tab.adapter().current_spec(); });
+    ASSERT_TRUE(spec);
+    for (const char* name : {"First try", "Second try"}) {
+        DialogSubmit submit{*spec};
+        submit.spec.name = name;
+        host_->accept_outcome({.kind = DialogOutcome::Kind::kSubmit, .submit = std::move(submit)});
+    }
+    dashboard_.panel.dirty = false;
+    EXPECT_TRUE(reconcile());
+    EXPECT_FALSE(host_->pending_submit());
+    visit_panel_dvtab(panels(), panel_id(), "t-b", [&](DvTab& tab) { spec = tab.adapter().current_spec(); });
+    ASSERT_TRUE(spec);
+    EXPECT_EQ(spec->name, "Second try");
+    EXPECT_TRUE(dashboard_.panel.dirty);
+    EXPECT_TRUE(log.contains("[dvhost] 't-b': submit classified"));
+
+    host_->accept_outcome({.kind = DialogOutcome::Kind::kSubmit, .submit = DialogSubmit{*spec}});
+    ASSERT_TRUE(pane().replace_component("t-b", std::make_unique<testing_dvtab::ListedHubTab>("t-hub")));
+    EXPECT_TRUE(reconcile()) << "a submit whose tab went still repaints";
+    EXPECT_FALSE(host_->pending_submit());
+    EXPECT_FALSE(host_->dialog_binding());
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
