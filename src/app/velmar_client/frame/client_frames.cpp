@@ -313,19 +313,17 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         if (p.golden) p.golden->frame_step(golden_pieces_());
         const bool capture = p.golden && p.golden->capture() && !p.golden->elsewhere();
         if (capture) p.renderer->request_readback(window);
-        // The layers over the stage count why they keep the window painting, as the stage's advance does.
-        const auto live = [](bool reason, const char* mark) {
-            if (reason) ui_shell::perf_mark(mark, 1);
-            return reason;
-        };
+        // The layers over the stage count why they keep the window painting, as the stage's advance
+        // does: each once a frame, after the browser has stepped.
+        bool browser_live = false, dialog_live = false, modal_live = false;
         if (p.drive) {
-            moving = live(p.drive->advance(dt), "live.viewer.dialog") || moving;
+            dialog_live = p.drive->advance(dt);
             // A filed persistence request (home, visit, save, ...) is taken by the next pump: ask for it
             // now rather than leave it to whatever wakes the pump next.
             if ((p.drive->wants_pump() || pending_persist_request_of(app_)) && waker_of(app_))
                 waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
         }
-        if (p.input) moving = live(p.input->advance(dt), "live.viewer.dialog") || moving;
+        if (p.input && p.input->advance(dt)) dialog_live = true;
         // The stage paints its modal layers this frame: the rooms in its overlay (a data view's
         // configure sheet, a docked data view's actions menu, the sharing dialog with its picker,
         // then the card menu above them), and the prompt with the persistence dialog over everything.
@@ -353,7 +351,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             cards->place_settings(p.viewer->settings_area());
             // The root window drives its card host's rooms through the host's view of them.
             ViewerHost& host = *windows_of(app_).front().hosted;
-            moving = live(host.animate(dt), "live.viewer.modal") || moving;
+            modal_live = host.animate(dt);
             if (host.animating()) {
                 // Laid out here, once a frame, over the window in logical pixels; painted as placed,
                 // the popups and the menu in the overlay's upper list.
@@ -373,7 +371,13 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             });
         p.viewer->set_overlay_rooms(std::move(rooms), std::move(menu));
         if (p.input) p.input->set_prompt_painting(std::move(prompt));
-        if (p.browser) moving = live(p.browser->advance(dt), "live.viewer.browser") || moving;
+        if (p.browser) browser_live = p.browser->advance(dt);
+        for (const auto& [reason, mark] : {std::pair{browser_live, "live.viewer.browser"},
+                                           std::pair{dialog_live, "live.viewer.dialog"},
+                                           std::pair{modal_live, "live.viewer.modal"}}) {
+            if (reason) ui_shell::perf_mark(mark, 1);
+        }
+        moving = moving || browser_live || dialog_live || modal_live;
         p.viewer->stage().add_render_figures(p.renderer->take_figures());
         if (driver_switches_of(app_).hud && !windows_of(app_).empty()) p.viewer->set_hud_text(hud_text(root_hud_facts(p)));
         // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.

@@ -22,8 +22,6 @@ bool inside(const SurfaceRect& rect, float x, float y) {
     return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
 }
 
-dashboard::StageRect as_stage_rect(const SurfaceRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
-
 }  // namespace
 
 std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
