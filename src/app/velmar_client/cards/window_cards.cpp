@@ -74,7 +74,9 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
         case shell::RunnerKind::kWheel:
             return host.scroll(host.pointer().x, host.pointer().y, wheel_lines(event), zoom_held(event));
         case shell::RunnerKind::kKey:
-            // The sharing sheets hear every key: the picker's choice, the dialog's search and rows.
+            // The sharing sheets hear every key: the picker's choice through the host, the
+            // dialog's search and rows.
+            if (sharing && host.share_room().picker_takes_pointer()) return event.flag && host.picker_key(event.text);
             if (sharing) return host.share_room().input(event, area).value_or(false);
             // The settings pop-over: Escape closes it and it swallows the rest.
             if (settings) return event.flag && host.settings().key(event.text);
