@@ -406,7 +406,7 @@ void Stage::wheel_sideways(float lines) {
     // Over a prompt, an overlay or the browser the wheel is theirs, and they do not scroll sideways.
     if (!std::isfinite(lines) || lines == 0.0f || prompt_open() || overlay_open() || browser_open() || viewer_.paused)
         return;
-    if (!is_flat() || !viewer_.selected || surface_engaged()) return;
+    if (!is_flat() || !viewer_.selected || surface_carrying()) return;
     Panel& panel = panels_[*viewer_.selected];
     panel.surface->set_rect(ring_view_);
     if (panel.surface->wheel_sideways(last_pointer_[0], last_pointer_[1], lines).value_or(false)) panel.dirty = true;
@@ -417,7 +417,7 @@ void Stage::wheel(float delta, bool modifier) {
     if (is_flat()) {
         if (!viewer_.selected) return;
         // A pane carried with the keyboard steps with the wheel; the modifier keeps the wheel the page's.
-        if (surface_engaged() && !modifier) {
+        if (surface_carrying() && !modifier) {
             wheel_nudge(delta);
             return;
         }
