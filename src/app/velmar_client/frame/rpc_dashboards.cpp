@@ -165,7 +165,7 @@ bool RpcDashboards::root_gesture_live(const App& app) {
     auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
     if (!viewer) return false;
     return std::ranges::any_of(viewer->stage().panels(), [](const dashboard_view::Panel& panel) {
-        return panel.surface && (panel.surface->wants_events() || panel.surface->engaged());
+        return panel.surface && (panel.surface->wants_events() || panel.surface->is_carrying());
     });
 }
 

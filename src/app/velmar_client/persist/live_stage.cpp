@@ -73,7 +73,7 @@ std::optional<std::uint64_t> panel_revision(const dashboard_view::Panel& panel) 
 }
 
 bool panel_in_gesture(const dashboard_view::Panel& panel) {
-    return panel.surface && (panel.surface->wants_events() || panel.surface->engaged());
+    return panel.surface && (panel.surface->wants_events() || panel.surface->is_carrying());
 }
 
 std::optional<dp::LiveView> live_view_of(dashboard_view::DashSurface& surface, std::uint64_t owner_key,

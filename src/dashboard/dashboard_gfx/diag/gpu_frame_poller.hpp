@@ -50,6 +50,10 @@ public:
     static constexpr std::size_t kMaxSamples = 64;
     static constexpr std::chrono::milliseconds kGiveUp{500};
 
+    // "Off": nothing is measured (before start, the no-op backend, no thread to be had).
+    // "Poller": every submission is measured. A device polled only on its own thread (GL, whose
+    // context the render thread holds) runs no thread and still reads "Poller": its completions
+    // land at the loop's `poll_here` each cycle, as they do after the thread has gone.
     enum class MeterKind : std::uint8_t { kOff, kPoller };
 
     GpuFramePoller();

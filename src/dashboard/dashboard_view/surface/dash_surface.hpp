@@ -93,7 +93,7 @@ public:
     // without their transitions.
     virtual void set_background(bool background) { (void)background; }
     // The fonts or the text size changed: every pane re-measures its titles and its contents' labels.
-    virtual void refit_labels(ui_paint::FontSystem& fonts) { (void)fonts; }
+    virtual void broadcast_word(ui_paint::FontSystem& fonts) { (void)fonts; }
     // Seconds until a pane next wants a frame for a timed change of its own, the soonest of all
     // panes; none while no pane keeps such a time.
     virtual std::optional<float> next_frame_in() const { return std::nullopt; }
@@ -154,7 +154,7 @@ public:
     // While a drag has moved, steps its drop choice by n; nothing otherwise.
     virtual void step_drag_choice(std::int32_t n) = 0;
     // A pane drag under way has moved past its threshold (the wheel then steps its drop choice).
-    virtual bool engaged() const = 0;
+    virtual bool is_carrying() const = 0;
     // The splitter axis under the point (2 when none) and the pointer shape the content asks for.
     virtual std::uint8_t splitter_axis_at(float x, float y) const = 0;
     virtual std::uint8_t cursor_at(float x, float y) = 0;
@@ -229,7 +229,7 @@ public:
                                                            const PaneHome& home) = 0;
     // Completes a moved drag by taking out what it drags, with where it came from: a new pane from
     // the factory, the carried content, or the dragged pane itself. None without a moved drag.
-    virtual std::optional<docking::TakenCarry> take_carry() = 0;
+    virtual std::optional<docking::TakenCarry> finish_drag() = 0;
     // A torn-off tab's way home: the payload joins pane `pane` as its tabs; given back when the
     // pane is gone.
     virtual std::unique_ptr<docking::DockPanel> offer_tab_content(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
@@ -261,7 +261,7 @@ public:
     bool changed() const override { return changed_; }
     std::uint64_t layout_hash() const override;
     void set_background(bool background) override { dock_.broadcast_component_flag(background); }
-    void refit_labels(ui_paint::FontSystem& fonts) override { dock_.refit_labels(fonts); }
+    void broadcast_word(ui_paint::FontSystem& fonts) override { dock_.refit_labels(fonts); }
     std::optional<float> next_frame_in() const override { return dock_.next_frame_in(); }
     bool owes_content() const override { return any_busy(); }
     bool any_busy() const override { return dock_.owes_content(); }
@@ -293,7 +293,7 @@ public:
     void step_drag_choice(std::int32_t n) override {
         if (n != 0 && dock_.is_dragging()) dock_.add_level_steps(n);
     }
-    bool engaged() const override { return dock_.is_dragging(); }
+    bool is_carrying() const override { return dock_.is_dragging(); }
     std::uint8_t splitter_axis_at(float x, float y) const override { return dock_.handle_cursor(x, y); }
     std::uint8_t cursor_at(float x, float y) override { return dock_.panel_cursor(x, y); }
 
@@ -333,7 +333,7 @@ public:
     std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane, const PaneHome& home) override;
     std::unique_ptr<docking::DockPanel> offer_tab_content(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
                                                        ui_paint::FontSystem& fonts) override;
-    std::optional<docking::TakenCarry> take_carry() override { return dock_.take_carry(0); }
+    std::optional<docking::TakenCarry> finish_drag() override { return dock_.take_carry(0); }
     std::unique_ptr<docking::DockPanel> begin_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) override;
     bool secondary_press(float x, float y) override;
     std::optional<MinimapView> minimap() const override;

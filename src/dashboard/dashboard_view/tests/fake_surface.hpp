@@ -72,7 +72,7 @@ public:
     bool wants_events() const override { return holds_input; }
     void cancel_gesture(ui_paint::FontSystem&) override { holds_input = false, ++finished; }
     void step_drag_choice(std::int32_t n) override { steps.push_back(n); }
-    bool engaged() const override { return carrying; }
+    bool is_carrying() const override { return carrying; }
     std::uint8_t splitter_axis_at(float, float) const override { return 2; }
     std::uint8_t cursor_at(float, float) override { return 2; }
     std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel>, std::optional<PanelId>, docking::Side) override {
@@ -120,7 +120,7 @@ public:
         returned_home = home;
         return nullptr;
     }
-    std::optional<docking::TakenCarry> take_carry() override {
+    std::optional<docking::TakenCarry> finish_drag() override {
         if (!carrying || !home_pane) return std::nullopt;
         carrying = false;
         return docking::TakenCarry{PaneHome{}, std::move(home_pane)};

@@ -246,7 +246,7 @@ TEST_F(StageLayersTest, DockedTheWheelNudgesAnEngagedGestureByWholeSteps) {
     const std::size_t selected = dock_middle();
     fakes::FakeSurface& surface = *surfaces[selected];
     surface.carrying = true;
-    EXPECT_TRUE(stage.surface_engaged());
+    EXPECT_TRUE(stage.surface_carrying());
     for (int turn = 0; turn < 3; ++turn) stage.wheel(0.4f, false);
     EXPECT_EQ(surface.steps, std::vector<std::int32_t>{1});
     EXPECT_NEAR(stage.wheel_remainder, 0.2f, 1e-5f);
@@ -363,7 +363,7 @@ TEST(StageEscape, APaneDragInTheDockedDashboardEndsFirstAndTheNextEscapeStepsOut
     for (const docking::PaneRect& pane : surface.panel_rects()) rects[pane.id == *left ? 0 : 1] = pane.rect;
     surface.pointer_pressed(rects[1].x + rects[1].width / 2, rects[1].y + rects[1].height / 2, ui_paint::testing_fonts::fonts());
     surface.pointer_moved(rects[0].x + 20, rects[0].y + rects[0].height / 2, ui_paint::testing_fonts::fonts());
-    ASSERT_TRUE(surface.engaged());
+    ASSERT_TRUE(surface.is_carrying());
     ASSERT_EQ(surface.pane_ids(), std::vector<PanelId>{*left});
     stage.panels()[0].dirty = false;
 
@@ -445,7 +445,7 @@ TEST(StageRail, ATileDraggedIntoTheDockedDashboardAddsAPaneWhereItIsDropped) {
     EXPECT_EQ(stage.pointer_phase, 2u) << "the docked dashboard holds the press";
     const docking::Rect page = surface.panel_rects().at(0).rect;
     stage.pointer_moved(page.x + page.width - 20.0f, page.y + page.height / 2);  // the pane's right edge
-    ASSERT_TRUE(surface.engaged());
+    ASSERT_TRUE(surface.is_carrying());
     stage.release();
     EXPECT_EQ(made, 1);
     const std::vector<PanelId> panes = surface.pane_ids();

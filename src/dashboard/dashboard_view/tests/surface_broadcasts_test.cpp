@@ -51,7 +51,7 @@ TEST(SurfaceBroadcasts, TheBackgroundFlagAndTheRefitReachEveryPane) {
     TwoPanes rig;
     rig.surface.set_background(true);
     rig.surface.set_background(false);
-    rig.surface.refit_labels(ui_paint::testing_fonts::fonts());
+    rig.surface.broadcast_word(ui_paint::testing_fonts::fonts());
     for (const PanelId id : {rig.left, rig.right}) {
         EXPECT_EQ(rig.pane(id).flags, (std::vector<bool>{true, false}));
         EXPECT_EQ(rig.pane(id).refits, 1);

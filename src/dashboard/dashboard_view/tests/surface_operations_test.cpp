@@ -164,11 +164,11 @@ TEST(SurfaceOperations, EndingAGestureDropsTheDragOnlyOverATarget) {
         ASSERT_TRUE(two.surface.pointer_pressed(from.x, from.y, two.fonts));
         if (c.path == Path::kUnmoved) {
             two.surface.pointer_moved(from.x - 2.0f, from.y, two.fonts);  // inside the threshold
-            ASSERT_FALSE(two.surface.engaged());
-            EXPECT_FALSE(two.surface.take_carry()) << "nothing is carried before the drag moves";
+            ASSERT_FALSE(two.surface.is_carrying());
+            EXPECT_FALSE(two.surface.finish_drag()) << "nothing is carried before the drag moves";
         } else {
             two.surface.pointer_moved(a.x + 20.0f, a.y + a.height / 2, two.fonts);  // a's left edge
-            ASSERT_TRUE(two.surface.engaged());
+            ASSERT_TRUE(two.surface.is_carrying());
             if (c.path == Path::kOverAThenOff) {
                 ASSERT_EQ(two.surface.pane_ids(), std::vector<PanelId>{two.a}) << "b is lifted out";
                 two.surface.pointer_moved(-100.0f, a.y + a.height / 2, two.fonts);

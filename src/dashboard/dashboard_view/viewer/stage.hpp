@@ -374,10 +374,10 @@ public:
     std::unique_ptr<docking::DockPanel> accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> carried);
     // What the pointer drags out of the docked dashboard, with the panel it came from.
     std::optional<std::pair<std::uint64_t, docking::TakenCarry>> take_drag_out();
-    // Steps the docked dashboard's engaged gesture (a pane carried with the keyboard) by `step`;
+    // Steps the drop choice of the pane the docked dashboard carries (a moved drag) by `step`;
     // true when there was one to step. Without one the wheel's leftover fraction is dropped.
     bool nudge_gesture(std::int32_t step);
-    bool surface_engaged() const;
+    bool surface_carrying() const;
     float wheel_remainder = 0.0f;  // the part of a wheel turn not yet spent as a nudge
     // A pane some panel marked for a window of its own, taken out of its dashboard; panels in order.
     std::optional<PoppedPane> take_popped_pane();
@@ -729,7 +729,7 @@ private:
     bool release_layers(float x, float y);
     std::optional<bool> move_layers(float x, float y);
     bool wheel_layers(float delta, bool modifier);
-    // The wheel over a docked dashboard whose gesture is engaged: whole steps nudge it.
+    // The wheel over a docked dashboard carrying a pane: whole steps nudge its drop choice.
     void wheel_nudge(float delta);
     void layers_pointer_left();
 

@@ -148,7 +148,7 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     chrome_.footer.icon_size = metrics.band_text_size;
     chrome_.reset_text_caches();
     // The panes' titles and labels follow the new text size.
-    for (Panel& panel : panels_) panel.surface->refit_labels(fonts_);
+    for (Panel& panel : panels_) panel.surface->broadcast_word(fonts_);
     // Texts shaped under the old look are shaped again.
     for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();
@@ -229,13 +229,13 @@ void Stage::restyle_text() {
                                  m.caption_line, fonts_);
     }
     for (Panel& panel : panels_) {
-        panel.surface->refit_labels(fonts_);
+        panel.surface->broadcast_word(fonts_);
         panel.dirty = true;
     }
     // A held preview restyles too, and its preview is recorded again at the new size.
     for (GhostPanel& ghost : ghost_panels_) {
         if (!ghost.record || !ghost.record->surface) continue;
-        ghost.record->surface->refit_labels(fonts_);
+        ghost.record->surface->broadcast_word(fonts_);
         ghost.record->dirty = true;
         ghost.record->stale = true;
     }

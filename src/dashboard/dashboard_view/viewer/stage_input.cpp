@@ -195,15 +195,6 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     press_point_ = {x, y};
     last_pointer_ = {x, y};
     if (press_layers(x, y)) return;
-    // A rail tile that adds a pane is dragged into the docked dashboard: its press starts the drag
-    // of a new pane, which the release drops where it points.
-    if (framed_ && is_flat() && viewer_.selected && new_pane_tile_at(x, y)) {
-        Panel& panel = panels_[*viewer_.selected];
-        panel.surface->begin_drag(x, y);
-        panel.dirty = true;
-        pointer_phase = 2;
-        return;
-    }
     const auto chrome_took = [this] {
         chrome_press_ = true;
         chrome_dirty_ = true;
@@ -219,11 +210,22 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
             return;
         }
     }
-    if (framed_ && chrome_.press_rail(chrome_view(chrome_scale_), x, y)) return chrome_took();
+    // Paused, only the rail answers a press; nothing starts a gesture in the docked dashboard.
     if (viewer_.paused) {
+        if (framed_ && chrome_.press_rail(chrome_view(chrome_scale_), x, y)) return chrome_took();
         pointer_phase = 3;
         return;
     }
+    // A rail tile that adds a pane is dragged into the docked dashboard: its press starts the drag
+    // of a new pane, which the release drops where it points.
+    if (framed_ && is_flat() && viewer_.selected && new_pane_tile_at(x, y)) {
+        Panel& panel = panels_[*viewer_.selected];
+        panel.surface->begin_drag(x, y);
+        panel.dirty = true;
+        pointer_phase = 2;
+        return;
+    }
+    if (framed_ && chrome_.press_rail(chrome_view(chrome_scale_), x, y)) return chrome_took();
     if (is_flat() && viewer_.selected) {
         // The docked page is laid out where it shows, at the frame's scale, before it takes the press.
         const float scale = chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f;
@@ -406,7 +408,7 @@ void Stage::wheel_sideways(float lines) {
     // Over a prompt, an overlay or the browser the wheel is theirs, and they do not scroll sideways.
     if (!std::isfinite(lines) || lines == 0.0f || prompt_open() || overlay_open() || browser_open() || viewer_.paused)
         return;
-    if (!is_flat() || !viewer_.selected || surface_engaged()) return;
+    if (!is_flat() || !viewer_.selected || surface_carrying()) return;
     Panel& panel = panels_[*viewer_.selected];
     panel.surface->set_rect(ring_view_);
     if (panel.surface->wheel_sideways(last_pointer_[0], last_pointer_[1], lines).value_or(false)) panel.dirty = true;
@@ -417,7 +419,7 @@ void Stage::wheel(float delta, bool modifier) {
     if (is_flat()) {
         if (!viewer_.selected) return;
         // A pane carried with the keyboard steps with the wheel; the modifier keeps the wheel the page's.
-        if (surface_engaged() && !modifier) {
+        if (surface_carrying() && !modifier) {
             wheel_nudge(delta);
             return;
         }

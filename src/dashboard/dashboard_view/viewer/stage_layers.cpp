@@ -219,7 +219,7 @@ std::unique_ptr<docking::DockPanel> Stage::accept_carry(float x, float y, std::u
 std::optional<std::pair<std::uint64_t, docking::TakenCarry>> Stage::take_drag_out() {
     if (!viewer_.selected || *viewer_.selected >= panels_.size()) return std::nullopt;
     Panel& panel = panels_[*viewer_.selected];
-    std::optional<docking::TakenCarry> carry = panel.surface->take_carry();
+    std::optional<docking::TakenCarry> carry = panel.surface->finish_drag();
     if (!carry) return std::nullopt;
     panel.dirty = true;
     return std::pair<std::uint64_t, docking::TakenCarry>{panel.id, std::move(*carry)};
@@ -232,15 +232,15 @@ void Stage::wheel_nudge(float delta) {
     nudge_gesture(whole_steps(whole));
 }
 
-bool Stage::surface_engaged() const {
+bool Stage::surface_carrying() const {
     if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
-    return panels_[*viewer_.selected].surface->engaged();
+    return panels_[*viewer_.selected].surface->is_carrying();
 }
 
 bool Stage::nudge_gesture(std::int32_t step) {
     if (step == 0 || !is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
     Panel& panel = panels_[*viewer_.selected];
-    if (!panel.surface->engaged()) {
+    if (!panel.surface->is_carrying()) {
         wheel_remainder = 0.0f;
         return false;
     }

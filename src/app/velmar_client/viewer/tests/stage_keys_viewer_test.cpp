@@ -133,7 +133,7 @@ TEST(RootStageKeysTest, EscapeInAPaneDragLandsThePaneWhereThePointerHoldsIt) {
     send({.kind = RunnerKind::kPressed, .x = grab_x, .y = grab_y, .button = 0});
     send({.kind = RunnerKind::kPointerMoved, .x = grab_x - 40.0f, .y = grab_y + 40.0f});
     send({.kind = RunnerKind::kPointerMoved, .x = left.x + 20.0f, .y = left.y + left.height / 2.0f});
-    ASSERT_TRUE(surface.engaged());
+    ASSERT_TRUE(surface.is_carrying());
     ASSERT_EQ(surface.pane_ids(), first) << "the dragged pane is out of the layout";
 
     // Escape as the root window hands it on: the docked dashboard first, then the window's steps.
