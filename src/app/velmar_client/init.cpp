@@ -275,12 +275,19 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     const PersistArm arm = persist_arm(offline, live_of(app));
     if (arm == PersistArm::kReplay) users_of(app) = std::make_unique<DemoUsers>();
 
-    // 8, 10-13. The pane kinds, then the tool windows' panes over the App's slots: the two
-    // assistants, the inspector, the editor and the Teams window (checked against the team slot).
-    if (hooks.make_tool_panes) hooks.make_tool_panes(app);
+    // 8. The pane kinds and the root tab pane.
+    if (hooks.make_pane_kinds) hooks.make_pane_kinds(app);
 
     // 9. The root viewer over the fonts and the root tab pane.
     if (hooks.build_root_viewer) hooks.build_root_viewer(app);
+
+    // 10-13. The tool windows' panes over the App's slots; the Teams window is checked against
+    // the team slot as it is built.
+    if (hooks.make_assistants) hooks.make_assistants(app);
+    if (hooks.make_inspector) hooks.make_inspector(app);
+    if (hooks.make_editor) hooks.make_editor(app);
+    if (hooks.make_teams_window)
+        if (auto refusal = hooks.make_teams_window(app)) return std::unexpected(Refusal{std::move(*refusal)});
 
     // 14-16. The deck with the hub and Studio cards.
     // The deck paints in the light look until the root viewer's theme reaches it.
@@ -335,9 +342,12 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
             return std::unexpected(Refusal{"the Studio's Wire section was built over a wire feed that is not the app's "
                                            "(the live swap must precede every hosting)"});
     }
+    if (hooks.check_assistants)
+        if (auto refusal = hooks.check_assistants(app)) return std::unexpected(Refusal{std::move(*refusal)});
+    say(main_deck.motion_line);
 
-    // 18. The viewer's shared cell and section buttons.
-    if (hooks.set_up_viewer) hooks.set_up_viewer(app);
+    // 18. The viewer's shared cell and section buttons over the deck.
+    if (hooks.set_up_viewer) hooks.set_up_viewer(app, main_deck.deck.get());
 
     // 19. Viewer switches: their lines follow the deck's, then the viewer takes them.
     viewer_switches_of(app) = read_viewer_switches(lookup, static_cast<bool>(worker_pool_of(app)), lines);
