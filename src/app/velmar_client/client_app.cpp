@@ -254,8 +254,13 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     }
 
     shell::RunnerSeed runner;
-    runner.root.clock = seed->wall_clock ? shell::ClockKind::kPaced : shell::ClockKind::kFixed;
-    runner.root.fixed_step = seed->fixed_step_ms ? static_cast<float>(*seed->fixed_step_ms / 1000.0) : 0.0f;
+    // The root steps on a fixed clock when the process clock is fixed (a golden run) or a phase
+    // step was asked for: by that step, else by the nominal interval.
+    const bool fixed = !seed->wall_clock || seed->fixed_step_ms.has_value();
+    runner.root.clock = fixed ? shell::ClockKind::kFixed : shell::ClockKind::kPaced;
+    runner.root.fixed_step = seed->fixed_step_ms ? static_cast<float>(*seed->fixed_step_ms / 1000.0)
+                             : fixed             ? seed->nominal_interval
+                                                 : 0.0f;
     runner.root.frame_period = std::chrono::duration<float>(frame_period_of(*app_)).count();
     runner.render = renderer_.get();
     // Redraws under these labels wait while the window's frame is in flight on the render thread.

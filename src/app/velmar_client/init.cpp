@@ -27,6 +27,7 @@
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "base/clock.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
 #include "base/panic.hpp"
@@ -394,7 +395,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
 
     // 26. Frame period: the monitor's, never below 1/240 s. The executor takes no animation step
     // of its own (its one fixed step is the golden clock's, settled before it starts); the phase
-    // step paces the frames through the runner's root clock (the seed's fixed step).
+    // step reaches the frames through the runner's root clock, which it fixes at that step (the
+    // seed's fixed step).
     std::uint64_t unset = 0;
     g_root_window.compare_exchange_strong(unset, hooks.root_window_id);
     frame_period_of(app) = frame_period_for(hooks.monitor_period);
@@ -438,6 +440,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     VELMAR_ASSERT(root_driver_of(app).has_value(), "just built");
     RootRunnerSeed seed;
     seed.fixed_step_ms = driver_switches_of(app).phase_ms;
+    // A golden run put the process clock on its frame grid before anything read it.
+    seed.wall_clock = !dashboard::clock_is_fixed();
     seed.wait_mode = root_driver_of(app)->golden ? 2 : 0;
     seed.render = render;
     seed.width = hooks.width;
