@@ -164,29 +164,10 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     hooks.make_hud = [this](bool threaded) {
         return std::make_shared<shell::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr);
     };
-    hooks.make_tool_panes = [this](App& app) {
-        auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
-        install_satellite_contents(app, font_system_, icons);
-        // The Teams window reads the same team slot as the Share room and the pump.
-        if (auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app)[kTeamsWindowSlot].get())) {
-            VELMAR_ASSERT(team_of(app) != nullptr, "the Teams pane was built over a feed that is not the app's (the live "
-                                                   "swap must precede every hosting)");
-            teams->use_team_slot(team_of(app)->handle(), [&app] {
-                if (waker_of(app)) waker_of(app).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
-            });
-        }
-        install_assistant_windows(app, font_system_, icons);
-        // Both assistants read the App's one hub, each at the slot its role is shown from. A client
-        // without a font system (a harness that paints no text) builds no tool pane at all.
-        for (const auto& [slot, role] : {std::pair{std::size_t{1}, hub_slot::AssistantRole::kOrchestrator},
-                                         std::pair{std::size_t{2}, hub_slot::AssistantRole::kAgentCreator}}) {
-            if (!font_system_) break;
-            auto* assistant = dynamic_cast<AssistantWindow*>(tool_panes_of(app)[slot].get());
-            VELMAR_ASSERT(assistant && hub_of(app) && &assistant->panel().core().slot().shell() == &hub_of(app)->shell(),
-                          "an assistant was built over a feed that is not the app's (the live swap must precede every "
-                          "hosting)");
-            VELMAR_ASSERT(assistant->panel().role() == role, "an assistant pane sits at a slot whose kind it does not speak");
-        }
+    // The icon set the panes share, built with the pane kinds.
+    std::shared_ptr<const ui_icons::IconSet> icons;
+    hooks.make_pane_kinds = [this, &icons](App& app) {
+        icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
         const DataViewKindServices data_views{.tab = {.theme = palette_source(app),
                                                       .icons = icons,
                                                       .feed_names = catalogue_feed_names(feed_catalogue_of(app)),
@@ -212,6 +193,34 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
                                     : tabpane::ComponentFactory{});
         new_tab_ = new_dataview_tab(data_views, new_tab_nonce());
     };
+    hooks.make_assistants = [this, &icons](App& app) { install_assistant_windows(app, font_system_, icons); };
+    hooks.make_inspector = [this, &icons](App& app) { install_inspector(app, font_system_, icons); };
+    hooks.make_editor = [this, &icons](App& app) { install_editor(app, font_system_, icons); };
+    hooks.make_teams_window = [this, &icons](App& app) -> std::optional<std::string> {
+        install_teams_window(app, font_system_, icons);
+        // The Teams window reads the same team slot as the Share room and the pump.
+        auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app)[kTeamsWindowSlot].get());
+        if (!teams) return std::nullopt;
+        if (!team_of(app))
+            return "the Teams pane was built over a feed that is not the app's (the live swap must precede every hosting)";
+        teams->use_team_slot(team_of(app)->handle(), [&app] {
+            if (waker_of(app)) waker_of(app).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        });
+        return std::nullopt;
+    };
+    hooks.check_assistants = [this](App& app) -> std::optional<std::string> {
+        // Both assistants read the App's one hub, each at the slot its role is shown from. A client
+        // without a font system (a harness that paints no text) builds no tool pane at all.
+        if (!font_system_) return std::nullopt;
+        for (const auto& [slot, role] : {std::pair{std::size_t{1}, hub_slot::AssistantRole::kOrchestrator},
+                                         std::pair{std::size_t{2}, hub_slot::AssistantRole::kAgentCreator}}) {
+            auto* assistant = dynamic_cast<AssistantWindow*>(tool_panes_of(app)[slot].get());
+            if (!assistant || !hub_of(app) || &assistant->panel().core().slot().shell() != &hub_of(app)->shell())
+                return "an assistant was built over a feed that is not the app's (the live swap must precede every hosting)";
+            if (assistant->panel().role() != role) return "an assistant pane sits at a slot whose kind it does not speak";
+        }
+        return std::nullopt;
+    };
     hooks.root_window_id = root_->id();
     const auto [width, height] = root_->inner_size();
     hooks.width = width;
@@ -226,7 +235,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     hooks.golden_browser_layer = golden_ && golden_->run().scene == GoldenScene::kBrowser;
 
     hooks.build_root_viewer = [this](App&) { build_root_viewer(); };
-    hooks.set_up_viewer = [this](App&) { set_up_root_viewer(); };
+    hooks.set_up_viewer = [this](App&, Deck* deck) { set_up_root_viewer(deck); };
     hooks.apply_viewer_switches = [this](App&) { apply_root_viewer_switches(); };
     hooks.start_persistence = [this](App&) {
         if (root_viewer_) start_persistence();
@@ -245,8 +254,13 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     }
 
     shell::RunnerSeed runner;
-    runner.root.clock = seed->wall_clock ? shell::ClockKind::kPaced : shell::ClockKind::kFixed;
-    runner.root.fixed_step = seed->fixed_step_ms ? static_cast<float>(*seed->fixed_step_ms / 1000.0) : 0.0f;
+    // The root steps on a fixed clock when the process clock is fixed (a golden run) or a phase
+    // step was asked for: by that step, else by the nominal interval.
+    const bool fixed = !seed->wall_clock || seed->fixed_step_ms.has_value();
+    runner.root.clock = fixed ? shell::ClockKind::kFixed : shell::ClockKind::kPaced;
+    runner.root.fixed_step = seed->fixed_step_ms ? static_cast<float>(*seed->fixed_step_ms / 1000.0)
+                             : fixed             ? seed->nominal_interval
+                                                 : 0.0f;
     runner.root.frame_period = std::chrono::duration<float>(frame_period_of(*app_)).count();
     runner.render = renderer_.get();
     // Redraws under these labels wait while the window's frame is in flight on the render thread.
@@ -356,9 +370,13 @@ void ClientApp::build_root_viewer() {
         });
 }
 
-void ClientApp::set_up_root_viewer() {
+void ClientApp::set_up_root_viewer(Deck* deck) {
+    if (!root_viewer_) return;
     // The cell the viewer publishes its theme through to the card hosts.
-    if (root_viewer_) root_viewer_->set_theme_cell(theme_cell_of(*app_));
+    root_viewer_->set_theme_cell(theme_cell_of(*app_));
+    // The rail's sections are the deck's: from here the one the deck shows is lit. The AI entry
+    // joins once the assistant's window is bound (the root input's pump).
+    root_viewer_->attach_deck(deck);
 }
 
 void ClientApp::apply_root_viewer_switches() {
@@ -376,7 +394,6 @@ void ClientApp::house_root_viewer() {
     DashboardWindow& root = windows_of(*app_).front();
     if (root_driver_of(*app_)) root_driver_of(*app_)->dock = root_viewer_;
     root.hosted = make_root_card_host_();
-    root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
     // The viewer starts at the look cell's size; a restored look that changes it follows.
     if (look_of(*app_)) root_viewer_->set_text_scale(text_scale(look_of(*app_)->ui_size));

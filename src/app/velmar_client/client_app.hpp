@@ -44,6 +44,7 @@ class DvHost;
 class WindowCardHost;
 class WindowCardHosts;
 class RootViewer;
+class Deck;
 class RootBrowser;
 class RootInput;
 class PersistDrive;
@@ -97,7 +98,7 @@ private:
     // The root window's viewer over the dashboards the mock store lets its user read: built,
     // given its shared cell, given the viewer switches, then housed in the root window's state.
     void build_root_viewer();
-    void set_up_root_viewer();
+    void set_up_root_viewer(Deck* deck);
     void apply_root_viewer_switches();
     void house_root_viewer();
     // The persistence host on the mock store, restoring the workspace into the root viewer; its

@@ -27,6 +27,7 @@
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "base/clock.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
 #include "base/panic.hpp"
@@ -275,12 +276,19 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     const PersistArm arm = persist_arm(offline, live_of(app));
     if (arm == PersistArm::kReplay) users_of(app) = std::make_unique<DemoUsers>();
 
-    // 8, 10-13. The pane kinds, then the tool windows' panes over the App's slots: the two
-    // assistants, the inspector, the editor and the Teams window (checked against the team slot).
-    if (hooks.make_tool_panes) hooks.make_tool_panes(app);
+    // 8. The pane kinds and the root tab pane.
+    if (hooks.make_pane_kinds) hooks.make_pane_kinds(app);
 
     // 9. The root viewer over the fonts and the root tab pane.
     if (hooks.build_root_viewer) hooks.build_root_viewer(app);
+
+    // 10-13. The tool windows' panes over the App's slots; the Teams window is checked against
+    // the team slot as it is built.
+    if (hooks.make_assistants) hooks.make_assistants(app);
+    if (hooks.make_inspector) hooks.make_inspector(app);
+    if (hooks.make_editor) hooks.make_editor(app);
+    if (hooks.make_teams_window)
+        if (auto refusal = hooks.make_teams_window(app)) return std::unexpected(Refusal{std::move(*refusal)});
 
     // 14-16. The deck with the hub and Studio cards.
     // The deck paints in the light look until the root viewer's theme reaches it.
@@ -335,9 +343,12 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
             return std::unexpected(Refusal{"the Studio's Wire section was built over a wire feed that is not the app's "
                                            "(the live swap must precede every hosting)"});
     }
+    if (hooks.check_assistants)
+        if (auto refusal = hooks.check_assistants(app)) return std::unexpected(Refusal{std::move(*refusal)});
+    say(main_deck.motion_line);
 
-    // 18. The viewer's shared cell and section buttons.
-    if (hooks.set_up_viewer) hooks.set_up_viewer(app);
+    // 18. The viewer's shared cell and section buttons over the deck.
+    if (hooks.set_up_viewer) hooks.set_up_viewer(app, main_deck.deck.get());
 
     // 19. Viewer switches: their lines follow the deck's, then the viewer takes them.
     viewer_switches_of(app) = read_viewer_switches(lookup, static_cast<bool>(worker_pool_of(app)), lines);
@@ -384,7 +395,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
 
     // 26. Frame period: the monitor's, never below 1/240 s. The executor takes no animation step
     // of its own (its one fixed step is the golden clock's, settled before it starts); the phase
-    // step paces the frames through the runner's root clock (the seed's fixed step).
+    // step reaches the frames through the runner's root clock, which it fixes at that step (the
+    // seed's fixed step).
     std::uint64_t unset = 0;
     g_root_window.compare_exchange_strong(unset, hooks.root_window_id);
     frame_period_of(app) = frame_period_for(hooks.monitor_period);
@@ -428,6 +440,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     VELMAR_ASSERT(root_driver_of(app).has_value(), "just built");
     RootRunnerSeed seed;
     seed.fixed_step_ms = driver_switches_of(app).phase_ms;
+    // A golden run put the process clock on its frame grid before anything read it.
+    seed.wall_clock = !dashboard::clock_is_fixed();
     seed.wait_mode = root_driver_of(app)->golden ? 2 : 0;
     seed.render = render;
     seed.width = hooks.width;

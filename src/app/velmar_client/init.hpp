@@ -28,6 +28,7 @@ class RenderHandle;
 namespace velmar::velmar_client {
 
 class App;
+class Deck;
 struct GoldenRun;
 
 struct InitHooks {
@@ -40,14 +41,22 @@ struct InitHooks {
     std::function<void()> renderer_fonts;
     // The performance HUD for DASH_PERF=1, given whether the render executor is threaded.
     std::function<std::shared_ptr<ui_shell_gfx::PerfHud>(bool threaded)> make_hud;
-    // Registers the dashboards' pane kinds and puts the tool windows' panes in their slots, after
-    // the live swap and before the deck.
-    std::function<void(App&)> make_tool_panes;
+    // The dashboards' pane kinds and the root tab pane over the host context.
+    std::function<void(App&)> make_pane_kinds;
     // The root viewer over the fonts, the metrics for the UI size and the root tab pane; held by
     // the client until the root window's state exists.
     std::function<void(App&)> build_root_viewer;
-    // The viewer's shared cell and section buttons, once the deck stands.
-    std::function<void(App&)> set_up_viewer;
+    // The tool windows' panes over the App's slots, one step each after the viewer: the two
+    // assistants, the inspector, the editor and the Teams window. The Teams window answers the
+    // refusal when it was built over another team feed than the App's; the assistants answer
+    // theirs with the other hosting checks, once the deck stands.
+    std::function<void(App&)> make_assistants;
+    std::function<void(App&)> make_inspector;
+    std::function<void(App&)> make_editor;
+    std::function<std::optional<std::string>(App&)> make_teams_window;
+    std::function<std::optional<std::string>(App&)> check_assistants;
+    // The viewer's shared cell and its section buttons over the built deck.
+    std::function<void(App&, Deck*)> set_up_viewer;
     // The viewer switches (read just before) onto the built viewer.
     std::function<void(App&)> apply_viewer_switches;
     // The persistence host over the built viewer, which shows the principal it acts as.

@@ -16,6 +16,7 @@
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/pane_asks.hpp"
 #include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/app/session_status.hpp"
 #include "app/velmar_client/app/slot_kinds.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/app/feed_catalogue.hpp"
@@ -134,6 +135,10 @@ public:
     std::uint64_t new_dashboards = 0;   // the dashboards new_dashboard has made
     // The client's bracketed diagnostic lines; standard error when empty.
     std::function<void(std::string_view)> say;
+
+    // The session's status as the drain last heard it, and what the root window's chip showed of it.
+    SessionStatus session_status = StatusMock{};
+    std::optional<SessionStatus> shown_status;
 
     // What the panes and sections ask of the App; the pump's ask drains carry it out.
     AskQueue asks;

@@ -94,6 +94,9 @@ bool& main_prompt_open_of(App& app) { return app.main_prompt_open; }
 bool& focus_handed_back_of(App& app) { return app.focus_handed_back; }
 decltype(App::say)& say_of(App& app) { return app.say; }
 const decltype(App::say)& say_of(const App& app) { return app.say; }
+SessionStatus& session_status_of(App& app) { return app.session_status; }
+const SessionStatus& session_status_of(const App& app) { return app.session_status; }
+std::optional<SessionStatus>& shown_status_of(App& app) { return app.shown_status; }
 AskQueue& asks_of(App& app) { return app.asks; }
 const AskQueue& asks_of(const App& app) { return app.asks; }
 decltype(App::studio_outbox)& studio_outbox_of(App& app) { return app.studio_outbox; }

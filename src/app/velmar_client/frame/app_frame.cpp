@@ -49,7 +49,7 @@ namespace velmar::velmar_client {
 
 AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std::function<void()> exit_loop)
     : app_(app), clock_(clock), root_window_(root_window), exit_loop_(std::move(exit_loop)), ticker_(clock),
-      pump_(clock, selected_clock_for(system_zone_name())), ask_ports_(app), wire_ports_(app), access_ports_(app),
+      pump_(clock, selected_clock_for(system_zone_name())), session_(app), ask_ports_(app), wire_ports_(app), access_ports_(app),
       rpc_ports_(app) {
     // The live swap ran before the loop: its first connection shows as connecting, not as the mock.
     if (live_services_of(app_)) session_.set_status(StatusConnecting{0});

@@ -50,7 +50,7 @@ void SessionDrain::deliver(DeliveryPorts& ports) {
     // Watches begun since the last pump join the agent lane before this batch is routed.
     ports.on_agent_watch("at the head of the drain");
     for (const session::SessionEvent& item : batch)
-        if (auto status = std::visit(StatusOf{}, item.value)) session_status_ = std::move(*status);
+        if (auto status = std::visit(StatusOf{}, item.value)) session_status_of(app_) = std::move(*status);
 
     const LaneRoutes routes = ports.route(batch);
     if (auto undeclared = ports.report_undeclared()) ports.warn(*undeclared);
@@ -66,11 +66,13 @@ void SessionDrain::deliver(DeliveryPorts& ports) {
 }
 
 void SessionDrain::refresh_chip(DeliveryPorts& ports, std::string_view env_name) {
-    if (shown_status_ == session_status_) return;
-    shown_status_ = session_status_;
-    const StatusChip chip = status_chip(session_status_, env_name);
+    const SessionStatus& status = session_status_of(app_);
+    std::optional<SessionStatus>& shown = shown_status_of(app_);
+    if (shown == status) return;
+    shown = status;
+    const StatusChip chip = status_chip(status, env_name);
     // The log keeps what the chip said, so a drop and its reconnect can be read back afterwards.
-    if (!std::holds_alternative<StatusMock>(session_status_)) ports.say(fmt::format("[app] connection: {}", chip.text));
+    if (!std::holds_alternative<StatusMock>(status)) ports.say(fmt::format("[app] connection: {}", chip.text));
     if (ports.set_connection_status(chip.text, "globe", chip.tone)) ports.damage_root();
 }
 

@@ -8,28 +8,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "app/velmar_client/app/session_status.hpp"
 #include "net/session/session.hpp"
 
 namespace velmar::velmar_client {
-
-struct StatusMock {
-    bool operator==(const StatusMock&) const = default;
-};
-struct StatusConnecting {
-    std::int32_t attempt = 0;
-    bool operator==(const StatusConnecting&) const = default;
-};
-struct StatusConnected {
-    std::string user_email, server_version;
-    bool operator==(const StatusConnected&) const = default;
-};
-struct StatusDisconnected {
-    bool operator==(const StatusDisconnected&) const = default;
-};
-using SessionStatus = std::variant<StatusMock, StatusConnecting, StatusConnected, StatusDisconnected>;
 
 enum class ChipTone : std::uint8_t { kNormal = 0, kInProgress = 1, kFailed = 2 };
 struct StatusChip {
@@ -63,18 +49,19 @@ public:
     virtual void damage_root() = 0;
 };
 
+// Keeps the App's session status (and what its chip showed) as the session's items arrive.
 class SessionDrain {
 public:
+    explicit SessionDrain(App& app) : app_(app) {}
     // The live swap starts the status at connecting.
-    void set_status(SessionStatus status) { session_status_ = std::move(status); }
-    const SessionStatus& status() const { return session_status_; }
+    void set_status(SessionStatus status) { session_status_of(app_) = std::move(status); }
+    const SessionStatus& status() const { return session_status_of(std::as_const(app_)); }
 
     void deliver(DeliveryPorts& ports);
     void refresh_chip(DeliveryPorts& ports, std::string_view env_name);
 
 private:
-    SessionStatus session_status_ = StatusMock{};
-    std::optional<SessionStatus> shown_status_;  // what the chip last showed: it changes only when the status does
+    App& app_;
 };
 
 }  // namespace velmar::velmar_client

@@ -28,25 +28,31 @@ std::function<ui_paint::Palette()> app_palette_source(const App& app) {
     };
 }
 
-void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
-                                std::shared_ptr<const ui_paint::IconSource> icons) {
+void install_inspector(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
+                       std::shared_ptr<const ui_paint::IconSource> icons) {
+    if (!fonts || !icons || !hub_of(app)) return;
+    auto event = std::make_unique<InspectorWindow>(*hub_of(app), std::move(fonts), std::move(icons));
+    // The inspector's jobs are the user's own clicks: they queue on the control pool, not
+    // behind the data views' builds.
+    if (ctl_pool_of(app)) event->attach_pool(ctl_pool_of(app));
+    event->set_look_source(look_of(app));
+    event->set_palette_source(app_palette_source(app));
+    tool_panes_of(app)[kEventSlot] = std::move(event);
+}
+
+void install_editor(App& app, std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons) {
     if (!fonts || !icons) return;
-    const auto app_palette = app_palette_source(app);
-    if (hub_of(app)) {
-        auto event = std::make_unique<InspectorWindow>(*hub_of(app), fonts, icons);
-        // The inspector's jobs are the user's own clicks: they queue on the control pool, not
-        // behind the data views' builds.
-        if (ctl_pool_of(app)) event->attach_pool(ctl_pool_of(app));
-        event->set_look_source(look_of(app));
-        event->set_palette_source(app_palette);
-        tool_panes_of(app)[kEventSlot] = std::move(event);
-    }
-    auto editor = std::make_unique<EditorWindow>(fonts, icons);
-    editor->set_look_source(app_palette, look_of(app));
+    auto editor = std::make_unique<EditorWindow>(std::move(fonts), std::move(icons));
+    editor->set_look_source(app_palette_source(app), look_of(app));
     tool_panes_of(app)[kEditorSlot] = std::move(editor);
+}
+
+void install_teams_window(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
+                          std::shared_ptr<const ui_paint::IconSource> icons) {
+    if (!fonts || !icons) return;
     auto teams = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
     teams->set_look_source(look_of(app));
-    teams->set_palette_source(app_palette);
+    teams->set_palette_source(app_palette_source(app));
     // Offline its people are the access world's own; those the App's people hold a photo of show it.
     if (users_of(app)) teams->take_photo_states(users_of(app)->directory);
     tool_panes_of(app)[kTeamsWindowSlot] = std::move(teams);

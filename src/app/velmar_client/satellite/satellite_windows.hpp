@@ -26,9 +26,13 @@ inline constexpr std::size_t kBrowserSlot = 0, kEventSlot = 3, kEditorSlot = 4, 
 // read at every call. The App must outlive the source.
 std::function<ui_paint::Palette()> app_palette_source(const App& app);
 
-// Fills the tool-pane slots of the contents this build has; the inspector only with a hub.
-void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
-                                std::shared_ptr<const ui_paint::IconSource> icons);
+// Fill the tool-pane slots of the inspector (only with a hub), the editor and the Teams window;
+// none without fonts and icons.
+void install_inspector(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
+                       std::shared_ptr<const ui_paint::IconSource> icons);
+void install_editor(App& app, std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
+void install_teams_window(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
+                          std::shared_ptr<const ui_paint::IconSource> icons);
 
 // The content in `slot`, if it is a satellite content.
 SatelliteContent* satellite_content(App& app, std::size_t slot);

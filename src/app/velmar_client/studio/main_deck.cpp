@@ -11,9 +11,8 @@ MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub_slot, std::share
                          std::optional<std::string_view> motion_setting, Deck::Options options,
                          StudioServices studio_services) {
     const bool fade = deck_motion_is_fade(motion_setting);
-    options.say = say_or_stderr(std::move(options.say));
-    options.say(deck_motion_banner(fade));
     MainDeck built;
+    built.motion_line = deck_motion_banner(fade);
     auto hub = std::make_unique<HubHost>(look, std::move(hub_slot), studio_services.text_size,
                                           studio_services.text_font);
     built.hub = hub.get();

@@ -69,15 +69,29 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     // The cell keeps the first root window of the process: an earlier test may have set it.
     const std::uint64_t cell_before = root_window_cell();
     InitHooks hooks = hooks_for({{"VELMAR_LIVE", "0"}}, lines);
-    // The client's own pieces: the tool panes and the root viewer before the deck, the viewer's
-    // set-up and switches after it, the persistence host before the root window's state exists;
-    // the viewer moves into that state once it stands (with the driver), then the host's first turns.
+    // The client's own pieces: the pane kinds, the root viewer and the tool panes before the deck,
+    // the assistants' check before the deck's line, the viewer's set-up (given the deck) and
+    // switches after it, the persistence host before the root window's state exists; the viewer
+    // moves into that state once it stands (with the driver), then the host's first turns.
     const auto before_root = [&](std::string name) {
         return [&lines, name](App& built) { lines.push_back(built.windows.empty() ? name : "late " + name); };
     };
-    hooks.make_tool_panes = before_root("<tool panes>");
+    const auto checked = [&](std::string name) {
+        return [step = before_root(std::move(name))](App& built) -> std::optional<std::string> {
+            step(built);
+            return std::nullopt;
+        };
+    };
+    hooks.make_pane_kinds = before_root("<pane kinds>");
     hooks.build_root_viewer = before_root("<root viewer>");
-    hooks.set_up_viewer = before_root("<viewer set-up>");
+    hooks.make_assistants = before_root("<assistants>");
+    hooks.make_inspector = before_root("<inspector>");
+    hooks.make_editor = before_root("<editor>");
+    hooks.make_teams_window = checked("<teams window>");
+    hooks.check_assistants = checked("<assistant checks>");
+    hooks.set_up_viewer = [&](App& built, Deck* deck) {
+        lines.push_back(deck && built.windows.empty() ? "<viewer set-up>" : "<viewer set-up without the deck>");
+    };
     hooks.apply_viewer_switches = before_root("<viewer switches>");
     hooks.start_persistence = before_root("<persistence host>");
     hooks.house_root_viewer = [&](App& built) {
@@ -90,8 +104,13 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     ASSERT_TRUE(seed.has_value()) << seed.error().text;
 
     const std::vector<std::string_view> in_order = {
-        "<tool panes>",
+        "<pane kinds>",
         "<root viewer>",
+        "<assistants>",
+        "<inspector>",
+        "<editor>",
+        "<teams window>",
+        "<assistant checks>",
         "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
         "<viewer set-up>",
         "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "

@@ -402,7 +402,8 @@ TEST(DeckMotionMode, OnlyExactlyFadeSelectsSlideFade) {
                                            hub_slot::HubSlot::new_mock(), std::make_shared<test_support::SquareIcons>(), "fade",
                                            Deck::Options{{}, [&](std::string_view line) { said.emplace_back(line); }});
     EXPECT_TRUE(built.deck->slide_fade());
-    EXPECT_EQ(said, std::vector<std::string>{deck_motion_banner(true)});
+    EXPECT_EQ(built.motion_line, deck_motion_banner(true));
+    EXPECT_TRUE(said.empty()) << "the caller writes the motion line";
     EXPECT_EQ(built.hub_index, 1u);
     EXPECT_EQ(built.studio_index, 2u);
     EXPECT_EQ(&built.deck->page(1), built.hub);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/session_drain.hpp"
 
 namespace velmar::velmar_client {
@@ -69,7 +70,8 @@ TEST(SessionDrain, DeliversLanesInFixedOrderToLiveArmsAndDropsOnMockArms) {
     ports.routes[static_cast<std::size_t>(DeliveryLane::kHub)] = {0};
     ports.live[static_cast<std::size_t>(DeliveryLane::kTeam)] = true;
     ports.undeclared = "1 event(s) no lane declared";
-    SessionDrain drain;
+    App app{platform::Waker{}, nullptr, nullptr};
+    SessionDrain drain(app);
     drain.deliver(ports);
     const std::vector<std::string> expected = {
         "watch at the head of the drain",
@@ -81,14 +83,15 @@ TEST(SessionDrain, DeliversLanesInFixedOrderToLiveArmsAndDropsOnMockArms) {
         "ingest 7 1",
     };
     EXPECT_EQ(ports.journal, expected);
-    EXPECT_EQ(drain.status(), SessionStatus(StatusConnected{"ana@example.test", "4.2.1"})) << "the last status item wins";
+    EXPECT_EQ(app.session_status, SessionStatus(StatusConnected{"ana@example.test", "4.2.1"})) << "the last status item wins";
 }
 
 TEST(SessionDrain, NothingTakenWithoutSessionOrWithEmptyBatch) {
     FakeDelivery ports;
     ports.session = false;
     ports.queued = {SessionEvent{session::SessionDisconnected{}}};
-    SessionDrain drain;
+    App app{platform::Waker{}, nullptr, nullptr};
+    SessionDrain drain(app);
     drain.deliver(ports);
     EXPECT_EQ(ports.queued.size(), 1u);
     ports.session = true;
@@ -99,7 +102,8 @@ TEST(SessionDrain, NothingTakenWithoutSessionOrWithEmptyBatch) {
 
 TEST(SessionDrain, ChipChangesOnlyWithTheStatus) {
     FakeDelivery ports;
-    SessionDrain drain;
+    App app{platform::Waker{}, nullptr, nullptr};
+    SessionDrain drain(app);
     drain.refresh_chip(ports, "PROD");
     drain.refresh_chip(ports, "PROD");
     drain.set_status(StatusConnecting{0});
