@@ -31,23 +31,6 @@ bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_co
     return changed;
 }
 
-namespace {
-
-// The sharing dialog's wheel counts lines, one line three 40-pixel rows; a touchpad's pixel
-// distance is the same distance in lines, not one line a pixel.
-float wheel_lines(const shell::RunnerEvent& event) {
-    constexpr float kPixelsPerLine = 3.0f * 40.0f;
-    return event.flag ? event.y : event.y / kPixelsPerLine;
-}
-
-// Ctrl with the wheel is the zoom gesture; no room scrolls by it.
-bool zoom_held(const shell::RunnerEvent& event) {
-    constexpr std::uint32_t kCtrl = 0x20u;
-    return (event.modifiers & kCtrl) != 0;
-}
-
-}  // namespace
-
 std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& event, const ui_core::Rect& area) {
     // A configure sheet counts as the window's dialog room but is its tab's own: its input goes
     // through the pane like any other.
@@ -72,7 +55,7 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
             if (event.button != kPrimary) return false;  // only a left release picks a row
             return host.pointer_up(at.x, at.y, area);
         case shell::RunnerKind::kWheel:
-            return host.scroll(host.pointer().x, host.pointer().y, wheel_lines(event), zoom_held(event));
+            return host.scroll(host.pointer().x, host.pointer().y, room_wheel_lines(event), room_zoom_held(event));
         case shell::RunnerKind::kKey:
             // The sharing sheets hear every key: the picker's choice through the host, the
             // dialog's search and rows.

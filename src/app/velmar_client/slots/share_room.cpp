@@ -176,22 +176,15 @@ bool ShareRoom::pointer_left() {
     return dialog || picker;
 }
 
-namespace {
-
-// The dialog's wheel counts lines, one line three 40-pixel rows; a touchpad's pixel distance is
-// the same distance in lines, not one line a pixel.
-float wheel_lines(const ui_shell_gfx::RunnerEvent& event) {
+float room_wheel_lines(const ui_shell_gfx::RunnerEvent& event) {
     constexpr float kPixelsPerLine = 3.0f * 40.0f;
     return event.flag ? event.y : event.y / kPixelsPerLine;
 }
 
-// Ctrl with the wheel is the zoom gesture; the sheets do not scroll by it.
-bool zoom_held(const ui_shell_gfx::RunnerEvent& event) {
+bool room_zoom_held(const ui_shell_gfx::RunnerEvent& event) {
     constexpr std::uint32_t kCtrl = 0x20u;
     return (event.modifiers & kCtrl) != 0;
 }
-
-}  // namespace
 
 std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {
     using ui_shell_gfx::RunnerKind;
@@ -212,7 +205,7 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
             if (event.button != 0) return false;
             changed = pointer_up(event.x, event.y);
             break;
-        case RunnerKind::kWheel: changed = scroll(pointer_at_.x, pointer_at_.y, wheel_lines(event), zoom_held(event)); break;
+        case RunnerKind::kWheel: changed = scroll(pointer_at_.x, pointer_at_.y, room_wheel_lines(event), room_zoom_held(event)); break;
         case RunnerKind::kKey:
             if (!event.flag) break;
             if (picker) {

@@ -40,6 +40,13 @@ std::string share_busy_line(std::string_view name);
 // The access mock's people with its first person signed in: who the offline rooms show.
 principals::Directory offline_access_directory();
 
+// A room's wheel counts lines, one line three 40-pixel rows; a touchpad's pixel distance is the
+// same distance in lines, not one line a pixel.
+float room_wheel_lines(const ui_shell_gfx::RunnerEvent& event);
+
+// Ctrl with the wheel is the zoom gesture; no room scrolls by it.
+bool room_zoom_held(const ui_shell_gfx::RunnerEvent& event);
+
 // The people the Share rooms name, shared by the App and its card hosts: the access world's offline,
 // the backend's once the live directory arrives. Each replacement adds 1 to `generation`, so a host
 // rebuilds its dialog's rows only when they moved.
