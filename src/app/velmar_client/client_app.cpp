@@ -375,7 +375,9 @@ void ClientApp::set_up_root_viewer(Deck* deck) {
     // The cell the viewer publishes its theme through to the card hosts.
     root_viewer_->set_theme_cell(theme_cell_of(*app_));
     // The rail's sections are the deck's: from here the one the deck shows is lit. The AI entry
-    // joins once the assistant's window is bound (the root input's pump).
+    // stands while the deck offers it and the assistant's pane exists; the root input's pump takes
+    // it away should the assistant's window be refused.
+    root_viewer_->set_rail((!deck || deck->ai_enabled()) && tool_panes_of(*app_)[1] != nullptr);
     root_viewer_->attach_deck(deck);
 }
 
