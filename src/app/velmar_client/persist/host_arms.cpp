@@ -65,8 +65,8 @@ PersistHostStart open_replayed(const OfflineSwitches& offline, PersistServices s
     start.host = PersistHost::open_replay(folder, count, std::make_unique<MockArm>(StoreArmKind::kReplay, *store),
                                           std::move(services));
     if (!start.host) return start;
-    ServiceSlot& held = *slot;
     start.host->hold_service(std::move(slot));
+    ServiceSlot& held = *start.host->service_slot();
     // The loopback server takes the data views of the slot the host now holds.
     if (service.http_replay) held.http_replay(std::move(*service.http_replay));
     start.data = held.data_arm();
