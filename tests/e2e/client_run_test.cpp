@@ -470,6 +470,27 @@ TEST(ClientRun, AReplayStoreThatIsNotARegularFileIsRefused) {
     }
 }
 
+// A replay with its data views served over loopback HTTP: the persistence host keeps the replay's
+// dashboard service slot and the server is installed into it before the dashboards ask for data.
+// Nothing listens on the port; the client runs, presents and closes all the same.
+TEST(ClientRun, AReplayOverLoopbackHttpRunsOnTheHostsServiceSlot) {
+    const TempHome home("http-replay");
+    ASSERT_EQ(run_client_with(RunOptions{.home = home.path}).exit_code, 0);
+    std::filesystem::path store;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path))
+        if (entry.path().filename() == "mock-store.json") store = entry.path();
+    ASSERT_FALSE(store.empty());
+    const auto corpus = home.path / "corpus";
+    std::filesystem::create_directories(corpus);
+    std::filesystem::copy_file(store, corpus / "mock-store.json");
+    const ClientOutcome run = run_client({{"DASH_REPLAY", corpus.string()}, {"DASH_REPLAY_HTTP", "127.0.0.1:9"}});
+    SCOPED_TRACE(run.err);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(run.saw_frame);
+    EXPECT_TRUE(has(run, "[http-replay] loopback=127.0.0.1:9 "));
+    EXPECT_TRUE(has(run, "[app] viewer ready (world restoring from the service)"));
+}
+
 // SIGTERM ends the client at any moment of start-up: before the loop serves events it ends the
 // process at once (status 128 + 15), after that it closes the window (status 0). A long start-up:
 // a replay of the seeded store filled to 20,000 dashboards.

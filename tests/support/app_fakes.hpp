@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -222,6 +223,7 @@ public:
     }
     void record_theme(std::string_view theme) override { themes.emplace_back(theme); }
     std::pair<std::string, std::string> principal() const override { return {"mock", "mock@example.org"}; }
+    velmar_client::ServiceSlot* service_slot() const override { return slot.get(); }
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point,
                                                                        std::chrono::nanoseconds) const override {
         return deadline;
@@ -232,6 +234,7 @@ public:
 
     std::map<std::uint64_t, std::string> doc_ids;  // by panel id
     std::vector<std::string> known;
+    std::shared_ptr<velmar_client::ServiceSlot> slot;  // the dashboard service slot start-up handed over
     std::optional<std::chrono::steady_clock::time_point> deadline;
     int quits = 0;
 

@@ -237,8 +237,8 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     hooks.build_root_viewer = [this](App&) { build_root_viewer(); };
     hooks.set_up_viewer = [this](App&, Deck* deck) { set_up_root_viewer(deck); };
     hooks.apply_viewer_switches = [this](App&) { apply_root_viewer_switches(); };
-    hooks.start_persistence = [this](App&) {
-        if (root_viewer_) start_persistence();
+    hooks.start_persistence = [this](App&, ServiceSlotStart&& service) {
+        if (root_viewer_) start_persistence(std::move(service));
     };
     hooks.house_root_viewer = [this](App&) { house_root_viewer(); };
     hooks.first_persist_turns = [this](App&) { first_persist_turns(); };
@@ -422,16 +422,12 @@ std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
     return viewer;
 }
 
-void ClientApp::start_persistence() {
+void ClientApp::start_persistence(ServiceSlotStart service) {
     PersistServices services;
     services.say = [](std::string_view line) { log::line("velmar_client", line); };
     services.stage = root_viewer_;
     services.demo_today = demo_today_of(*app_);
-    // The dashboard service names who the client acts as: a demo switch moves it with the host.
-    services.switched_user = [app = &*app_](std::string_view user) {
-        if (service_of(*app)) service_of(*app)->switch_user(user);
-    };
-    PersistHostStart start = open_persist_host(*app_, read_offline_switches(), services);
+    PersistHostStart start = open_persist_host(*app_, read_offline_switches(), services, std::move(service));
     if (!start.host) return;
     std::unique_ptr<PersistHost> host = std::move(start.host);
     persist_drive_ = std::make_unique<PersistDrive>(*host, *root_viewer_, root_browser_.get(), font_system_, services.say);
@@ -471,9 +467,9 @@ void ClientApp::start_persistence() {
     persist_host_of(*app_) = std::move(host);
     persist_drain_of(*app_) = [this] { persist_turn(); };
     users_pending_of(*app_) = [this] { return persist_drive_ && persist_drive_->people_busy(); };
-    // The top bar names the user the dashboard service acts as.
-    if (service_of(*app_)) {
-        const auto [caption, text] = service_of(*app_)->principal();
+    // The top bar names the user the host's dashboard service slot acts as.
+    if (const ServiceSlot* slot = persist_host_of(*app_)->service_slot()) {
+        const auto [caption, text] = slot->principal();
         root_viewer_->set_identity(caption, text);
     }
 }

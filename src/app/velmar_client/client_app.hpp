@@ -39,6 +39,7 @@ using ui_shell_gfx::Instant;
 using ui_shell_gfx::WindowId;
 
 class App;
+struct ServiceSlotStart;
 class StageRender;
 class DvHost;
 class WindowCardHost;
@@ -103,7 +104,7 @@ private:
     void house_root_viewer();
     // The persistence host on the mock store, restoring the workspace into the root viewer; its
     // first turns run once the root window's state holds the viewer.
-    void start_persistence();
+    void start_persistence(ServiceSlotStart service);
     void first_persist_turns();
     void persist_turn();
     // What the root window's card host works with, as it stands now.

@@ -64,20 +64,25 @@ namespace {
 
 std::string_view arm_word(FeedArm arm) { return arm == FeedArm::kLive ? "live" : "mock"; }
 
-// The dashboard service slot of an offline arm; the live arm's comes with the live dashboard
-// service. A replay that cannot be read refuses start-up rather than let the mock pass for it.
-std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm arm, const OfflineSwitches& offline,
-                                                                      App& app, const Lookup& lookup,
-                                                                      const SayFn& say) {
+// The dashboard service slot of the chosen arm, for the persistence host to keep; the live arm's
+// comes with the live dashboard service. A replay that cannot be read refuses start-up rather than
+// let the mock pass for it; a replay served over loopback HTTP brings its started server, which
+// the host installs into the slot.
+std::expected<ServiceSlotStart, Refusal> service_slot_for(PersistArm arm, const OfflineSwitches& offline, App& app,
+                                                          const Lookup& lookup, const SayFn& say) {
+    ServiceSlotStart start;
     if (arm == PersistArm::kLive) {
-        if (!live_services_of(app)) return nullptr;
+        if (!live_services_of(app)) return start;
         auto live = live_service_slot(*live_services_of(app), offline.capture, offline.capture_passive, say);
         if (!live) return std::unexpected(Refusal{live.error()});
-        return std::move(*live);
+        start.slot = std::move(*live);
+        return start;
     }
-    if (arm == PersistArm::kMock)
-        return std::make_unique<ServiceSlot>(
+    if (arm == PersistArm::kMock) {
+        start.slot = std::make_unique<ServiceSlot>(
             ServiceSlot::new_mock(dashboard_persist::seed_corpus(), demo_today_of(app), mock_rows_of(app).copies));
+        return start;
+    }
 
     const ReplaySource source = parse_host_port(*offline.replay);
     std::filesystem::path directory;
@@ -92,8 +97,8 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
     if (!load)
         return std::unexpected(
             Refusal{fmt::format("[app] DASH_REPLAY: {} -- refusing to start the MOCK in its place", load.error().text)});
-    auto slot = std::make_unique<ServiceSlot>(ServiceSlot::replay(std::move(*load)));
-    if (!offline.replay_http) return slot;
+    start.slot = std::make_unique<ServiceSlot>(ServiceSlot::replay(std::move(*load)));
+    if (!offline.replay_http) return start;
 
     const auto workers = lookup("DASH_DATA_WORKERS");
     const auto prep = lookup("DASH_DATA_PREP_LIMIT");
@@ -108,8 +113,8 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
                                   std::move(wake));
     if (!http) return std::unexpected(Refusal{invalid_replay_text(http.error().text), false, http.error().text});
     if (!waker_of(app)) return std::unexpected(Refusal{"HTTP replay needs the native event loop wake"});
-    slot->http_replay(std::move(*http));
-    return slot;
+    start.http_replay = std::move(*http);
+    return start;
 }
 
 }  // namespace
@@ -365,11 +370,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     demo_today_of(app) = today.digits;
     if (!today.line.empty()) say(today.line);
     const SayFn say_view = [&](std::string_view line) { say(std::string(line)); };
-    if (auto service = service_slot_for(arm, offline, app, lookup, say_view); service)
-        service_of(app) = std::move(*service);
-    else
-        return std::unexpected(service.error());
-    if (hooks.start_persistence) hooks.start_persistence(app);
+    auto service = service_slot_for(arm, offline, app, lookup, say_view);
+    if (!service) return std::unexpected(service.error());
+    if (hooks.start_persistence) hooks.start_persistence(app, std::move(*service));
     say("[app] viewer ready (world restoring from the service)");
 
     // 21-24. Stall injection, golden run, HUD, animation phase.

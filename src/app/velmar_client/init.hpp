@@ -29,6 +29,7 @@ namespace velmar::velmar_client {
 
 class App;
 class Deck;
+struct ServiceSlotStart;
 struct GoldenRun;
 
 struct InitHooks {
@@ -59,8 +60,9 @@ struct InitHooks {
     std::function<void(App&, Deck*)> set_up_viewer;
     // The viewer switches (read just before) onto the built viewer.
     std::function<void(App&)> apply_viewer_switches;
-    // The persistence host over the built viewer, which shows the principal it acts as.
-    std::function<void(App&)> start_persistence;
+    // The persistence host over the built viewer and the dashboard service slot of the chosen arm,
+    // which the host keeps; the viewer shows the principal the slot acts as.
+    std::function<void(App&, ServiceSlotStart&&)> start_persistence;
     // The built viewer, with its card host, caption strip and deck, into the root window's state;
     // then the host's first turns there, which restore the workspace before init returns.
     std::function<void(App&)> house_root_viewer;

@@ -56,7 +56,6 @@ template <class T>
 class SlotCell;
 struct SharePeople;
 class RpcSlot;
-class ServiceSlot;
 struct LiveServices;
 struct ControlStation;
 struct DemoUsers;
@@ -100,8 +99,6 @@ public:
     std::unique_ptr<WireSlot> wire;    // signals and subscriptions over the offline feed
     // The one hub shell every hosting of the hub pane reads; the offline hub until the live swap.
     std::unique_ptr<hub_slot::HubSlot> hub;
-    // The dashboards' backend: the mock or replay arm from init until the persistence host takes it.
-    std::unique_ptr<ServiceSlot> service;
     std::unique_ptr<DemoUsers> users;  // the offline people and their pictures
     std::unique_ptr<LiveUsers> live_users;  // the backend's directory behind them, from the live swap
     std::unique_ptr<AvatarCache> avatars;

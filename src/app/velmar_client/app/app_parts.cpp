@@ -26,8 +26,7 @@ decltype(App::wire)& wire_of(App& app) { return app.wire; }
 const decltype(App::wire)& wire_of(const App& app) { return app.wire; }
 decltype(App::hub)& hub_of(App& app) { return app.hub; }
 const decltype(App::hub)& hub_of(const App& app) { return app.hub; }
-decltype(App::service)& service_of(App& app) { return app.service; }
-const decltype(App::service)& service_of(const App& app) { return app.service; }
+ServiceSlot* service_of(const App& app) { return app.persist_host ? app.persist_host->service_slot() : nullptr; }
 decltype(App::users)& users_of(App& app) { return app.users; }
 const decltype(App::users)& users_of(const App& app) { return app.users; }
 decltype(App::live_users)& live_users_of(App& app) { return app.live_users; }

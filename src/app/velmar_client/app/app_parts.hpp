@@ -95,8 +95,8 @@ std::unique_ptr<WireSlot>& wire_of(App& app);
 const std::unique_ptr<WireSlot>& wire_of(const App& app);
 std::unique_ptr<hub_slot::HubSlot>& hub_of(App& app);
 const std::unique_ptr<hub_slot::HubSlot>& hub_of(const App& app);
-std::unique_ptr<ServiceSlot>& service_of(App& app);
-const std::unique_ptr<ServiceSlot>& service_of(const App& app);
+// The persistence host's dashboard service slot; none without a host.
+ServiceSlot* service_of(const App& app);
 std::unique_ptr<DemoUsers>& users_of(App& app);
 const std::unique_ptr<DemoUsers>& users_of(const App& app);
 std::unique_ptr<AvatarCache>& avatars_of(App& app);

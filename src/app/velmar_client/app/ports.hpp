@@ -328,6 +328,7 @@ public:
 };
 
 class App;
+class ServiceSlot;
 // The root window's deck, none before it has one: what the deck's own layer finds through the
 // record without including it.
 DeckPort* root_deck_port(App& app);
@@ -419,6 +420,9 @@ public:
     virtual void record_theme(std::string_view theme_name) = 0;
     // The identity labels of its dashboard service slot: (caption, text).
     virtual std::pair<std::string, std::string> principal() const = 0;
+    // The dashboard service slot it holds (the dashboards' backend and their data views' arm);
+    // none in a host that holds none.
+    virtual ServiceSlot* service_slot() const { return nullptr; }
     // Its own next deadline for the frame loop's fold.
     virtual std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                                std::chrono::nanoseconds period) const = 0;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
 
 namespace velmar::velmar_client {
 
@@ -138,7 +139,8 @@ bool PersistHost::carry_out_flow() {
     }
     const std::string user = std::get<ExitIntent::Switch>(flow_->kind).user_id;
     if (!leave_visit_and_flush()) return false;
-    if (arm_->switch_user(user) && services_.switched_user) services_.switched_user(user);
+    // The dashboard service slot names who the client acts as: it moves with the store arm.
+    if (arm_->switch_user(user) && service_) service_->switch_user(user);
     flow_.reset();
     reset_stage();
     load_workspace();

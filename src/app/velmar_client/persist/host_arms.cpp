@@ -16,8 +16,9 @@ void say_line(const PersistServices& services, std::string_view line) {
     else log::line("velmar_client::persist", line);
 }
 
-PersistHostStart new_live(App& app, const OfflineSwitches& offline, PersistServices services) {
-    auto* live = service_of(app) ? std::get_if<ServiceSlot::Live>(&service_of(app)->arm()) : nullptr;
+PersistHostStart new_live(App& app, const OfflineSwitches& offline, PersistServices services,
+                          std::unique_ptr<ServiceSlot> slot) {
+    auto* live = slot ? std::get_if<ServiceSlot::Live>(&slot->arm()) : nullptr;
     auto* dashboards = live ? dynamic_cast<DashboardLive*>(live->service.get()) : nullptr;
     if (!dashboards) {
         say_line(services, "[app] the live arm has no dashboard service -- the dashboards stay closed");
@@ -35,20 +36,17 @@ PersistHostStart new_live(App& app, const OfflineSwitches& offline, PersistServi
         const std::filesystem::path state = std::filesystem::path(*offline.capture) / "capture-state";
         start.host->set_capture_run(state, state / "unused-live-store.json");
     }
-    start.data = service_of(app)->data_arm();
+    start.data = slot->data_arm();
     start.in_process = false;
+    start.host->hold_service(std::move(slot));
     return start;
 }
 
-PersistHostStart open_replayed(App& app, const OfflineSwitches& offline, PersistServices services) {
+PersistHostStart open_replayed(const OfflineSwitches& offline, PersistServices services, ServiceSlotStart service) {
+    std::unique_ptr<ServiceSlot>& slot = service.slot;
     dashboard_persist::MockStore* store = nullptr;
-    bool in_process = true;
-    if (auto* replay = std::get_if<ServiceSlot::Replay>(&service_of(app)->arm())) {
-        store = &replay->store;
-    } else if (auto* over_http = std::get_if<ServiceSlot::ReplayOverHttp>(&service_of(app)->arm())) {
-        store = &over_http->store;
-        in_process = false;
-    }
+    if (auto* replay = std::get_if<ServiceSlot::Replay>(&slot->arm())) store = &replay->store;
+    else if (auto* over_http = std::get_if<ServiceSlot::ReplayOverHttp>(&slot->arm())) store = &over_http->store;
     if (!store) {
         say_line(services, "[app] the replay arm has no replay store -- the dashboards stay closed");
         return {};
@@ -66,19 +64,27 @@ PersistHostStart open_replayed(App& app, const OfflineSwitches& offline, Persist
     // The slot keeps its copy for who is signed in; the host's copy takes the saves.
     start.host = PersistHost::open_replay(folder, count, std::make_unique<MockArm>(StoreArmKind::kReplay, *store),
                                           std::move(services));
-    start.data = service_of(app)->data_arm();
-    start.in_process = in_process;
+    if (!start.host) return start;
+    start.host->hold_service(std::move(slot));
+    ServiceSlot& held = *start.host->service_slot();
+    // The loopback server takes the data views of the slot the host now holds.
+    if (service.http_replay) held.http_replay(std::move(*service.http_replay));
+    start.data = held.data_arm();
+    start.in_process = !std::holds_alternative<ServiceSlot::ReplayOverHttp>(held.arm());
     return start;
 }
 
 }  // namespace
 
-PersistHostStart open_persist_host(App& app, const OfflineSwitches& offline, PersistServices services) {
-    if (live_of(app)) return new_live(app, offline, std::move(services));
-    if (offline.replay && service_of(app)) return open_replayed(app, offline, std::move(services));
+PersistHostStart open_persist_host(App& app, const OfflineSwitches& offline, PersistServices services,
+                                   ServiceSlotStart service) {
+    if (live_of(app)) return new_live(app, offline, std::move(services), std::move(service.slot));
+    if (offline.replay && service.slot) return open_replayed(offline, std::move(services), std::move(service));
     PersistHostStart start;
     start.host = PersistHost::open_mock(env_name_of(app), std::move(services));
     start.host->open_readable_on_first_run();
+    // The mock arm's slot names who the client acts as and follows the demo switch.
+    start.host->hold_service(std::move(service.slot));
     return start;
 }
 

@@ -4,12 +4,13 @@
 // served over loopback HTTP), or the mock corpus. The data views of the live and replay arms are
 // served by the dashboard service slot's arm; the mock arm's by a mock data service of the drive.
 //
-//   PersistHostStart start = open_persist_host(app, read_offline_switches(), services);
+//   PersistHostStart start = open_persist_host(app, read_offline_switches(), services, std::move(service));
 //   if (start.data) drive.exchange_with(*start.data, start.in_process);
 #include <memory>
 
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
 
 namespace velmar::velmar_dataview {
 class DataServiceArm;
@@ -29,7 +30,9 @@ struct PersistHostStart {
 // ".persist" without a local data folder.
 std::filesystem::path local_store_folder(std::string_view environment);
 
-// `offline`: the switches start-up accepted.
-PersistHostStart open_persist_host(App& app, const OfflineSwitches& offline, PersistServices services);
+// `offline`: the switches start-up accepted; `service`: the dashboard service slot of the chosen
+// arm, which the host keeps (dropped with the host that could not be built).
+PersistHostStart open_persist_host(App& app, const OfflineSwitches& offline, PersistServices services,
+                                   ServiceSlotStart service);
 
 }  // namespace velmar::velmar_client

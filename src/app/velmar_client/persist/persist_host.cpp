@@ -10,6 +10,7 @@
 #include "app/velmar_client/persist/dialogs.hpp"
 #include "app/velmar_client/persist/host_arms.hpp"
 #include "app/velmar_client/persist/list_helpers.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
 #include "base/files.hpp"
 #include "base/folders.hpp"
 #include "base/hash.hpp"
@@ -61,6 +62,8 @@ PersistHost::PersistHost(std::unique_ptr<StoreArm> arm, std::filesystem::path st
 }
 
 PersistHost::~PersistHost() = default;
+
+void PersistHost::hold_service(std::unique_ptr<ServiceSlot> slot) { service_ = std::move(slot); }
 
 void PersistHost::say(std::string_view line) const {
     if (services_.say) {

@@ -47,6 +47,8 @@ struct Panel;
 
 namespace velmar::velmar_client {
 
+class ServiceSlot;
+
 // The current user while the arm names none.
 inline constexpr std::string_view kNoUser = "\u2014";
 
@@ -59,8 +61,6 @@ struct PersistServices {
     std::function<std::expected<std::filesystem::path, FileReplaceError>(const std::filesystem::path&)> set_aside;
     std::string demo_today;                       // eight digits
     ClipboardPut put_clipboard;                   // the system clipboard when empty
-    // Told the user a switch flow now acts as, after the store arm took it (the mock switcher).
-    std::function<void(std::string_view)> switched_user;
 };
 
 // What a browser row asks of the host.
@@ -154,6 +154,10 @@ public:
     void record_theme(std::string_view theme) override { note_theme(theme); }
     // ("mock", "replay" or "live"; the current user).
     std::pair<std::string, std::string> principal() const override;
+    // The dashboard service slot the host was started with: the backend its store arm was chosen
+    // by, and what the session's dashboard lane, the identity labels and the demo switch reach.
+    ServiceSlot* service_slot() const override { return service_.get(); }
+    void hold_service(std::unique_ptr<ServiceSlot> slot);
     // The quit flow starts at the next pump, which takes the request.
     void request_quit() override { quit_requested_ = true; }
     bool take_quit_request() { return std::exchange(quit_requested_, false); }
@@ -369,6 +373,7 @@ private:
     void mismatched(const ButtonMeaning& meaning);
 
     PersistServices services_;
+    std::unique_ptr<ServiceSlot> service_;  // before the arm: what the arm was built over outlives it
     std::unique_ptr<StoreArm> arm_;
     std::filesystem::path store_folder_, store_file_, workspace_path_;
     dashboard_persist::DashboardUserState workspace_;

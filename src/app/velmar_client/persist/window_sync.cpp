@@ -68,10 +68,10 @@ void sync_window(App& app, std::size_t window) {
 
 namespace {
 
-// The user the client acts as, named by the dashboard service ("—", "connecting…" while the live
-// identity has not arrived); the host names it where no service slot exists.
+// The user the client acts as, named by the host's dashboard service slot ("—", "connecting…"
+// while the live identity has not arrived); the host names it where it holds no slot.
 std::pair<std::string, std::string> identity_labels(const App& app) {
-    if (service_of(app)) return service_of(app)->principal();
+    if (const ServiceSlot* slot = persist_host_of(app)->service_slot()) return slot->principal();
     return persist_host_of(app)->principal();
 }
 

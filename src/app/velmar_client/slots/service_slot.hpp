@@ -150,6 +150,14 @@ private:
     SayFn say_;
 };
 
+// What start-up hands the persistence host: the slot of the chosen arm and, on a replay with its
+// data views served over loopback HTTP, the started server, which the host installs into its slot
+// once it built its replay store.
+struct ServiceSlotStart {
+    std::unique_ptr<ServiceSlot> slot;
+    std::optional<HttpReplay> http_replay;
+};
+
 // The live dashboard service on the session and the dashboards' and data views' pools (taken from
 // the live services), recording into `capture` when it names a folder; a folder that cannot be
 // written refuses start-up with the returned text.

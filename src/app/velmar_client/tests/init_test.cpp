@@ -93,7 +93,10 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
         lines.push_back(deck && built.windows.empty() ? "<viewer set-up>" : "<viewer set-up without the deck>");
     };
     hooks.apply_viewer_switches = before_root("<viewer switches>");
-    hooks.start_persistence = before_root("<persistence host>");
+    hooks.start_persistence = [step = before_root("<persistence host>")](App& built, ServiceSlotStart&& service) {
+        EXPECT_TRUE(service.slot) << "the host is handed the dashboard service slot";
+        step(built);
+    };
     hooks.house_root_viewer = [&](App& built) {
         lines.push_back(built.windows.size() == 1 && built.root_driver ? "<root window viewer>" : "<root window viewer early>");
     };
@@ -292,7 +295,10 @@ TEST(InitReplay, TheCapturedDirectoryOrARefusalNeverTheMock) {
         SCOPED_TRACE(test.variables.at("DASH_REPLAY"));
         App app{velmar::platform::Waker{}, nullptr, nullptr};
         std::vector<std::string> lines;
-        const auto seed = init_app(app, hooks_for(test.variables, lines));
+        InitHooks hooks = hooks_for(test.variables, lines);
+        std::unique_ptr<ServiceSlot> handed;  // what the persistence host would keep
+        hooks.start_persistence = [&handed](App&, ServiceSlotStart&& service) { handed = std::move(service.slot); };
+        const auto seed = init_app(app, hooks);
         std::size_t previous = 0;
         for (const std::string& line : test.lines) {
             const std::size_t at = line_at(lines, line);
@@ -307,8 +313,8 @@ TEST(InitReplay, TheCapturedDirectoryOrARefusalNeverTheMock) {
             continue;
         }
         ASSERT_TRUE(seed.has_value()) << seed.error().text;
-        ASSERT_TRUE(app.service);
-        EXPECT_FALSE(std::holds_alternative<ServiceSlot::Mock>(app.service->arm())) << "the captured store, not the mock";
+        ASSERT_TRUE(handed);
+        EXPECT_FALSE(std::holds_alternative<ServiceSlot::Mock>(handed->arm())) << "the captured store, not the mock";
         for (const std::string& line : lines) EXPECT_EQ(line.find("not built yet: the persistence host"), std::string::npos);
     }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/init.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
@@ -70,11 +71,16 @@ TEST(AccessFlag, TheSignInOfTheDashboardServiceRefreshesTheAccessWorld) {
     hooks.height = 900;
     hooks.monitor_period = 1.0f / 60.0f;
     hooks.registration_wait = 2s;
+    // A host without a viewer keeps the dashboard service slot start-up hands it.
+    hooks.start_persistence = [](App& built, ServiceSlotStart&& service) {
+        auto host = std::make_unique<test_support::FakePersistHost>();
+        host->slot = std::move(service.slot);
+        built.persist_host = std::move(host);
+    };
     ASSERT_TRUE(init_app(app, hooks).has_value());
-    ASSERT_TRUE(app.service);
-    velmar_dashboard::DashboardService* dashboards = app.service->live_dashboards();
+    ASSERT_TRUE(service_of(app));
+    velmar_dashboard::DashboardService* dashboards = service_of(app)->live_dashboards();
     ASSERT_NE(dashboards, nullptr);
-    app.persist_host = std::make_unique<test_support::FakePersistHost>();
     auto feed = std::make_shared<CountingAccessFeed>();
     app.team = std::make_unique<TeamSlot>(TeamSlot::go_live(feed, [](std::string_view) {}));
     // The access pane asks for the world once by itself, at its first pump.
