@@ -1,7 +1,8 @@
 // One save of the offline store holding N dashboards (the demo corpus copied up to N, as a replay
-// with ":N" makes it): one dashboard gains a version and the store file is replaced, as the client
-// does after each change, written whole or from the kept texts. The parts are timed apart: the serialising alone, and the write of the
-// same bytes without the syncs. Files go to a folder under the system's temporary folder.
+// with ":N" makes it): one dashboard changes and the store file is replaced, as the client does
+// after each change, serialised whole or written from the kept texts of the unchanged dashboards.
+// The parts of a whole save are timed apart: the serialising alone, the write of the same bytes
+// without the syncs, and their durable replace. Files go under the system's temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
