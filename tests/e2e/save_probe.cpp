@@ -15,9 +15,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/files.hpp"
 #include "base/json/value.hpp"
+#include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dashboard/dashboard_persist/store.hpp"
 #include "dashboard/dashboard_persist/user_state.hpp"
 #include "dataview/velmar_dataview/replay/capture_corpus.hpp"
@@ -64,11 +66,19 @@ int write_loop(const fs::path& folder, std::uint64_t first) {
         std::fprintf(stderr, "capture: %s\n", corpus.error().message().c_str());
         return 1;
     }
+    // The store is written as the client's offline arm writes it: from the kept texts of the
+    // documents that did not change, one of them changing each round.
+    dp::MockStore mock("desk.head");
+    for (int number = 1; number <= 40; ++number)
+        mock.create("Probe " + std::to_string(number), std::string(2048, 'd'), dp::DefinitionDoc{});
+    const dp::DashboardDocId changing = std::as_const(mock).store().docs.front().id;
     for (std::uint64_t version = first;; ++version) {
-        dp::Store store;
+        dp::Store& store = mock.store();
         store.users = {{"desk.head", "Desk head " + std::to_string(version)}};
         store.next_id = version;
-        if (auto saved = store.save(paths.store); !saved) std::fprintf(stderr, "%s\n", saved.error().message().c_str());
+        if (auto saved = mock.save_file(paths.store); !saved) std::fprintf(stderr, "%s\n", saved.error().message().c_str());
+        mock.set_description(changing, "round " + std::to_string(version));
+        if (auto saved = mock.save_file(paths.store); !saved) std::fprintf(stderr, "%s\n", saved.error().message().c_str());
         dp::DashboardUserState record;
         record.theme = "v" + std::to_string(version);
         if (auto saved = dp::DashboardUserState::save(paths.record, record); !saved)

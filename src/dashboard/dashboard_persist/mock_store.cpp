@@ -40,6 +40,7 @@ bool MockStore::may_read(const StoredDoc& doc) const {
 std::vector<DashboardDocId> MockStore::pad_to(std::size_t target) {
     return store_.pad_to(target, [&](const StoredDoc& source, const DashboardDocId& copy) {
         if (granted_.contains(source.id)) granted_.insert(copy);
+        text_.forget(copy);
     });
 }
 
@@ -117,6 +118,7 @@ JobId MockStore::create(std::string_view name, std::string_view description, Def
     created.visibility = Visibility::kPrivate;
     created.created = now_;
     created.versions.push_back(StoredVersion{principal_, now_, std::move(doc), {}});
+    text_.forget(created.id);
     store_.docs.push_back(std::move(created));
     const StoredDoc& stored = store_.docs.back();
     queue(ChangedReply{stored.id});
@@ -136,6 +138,7 @@ JobId MockStore::save(std::string_view id, std::uint32_t base_version, Definitio
         return answer(std::unexpected(DashboardError::of(Kind::kFormatError)));
     if (base_version != stored.latest()) return answer(std::unexpected(DashboardError::conflict(stored.latest())));
     stored.versions.push_back(StoredVersion{principal_, now_, std::move(doc), {}});
+    text_.forget(stored.id);
     queue(ChangedReply{stored.id});
     return answer(VersionInfo{principal_, now_, base_version + 1});
 }
@@ -151,6 +154,7 @@ JobId MockStore::rename(std::string_view id, std::string_view name) {
     if (auto clash = store_.name_clash(principal_, name, id))
         return answer(std::unexpected(DashboardError::name_exists(clash->first, clash->second)));
     (*found)->name = std::string(name);
+    text_.forget(id);
     queue(ChangedReply{(*found)->id});
     return answer({});
 }
@@ -163,6 +167,7 @@ JobId MockStore::set_description(std::string_view id, std::string_view descripti
         return job;
     }
     (*found)->description = std::string(description);
+    text_.forget(id);
     queue(ChangedReply{(*found)->id});
     queue(DoneReply{job, {}});
     return job;
@@ -176,6 +181,7 @@ JobId MockStore::set_visibility(std::string_view id, Visibility visibility) {
         return job;
     }
     (*found)->visibility = visibility;
+    text_.forget(id);
     queue(ChangedReply{(*found)->id});
     queue(DoneReply{job, {}});
     return job;
@@ -189,6 +195,7 @@ JobId MockStore::delete_doc(std::string_view id) {
         return job;
     }
     DashboardDocId removed = (*found)->id;
+    text_.forget(removed);
     store_.docs.erase(store_.docs.begin() + (*found - store_.docs.data()));
     queue(ChangedReply{std::move(removed)});
     queue(DoneReply{job, {}});

@@ -13,6 +13,7 @@
 
 #include "dashboard/dashboard_persist/store.hpp"
 #include "dashboard/dashboard_persist/store_reply.hpp"
+#include "dashboard/dashboard_persist/store_text.hpp"
 
 namespace velmar::dashboard_persist {
 
@@ -45,8 +46,17 @@ public:
     void pump(std::uint64_t now_ms);
     std::vector<StoreReply> take_replies() { return std::exchange(ready_, {}); }
 
-    Store& store() { return store_; }
+    // Whoever edits the store directly may change any document: its kept text is dropped.
+    Store& store() {
+        text_.forget_all();
+        return store_;
+    }
     const Store& store() const { return store_; }
+    // Writes the store to `file` as `Store::save` does, serialising only the documents changed
+    // since the last write.
+    std::expected<void, FileReplaceError> save_file(const std::filesystem::path& file) {
+        return text_.save(store_, file);
+    }
     std::uint64_t now() const { return now_; }
 
     // Appends a change notice as every successful change does (seeding uses it).
@@ -61,6 +71,7 @@ private:
     StoreResult<StoredDoc*> owned(std::string_view id);
 
     Store store_;
+    StoreText text_;  // told of every change the operations make
     std::string principal_;
     std::set<DashboardDocId, std::less<>> granted_;
     std::deque<std::pair<std::uint32_t, StoreReply>> outbox_;

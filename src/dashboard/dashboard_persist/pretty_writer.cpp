@@ -14,6 +14,14 @@ std::string format_f32(float value) {
     return text;
 }
 
+PrettyWriter PrettyWriter::nested(std::size_t depth) {
+    PrettyWriter out;
+    out.counts_.assign(depth, 1);
+    // The element's own separator and indentation belong to the larger text.
+    out.after_key_ = depth > 0;
+    return out;
+}
+
 void PrettyWriter::indent(std::size_t depth) {
     out_.push_back('\n');
     out_.append(depth * 2, ' ');

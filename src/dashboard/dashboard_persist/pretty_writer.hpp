@@ -16,6 +16,12 @@ std::string format_f32(float value);
 
 class PrettyWriter {
 public:
+    PrettyWriter() = default;
+    // A writer of one element that stands inside `depth` open containers of a larger text: its
+    // bytes are what the larger text holds at that place after the separator and line break, so
+    // they can be kept and spliced in later with `raw`.
+    static PrettyWriter nested(std::size_t depth);
+
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
     void begin_array() { open('['); }

@@ -223,6 +223,12 @@ void write_stored_doc(PrettyWriter& out, const StoredDoc& doc) {
 
 }  // namespace
 
+std::string stored_doc_text(const StoredDoc& doc) {
+    PrettyWriter out = PrettyWriter::nested(2);
+    write_stored_doc(out, doc);
+    return out.take();
+}
+
 DashboardSummary StoredDoc::summary(const std::vector<std::pair<std::string, std::string>>& users) const {
     DashboardSummary row;
     row.id = id;

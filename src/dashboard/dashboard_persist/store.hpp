@@ -40,6 +40,9 @@ struct StoredDoc {
     DashboardSummary summary(const std::vector<std::pair<std::string, std::string>>& users) const;
 };
 
+// A document's text as the store file holds it in "docs", without the separator before it.
+std::string stored_doc_text(const StoredDoc& doc);
+
 struct StoreLoadOutcome {
     enum class Kind : std::uint8_t { kMissing, kLoaded };
     Kind kind = Kind::kMissing;

@@ -444,7 +444,7 @@ bool PersistHost::save_local_store() {
                         store_file_.string()));
         return false;
     }
-    if (auto saved = store->save(store_file_); !saved) {
+    if (auto saved = arm_->write_local_store(store_file_); !saved) {
         say(fmt::format("[persist] STORE WRITE FAILED ({}) -- the corpus lives in memory; a restart loses new versions",
                         saved.error().message()));
         return false;

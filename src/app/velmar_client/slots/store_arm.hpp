@@ -3,6 +3,8 @@
 // replay) or the live service. Every operation returns its job number at once; the answers are
 // taken after a pump, in the order the operations were made. Frame thread.
 #include <cstdint>
+#include <expected>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +48,13 @@ public:
 
     // The local store this arm keeps on disk; none on the live arm.
     virtual const dashboard_persist::Store* local_store() const = 0;
+    // Replaces `file` with the local store (nothing to write without one), durably; the outcome
+    // is known when the call returns.
+    virtual std::expected<void, FileReplaceError> write_local_store(const std::filesystem::path& file) {
+        const dashboard_persist::Store* store = local_store();
+        if (!store) return {};
+        return store->save(file);
+    }
     // The mock user switcher: true when the arm now acts as `user_id`.
     virtual bool switch_user(std::string_view user_id) = 0;
     // The users the switcher steps through, (id, display name) in store order; none on the live arm.
@@ -85,6 +94,10 @@ public:
     void pump(std::uint64_t now_ms) override { store_.pump(now_ms); }
     std::vector<dashboard_persist::StoreReply> take_replies() override { return store_.take_replies(); }
     const dashboard_persist::Store* local_store() const override { return &store_.store(); }
+    // Only the documents changed since the last write are serialised again.
+    std::expected<void, FileReplaceError> write_local_store(const std::filesystem::path& file) override {
+        return store_.save_file(file);
+    }
     bool switch_user(std::string_view user_id) override;
     std::vector<std::pair<std::string, std::string>> users() const override { return store_.users(); }
 

@@ -6,6 +6,9 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <utility>
 #include <fstream>
 #include <unistd.h>
 
@@ -136,6 +139,57 @@ TEST_F(StoreFiles, LoadAndSave) {
     EXPECT_EQ(corrupt.error().kind, StoreLoadError::Kind::kCorrupt);
     EXPECT_NE(corrupt.error().message().find("missing field `next_id`"), std::string::npos);
     EXPECT_EQ(loaded.to_json(), seeded);  // untouched
+}
+
+// The offline arm writes its store after every change from the texts it kept of the documents
+// that did not change: the file must hold, byte for byte, what a write of the whole store holds,
+// whatever the change (more documents than one batch of the system's gathered write takes).
+TEST_F(StoreFiles, AWriteAfterEachChangeHoldsTheWholeStore) {
+    const fs::path file = folder_ / "mock-store.json";
+    MockStore mock = seed_corpus();
+    mock.pad_to(600);
+    const auto owned = [&](std::size_t nth) {
+        for (const StoredDoc& doc : std::as_const(mock).store().docs)
+            if (doc.owner == mock.principal() && nth-- == 0) return doc.id;
+        return DashboardDocId{};
+    };
+    const auto latest = [&](const DashboardDocId& id) { return std::as_const(mock).store().find(id)->latest(); };
+    DefinitionDoc changed = std::as_const(mock).store().docs.front().versions.back().doc;
+    changed.extra.insert_or_assign("note", json::Value(std::string("changed")));
+    const std::pair<std::string_view, std::function<void()>> kSteps[] = {
+        {"the first write", [] {}},
+        {"a new version", [&] { mock.save(owned(3), latest(owned(3)), changed); }},
+        {"a refused save", [&] { mock.save(owned(3), 1, changed); }},
+        {"a rename", [&] { mock.rename(owned(7), "Renamed \"here\""); }},
+        {"a description", [&] { mock.set_description(owned(8), "Described"); }},
+        {"a visibility", [&] { mock.set_visibility(owned(9), Visibility::kOrganisation); }},
+        {"a create", [&] { mock.create("Fresh", "", changed); }},
+        {"a delete of the first", [&] { mock.delete_doc(owned(0)); }},
+        {"a delete of the last", [&] { mock.delete_doc(std::as_const(mock).store().docs.back().id); }},
+        {"more copies", [&] { mock.pad_to(640); }},
+        {"an edit of the store itself", [&] { mock.store().docs[20].name = "Edited in place"; }},
+        {"an id held twice", [&] {
+             StoredDoc twin = std::as_const(mock).store().docs[30];
+             twin.name = "Twin";
+             mock.store().docs.push_back(std::move(twin));
+         }},
+        {"a change of the first of the two", [&] {
+             mock.set_description(std::as_const(mock).store().docs[30].id, "First twin");
+         }},
+    };
+    for (const auto& [step, change] : kSteps) {
+        SCOPED_TRACE(step);
+        change();
+        ASSERT_TRUE(mock.save_file(file).has_value());
+        std::ifstream in(file, std::ios::binary);
+        const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // Not EXPECT_EQ: a diff of two texts of 70,000 lines is beyond what the test can afford.
+        const std::string whole = std::as_const(mock).store().to_json();
+        const auto at = static_cast<std::size_t>(
+            std::mismatch(written.begin(), written.end(), whole.begin(), whole.end()).first - written.begin());
+        EXPECT_TRUE(written == whole) << "the written file differs from byte " << at << " on: ..."
+                                      << written.substr(at, 80);
+    }
 }
 
 // ---- the mock store --------------------------------------------------------------------------
