@@ -79,7 +79,11 @@ std::chrono::steady_clock::time_point PersistHost::now() const {
 
 std::string PersistHost::current_user() const { return arm_->user_id().value_or(std::string(kNoUser)); }
 
-std::optional<std::string> PersistHost::signed_in_user() const { return arm_->user_id(); }
+// Who the client acts as is the dashboard service slot's to say; a host built without one (a
+// harness) asks its store arm, which acts for the same user.
+std::optional<std::string> PersistHost::signed_in_user() const {
+    return service_ ? service_->user_id() : arm_->user_id();
+}
 
 // --- construction -------------------------------------------------------------------------------
 
