@@ -32,6 +32,13 @@ struct DashboardSummary {
 
     // The time a listing row shows: when its latest version was saved.
     std::uint64_t time() const { return updated; }
+    // The summary of a dashboard the user is about to write under `name`: every other field empty.
+    static DashboardSummary fresh(std::string name, std::string user) {
+        DashboardSummary summary;
+        summary.owner = std::move(user);
+        summary.name = std::move(name);
+        return summary;
+    }
     friend bool operator==(const DashboardSummary&, const DashboardSummary&) = default;
 };
 

@@ -439,9 +439,10 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     }
     if (record) {
         // Its summary is a fresh one of the name and the signed-in user: no owner's name, no description.
-        record->owner = current_user();
-        record->owner_name.clear();
-        record->name = replace.taken.chosen;
+        dp::ListingSummary summary = dp::ListingSummary::fresh(replace.taken.chosen, current_user());
+        record->owner = std::move(summary.owner);
+        record->owner_name = std::move(summary.owner_name);
+        record->name = std::move(summary.name);
         record->doc_id = id;
         record->version = result->number;
         record->stored = replace.taken.definition;
