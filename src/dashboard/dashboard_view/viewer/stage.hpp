@@ -462,6 +462,8 @@ public:
     PreviewLabels& preview_labels() { return preview_labels_; }
     // Where panel `index`'s caption label stands on screen now (its close cell is the badge).
     dashboard::LabelPlacement label_geometry(std::size_t index, float scale) const;
+    // The same at the scale the stage's input reads, as the pointer finds the label.
+    dashboard::LabelPlacement label_rect(std::size_t index) const { return label_geometry(index, advance_scale()); }
     // The scale factor of the last frame, which the advance and the pointer read; 1 before the first.
     float advance_scale() const { return chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f; }
     // The hovered panel's close cell under the point (grown by 4 px), as that panel's id; none

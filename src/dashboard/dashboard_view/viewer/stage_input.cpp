@@ -38,7 +38,7 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     float front_depth = 0.0f;
     for (std::size_t index = 0; index < panels_.size() && index < preview_labels_.size(); ++index) {
         if (closing_[index] || dashboard::approach_value(preview_labels_[index].emphasis, now) <= 0.05f) continue;
-        const dashboard::LabelPlacement at = label_geometry(index, advance_scale());
+        const dashboard::LabelPlacement at = label_rect(index);
         if (!at.visible || dashboard::ramp_fifth(at.badge_world[3]) <= 0.05f) continue;
         if (x < at.left || x > at.left + at.width || y < at.top || y > at.top + at.height) continue;
         const auto& c = at.world_centre;
@@ -87,7 +87,7 @@ bool Stage::label_hover_hold(std::size_t index, float x, float y) const {
     if (std::max(dashboard::approach_value(preview_labels_[index].emphasis, now),
                  dashboard::approach_value(preview_labels_[index].selection, now)) <= 0.05f)
         return false;
-    const dashboard::LabelPlacement at = label_geometry(index, advance_scale());
+    const dashboard::LabelPlacement at = label_rect(index);
     if (!at.visible || x < at.left - 4.0f) return false;
     const float bottom = at.top + at.height;
     if (x <= at.left + at.width + 4.0f && y >= at.top - 4.0f && y <= bottom + at.caption_drop + 4.0f) return true;
