@@ -350,6 +350,6 @@ private:
 
 // A dashboard layout's tiles, one per panel with its tab marks, cut at `bottom`.
 void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
-                            const LayoutShape& shape, const Rect& rect, float bottom);
+                            const PreviewNode& shape, const Rect& rect, float bottom);
 
 }  // namespace velmar::dashboard_browser

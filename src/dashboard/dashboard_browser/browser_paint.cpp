@@ -302,7 +302,7 @@ void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& th
                 if (!note.empty()) {
                     sink.text(shaped(note, m.small_size, m.body_line, 400), r.x + m.gap,
                               r.y + (r.height - m.body_line) * 0.5f, r, secondary);
-                } else if (const LayoutShape* shape = preview_shape(row->preview)) {
+                } else if (const PreviewNode* shape = preview_shape(row->preview)) {
                     const Rect inner{r.x + m.gap, r.y + m.gap, std::max(r.width - 2 * m.gap, 0.0f),
                                      std::max(r.height - 2 * m.gap, 0.0f)};
                     paint_layout_schematic(sink, theme, inks, *shape, inner, bottom);
@@ -315,24 +315,21 @@ void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& th
 }
 
 void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
-                            const LayoutShape& shape, const Rect& rect, float bottom) {
+                            const PreviewNode& shape, const Rect& rect, float bottom) {
     constexpr float kGap = 3.0f;
-    std::size_t next = 0;
-    const auto walk = [&](const auto& self, const Rect& area) -> void {
-        if (next >= shape.nodes.size()) return;
-        const LayoutShape::Node& node = shape.nodes[next++];
-        if (node.split) {
-            const float fraction = std::clamp(node.fraction, 0.1f, 0.9f);
-            const bool side_by_side = node.axis == dashboard_persist::SplitAxis::kH;
+    const auto walk = [&](const auto& self, const PreviewNode& node, const Rect& area) -> void {
+        if (const PreviewNode::Split* split = node.split()) {
+            const float fraction = std::clamp(split->fraction, 0.1f, 0.9f);
+            const bool side_by_side = split->axis != 0;
             const float extent = side_by_side ? area.width : area.height;
             const float first = fraction * std::max(extent - kGap, 0.0f);
             const float second = std::max(extent - first - kGap, 0.0f);
             if (side_by_side) {
-                self(self, {area.x, area.y, first, area.height});
-                self(self, {area.x + first + kGap, area.y, second, area.height});
+                self(self, *split->first, {area.x, area.y, first, area.height});
+                self(self, *split->second, {area.x + first + kGap, area.y, second, area.height});
             } else {
-                self(self, {area.x, area.y, area.width, first});
-                self(self, {area.x, area.y + first + kGap, area.width, second});
+                self(self, *split->first, {area.x, area.y, area.width, first});
+                self(self, *split->second, {area.x, area.y + first + kGap, area.width, second});
             }
             return;
         }
@@ -343,7 +340,7 @@ void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& th
         sink.fill_rounded_rect(tile->first, tile->second, fill(theme.accent_soft));
         if (area.height < 7.0f) return;
         const auto marks = std::min<std::uint32_t>(
-            static_cast<std::uint32_t>(std::max(std::floor((area.width - 5.0f) / 13.0f), 0.0f)), node.tabs);
+            static_cast<std::uint32_t>(std::max(std::floor((area.width - 5.0f) / 13.0f), 0.0f)), node.leaf()->tabs);
         for (std::uint32_t k = 0; k < marks; ++k) {
             const float x = area.x + 4.0f + 13.0f * static_cast<float>(k);
             if (x + 10.0f > area.x + area.width - 4.0f) break;
@@ -351,7 +348,7 @@ void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& th
                 sink.fill_rounded_rect(mark->first, mark->second, fill(inks.panel));
         }
     };
-    walk(walk, rect);
+    walk(walk, shape, rect);
 }
 
 void Browser::paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {

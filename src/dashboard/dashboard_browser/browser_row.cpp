@@ -8,28 +8,39 @@ namespace velmar::dashboard_browser {
 
 namespace dp = dashboard_persist;
 
-namespace {
+PreviewNode::PreviewNode(std::uint8_t axis, float fraction, PreviewNode first, PreviewNode second)
+    : item(Split{axis, fraction, std::make_unique<PreviewNode>(std::move(first)),
+                 std::make_unique<PreviewNode>(std::move(second))}) {}
 
-void append_shape(const dp::Node& node, std::vector<LayoutShape::Node>& out) {
-    if (const dp::Split* split = node.split()) {
-        out.push_back({.split = true, .axis = split->axis, .fraction = split->fraction});
-        append_shape(*split->a, out);
-        append_shape(*split->b, out);
-        return;
-    }
-    const dp::Panel* panel = node.panel();
-    out.push_back({.tabs = static_cast<std::uint32_t>(panel ? panel->tabs.size() : 0)});
+PreviewNode& PreviewNode::operator=(const PreviewNode& other) {
+    if (this != &other) *this = other.clone();
+    return *this;
 }
 
-}  // namespace
+PreviewNode::~PreviewNode() = default;
 
-LayoutShape LayoutShape::of(const dp::Node& layout) {
-    LayoutShape shape;
-    append_shape(layout, shape.nodes);
-    return shape;
+PreviewNode PreviewNode::clone() const {
+    if (const Split* node = split()) return {node->axis, node->fraction, node->first->clone(), node->second->clone()};
+    return PreviewNode{std::get<Leaf>(item)};
 }
 
-const LayoutShape* preview_shape(const PreviewState& state) {
+bool operator==(const PreviewNode& a, const PreviewNode& b) {
+    const PreviewNode::Split* left = a.split();
+    const PreviewNode::Split* right = b.split();
+    if (!left || !right) return !left && !right && a.leaf()->tabs == b.leaf()->tabs;
+    return left->axis == right->axis && left->fraction == right->fraction && *left->first == *right->first &&
+           *left->second == *right->second;
+}
+
+PreviewNode preview_layout(const dp::Node& layout) {
+    if (const dp::Split* split = layout.split())
+        return {static_cast<std::uint8_t>(split->axis == dp::SplitAxis::kH ? 1 : 0), split->fraction,
+                preview_layout(*split->a), preview_layout(*split->b)};
+    const dp::Panel* panel = layout.panel();
+    return PreviewNode{PreviewNode::Leaf{static_cast<std::uint32_t>(panel ? panel->tabs.size() : 0)}};
+}
+
+const PreviewNode* preview_shape(const PreviewState& state) {
     if (const auto* ready = std::get_if<PreviewReady>(&state)) return &ready->shape;
     if (const auto* shape = std::get_if<PreviewShape>(&state)) return &shape->shape;
     return nullptr;

@@ -2,6 +2,7 @@
 // One listed dashboard as the browser shows it, and what the browser asks of its host. The
 // persistence host builds the rows from its listing; the browser never reads a store.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,29 +14,46 @@
 
 namespace velmar::dashboard_browser {
 
-// A dashboard layout's shape for a preview drawing: the split tree in pre-order, each split
-// followed by its first then its second subtree; a panel keeps only its tab count.
-struct LayoutShape {
-    struct Node {
-        bool split = false;
-        dashboard_persist::SplitAxis axis = dashboard_persist::SplitAxis::kH;
-        float fraction = 0.5f;
-        std::uint32_t tabs = 0;  // a panel's
-        friend bool operator==(const Node&, const Node&) = default;
+// A dashboard layout drawn small in the browser: its split tree, each panel reduced to its tab
+// count. Copies are deep, as `clone` is.
+struct PreviewNode {
+    struct Split {
+        std::uint8_t axis = 1;  // 1: the children side by side, the first on the left; 0: stacked
+        float fraction = 0.5f;  // the first child's share of the extent
+        std::unique_ptr<PreviewNode> first;
+        std::unique_ptr<PreviewNode> second;
     };
-    std::vector<Node> nodes;
-    friend bool operator==(const LayoutShape&, const LayoutShape&) = default;
+    struct Leaf {
+        std::uint32_t tabs = 0;
+    };
+    std::variant<Split, Leaf> item = Leaf{};
 
-    static LayoutShape of(const dashboard_persist::Node& layout);
+    PreviewNode() = default;
+    PreviewNode(Leaf leaf) : item(leaf) {}
+    PreviewNode(std::uint8_t axis, float fraction, PreviewNode first, PreviewNode second);
+    PreviewNode(const PreviewNode& other) : PreviewNode(other.clone()) {}
+    PreviewNode(PreviewNode&&) noexcept = default;
+    PreviewNode& operator=(const PreviewNode& other);
+    PreviewNode& operator=(PreviewNode&&) noexcept = default;
+    ~PreviewNode();
+
+    const Split* split() const { return std::get_if<Split>(&item); }
+    const Leaf* leaf() const { return std::get_if<Leaf>(&item); }
+    PreviewNode clone() const;
+    friend bool operator==(const PreviewNode& a, const PreviewNode& b);
 };
 
+// The layout's tree node by node: a split keeps its fraction and takes the other axis flag (the
+// layout's "h" is side by side), a panel becomes a leaf of its tab count.
+PreviewNode preview_layout(const dashboard_persist::Node& layout);
+
 // What the browser can show as a row's preview.
-struct PreviewReady { LayoutShape shape; std::uint64_t key = 0; };  // the image is built, cached under `key`
-struct PreviewShape { LayoutShape shape; };                          // the shape only
+struct PreviewReady { PreviewNode shape; std::uint64_t key = 0; };  // the image is built, cached under `key`
+struct PreviewShape { PreviewNode shape; };                          // the shape only
 struct PreviewFailed {};
 struct PreviewNotLoaded {};
 using PreviewState = std::variant<PreviewReady, PreviewShape, PreviewFailed, PreviewNotLoaded>;
-const LayoutShape* preview_shape(const PreviewState& state);
+const PreviewNode* preview_shape(const PreviewState& state);
 
 // A listed row as the list's groups see it: whether it is mine, and its dashboard id.
 using ListedRow = std::pair<bool, std::string>;

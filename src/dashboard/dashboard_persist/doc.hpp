@@ -124,6 +124,9 @@ struct DefinitionDoc {
     static bool differs(const DefinitionDoc& a, const DefinitionDoc& b) { return !(a == b); }
 };
 
+// What a panel's record keeps of its dashboard, as stored and as shown: the shared half.
+using TabRecord = DefinitionDoc;
+
 // The document where it is a value inside a larger record: same keys and rules, no format probe.
 json::Result<DefinitionDoc> read_doc(json::Reader& in);
 void write_doc(PrettyWriter& out, const DefinitionDoc& doc);

@@ -31,6 +31,20 @@ std::string DashboardError::describe() const {
     return std::string(kind_name(kind));
 }
 
+std::string_view DashboardError::reason() const {
+    switch (kind) {
+        case Kind::kNameExists:
+        case Kind::kConflict: return "The dashboard changed while the request was running.";
+        case Kind::kNotFound: return "This dashboard or version could not be found.";
+        case Kind::kPermissionDenied: return "You do not have permission to open this dashboard.";
+        case Kind::kFormatError: return "This dashboard's saved format could not be read.";
+        case Kind::kUnsupportedLayout: return "This client cannot display the saved layout.";
+        case Kind::kUnavailable: return "The dashboard service is currently unavailable.";
+        case Kind::kUnsupported: return "The dashboard service does not support this request.";
+    }
+    return "The dashboard service is currently unavailable.";
+}
+
 MockStore::MockStore(std::string principal) : principal_(std::move(principal)) {}
 
 bool MockStore::may_read(const StoredDoc& doc) const {

@@ -29,8 +29,21 @@ struct DashboardSummary {
     std::uint64_t updated = 0;
     std::uint32_t latest = 0;   // 0 without versions
     Visibility visibility = Visibility::kPrivate;
+
+    // The time a listing row shows: when its latest version was saved.
+    std::uint64_t time() const { return updated; }
+    // The summary of a dashboard the user is about to write under `name`: every other field empty.
+    static DashboardSummary fresh(std::string name, std::string user) {
+        DashboardSummary summary;
+        summary.owner = std::move(user);
+        summary.name = std::move(name);
+        return summary;
+    }
     friend bool operator==(const DashboardSummary&, const DashboardSummary&) = default;
 };
+
+// One row of a listing as the persistence host and the browser read it.
+using ListingSummary = DashboardSummary;
 
 struct VersionInfo {
     std::string created_by;
@@ -62,6 +75,8 @@ struct DashboardError {
     static DashboardError of(Kind kind) { return {kind, {}, 0}; }
     // The variant's name with its fields: "NameExists { existing_id: \"d-1\", latest: 2 }".
     std::string describe() const;
+    // The sentence a dialog shows for the error.
+    std::string_view reason() const;
     friend bool operator==(const DashboardError&, const DashboardError&) = default;
 };
 
@@ -77,6 +92,7 @@ struct HistoryReply { JobId job = 0; StoreResult<std::vector<VersionInfo>> resul
 struct CreatedReply { JobId job = 0; StoreResult<DashboardSummary> result; };
 struct SavedReply { JobId job = 0; StoreResult<VersionInfo> result; };
 struct DoneReply { JobId job = 0; StoreResult<void> result; };
+using MetaReply = DoneReply;  // what a rename, describe, visibility change or delete answers
 struct ChangedReply { DashboardDocId id; };
 using StoreReply =
     std::variant<ListingReply, LoadedReply, HistoryReply, CreatedReply, SavedReply, DoneReply, ChangedReply>;

@@ -13,7 +13,7 @@ namespace dp = dashboard_persist;
 
 namespace {
 
-std::string detail_of(const dp::DashboardSummary& summary, const LoadNotes* notes) {
+std::string detail_of(const dp::ListingSummary& summary, const LoadNotes* notes) {
     if (!notes) return summary.description;
     const auto note = notes->find(summary.id);
     if (note == notes->end()) return summary.description;
@@ -43,13 +43,13 @@ bool is_open(const std::map<PanelId, PanelRecord>* records, const StoredDocId& i
 }  // namespace
 
 void build_browser_rows(const BrowserRowsContext& context, std::vector<BrowserRow>& rows) {
-    for (const dp::DashboardSummary& summary : context.listing) {
+    for (const dp::ListingSummary& summary : context.listing) {
         BrowserRow row;
         row.id = summary.id;
         row.name = summary.name;
         row.owner_label = summary.owner_name.empty() ? summary.owner : summary.owner_name;
         row.detail = detail_of(summary, context.load_notes);
-        row.modified_text = saved_time_text(summary.updated);
+        row.modified_text = saved_time_text(summary.time());
         const VersionKey key = context.preview_request && context.preview_request->first == summary.id
                                    ? *context.preview_request
                                    : VersionKey{summary.id, summary.latest};
@@ -58,7 +58,7 @@ void build_browser_rows(const BrowserRowsContext& context, std::vector<BrowserRo
         if (context.directory)
             if (const principals::User* owner = context.directory->user(summary.owner))
                 row.owner_photo = owner->photo == principals::PhotoState::kPresent;
-        row.modified = summary.updated;
+        row.modified = summary.time();
         row.version = summary.latest;
         row.visibility = summary.visibility;
         row.mine = summary.owner == context.user_id;

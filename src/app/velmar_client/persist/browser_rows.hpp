@@ -31,7 +31,7 @@ namespace velmar::velmar_client {
 
 // The browser's own row types: the host builds them, the browser shows them.
 using dashboard_browser::BrowserRow;
-using dashboard_browser::LayoutShape;
+using dashboard_browser::PreviewNode;
 using dashboard_browser::PreviewFailed;
 using dashboard_browser::PreviewNotLoaded;
 using dashboard_browser::PreviewReady;
@@ -50,12 +50,12 @@ struct VersionKeyHash {
 
 // What the host knows of each dashboard and version, looked up once per row.
 using LoadNotes = std::unordered_map<StoredDocId, bool>;  // id -> unreadable (else made in the previous client)
-using PreviewShapes = std::unordered_map<VersionKey, LayoutShape, VersionKeyHash>;
+using PreviewShapes = std::unordered_map<VersionKey, PreviewNode, VersionKeyHash>;
 using FailedPreviews = std::unordered_set<VersionKey, VersionKeyHash>;
 
 // Borrowed from the host for one build.
 struct BrowserRowsContext {
-    std::span<const dashboard_persist::DashboardSummary> listing;
+    std::span<const dashboard_persist::ListingSummary> listing;
     std::string_view user_id;                        // "—" until the sign-in names the user
     const LoadNotes* load_notes = nullptr;
     const PreviewShapes* shapes = nullptr;

@@ -214,19 +214,4 @@ DialogView dialog_view(const PersistAsk& ask, std::string_view fork_owner) {
         .keys(0, 0);
 }
 
-std::string_view error_reason(const dashboard_persist::DashboardError& error) {
-    using Kind = dashboard_persist::DashboardError::Kind;
-    switch (error.kind) {
-        case Kind::kNameExists:
-        case Kind::kConflict: return "The dashboard changed while the request was running.";
-        case Kind::kNotFound: return "This dashboard or version could not be found.";
-        case Kind::kPermissionDenied: return "You do not have permission to open this dashboard.";
-        case Kind::kFormatError: return "This dashboard's saved format could not be read.";
-        case Kind::kUnsupportedLayout: return "This client cannot display the saved layout.";
-        case Kind::kUnavailable: return "The dashboard service is currently unavailable.";
-        case Kind::kUnsupported: return "The dashboard service does not support this request.";
-    }
-    return "The dashboard service is currently unavailable.";
-}
-
 }  // namespace velmar::velmar_client

@@ -36,9 +36,6 @@ struct OpenDialog {
 // `fork_owner`: the owner name of the panel's record, for the make-my-copy prompt.
 DialogView dialog_view(const PersistAsk& ask, std::string_view fork_owner);
 
-// The sentence a dialog shows for a store error.
-std::string_view error_reason(const dashboard_persist::DashboardError& error);
-
 // Past `limit` characters (not bytes), the first limit - 1 and "…".
 std::string elide_chars(std::string_view text, std::size_t limit);
 // The first run of characters between white space; empty when there is none.

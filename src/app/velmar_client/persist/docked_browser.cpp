@@ -30,7 +30,7 @@ std::vector<std::pair<std::string, std::string>> collect_visibility_rows(
         const bool shared = summary.visibility != dashboard_persist::Visibility::kPrivate;
         rows.emplace_back(summary.name, fmt::format("{} \u2014 v{} \u2014 {} \u2014 {}", owner, summary.latest,
                                                     shared ? "public" : "private",
-                                                    dashboard_browser::saved_time_text(summary.updated)));
+                                                    dashboard_browser::saved_time_text(summary.time())));
     }
     return rows;
 }

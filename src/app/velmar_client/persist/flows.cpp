@@ -280,7 +280,7 @@ void PersistHost::ask_copy_name(PanelId panel, std::string_view fallback) {
 
 bool PersistHost::visit_gate(const StoredDocId& id) {
     if (!visit_) return false;
-    const bool theirs = std::any_of(listing_rows_.begin(), listing_rows_.end(), [&](const dp::DashboardSummary& row) {
+    const bool theirs = std::any_of(listing_rows_.begin(), listing_rows_.end(), [&](const dp::ListingSummary& row) {
         return row.id == id && row.owner == visit_->user_id;
     });
     if (theirs) return false;
@@ -299,7 +299,7 @@ std::pair<bool, PanelId> PersistHost::browser_request(const BrowserRequest& requ
         return std::nullopt;
     };
     const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
-                                  [&](const dp::DashboardSummary& r) { return r.id == request.id; });
+                                  [&](const dp::ListingSummary& r) { return r.id == request.id; });
     const bool has_row = row != listing_rows_.end();
     switch (request.kind) {
         case Kind::kOpen:

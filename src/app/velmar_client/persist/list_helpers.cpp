@@ -34,8 +34,8 @@ std::optional<json::Value> cached_config(const LiveCache::Key& key, const dockin
 
 }  // namespace
 
-std::vector<dp::DashboardSummary> visit_filter(std::vector<dp::DashboardSummary> rows, std::string_view user_id) {
-    std::erase_if(rows, [&](const dp::DashboardSummary& row) { return row.owner != user_id; });
+std::vector<dp::ListingSummary> visit_filter(std::vector<dp::ListingSummary> rows, std::string_view user_id) {
+    std::erase_if(rows, [&](const dp::ListingSummary& row) { return row.owner != user_id; });
     return rows;
 }
 
@@ -51,11 +51,11 @@ std::vector<HistoryRow> history_rows(std::vector<dp::VersionInfo> versions, cons
     return rows;
 }
 
-std::vector<std::string> replay_ids(std::vector<dp::DashboardSummary> rows, std::string_view user_id,
+std::vector<std::string> replay_ids(std::vector<dp::ListingSummary> rows, std::string_view user_id,
                                     const std::set<std::string, std::less<>>& granted) {
     std::vector<std::string> ids;
     ids.reserve(rows.size());
-    for (dp::DashboardSummary& row : rows)
+    for (dp::ListingSummary& row : rows)
         if (row.owner == user_id || row.visibility == dp::Visibility::kOrganisation || granted.contains(row.id))
             ids.push_back(std::move(row.id));
     return ids;

@@ -57,13 +57,13 @@ struct LiveCache {
 };
 
 // The rows the user owns (an exact match of the owner id).
-std::vector<dashboard_persist::DashboardSummary> visit_filter(std::vector<dashboard_persist::DashboardSummary> rows,
+std::vector<dashboard_persist::ListingSummary> visit_filter(std::vector<dashboard_persist::ListingSummary> rows,
                                                               std::string_view user_id);
 std::vector<HistoryRow> history_rows(std::vector<dashboard_persist::VersionInfo> versions,
                                      const principals::Directory& directory);
 // The ids of the rows the user may read (their own, the organisation's and those granted to them
 // alone), in order: a replay opens these, never a placeholder for a dashboard the store would refuse.
-std::vector<std::string> replay_ids(std::vector<dashboard_persist::DashboardSummary> rows, std::string_view user_id,
+std::vector<std::string> replay_ids(std::vector<dashboard_persist::ListingSummary> rows, std::string_view user_id,
                                     const std::set<std::string, std::less<>>& granted = {});
 // Without a cache every config is parsed and every personal half passed on.
 std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapshots);

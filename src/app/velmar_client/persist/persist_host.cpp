@@ -495,7 +495,7 @@ std::vector<StoredDocId> PersistHost::known_ids() const {
     const auto note = [&](const StoredDocId& id) {
         if (seen.insert(id).second) ids.push_back(id);
     };
-    for (const dp::DashboardSummary& row : listing_rows_) note(row.id);
+    for (const dp::ListingSummary& row : listing_rows_) note(row.id);
     for (const auto& [panel, record] : records_)
         if (record.doc_id) note(*record.doc_id);
     return ids;
@@ -599,7 +599,7 @@ void PersistHost::select_preview(std::optional<std::pair<StoredDocId, dp::Versio
     };
     if (!pick) return clear();
     const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
-                                  [&](const dp::DashboardSummary& r) { return r.id == pick->first; });
+                                  [&](const dp::ListingSummary& r) { return r.id == pick->first; });
     if (row == listing_rows_.end()) return clear();
     const std::pair key{pick->first, pick->second.pinned.value_or(row->latest)};
     if (browser_pick_ != key) {
@@ -626,7 +626,7 @@ std::optional<BuiltPreview> PersistHost::build_preview() {
     BuiltPreview built;
     built.started = std::chrono::steady_clock::now();
     const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
-                                  [&](const dp::DashboardSummary& r) { return r.id == key.first; });
+                                  [&](const dp::ListingSummary& r) { return r.id == key.first; });
     if (row != listing_rows_.end()) built.placement.caption = row->name;
     built.placement.doc = loaded.doc;
     if (const dp::DashboardViewState* view = workspace_.view_of(key.first)) built.placement.view = *view;

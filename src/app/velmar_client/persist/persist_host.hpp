@@ -308,7 +308,7 @@ public:
     const std::optional<ExitIntent>& flow() const { return flow_; }
     const std::optional<VisitState>& visit() const { return visit_; }
     const std::set<PanelId>& held_panels() const { return held_panels_; }
-    const std::vector<dashboard_persist::DashboardSummary>& listing_rows() const { return listing_rows_; }
+    const std::vector<dashboard_persist::ListingSummary>& listing_rows() const { return listing_rows_; }
     // While the widget gallery is on, the share ask stays here until it ends.
     std::optional<std::pair<std::string, std::string>> take_share_ask() override {
         if (share_held_) return std::nullopt;
@@ -360,8 +360,8 @@ private:
     void follow_upstream(const StoredDocId& id);
     void land_open_failure(const PendingJob::Open& reload, const dashboard_persist::DashboardError& error);
     void land_history(const StoredDocId& id, dashboard_persist::StoreResult<std::vector<dashboard_persist::VersionInfo>> result);
-    void land_listing(ListingKind kind, dashboard_persist::StoreResult<std::vector<dashboard_persist::DashboardSummary>> result);
-    void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
+    void land_listing(ListingKind kind, dashboard_persist::StoreResult<std::vector<dashboard_persist::ListingSummary>> result);
+    void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::ListingSummary> result);
     void land_saved(const PendingJob::Save& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
     void land_replaced(const PendingJob::Replace& replace, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
     void land_restore_load(PendingJob::RestoreFetch restore,
@@ -406,9 +406,9 @@ private:
     bool store_kept_ = false;         // the store file is unreadable and could not be moved aside: never written
     std::filesystem::path record_kept_;  // the same for the workspace record: its path, never written
     bool dialog_changed_ = false;
-    std::vector<dashboard_persist::DashboardSummary> listing_rows_;
+    std::vector<dashboard_persist::ListingSummary> listing_rows_;
     // The last start-up listing (first run, capture run): only the docked browser reads it.
-    std::vector<dashboard_persist::DashboardSummary> startup_rows_;
+    std::vector<dashboard_persist::ListingSummary> startup_rows_;
     bool rows_stale_ = false;
     std::optional<StoredDocId> pending_selection_;
     // The restored opens, each with whether the workspace record had it selected: a pinned open

@@ -20,8 +20,8 @@ struct PanelRecord {
     std::string owner_name;
     std::string name;
     std::optional<StoredDocId> doc_id;
-    dashboard_persist::DefinitionDoc stored;  // as loaded or last saved
-    dashboard_persist::DefinitionDoc current;   // as the panel shows it, kept by the walk
+    dashboard_persist::TabRecord stored;   // as loaded or last saved
+    dashboard_persist::TabRecord current;  // as the panel shows it, kept by the walk
     std::uint32_t version = 0;
     std::optional<std::uint32_t> pinned;  // opened at this version rather than the latest
     std::uint64_t token = 0;       // shared with the operations started for this record
@@ -30,7 +30,7 @@ struct PanelRecord {
     // "Save" was answered while the create was in flight: the save follows the create.
     bool save_after_create = false;
 
-    bool dirty() const { return dashboard_persist::DefinitionDoc::differs(current, stored); }
+    bool dirty() const { return dashboard_persist::TabRecord::differs(current, stored); }
 };
 
 // A panel with a layout never stored.

@@ -48,10 +48,11 @@ void PersistHost::on_reply(dp::StoreReply reply) {
                                         loaded->result.error().kind == Kind::kUnsupportedLayout))
                     note_unreadable(preview->id, loaded->result.error().kind == Kind::kFormatError);
             } else {
-                const LayoutShape shape = LayoutShape::of(*loaded->result->doc.root);
+                PreviewNode shape = dashboard_browser::preview_layout(*loaded->result->doc.root);
                 // A "latest" preview may land a newer version than the listing knew: keep both keys.
-                if (loaded->result->version != key.second) preview_shapes_[{key.first, loaded->result->version}] = shape;
-                preview_shapes_[key] = shape;
+                if (loaded->result->version != key.second)
+                    preview_shapes_[{key.first, loaded->result->version}] = shape.clone();
+                preview_shapes_[key] = std::move(shape);
                 // One preview is built at a time: only the one the browser still shows takes the
                 // slot, so a late answer for an earlier pick cannot push the wanted one out.
                 if (browser_pick_ == key) preview_to_build_.emplace(key, std::move(*loaded->result));
@@ -87,7 +88,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
         }
         return;
     }
-    if (auto* done = std::get_if<dp::DoneReply>(&reply)) {
+    if (auto* done = std::get_if<dp::MetaReply>(&reply)) {
         if (const auto* meta = std::get_if<PendingJob::MetaEdit>(&job->purpose)) land_done(*meta, std::move(done->result));
     }
 }
@@ -206,7 +207,7 @@ std::optional<PanelId> PersistHost::record_panel_after(const StoredDocId& id) {
 void PersistHost::land_open_failure(const PendingJob::Open& reload, const dp::DashboardError& error) {
     say(fmt::format("[persist] open failed for {} ({})", reload.id, error.describe()));
     const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
-                                  [&](const dp::DashboardSummary& summary) { return summary.id == reload.id; });
+                                  [&](const dp::ListingSummary& summary) { return summary.id == reload.id; });
     const std::string name = row != listing_rows_.end() ? row->name : reload.id;
     if (error.kind == Kind::kFormatError || error.kind == Kind::kUnsupportedLayout) {
         const bool unreadable = error.kind == Kind::kFormatError;
@@ -216,7 +217,7 @@ void PersistHost::land_open_failure(const PendingJob::Open& reload, const dp::Da
     }
     dialogs_.push_back(RetryNotice{
         fmt::format("Could not open '{}'", name),
-        fmt::format("{}\nYour open dashboards are kept.\nUse Retry to request this dashboard again.", error_reason(error)),
+        fmt::format("{}\nYour open dashboards are kept.\nUse Retry to request this dashboard again.", error.reason()),
         RetryTarget{RetryTarget::Dashboard{reload.id, reload.version}}});
 }
 
@@ -253,19 +254,19 @@ void PersistHost::follow_upstream(const StoredDocId& id) {
     request_listing();
 }
 
-void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp::DashboardSummary>> result) {
+void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp::ListingSummary>> result) {
     if (!result) {
         dialogs_.push_back(RetryNotice{"Could not list dashboards",
                                       fmt::format("{}\nPreviously listed dashboards are kept.\nUse Retry to request the "
                                                   "list again.",
-                                                  error_reason(result.error())),
+                                                  result.error().reason()),
                                       RetryTarget{kind}});
         return;
     }
     if (kind == ListingKind::kVisitListing) {
         // The visit opens what the visited user owns; the browse listing stays the user's own.
         if (!visit_) return;
-        const std::vector<dp::DashboardSummary> theirs = visit_filter(std::move(*result), visit_->user_id);
+        const std::vector<dp::ListingSummary> theirs = visit_filter(std::move(*result), visit_->user_id);
         visit_->count = theirs.size();
         if (theirs.empty()) {
             say(fmt::format("[persist] {} has no dashboards you can see", visit_->user_id));
@@ -273,7 +274,7 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
             return;
         }
         awaited_ = theirs.front().id;
-        for (const dp::DashboardSummary& row : theirs) {
+        for (const dp::ListingSummary& row : theirs) {
             send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
             workspace_.open.push_back({row.id, dp::VersionRef::latest()});
         }
@@ -289,7 +290,7 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
         else
             say(fmt::format("[persist] first run for {}: opening {} readable dashboards", current_user(),
                             result->size()));
-        for (const dp::DashboardSummary& row : *result) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+        for (const dp::ListingSummary& row : *result) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
         startup_rows_ = std::move(*result);
         return;
     }
@@ -307,7 +308,7 @@ PanelRecord* PersistHost::record_by_token(std::uint64_t token, PanelId* panel_ou
     return nullptr;
 }
 
-void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::DashboardSummary> result) {
+void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::ListingSummary> result) {
     const auto at = records_.find(create.panel);
     if (!result) {
         if (at != records_.end() && !at->second.doc_id) {
@@ -329,7 +330,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
         return;
     }
     save_local_store();
-    const dp::DashboardSummary& summary = *result;
+    const dp::ListingSummary& summary = *result;
     // The dashboard now exists whether or not its panel stayed open while the create flew: the
     // user's view of it, the visit's brought-home list and the created list still take it.
     PanelRecord* record = nullptr;
@@ -438,9 +439,10 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     }
     if (record) {
         // Its summary is a fresh one of the name and the signed-in user: no owner's name, no description.
-        record->owner = current_user();
-        record->owner_name.clear();
-        record->name = replace.taken.chosen;
+        dp::ListingSummary summary = dp::ListingSummary::fresh(replace.taken.chosen, current_user());
+        record->owner = std::move(summary.owner);
+        record->owner_name = std::move(summary.owner_name);
+        record->name = std::move(summary.name);
         record->doc_id = id;
         record->version = result->number;
         record->stored = replace.taken.definition;
@@ -482,7 +484,7 @@ void PersistHost::land_done(const PendingJob::MetaEdit& meta, dp::StoreResult<vo
         if (meta.change == Change::kRename && result.error().kind == Kind::kNameExists) {
             say(fmt::format("[persist] the name '{}' is taken -- re-asking", meta.text));
             const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
-                                          [&](const dp::DashboardSummary& summary) { return summary.id == meta.id; });
+                                          [&](const dp::ListingSummary& summary) { return summary.id == meta.id; });
             dialogs_.push_front(EditDetails{meta.id, meta.text, false, row != listing_rows_.end() ? row->name : std::string()});
             return;
         }

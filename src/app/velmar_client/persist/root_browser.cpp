@@ -70,9 +70,16 @@ std::string RootBrowser::shown_line() const {
         history += fmt::format("{}{}@{}", history.empty() ? "" : ",", number, centre(rect));
     const dashboard_browser::BrowserRow* row = browser_.selected_row();
     std::string preview;
-    if (const dashboard_browser::LayoutShape* shape = row ? dashboard_browser::preview_shape(row->preview) : nullptr)
-        for (const dashboard_browser::LayoutShape::Node& node : shape->nodes)
-            if (!node.split) preview += fmt::format("{}{}", preview.empty() ? "" : "/", node.tabs);
+    const auto leaves = [&](const auto& self, const dashboard_browser::PreviewNode& node) -> void {
+        if (const auto* split = node.split()) {
+            self(self, *split->first);
+            self(self, *split->second);
+        } else {
+            preview += fmt::format("{}{}", preview.empty() ? "" : "/", node.leaf()->tabs);
+        }
+    };
+    if (const dashboard_browser::PreviewNode* shape = row ? dashboard_browser::preview_shape(row->preview) : nullptr)
+        leaves(leaves, *shape);
     const std::optional<std::uint32_t> picked = browser_.picked_version();
     return fmt::format(
         "[ui] browser selected={} listed={} search@{} query='{}' actions={} versions@{} pane={} history={} "

@@ -63,13 +63,25 @@ void refresh_render_switches(dashboard_view::ViewerSettings& settings, const Loo
     settings.cut_slow_ms = read_cut_slow_ms(view(slow));
 }
 
+namespace {
+
+dashboard::ViewerMetrics stage_metrics(const ViewerMetrics& metrics) {
+    static_assert(sizeof(dashboard::ViewerMetrics) == sizeof(ViewerMetrics), "the viewer has 42 metrics");
+    dashboard::ViewerMetrics out;
+    std::memcpy(static_cast<void*>(&out), metrics.data(), sizeof(ViewerMetrics));
+    return out;
+}
+
+}  // namespace
+
+// The normal interface size until the look says otherwise: the root window shows the rail. Its
+// panels come later, each built by whoever opens it, so the stage starts with none.
 RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
                        std::shared_ptr<dashboard::RetainedPool> pool, std::ostream& lines)
     : fonts_(std::move(fonts)),
       lines_(lines),
-      stage_(settings, pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>(), *fonts_) {
-    // The normal interface size until the look says otherwise: the root window shows the rail.
-    set_metrics(viewer_metrics(1));
+      stage_(*fonts_, {}, stage_metrics(viewer_metrics(1)), docking::PanelFactory{}, settings,
+             pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>()) {
     // The settings pop-over is modal over the stage: the stage's cursor and window drag give way to it.
     settings_layer_ = std::make_unique<SettingsLayer>(settings_popover_, settings_host_, stage_.chrome().palette(), *fonts_);
     dashboard_view::StageLayers layers = stage_.layers();
@@ -233,15 +245,15 @@ bool RootViewer::serve_chrome_clicks() {
     bool changed = false;
     while (const std::optional<dashboard_view::ChromeClick> click = stage_.take_chrome_click()) {
         using Kind = dashboard_view::ChromeClick::Kind;
-        if (click->kind == Kind::kRail) {
+        if (click->kind == Kind::kReleasedChrome) {
             // The entry is looked up in the list the rail was built from, and acts by its kind.
             if (click->index < rail_.size() && rail_[click->index].kind != ui_core::SectionRailEntry::kSeparatorKind)
                 deck_picks_.emplace_back(static_cast<std::uint8_t>(rail_[click->index].kind), rail_[click->index].number);
         } else if (click->kind == Kind::kCaption) {
             caption_press_ = click->index;
-        } else if (click->kind == Kind::kBack) {
+        } else if (click->kind == Kind::kBackClicked) {
             home_clicked_ = true;
-        } else if (click->kind == Kind::kFooter) {
+        } else if (click->kind == Kind::kChromeHit) {
             // The window's request step acts on the pick and refreshes the marks.
             view_menu_pick_ = click->index;
             changed = true;
@@ -413,12 +425,7 @@ bool RootViewer::worth_keeping(std::string_view type_id, std::string_view config
     return kinds_.kinds ? kinds_.kinds->worth_keeping(type_id, config) : !config.empty();
 }
 
-void RootViewer::set_metrics(const ViewerMetrics& metrics) {
-    static_assert(sizeof(dashboard::ViewerMetrics) == sizeof(ViewerMetrics), "the viewer has 42 metrics");
-    dashboard::ViewerMetrics next;
-    std::memcpy(static_cast<void*>(&next), metrics.data(), sizeof(ViewerMetrics));
-    stage_.set_metrics(next);
-}
+void RootViewer::set_metrics(const ViewerMetrics& metrics) { stage_.set_metrics(stage_metrics(metrics)); }
 
 void RootViewer::relayout_text(const Fonts&) {
     stage_.restyle_text();

@@ -21,9 +21,7 @@ namespace velmar::velmar_client {
 namespace {
 
 using dashboard_browser::BrowserRow;
-using dashboard_browser::LayoutShape;
-using dashboard_persist::SplitAxis;
-using Node = LayoutShape::Node;
+using dashboard_browser::PreviewNode;
 
 // The two sample authors' fixed user keys; they only feed the avatar hashes.
 constexpr std::string_view kTamsorin = "gallery-tamsorin", kIlvarde = "gallery-ilvarde", kPrennock = "gallery-prennock";
@@ -36,8 +34,11 @@ std::string_view owner_key(std::string_view owner) {
     return kPrennock;
 }
 
-Node split(int axis, float fraction) { return Node{true, axis == 0 ? SplitAxis::kH : SplitAxis::kV, fraction, 0}; }
-Node leaf(std::uint32_t tabs) { return Node{false, SplitAxis::kH, 0.5f, tabs}; }
+// `axis` as a layout names it: 0 side by side, 1 stacked.
+PreviewNode split(int axis, float fraction, PreviewNode first, PreviewNode second) {
+    return {static_cast<std::uint8_t>(axis == 0 ? 1 : 0), fraction, std::move(first), std::move(second)};
+}
+PreviewNode leaf(std::uint32_t tabs) { return PreviewNode{PreviewNode::Leaf{tabs}}; }
 
 std::uint64_t august_2026_ms(unsigned day, unsigned hour, unsigned minute) {
     using namespace std::chrono;
@@ -46,7 +47,7 @@ std::uint64_t august_2026_ms(unsigned day, unsigned hour, unsigned minute) {
         duration_cast<milliseconds>(date.time_since_epoch() + hours{hour} + minutes{minute}).count());
 }
 
-dashboard_browser::PreviewShape shape(std::vector<Node> nodes) { return {LayoutShape{std::move(nodes)}}; }
+dashboard_browser::PreviewShape shape(PreviewNode root) { return {std::move(root)}; }
 
 // Every data-view tab of the main window's dashboards gives up the worker pool and builds inline
 // from now on; turning the gallery off does not give it back.
@@ -119,14 +120,14 @@ BrowserRow browser_row_of(const SampleRow& sample) {
 std::vector<BrowserRow> gallery_sample_rows() {
     const SampleRow samples[] = {
         gallery_sample_row("g-1", "Risk Overview", "Tamsorin", "house risk, shared", 9, 1, true,
-                           shape({split(1, 0.62f), split(0, 0.4f), leaf(2), leaf(1), leaf(3)})),
-        gallery_sample_row("g-2", "FX Desk Scratchpad", "Tamsorin", "", 2, 1, false, shape({leaf(1)})),
+                           shape(split(1, 0.62f, split(0, 0.4f, leaf(2), leaf(1)), leaf(3)))),
+        gallery_sample_row("g-2", "FX Desk Scratchpad", "Tamsorin", "", 2, 1, false, shape(leaf(1))),
         gallery_sample_row("g-3", "A Deliberately Long Dashboard Name That Tests Elision", "Tamsorin", "column stress", 5,
-                           1, false, shape({split(0, 0.5f), leaf(4), split(1, 0.3f), leaf(1), leaf(2)})),
+                           1, false, shape(split(0, 0.5f, leaf(4), split(1, 0.3f, leaf(1), leaf(2))))),
         gallery_sample_row("g-4", "PM Overview", "Ilvarde", "desk P&L", 3, 0, true,
-                           shape({split(1, 0.38f), leaf(2), leaf(2)})),
+                           shape(split(1, 0.38f, leaf(2), leaf(2)))),
         gallery_sample_row("g-5", "Flow Monitor", "Prennock", "cross-desk flows", 6, 0, true,
-                           shape({split(1, 0.5f), leaf(2), split(0, 0.62f), leaf(1), leaf(1)})),
+                           shape(split(1, 0.5f, leaf(2), split(0, 0.62f, leaf(1), leaf(1))))),
         gallery_sample_row("g-6", "Still Loading Its Preview", "Ilvarde", "the panel's waiting state", 1, 0, true,
                            dashboard_browser::PreviewNotLoaded{}),
         gallery_sample_row("g-7", "Preview Never Arrived", "Prennock", "the panel's failed state", 4, 0, true,

@@ -136,4 +136,9 @@ float lift_toward_one(float a, float b, float c) {
     return a + (1.0f - a) * std::clamp(std::fmax(b, c), 0.0f, 1.0f);
 }
 
+std::array<float, 4> mix_colour(const std::array<float, 4>& a, const std::array<float, 4>& b, float t) {
+    const float u = std::min(1.0f, std::max(0.0f, t));
+    return {a[0] + u * (b[0] - a[0]), a[1] + u * (b[1] - a[1]), a[2] + u * (b[2] - a[2]), 1.0f};
+}
+
 }  // namespace velmar::dashboard

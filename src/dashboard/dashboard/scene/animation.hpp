@@ -3,6 +3,7 @@
 // parameters only and is evaluated as a pure function of a process-clock time, so the frame
 // thread and the render thread read the same record at their own times and agree.
 // Times and durations are f64 ms; rates are per second; angles are radians.
+#include <array>
 #include <cstdint>
 
 namespace velmar::dashboard {
@@ -92,5 +93,8 @@ Pose pose_transition_at(const PoseTransition& transition, float mix);
 float ramp_fifth(float x);
 float facing_motion_weight(float facing_cosine, float angular_velocity);
 float lift_toward_one(float a, float b, float c);
+
+// A linear mix of two colours, t clamped to 0..1; the alpha is always 1.
+std::array<float, 4> mix_colour(const std::array<float, 4>& a, const std::array<float, 4>& b, float t);
 
 }  // namespace velmar::dashboard

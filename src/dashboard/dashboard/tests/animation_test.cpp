@@ -119,5 +119,12 @@ TEST(ShapingCurves, ClampAndBlend) {
     EXPECT_FLOAT_EQ(lift_toward_one(0.2f, 0.25f, 0.5f), 0.6f);
 }
 
+TEST(ColourMix, ClampsTheMixAndMakesItOpaque) {
+    const std::array<float, 4> a{0.0f, 0.2f, 0.4f, 0.1f}, b{1.0f, 0.6f, 0.0f, 0.3f};
+    EXPECT_EQ(mix_colour(a, b, 1.7f), (std::array<float, 4>{1.0f, 0.6f, 0.0f, 1.0f}));
+    EXPECT_EQ(mix_colour(a, b, -0.2f), (std::array<float, 4>{0.0f, 0.2f, 0.4f, 1.0f}));
+    EXPECT_FLOAT_EQ(mix_colour(a, b, 0.5f)[1], 0.4f);
+}
+
 }  // namespace
 }  // namespace velmar::dashboard

@@ -15,11 +15,9 @@ namespace {
 
 using testing_browser::kHost;
 
-LayoutShape three_panels() {
-    using Node = LayoutShape::Node;
-    using dashboard_persist::SplitAxis;
-    return {{Node{.split = true, .axis = SplitAxis::kH, .fraction = 0.6f}, Node{.tabs = 3},
-             Node{.split = true, .axis = SplitAxis::kV, .fraction = 0.5f}, Node{.tabs = 1}, Node{.tabs = 2}}};
+PreviewNode three_panels() {
+    using Leaf = PreviewNode::Leaf;
+    return {1, 0.6f, Leaf{3}, {0, 0.5f, Leaf{1}, Leaf{2}}};
 }
 
 class BrowserGolden : public testing::Test {

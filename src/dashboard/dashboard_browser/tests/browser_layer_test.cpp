@@ -10,9 +10,9 @@ namespace {
 
 using testing_browser::kHost;
 
-LayoutShape two_panels() {
-    using Node = LayoutShape::Node;
-    return {{Node{.split = true, .fraction = 0.5f}, Node{.tabs = 2}, Node{.tabs = 1}}};
+PreviewNode two_panels() {
+    using Leaf = PreviewNode::Leaf;
+    return {1, 0.5f, Leaf{2}, Leaf{1}};
 }
 
 bool same_rect(const Rect& a, const Rect& b) {

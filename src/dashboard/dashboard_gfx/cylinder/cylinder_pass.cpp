@@ -13,6 +13,7 @@
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
+#include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/cards/deck_cards.hpp"
 #include "dashboard/dashboard_gfx/cards/deck_snapshot.hpp"
@@ -458,10 +459,11 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     }
     const bool light = light_stage(colours.stage);
     // Behind every panel the stage: from the dock ground toward the stage tone as a zoom recedes.
-    std::array<float, 3> stage_colour;
-    for (std::size_t channel = 0; channel < 3; ++channel)
-        stage_colour[channel] = colours.dock_ground[channel] +
-                                (colours.stage[channel] - colours.dock_ground[channel]) * (1.0f - focus);
+    const auto& ground = colours.dock_ground;
+    const auto& tone = colours.stage;
+    const std::array<float, 4> behind =
+        dashboard::mix_colour({ground[0], ground[1], ground[2], 1.0f}, {tone[0], tone[1], tone[2], 1.0f}, 1.0f - focus);
+    const std::array<float, 3> stage_colour{behind[0], behind[1], behind[2]};
 
     StageAtlas glyphs(stage);
     DirectAtlas& atlas = glyphs.atlas;

@@ -510,19 +510,19 @@ bool Chrome::press_rail(const ChromeView& view, float x, float y) {
 std::optional<ChromeClick> Chrome::release(const ChromeView& view, float x, float y) {
     std::optional<ChromeClick> click;
     if (std::exchange(back_pressed, false)) {
-        if (back_button.shown && inside(back_button.rect, x, y)) click = ChromeClick{ChromeClick::Kind::kBack, 0};
+        if (back_button.shown && inside(back_button.rect, x, y)) click = ChromeClick{ChromeClick::Kind::kBackClicked, 0};
     } else if (std::exchange(caption_pressed, false)) {
         if (const ui_core::CaptionHit hit = caption.release(top_band(view), {x, y}); hit.hit)
             click = ChromeClick{ChromeClick::Kind::kCaption, hit.index};
     } else if (std::exchange(footer_pressed, false)) {
         const auto [clicked, index] = footer.release(footer_band(view), x, y);
-        if (clicked) click = ChromeClick{ChromeClick::Kind::kFooter, index};
+        if (clicked) click = ChromeClick{ChromeClick::Kind::kChromeHit, index};
     } else if (std::exchange(avatar_pressed, false)) {
         chrome_hover(view, x, y);
-        if (avatar_hovered) click = ChromeClick{ChromeClick::Kind::kAvatar, 0};
+        if (avatar_hovered) click = ChromeClick{ChromeClick::Kind::kAvatarClicked, 0};
     } else if (const std::optional<std::size_t> pressed = std::exchange(pressed_chrome, std::nullopt)) {
         chrome_hover(view, x, y);
-        if (hovered_rail_item == pressed) click = ChromeClick{ChromeClick::Kind::kRail, *pressed};
+        if (hovered_rail_item == pressed) click = ChromeClick{ChromeClick::Kind::kReleasedChrome, *pressed};
     }
     return click;
 }

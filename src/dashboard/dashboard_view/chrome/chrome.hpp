@@ -132,7 +132,11 @@ struct ChromeView {
 
 // Rail clicks go to the application; footer clicks too, by item index.
 struct ChromeClick {
-    enum class Kind : std::uint8_t { kRail, kFooter, kAvatar, kBack, kCaption } kind = Kind::kRail;
+    // A rail entry released on (its index), a footer item hit (its index), the user's avatar or
+    // the back button clicked, or a caption button of the top bar (its index).
+    enum class Kind : std::uint8_t {
+        kReleasedChrome, kChromeHit, kAvatarClicked, kBackClicked, kCaption,
+    } kind = Kind::kReleasedChrome;
     std::size_t index = 0;
 };
 

@@ -112,9 +112,4 @@ std::uint32_t scale_alpha(std::uint32_t packed, float factor) {
     return (static_cast<std::uint32_t>(alpha) << 24) | (packed & 0x00ffffffu);
 }
 
-std::array<float, 4> mix_colour(const std::array<float, 4>& a, const std::array<float, 4>& b, float t) {
-    const float u = std::min(1.0f, std::max(0.0f, t));
-    return {a[0] + u * (b[0] - a[0]), a[1] + u * (b[1] - a[1]), a[2] + u * (b[2] - a[2]), 1.0f};
-}
-
 }  // namespace velmar::dashboard_view

@@ -63,7 +63,4 @@ std::uint32_t scale_alpha(std::uint32_t packed, float factor);
 // scales every layer (a card fading in or out).
 void paint_soft_shadow(ui_paint::PaintSink& sink, const ui_paint::Rect& rect, float radius, float opacity = 1.0f);
 
-// A linear mix of two colours, t clamped to 0..1; the alpha is always 1.
-std::array<float, 4> mix_colour(const std::array<float, 4>& a, const std::array<float, 4>& b, float t);
-
 }  // namespace velmar::dashboard_view

@@ -108,12 +108,5 @@ TEST(ChromeColourRules, ToneOverBaseAndAlphaScaling) {
     EXPECT_EQ(scale_alpha(0x80123456u, 3.0f), 0xFF123456u);
 }
 
-TEST(ColourMix, ClampsTheMixAndMakesItOpaque) {
-    const std::array<float, 4> a{0.0f, 0.2f, 0.4f, 0.1f}, b{1.0f, 0.6f, 0.0f, 0.3f};
-    EXPECT_EQ(mix_colour(a, b, 1.7f), (std::array<float, 4>{1.0f, 0.6f, 0.0f, 1.0f}));
-    EXPECT_EQ(mix_colour(a, b, -0.2f), (std::array<float, 4>{0.0f, 0.2f, 0.4f, 1.0f}));
-    EXPECT_FLOAT_EQ(mix_colour(a, b, 0.5f)[1], 0.4f);
-}
-
 }  // namespace
 }  // namespace velmar::dashboard_view

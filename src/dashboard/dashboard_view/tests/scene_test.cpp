@@ -215,13 +215,13 @@ TEST_F(SceneTest, TheLookCarriesGrainAndPackedColoursForEachTheme) {
 
 TEST(StageConstruction, OneEmptyDockedPanelPerCaption) {
     const docking::PanelFactory factory = [](std::uint64_t, const docking::DockStyle&) { return nullptr; };
-    Stage none(ViewerSettings{}, std::make_shared<RetainedPool>(), fonts(), {}, factory);
+    Stage none(fonts(), {}, dashboard::ViewerMetrics{}, factory, ViewerSettings{}, std::make_shared<RetainedPool>());
     EXPECT_TRUE(none.panels().empty());
     EXPECT_EQ(none.viewer().view_mode(none.viewer().now_ms()), dashboard::kModeEmpty);
     EXPECT_FALSE(none.viewer().arrangement->is_grid());
 
     const std::string captions[] = {"Sales", "Ops"};
-    Stage two(ViewerSettings{}, std::make_shared<RetainedPool>(), fonts(), captions, factory);
+    Stage two(fonts(), captions, dashboard::ViewerMetrics{}, factory, ViewerSettings{}, std::make_shared<RetainedPool>());
     ASSERT_EQ(two.panels().size(), 2u);
     EXPECT_EQ(two.panel_kits().size(), 2u);
     EXPECT_EQ(two.panels()[1].id, two.panels()[0].id + 1);

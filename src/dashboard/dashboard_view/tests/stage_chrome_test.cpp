@@ -259,7 +259,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     stage.release();
     std::optional<ChromeClick> click = stage.take_chrome_click();
     ASSERT_TRUE(click);
-    EXPECT_EQ(click->kind, ChromeClick::Kind::kRail);
+    EXPECT_EQ(click->kind, ChromeClick::Kind::kReleasedChrome);
     EXPECT_EQ(click->index, 0u);
     EXPECT_FALSE(stage.take_chrome_click());
     // A held rail press follows the pointer: off the entry it loses its look, back on it regains it.
@@ -279,7 +279,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     stage.release();
     click = stage.take_chrome_click();
     ASSERT_TRUE(click);
-    EXPECT_EQ(click->kind, ChromeClick::Kind::kFooter);
+    EXPECT_EQ(click->kind, ChromeClick::Kind::kChromeHit);
     stage.press(grid.x + 2, grid.y + 2);
     stage.pointer_moved(500, 300);
     stage.release();
@@ -297,7 +297,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     stage.release();
     click = stage.take_chrome_click();
     ASSERT_TRUE(click);
-    EXPECT_EQ(click->kind, ChromeClick::Kind::kBack);
+    EXPECT_EQ(click->kind, ChromeClick::Kind::kBackClicked);
     // Without the visit the chip is gone and a press there is no click.
     const Rect gone{chip.rect.x, chip.rect.y, chip.rect.width, chip.rect.height};
     EXPECT_TRUE(stage.chrome().set_visit(std::nullopt));
@@ -305,7 +305,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     stage.press(gone.x + 3, gone.y + 3);
     stage.release();
     click = stage.take_chrome_click();
-    EXPECT_TRUE(!click || click->kind != ChromeClick::Kind::kBack);
+    EXPECT_TRUE(!click || click->kind != ChromeClick::Kind::kBackClicked);
 }
 
 }  // namespace

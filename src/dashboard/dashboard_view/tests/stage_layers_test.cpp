@@ -233,7 +233,7 @@ TEST_F(StageLayersTest, TheAvatarGoesBeforeTheSheetUnlessTheSheetCoversIt) {
     EXPECT_EQ(browser.count("press"), 0);
     const std::optional<ChromeClick> clicked = stage.take_chrome_click();
     ASSERT_TRUE(clicked);
-    EXPECT_EQ(clicked->kind, ChromeClick::Kind::kAvatar);
+    EXPECT_EQ(clicked->kind, ChromeClick::Kind::kAvatarClicked);
 
     browser.sheet = SurfaceRect{0, 48, 480, 752};  // now over the rail's foot
     stage.press(avatar_x, avatar_y);

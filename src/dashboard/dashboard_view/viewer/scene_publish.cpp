@@ -56,7 +56,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     const dashboard::ArrangementMetrics metrics = arrangement_metrics(frame.stage);
     dashboard::SceneMotion& motion = viewer_.motion;
     const bool gliding = dashboard::blend_running(motion.pose_blend, now);
-    if (!gliding) repose_from_.clear();
+    if (!gliding) camera_move_.from.clear();
     repose_appending_ = false;
     const std::optional<float> radius = viewer_.arrangement->radius(ring_count(), metrics);
     if (radius) motion.radius_to = *radius;
@@ -69,12 +69,12 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     std::unordered_map<std::uint64_t, std::size_t> snapshot_index;
     const auto snapshot_of = [&](std::size_t index) -> const PoseSnapshot* {
         const std::uint64_t id = panels_[index].id;
-        if (index < repose_from_.size() && repose_from_[index].id == id) return &repose_from_[index];
+        if (index < camera_move_.from.size() && camera_move_.from[index].id == id) return &camera_move_.from[index];
         if (snapshot_index.empty())
-            for (std::size_t entry = 0; entry < repose_from_.size(); ++entry)
-                snapshot_index.try_emplace(repose_from_[entry].id, entry);
+            for (std::size_t entry = 0; entry < camera_move_.from.size(); ++entry)
+                snapshot_index.try_emplace(camera_move_.from[entry].id, entry);
         const auto at = snapshot_index.find(id);
-        return at == snapshot_index.end() ? nullptr : &repose_from_[at->second];
+        return at == snapshot_index.end() ? nullptr : &camera_move_.from[at->second];
     };
     std::vector<dashboard::PoseTransition> poses(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
@@ -93,8 +93,8 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     motion.ghost_pose = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAbsent};
     if (ghost_on_ring_) {
         const dashboard::Pose target = viewer_.arrangement->slot_pose(panels_.size(), ring_count(), metrics);
-        motion.ghost_pose = gliding && ghost_from_
-                                ? dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving, .from = *ghost_from_, .to = target}
+        motion.ghost_pose = gliding && camera_move_.ghost
+                                ? dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving, .from = *camera_move_.ghost, .to = target}
                                 : dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
     }
     // The renderer draws the ghost pane while it stands on the ring, its ring lit under the pointer.

@@ -45,10 +45,12 @@ std::uint32_t Stage::misses() const {
     return total;
 }
 
-Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts,
-             std::span<const std::string> captions, const docking::PanelFactory& factory)
+Stage::Stage(ui_paint::FontSystem& fonts, std::span<const std::string> names, const dashboard::ViewerMetrics& metrics,
+             const docking::PanelFactory& surface_host, ViewerSettings settings, std::shared_ptr<RetainedPool> pool)
     : Stage(settings, std::move(pool), fonts) {
-    for (const std::string& caption : captions) add_panel(Panel::docked(caption, factory));
+    // The sizes first, so every kit and label is measured once, at them.
+    set_metrics(metrics);
+    for (const std::string& name : names) add_panel(Panel::docked(name, surface_host));
 }
 
 std::size_t Stage::add_panel(Panel panel) {
@@ -197,8 +199,8 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         const bool gliding = dashboard::blend_running(viewer_.motion.pose_blend, now);
         begin_repose();
         if (!gliding) {
-            repose_from_.clear();
-            ghost_from_.reset();
+            camera_move_.from.clear();
+            camera_move_.ghost.reset();
         }
         ring_view_ = out.stage;
         viewer_.distance = fitted_distance();

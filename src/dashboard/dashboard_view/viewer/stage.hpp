@@ -11,6 +11,7 @@
 //   if (pool) stage.dispatch_cuts(*pool);                // off the frame thread
 //   ...on the cut wake: stage.wake_cuts(std::cerr);
 #include <functional>
+#include <limits>
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -143,9 +144,11 @@ struct CutCounters {
 class Stage {
 public:
     Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts);
-    // A stage showing one empty docked panel per caption, in order.
-    Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts,
-          std::span<const std::string> captions, const docking::PanelFactory& factory);
+    // A stage at the application's sizes showing one empty docked panel per name, in order, each
+    // surface made through `surface_host`; without a pool the stage keeps its own spares.
+    Stage(ui_paint::FontSystem& fonts, std::span<const std::string> names, const dashboard::ViewerMetrics& metrics,
+          const docking::PanelFactory& surface_host, ViewerSettings settings = {},
+          std::shared_ptr<RetainedPool> pool = nullptr);
 
     std::size_t add_panel(Panel panel);
     // The removed panel, handed back to the caller (another window may take it); none for an
@@ -459,6 +462,10 @@ public:
     PreviewLabels& preview_labels() { return preview_labels_; }
     // Where panel `index`'s caption label stands on screen now (its close cell is the badge).
     dashboard::LabelPlacement label_geometry(std::size_t index, float scale) const;
+    // The same at the scale the stage's input reads, as the pointer finds the label.
+    dashboard::LabelPlacement label_rect(std::size_t index) const { return label_geometry(index, advance_scale()); }
+    // The scale factor of the last frame, which the advance and the pointer read; 1 before the first.
+    float advance_scale() const { return chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f; }
     // The hovered panel's close cell under the point (grown by 4 px), as that panel's id; none
     // while its label is not lit, with a selection, or while it closes.
     std::optional<std::uint64_t> label_close_hit(float x, float y, float scale) const;
@@ -550,11 +557,18 @@ private:
     bool framed_ = false;
     std::array<float, 2> press_point_{0, 0};
     std::array<float, 2> last_pointer_{0, 0};
-    std::optional<double> last_click_ms_;  // the last click on empty stage, for the double click
+    // The viewer's time in seconds of the last click on empty stage, for the double click; the
+    // lowest float while there is none.
+    float last_click_s_ = std::numeric_limits<float>::lowest();
     std::optional<std::size_t> press_index_;  // the grid panel a press began on
     std::optional<PanelDrag> pressed_panel_;
-    // Where each panel (by id) stood when the running re-pose began.
-    std::vector<PoseSnapshot> repose_from_;
+    // The running re-pose: where each panel (by id) and the ghost pane stood when it began. Its
+    // blend and the camera's starting triple ride in the motion block.
+    struct CameraMove {
+        std::vector<PoseSnapshot> from;
+        std::optional<dashboard::Pose> ghost;
+    };
+    CameraMove camera_move_;
     // The last snapshot was taken for an append and no scene has been built since: it still
     // holds, in order, the panels that stood before the appends.
     bool repose_appending_ = false;
@@ -748,7 +762,6 @@ private:
     // Keeps a ring caption's width in step with the camera; true while a changed width waits for
     // the camera to settle.
     bool hold_caption_width(std::size_t index, bool camera_moving);
-    std::optional<dashboard::Pose> ghost_from_;  // where the ghost stood when the running re-pose began
     // The ring's slots: the panels and, while it stands there, the ghost pane.
     std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }
     dashboard::Ray ray_at(float x, float y) const;

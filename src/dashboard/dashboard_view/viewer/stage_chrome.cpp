@@ -266,7 +266,7 @@ std::optional<std::uint8_t> Stage::content_cursor(float x, float y) const {
 
 bool Stage::window_drag_area_at(float x, float y) const {
     if (prompt_open() || overlay_open()) return false;
-    return chrome_.window_drag_area_at(chrome_view(chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f), x, y);
+    return chrome_.window_drag_area_at(chrome_view(advance_scale()), x, y);
 }
 
 std::optional<SurfaceRect> Stage::caption_button_rect(std::size_t index) const {

@@ -88,9 +88,9 @@ void Stage::begin_repose(bool appending) {
     // the last snapshot, so the panels still stand where it found them and only those appended
     // since need a place. A ring filling with thousands of dashboards would otherwise take every
     // panel's pose once per panel added.
-    const bool extend = appending && repose_appending_ && repose_from_.size() <= panels_.size();
+    const bool extend = appending && repose_appending_ && camera_move_.from.size() <= panels_.size();
     std::vector<PoseSnapshot> from;
-    if (extend) from = std::move(repose_from_);
+    if (extend) from = std::move(camera_move_.from);
     const std::size_t first = extend ? from.size() : 0;
     std::vector<dashboard::Pose> poses;
     std::vector<std::uint64_t> ids;
@@ -120,8 +120,8 @@ void Stage::begin_repose(bool appending) {
     motion.yaw_from = camera.yaw;
     motion.pitch_from = camera.pitch;
     motion.pose_blend = dashboard::Blend{.start_ms = now, .duration_ms = kReposeMs, .from = 0.0f, .to = 1.0f};
-    repose_from_ = std::move(from);
-    ghost_from_ = ghost_pose();
+    camera_move_.from = std::move(from);
+    camera_move_.ghost = ghost_pose();
 }
 
 void Stage::move_panel(std::size_t from, std::size_t to) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "dashboard/dashboard/scene/animation.hpp"
@@ -15,7 +16,7 @@ constexpr float kYawPerPixel = 0.005f;    // radians of ring turn a pixel of sid
 constexpr float kPitchPerPixel = 0.003f;  // radians of tilt a pixel of vertical drag
 constexpr float kPitchLimit = 0.9f;
 constexpr float kWheelStep = 0.4f;  // world units of camera travel a wheel line
-constexpr double kDoubleClickMs = 400.0;
+constexpr float kDoubleClickS = 0.4f;
 constexpr float kRestingPitch = -0.12f;
 
 bool inside(const SurfaceRect& rect, float x, float y) {
@@ -37,7 +38,7 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     float front_depth = 0.0f;
     for (std::size_t index = 0; index < panels_.size() && index < preview_labels_.size(); ++index) {
         if (closing_[index] || dashboard::approach_value(preview_labels_[index].emphasis, now) <= 0.05f) continue;
-        const dashboard::LabelPlacement at = label_geometry(index, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+        const dashboard::LabelPlacement at = label_rect(index);
         if (!at.visible || dashboard::ramp_fifth(at.badge_world[3]) <= 0.05f) continue;
         if (x < at.left || x > at.left + at.width || y < at.top || y > at.top + at.height) continue;
         const auto& c = at.world_centre;
@@ -86,7 +87,7 @@ bool Stage::label_hover_hold(std::size_t index, float x, float y) const {
     if (std::max(dashboard::approach_value(preview_labels_[index].emphasis, now),
                  dashboard::approach_value(preview_labels_[index].selection, now)) <= 0.05f)
         return false;
-    const dashboard::LabelPlacement at = label_geometry(index, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+    const dashboard::LabelPlacement at = label_rect(index);
     if (!at.visible || x < at.left - 4.0f) return false;
     const float bottom = at.top + at.height;
     if (x <= at.left + at.width + 4.0f && y >= at.top - 4.0f && y <= bottom + at.caption_drop + 4.0f) return true;
@@ -204,7 +205,7 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     // their presses before the stage.
     if (framed_ && chrome_.press_bars(chrome_view(chrome_scale_), x, y)) return chrome_took();
     if (!viewer_.paused && !is_flat()) {
-        label_press_ = label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+        label_press_ = label_close_hit(x, y, advance_scale());
         if (label_press_) {
             pointer_phase = 3;
             return;
@@ -228,7 +229,7 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     if (framed_ && chrome_.press_rail(chrome_view(chrome_scale_), x, y)) return chrome_took();
     if (is_flat() && viewer_.selected) {
         // The docked page is laid out where it shows, at the frame's scale, before it takes the press.
-        const float scale = chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f;
+        const float scale = advance_scale();
         const SurfaceRect page = stage_rect(scale);
         if (!inside(page, x, y)) {
             pointer_phase = 3;
@@ -279,7 +280,7 @@ void Stage::release() {
     }
     if (const std::optional<std::uint64_t> cell = std::exchange(label_press_, std::nullopt)) {
         // Closes only when released on the same cell it was pressed on.
-        if (label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f) == cell) {
+        if (label_close_hit(x, y, advance_scale()) == cell) {
             const auto panel = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& p) { return p.id == *cell; });
             if (panel != panels_.end()) close_panel(static_cast<std::size_t>(panel - panels_.begin()));
         }
@@ -330,14 +331,14 @@ void Stage::release() {
         select_panel(*panel);
         return;
     }
-    const double now = viewer_.now_ms();
-    if (last_click_ms_ && now - *last_click_ms_ < kDoubleClickMs) {
+    const float now_s = static_cast<float>(viewer_.now_ms() / 1000.0);
+    if (now_s - last_click_s_ < kDoubleClickS) {
         // The pair is spent: a third click starts a new one.
-        last_click_ms_.reset();
+        last_click_s_ = std::numeric_limits<float>::lowest();
         fit_all();
         return;
     }
-    last_click_ms_ = now;
+    last_click_s_ = now_s;
 }
 
 bool Stage::pointer_moved(float x, float y) {
@@ -367,7 +368,7 @@ bool Stage::pointer_moved(float x, float y) {
         // The ghost pane lights under the pointer; a panel hovered behind it gives way.
         changed = set_ghost_hover(!flat && ghost_hit(x, y), viewer_.now_ms()) || changed;
         if (ghost_hovered_ && hovered_panel) hovered_panel.reset(), changed = true;
-        const float scale = chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f;
+        const float scale = advance_scale();
         if (!flat) {
             // The label's own hover repaints it, whether or not the pointer is on its close cell.
             const bool caption = caption_hit(x, y, scale);

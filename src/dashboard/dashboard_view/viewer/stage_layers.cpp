@@ -177,7 +177,7 @@ std::optional<StageCursor> Stage::layer_cursor(float x, float y) const {
 }
 
 bool Stage::top_bar_free_at(float x, float y) const {
-    const ChromeView view = chrome_view(chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+    const ChromeView view = chrome_view(advance_scale());
     const Rect band = chrome_.top_band(view);
     if (!(x >= band.x && x < band.x + band.width && y >= band.y && y < band.y + band.height)) return false;
     if (!chrome_.caption.items.empty() && chrome_.caption.hit(band, {x, y}).hit) return false;

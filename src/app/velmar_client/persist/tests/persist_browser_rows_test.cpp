@@ -24,7 +24,7 @@ dp::DashboardSummary listed(std::string id, std::string owner, std::string owner
     return summary;
 }
 
-LayoutShape two_panels() {
+PreviewNode two_panels() {
     dp::Node left{dp::Panel{}};
     dp::Node right{dp::Panel{}};
     right.panel()->tabs.resize(3);
@@ -33,7 +33,7 @@ LayoutShape two_panels() {
     split.fraction = 0.25f;
     split.a = std::move(left);
     split.b = std::move(right);
-    return LayoutShape::of(dp::Node{std::move(split)});
+    return dashboard_browser::preview_layout(dp::Node{std::move(split)});
 }
 
 TEST(BrowserRowsTime, MinutesInUtcWithSecondsDropped) {
@@ -46,14 +46,20 @@ TEST(BrowserRowsTime, MinutesInUtcWithSecondsDropped) {
     for (const auto& [ms, text] : kCases) EXPECT_EQ(utc_minute_text(ms), text) << ms;
 }
 
-TEST(BrowserRows, ShapeTheLayoutInPreorderKeepingTabCounts) {
-    const LayoutShape shape = two_panels();
-    ASSERT_EQ(shape.nodes.size(), 3u);
-    EXPECT_TRUE(shape.nodes[0].split);
-    EXPECT_EQ(shape.nodes[0].axis, dp::SplitAxis::kV);
-    EXPECT_FLOAT_EQ(shape.nodes[0].fraction, 0.25f);
-    EXPECT_EQ(shape.nodes[1].tabs, 0u);
-    EXPECT_EQ(shape.nodes[2].tabs, 3u);
+TEST(BrowserRows, PreviewTakesTheOtherAxisFlagAndKeepsTabCounts) {
+    const PreviewNode shape = two_panels();
+    const PreviewNode::Split* split = shape.split();
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->axis, 0) << "a stacked layout split draws stacked";
+    EXPECT_FLOAT_EQ(split->fraction, 0.25f);
+    ASSERT_NE(split->first->leaf(), nullptr);
+    EXPECT_EQ(split->first->leaf()->tabs, 0u);
+    EXPECT_EQ(split->second->leaf()->tabs, 3u);
+
+    PreviewNode copy = shape.clone();
+    EXPECT_EQ(copy, shape);
+    std::get<PreviewNode::Leaf>(std::get<PreviewNode::Split>(copy.item).second->item).tabs = 1;
+    EXPECT_EQ(shape.split()->second->leaf()->tabs, 3u) << "a clone shares no node with its source";
 }
 
 TEST(BrowserRows, EachListedDashboardBecomesOneRowInListingOrder) {
