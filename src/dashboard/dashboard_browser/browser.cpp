@@ -105,11 +105,10 @@ Browser::Browser(const BrowserStyle& style, ui_paint::FontSystem& fonts)
     // Column edges take resize drags; header labels take clicks (sorting) and never drag.
     list_.settings.header_gestures = false;
     list_.settings.resizable_columns = true;
-    // The version number is the tree column; the declared widths are the columns' shares of the
-    // pane (at those widths alone a save time is cut short).
-    versions_list_.settings.expand_animation = table::ExpandAnimation::kOff;
-    versions_list_.settings.tree_column_width = dashboard_view::kVersionColumns[0].width;
-    versions_list_.settings.fits_off = true;
+    // The tree column shows "v" and the number (40 px of text inside its insets). The widths are
+    // the columns' shares of the pane, stretched to fill it (at those widths alone a save time is
+    // cut short); a pane narrower than their sum scrolls sideways.
+    versions_list_.settings.tree_column_width = dashboard_view::kVersionTreeWidth;
     versions_list_.settings.horizontal_scroll = true;
     versions_list_.settings.stretch_columns = true;
     install_version_renderers(versions_list_, versions_);

@@ -608,7 +608,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             if (outcome == PrepareOutcome::kEncoded) {
                 ++rebuilds, ++report.encoded, ++stage.rebuilds;
             } else if (outcome == PrepareOutcome::kDeferred) {
-                ++stage.deferred, ++stage.deferred_frame;
+                ++stage.deferred;
                 ui_shell::perf_mark("rebuild.deferred", 1);
             }
             if (outcome == PrepareOutcome::kDeferred || gpu->layer.pending()) report.pending = true;

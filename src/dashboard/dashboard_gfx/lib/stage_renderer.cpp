@@ -347,7 +347,7 @@ FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_co
             // The rasters' flat slots belong to the direct slot they were made under: a new one starts empty.
             raster_slots_.clear();
             raster_slots_used_ = 0;
-            rebuilds = deferred = deferred_frame = flat_builds = 0;
+            rebuilds = deferred = flat_builds = 0;
             flat_build_ms = 0.0f;
             ++direct_generation_;
             fill_mode_ = wanted;
@@ -363,7 +363,6 @@ FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_co
     if (direct_slot_) {
         direct_slot_->ladder->begin_frame(ladder_frame_);
         direct_slot_->ladder->drain_results();
-        deferred_frame = 0;
         result.slot_live = true;
     }
     return result;

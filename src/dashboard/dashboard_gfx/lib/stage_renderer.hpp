@@ -257,8 +257,9 @@ private:
     std::function<void()> ladder_waker_;
 
 public:
-    // Preparation counters since the last frame report, zeroed when the slot is rebuilt.
-    std::uint32_t rebuilds = 0, deferred = 0, deferred_frame = 0, flat_builds = 0;
+    // Preparation counters since the last frame report, zeroed when the slot is rebuilt. A frame
+    // with a deferred rebuild asks for the next one through its report's `pending`.
+    std::uint32_t rebuilds = 0, deferred = 0, flat_builds = 0;
     float flat_build_ms = 0.0f;
     std::uint32_t lod_rasters = 0;  // picture-path panel rasters
     std::uint32_t preview_rasters = 0;  // the browser's previews

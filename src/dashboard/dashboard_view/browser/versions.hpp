@@ -32,6 +32,8 @@ struct VersionColumn {
     std::uint8_t flags;
 };
 inline constexpr VersionColumn kVersionColumns[] = {{"v", 110, 0}, {"Saved", 96, 0}, {"By", 120, 16}};
+// The tree column that shows "v" and the number in place of the declared "v" column.
+inline constexpr float kVersionTreeWidth = 56.0f;
 
 // A row key: an optional "+", then decimal digits only, at most 4294967295.
 std::optional<std::uint32_t> parse_version_key(std::string_view key);
