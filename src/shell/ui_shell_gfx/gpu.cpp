@@ -365,8 +365,10 @@ void Gpu::resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.drawn_single ? target.single_framebuffer : target.msaa_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
-    // An sRGB window decodes and re-encodes (a no-op); a linear one must take the bytes as they are.
-    if (window_srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
+    // Averaging samples into an sRGB window decodes them first. A copy of one sample each takes
+    // the encoded bytes as they are: decoding and encoding again gives the same bytes, at a
+    // software renderer's price of both conversions for every pixel of the window.
+    if (window_srgb_ && !target.drawn_single) glEnable(GL_FRAMEBUFFER_SRGB);
     else glDisable(GL_FRAMEBUFFER_SRGB);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }

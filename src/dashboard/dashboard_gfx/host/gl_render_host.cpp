@@ -342,13 +342,11 @@ private:
             glEnable(GL_SCISSOR_TEST);
             glScissor(region->x, region->y, region->width, region->height);
         }
-        // A whole frame over the kept backdrop clears depth alone: the copy covers every sample.
-        if (!region && ring.copy_backdrop(*stage_, {drawable.width, drawable.height}, colours, *frame.scene, now_ms)) {
-            glClearDepth(1.0);
-            glClear(GL_DEPTH_BUFFER_BIT);
-        } else {
+        // A whole frame over the kept backdrop clears nothing here: the copy covers every sample,
+        // and the stage clears the depth after its backdrop (each a full pass on a software
+        // renderer).
+        if (region || !ring.copy_backdrop(*stage_, {drawable.width, drawable.height}, colours, *frame.scene, now_ms))
             gpu_->clear(background[0], background[1], background[2], 1.0);
-        }
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
         // The stage stamps the ring's draws and the viewer's overlay where each begins and ends.
         ring.pass_stamp = nullptr;

@@ -172,9 +172,10 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
     for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
         glSamplerParameteri(stage->kept_sampler_, wrap, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(stage->kept_sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(stage->kept_sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    // A kept texture is rastered at twice the density it shows at, at most: the bias keeps the
-    // sharper of the two levels it falls between in front, where the text is read.
+    // A kept texture is rastered at twice the density it shows at, at most: with the bias its
+    // full level serves down to that 2:1, where the text is read, and one bilinear look-up of the
+    // nearest level a pixel halves what a software renderer pays for the blend of two levels.
+    glSamplerParameteri(stage->kept_sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameterf(stage->kept_sampler_, GL_TEXTURE_LOD_BIAS, -0.5f);
 
     glGenTextures(1, &stage->blank_);

@@ -237,7 +237,7 @@ private:
     std::uint32_t mesh_vao_ = 0, mesh_vb_ = 0, mesh_ib_ = 0;
     StagePipeline panel_, label_, band_, band_cut_, ground_, vignette_;
     std::uint32_t panel_sampler_ = 0;
-    std::uint32_t kept_sampler_ = 0;  // trilinear, no anisotropy: draw_kept_body's
+    std::uint32_t kept_sampler_ = 0;  // bilinear of the nearest level, no anisotropy: draw_kept_body's
     std::uint32_t blank_ = 0;
     std::unique_ptr<MipGen> mipgen_;
     ImageMap images_;
