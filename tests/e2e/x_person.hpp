@@ -15,6 +15,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <regex>
@@ -32,7 +33,14 @@ using test_support::VirtualDisplay;
 // The X side: the client's window found by its title; pointer and keys sent through XTEST.
 class Person {
 public:
-    explicit Person(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+    explicit Person(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        // A window can go between the tree's listing and the read of its name (the client opens
+        // and closes windows while it starts): that request then fails on its own, and Xlib's
+        // default handler would end the test process for it.
+        XSetErrorHandler([](Display*, XErrorEvent* error) {
+            return error->error_code == BadWindow || error->error_code == BadDrawable ? 0 : report_x_error(error);
+        });
+    }
     ~Person() {
         if (display_) XCloseDisplay(display_);
     }
@@ -228,6 +236,12 @@ public:
     }
 
 private:
+    static int report_x_error(XErrorEvent* error) {
+        std::fprintf(stderr, "X error %d (request %d) on resource 0x%lx\n", error->error_code, error->request_code,
+                     error->resourceid);
+        return 0;
+    }
+
     void settle() {
         XSync(display_, False);
         std::this_thread::sleep_for(pace_);
