@@ -333,7 +333,10 @@ bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point
 void DvHost::accept_outcome(DialogOutcome outcome) {
     switch (outcome.kind) {
         case DialogOutcome::Kind::kNone: return;
-        case DialogOutcome::Kind::kSubmit: submit_ = std::move(outcome.submit); return;
+        case DialogOutcome::Kind::kSubmit:
+            if (outcome.from) binding_ = std::move(outcome.from);
+            submit_ = std::move(outcome.submit);
+            return;
         case DialogOutcome::Kind::kPublish:
             if (outcome.bound) publish_ = std::move(outcome.publish);
             return;

@@ -94,23 +94,24 @@ struct RoomRoutes {
     std::function<void(std::string_view line)> say;  // the refusals' lines
 };
 
-// What the configure dialog leaves for the host when it closes on an action other than its own
-// submit: the view offered as a feed (`publish`, for the tab it was opened on), or a feed to open
-// in the Studio's Wire section; `bound` is false when the dialog had no tab.
-struct DialogOutcome {
-    enum class Kind : std::uint8_t { kNone, kSubmit, kPublish, kOpenInWire };
-    Kind kind = Kind::kNone;
-    bool bound = true;
-    DialogSubmit submit;            // kSubmit
-    PendingPublish publish;         // kPublish
-    dataview::FeedAddress address;  // kOpenInWire
-};
-
 // The tab the window's configure dialog edits: its instance id on the dashboard `panel_id`.
 struct DialogBinding {
     std::string tab_id;
     std::uint64_t panel_id = 0;
     friend bool operator==(const DialogBinding&, const DialogBinding&) = default;
+};
+
+// What the configure dialog leaves for the host: its Submit (`from` the tab whose sheet sent it),
+// the view offered as a feed (`publish`, for the tab it was opened on), or a feed to open in the
+// Studio's Wire section; `bound` is false when the dialog had no tab.
+struct DialogOutcome {
+    enum class Kind : std::uint8_t { kNone, kSubmit, kPublish, kOpenInWire };
+    Kind kind = Kind::kNone;
+    bool bound = true;
+    DialogSubmit submit;                  // kSubmit
+    std::optional<DialogBinding> from;    // kSubmit: the tab whose sheet submitted
+    PendingPublish publish;               // kPublish
+    dataview::FeedAddress address;        // kOpenInWire
 };
 
 // What the open menu was opened for; a pick is read by it.
@@ -244,7 +245,8 @@ public:
     std::optional<FeedPlacement> take_feed_placement() { return std::exchange(placement_, std::nullopt); }
     // The dialog's Submit, applied to its bound tab at the next reconcile, and a card's Publish and
     // Open in Studio › Wire: one of each kept (a newer one replaces it); a publish from a dialog
-    // bound to no tab is dropped.
+    // bound to no tab is dropped. A Submit names the tab whose sheet sent it, which the dialog
+    // then edits: the pane's own Configure opens the sheet before the host has looked at the tabs.
     void accept_outcome(DialogOutcome outcome);
     std::optional<PendingPublish> take_publish() { return std::exchange(publish_, std::nullopt); }
     std::optional<dataview::FeedAddress> take_open_in_wire() { return std::exchange(open_in_wire_, std::nullopt); }

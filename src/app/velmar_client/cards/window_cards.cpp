@@ -252,7 +252,9 @@ struct Served {
 void serve_request(DashboardTabAsk& ask, std::span<dashboard_view::Panel> panels, DvHost& host, const Served& served) {
     configure::HostRequest& request = ask.ask.request;
     if (ask.ask.submit) {
-        host.accept_outcome({.kind = DialogOutcome::Kind::kSubmit, .submit = std::move(*ask.ask.submit)});
+        host.accept_outcome({.kind = DialogOutcome::Kind::kSubmit,
+                             .submit = std::move(*ask.ask.submit),
+                             .from = DialogBinding{ask.tab_id, ask.panel_id}});
     } else if (request.kind == Request::kPublish && request.spec) {
         const std::string title = tab_title(panels, ask.panel_id, ask.tab_id);
         served.say(fmt::format("[dvtab] '{}': publish as feed handed to the App (card '{}')", ask.tab_id, title));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/cards/window_cards.hpp"
+#include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -242,6 +244,36 @@ TEST_F(CardHostReconcile, ASubmitLandsOnTheBoundTabAtTheReconcile) {
     EXPECT_TRUE(reconcile()) << "a submit whose tab went still repaints";
     EXPECT_FALSE(host_->pending_submit());
     EXPECT_FALSE(host_->dialog_binding());
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// The pane's own Configure opens the sheet inside its tab, before the host has looked at the tabs
+// again; a Submit made then reaches the host through the App's serving of the tab's asks and still
+// lands on that tab at the reconcile.
+TEST_F(CardHostReconcile, ASubmitFromASheetThePaneOpenedItselfLandsOnItsTab) {
+    test_support::LogCapture log;
+    reconcile();  // an earlier pump: the host lent the tabs the window's dialog
+    std::vector<DashboardTabAsk> asks;
+    visit_panel_dvtab(panels(), panel_id(), "t-a", [&](DvTab& tab) {
+        ASSERT_TRUE(tab.open_configure(false));
+        tab.key(*dock_key_from_name("Return", 0), ui_paint::testing_fonts::fonts());
+        for (DvTab::HostAsk& ask : tab.take_host_asks()) asks.push_back({panel_id(), "t-a", std::move(ask)});
+    });
+    ASSERT_EQ(asks.size(), 1u);
+    ASSERT_TRUE(asks.front().ask.submit) << "a hosted sheet hands its Submit out";
+    std::vector<std::string> notices;
+    serve_tab_asks(asks, panels(), *host_, {}, notices);
+    EXPECT_EQ(host_->dialog_binding(), (DialogBinding{"t-a", panel_id()}));
+
+    EXPECT_TRUE(reconcile());
+    EXPECT_TRUE(log.contains("[dvhost] 't-a': submit classified")) << "applied, not left waiting";
+    EXPECT_FALSE(host_->pending_submit());
+    EXPECT_FALSE(host_->dialog_binding()) << "the submitted dialog closed";
 }
 
 }  // namespace
