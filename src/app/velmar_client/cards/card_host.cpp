@@ -442,14 +442,17 @@ bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpa
 
 bool DvHost::follow_binding(std::span<dashboard_view::Panel> panels) {
     bool found = false, open = false;
+    bool changed = false;
     visit_panel_dvtab(panels, binding_->panel_id, binding_->tab_id, [&](DvTab& tab) {
         found = true;
+        if (sheet_room_->host && sheet_room_->bound == &tab.sheet())
+            changed = run_dialog_preview(sheet_room_->host->dialog(), tab, *preview_slot_);
         // A Submit the host has not been handed yet still needs the binding.
         open = tab.sheet().open() || tab.submit_waiting();
     });
     if (found) {
         if (!open) binding_.reset();
-        return false;
+        return changed;
     }
     if (sheet_room_->host && sheet_room_->host->dialog().is_open()) {
         log::info(kCardHostLog, "[dvhost] '{}' went while its dialog was open -- closing", binding_->tab_id);

@@ -33,6 +33,7 @@
 #include "access/access_pane/audience_picker.hpp"
 #include "access/access_pane/share_view.hpp"
 #include "app/velmar_client/app/viewer_host.hpp"
+#include "app/velmar_client/cards/dialog_preview.hpp"
 #include "app/velmar_client/deck/settings.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
@@ -230,8 +231,9 @@ public:
 
     // --- Reconciliation ------------------------------------------------------------------------
     // Applies the picks to the hosted tabs: tab selection, then either the pending swap or the
-    // newest card verb; then follows the bound dialog's tab, closing the dialog when that tab
-    // went. True when anything changed.
+    // newest card verb; then the dialog's Submit to its bound tab, the dialog's field requests and
+    // chart preview against that tab, and closes the dialog when that tab went. True when
+    // anything changed.
     bool reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpane::TabStyle& style,
                         tabpane::FontSystem& fonts);
     // Whether a reconcile since the last ask opened a tab's configure dialog; asked once.
@@ -276,8 +278,9 @@ private:
     void open_menu(std::span<const std::vector<ui_core::MenuItem>> sections, MenuPurpose purpose, ui_core::Point at);
     void file_pick(const std::string& id, MenuPurpose purpose);
     bool open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVerb& verb);
-    // The bound tab is still there: the binding ends once its dialog closed. It went: an open
-    // dialog closes, its field requests are dropped and the binding ends.
+    // The bound tab is still there: the dialog runs against it, and the binding ends once the
+    // dialog closed. It went: an open dialog closes, its field requests are dropped and the
+    // binding ends.
     bool follow_binding(std::span<dashboard_view::Panel> panels);
     void close_dialog();
 
@@ -304,6 +307,8 @@ private:
     TabKindSwaps swaps_;
     // The window's one configure dialog, lent to each of its data-view tabs in turn.
     std::shared_ptr<SheetRoom> sheet_room_;
+    // Where the dialog's chart previews land from the pool; shared with the jobs in flight.
+    std::shared_ptr<PreviewSlot> preview_slot_ = std::make_shared<PreviewSlot>();
     std::unique_ptr<ShareRoom> share_room_;
     RecordHandle<TeamSlotRecord> teams_;
     RecordHandle<SharePeople> people_;

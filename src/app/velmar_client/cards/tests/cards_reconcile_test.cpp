@@ -278,3 +278,38 @@ TEST_F(CardHostReconcile, ASubmitFromASheetThePaneOpenedItselfLandsOnItsTab) {
 
 }  // namespace
 }  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// The window's dialog runs against the tab it edits at the reconcile, not at the tab's frames:
+// a preview it asks for reaches that tab's adapter, and closing the dialog cancels it there.
+TEST_F(CardHostReconcile, TheDialogsRequestsReachItsTabsAdapterAtTheReconcile) {
+    configure("t-b");
+    reconcile();
+    configure::ConfigureDialog* dialog = nullptr;
+    dataview_feed::FeedAdapter* adapter = nullptr;
+    visit_panel_dvtab(panels(), panel_id(), "t-b", [&](DvTab& tab) {
+        // The test plays the user's edit that asks for a preview.
+        dialog = const_cast<configure::ConfigureDialog*>(tab.sheet().dialog());
+        adapter = &tab.adapter();
+    });
+    ASSERT_TRUE(dialog && adapter && dialog->is_open());
+    adapter->data_outbox().clear();
+    dialog->model().request_preview();
+    ASSERT_FALSE(dialog->model().requests().empty());
+
+    EXPECT_TRUE(reconcile());
+    EXPECT_TRUE(dialog->model().requests().empty());
+    ASSERT_EQ(adapter->data_outbox().size(), 1u) << "the preview's rows are asked for";
+    EXPECT_FALSE(adapter->data_outbox().front().is_cancel());
+
+    for (int step = 0; step < 8 && dialog->is_open(); ++step) dialog->escape();
+    reconcile();
+    ASSERT_EQ(adapter->data_outbox().size(), 2u);
+    EXPECT_TRUE(adapter->data_outbox().back().is_cancel()) << "the closed dialog's preview is called off";
+    EXPECT_FALSE(host_->dialog_binding());
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
