@@ -46,6 +46,10 @@ namespace velmar::dashboard_view {
 struct Panel;
 }
 
+namespace velmar::ui_paint {
+class IconSource;
+}
+
 namespace velmar::velmar_client {
 
 struct SheetRoom;
@@ -126,8 +130,10 @@ struct MenuPurpose {
 };
 
 class DvHost;
-// The card host of a dashboard window, with its rooms routed as the window paints them.
-std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes);
+// The card host of a dashboard window, made now, with its rooms routed as the window paints them.
+std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes,
+                                      std::shared_ptr<const ui_paint::IconSource> icons = nullptr,
+                                      ui_paint::FontSystem* fonts = nullptr);
 
 // "tab:" and "dash:" numbers: an optional "+", then decimal digits that fit 64 bits, nothing else.
 std::optional<std::uint64_t> parse_row_number(std::string_view text);
@@ -137,6 +143,11 @@ public:
     static constexpr float kRowHeight = 26.0f, kInset = 8.0f, kSeparatorGap = 6.0f, kContentWidth = 200.0f;
 
     DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce);
+    // The host of a window, read off the host clock at `now` (its nonce and the dialog's today):
+    // the configure dialog is built at once over `fonts`, with the followed feed's notice; without
+    // fonts it is built at the first Configure. `icons` is the set the window's rooms draw with.
+    DvHost(std::chrono::system_clock::time_point now, std::shared_ptr<const ui_paint::IconSource> icons,
+           std::shared_ptr<const tabpane::KindRegistry> kinds, ui_paint::FontSystem* fonts);
     ~DvHost() override;
 
     void route_rooms(RoomRoutes routes) { routes_ = std::move(routes); }
@@ -285,6 +296,7 @@ private:
     void close_dialog();
 
     std::shared_ptr<const tabpane::KindRegistry> kinds_;
+    std::shared_ptr<const ui_paint::IconSource> icons_;
     ui_core::Menu menu_;
     MenuPurpose purpose_;
     std::vector<std::size_t> marked_;
