@@ -340,12 +340,14 @@ void ClientApp::build_root_viewer() {
     // host of its own. Such a window has no rail, so no gear: the settings are the main window's.
     window_factory_of(*app_) = std::make_unique<ViewerWindowFactory>(
         [this] { return make_window_viewer(); }, font_system_,
-        [this, routes]() -> std::unique_ptr<ViewerHost> { return new_app_card_host(*app_, kinds_, routes); });
+        [this, routes, overlay_icons]() -> std::unique_ptr<ViewerHost> {
+            return new_app_card_host(*app_, kinds_, routes, overlay_icons, font_system_.get());
+        });
     cards_.start(font_system_, overlay_icons);
     // The root window's card host: its menus and rooms over the dashboards' panes; its settings
     // pop-over the root viewer paints beside the rail. It is made with the root window's state.
-    make_root_card_host_ = [this, routes] {
-        std::unique_ptr<DvHost> host = new_app_card_host(*app_, kinds_, routes);
+    make_root_card_host_ = [this, routes, overlay_icons] {
+        std::unique_ptr<DvHost> host = new_app_card_host(*app_, kinds_, routes, overlay_icons, font_system_.get());
         root_viewer_->settings_popover().show(host->settings());
         return host;
     };

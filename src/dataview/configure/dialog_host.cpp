@@ -10,12 +10,6 @@ namespace {
 
 constexpr std::string_view kLog = "dataview_pane";
 
-// The calendars open on today's date in UTC.
-ui_dates::CivilDate clock_today() {
-    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    return ui_dates::CivilDate::from_day_number(days.time_since_epoch().count());
-}
-
 std::vector<std::string> column_names(const std::optional<dataview::DataViewSpec>& spec) {
     std::vector<std::string> names;
     if (!spec) return names;
@@ -25,6 +19,11 @@ std::vector<std::string> column_names(const std::optional<dataview::DataViewSpec
 }
 
 }  // namespace
+
+ui_dates::CivilDate utc_date_at(std::chrono::system_clock::time_point now) {
+    const auto days = std::chrono::floor<std::chrono::days>(now);
+    return ui_dates::CivilDate::from_day_number(days.time_since_epoch().count());
+}
 
 configure_model::SourceRecord source_record_of(const dataview_feed::FeedAdapter& adapter) {
     configure_model::SourceRecord record;
@@ -42,7 +41,11 @@ configure_model::SourceRecord source_record_of(const dataview_feed::FeedAdapter&
 }
 
 DialogHost::DialogHost(FontSystem& fonts, std::shared_ptr<ui_shell::WorkerPool> pool, std::string label)
-    : dialog_(fonts, clock_today()), label_(label), runner_(std::move(pool), std::move(label)) {
+    : DialogHost(fonts, std::move(pool), std::move(label), utc_date_at(std::chrono::system_clock::now())) {}
+
+DialogHost::DialogHost(FontSystem& fonts, std::shared_ptr<ui_shell::WorkerPool> pool, std::string label,
+                       ui_dates::CivilDate today)
+    : dialog_(fonts, today), label_(label), runner_(std::move(pool), std::move(label)) {
     dialog_.set_follow_texts(std::string(kFollowNotice), std::string(kFollowLink));
 }
 

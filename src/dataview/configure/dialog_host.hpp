@@ -9,6 +9,7 @@
 //   on the pane's Configure:  host.open_on(pane, adapter);
 //   each frame:  host.pump(adapter);  ... the dialog's layout, paint and input ...
 //   on release:  host.apply(host.dialog().release(at), pane, adapter);
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ struct HostRequest {
     std::optional<dataview::FeedAddress> address;  // kOpenFeed
 };
 
+// The calendar day in UTC at `now`: the dialog's calendars open on it.
+ui_dates::CivilDate utc_date_at(std::chrono::system_clock::time_point now);
+
 // The source record of a pane's adapter, as the dialog opens on it.
 configure_model::SourceRecord source_record_of(const dataview_feed::FeedAdapter& adapter);
 
@@ -41,6 +45,9 @@ class DialogHost {
 public:
     // Without a pool the preview is built on the frame thread. `label` names the host in lines.
     DialogHost(FontSystem& fonts, std::shared_ptr<ui_shell::WorkerPool> pool, std::string label);
+    // As above, its calendars opening on `today` rather than on today's date by the wall clock.
+    DialogHost(FontSystem& fonts, std::shared_ptr<ui_shell::WorkerPool> pool, std::string label,
+               ui_dates::CivilDate today);
 
     void open_on(const dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter);
     // As above with what the host knows of the view's feed (its card's feed notice and whether

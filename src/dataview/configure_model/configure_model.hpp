@@ -180,6 +180,7 @@ public:
     void request_preview();
     void cancel_preview();
     std::optional<PreviewRequest> take_pending_preview() { return std::exchange(pending_preview_, std::nullopt); }
+    bool preview_pending() const { return pending_preview_.has_value(); }
     void on_preview_built(PreviewResult result);
     // What waits to be freed off the frame thread; the host takes it on idle frames.
     PreviewRetired take_retired() { return std::exchange(retired_, {}); }

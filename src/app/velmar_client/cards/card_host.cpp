@@ -43,6 +43,13 @@ DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t
     sheet_room_->hosted = true;
 }
 
+DvHost::DvHost(std::chrono::system_clock::time_point now, std::shared_ptr<const ui_paint::IconSource> icons,
+               std::shared_ptr<const tabpane::KindRegistry> kinds, ui_paint::FontSystem* fonts)
+    : DvHost(std::move(kinds), host_nonce_at(now)) {
+    icons_ = std::move(icons);
+    if (fonts) sheet_room_->host = std::make_unique<configure::DialogHost>(*fonts, nullptr, "", configure::utc_date_at(now));
+}
+
 DvHost::~DvHost() = default;
 
 // Built over the pane kinds alone: the host holds rooms and pending picks, reconciled once a pump
@@ -50,8 +57,9 @@ DvHost::~DvHost() = default;
 // of its panes, which paint with the viewer's frame and take the demo date from the data arm that
 // answers them; the fonts reach the rooms through CardHosting::start. So the host is the window's
 // `hosted` component rather than a per-frame hook of its viewer.
-std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes) {
-    auto host = std::make_unique<DvHost>(std::move(kinds), new_host_nonce());
+std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes,
+                                      std::shared_ptr<const ui_paint::IconSource> icons, ui_paint::FontSystem* fonts) {
+    auto host = std::make_unique<DvHost>(std::chrono::system_clock::now(), std::move(icons), std::move(kinds), fonts);
     host->route_rooms(std::move(routes));
     return host;
 }
@@ -333,7 +341,10 @@ bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point
 void DvHost::accept_outcome(DialogOutcome outcome) {
     switch (outcome.kind) {
         case DialogOutcome::Kind::kNone: return;
-        case DialogOutcome::Kind::kSubmit: submit_ = std::move(outcome.submit); return;
+        case DialogOutcome::Kind::kSubmit:
+            if (outcome.from) binding_ = std::move(outcome.from);
+            submit_ = std::move(outcome.submit);
+            return;
         case DialogOutcome::Kind::kPublish:
             if (outcome.bound) publish_ = std::move(outcome.publish);
             return;
@@ -439,14 +450,17 @@ bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpa
 
 bool DvHost::follow_binding(std::span<dashboard_view::Panel> panels) {
     bool found = false, open = false;
+    bool changed = false;
     visit_panel_dvtab(panels, binding_->panel_id, binding_->tab_id, [&](DvTab& tab) {
         found = true;
+        if (sheet_room_->host && sheet_room_->bound == &tab.sheet())
+            changed = run_dialog_preview(sheet_room_->host->dialog(), tab, *preview_slot_);
         // A Submit the host has not been handed yet still needs the binding.
         open = tab.sheet().open() || tab.submit_waiting();
     });
     if (found) {
         if (!open) binding_.reset();
-        return false;
+        return changed;
     }
     if (sheet_room_->host && sheet_room_->host->dialog().is_open()) {
         log::info(kCardHostLog, "[dvhost] '{}' went while its dialog was open -- closing", binding_->tab_id);

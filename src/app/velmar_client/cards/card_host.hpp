@@ -33,6 +33,7 @@
 #include "access/access_pane/audience_picker.hpp"
 #include "access/access_pane/share_view.hpp"
 #include "app/velmar_client/app/viewer_host.hpp"
+#include "app/velmar_client/cards/dialog_preview.hpp"
 #include "app/velmar_client/deck/settings.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
@@ -43,6 +44,10 @@
 
 namespace velmar::dashboard_view {
 struct Panel;
+}
+
+namespace velmar::ui_paint {
+class IconSource;
 }
 
 namespace velmar::velmar_client {
@@ -94,23 +99,24 @@ struct RoomRoutes {
     std::function<void(std::string_view line)> say;  // the refusals' lines
 };
 
-// What the configure dialog leaves for the host when it closes on an action other than its own
-// submit: the view offered as a feed (`publish`, for the tab it was opened on), or a feed to open
-// in the Studio's Wire section; `bound` is false when the dialog had no tab.
-struct DialogOutcome {
-    enum class Kind : std::uint8_t { kNone, kSubmit, kPublish, kOpenInWire };
-    Kind kind = Kind::kNone;
-    bool bound = true;
-    DialogSubmit submit;            // kSubmit
-    PendingPublish publish;         // kPublish
-    dataview::FeedAddress address;  // kOpenInWire
-};
-
 // The tab the window's configure dialog edits: its instance id on the dashboard `panel_id`.
 struct DialogBinding {
     std::string tab_id;
     std::uint64_t panel_id = 0;
     friend bool operator==(const DialogBinding&, const DialogBinding&) = default;
+};
+
+// What the configure dialog leaves for the host: its Submit (`from` the tab whose sheet sent it),
+// the view offered as a feed (`publish`, for the tab it was opened on), or a feed to open in the
+// Studio's Wire section; `bound` is false when the dialog had no tab.
+struct DialogOutcome {
+    enum class Kind : std::uint8_t { kNone, kSubmit, kPublish, kOpenInWire };
+    Kind kind = Kind::kNone;
+    bool bound = true;
+    DialogSubmit submit;                  // kSubmit
+    std::optional<DialogBinding> from;    // kSubmit: the tab whose sheet submitted
+    PendingPublish publish;               // kPublish
+    dataview::FeedAddress address;        // kOpenInWire
 };
 
 // What the open menu was opened for; a pick is read by it.
@@ -124,8 +130,10 @@ struct MenuPurpose {
 };
 
 class DvHost;
-// The card host of a dashboard window, with its rooms routed as the window paints them.
-std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes);
+// The card host of a dashboard window, made now, with its rooms routed as the window paints them.
+std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes,
+                                      std::shared_ptr<const ui_paint::IconSource> icons = nullptr,
+                                      ui_paint::FontSystem* fonts = nullptr);
 
 // "tab:" and "dash:" numbers: an optional "+", then decimal digits that fit 64 bits, nothing else.
 std::optional<std::uint64_t> parse_row_number(std::string_view text);
@@ -135,6 +143,11 @@ public:
     static constexpr float kRowHeight = 26.0f, kInset = 8.0f, kSeparatorGap = 6.0f, kContentWidth = 200.0f;
 
     DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce);
+    // The host of a window, read off the host clock at `now` (its nonce and the dialog's today):
+    // the configure dialog is built at once over `fonts`, with the followed feed's notice; without
+    // fonts it is built at the first Configure. `icons` is the set the window's rooms draw with.
+    DvHost(std::chrono::system_clock::time_point now, std::shared_ptr<const ui_paint::IconSource> icons,
+           std::shared_ptr<const tabpane::KindRegistry> kinds, ui_paint::FontSystem* fonts);
     ~DvHost() override;
 
     void route_rooms(RoomRoutes routes) { routes_ = std::move(routes); }
@@ -229,8 +242,9 @@ public:
 
     // --- Reconciliation ------------------------------------------------------------------------
     // Applies the picks to the hosted tabs: tab selection, then either the pending swap or the
-    // newest card verb; then follows the bound dialog's tab, closing the dialog when that tab
-    // went. True when anything changed.
+    // newest card verb; then the dialog's Submit to its bound tab, the dialog's field requests and
+    // chart preview against that tab, and closes the dialog when that tab went. True when
+    // anything changed.
     bool reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpane::TabStyle& style,
                         tabpane::FontSystem& fonts);
     // Whether a reconcile since the last ask opened a tab's configure dialog; asked once.
@@ -244,7 +258,8 @@ public:
     std::optional<FeedPlacement> take_feed_placement() { return std::exchange(placement_, std::nullopt); }
     // The dialog's Submit, applied to its bound tab at the next reconcile, and a card's Publish and
     // Open in Studio › Wire: one of each kept (a newer one replaces it); a publish from a dialog
-    // bound to no tab is dropped.
+    // bound to no tab is dropped. A Submit names the tab whose sheet sent it, which the dialog
+    // then edits: the pane's own Configure opens the sheet before the host has looked at the tabs.
     void accept_outcome(DialogOutcome outcome);
     std::optional<PendingPublish> take_publish() { return std::exchange(publish_, std::nullopt); }
     std::optional<dataview::FeedAddress> take_open_in_wire() { return std::exchange(open_in_wire_, std::nullopt); }
@@ -274,12 +289,14 @@ private:
     void open_menu(std::span<const std::vector<ui_core::MenuItem>> sections, MenuPurpose purpose, ui_core::Point at);
     void file_pick(const std::string& id, MenuPurpose purpose);
     bool open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVerb& verb);
-    // The bound tab is still there: the binding ends once its dialog closed. It went: an open
-    // dialog closes, its field requests are dropped and the binding ends.
+    // The bound tab is still there: the dialog runs against it, and the binding ends once the
+    // dialog closed. It went: an open dialog closes, its field requests are dropped and the
+    // binding ends.
     bool follow_binding(std::span<dashboard_view::Panel> panels);
     void close_dialog();
 
     std::shared_ptr<const tabpane::KindRegistry> kinds_;
+    std::shared_ptr<const ui_paint::IconSource> icons_;
     ui_core::Menu menu_;
     MenuPurpose purpose_;
     std::vector<std::size_t> marked_;
@@ -302,6 +319,8 @@ private:
     TabKindSwaps swaps_;
     // The window's one configure dialog, lent to each of its data-view tabs in turn.
     std::shared_ptr<SheetRoom> sheet_room_;
+    // Where the dialog's chart previews land from the pool; shared with the jobs in flight.
+    std::shared_ptr<PreviewSlot> preview_slot_ = std::make_shared<PreviewSlot>();
     std::unique_ptr<ShareRoom> share_room_;
     RecordHandle<TeamSlotRecord> teams_;
     RecordHandle<SharePeople> people_;

@@ -50,8 +50,9 @@ ShareRoom* share_room_of(const App& app) {
 }
 
 std::unique_ptr<DvHost> new_app_card_host(App& app, std::shared_ptr<const tabpane::KindRegistry> kinds,
-                                          RoomRoutes routes) {
-    std::unique_ptr<DvHost> host = new_card_host(std::move(kinds), std::move(routes));
+                                          RoomRoutes routes, std::shared_ptr<const ui_paint::IconSource> icons,
+                                          ui_paint::FontSystem* fonts) {
+    std::unique_ptr<DvHost> host = new_card_host(std::move(kinds), std::move(routes), std::move(icons), fonts);
     host->with_people(team_of(app) ? team_of(app)->handle() : nullptr, share_people_of(app));
     return host;
 }

@@ -27,9 +27,10 @@ struct RoomRoutes;
 // The main window's Share room: its card host's; none before that host is installed.
 ShareRoom* share_room_of(const App& app);
 // A card host for one of the App's windows, its Share room over the team slot's access model and
-// the App's people.
+// the App's people, its configure dialog built over `fonts` (none: at the first Configure).
 std::unique_ptr<DvHost> new_app_card_host(App& app, std::shared_ptr<const tabpane::KindRegistry> kinds,
-                                          RoomRoutes routes);
+                                          RoomRoutes routes, std::shared_ptr<const ui_paint::IconSource> icons,
+                                          ui_paint::FontSystem* fonts);
 
 // What the card hosts of the dashboard windows of their own reach.
 WindowCardServices window_card_services(App& app, PersistDrive* drive);

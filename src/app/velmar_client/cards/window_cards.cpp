@@ -81,31 +81,17 @@ void CardRoomPainter::paint(const DvHost& host, ui_paint::PaintSink& sink, const
                             ui_paint::FontSystem& fonts, const ui_paint::Rect& area, float scale) {
     const ui_core::Menu& menu = host.menu();
     if (!menu.open) return;
-    constexpr float kFontSize = 13.0f, kLineHeight = 18.0f;
+    // Every menu's captions are cut to the menu's width, ending in "…": a long tab or dashboard
+    // title stays inside the popup. They are fitted again only when the rows change.
+    std::string rows;
+    for (const ui_core::MenuItem& item : menu.items) rows += item.label + '\n';
+    if (fitted_for_ != rows) {
+        labels_.clear();
+        picker_labels(menu.items, {}, DvHost::menu_metrics(), fonts, labels_);
+        fitted_for_ = std::move(rows);
+    }
     std::vector<const ui_paint::TextBuffer*> texts;
-    if (host.menu_purpose().kind == MenuPurpose::Kind::kShowOnDashboard && !menu.items.empty()) {
-        // The dashboard picker: its captions are cut to the menu's width, ending in "…".
-        const std::span<const ui_core::MenuItem> items(menu.items);
-        std::string rows;
-        for (const ui_core::MenuItem& item : items) rows += item.label + '\n';
-        if (picked_for_ != rows) {
-            picker_.clear();
-            picker_labels(items.first(items.size() - 1), items.last(1), DvHost::menu_metrics(), fonts, picker_);
-            picked_for_ = std::move(rows);
-        }
-        for (const ui_paint::Label& label : picker_) texts.push_back(&label.buffer());
-        ui_paint::paint_menu(sink, theme, menu.view(DvHost::menu_metrics(), area), texts, kIconSize, kIconInset, scale,
-                             host.marked_rows());
-        return;
-    }
-    picked_for_.clear();
-    for (std::size_t row = 0; row < menu.items.size(); ++row) {
-        if (row == labels_.size()) labels_.push_back(std::make_unique<ui_paint::TextBuffer>(kFontSize, kLineHeight));
-        ui_paint::TextBuffer& label = *labels_[row];
-        if (label.text() != menu.items[row].label) label.set_text(menu.items[row].label, ui_paint::TextAttrs{});
-        label.shape(fonts);
-        texts.push_back(&label);
-    }
+    for (const ui_paint::Label& label : labels_) texts.push_back(&label.buffer());
     ui_paint::paint_menu(sink, theme, menu.view(DvHost::menu_metrics(), area), texts, kIconSize, kIconInset, scale,
                          host.marked_rows());
 }
@@ -252,7 +238,9 @@ struct Served {
 void serve_request(DashboardTabAsk& ask, std::span<dashboard_view::Panel> panels, DvHost& host, const Served& served) {
     configure::HostRequest& request = ask.ask.request;
     if (ask.ask.submit) {
-        host.accept_outcome({.kind = DialogOutcome::Kind::kSubmit, .submit = std::move(*ask.ask.submit)});
+        host.accept_outcome({.kind = DialogOutcome::Kind::kSubmit,
+                             .submit = std::move(*ask.ask.submit),
+                             .from = DialogBinding{ask.tab_id, ask.panel_id}});
     } else if (request.kind == Request::kPublish && request.spec) {
         const std::string title = tab_title(panels, ask.panel_id, ask.tab_id);
         served.say(fmt::format("[dvtab] '{}': publish as feed handed to the App (card '{}')", ask.tab_id, title));

@@ -55,7 +55,7 @@ bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_co
 // sheets and the pop-over; Escape closes an open menu.
 std::optional<bool> card_host_input(DvHost& host, const ui_shell_gfx::RunnerEvent& event, const ui_core::Rect& area);
 
-// Paints the host's open menu over the window, its labels shaped once a text.
+// Paints the host's open menu over the window, its labels fitted to the menu once a set of rows.
 class CardRoomPainter {
 public:
     // Icons 14 wide and an inset of 6 inside the rows; labels snapped to the window's device
@@ -65,9 +65,8 @@ public:
                ui_paint::FontSystem& fonts, const ui_paint::Rect& area, float scale = 1.0f);
 
 private:
-    std::vector<std::unique_ptr<ui_paint::TextBuffer>> labels_;  // one a row, reshaped when its text changes
-    std::vector<ui_paint::Label> picker_;  // the dashboard picker's rows, fitted to the menu
-    std::string picked_for_;               // which picker they were fitted for
+    std::vector<ui_paint::Label> labels_;  // one a row, fitted to the menu's content width
+    std::string fitted_for_;               // the rows' labels they were fitted for
 };
 
 // The workspace menu's view of what the persistence host knows of a dashboard: a change not yet

@@ -476,8 +476,10 @@ void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, con
     sync_clock();
     compose_feed_status();
     sheet_.pump(adapter_);
-    // The pump an input asked for may have run before this frame handed the sheet's asks over.
-    if (services_.wake_pump && (!adapter_.data_outbox().empty() || !adapter_.feed_outbox().empty()))
+    // The pump an input asked for may have run before this frame handed the sheet's asks over; a
+    // window's dialog does its exchange with the adapter in the card host's pump.
+    if (services_.wake_pump &&
+        (!adapter_.data_outbox().empty() || !adapter_.feed_outbox().empty() || sheet_.exchange_owed()))
         services_.wake_pump();
     const std::uint64_t filter_before = pane_.filter_revision();
     pane_.frame(fonts, palette, theme, pixel_scale_);

@@ -143,6 +143,9 @@ public:
     // or the build of an answer has not landed. A followed feed owes nothing until it fires.
     bool rows_owed() const;
     bool on_pool() const { return pool_ != nullptr; }
+    // The pool its configure dialog's previews run on and its discarded payloads are dropped on;
+    // none: inline.
+    const std::shared_ptr<ui_shell::WorkerPool>& preview_pool() const { return pool_; }
     // A job of the tab's (a build, a column fit, a re-projection, a personal capture) has not
     // landed yet: the exchange keeps serving the tab until it has.
     bool owes_landing() const;

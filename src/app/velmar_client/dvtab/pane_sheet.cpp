@@ -310,7 +310,17 @@ bool PaneSheet::tick(float dt) { return host() && host()->dialog().tick(dt); }
 void PaneSheet::pump(dataview_feed::FeedAdapter& adapter) {
     if (!host()) return;
     offer_feeds();
-    host()->pump(adapter);
+    if (!room_->hosted) host()->pump(adapter);
+}
+
+bool PaneSheet::exchange_owed() {
+    const bool now_open = open();
+    const bool turned = std::exchange(open_seen_, now_open) != now_open;
+    if (!room_->hosted) return false;
+    if (turned) return true;
+    const configure::DialogHost* bound = host();
+    return bound && bound->dialog().is_open() &&
+           (!bound->dialog().model().requests().empty() || bound->dialog().model().preview_pending());
 }
 
 bool PaneSheet::offer_feeds() {

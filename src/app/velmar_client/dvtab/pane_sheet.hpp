@@ -123,8 +123,12 @@ public:
 
     // --- Frame --------------------------------------------------------------------------------
     bool tick(float dt);
-    // The sheet's exchange with the adapter while it is open.
+    // The sheet's exchange with the adapter while it is open; in a window's room the card host runs
+    // it at the pump and the sheet only hands the dialog new feed choices.
     void pump(dataview_feed::FeedAdapter& adapter);
+    // In a window's room: the dialog left requests or a preview for the host's exchange, or opened
+    // or closed since the last ask; the tab then asks for the pump.
+    bool exchange_owed();
     bool shown() const { return host() && host()->dialog().shown(); }
     bool open() const { return host() && host()->dialog().is_open(); }
     // Over `area` (the window's, in the sink's coordinates): the sheet's dimming backdrop, then the sheet.
@@ -168,6 +172,7 @@ private:
     std::optional<PaintedTheme> painted_theme_;
     bool sheet_press_ = false;  // the gesture began on the sheet, so its release goes there too
     bool press_modifier_ = false;  // a header click made with it adds to the view's sorts
+    bool open_seen_ = false;       // the sheet's open state at the last exchange_owed
     std::shared_ptr<const FeedCatalogue> catalogue_;
     std::optional<std::uint64_t> offered_revision_;  // the catalogue revision the dialog holds
     // Its dialog is built at the first Configure: most views are never configured.

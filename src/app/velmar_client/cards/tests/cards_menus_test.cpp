@@ -14,6 +14,7 @@
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/access_mock.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -290,6 +291,32 @@ TEST_F(CardHostMenus, CardMenuOffersConfigureOnDataViewsAndOneRowAKind) {
     ASSERT_TRUE(host_->open_card_menu("t-1", 7, "hub.v1", {20, 20}));
     EXPECT_EQ(rows(), "configure-, follow-, component:dataview.v1+, component:hub.v1-");
     EXPECT_EQ(host_->menu().items[2].label, "Grid") << "the last registration names the kind";
+}
+
+// Every menu's captions are cut to the popup's width, so a long tab or dashboard title stays
+// inside it; a short one is painted whole.
+TEST_F(CardHostMenus, EveryMenusCaptionsAreCutToTheMenusWidth) {
+    const std::string long_title(60, 'W');
+    const std::pair<std::uint64_t, std::string> named[] = {{1, "Rates"}, {2, long_title}};
+    const std::vector<std::vector<ui_core::MenuItem>> workspace{{{"ws:a", "Rates"}, {"ws:b", long_title}}};
+    const std::pair<const char*, std::function<bool()>> kCases[] = {
+        {"tab list", [&] { return host_->open_tab_list_menu(7, 1, named, {20, 20}); }},
+        {"show on dashboard",
+         [&] { return host_->offer_dashboard_pick(dataview::FeedAddress::make("rates", "curve"), named, {20, 20}); }},
+        {"workspace", [&] { return host_->open_workspace_menu(workspace, {}, {20, 20}); }},
+    };
+    for (const auto& [menu, open] : kCases) {
+        SCOPED_TRACE(menu);
+        ASSERT_TRUE(open());
+        test_support::RecordingSink sink;
+        host_->paint_overlays(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kArea);
+        const std::vector<std::string> texts = sink.texts();
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[0], "Rates");
+        EXPECT_TRUE(texts[1].ends_with("\u2026")) << texts[1];
+        EXPECT_LT(texts[1].size(), long_title.size());
+        host_->close_menu();
+    }
 }
 
 TEST_F(CardHostMenus, PickedRowsBecomePendingRecordsByTheMenusPurpose) {

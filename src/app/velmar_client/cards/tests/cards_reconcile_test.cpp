@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/cards/window_cards.hpp"
+#include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -241,6 +243,71 @@ TEST_F(CardHostReconcile, ASubmitLandsOnTheBoundTabAtTheReconcile) {
     ASSERT_TRUE(pane().replace_component("t-b", std::make_unique<testing_dvtab::ListedHubTab>("t-hub")));
     EXPECT_TRUE(reconcile()) << "a submit whose tab went still repaints";
     EXPECT_FALSE(host_->pending_submit());
+    EXPECT_FALSE(host_->dialog_binding());
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// The pane's own Configure opens the sheet inside its tab, before the host has looked at the tabs
+// again; a Submit made then reaches the host through the App's serving of the tab's asks and still
+// lands on that tab at the reconcile.
+TEST_F(CardHostReconcile, ASubmitFromASheetThePaneOpenedItselfLandsOnItsTab) {
+    test_support::LogCapture log;
+    reconcile();  // an earlier pump: the host lent the tabs the window's dialog
+    std::vector<DashboardTabAsk> asks;
+    visit_panel_dvtab(panels(), panel_id(), "t-a", [&](DvTab& tab) {
+        ASSERT_TRUE(tab.open_configure(false));
+        tab.key(*dock_key_from_name("Return", 0), ui_paint::testing_fonts::fonts());
+        for (DvTab::HostAsk& ask : tab.take_host_asks()) asks.push_back({panel_id(), "t-a", std::move(ask)});
+    });
+    ASSERT_EQ(asks.size(), 1u);
+    ASSERT_TRUE(asks.front().ask.submit) << "a hosted sheet hands its Submit out";
+    std::vector<std::string> notices;
+    serve_tab_asks(asks, panels(), *host_, {}, notices);
+    EXPECT_EQ(host_->dialog_binding(), (DialogBinding{"t-a", panel_id()}));
+
+    EXPECT_TRUE(reconcile());
+    EXPECT_TRUE(log.contains("[dvhost] 't-a': submit classified")) << "applied, not left waiting";
+    EXPECT_FALSE(host_->pending_submit());
+    EXPECT_FALSE(host_->dialog_binding()) << "the submitted dialog closed";
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// The window's dialog runs against the tab it edits at the reconcile, not at the tab's frames:
+// a preview it asks for reaches that tab's adapter, and closing the dialog cancels it there.
+TEST_F(CardHostReconcile, TheDialogsRequestsReachItsTabsAdapterAtTheReconcile) {
+    configure("t-b");
+    reconcile();
+    configure::ConfigureDialog* dialog = nullptr;
+    dataview_feed::FeedAdapter* adapter = nullptr;
+    visit_panel_dvtab(panels(), panel_id(), "t-b", [&](DvTab& tab) {
+        // The test plays the user's edit that asks for a preview.
+        dialog = const_cast<configure::ConfigureDialog*>(tab.sheet().dialog());
+        adapter = &tab.adapter();
+    });
+    ASSERT_TRUE(dialog && adapter && dialog->is_open());
+    adapter->data_outbox().clear();
+    dialog->model().request_preview();
+    ASSERT_FALSE(dialog->model().requests().empty());
+
+    EXPECT_TRUE(reconcile());
+    EXPECT_TRUE(dialog->model().requests().empty());
+    ASSERT_EQ(adapter->data_outbox().size(), 1u) << "the preview's rows are asked for";
+    EXPECT_FALSE(adapter->data_outbox().front().is_cancel());
+
+    for (int step = 0; step < 8 && dialog->is_open(); ++step) dialog->escape();
+    reconcile();
+    ASSERT_EQ(adapter->data_outbox().size(), 2u);
+    EXPECT_TRUE(adapter->data_outbox().back().is_cancel()) << "the closed dialog's preview is called off";
     EXPECT_FALSE(host_->dialog_binding());
 }
 
