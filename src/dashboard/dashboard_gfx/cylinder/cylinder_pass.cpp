@@ -509,7 +509,9 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         gpu->seen = true;
         drawn[index] = gpu.get();
 
-        // A panel turned away shows its plain back, a little toward the stage tone.
+        // A panel turned away shows its plain back, not its record: the viewer records a panel
+        // again only while it faces the eye, so the record a back would show is the one it had
+        // when it last faced, with whatever status it showed then.
         const dashboard::Vec3 normal = dashboard::rotate(poses[index].rotation, {0.0f, 0.0f, 1.0f});
         const dashboard::Vec3& at = poses[index].position;
         const float toward_eye =
@@ -523,19 +525,17 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         PanelLook panel_look;
         panel_look.radius = radius;
         // A flying panel straightens as it comes, so it lands flat; the rest recede as the zoom
-        // runs, and one turned away shows its plain back a little toward the stage tone.
+        // runs.
         const bool flying = along[index] > 0.0f;
         panel_look.curve = curve * (1.0f - along[index]);
         panel_look.presence = presence_at(panel.presence, t_ms) * (leaving == index ? 1.0f - handing : 1.0f);
-        panel_look.dim = flying ? 0.0f : gpu->facing ? focus : std::max(focus, 0.35f);
+        panel_look.dim = flying ? 0.0f : focus;
         panel_look.decoration = leaving == index ? 0.0f : focused == index ? 1.0f - focus : 1.0f;
         panel_look.stage_colour = stage_colour;
-        // A panel's back is the band's card tone: the ring's far side stays quiet behind the front.
-        // A front without its record yet shows the panel's own ground.
-        panel_look.ground = gpu->record              ? gpu->record->background
-                            : !gpu->facing           ? colours.card
+        // A panel without a record to draw (not recorded yet, or turned away) shows its own ground.
+        panel_look.ground = gpu->record            ? gpu->record->background
                             : panel.plain[3] > 0.0f ? std::array<float, 3>{panel.plain[0], panel.plain[1], panel.plain[2]}
-                                                     : colours.card;
+                                                    : colours.card;
         panel_look.card = colours.card;
         panel_look.dock_ground = colours.dock_ground;
         gpu->opaque = panel_look.presence >= 1.0f && !(leaving && (leaving == index || focused == index));
@@ -616,8 +616,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             // A deferred panel still shows the record it drew last.
             report.records.push_back(direct_extent(panel.id, gpu->layer.generation(), *gpu->record, params.scale));
         }
-        // A panel turned away shows no title: it would read mirrored.
-        gpu->caption_record = gpu->facing ? dashboard::record_of(panel.preview_raster) : nullptr;
+        // The band's title is recorded again whenever it changes, so every panel shows it.
+        gpu->caption_record = dashboard::record_of(panel.preview_raster);
         if (gpu->caption_record) {
             gpu->caption.set_uniform(gpu->band.id());
             gpu->caption.prepare(*gpu->caption_record, atlas, params, true, stage.images(), stage.image_misses(),
