@@ -530,6 +530,13 @@ void ClientApp::persist_turn() {
     browser_pending_memo_of(*app_) = browser_pending;
     if (turn.new_directory && hand_directory_to_hosts(*app_, persist_drive_->people(), persist_drive_->people_revision()))
         windows_of(*app_).front().redraw.emplace_back("damage");
+    // People handed over show wherever people are drawn: every dashboard window and the tool
+    // windows on screen (the browser's owners, the Teams window), as on the live arm.
+    if (turn.people_delivered) {
+        for (DashboardWindow& window : windows_of(*app_)) window.redraw.emplace_back("damage");
+        for (SatelliteSlot* satellite : open_satellite_refs(*app_))
+            if (satellite->shown) satellite->redraw.emplace_back("damage");
+    }
     // New rows, histories or marks show in the browser's own window too.
     if ((turn.redraw || turn.damage) && satellites_of(*app_)[0] && satellites_of(*app_)[0]->shown) satellites_of(*app_)[0]->redraw.emplace_back("damage");
     // The Share rooms read the listed dashboards' sharing from the access service.

@@ -128,6 +128,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
             turn.new_directory = true;
         }
         turn.redraw = turn.redraw || people.delivered;
+        turn.people_delivered = people.delivered;
         people_busy_ = people.busy;
     }
     // The root window's close request reached the host between pumps.
