@@ -72,8 +72,6 @@ std::uint64_t host_nonce_at(std::chrono::system_clock::time_point now) {
     return static_cast<std::uint64_t>(secs.count()) ^ static_cast<std::uint64_t>(nanos.count());
 }
 
-std::uint64_t new_host_nonce() { return host_nonce_at(std::chrono::system_clock::now()); }
-
 // --- Rooms -------------------------------------------------------------------------------------
 
 DvHost& DvHost::with_people(RecordHandle<TeamSlotRecord> teams, RecordHandle<SharePeople> people) {

@@ -10,7 +10,7 @@
 // pick, a feed's dashboard placement, an audience change, visibility changes and a team to open
 // for the App.
 //
-//   DvHost host(kinds, new_host_nonce());
+//   DvHost host(std::chrono::system_clock::now(), icons, kinds, &fonts);
 //   host.with_people(team_slot.handle(), share_people);
 //   host.route_verbs(panels, pointer);                  // the panes' header commands
 //   window.hosted = std::move(host);                    // the window reaches it as its ViewerHost
@@ -61,7 +61,6 @@ class ShareRoom;
 // A card host's nonce, which its swapped tabs' ids carry: the seconds since the Unix epoch XOR
 // their sub-second nanoseconds, so two hosts made in one second still differ; 1 when the clock
 // reads before the epoch.
-std::uint64_t new_host_nonce();
 std::uint64_t host_nonce_at(std::chrono::system_clock::time_point now);
 
 struct CardVerb {
