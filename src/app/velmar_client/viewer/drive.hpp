@@ -48,7 +48,7 @@ struct PersistTurn {
     bool exit = false;    // the quit flow is done: end the event loop
     std::vector<DashboardTabAsk> tab_asks;  // what the dashboards' tabs ask of the App this pump
     bool new_directory = false;  // the people directory changed: its other readers take it
-    bool people_delivered = false;  // people or their photos were handed over: what shows them repaints
+    bool people_delivered = false;  // the people source reported a change: what shows people repaints
     bool exchanged = false;      // landed data reached the open dashboards: every window draws again
     // Dashboards the host closed, for the windows to let go of (the newest window first).
     std::vector<std::uint64_t> closed;

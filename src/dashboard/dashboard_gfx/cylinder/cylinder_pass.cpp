@@ -135,7 +135,7 @@ struct VignetteSheet::PanelGpu {
     // rastered again once the stage's generation moves on.
     std::optional<std::uint64_t> kept_missed;
     float hover = 0.0f;  // this frame's halo strength
-    // This frame's: the records drawn (none for a panel turned away), facing and opacity.
+    // This frame's: the records drawn (no body record for a panel turned away), facing and opacity.
     std::shared_ptr<const Retained> record, caption_record;
     bool seen = false;
     bool facing = true;
