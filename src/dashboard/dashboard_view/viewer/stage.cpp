@@ -322,6 +322,8 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
         }
         panel.dirty = false;
         panel_kits_[index].look_dirty = false;
+        // What the flat page took in is not on the ring's record yet: that one owes a refresh.
+        panel_kits_[index].pending_record = true;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
         ui_shell::perf_mark("record.flat", 1);
     }
