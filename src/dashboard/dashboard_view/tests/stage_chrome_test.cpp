@@ -312,6 +312,17 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     ASSERT_TRUE(click);
     EXPECT_EQ(click->kind, ChromeClick::Kind::kBackClicked);
     const Rect gone{chip.rect.x, chip.rect.y, chip.rect.width, chip.rect.height};
+    // Paused, the banner is not drawn and its button takes no press; resumed, both are back.
+    stage.set_paused(true);
+    stage.frame({0, 0, 1000, 700}, 1.0f, lines);
+    EXPECT_FALSE(stage.chrome().back_button.shown);
+    stage.press(gone.x + 3, gone.y + 3);
+    stage.release();
+    click = stage.take_chrome_click();
+    EXPECT_TRUE(!click || click->kind != ChromeClick::Kind::kBackClicked);
+    stage.set_paused(false);
+    stage.frame({0, 0, 1000, 700}, 1.0f, lines);
+    EXPECT_TRUE(stage.chrome().back_button.shown);
     // Without the visit the chip is gone and a press there is no click.
     EXPECT_TRUE(stage.chrome().set_visit(std::nullopt));
     EXPECT_FALSE(stage.chrome().back_button.shown);
