@@ -332,7 +332,8 @@ void Stage::release() {
         select_panel(*panel);
         return;
     }
-    const float now_s = static_cast<float>(viewer_.now_ms() / 1000.0);
+    // The stage's own running time, so a pause between the clicks does not count.
+    const float now_s = elapsed_s_;
     if (now_s - last_click_s_ < kDoubleClickS) {
         // The pair is spent: a third click starts a new one.
         last_click_s_ = std::numeric_limits<float>::lowest();
