@@ -28,8 +28,6 @@ struct DragRig {
 
     explicit DragRig(std::size_t count = 5) {
         for (std::size_t index = 0; index < count; ++index) stage.add_panel(fakes::fake_panel(std::string(1, char('a' + index))));
-        // Their fade-in is over, so only what a test starts is live.
-        for (dashboard::Blend& presence : stage.viewer().panel_presence) presence = dashboard::Blend::at_rest(1.0f);
         lay_out();
     }
     void lay_out() {

@@ -315,16 +315,12 @@ TEST_F(StageInputTest, APanelAddedToTheShownRingFadesInWhileTheOthersMakeRoom) {
     EXPECT_NEAR(stage.viewer().distance, std::min(far, std::max(near, zoom * fit)), 1e-4f);
 }
 
-TEST(StageAdd, TheFirstPanelsFadeInAndTheFirstOnAShownRingKeepsTheZoomsRatio) {
-    // Before any frame: the panels fade in all the same, and the camera stays where it starts.
+TEST(StageAdd, TheFirstPanelOnAShownRingKeepsTheZoomsRatio) {
+    // Before any frame the camera stays where it starts.
     std::ostringstream lines;
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
     const float start = stage.viewer().distance;
     stage.add_panel(fakes::fake_panel("early"));
-    const dashboard::Blend presence = stage.viewer().panel_presence.back();
-    EXPECT_EQ(presence.from, 0.0f);
-    EXPECT_EQ(presence.to, 1.0f);
-    EXPECT_DOUBLE_EQ(presence.duration_ms, 250.0);
     EXPECT_EQ(stage.viewer().distance, start);
 
     // An empty ring already shown: its first panel rescales the user's zoom like any other.
