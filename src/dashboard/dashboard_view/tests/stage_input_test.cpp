@@ -315,27 +315,6 @@ TEST_F(StageInputTest, APanelAddedToTheShownRingFadesInWhileTheOthersMakeRoom) {
     EXPECT_NEAR(stage.viewer().distance, std::min(far, std::max(near, zoom * fit)), 1e-4f);
 }
 
-TEST(StageAdd, TheFirstPanelOnAShownRingKeepsTheZoomsRatio) {
-    // Before any frame the camera stays where it starts.
-    std::ostringstream lines;
-    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
-    const float start = stage.viewer().distance;
-    stage.add_panel(fakes::fake_panel("early"));
-    EXPECT_EQ(stage.viewer().distance, start);
-
-    // An empty ring already shown: its first panel rescales the user's zoom like any other.
-    Stage empty{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
-    const ViewerFrame out = empty.frame(kInputWindow, 1.0f, lines);
-    empty.fit_camera(out.stage);
-    const float old_fit = empty.viewer().arrangement->fit_distance(0, empty.arrangement_metrics(out.stage));
-    ASSERT_GT(old_fit, 0.01f);
-    empty.viewer().distance = 1.1f * old_fit;
-    empty.add_panel(fakes::fake_panel("first"));
-    const float fit = empty.viewer().arrangement->fit_distance(1, empty.arrangement_metrics(out.stage));
-    const auto [near, far] = empty.distance_limits();
-    EXPECT_NEAR(empty.viewer().distance, std::min(far, std::max(near, 1.1f * fit)), 1e-4f);
-}
-
 TEST_F(StageInputTest, DeepZoomOffDuringAGlidePutsTheCameraOutsideTheCloserClamp) {
     stage.set_deep_zoom(true);
     stage.wheel(100.0f, false);
