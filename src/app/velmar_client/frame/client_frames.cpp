@@ -461,7 +461,7 @@ HudFacts ClientFrames::root_hud_facts(const FramePieces& p) {
     }
     facts.section_name = p.viewer->shown().section;
     const dashboard_view::Stage& stage = p.viewer->stage();
-    facts.one_dashboard_open = stage.is_flat() && stage.viewer().selected.has_value();
+    facts.one_dashboard_open = stage.is_docked() && stage.viewer().selected.has_value();
     facts.panels = p.viewer->panel_count();
     facts.popped_out = windows_of(app_).size() - 1;
     facts.vsync = !p.input || p.input->keys().vsync;
@@ -785,7 +785,7 @@ void ClientFrames::dashboard_tail(const FramePieces& p, WindowId window, std::si
         record.between = frame_between_ms_;
         if (p.root) record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*p.root), 1.0f / 240.0f);
         if (p.renderer) record.gpu = gpu_times(p.renderer->take_gpu_reading());
-        const bool flat = !p.viewer || p.viewer->stage().is_flat();
+        const bool flat = !p.viewer || p.viewer->stage().is_docked();
         hud_of(app_)->end_frame(record, flat, p.viewer ? p.viewer->panel_count() : 0);
     }
     last_frame_end_ = ended;

@@ -525,8 +525,6 @@ bool RootViewer::light_spotlight(std::uint64_t panel, std::uint64_t leaf) {
     if (found == panels.end()) return false;
     const std::vector<LeafPath> leaves = leaf_paths(static_cast<std::size_t>(found - panels.begin()));
     if (std::none_of(leaves.begin(), leaves.end(), [&](const LeafPath& l) { return l.leaf == leaf; })) return false;
-    spotlights_.clear();
-    spotlights_[panel] = leaf;
     stage_.focus_pane(panel, leaf);
     return true;
 }
@@ -534,15 +532,13 @@ bool RootViewer::light_spotlight(std::uint64_t panel, std::uint64_t leaf) {
 bool RootViewer::take_new_dashboard_request() { return stage_.take_ghost_click(); }
 
 bool RootViewer::cycle_focus(std::int32_t step) {
-    const auto [landed, pane] = stage_.cycle_focus(step);
-    spotlights_.clear();
-    if (landed && stage_.viewer().selected) spotlights_[stage_.panels()[*stage_.viewer().selected].id] = pane;
-    return landed;
+    return stage_.cycle_focus(step).first;
 }
 
 std::optional<Spotlight> RootViewer::first_escape_target() const {
+    // The panels' own focus, so a pane that let its focus go, or left, is no target.
     for (const dashboard_view::Panel& panel : stage_.panels())
-        if (const auto lit = spotlights_.find(panel.id); lit != spotlights_.end()) return Spotlight{panel.id, lit->second};
+        if (const std::optional<docking::PanelId> pane = panel.surface->focus()) return Spotlight{panel.id, *pane};
     return std::nullopt;
 }
 

@@ -154,10 +154,7 @@ public:
     std::optional<std::size_t> selected_index() const override;
     std::vector<LeafPath> leaf_paths(std::size_t panel) const override;
     std::optional<PaneTabs> tabs_at(std::size_t panel, std::uint64_t leaf) const override;
-    void dismiss_all() override {
-        spotlights_.clear();
-        stage_.clear_focus();
-    }
+    void dismiss_all() override { stage_.clear_focus(); }
     bool select_by_id(std::uint64_t panel) override;
     bool light_spotlight(std::uint64_t panel, std::uint64_t leaf) override;
     bool cycle_focus(std::int32_t step) override;
@@ -363,7 +360,6 @@ private:
     bool fitted_ = false;
     std::size_t fitted_count_ = 0;
     std::array<float, 2> fitted_size_{0, 0};
-    std::map<std::uint64_t, std::uint64_t> spotlights_;  // lit leaf by panel id
     bool pane_overlay_on_ = false;
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
     std::optional<std::size_t> view_menu_pick_;  // a footer row chosen, served by the request step

@@ -92,7 +92,7 @@ std::size_t RootViewer::add_panel(const Fonts&, std::unique_ptr<DashboardPayload
                 if (panels[index].id == origin->panel_id) return index;
         }
     }
-    dashboard_view::Panel panel = new_docked_panel(cargo->title().value_or("Panel"));
+    dashboard_view::Panel panel = new_docked_panel(cargo->title().value_or("Pane"));
     panel.surface->insert(std::move(pane), std::nullopt, docking::Side::kLeft);
     if (cargo->origin()) carried_[panel.id] = *cargo->origin();
     return stage_.add_panel(std::move(panel));

@@ -306,6 +306,8 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
     const float title_x = bar.x + 16.0f + 12.0f;
     const std::uint32_t title_colour = view.has_panels ? colours_.text_highlight : colours_.text;
     const bool banner = visit && !view.paused && visit_cache;
+    // A pass that leaves the banner out (paused) leaves no back button to press either.
+    if (!banner) back_button.shown = false;
 
     if (flat_selected) base.painter.rect(bar, bar_colour);
     const float limit = banner ? layout.left_edge - 16.0f - std::round(visit_cache->back_width + 20.0f) : layout.left_edge;

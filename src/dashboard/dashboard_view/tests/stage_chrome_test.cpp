@@ -238,6 +238,19 @@ TEST(StageRing, LabelHoverHoldAndEmptyStage) {
     EXPECT_FALSE(stage.label_hover_hold(0, at.left + 2.0f, y));
     EXPECT_FALSE(stage.label_hover_hold(3, at.left + 2.0f, y));
 
+    // Just beside the label the pick keeps the hovered panel, so a press there takes what the hover
+    // shows; without a hover, or with a panel selected, nothing is there.
+    stage.preview_labels()[0].emphasis.from = stage.preview_labels()[0].emphasis.to = 1.0f;
+    stage.hovered_panel.reset();
+    EXPECT_EQ(stage.hit_panel(at.left - 3.0f, y), std::nullopt);
+    stage.hovered_panel = 0;
+    EXPECT_EQ(stage.hit_panel(at.left - 3.0f, y), std::optional<std::size_t>(0));
+    EXPECT_EQ(stage.hit_panel(at.left - 5.0f, y), std::nullopt);
+    stage.viewer().selected = 0;
+    EXPECT_EQ(stage.hit_panel(at.left - 3.0f, y), std::nullopt);
+    stage.viewer().selected.reset();
+    stage.hovered_panel.reset();
+
     stage.viewer().paused = false;
     EXPECT_FALSE(stage.on_empty_stage(800, 20));  // the top bar
     EXPECT_TRUE(stage.on_empty_stage(20, 880));   // a corner of the stage, clear of the ring
@@ -298,8 +311,19 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     click = stage.take_chrome_click();
     ASSERT_TRUE(click);
     EXPECT_EQ(click->kind, ChromeClick::Kind::kBackClicked);
-    // Without the visit the chip is gone and a press there is no click.
     const Rect gone{chip.rect.x, chip.rect.y, chip.rect.width, chip.rect.height};
+    // Paused, the banner is not drawn and its button takes no press; resumed, both are back.
+    stage.set_paused(true);
+    stage.frame({0, 0, 1000, 700}, 1.0f, lines);
+    EXPECT_FALSE(stage.chrome().back_button.shown);
+    stage.press(gone.x + 3, gone.y + 3);
+    stage.release();
+    click = stage.take_chrome_click();
+    EXPECT_TRUE(!click || click->kind != ChromeClick::Kind::kBackClicked);
+    stage.set_paused(false);
+    stage.frame({0, 0, 1000, 700}, 1.0f, lines);
+    EXPECT_TRUE(stage.chrome().back_button.shown);
+    // Without the visit the chip is gone and a press there is no click.
     EXPECT_TRUE(stage.chrome().set_visit(std::nullopt));
     EXPECT_FALSE(stage.chrome().back_button.shown);
     stage.press(gone.x + 3, gone.y + 3);

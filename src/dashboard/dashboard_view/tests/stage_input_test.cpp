@@ -173,6 +173,10 @@ TEST_F(StageInputTest, ADoubleClickOnEmptyStageFramesTheRingAgain) {
     zoomed_in();
     click(kCornerX, kCornerY);
     EXPECT_NE(stage.viewer().distance, fitted);
+    // Half a second of the stage's time later, the next click starts a pair of its own.
+    stage.advance(0.5f, kInputWindow);
+    click(kCornerX, kCornerY);
+    EXPECT_NE(stage.viewer().distance, fitted);
 }
 
 TEST_F(StageInputTest, TheWheelMovesTheCameraWithinItsLimits) {

@@ -54,8 +54,8 @@ Stage::Stage(ui_paint::FontSystem& fonts, std::span<const std::string> names, co
 }
 
 std::size_t Stage::add_panel(Panel panel) {
-    // On a ring already shown the others make room and the camera keeps its zoom relative to the
-    // fit, gliding there; before the first frame everything simply starts at its place.
+    // The others make room and the camera keeps its zoom relative to the fit, gliding there
+    // (before the first frame there is nothing to glide from, so both stand where they start).
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
     begin_repose(true);
     PanelState kit = PanelState::create(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
@@ -70,7 +70,8 @@ std::size_t Stage::add_panel(Panel panel) {
                            viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
-    // A panel joining a ring already shown fades in over 250 ms.
+    // A panel joining a ring already shown fades in over 250 ms; one there before the first frame
+    // stands at once, so a window born hidden shows its dashboard with its first presented frame.
     viewer_.panel_presence.push_back(framed_ ? dashboard::Blend{.start_ms = viewer_.now_ms(), .duration_ms = 250.0,
                                                                 .from = 0.0f, .to = 1.0f}
                                              : dashboard::Blend::at_rest(1.0f));
@@ -78,7 +79,7 @@ std::size_t Stage::add_panel(Panel panel) {
     closing_.push_back(false);
     close_reported_.push_back(false);
     if (panel_extents_.size() + 1 == panels_.size()) panel_extents_.push_back(dashboard::ExtentRequest{1, 256, 256, 1.0f});
-    if (ring_count() > 1) rescale_distance(old_fit);
+    rescale_distance(old_fit);
     chrome_dirty_ = true;
     return panels_.size() - 1;
 }
@@ -322,6 +323,8 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
         }
         panel.dirty = false;
         panel_kits_[index].look_dirty = false;
+        // What the flat page took in is not on the ring's record yet: that one owes a refresh.
+        panel_kits_[index].pending_record = true;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
         ui_shell::perf_mark("record.flat", 1);
     }

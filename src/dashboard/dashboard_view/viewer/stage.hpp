@@ -307,7 +307,8 @@ public:
     void wheel(float delta, bool modifier);
     // Sideways wheel lines, positive to the right: only a docked page's pane scrolls with them.
     void wheel_sideways(float lines);
-    // The panel under the point, nearest first; none while the stage has not been framed.
+    // The panel under the point: a shown label first, then the ring, nearest first; off both, the
+    // hovered panel while its label still holds the hover. None while the stage has not been framed.
     std::optional<std::size_t> hit_panel(float x, float y) const;
     // Deep zoom lets the camera come closer than the fit; turning it off backs the cylinder's
     // camera out to 3 again. Either way the camera counts as settled at once.

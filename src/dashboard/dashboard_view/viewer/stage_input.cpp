@@ -63,7 +63,13 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
             nearest_distance = *hit;
         }
     }
-    return nearest;
+    if (nearest) return nearest;
+    // Off the panel but still on its shown label (or the band down to it) keeps the hover, so a
+    // press and its release pick what the hover shows.
+    if (hovered_panel && !viewer_.selected && *hovered_panel < panels_.size() && !closing_[*hovered_panel] &&
+        label_hover_hold(*hovered_panel, x, y))
+        return hovered_panel;
+    return std::nullopt;
 }
 
 dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) const {
@@ -81,12 +87,7 @@ dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) 
 
 bool Stage::label_hover_hold(std::size_t index, float x, float y) const {
     if (index >= preview_labels_.size()) return false;
-    // A label shown for its hovered panel alone (captions off) holds the hover as well, or its
-    // close cell could never be reached.
-    const double now = viewer_.now_ms();
-    if (std::max(dashboard::approach_value(preview_labels_[index].emphasis, now),
-                 dashboard::approach_value(preview_labels_[index].selection, now)) <= 0.05f)
-        return false;
+    if (dashboard::approach_value(preview_labels_[index].emphasis, viewer_.now_ms()) <= 0.05f) return false;
     const dashboard::LabelPlacement at = label_rect(index);
     if (!at.visible || x < at.left - 4.0f) return false;
     const float bottom = at.top + at.height;
@@ -331,7 +332,8 @@ void Stage::release() {
         select_panel(*panel);
         return;
     }
-    const float now_s = static_cast<float>(viewer_.now_ms() / 1000.0);
+    // The stage's own running time, so a pause between the clicks does not count.
+    const float now_s = elapsed_s_;
     if (now_s - last_click_s_ < kDoubleClickS) {
         // The pair is spent: a third click starts a new one.
         last_click_s_ = std::numeric_limits<float>::lowest();
@@ -360,10 +362,6 @@ bool Stage::pointer_moved(float x, float y) {
     if (!pointer_down) {
         const std::optional<std::size_t> before = hovered_panel;
         hovered_panel = flat ? std::nullopt : hit_panel(x, y);
-        // Off the panel but still on its shown label (or the band down to it) keeps the hover.
-        if (!hovered_panel && before && !flat && !viewer_.selected && *before < panels_.size() && !closing_[*before] &&
-            label_hover_hold(*before, x, y))
-            hovered_panel = before;
         changed = hovered_panel != before;
         // The ghost pane lights under the pointer; a panel hovered behind it gives way.
         changed = set_ghost_hover(!flat && ghost_hit(x, y), viewer_.now_ms()) || changed;

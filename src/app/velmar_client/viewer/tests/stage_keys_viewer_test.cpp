@@ -1,6 +1,7 @@
 // The root viewer's own stage under the dashboard keys: A adopts the dividers only of the panel
-// shown docked, G switches the arrangement through the viewer's own switch both ways, and Escape
-// in the middle of a pane drag lands the pane where the pointer holds it.
+// shown docked, G switches the arrangement through the viewer's own switch both ways, Escape zooms
+// out once no pane holds the keys, and Escape in the middle of a pane drag lands the pane where the
+// pointer holds it.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -67,6 +68,29 @@ TEST(RootStageKeysTest, AAdoptsTheDividersOfTheDockedPanelOnly) {
         EXPECT_EQ(f.app.pending_persist_request->kind, PersistRequest::Kind::kAdoptDividers);
         EXPECT_EQ(f.app.pending_persist_request->panel_id, f.viewer->panel_id(1));
         EXPECT_EQ(f.app.pending_persist_request->title, f.viewer->panel_caption(1));
+    }
+}
+
+TEST(RootStageKeysTest, EscapeZoomsOutOnceTheLitPaneNoLongerHoldsTheKeys) {
+    // However the dashboard lost its focused pane, the next Escape has nothing to let go first.
+    struct Case {
+        const char* label;
+        bool pane_leaves;
+    };
+    for (const Case& c : {Case{"the content let its focus go", false}, Case{"the lit pane left", true}}) {
+        SCOPED_TRACE(c.label);
+        RootStageKeys f;
+        f.viewer->focus_panel(1);
+        dashboard_view::DashSurface& surface = *f.viewer->stage().panels()[1].surface;
+        const docking::PanelId leaf = surface.pane_ids().front();
+        ASSERT_TRUE(f.viewer->light_spotlight(f.viewer->panel_id(1), leaf));
+        EXPECT_EQ(f.viewer->first_escape_target(), (Spotlight{f.viewer->panel_id(1), leaf}));
+        if (c.pane_leaves) surface.remove_pane(leaf);
+        else surface.blur();
+        EXPECT_EQ(f.viewer->first_escape_target(), std::nullopt);
+        f.press("Escape");
+        EXPECT_FALSE(f.viewer->stage().viewer().docked) << "the Escape zoomed out";
+        EXPECT_EQ(f.viewer->stage().viewer().escape_target, f.viewer->panel_id(1));
     }
 }
 

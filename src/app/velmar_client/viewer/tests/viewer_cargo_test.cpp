@@ -87,6 +87,12 @@ TEST_F(ViewerCargo, ACarriedPaneGoesBackIntoItsDashboardOrOntoTheRing) {
     EXPECT_EQ(root_.panel_count(), 4u);
     EXPECT_EQ(root_.panel_caption(landed), *tab);
     EXPECT_EQ(root_.panel_pane_count(landed), 1u);
+
+    // A pane that brings no tab title lands under the plain name.
+    std::unique_ptr<DashboardPayload> untitled = pane_out_of(root_, landed);
+    const std::size_t plain = root_.add_panel(
+        nullptr, std::make_unique<PanelCargo>(std::nullopt, static_cast<PanelCargo&>(*untitled).take_pane(), std::nullopt));
+    EXPECT_EQ(root_.panel_caption(plain), "Pane");
 }
 
 TEST_F(ViewerCargo, ContentOfAnotherKindIsRefusedWithALine) {
