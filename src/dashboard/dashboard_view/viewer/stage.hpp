@@ -365,6 +365,9 @@ public:
     // The point belongs to one of the stage's layers (an open prompt or overlay, the browser sheet
     // under it) or to the user's avatar: a wheel turn or a secondary press there is not the stage's.
     bool own_layer_at(float x, float y) const;
+    // The stage's layers need frames of their own: the browser sheet shows on the stage or the
+    // prompt is open, else the overlay is still moving.
+    bool layers_animating() const;
     // The cursor the open prompt, else the open overlay, else the shown browser sheet asks for.
     std::optional<StageCursor> layer_cursor(float x, float y) const;
     // The top bar's free band: on none of its buttons and, on the ring, on no hovered panel's label;
