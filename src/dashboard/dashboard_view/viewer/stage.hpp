@@ -215,6 +215,10 @@ public:
     void set_browser_preview(std::optional<BrowserPreview> preview) { browser_preview_ = preview; }
     // At the last frame: the shown preview still waited for its record, or its scale was settling.
     bool preview_pending() const { return preview_pending_; }
+    // Now: the shown preview's slot is not recorded yet or went stale, or the preview's scale is
+    // still settling. The application hands the preview only while the browser is open and lays
+    // one out, so without it nothing is pending.
+    bool browser_has_pending() const;
 
     // The per-frame step before `frame`: ends finished motion, re-bases the ring's spin, keeps the
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
