@@ -525,7 +525,7 @@ void ClientApp::persist_turn() {
     if (turn.exchanged)
         for (DashboardWindow& window : windows_of(*app_)) window.redraw.emplace_back("damage");
     // A pending preview row just appeared in the browser: the main window draws it now.
-    const bool browser_pending = persist_drive_->browser_row_pending();
+    const bool browser_pending = persist_drive_->preview_pending();
     if (browser_pending && !browser_pending_memo_of(*app_)) windows_of(*app_).front().redraw.emplace_back("damage");
     browser_pending_memo_of(*app_) = browser_pending;
     if (turn.new_directory && hand_directory_to_hosts(*app_, persist_drive_->people(), persist_drive_->people_revision()))

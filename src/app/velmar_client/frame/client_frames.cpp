@@ -228,10 +228,12 @@ void ClientFrames::install_caret_hosts() {
         if (ui_frames::Prompt* held = held_prompt()) held->show_caret(visible);
     };
     loop->set_caret_host(CaretField::kPrompt, std::move(prompt));
-    // The main window is drawn on the pulse while its browser is open in the scene or its prompt is.
+    // The main window is drawn on the pulse while its stage's layers move on their own (the
+    // browser sheet shown in the scene, the prompt open, the overlay fading) or the persistence
+    // question is up.
     loop->set_root_pulse([this, held_prompt] {
-        RootBrowser* shown = pieces_().browser;
-        return (shown && shown->is_open() && shown->in_scene()) || held_prompt() != nullptr;
+        RootViewer* viewer = pieces_().viewer;
+        return (viewer && viewer->stage().layers_animating()) || held_prompt() != nullptr;
     });
 }
 

@@ -1,7 +1,5 @@
 #include "app/velmar_client/persist/browser_sync.hpp"
 
-#include <algorithm>
-
 #include "access/principals/directory.hpp"
 #include "app/velmar_client/persist/list_helpers.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
@@ -29,18 +27,6 @@ BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& comma
         case From::kVisit: kind = To::kVisitOwner; break;
     }
     return {kind, command.id, command.version};
-}
-
-bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<const dashboard_view::GhostPanel> previews) {
-    // A sheet too narrow for its preview column shows no preview, and none is recorded for it.
-    if (!browser.is_open() || !browser.preview_panel()) return false;
-    const BrowserRow* row = browser.selected_row();
-    const auto* ready = row ? std::get_if<dashboard_browser::PreviewReady>(&row->preview) : nullptr;
-    if (!ready) return false;
-    return std::any_of(previews.begin(), previews.end(), [&](const dashboard_view::GhostPanel& slot) {
-        return slot.record && slot.record->dashboard == ready->key &&
-               (!slot.record->planned || slot.record->dirty || slot.record->stale);
-    });
 }
 
 std::optional<dashboard_view::BrowserPreview> shown_preview(const dashboard_browser::Browser& browser) {

@@ -10,7 +10,6 @@
 //   if (moved.preview) viewer.install_preview(moved.preview->placement, moved.preview->key_hash);
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +22,6 @@ class Browser;
 }
 namespace velmar::dashboard_view {
 struct BrowserPreview;
-struct GhostPanel;
 struct VersionRow;
 }
 
@@ -43,9 +41,6 @@ struct BrowserSyncResult {
 // The host's request for a browser command.
 BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& command);
 
-// The open browser's selected row shows a built preview whose live dashboard still waits in the
-// viewer's preview slots for its record: the root window owes a frame for it.
-bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<const dashboard_view::GhostPanel> previews);
 // The preview the browser shows now (its key and width), for the viewer that records it.
 std::optional<dashboard_view::BrowserPreview> shown_preview(const dashboard_browser::Browser& browser);
 

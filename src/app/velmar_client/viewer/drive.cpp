@@ -308,14 +308,13 @@ void PersistDrive::note_browser_preview() {
     if (browser_) viewer_.stage().set_browser_preview(shown_preview(browser_->browser()));
 }
 
-bool PersistDrive::browser_row_pending() const {
-    return browser_ && browser_has_pending(browser_->browser(), viewer_.stage().ghost_panels());
+bool PersistDrive::preview_pending() const {
+    // The stage sees the browser's preview as it was handed last; a pump may have changed it since.
+    if (!browser_) return false;
+    viewer_.stage().set_browser_preview(shown_preview(browser_->browser()));
+    return viewer_.stage().browser_has_pending();
 }
 
-bool PersistDrive::preview_pending() const {
-    return browser_ && (browser_has_pending(browser_->browser(), viewer_.stage().ghost_panels()) ||
-                        viewer_.stage().preview_pending());
-}
 
 bool PersistDrive::wants_pump() const {
     // An answer to the question, and what the browser's buttons asked for, are the host's at once.

@@ -129,10 +129,9 @@ public:
     void log_shown(std::string_view window = "main");
     // Work the host still has under way (loads, listings, a question): a golden run waits for it.
     bool busy() const;
-    // The browser's selected row shows a preview the viewer has not recorded yet.
+    // The browser's selected row shows a preview the viewer has not recorded yet, or the
+    // preview's scale is still settling.
     bool preview_pending() const;
-    // The open browser's selected row shows a preview whose dashboard is still to be recorded.
-    bool browser_row_pending() const;
     // Tells the root viewer which preview the browser shows now, and how wide (every tick).
     void note_browser_preview();
     // A data view on the ring or in a preview still waits for the rows it asked for, as of the

@@ -94,6 +94,7 @@ void BrowserLayer::end_drags() { browser_.end_press(); }
 
 bool SettingsLayer::open() const { return settings_.shown(); }
 bool SettingsLayer::shown() const { return settings_.shown() || rooms_lower_ || rooms_upper_; }
+bool SettingsLayer::animating() const { return settings_.moving(); }
 
 void SettingsLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect& host, float) {
     settings_.paint(lower, theme_, host_, fonts_);

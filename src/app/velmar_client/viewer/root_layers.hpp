@@ -108,6 +108,7 @@ public:
         rooms_upper_ = std::move(upper);
     }
     bool shown() const override;
+    bool animating() const override;
     void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect& host,
                float scale) override;
 

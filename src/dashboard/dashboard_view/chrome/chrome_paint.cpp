@@ -396,7 +396,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
     }
 
     if (!caption.items.empty()) {
-        const ButtonTones tones = button_tones(relative_luminance(bar_colour), visiting ? colours_.text_on_accent : title_colour);
+        const ButtonTones tones = button_tones(relative_luminance(bar_colour), title_colour);
         caption.scale = s;
         caption.paint(overlay.painter, *icons_, bar, ui_paint::CaptionColours{tones.fill, tones.icon});
     }

@@ -125,8 +125,10 @@ TEST_F(Ghosts, TheShownPreviewWaitsAFrameThenIsRecordedOnceAtThePreviewSize) {
     std::ostringstream lines;
     EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview) << "nothing is recorded while no preview shows";
     EXPECT_FALSE(stage.preview_pending());
+    EXPECT_FALSE(stage.browser_has_pending());
 
     stage.set_browser_preview(BrowserPreview{5, 300.0f});  // at scale 2, half the preview's 1536
+    EXPECT_TRUE(stage.browser_has_pending()) << "pending at once, before a frame has looked";
     EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview);
     EXPECT_TRUE(stage.preview_pending());
     const ViewerFrame second = stage.frame({0, 0, 800, 600}, 2.0f, lines);
@@ -139,6 +141,11 @@ TEST_F(Ghosts, TheShownPreviewWaitsAFrameThenIsRecordedOnceAtThePreviewSize) {
     EXPECT_FALSE(stage.ghost_panels()[1].record->planned);
     EXPECT_TRUE(stage.take_damage());
     EXPECT_FALSE(stage.preview_pending());
+    EXPECT_FALSE(stage.browser_has_pending());
+    // A shown preview whose dashboard has no slot yet owes nothing; its slot's turn comes with it.
+    stage.set_browser_preview(BrowserPreview{6, 300.0f});
+    EXPECT_FALSE(stage.browser_has_pending());
+    stage.set_browser_preview(BrowserPreview{5, 300.0f});
     EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview);  // done until it goes stale
 }
 
@@ -258,6 +265,7 @@ TEST_F(Ghosts, ThePreviewScaleFollowsTheShownWidthOnceItHeldThirtyFrames) {
     // A width that flips back within 30 frames never reaches the scale.
     run(1000.0f, 20);  // held to 1
     EXPECT_TRUE(stage.preview_pending());
+    EXPECT_TRUE(stage.browser_has_pending()) << "the scale is still settling";
     run(400.0f, 20);
     EXPECT_EQ(stage.preview_scale, 0.625f);
     run(1000.0f, 31);

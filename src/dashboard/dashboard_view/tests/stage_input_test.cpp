@@ -109,6 +109,10 @@ TEST_F(StageInputTest, DockedThePagesTakesPressesAndAClickBesideItStepsBack) {
 
     stage.press(kMidX, kMidY);
     EXPECT_EQ(stage.pointer_phase, 2u);
+    // A drag inside the page records the page again at every step, though the page answers no change.
+    stage.panels()[selected].dirty = false;
+    EXPECT_FALSE(stage.pointer_moved(kMidX + 10.0f, kMidY));
+    EXPECT_TRUE(stage.panels()[selected].dirty);
     stage.release();
     EXPECT_EQ(surfaces[selected]->presses, 1);
     EXPECT_EQ(surfaces[selected]->releases, 1);

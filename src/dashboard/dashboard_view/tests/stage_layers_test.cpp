@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
@@ -45,6 +46,8 @@ struct LayerProbe final : StageLayer {
     void cancel_pointer() override { heard.emplace_back("cancel"); }
     bool dragging() const override { return drag; }
     void end_drags() override { heard.emplace_back("end"); }
+    bool moving = false;
+    bool animating() const override { return moving; }
     int count(std::string_view word) const { return static_cast<int>(std::ranges::count(heard, word)); }
 };
 
@@ -452,6 +455,28 @@ TEST(StageRail, ATileDraggedIntoTheDockedDashboardAddsAPaneWhereItIsDropped) {
     ASSERT_EQ(panes.size(), 2u);
     EXPECT_EQ(panes[0], *first) << "the new pane lands right of the one there";
     EXPECT_FALSE(surface.wants_events());
+}
+
+TEST_F(StageLayersTest, LayersAnimateWhileTheSheetShowsThePromptIsOpenOrTheOverlayMoves) {
+    constexpr std::tuple<bool, bool, bool, bool, bool> kCases[] = {
+        // sheet shown  prompt open  overlay open  overlay moving  animating
+        {false, false, false, false, false},
+        {true,  false, false, false, true},   // fading out counts: the sheet is still painted
+        {false, true,  false, false, true},
+        {false, false, true,  false, false},  // an overlay at rest needs no frames
+        {false, false, false, true,  true},   // closing, still fading
+    };
+    for (auto [sheet, prompt_is_open, overlay_is_open, overlay_moving, animating] : kCases) {
+        SCOPED_TRACE(testing::Message() << "sheet=" << sheet << " prompt=" << prompt_is_open
+                                        << " overlay=" << overlay_is_open << " moving=" << overlay_moving);
+        browser.painting = sheet;
+        prompt.is_open = prompt_is_open;
+        overlay.is_open = overlay_is_open;
+        overlay.moving = overlay_moving;
+        EXPECT_EQ(stage.layers_animating(), animating);
+    }
+    stage.set_layers({});
+    EXPECT_FALSE(stage.layers_animating());  // no layers at all
 }
 
 }  // namespace

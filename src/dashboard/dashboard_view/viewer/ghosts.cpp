@@ -140,6 +140,15 @@ void Stage::settle_preview_scale(float scale) {
         if (ghost.record && ghost.record->planned) ghost.record->stale = true;
 }
 
+bool Stage::browser_has_pending() const {
+    if (!browser_preview_) return false;
+    for (const GhostPanel& ghost : ghost_panels_) {
+        if (!ghost.record || ghost.record->dashboard != browser_preview_->dashboard) continue;
+        if (!ghost.record->planned || ghost.record->dirty || ghost.record->stale) return true;
+    }
+    return preview_scale != preview_scale_candidate_;
+}
+
 Stage::PreviewJob Stage::preview_job() {
     PreviewJob job;
     if (!browser_preview_) return job;

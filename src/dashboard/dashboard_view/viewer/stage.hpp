@@ -215,6 +215,10 @@ public:
     void set_browser_preview(std::optional<BrowserPreview> preview) { browser_preview_ = preview; }
     // At the last frame: the shown preview still waited for its record, or its scale was settling.
     bool preview_pending() const { return preview_pending_; }
+    // Now: the shown preview's slot is not recorded yet or went stale, or the preview's scale is
+    // still settling. The application hands the preview only while the browser is open and lays
+    // one out, so without it nothing is pending.
+    bool browser_has_pending() const;
 
     // The per-frame step before `frame`: ends finished motion, re-bases the ring's spin, keeps the
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
@@ -366,6 +370,9 @@ public:
     // The point belongs to one of the stage's layers (an open prompt or overlay, the browser sheet
     // under it) or to the user's avatar: a wheel turn or a secondary press there is not the stage's.
     bool own_layer_at(float x, float y) const;
+    // The stage's layers need frames of their own: the browser sheet shows on the stage or the
+    // prompt is open, else the overlay is still moving.
+    bool layers_animating() const;
     // The cursor the open prompt, else the open overlay, else the shown browser sheet asks for.
     std::optional<StageCursor> layer_cursor(float x, float y) const;
     // The top bar's free band: on none of its buttons and, on the ring, on no hovered panel's label;

@@ -386,13 +386,23 @@ bool Stage::pointer_moved(float x, float y) {
         spin_to(seen.yaw + dx * kYawPerPixel, now);
         viewer_.pitch = std::clamp(seen.pitch + dy * kPitchPerPixel, -kPitchLimit, kPitchLimit);
         anchor_camera_move();
+        // The turn is reported as a change, so the window draws the step in answer to this
+        // movement rather than a tick later, when the frame wish would see the camera move.
         return true;
     }
     if (pointer_down && pointer_phase == 1) {
         drag_to(x, y);
         return pressed_panel_.has_value() || changed;
     }
-    if (flat && viewer_.selected && (pointer_phase == 2 || !pointer_down)) {
+    if (flat && viewer_.selected && pointer_down && pointer_phase == 2) {
+        // A press inside the docked page drags something of the page's (a divider, a pane): its
+        // page is recorded again with every movement, whatever the surface answers; the panel's
+        // dirty flag asks for the frame, so the movement itself reports no change.
+        Panel& panel = panels_[*viewer_.selected];
+        panel.surface->set_rect(ring_view_);
+        (void)panel.surface->pointer_moved(x, y, fonts_);
+        panel.dirty = true;
+    } else if (flat && viewer_.selected && !pointer_down) {
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_rect(ring_view_);
         if (panel.surface->pointer_moved(x, y, fonts_)) {
@@ -427,6 +437,8 @@ void Stage::wheel(float delta, bool modifier) {
         if (panel.surface->wheel(last_pointer_[0], last_pointer_[1], delta, modifier).value_or(false)) panel.dirty = true;
         return;
     }
+    // An empty ring has nothing to come nearer to; a distance wheeled there would be the one the
+    // first panel to join is shown at.
     if (viewer_.arrangement->is_grid() || ring_count() == 0) return;
     // A step is taken from where the camera stands now, and a glide under way starts from the
     // new distance, so the camera shows the step at once instead of pulling back.

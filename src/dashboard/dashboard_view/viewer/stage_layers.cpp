@@ -165,6 +165,11 @@ void Stage::layers_pointer_left() {
     browser_capture_ = browser_capture_ && browser_open() && layers_over_.browser->dragging();
 }
 
+bool Stage::layers_animating() const {
+    if ((layers_over_.browser && layers_over_.browser->shown()) || prompt_open()) return true;
+    return layers_over_.overlay && layers_over_.overlay->animating();
+}
+
 bool Stage::own_layer_at(float x, float y) const {
     return prompt_open() || overlay_open() || on_sheet(x, y) || on_avatar(x, y);
 }

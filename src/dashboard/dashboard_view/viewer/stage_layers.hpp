@@ -48,6 +48,8 @@ public:
 
     // Whether the layer paints this frame: open, or still fading in or out.
     virtual bool shown() const { return open(); }
+    // The layer still moves on its own (a fade under way), so the window needs frames without input.
+    virtual bool animating() const { return false; }
     // Paints what the layer shows over `host` (the window, logical pixels) at `scale` device
     // pixels a pixel: the stage's modal overlay into both lists, the lower one first; the browser
     // and the prompt into `lower` alone. Called by the stage's frame while `shown`.
