@@ -392,7 +392,8 @@ void Browser::record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& t
             const float width = extent(std::min(p.x + p.width, c.x + c.width) - x);
             const float height = extent(std::min(p.y + p.height, c.y + c.height) - y);
             if (width > 0.0f && height > 0.0f)
-                sink.image(ready->key, p, {x, y, width, height}, theme.corner_radius, s);
+                // The sink already carries the layer's opacity.
+                sink.image(ready->key, p, {x, y, width, height}, theme.corner_radius, 1.0f);
         }
     }
     paint_tables(sink, theme, host, scale);

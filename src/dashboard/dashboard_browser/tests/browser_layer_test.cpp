@@ -49,6 +49,24 @@ TEST(BrowserLayer, FadesWithTheSheetBySmoothstep) {
     }
 }
 
+TEST(BrowserLayer, ThePreviewFadesWithTheSheetOnce) {
+    for (const auto& [fraction, opacity] : {std::pair{0.5f, 0.5f}, std::pair{0.25f, 0.15625f}}) {
+        SCOPED_TRACE(fraction);
+        Browser browser(BrowserStyle{}, testing_browser::fonts());
+        auto rows = testing_browser::listing();
+        rows[0].preview = PreviewReady{two_panels(), 77};
+        browser.set_rows(rows);
+        browser.select_id("d-rates");
+        browser.set_open(true);
+        browser.tick(0.15f * fraction);
+        LayerRun run;
+        run.record(browser, kHost);
+        const auto images = run.images();
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_FLOAT_EQ(images[0].alpha, opacity);
+    }
+}
+
 TEST(BrowserLayer, AnUnusableScaleLaysOutAtOneNotAtTheLastGoodOne) {
     for (const float scale : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(),
                               std::numeric_limits<float>::infinity()}) {
