@@ -60,7 +60,8 @@ void PromptLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, co
     if (painting_) painting_(lower, host);
 }
 
-bool BrowserLayer::open() const { return browser_.is_open(); }
+// A browser in its own window takes its pointer there, and leaves the main window's to the stage.
+bool BrowserLayer::open() const { return browser_.is_open() && !browser_.windowed(); }
 bool BrowserLayer::shown() const { return browser_.in_scene(); }
 void BrowserLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, const ui_paint::Rect& host, float scale) {
     browser_.paint_layer(lower, host, scale);
