@@ -73,10 +73,7 @@ std::optional<dashboard_view::SurfaceRect> BrowserLayer::area() const {
     return dashboard_view::SurfaceRect{frame.x, frame.y, frame.width, frame.height};
 }
 
-bool BrowserLayer::press(float x, float y) {
-    browser_.press(x, y);
-    return true;  // the sheet is the root window's modal drawer while it is open
-}
+bool BrowserLayer::press(float x, float y) { return browser_.press(x, y); }
 
 void BrowserLayer::release(float x, float y) { browser_.release(x, y); }
 bool BrowserLayer::hover(float x, float y) { return browser_.hover(x, y, {host_.x, host_.y, host_.width, host_.height}); }
