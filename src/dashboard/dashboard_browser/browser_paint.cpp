@@ -31,6 +31,8 @@ std::optional<std::pair<Rect, ui_paint::Radii>> cut_at(const Rect& rect, float r
     return std::pair{Rect{rect.x, rect.y, rect.width, bottom - rect.y}, ui_paint::Radii{radius, radius, 0.0f, 0.0f}};
 }
 
+// A host without a usable scale lays out at one device pixel a logical one, not at an older scale.
+float usable_scale(float scale) { return scale > 0.0f && std::isfinite(scale) ? scale : 1.0f; }
 
 }  // namespace
 
@@ -99,7 +101,7 @@ void Browser::paint_button(ui_paint::PaintSink& sink, const ui_paint::Theme& the
 
 void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {
     if (!visible()) return;
-    if (scale > 0.0f && std::isfinite(scale)) scale_ = scale;
+    scale_ = usable_scale(scale);
     labels_.clear();
     refresh(host);
     const BrowserMetrics& m = metrics_;
@@ -353,7 +355,7 @@ void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& th
 
 void Browser::paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {
     if (!visible()) return;
-    if (scale > 0.0f && std::isfinite(scale)) scale_ = scale;
+    scale_ = usable_scale(scale);
     refresh(host);
     const table::TablePalette palette =
         table::TablePalette::from_style(table::table_palette_for_theme(theme), theme);
@@ -390,7 +392,8 @@ void Browser::record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& t
             const float width = extent(std::min(p.x + p.width, c.x + c.width) - x);
             const float height = extent(std::min(p.y + p.height, c.y + c.height) - y);
             if (width > 0.0f && height > 0.0f)
-                sink.image(ready->key, p, {x, y, width, height}, theme.corner_radius, s);
+                // The sink already carries the layer's opacity.
+                sink.image(ready->key, p, {x, y, width, height}, theme.corner_radius, 1.0f);
         }
     }
     paint_tables(sink, theme, host, scale);

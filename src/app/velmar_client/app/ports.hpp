@@ -57,7 +57,8 @@ public:
     virtual CursorShape cursor(float x, float y) = 0;
     virtual void clear_hover() = 0;
     virtual void end_press() = 0;
-    virtual void press(float x, float y) = 0;
+    // True when the browser took the press; one outside its sheet is left to what lies below.
+    virtual bool press(float x, float y) = 0;
     virtual void release(float x, float y) = 0;
     virtual bool wheel(float x, float y, float delta) = 0;
     virtual std::optional<WindowDrag> take_drag() = 0;

@@ -36,7 +36,7 @@ struct ViewerSwitches {
     std::optional<float> preview_margin;  // held to 1..8
     bool preview_breath = false;
     bool cuts_inline = false;
-    float cut_slow_ms = 0.0f;
+    float cut_slow_ms = 8.0f;
     bool direct_draw = true;
     bool fill_legacy = false;  // read only on the direct-draw path
 };

@@ -72,7 +72,7 @@ public:
     void end_press() override { browser_.blur(); }
     void invalidate_text() override { browser_.invalidate_text(); }
     void set_text_scale(const TextScale& scale) override;
-    void press(float x, float y) override { browser_.press(host_, x, y); }
+    bool press(float x, float y) override { return browser_.press(host_, x, y); }
     void release(float x, float y) override { browser_.release(host_, x, y); }
     bool wheel(float x, float y, float delta) override { return browser_.wheel(host_, x, y, delta); }
     std::optional<WindowDrag> take_drag() override;

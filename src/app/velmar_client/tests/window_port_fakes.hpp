@@ -111,7 +111,10 @@ struct FakeBrowser final : BrowserPort {
     CursorShape cursor(float, float) override { return CursorShape::kPointer; }
     void clear_hover() override { calls.push_back("clear hover"); }
     void end_press() override { calls.push_back("end press"); }
-    void press(float x, float y) override { calls.push_back("press " + std::to_string(int(x)) + "," + std::to_string(int(y))); }
+    bool press(float x, float y) override {
+        calls.push_back("press " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+        return true;
+    }
     void release(float, float) override {
         calls.push_back("release");
         if (close_on_release) open = false;

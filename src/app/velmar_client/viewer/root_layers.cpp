@@ -60,7 +60,8 @@ void PromptLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, co
     if (painting_) painting_(lower, host);
 }
 
-bool BrowserLayer::open() const { return browser_.is_open(); }
+// A browser in its own window takes its pointer there, and leaves the main window's to the stage.
+bool BrowserLayer::open() const { return browser_.is_open() && !browser_.windowed(); }
 bool BrowserLayer::shown() const { return browser_.in_scene(); }
 void BrowserLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, const ui_paint::Rect& host, float scale) {
     browser_.paint_layer(lower, host, scale);
@@ -72,10 +73,7 @@ std::optional<dashboard_view::SurfaceRect> BrowserLayer::area() const {
     return dashboard_view::SurfaceRect{frame.x, frame.y, frame.width, frame.height};
 }
 
-bool BrowserLayer::press(float x, float y) {
-    browser_.press(x, y);
-    return true;  // the sheet is the root window's modal drawer while it is open
-}
+bool BrowserLayer::press(float x, float y) { return browser_.press(x, y); }
 
 void BrowserLayer::release(float x, float y) { browser_.release(x, y); }
 bool BrowserLayer::hover(float x, float y) { return browser_.hover(x, y, {host_.x, host_.y, host_.width, host_.height}); }

@@ -44,7 +44,7 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
     settings.fill = switches.fill_legacy;
     settings.direct_draw = switches.direct_draw;
     settings.cuts_inline = switches.cuts_inline;
-    if (switches.cut_slow_ms > 0.0f) settings.cut_slow_ms = switches.cut_slow_ms;
+    settings.cut_slow_ms = switches.cut_slow_ms;
     if (switches.gpu_ms_per_mtexel) settings.gpu_ms_per_mtexel = *switches.gpu_ms_per_mtexel;
     if (switches.preview_margin) settings.preview_margin = *switches.preview_margin;
     return settings;

@@ -60,7 +60,7 @@ OverlayRecorder RootInput::overlay() {
     };
 }
 
-bool RootInput::overlay_pointer(App& app, const RunnerEvent& event) {
+bool RootInput::overlay_pointer(App&, const RunnerEvent& event) {
     const bool left = event.button == 0;
     if (prompt_.open()) {
         switch (event.kind) {
@@ -73,21 +73,12 @@ bool RootInput::overlay_pointer(App& app, const RunnerEvent& event) {
         default: return false;
         }
     }
-    // A browser in its own window takes its pointer there.
-    if (!browser_ || !browser_->is_open() || browser_->windowed()) return false;
-    const FrameRect bounds{host_.x, host_.y, host_.width, host_.height};
-    switch (event.kind) {
-    case RunnerKind::kPointerMoved: browser_->hover(event.x, event.y, bounds); return true;
-    case RunnerKind::kPressed:
-        if (left) browser_->press(event.x, event.y);
-        return true;
-    case RunnerKind::kReleased:
-        if (left) browser_->release(event.x, event.y);
-        if (!browser_->is_open() && persist_host_of(app)) persist_host_of(app)->set_browser_open(false);
-        return true;
-    case RunnerKind::kWheel: browser_->wheel(event.x, event.y, event.flag ? event.y : event.y / 40.0f); return true;
-    default: return false;
-    }
+    // The sheet's own primary presses, movements and wheel go through the stage's layers, which
+    // leave what falls outside the sheet to the stage; the other buttons stop on the sheet.
+    if (left || !browser_ || !browser_->is_open() || browser_->windowed() || !browser_->browser().visible()) return false;
+    if (event.kind != RunnerKind::kPressed && event.kind != RunnerKind::kReleased) return false;
+    const ui_paint::Rect sheet = browser_->browser().layout(host_).frame;
+    return event.x >= sheet.x && event.x <= sheet.x + sheet.width && event.y >= sheet.y && event.y <= sheet.y + sheet.height;
 }
 
 void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, const InputServices& services) {
@@ -144,7 +135,11 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
     // (Shift and Ctrl widen a selection of rows).
     RunnerEvent held = event;
     if (held.kind == RunnerKind::kPressed && root_driver_of(app)) held.modifiers = root_driver_of(app)->modifiers;
+    const bool sheet_open = browser_ && browser_->is_open() && !browser_->windowed();
     if (viewer_.handle_input(held)) windows_of(app).front().redraw.emplace_back("input");
+    // The sheet's close button shuts it on release.
+    if (sheet_open && event.kind == RunnerKind::kReleased && !browser_->is_open() && persist_host_of(app))
+        persist_host_of(app)->set_browser_open(false);
     if (viewer_.take_home_click()) home_chip_clicked(app, index);
 }
 

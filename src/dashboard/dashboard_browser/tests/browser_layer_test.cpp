@@ -1,6 +1,8 @@
 // The browser recorded as an in-scene layer: its fade with the sheet and the preview raster item.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
@@ -28,9 +30,9 @@ struct LayerRun {
             if (shape.tag == ui_paint::ShapeTag::Image) out.push_back(shape);
         return out;
     }
-    void record(Browser& browser, const Rect& host) {
+    void record(Browser& browser, const Rect& host, float scale = 1.0f) {
         ui_paint::PainterSink sink(painter, records, testing_browser::icons(), {0, 0}, host);
-        browser.record_layer(sink, ui_paint::Theme::light(), host, 1.0f);
+        browser.record_layer(sink, ui_paint::Theme::light(), host, scale);
     }
 };
 
@@ -44,6 +46,40 @@ TEST(BrowserLayer, FadesWithTheSheetBySmoothstep) {
         LayerRun run;
         run.record(browser, kHost);
         EXPECT_FLOAT_EQ(run.painter.opacity, opacity);
+    }
+}
+
+TEST(BrowserLayer, ThePreviewFadesWithTheSheetOnce) {
+    for (const auto& [fraction, opacity] : {std::pair{0.5f, 0.5f}, std::pair{0.25f, 0.15625f}}) {
+        SCOPED_TRACE(fraction);
+        Browser browser(BrowserStyle{}, testing_browser::fonts());
+        auto rows = testing_browser::listing();
+        rows[0].preview = PreviewReady{two_panels(), 77};
+        browser.set_rows(rows);
+        browser.select_id("d-rates");
+        browser.set_open(true);
+        browser.tick(0.15f * fraction);
+        LayerRun run;
+        run.record(browser, kHost);
+        const auto images = run.images();
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_FLOAT_EQ(images[0].alpha, opacity);
+    }
+}
+
+TEST(BrowserLayer, AnUnusableScaleLaysOutAtOneNotAtTheLastGoodOne) {
+    for (const float scale : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(scale);
+        testing_browser::OpenBrowser f;
+        LayerRun good;
+        good.record(f.browser, kHost, 2.0f);
+        const BrowserLayout at_two = f.browser.layout(kHost);
+        EXPECT_FLOAT_EQ(at_two.top - at_two.rule_y, 0.5f);
+        LayerRun bad;
+        bad.record(f.browser, kHost, scale);
+        const BrowserLayout at_one = f.browser.layout(kHost);
+        EXPECT_FLOAT_EQ(at_one.top - at_one.rule_y, 1.0f);
     }
 }
 

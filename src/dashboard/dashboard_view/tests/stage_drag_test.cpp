@@ -365,6 +365,12 @@ TEST(StageLabels, MovingOntoAndOffTheShownLabelAsksForARepaint) {
     EXPECT_FALSE(rig.stage.pointer_moved(on_x + 1.0f, on_y)) << "still on it: nothing new";
     EXPECT_TRUE(rig.stage.pointer_moved(x, y)) << "off the label again";
     EXPECT_FALSE(rig.stage.caption_hovered);
+    // Without the panel headers the label is a plain name tag with no caption to hover.
+    rig.stage.panel_headers = false;
+    const dashboard::LabelPlacement tag = rig.stage.label_geometry(*front, 1.0f);
+    ASSERT_TRUE(tag.visible);
+    rig.stage.pointer_moved(tag.left + 3.0f, tag.top + tag.height / 2.0f);
+    EXPECT_FALSE(rig.stage.caption_hovered);
 }
 
 TEST(StageDrag, LeavingTheWindowDuringADragSendsThePanelBackToItsSlot) {

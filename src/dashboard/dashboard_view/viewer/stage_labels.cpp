@@ -20,7 +20,8 @@ std::optional<std::uint64_t> Stage::label_close_hit(float x, float y, float scal
 }
 
 bool Stage::caption_hit(float x, float y, float scale) const {
-    if (!hovered_panel) return false;
+    // Without the panel headers a pill is a plain name tag: it offers no caption to hover.
+    if (!panel_headers || !hovered_panel) return false;
     const std::size_t index = *hovered_panel;
     if (index >= panels_.size() || index >= preview_labels_.size()) return false;
     if (dashboard::approach_value(preview_labels_[index].selection, viewer_.now_ms()) <= 0.05f) return false;

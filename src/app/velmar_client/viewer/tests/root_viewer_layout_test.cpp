@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/init/viewer_switches.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/tests/readable_dashboards.hpp"
 #include "app/velmar_client/viewer/window_factory.hpp"
@@ -72,7 +73,7 @@ TEST(DashboardWindowViewer, AWindowOfItsOwnFadesInOverAQuarterSecond) {
     EXPECT_FALSE(dashboard::blend_running(fade, fade.start_ms + 250.0));
 }
 
-TEST(DashboardWindowViewer, TheRenderSwitchesAreReadAgainForEachWindow) {
+TEST(DashboardWindowViewer, TheRenderSwitchesAreReadAgainForEachWindowAndAgreeWithTheFirst) {
     struct Case {
         std::map<std::string, std::string> env;
         bool pool, direct, fill, inline_cuts;
@@ -89,18 +90,22 @@ TEST(DashboardWindowViewer, TheRenderSwitchesAreReadAgainForEachWindow) {
         // Start-up's values, which a later window must not keep.
         dashboard_view::ViewerSettings settings{.fill = !c.fill, .direct_draw = !c.direct, .cuts_inline = !c.inline_cuts,
                                                 .cut_slow_ms = 99.0f};
-        refresh_render_switches(
-            settings,
-            [&](const char* name) -> std::optional<std::string> {
-                const auto found = c.env.find(name);
-                if (found == c.env.end()) return std::nullopt;
-                return found->second;
-            },
-            c.pool);
+        const Lookup lookup = [&](const char* name) -> std::optional<std::string> {
+            const auto found = c.env.find(name);
+            if (found == c.env.end()) return std::nullopt;
+            return found->second;
+        };
+        refresh_render_switches(settings, lookup, c.pool);
         EXPECT_EQ(settings.direct_draw, c.direct);
         EXPECT_EQ(settings.fill, c.fill);
         EXPECT_EQ(settings.cuts_inline, c.inline_cuts);
         EXPECT_EQ(settings.cut_slow_ms, c.slow_ms);
+        // The main window takes its settings from the start-up switches.
+        Lines lines;
+        const dashboard_view::ViewerSettings first = root_viewer_settings(read_viewer_switches(lookup, c.pool, lines));
+        EXPECT_EQ(first.direct_draw, c.direct);
+        EXPECT_EQ(first.cuts_inline, c.inline_cuts);
+        EXPECT_EQ(first.cut_slow_ms, c.slow_ms);
     }
 }
 

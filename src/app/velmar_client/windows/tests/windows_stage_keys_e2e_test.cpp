@@ -304,7 +304,146 @@ private:
     bool capturing_ = false;
 };
 
+// The browser open beside the ring: in its own window it leaves the main window's pointer to the
+// stage; as a sheet in the main window (the gallery's drawer) it keeps only what lies on the sheet.
+class BrowserBesideRingDriver final : public offscreen_client::ForwardingClient {
+public:
+    BrowserBesideRingDriver(std::unique_ptr<ClientApp> client, std::string& stuck, bool& leaked)
+        : ForwardingClient(std::move(client)), stuck_(stuck), leaked_(leaked), started_(std::chrono::steady_clock::now()) {}
+
+private:
+    static constexpr int kWidth = 1920, kHeight = 1080;
+    static constexpr int kFrontX = kWidth / 2, kFrontY = 48 + (kHeight - 48) / 2;
+
+    void build_script(RootViewer& viewer) {
+        dashboard_view::Stage& stage = viewer.stage();
+        RootInput& input = *client_->root_input();
+        BrowserPort& port = *viewer.browser();
+        const auto key = [](SDL_Keycode code) {
+            return [code](std::uint32_t window) { offscreen_client::push_key_tap(window, code); };
+        };
+        const auto move_to = [](int x, int y) {
+            return [x, y](std::uint32_t window) { offscreen_client::push_motion(window, x, y); };
+        };
+        const auto hovered = [&stage] { return stage.hovered_panel.has_value(); };
+        // Where the sheet stands once it has opened, and points of the ring under it and beside it.
+        const auto find_points = [this, &stage] {
+            const ui_paint::Rect sheet = browser_->layout({0.0f, 0.0f, kWidth, kHeight}).frame;
+            const auto on_sheet = [&](int x, int y) {
+                return x >= sheet.x && x <= sheet.x + sheet.width && y >= sheet.y && y <= sheet.y + sheet.height;
+            };
+            under_.reset();
+            beside_.reset();
+            for (int y = 60; y < kHeight - 60; y += 8)
+                for (int x = static_cast<int>(stage.viewer().metrics.rail_width) + 8; x < kWidth - 8; x += 8) {
+                    if (!stage.hit_panel(static_cast<float>(x), static_cast<float>(y))) continue;
+                    auto& slot = on_sheet(x, y) ? under_ : beside_;
+                    if (!slot) slot = std::pair{x, y};
+                }
+            return under_ && beside_;
+        };
+        script_.steps = {
+            {"the pointer off the panels", move_to(4, kHeight / 2), [hovered] { return !hovered(); }},
+            {"B opens the browser in its own window", key(SDLK_b),
+             [this, &port] { return browser_->is_open() && port.windowed(); }},
+            {"a movement over the front panel hovers it", move_to(kFrontX, kFrontY), hovered},
+            {"a wheel turn brings the camera nearer",
+             [this, &stage](std::uint32_t window) {
+                 distance_ = stage.viewer().distance;
+                 offscreen_client::push_wheel(window, 1);
+             },
+             [this, &stage] { return stage.viewer().distance != distance_; }},
+            {"a press on the front panel is the stage's",
+             [](std::uint32_t window) { offscreen_client::push_left_button(window, true, kFrontX, kFrontY); },
+             [&stage] { return stage.pointer_down && stage.pointer_phase != 3; }},
+            {"its release as well",
+             [](std::uint32_t window) { offscreen_client::push_left_button(window, false, kFrontX, kFrontY); },
+             [&stage] { return !stage.pointer_down; }},
+            {"Escape back to the ring", key(SDLK_ESCAPE), [&stage] { return !stage.viewer().selected && !stage.is_flat(); }},
+            {"B closes it", key(SDLK_b), [this] { return !browser_->is_open(); }},
+            {"the pointer off the panels again", move_to(4, kHeight / 2), [hovered] { return !hovered(); }},
+            // The gallery shows its drawer, the browser, as a sheet in the main window.
+            {"Y opens the gallery", key(SDLK_y), [&input] { return input.gallery().on() && input.prompt().open(); }},
+            {"Escape cancels its dialog and leaves the sheet", key(SDLK_ESCAPE),
+             [this, &input, &port, find_points] {
+                 const bool found = find_points();
+                 return !input.prompt().open() && input.gallery().on() && browser_->is_open() && !port.windowed() &&
+                        browser_->sheet_fraction() >= 1.0f && found;
+             }},
+            {"a movement on the sheet over a panel reaches only the sheet",
+             [this](std::uint32_t window) { offscreen_client::push_motion(window, under_->first, under_->second); },
+             [this, hovered] {
+                 if (hovered()) leaked_ = true;
+                 return ++waited_ > 20 || leaked_;
+             }},
+            {"a movement beside the sheet hovers the panel there",
+             [this](std::uint32_t window) { offscreen_client::push_motion(window, beside_->first, beside_->second); },
+             hovered},
+            {"a wheel turn beside it brings the camera nearer",
+             [this, &stage](std::uint32_t window) {
+                 distance_ = stage.viewer().distance;
+                 offscreen_client::push_wheel(window, 1);
+             },
+             [this, &stage] { return stage.viewer().distance != distance_; }},
+            {"a press beside it is the stage's",
+             [this](std::uint32_t window) {
+                 offscreen_client::push_left_button(window, true, beside_->first, beside_->second);
+             },
+             [&stage] { return stage.pointer_down && stage.pointer_phase != 3; }},
+            {"its release leaves the sheet open",
+             [this](std::uint32_t window) {
+                 offscreen_client::push_left_button(window, false, beside_->first, beside_->second);
+             },
+             [this, &stage] { return !stage.pointer_down && browser_->is_open(); }},
+        };
+    }
+
+    void drive() override {
+        App& app = client_->app();
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
+            stuck_ = script_.current("the ring");
+            done_ = true;
+            return;
+        }
+        if (windows_of(app).empty() || !windows_of(app).front().viewer || windows_of(app).front().window_id == 0) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
+        if (!viewer || !client_->root_input() || frames_ < 3 || viewer->panel_count() < 2) return;
+        if (script_.steps.empty()) {
+            browser_ = client_->root_input()->browser();
+            if (!browser_ || !viewer->browser()) {
+                stuck_ = "no dashboard browser on the mock arm";
+                done_ = true;
+                return;
+            }
+            build_script(*viewer);
+        }
+        const auto window = static_cast<std::uint32_t>(windows_of(app).front().window_id);
+        if (script_.advance(window)) done_ = true;
+    }
+
+    std::string& stuck_;
+    bool& leaked_;
+    std::chrono::steady_clock::time_point started_;
+    offscreen_client::ScriptRun script_;
+    const dashboard_browser::Browser* browser_ = nullptr;
+    float distance_ = 0.0f;
+    int waited_ = 0;
+    std::optional<std::pair<int, int>> under_, beside_;
+};
+
 }  // namespace
+
+TEST(StageKeysEndToEnd, TheBrowserLeavesTheMainWindowsPointerOutsideItToTheStage) {
+    std::string stuck;
+    bool leaked = false;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "browser beside the ring e2e", 1920, 1080, "velmar-browser-ring-e2e-", true, [&](std::unique_ptr<ClientApp> client) {
+            return std::make_unique<BrowserBesideRingDriver>(std::move(client), stuck, leaked);
+        });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(stuck.empty()) << "stuck at: " << stuck;
+    EXPECT_FALSE(leaked) << "a movement on the sheet hovered the panel under it";
+}
 
 TEST(StageKeysEndToEnd, TheKeyboardVocabularyDrivesTheStage) {
     std::vector<std::string> lines;
