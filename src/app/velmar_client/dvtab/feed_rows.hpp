@@ -37,6 +37,9 @@ struct FeedListRow {
     std::string owner;     // the directory's name, else "—"
     std::optional<std::string> view_name;
     std::optional<std::string> view_summary;
+    // Two cells the row keeps for the list's layout; nothing fills them yet, so they stay absent.
+    std::optional<std::string> extra_text;
+    std::optional<std::string> extra_detail;
     std::optional<std::string> end_notice;
     std::optional<dataview::DataViewSpec> view;
     friend bool operator==(const FeedListRow&, const FeedListRow&) = default;
