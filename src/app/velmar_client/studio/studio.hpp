@@ -169,7 +169,7 @@ private:
     StudioServices services_;
     ui_paint::Theme theme_;
     PageFrame frame_{"Studio"};
-    HeaderMetrics header_;
+    HeaderMetrics header_{{40.0f, 28.0f, 16.0f, 22.0f, 0.0f}};  // until the host lays the Studio out
     float width_ = 0.0f, height_ = 0.0f;
     float title_width_ = 0.0f;
     std::vector<StudioTab> tabs_;
