@@ -464,12 +464,16 @@ void TextEditor::set_width(float width) {
 
 std::pair<float, float> TextEditor::measure(FontSystem& fonts) {
     buffer_.shape(fonts);
-    const auto& rows = buffer_.visual_lines();
-    const float height = rows.empty() ? line_height_ : rows.back().top + rows.back().height;
-    const float width = buffer_.content_width();
+    const auto [height, width] = content_size();
     vscroll_.content = height;
     hscroll_.content = no_wrap_ ? width + 2.0f : 0.0f;
     return {height, width};
+}
+
+std::pair<float, float> TextEditor::content_size() const {
+    const auto& rows = buffer_.visual_lines();
+    const float height = rows.empty() ? line_height_ : rows.back().top + rows.back().height;
+    return {height, buffer_.content_width()};
 }
 
 void TextEditor::set_size(float height, float width, FontSystem& fonts) {

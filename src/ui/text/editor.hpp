@@ -118,6 +118,8 @@ public:
     void set_metrics(float font_size, float line_height, float inset, FontSystem& fonts);
     void set_width(float width);
     std::pair<float, float> measure(FontSystem& fonts);  // content height and width
+    // Height and width of the layout lines as last shaped; an empty layout is one line high.
+    std::pair<float, float> content_size() const;
     void set_size(float height, float width, FontSystem& fonts);
     float scroll_by(float dy) { return vscroll_.scroll_by(dy); }
 
