@@ -34,8 +34,9 @@ std::string_view owner_key(std::string_view owner) {
     return kPrennock;
 }
 
-// `axis` as a layout names it: 0 side by side, 1 stacked.
-PreviewNode split(int axis, float fraction, PreviewNode first, PreviewNode second) {
+// A split of the sample layouts, `axis` as a dock layout names it (0 side by side, 1 stacked),
+// turned into the preview's own axis; each child moves into its own allocation.
+PreviewNode split_node(int axis, float fraction, PreviewNode first, PreviewNode second) {
     return {static_cast<std::uint8_t>(axis == 0 ? 1 : 0), fraction, std::move(first), std::move(second)};
 }
 PreviewNode leaf(std::uint32_t tabs) { return PreviewNode{PreviewNode::Leaf{tabs}}; }
@@ -120,14 +121,14 @@ BrowserRow browser_row_of(const SampleRow& sample) {
 std::vector<BrowserRow> gallery_sample_rows() {
     const SampleRow samples[] = {
         gallery_sample_row("g-1", "Risk Overview", "Tamsorin", "house risk, shared", 9, 1, true,
-                           shape(split(1, 0.62f, split(0, 0.4f, leaf(2), leaf(1)), leaf(3)))),
+                           shape(split_node(1, 0.62f, split_node(0, 0.4f, leaf(2), leaf(1)), leaf(3)))),
         gallery_sample_row("g-2", "FX Desk Scratchpad", "Tamsorin", "", 2, 1, false, shape(leaf(1))),
         gallery_sample_row("g-3", "A Deliberately Long Dashboard Name That Tests Elision", "Tamsorin", "column stress", 5,
-                           1, false, shape(split(0, 0.5f, leaf(4), split(1, 0.3f, leaf(1), leaf(2))))),
+                           1, false, shape(split_node(0, 0.5f, leaf(4), split_node(1, 0.3f, leaf(1), leaf(2))))),
         gallery_sample_row("g-4", "PM Overview", "Ilvarde", "desk P&L", 3, 0, true,
-                           shape(split(1, 0.38f, leaf(2), leaf(2)))),
+                           shape(split_node(1, 0.38f, leaf(2), leaf(2)))),
         gallery_sample_row("g-5", "Flow Monitor", "Prennock", "cross-desk flows", 6, 0, true,
-                           shape(split(1, 0.5f, leaf(2), split(0, 0.62f, leaf(1), leaf(1))))),
+                           shape(split_node(1, 0.5f, leaf(2), split_node(0, 0.62f, leaf(1), leaf(1))))),
         gallery_sample_row("g-6", "Still Loading Its Preview", "Ilvarde", "the panel's waiting state", 1, 0, true,
                            dashboard_browser::PreviewNotLoaded{}),
         gallery_sample_row("g-7", "Preview Never Arrived", "Prennock", "the panel's failed state", 4, 0, true,
