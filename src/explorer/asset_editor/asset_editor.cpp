@@ -154,6 +154,7 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
         markdown_.emplace(markdown_theme_, style);
         // The switch sits in the title row, so the body keeps its whole height for the panes.
         markdown_->set_header_metrics(0, size, gap);
+        markdown_->set_header_hidden(true);
         text_ = text::TextEditor(text::EditorStyle{});
     } else if (kind_ == DocumentKind::kTreeData) {
         // A template is edited in the template view: its own editor, switch and live chart.
@@ -207,6 +208,11 @@ void AssetEditor::restyle(ui_edit::FontSystem& fonts) {
 const ui_frames::EditPreview* AssetEditor::switcher() const noexcept {
     if (markdown_) return &markdown_->mode_switch();
     return template_ ? &template_->mode_switch : nullptr;
+}
+
+bool AssetEditor::title_switch_shown() const noexcept {
+    if (markdown_) return !read_only_;
+    return template_ && template_->mode_switch.switch_shown();
 }
 
 void AssetEditor::set_windowed(bool windowed) {
@@ -404,7 +410,7 @@ float AssetEditor::switch_width(const ExplorerMetrics& m) const {
 
 std::optional<Rect> AssetEditor::switch_rect(const Rect& host, const ExplorerMetrics& m) const {
     const ui_frames::EditPreview* mode_switch = switcher();
-    if (!open_ || !mode_switch || !mode_switch->switch_shown() || committing_) return std::nullopt;
+    if (!open_ || !mode_switch || !title_switch_shown() || committing_) return std::nullopt;
     const EditorFrame f = frame(host, m);
     const float width = switch_width(m);
     return Rect{f.title.x + f.title.width - width, f.title.y, width, m.title_row_height};
@@ -415,7 +421,7 @@ void AssetEditor::lay_out_body(const EditorFrame& f) {
     const Rect row = f.title;
     if (markdown_) {
         markdown_->layout(f.body);
-        if (markdown_->mode_switch().switch_shown()) markdown_->place_header_buttons(row.x, row.y, row.width, row.height);
+        if (title_switch_shown()) markdown_->place_header_buttons(row.x, row.y, row.width, row.height);
     }
     if (template_) {
         template_->set_rect(f.body);
@@ -462,7 +468,7 @@ void AssetEditor::paint_switch(ui_paint::PaintSink& sink, const ui_paint::Theme&
         const Rect& d = *rects.divider;
         sink.fill_rect(Rect{d.x + d.width / 2 - 0.5f, d.y, 1, d.height}, of_linear(theme.border, alpha));
     }
-    if (!mode_switch->switch_shown()) return;
+    if (!title_switch_shown()) return;
     const float r = theme.corner_radius;
     const ui_paint::ButtonLook pressed =
         ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Down);
@@ -769,7 +775,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     }
 
     const ui_frames::EditPreview* mode_switch = switcher();
-    const float switch_reserve = mode_switch && mode_switch->switch_shown() ? switch_width(m) + 8 : 0.0f;
+    const float switch_reserve = mode_switch && title_switch_shown() ? switch_width(m) + 8 : 0.0f;
     ui_paint::Label& title = label(title_, m.title_text_size, m.title_row_height);
     title.set_weight(600, fonts);
     title.max_width = std::max(f.title.width - switch_reserve, 10.0f);

@@ -195,6 +195,9 @@ public:
     const std::optional<std::string>& parse_error() const noexcept { return parse_error_; }
     // The edit/preview switch of a Markdown or tree-chart body; none for the other kinds.
     const ui_frames::EditPreview* switcher() const noexcept;
+    // Whether the mode buttons stand in the title row: a Markdown pane's own header stays hidden,
+    // so its switch shows here whenever the document is editable.
+    bool title_switch_shown() const noexcept;
     // Where the text is edited: the body, or the switch's editor pane (none in preview-only mode).
     std::optional<Rect> editor_area(const Rect& host, const ExplorerMetrics& metrics);
     // Where the preview shows, when it does.
