@@ -248,8 +248,23 @@ public:
     EventMenuDriver(std::unique_ptr<ClientApp> client, EventMenuSeen& seen)
         : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
 
+    // Whether a frame the window sent showed the data view. The data may land before the window's
+    // first frame (a fast job, a slow frame thread): then that first frame already shows it.
+    shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        shell::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
+        if (answer.frame && client_->initialised()) {
+            App& app = client_->app();
+            const auto& record = satellites_of(app)[kEventSlot];
+            const auto* event = dynamic_cast<InspectorWindow*>(tool_panes_of(app)[kEventSlot].get());
+            if (record && event && window == static_cast<shell::WindowId>(record->window_id) && event->pane())
+                data_painted_ = true;
+        }
+        return answer;
+    }
+
 private:
     enum class Step { kWaitInit, kWaitData, kWaitMenu, kWaitCopied, kDone };
+    bool data_painted_ = false;
     std::optional<ui_paint::Rect> settled_body_;
 
     void send(App& app, shell::RunnerKind kind, float x, float y, std::uint32_t button) {
@@ -277,9 +292,9 @@ private:
             step_ = Step::kWaitData;
             return;
         case Step::kWaitData: {
-            probe_ = fmt::format("shown {}, pane {}, generation {}", record->shown, event->pane() != nullptr,
-                                 event->frame_cache().generation());
-            if (!record->shown || !event->pane() || event->frame_cache().generation() < 2) return;
+            probe_ = fmt::format("shown {}, pane {}, generation {}, data painted {}", record->shown,
+                                 event->pane() != nullptr, event->frame_cache().generation(), data_painted_);
+            if (!record->shown || !event->pane() || !data_painted_) return;
             // The data asks the window for 900 x 620: the press waits until it has that size, so
             // the pane is not laid out anew under it.
             if (!record->window) return;
