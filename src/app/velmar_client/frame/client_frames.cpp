@@ -93,6 +93,14 @@ std::optional<std::uint64_t> prompt_caret_owner(const ui_frames::Prompt* prompt)
 }
 
 // A viewer's published frame as the runner's answer, numbered with the client's frame serial.
+// The stages of every dashboard window, the root's first.
+std::vector<dashboard_view::Stage*> dashboard_stages(App& app) {
+    std::vector<dashboard_view::Stage*> stages;
+    for (DashboardWindow& window : windows_of(app))
+        if (auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get())) stages.push_back(&viewer->stage());
+    return stages;
+}
+
 void hand_to_renderer(shell::FrameAnswer& answer, dashboard_gfx::PublishedFrame published, std::uint64_t& serial) {
     auto frame = std::make_unique<StageFrame>();
     frame->frame = std::move(published);
@@ -395,16 +403,23 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         repeats_ += p.viewer->repeats() - repeats_before;
         // The deck's request travels ahead of the frame it is to be taken of.
         if (p.viewer->take_snapshot_ask()) p.renderer->request_deck_snapshot();
-        // A photo the people let go of since the last frame shows the initials again.
-        if (evict_avatar_photos(p.viewer->stage(), *users_of(app_), p.viewer->people_seen()) > 0) moving = true;
-        // Photos the chrome asked for while recording reach the renderer now and show next frame.
-        if (deliver_avatar_photos(p.viewer->stage(), *avatars_of(app_), *users_of(app_),
+        // The avatar photos of every dashboard window, which all draw from the renderer's one image
+        // table: one the people let go of since the last frame shows the initials again, and those
+        // the chromes asked for while recording reach the renderer now and show next frame.
+        const std::vector<dashboard_view::Stage*> stages = dashboard_stages(app_);
+        const bool evicted = evict_avatar_photos(stages, *users_of(app_), p.viewer->people_seen()) > 0;
+        const bool delivered =
+            deliver_avatar_photos(stages, *avatars_of(app_), *users_of(app_),
                                   [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
                                       p.renderer->add_image(id, std::move(image));
-                                  }) > 0) {
+                                  }) > 0;
+        if (evicted || delivered) {
             moving = true;
-            if (p.loop) p.loop->log_live_states();
+            // The other dashboard windows draw their changed avatar at their own next frame.
+            for (std::size_t index = 1; index < windows_of(app_).size(); ++index)
+                windows_of(app_)[index].redraw.emplace_back("damage");
         }
+        if (delivered && p.loop) p.loop->log_live_states();
         // And the people's photos the Hub page painted (authors, members, header chips), and those of
         // the Share room's rows.
         if (deliver_hub_photos(p)) moving = true;

@@ -30,6 +30,32 @@ std::optional<float> float_switch(const std::optional<std::string>& text) {
 
 }  // namespace
 
+AbSkipsParse parse_ab_skips(std::string_view text) {
+    AbSkipsParse parsed;
+    while (true) {
+        const auto comma = text.find(',');
+        const std::string name = unicode::ascii_lower(unicode::trim(text.substr(0, comma)));
+        if (!name.empty()) {
+            const auto known = std::find(kAbSkipNames.begin(), kAbSkipNames.end(), name);
+            if (known == kAbSkipNames.end()) {
+                parsed.unknown.push_back(name);
+            } else {
+                parsed.skips[static_cast<std::size_t>(known - kAbSkipNames.begin())] = true;
+            }
+        }
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return parsed;
+}
+
+std::vector<std::string_view> ab_skip_names(const std::array<bool, 7>& skips) {
+    std::vector<std::string_view> names;
+    for (std::size_t index = 0; index < kAbSkipNames.size(); ++index)
+        if (skips[index]) names.push_back(kAbSkipNames[index]);
+    return names;
+}
+
 Lookup process_environment() {
     return [](const char* name) { return env::get(name); };
 }
@@ -45,37 +71,20 @@ void adjust_renderer_settings(RendererSettings& settings, const Lookup& lookup, 
                                         settings.rebuild_cap));
         }
     }
-    if (const auto ab = lookup("DASH_AB"); ab && !unicode::trim(*ab).empty()) {
-        std::vector<std::string> unknown;
-        std::string_view rest = unicode::trim(*ab);
-        while (true) {
-            const auto comma = rest.find(',');
-            const std::string name = unicode::ascii_lower(unicode::trim(rest.substr(0, comma)));
-            if (!name.empty()) {
-                const auto known = std::find(kAbSkipNames.begin(), kAbSkipNames.end(), name);
-                if (known == kAbSkipNames.end()) {
-                    unknown.push_back(name);
-                } else {
-                    settings.ab_skips[static_cast<std::size_t>(known - kAbSkipNames.begin())] = true;
-                }
-            }
-            if (comma == std::string_view::npos) break;
-            rest.remove_prefix(comma + 1);
-        }
-        // The skips set, named in their fixed order whatever order the value gave them in.
-        std::vector<std::string_view> skips;
-        for (std::size_t index = 0; index < kAbSkipNames.size(); ++index)
-            if (settings.ab_skips[index]) skips.push_back(kAbSkipNames[index]);
+    // Any set, non-empty value is a measurement run, blanks included: it says so even when it names nothing.
+    if (const auto ab = lookup("DASH_AB"); ab && !ab->empty()) {
+        AbSkipsParse parsed = parse_ab_skips(*ab);
+        settings.ab_skips = parsed.skips;
         const auto listed = [](const auto& names) {
             std::string out = "[";
             for (const auto& name : names) out += (out.size() > 1 ? ", " : "") + velmar::quoted(name);
             return out + "]";
         };
-        if (!unknown.empty())
-            lines.push_back(fmt::format("[viewer] DASH_AB: unknown skip(s) {} ignored -- the names are {}", listed(unknown),
-                                        listed(kAbSkipNames)));
+        if (!parsed.unknown.empty())
+            lines.push_back(fmt::format("[viewer] DASH_AB: unknown skip(s) {} ignored -- the names are {}",
+                                        listed(parsed.unknown), listed(kAbSkipNames)));
         lines.push_back(fmt::format("[viewer] A/B SKIPS (DASH_AB): {} -- a measurement run, the picture is wrong on purpose",
-                                    listed(skips)));
+                                    listed(ab_skip_names(parsed.skips))));
     }
     // 1000 times the float nearest 1/60, as the fixed clock steps it.
     if (lookup("DASH_GOLDEN")) settings.fixed_step = 1000.0 * static_cast<double>(1.0f / 60.0f);

@@ -22,6 +22,16 @@ using Lines = std::vector<std::string>;
 inline constexpr std::array<std::string_view, 7> kAbSkipNames = {"nofar",    "notext", "norects", "noground",
                                                                  "noband",   "novignette", "nopills"};
 
+// The A/B skips set by a DASH_AB value, and its words that name no skip (lower-cased, in order).
+struct AbSkipsParse {
+    std::array<bool, 7> skips{};
+    std::vector<std::string> unknown;
+};
+// Comma-separated words, each trimmed and ASCII lower-cased; empty pieces are skipped.
+AbSkipsParse parse_ab_skips(std::string_view text);
+// The names of the skips set, in the renderer's order.
+std::vector<std::string_view> ab_skip_names(const std::array<bool, 7>& skips);
+
 // DASH_REBUILD_CAP, DASH_AB and DASH_GOLDEN into the renderer settings.
 void adjust_renderer_settings(RendererSettings& settings, const Lookup& lookup, Lines& lines);
 

@@ -1,5 +1,6 @@
 #include "app/velmar_client/viewer/avatar_photos.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -29,6 +30,17 @@ bool post_picture(AvatarCache& cache, const AvatarCache::FetchFn& fetch, princip
     return true;
 }
 
+std::optional<std::string_view> identity_of(const dashboard_view::Stage& stage) {
+    const auto& user_id = stage.chrome().user_id;
+    return user_id ? std::optional<std::string_view>(*user_id) : std::nullopt;
+}
+
+// The broadcast's mark, and every chrome draws again: what it shows for an avatar may have moved.
+void announced(std::span<dashboard_view::Stage* const> stages) {
+    ui_shell::perf_mark("live.users.delivered", 1);
+    for (dashboard_view::Stage* stage : stages) stage->mark_chrome_dirty();
+}
+
 }  // namespace
 
 std::uint32_t renderer_image_side(std::uint32_t pixels) {
@@ -47,43 +59,52 @@ std::optional<std::uint64_t> avatar_picture_key(const DemoUsers& users, std::uin
     return own;
 }
 
-std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cache, const DemoUsers& users,
-                                  const ImagePost& post) {
-    const auto requests = stage.take_content_requests();
-    if (requests.empty()) return 0;
-    dashboard_view::Chrome& chrome = stage.chrome();
-    const std::optional<std::string_view> identity_id =
-        chrome.user_id ? std::optional<std::string_view>(*chrome.user_id) : std::nullopt;
+std::size_t deliver_avatar_photos(std::span<dashboard_view::Stage* const> stages, AvatarCache& cache,
+                                  const DemoUsers& users, const ImagePost& post) {
     const AvatarCache::FetchFn fetch = [&users](principals::AvatarKey key, std::uint32_t side) {
         return users.avatar(key, side);
     };
-    std::size_t delivered = 0;
-    for (const auto& [hash, pixels] : requests) {
-        const std::optional<std::uint64_t> source = avatar_picture_key(users, hash, identity_id);
-        if (!source) continue;
-        // The cache holds the picture at the side the renderer draws it at, so a repeat ask (a
-        // new theme, a resize back) costs no second resample. The rail's avatar is drawn from the
-        // renderer's image table at exactly the device pixels it covers, not through the glyph
-        // ladder's rungs.
-        if (!post_picture(cache, fetch, principals::AvatarKey{*source}, pixels, hash, post))
-            continue;
-        chrome.photo_delivered(hash, pixels);
-        ++delivered;
+    std::set<std::pair<std::uint64_t, std::uint32_t>> served;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> delivered;
+    for (dashboard_view::Stage* asking : stages) {
+        const std::optional<std::string_view> identity_id = identity_of(*asking);
+        for (const auto& request : asking->take_content_requests()) {
+            if (!served.insert(request).second) continue;
+            const auto& [hash, pixels] = request;
+            const std::optional<std::uint64_t> source = avatar_picture_key(users, hash, identity_id);
+            if (!source) continue;
+            // The cache holds the picture at the side the renderer draws it at, so a repeat ask (a
+            // new theme, a resize back) costs no second resample. The rail's avatar is drawn from
+            // the renderer's image table at exactly the device pixels it covers, not through the
+            // glyph ladder's rungs.
+            if (post_picture(cache, fetch, principals::AvatarKey{*source}, pixels, hash, post)) delivered.push_back(request);
+        }
     }
-    if (delivered > 0) stage.mark_chrome_dirty();
-    return delivered;
+    if (delivered.empty()) return 0;
+    for (dashboard_view::Stage* stage : stages)
+        for (const auto& [hash, pixels] : delivered) stage->chrome().photo_delivered(hash, pixels);
+    announced(stages);
+    return delivered.size();
 }
 
-std::size_t evict_avatar_photos(dashboard_view::Stage& stage, const DemoUsers& users, std::uint64_t& seen) {
+std::size_t evict_avatar_photos(std::span<dashboard_view::Stage* const> stages, const DemoUsers& users,
+                                std::uint64_t& seen) {
     if (std::exchange(seen, users.revision) == users.revision) return 0;
-    dashboard_view::Chrome& chrome = stage.chrome();
-    const std::optional<std::string_view> identity_id =
-        chrome.user_id ? std::optional<std::string_view>(*chrome.user_id) : std::nullopt;
-    std::vector<std::uint64_t> gone;
-    for (const std::uint64_t hash : chrome.avatar_marks)
-        if (!avatar_picture_key(users, hash, identity_id)) gone.push_back(hash);
-    for (const std::uint64_t hash : gone) chrome.photo_evicted(hash);
-    if (!gone.empty()) stage.mark_chrome_dirty();
+    // A photo stands while any window's identity still gives it a picture: the renderer holds one
+    // image under the hash for all of them.
+    const auto pictured = [&](std::uint64_t hash) {
+        return std::ranges::any_of(stages, [&](const dashboard_view::Stage* stage) {
+            return avatar_picture_key(users, hash, identity_of(*stage)).has_value();
+        });
+    };
+    std::set<std::uint64_t> gone;
+    for (const dashboard_view::Stage* stage : stages)
+        for (const std::uint64_t hash : stage->chrome().avatar_marks)
+            if (!gone.contains(hash) && !pictured(hash)) gone.insert(hash);
+    if (gone.empty()) return 0;
+    for (dashboard_view::Stage* stage : stages)
+        for (const std::uint64_t hash : gone) stage->chrome().photo_evicted(hash);
+    announced(stages);
     return gone.size();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// Delivery of the stage's avatar photos. The chrome asks for the signed-in user's photo by the
+// Delivery of the stages' avatar photos. A chrome asks for the signed-in user's photo by the
 // avatar's hash and pixel size; each ask is fetched once through the App's avatar cache from the
-// user directory, handed to the renderer under that hash and marked delivered, so the next chrome
-// pass draws the photo over the tint. A person the directory holds no picture for keeps the
-// initials. Frame thread only.
+// user directory and handed to the renderer under that hash. Every dashboard window draws from
+// the renderer's one image table, so each delivered photo, and each one the people let go of, is
+// announced to every window's stage: the next chrome pass of any of them draws the photo over the
+// tint at that size. A person the directory holds no picture for keeps the initials. Frame thread
+// only.
 //
-//   deliver_avatar_photos(viewer.stage(), *app.avatars, *app.users,
+//   deliver_avatar_photos(stages, *app.avatars, *app.users,
 //                         [&](std::uint64_t id, auto image) { renderer.add_image(id, std::move(image)); });
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -43,15 +46,18 @@ std::uint32_t renderer_image_side(std::uint32_t pixels);
 std::optional<std::uint64_t> avatar_picture_key(const DemoUsers& users, std::uint64_t hash,
                                                 std::optional<std::string_view> identity_id);
 
-// Serves every photo request the stage left since the last call; returns how many were handed
-// to the renderer. The stage's chrome is marked dirty when any was.
-std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cache, const DemoUsers& users,
-                                  const ImagePost& post);
+// Serves every photo request the stages left since the last call, each (hash, pixels) once, and
+// announces each photo handed to the renderer to every stage; returns how many were handed. Every
+// stage's chrome is marked dirty when any was.
+std::size_t deliver_avatar_photos(std::span<dashboard_view::Stage* const> stages, AvatarCache& cache,
+                                  const DemoUsers& users, const ImagePost& post);
 
-// The directory's side of a hand-over (its revision moved past `seen`): every photo the stage's
-// chrome holds as delivered whose picture the people no longer hold is evicted, so the avatar
-// shows its initials and asks again. Returns how many were; the chrome is marked dirty then.
-std::size_t evict_avatar_photos(dashboard_view::Stage& stage, const DemoUsers& users, std::uint64_t& seen);
+// The directory's side of a hand-over (its revision moved past `seen`): every photo a stage holds
+// as delivered whose picture the people no longer hold for any stage's identity is announced
+// evicted to every stage, so the avatar shows its initials and asks again. Returns how many
+// photos were; every chrome is marked dirty then.
+std::size_t evict_avatar_photos(std::span<dashboard_view::Stage* const> stages, const DemoUsers& users,
+                                std::uint64_t& seen);
 
 // Hands the renderer the directory's picture of avatar `hash` at the side it draws `pixels` wide,
 // unless `handed` says it holds it already; true once the renderer holds it. False while the

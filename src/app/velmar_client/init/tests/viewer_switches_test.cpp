@@ -19,18 +19,20 @@ TEST(RendererSwitches, RebuildCapAbAndGolden) {
          3,
          {"[viewer] DASH_REBUILD_CAP=0 refused: a zero cap defers every rung crossing forever (livelock); keeping 3"}},
         {{{"DASH_REBUILD_CAP", "five"}}, 3, {}},
-        {{{"DASH_AB", "NoFar, ,bogus"}},
+        {{{"DASH_AB", "NoFar, notext, ,Bogus"}},
          3,
          {"[viewer] DASH_AB: unknown skip(s) [\"bogus\"] ignored -- the names are "
           "[\"nofar\", \"notext\", \"norects\", \"noground\", \"noband\", \"novignette\", \"nopills\"]",
-          "[viewer] A/B SKIPS (DASH_AB): [\"nofar\"] -- a measurement run, the picture is wrong on purpose"}},
+          "[viewer] A/B SKIPS (DASH_AB): [\"nofar\", \"notext\"] -- a measurement run, the picture is wrong on purpose"}},
         // Named in their fixed order, each once, whatever the value's order.
         {{{"DASH_AB", "NoPills, notext,nofar,notext"}},
          3,
          {"[viewer] A/B SKIPS (DASH_AB): [\"nofar\", \"notext\", \"nopills\"] -- a measurement run, the picture is wrong "
           "on purpose"}},
         {{{"DASH_AB", ","}}, 3, {"[viewer] A/B SKIPS (DASH_AB): [] -- a measurement run, the picture is wrong on purpose"}},
-        {{{"DASH_AB", "  "}}, 3, {}},
+        // Blanks are still a set value: the run is announced, with nothing skipped.
+        {{{"DASH_AB", "  "}}, 3, {"[viewer] A/B SKIPS (DASH_AB): [] -- a measurement run, the picture is wrong on purpose"}},
+        {{{"DASH_AB", ""}}, 3, {}},
     };
     for (const Case& c : kCases) {
         RendererSettings settings;

@@ -43,26 +43,31 @@ TEST(AvatarPictureKey, OwnPictureElseTheSignedInUserForAnArmIdentity) {
     EXPECT_EQ(avatar_picture_key(DemoUsers{}, mock, "mock"), std::nullopt);
 }
 
-TEST(AvatarPhotoDelivery, TheChromesAskReachesTheRendererOnceAndThePhotoIsDrawn) {
+TEST(AvatarPhotoDelivery, TheChromesAskReachesTheRendererOnceAndEveryWindowDrawsThePhoto) {
     std::ostringstream lines;
-    RootViewer viewer(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()),
-                      dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr,
-                      lines);
-    viewer.set_identity("mock", "desk.head");
+    const auto make_viewer = [&] {
+        auto viewer = std::make_unique<RootViewer>(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()),
+                                                   dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines);
+        viewer->set_identity("mock", "desk.head");
+        return viewer;
+    };
+    // The root window's viewer, and a second dashboard window's that has not painted yet.
+    const auto viewer = make_viewer(), other = make_viewer();
+    std::vector<dashboard_view::Stage*> stages = {&viewer->stage(), &other->stage()};
     const DemoUsers users = seed_demo_users();
     AvatarCache cache;
     std::vector<std::pair<std::uint64_t, std::shared_ptr<const dashboard_gfx::ImageBlob>>> posted;
     const ImagePost post = [&](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
         posted.emplace_back(id, std::move(image));
     };
-    const auto frame = [&] {
-        viewer.advance(1.0f / 60.0f, 1280.0f, 720.0f);
-        viewer.build_frame(7, 1280, 720, 1.0f, true);
+    const auto frame = [](RootViewer& shown) {
+        shown.advance(1.0f / 60.0f, 1280.0f, 720.0f);
+        shown.build_frame(7, 1280, 720, 1.0f, true);
     };
 
-    frame();
-    EXPECT_EQ(viewer.stage().chrome().avatar_slot.state, 0) << "the first pass asks for the photo";
-    EXPECT_EQ(deliver_avatar_photos(viewer.stage(), cache, users, post), 1u);
+    frame(*viewer);
+    EXPECT_EQ(viewer->stage().chrome().avatar_slot.state, 0) << "the first pass asks for the photo";
+    EXPECT_EQ(deliver_avatar_photos(stages, cache, users, post), 1u);
     const std::uint64_t hash = avatar_hash_of("mock");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].first, hash);
@@ -76,26 +81,31 @@ TEST(AvatarPhotoDelivery, TheChromesAskReachesTheRendererOnceAndThePhotoIsDrawn)
     EXPECT_EQ(std::vector<std::uint8_t>(posted[0].second->pixels.begin(), posted[0].second->pixels.begin() + 4),
               (std::vector<std::uint8_t>{0x3B, 0x6E, 0xA8, 0xFF}));
 
-    frame();
-    const dashboard_view::AvatarSlot& slot = viewer.stage().chrome().avatar_slot;
-    EXPECT_EQ(slot.state, 1) << "the next pass draws the delivered photo";
-    EXPECT_EQ(slot.hash, hash);
+    // The delivery was announced to both windows: the second draws the photo without asking.
+    for (RootViewer* shown : {viewer.get(), other.get()}) {
+        frame(*shown);
+        const dashboard_view::AvatarSlot& slot = shown->stage().chrome().avatar_slot;
+        EXPECT_EQ(slot.state, 1) << "the next pass draws the delivered photo";
+        EXPECT_EQ(slot.hash, hash);
+    }
     // Nothing is asked again, and a second round posts nothing.
-    EXPECT_EQ(deliver_avatar_photos(viewer.stage(), cache, users, post), 0u);
+    EXPECT_EQ(deliver_avatar_photos(stages, cache, users, post), 0u);
     EXPECT_EQ(posted.size(), 1u);
 
-    // The people let the picture go (another user signed in): the chrome hears of it once, and the
-    // avatar is drawn with its initials again.
+    // The people let the picture go (another user signed in): every chrome hears of it once, and
+    // the avatar is drawn with its initials again.
     std::uint64_t seen = users.revision;
-    EXPECT_EQ(evict_avatar_photos(viewer.stage(), users, seen), 0u) << "nothing moved";
+    EXPECT_EQ(evict_avatar_photos(stages, users, seen), 0u) << "nothing moved";
     DemoUsers without = users;
     without.avatars.clear();
     ++without.revision;
-    EXPECT_EQ(evict_avatar_photos(viewer.stage(), without, seen), 1u);
-    EXPECT_EQ(evict_avatar_photos(viewer.stage(), without, seen), 0u) << "one hand-over, one eviction";
-    EXPECT_FALSE(viewer.stage().chrome().avatar_marks.contains(hash));
-    frame();
-    EXPECT_EQ(viewer.stage().chrome().avatar_slot.state, 0);
+    EXPECT_EQ(evict_avatar_photos(stages, without, seen), 1u);
+    EXPECT_EQ(evict_avatar_photos(stages, without, seen), 0u) << "one hand-over, one eviction";
+    for (RootViewer* shown : {viewer.get(), other.get()}) {
+        EXPECT_FALSE(shown->stage().chrome().avatar_marks.contains(hash));
+        frame(*shown);
+        EXPECT_EQ(shown->stage().chrome().avatar_slot.state, 0);
+    }
 }
 
 TEST(AvatarPhotoDelivery, ASignedInPersonWithoutAPictureKeepsTheInitials) {
@@ -109,7 +119,8 @@ TEST(AvatarPhotoDelivery, ASignedInPersonWithoutAPictureKeepsTheInitials) {
     int posts = 0;
     viewer.advance(1.0f / 60.0f, 1280.0f, 720.0f);
     viewer.build_frame(7, 1280, 720, 1.0f, true);
-    EXPECT_EQ(deliver_avatar_photos(viewer.stage(), cache, users, [&](std::uint64_t, auto) { ++posts; }), 0u);
+    dashboard_view::Stage* const stages[] = {&viewer.stage()};
+    EXPECT_EQ(deliver_avatar_photos(stages, cache, users, [&](std::uint64_t, auto) { ++posts; }), 0u);
     EXPECT_EQ(posts, 0);
     EXPECT_EQ(viewer.stage().chrome().avatar_slot.state, 0);
 }
