@@ -859,14 +859,8 @@ CursorShape RootViewer::cursor_wish() const {
     if (const std::optional<dashboard_view::StageCursor> layer = stage_.layer_cursor(x, y)) return cursor_shape(*layer);
     if (const auto shape = dock_cursor(stage_.surface_chrome_cursor(x, y))) return *shape;
     if (const auto shape = dock_cursor(stage_.content_cursor(x, y))) return *shape;
-    const dashboard_view::Chrome& chrome = stage_.chrome();
-    const bool on_footer = std::ranges::any_of(chrome.footer.items, [](const auto& item) { return item.hovered && item.enabled; });
-    const bool on_caption = std::ranges::any_of(chrome.caption.items, [](const auto& item) {
-        return item.button.hovered && item.button.enabled;
-    });
-    if (chrome.hovered_rail_item || chrome.avatar_hovered || chrome.back_hovered || on_footer || on_caption)
-        return CursorShape::kPointer;
-    if (window_drag_area_at(x, y)) return CursorShape::kMove;
+    // The chrome's buttons light up under the pointer and the title strip moves the window on a
+    // press; neither asks for a cursor of its own.
     return CursorShape::kDefault;
 }
 
