@@ -850,6 +850,13 @@ std::optional<CursorShape> dock_cursor(std::optional<std::uint8_t> kind) {
     return std::nullopt;
 }
 
+// A deck page's cursor codes: 0 its column divider, 1 a row divider, anything else the arrow.
+std::optional<CursorShape> section_cursor(std::uint8_t kind) {
+    if (kind == 0) return CursorShape::kColResize;
+    if (kind == 1) return CursorShape::kRowResize;
+    return std::nullopt;
+}
+
 }  // namespace
 
 CursorShape RootViewer::cursor_wish() const {
@@ -857,8 +864,15 @@ CursorShape RootViewer::cursor_wish() const {
     const auto [x, y] = *pointer_;
     // An open prompt or the browser sheet answers before anything under it.
     if (const std::optional<dashboard_view::StageCursor> layer = stage_.layer_cursor(x, y)) return cursor_shape(*layer);
-    if (const auto shape = dock_cursor(stage_.surface_chrome_cursor(x, y))) return *shape;
-    if (const auto shape = dock_cursor(stage_.content_cursor(x, y))) return *shape;
+    // A shown section hides the docked dashboard: its handles answer nothing under the page, and
+    // the page's own divider (the Hub's column splitter) answers there instead.
+    const bool covered = deck_covers();
+    if (!covered)
+        if (const auto shape = dock_cursor(stage_.surface_chrome_cursor(x, y))) return *shape;
+    if (deck_)
+        if (const auto shape = section_cursor(deck_->cursor_at(x, y))) return *shape;
+    if (!covered)
+        if (const auto shape = dock_cursor(stage_.content_cursor(x, y))) return *shape;
     // The chrome's buttons light up under the pointer and the title strip moves the window on a
     // press; neither asks for a cursor of its own.
     return CursorShape::kDefault;
