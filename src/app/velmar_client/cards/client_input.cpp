@@ -139,9 +139,12 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
             return true;
         });
     };
+    // The window's prompt stands over the rooms: while it is open the keys are its own.
+    const bool prompt_keys = (event.kind == shell::RunnerKind::kKey || event.kind == shell::RunnerKind::kText) &&
+                             p.input->prompt().open();
     // The card host's rooms (the Share room, the settings pop-over, the open menu) are modal over
     // the whole root window.
-    if (DvHost* cards = CardHosting::root(app_); cards && p.root) {
+    if (DvHost* cards = CardHosting::root(app_); cards && p.root && !prompt_keys) {
         const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
         const auto [width, height] = p.root->inner_size();
         std::optional<bool> taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale});
@@ -160,7 +163,7 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         }
     }
     // A data view's configure sheet stands over the whole window while it is open.
-    if (const auto taken = window_sheet_input(p.viewer->stage().panels(), event)) {
+    if (const auto taken = prompt_keys ? std::nullopt : window_sheet_input(p.viewer->stage().panels(), event)) {
         if (*taken) windows_of(app_).front().redraw.emplace_back("input");
         if (const auto shape = window_sheet_cursor(p.viewer->stage().panels());
             shape && event.kind == shell::RunnerKind::kPointerMoved && windows_of(app_).front().window)
@@ -168,7 +171,7 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         return;
     }
     // So does a docked data view's actions menu, which reaches over the tab's neighbours.
-    if (const auto taken = window_menu_input(p.viewer->stage(), event)) {
+    if (const auto taken = prompt_keys ? std::nullopt : window_menu_input(p.viewer->stage(), event)) {
         if (*taken) windows_of(app_).front().redraw.emplace_back("input");
         if (event.kind == shell::RunnerKind::kPointerMoved && windows_of(app_).front().window)
             windows_of(app_).front().window->set_cursor(CursorShape::kDefault);
