@@ -672,6 +672,11 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
     return taken;
 }
 
+bool RootViewer::right_press(const ui_shell_gfx::RunnerEvent& event) {
+    if (const std::optional<bool> taken = deck_input(event); taken && *taken) return true;
+    return forward_to_flat_view(event);
+}
+
 void RootViewer::focus_pane_at(float x, float y) {
     if (!stage_.is_flat() || !stage_.viewer().selected || deck_covers()) return;
     const dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
