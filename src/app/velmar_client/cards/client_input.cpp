@@ -36,6 +36,14 @@ CardHosting::Pieces card_pieces(const InputPieces& pieces) {
     return {.viewer = pieces.viewer, .drive = pieces.drive, .input = pieces.input, .fonts = pieces.fonts};
 }
 
+// A secondary press while the card menu is open (no sheet of the host's over it) takes its turn
+// after the page's and the docked dashboard's own.
+bool menu_right_press(const DvHost& host, const shell::RunnerEvent& event) {
+    constexpr std::uint32_t kSecondary = 1;
+    return event.kind == shell::RunnerKind::kPressed && event.button == kSecondary && host.menu().open &&
+           !host.share_room().sheet_visible() && !host.settings().shown();
+}
+
 }  // namespace
 
 void sync_root_cursor(App& app, RootViewer& viewer, RootInput* input) {
@@ -139,12 +147,17 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
             return true;
         });
     };
+    // The window's prompt stands over the rooms: while it is open the keys are its own.
+    const bool prompt_keys = (event.kind == shell::RunnerKind::kKey || event.kind == shell::RunnerKind::kText) &&
+                             p.input->prompt().open();
     // The card host's rooms (the Share room, the settings pop-over, the open menu) are modal over
     // the whole root window.
-    if (DvHost* cards = CardHosting::root(app_); cards && p.root) {
+    if (DvHost* cards = CardHosting::root(app_); cards && p.root && !prompt_keys) {
         const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
         const auto [width, height] = p.root->inner_size();
-        std::optional<bool> taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale});
+        std::optional<bool> taken = menu_right_press(*cards, event)
+                                        ? std::nullopt
+                                        : card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale});
         if (const auto shape = cards->share_room().take_cursor_change(); shape && windows_of(app_).front().window)
             windows_of(app_).front().window->set_cursor(*shape);
         // Under the settings pop-over the stage hears no pointer: what it still shows hovered (the
@@ -160,7 +173,7 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         }
     }
     // A data view's configure sheet stands over the whole window while it is open.
-    if (const auto taken = window_sheet_input(p.viewer->stage().panels(), event)) {
+    if (const auto taken = prompt_keys ? std::nullopt : window_sheet_input(p.viewer->stage().panels(), event)) {
         if (*taken) windows_of(app_).front().redraw.emplace_back("input");
         if (const auto shape = window_sheet_cursor(p.viewer->stage().panels());
             shape && event.kind == shell::RunnerKind::kPointerMoved && windows_of(app_).front().window)
@@ -168,7 +181,7 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         return;
     }
     // So does a docked data view's actions menu, which reaches over the tab's neighbours.
-    if (const auto taken = window_menu_input(p.viewer->stage(), event)) {
+    if (const auto taken = prompt_keys ? std::nullopt : window_menu_input(p.viewer->stage(), event)) {
         if (*taken) windows_of(app_).front().redraw.emplace_back("input");
         if (event.kind == shell::RunnerKind::kPointerMoved && windows_of(app_).front().window)
             windows_of(app_).front().window->set_cursor(CursorShape::kDefault);
@@ -177,23 +190,11 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
             waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
         return;
     }
-    if (event.kind == shell::RunnerKind::kPressed) {
-        cards_.press() = ui_paint::Point{event.x, event.y};
-        // A secondary press on the empty ring opens the workspace menu.
-        constexpr std::uint32_t kSecondary = 1;
-        dashboard_view::Stage& stage = p.viewer->stage();
-        // A secondary press on a docked dashboard's tab opens the tab's card menu.
-        if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !p.viewer->deck_covers())
-            if (DvHost* cards = CardHosting::root(app_); cards && open_tab_card_menu(*cards, stage, cards_.press())) {
-                windows_of(app_).front().redraw.emplace_back("input");
-                return;
-            }
-        // So does one on the free part of the header band; the opening asks for the repaint.
-        if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !p.viewer->deck_covers() &&
-            (stage.top_bar_free_at(event.x, event.y) || stage.on_empty_stage(event.x, event.y))) {
-            (void)cards_.open_workspace_menu(app_, card_pieces(p), cards_.press());
-            return;
-        }
+    if (event.kind == shell::RunnerKind::kPressed) cards_.press() = ui_paint::Point{event.x, event.y};
+    constexpr std::uint32_t kSecondary = 1;
+    if (event.kind == shell::RunnerKind::kPressed && event.button == kSecondary) {
+        root_right_press(p, event);
+        return;
     }
     const bool idle = !pending_persist_request_of(app_);
     p.input->handle(app_, 0, event, *services_);
@@ -208,6 +209,45 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
     if (idle && pending_persist_request_of(app_) && waker_of(app_))
         waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     sync_root_cursor(app_, *p.viewer, p.input);
+}
+
+void ClientInput::root_right_press(const InputPieces& p, const shell::RunnerEvent& event) {
+    dashboard_view::Stage& stage = p.viewer->stage();
+    DvHost* cards = CardHosting::root(app_);
+    const ui_core::Point at{event.x, event.y};
+    ui_core::Rect area{};
+    if (p.root) {
+        const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
+        const auto [width, height] = p.root->inner_size();
+        area = {0.0f, 0.0f, width / scale, height / scale};
+    }
+    const bool menu_open = cards && menu_right_press(*cards, event);
+    const bool over_layer = stage.own_layer_at(event.x, event.y) || (menu_open && cards->menu_contains(at, area));
+    std::vector<std::string>& redraw = windows_of(app_).front().redraw;
+    // The shown section's page, else the docked dashboard: a data view's actions menu, else the
+    // card menu of the tab under the press.
+    if (!over_layer) {
+        if (p.viewer->right_press(event)) {
+            if (menu_open) cards->close_menu();  // the press landed outside it
+            redraw.emplace_back("input");
+            return;
+        }
+        if (cards && !p.viewer->deck_covers() && open_tab_card_menu(*cards, stage, cards_.press())) {
+            redraw.emplace_back("input");
+            return;
+        }
+    }
+    // The open card menu keeps a press inside it and closes on one outside.
+    if (menu_open) {
+        if (cards->menu_contains(at, area)) return;
+        cards->close_menu();
+        redraw.emplace_back("input");
+    }
+    // The free part of the header band and the bare stage open the workspace menu; the opening asks
+    // for the repaint.
+    if (over_layer || p.viewer->deck_covers()) return;
+    if (stage.top_bar_free_at(event.x, event.y) || stage.on_empty_stage(event.x, event.y))
+        (void)cards_.open_workspace_menu(app_, card_pieces(p), cards_.press());
 }
 
 void ClientInput::dashboard_window_input(std::size_t index, const shell::RunnerEvent& event) {

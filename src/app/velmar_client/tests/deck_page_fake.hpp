@@ -59,11 +59,16 @@ public:
     bool needs_paint() const override { return changed; }
     std::optional<std::uint64_t> caret_focus() const override { return focus; }
     void set_caret(bool visible) override { log_.carets.push_back(visible); }
+    std::uint8_t cursor_at(ui_paint::Point at) const override {
+        constexpr std::uint8_t kColumnResize = 0;
+        return divider_x && at.x >= *divider_x - 2.0f && at.x <= *divider_x + 2.0f ? kColumnResize : kCursorArrow;
+    }
     void restyle(FontSystem&) override { ++log_.restyles; }
 
     float extent = 0.0f;
     bool changed = false, takes_keys = false, animating = false, text_field = false, popup = false;
     std::optional<std::uint64_t> focus;
+    std::optional<float> divider_x;  // a column divider at this page x answers the column-resize cursor
 
 private:
     void note(const char* what, ui_paint::Point at) {

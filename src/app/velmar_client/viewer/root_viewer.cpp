@@ -672,6 +672,11 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
     return taken;
 }
 
+bool RootViewer::right_press(const ui_shell_gfx::RunnerEvent& event) {
+    if (const std::optional<bool> taken = deck_input(event); taken && *taken) return true;
+    return forward_to_flat_view(event);
+}
+
 void RootViewer::focus_pane_at(float x, float y) {
     if (!stage_.is_flat() || !stage_.viewer().selected || deck_covers()) return;
     const dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
@@ -798,9 +803,9 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         serve_chrome_clicks();
         return true;
     case RunnerKind::kWheel: {
-        const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers);
+        const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage_.overlay_open());
         if (turn.sideways != 0.0f) stage_.wheel_sideways(turn.sideways);
-        if (turn.down != 0.0f || turn.sideways == 0.0f) stage_.wheel(turn.down, (event.modifiers & kCtrl) != 0);
+        if (turn.down != 0.0f || turn.sideways == 0.0f) stage_.wheel(turn.down, turn.zoom);
         return true;
     }
     case RunnerKind::kKey: {
@@ -850,6 +855,13 @@ std::optional<CursorShape> dock_cursor(std::optional<std::uint8_t> kind) {
     return std::nullopt;
 }
 
+// A deck page's cursor codes: 0 its column divider, 1 a row divider, anything else the arrow.
+std::optional<CursorShape> section_cursor(std::uint8_t kind) {
+    if (kind == 0) return CursorShape::kColResize;
+    if (kind == 1) return CursorShape::kRowResize;
+    return std::nullopt;
+}
+
 }  // namespace
 
 CursorShape RootViewer::cursor_wish() const {
@@ -857,16 +869,17 @@ CursorShape RootViewer::cursor_wish() const {
     const auto [x, y] = *pointer_;
     // An open prompt or the browser sheet answers before anything under it.
     if (const std::optional<dashboard_view::StageCursor> layer = stage_.layer_cursor(x, y)) return cursor_shape(*layer);
-    if (const auto shape = dock_cursor(stage_.surface_chrome_cursor(x, y))) return *shape;
-    if (const auto shape = dock_cursor(stage_.content_cursor(x, y))) return *shape;
-    const dashboard_view::Chrome& chrome = stage_.chrome();
-    const bool on_footer = std::ranges::any_of(chrome.footer.items, [](const auto& item) { return item.hovered && item.enabled; });
-    const bool on_caption = std::ranges::any_of(chrome.caption.items, [](const auto& item) {
-        return item.button.hovered && item.button.enabled;
-    });
-    if (chrome.hovered_rail_item || chrome.avatar_hovered || chrome.back_hovered || on_footer || on_caption)
-        return CursorShape::kPointer;
-    if (window_drag_area_at(x, y)) return CursorShape::kMove;
+    // A shown section hides the docked dashboard: its handles answer nothing under the page, and
+    // the page's own divider (the Hub's column splitter) answers there instead.
+    const bool covered = deck_covers();
+    if (!covered)
+        if (const auto shape = dock_cursor(stage_.surface_chrome_cursor(x, y))) return *shape;
+    if (deck_)
+        if (const auto shape = section_cursor(deck_->cursor_at(x, y))) return *shape;
+    if (!covered)
+        if (const auto shape = dock_cursor(stage_.content_cursor(x, y))) return *shape;
+    // The chrome's buttons light up under the pointer and the title strip moves the window on a
+    // press; neither asks for a cursor of its own.
     return CursorShape::kDefault;
 }
 

@@ -261,6 +261,9 @@ public:
     // A secondary press, a key or typed text for the docked dashboard's data views; true when one
     // took it (a view whose configure sheet is open takes every key, the rest only what it uses).
     bool forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event);
+    // A secondary press for the shown section's page, else for the docked dashboard's data view
+    // under it (its actions menu); true when one took it.
+    bool right_press(const ui_shell_gfx::RunnerEvent& event);
     // The pool the panels' cuts run on unless the settings keep them inline; a finished cut
     // wakes the frame thread through the pool's hook and lands with the next frame.
     void set_cut_pool(std::shared_ptr<ui_shell::WorkerPool> pool) { cut_pool_ = std::move(pool); }

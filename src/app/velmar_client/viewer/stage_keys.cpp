@@ -34,21 +34,6 @@ bool deck_covers_stage(App& app) {
     return deck && (deck->current() != 0 || deck->switching() || deck->pending().has_value());
 }
 
-// While a section of the deck covers the dashboards only the window's own keys act: F12 puts
-// the deck away, M switches its motion, T the theme, V the vsync. The ring's keys
-// (`is_viewer_nav_key`: the arrows, Escape, Home, C, G, Z...) are the viewer's and are dropped;
-// so are the dashboards' verbs (B, Ctrl+B, Y, A, Ctrl+S, P, U), which would act on what the
-// section hides.
-bool dashboards_verb(const KeyEvent& key, std::string_view name) {
-    if (name == "F12" || is_viewer_nav_key(key)) return false;
-    if (key.named) return true;
-    return !key.is_char('m') && !key.is_char('t') && !key.is_char('v');
-}
-
-bool dropped_under_section(const KeyEvent& key, std::string_view name) {
-    return is_viewer_nav_key(key) || dashboards_verb(key, name);
-}
-
 // Files `request` into the App's one pending slot; false when it is taken already.
 bool file_request(App& app, PersistRequest request) {
     if (pending_persist_request_of(app)) return false;
@@ -353,7 +338,9 @@ void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t
         offer_surface = false;  // a paste nobody took never reaches the panel as a plain key
     }
     if (offer_surface && context.stage.route_key(key)) return;
-    if (context.window == 0 && deck_covers_stage(app) && dropped_under_section(key, event.text)) return;
+    // Under a section of the deck the ring's keys (the arrows, Escape, Home, Tab, Space, C, G, I,
+    // L, Z) would move what the page hides; the other letters still act.
+    if (context.window == 0 && deck_covers_stage(app) && is_viewer_nav_key(key)) return;
     if (key.named || event.text == "F12") named_shortcut(context, key, event.text, shift, modifiers);
     else character_shortcut(context, key, modifiers);
 }

@@ -102,8 +102,9 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
     if (event.kind == RunnerKind::kText && std::exchange(swallow_text_, false)) return;
     swallow_text_ = false;
     if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {
-        // The settings pop-over is modal: it takes what it uses and nothing under it hears a key.
-        if (viewer_.settings_popover().shown()) {
+        // The settings pop-over is modal under the prompt: it takes what it uses and nothing under
+        // it hears a key.
+        if (viewer_.settings_popover().shown() && !prompt_.open()) {
             if (viewer_.handle_input(event)) windows_of(app).front().redraw.emplace_back("input");
             return;
         }

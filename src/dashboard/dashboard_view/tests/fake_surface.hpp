@@ -69,6 +69,11 @@ public:
         wheels.push_back(delta);
         return std::nullopt;
     }
+    std::vector<float> sideways;  // the sideways turns it was given
+    std::optional<bool> wheel_sideways(float, float, float lines) override {
+        sideways.push_back(lines);
+        return std::nullopt;
+    }
     bool wants_events() const override { return holds_input; }
     void cancel_gesture(ui_paint::FontSystem&) override { holds_input = false, ++finished; }
     void step_drag_choice(std::int32_t n) override { steps.push_back(n); }

@@ -267,6 +267,26 @@ TEST_F(StageLayersTest, DockedTheWheelNudgesAnEngagedGestureByWholeSteps) {
     EXPECT_EQ(surface.steps.size(), 1u);
 }
 
+// The browser sheet takes the wheel over itself only: beside it the docked page turns sideways as
+// it turns down.
+TEST_F(StageLayersTest, DockedBesideTheSheetTheWheelTurnsThePageSideways) {
+    const std::size_t selected = dock_middle();
+    fakes::FakeSurface& surface = *surfaces[selected];
+    browser.is_open = true;
+    browser.sheet = SurfaceRect{800, 48, 480, 752};
+    stage.pointer_moved(kLayersMidX, kLayersMidY);
+    stage.wheel_sideways(1.5f);
+    EXPECT_EQ(surface.sideways, std::vector<float>{1.5f});
+    stage.pointer_moved(1000.0f, kLayersMidY);
+    stage.wheel_sideways(2.0f);
+    EXPECT_EQ(surface.sideways, std::vector<float>{1.5f}) << "over the sheet";
+    browser.is_open = false;
+    overlay.is_open = true;
+    stage.pointer_moved(kLayersMidX, kLayersMidY);
+    stage.wheel_sideways(2.0f);
+    EXPECT_EQ(surface.sideways, std::vector<float>{1.5f}) << "under an open overlay";
+}
+
 TEST_F(StageLayersTest, SecondaryPressesAndCarriedPanesReachOnlyTheDockedPage) {
     EXPECT_FALSE(stage.secondary_press(kLayersMidX, kLayersMidY, 1.0f)) << "the ring";
     auto given_back = stage.accept_carry(kLayersMidX, kLayersMidY, std::make_unique<docking::DockPanel>());

@@ -370,6 +370,9 @@ public:
     // The point belongs to one of the stage's layers (an open prompt or overlay, the browser sheet
     // under it) or to the user's avatar: a wheel turn or a secondary press there is not the stage's.
     bool own_layer_at(float x, float y) const;
+    // The application's overlay (a room over the stage) is present and open: the wheel's zoom
+    // modifier is Shift then, Ctrl otherwise.
+    bool overlay_open() const { return layers_over_.overlay && layers_over_.overlay->open(); }
     // The stage's layers need frames of their own: the browser sheet shows on the stage or the
     // prompt is open, else the overlay is still moving.
     bool layers_animating() const;
@@ -739,7 +742,6 @@ private:
     bool overlay_press_ = false;
     bool browser_capture_ = false;
     bool prompt_open() const { return layers_over_.prompt && layers_over_.prompt->open(); }
-    bool overlay_open() const { return layers_over_.overlay && layers_over_.overlay->open(); }
     bool browser_open() const { return layers_over_.browser && layers_over_.browser->open(); }
     // The browser sheet is shown and holds the point (edges included).
     bool on_sheet(float x, float y) const;

@@ -414,8 +414,10 @@ bool Stage::pointer_moved(float x, float y) {
 }
 
 void Stage::wheel_sideways(float lines) {
-    // Over a prompt, an overlay or the browser the wheel is theirs, and they do not scroll sideways.
-    if (!std::isfinite(lines) || lines == 0.0f || prompt_open() || overlay_open() || browser_open() || viewer_.paused)
+    // Over a prompt, an overlay or the browser sheet the wheel is theirs, and they do not scroll
+    // sideways; beside the sheet the docked page scrolls as it does down.
+    if (!std::isfinite(lines) || lines == 0.0f || prompt_open() || overlay_open() ||
+        on_sheet(last_pointer_[0], last_pointer_[1]) || viewer_.paused)
         return;
     if (!is_flat() || !viewer_.selected || surface_carrying()) return;
     Panel& panel = panels_[*viewer_.selected];

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <regex>
 
 #include "app/velmar_client/cards/card_host.hpp"
@@ -22,6 +23,8 @@
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/windows/gallery.hpp"
+#include "app/velmar_client/windows/root_input.hpp"
 #include "dataview/velmar_dataview/mock/fixtures.hpp"
 
 using namespace velmar;
@@ -239,6 +242,105 @@ private:
     std::chrono::steady_clock::time_point started_;
 };
 
+// What the root window did with the workspace menu open: the keys of a prompt opened over it, and a
+// second secondary press elsewhere on the bare stage.
+struct MenuOrderSeen {
+    bool timed_out = false;
+    int step_at_timeout = -1;
+    bool prompt_cancelled = false;  // Escape went to the prompt
+    bool menu_kept = false;         // and left the menu under it open
+    bool reopened_there = false;    // the second press opened the menu again where it landed
+};
+
+class MenuOrderDriver final : public offscreen_client::ForwardingClient {
+public:
+    MenuOrderDriver(std::unique_ptr<ClientApp> client, MenuOrderSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+private:
+    enum class Step { kFirstPress, kPrompt, kEscape, kSecondPress, kDone };
+
+    void drive() override {
+        if (done_ || !client_->initialised() || !client_->root_input()) return;
+        App& app = client_->app();
+        if (out_of_time(seen_, step_, started_, 110s)) return;
+        if (windows_of(app).empty()) return;
+        DashboardWindow& root = windows_of(app).front();
+        root.redraw.emplace_back("deadline");
+        auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
+        auto* host = dynamic_cast<DvHost*>(root.hosted.get());
+        if (!viewer || !host || viewer->panel_count() < 2 || ++frames_ < 20) return;
+        dashboard_view::Stage& stage = viewer->stage();
+        RootPrompt& prompt = client_->root_input()->prompt();
+        const auto window = static_cast<std::uint32_t>(root.window_id);
+        const ui_core::Rect area{0.0f, 0.0f, 1280.0f, 800.0f};
+        switch (step_) {
+            case Step::kFirstPress:
+                if (const auto at = bare_stage(stage, *host, area)) {
+                    click_at(window, {at->x, at->y, 1.0f, 1.0f}, SDL_BUTTON_RIGHT);
+                    step_ = Step::kPrompt;
+                }
+                return;
+            case Step::kPrompt:
+                if (!host->menu().open) return;
+                prompt.open_dialog(gallery_prompt_spec());
+                offscreen_client::push_key_tap(window, SDLK_ESCAPE);
+                waited_ = 0;
+                step_ = Step::kEscape;
+                return;
+            case Step::kEscape: {
+                // Nothing in the run owns the sample question: its answer waits in the prompt.
+                const std::optional<ui_frames::PromptOutcome> answer = prompt.take_outcome();
+                if (!answer && ++waited_ < 30) return;
+                seen_.prompt_cancelled = answer && answer->index == gallery_prompt_spec().cancel_index;
+                seen_.menu_kept = host->menu().open;
+                prompt.dismiss();
+                if (!host->menu().open) {
+                    done_ = true;
+                    return;
+                }
+                second_ = bare_stage(stage, *host, area);
+                if (!second_) return;
+                click_at(window, {second_->x, second_->y, 1.0f, 1.0f}, SDL_BUTTON_RIGHT);
+                waited_ = 0;
+                step_ = Step::kSecondPress;
+                return;
+            }
+            case Step::kSecondPress: {
+                const ui_core::Point anchor = host->menu().anchor;
+                const bool there = host->menu().open && std::abs(anchor.x - second_->x) <= 1.0f &&
+                                   std::abs(anchor.y - second_->y) <= 1.0f;
+                if (!there && ++waited_ < 30) return;
+                seen_.reopened_there = there;
+                done_ = true;
+                return;
+            }
+            case Step::kDone: return;
+        }
+    }
+
+    // A point of the bare stage well beside the open menu.
+    std::optional<ui_core::Point> bare_stage(const dashboard_view::Stage& stage, const DvHost& host,
+                                             const ui_core::Rect& area) const {
+        for (float y = 120.0f; y < 780.0f; y += 20.0f)
+            for (float x = 120.0f; x < 1260.0f; x += 20.0f) {
+                const ui_core::Point at{x, y};
+                if (!stage.on_empty_stage(x, y) || stage.own_layer_at(x, y)) continue;
+                if (host.menu().open && host.menu_contains(at, area)) continue;
+                if (host.menu().open && std::abs(host.menu().anchor.x - x) < 300.0f) continue;
+                return at;
+            }
+        return std::nullopt;
+    }
+
+    MenuOrderSeen& seen_;
+    Step step_ = Step::kFirstPress;
+    std::uint64_t frames_ = 0;
+    int waited_ = 0;
+    std::optional<ui_core::Point> second_;
+    std::chrono::steady_clock::time_point started_;
+};
+
 }  // namespace
 
 TEST(CardHostEndToEnd, PlusTabCardMenuConfigureAndTheWorkspaceMenu) {
@@ -263,4 +365,18 @@ TEST(CardHostEndToEnd, PlusTabCardMenuConfigureAndTheWorkspaceMenu) {
     EXPECT_TRUE(seen.pasted) << "the picked paste applied the clipboard's configuration to the tab";
     const std::vector<std::string> overview{"ws:new", "ws:browse", "ws:close-all"};
     EXPECT_EQ(seen.workspace_rows, overview);
+}
+
+// With the workspace menu open a prompt over it takes the keys (Escape cancels the prompt, not the
+// menu), and a secondary press elsewhere on the bare stage closes the menu and opens it again there.
+TEST(CardHostEndToEnd, ThePromptOverTheMenuTakesTheKeysAndASecondPressMovesTheMenu) {
+    MenuOrderSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "menu order e2e", 1280, 800, "velmar-menu-order-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<MenuOrderDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "stuck at step " << seen.step_at_timeout;
+    EXPECT_TRUE(seen.prompt_cancelled);
+    EXPECT_TRUE(seen.menu_kept);
+    EXPECT_TRUE(seen.reopened_there);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <sstream>
 
@@ -294,7 +295,9 @@ protected:
     RootViewerWithDeck()
         : deck_([] { return ui_paint::Theme::light_palette(); }, false, std::make_shared<test_support::SquareIcons>(),
                 Deck::Options{[this] { return now_; }, [](std::string_view) {}}) {
-        deck_.add_page(std::make_unique<testing_deck::FakePage>(hub_log_));
+        auto hub = std::make_unique<testing_deck::FakePage>(hub_log_);
+        hub_page_ = hub.get();
+        deck_.add_page(std::move(hub));
         deck_.add_page(std::make_unique<testing_deck::FakePage>(studio_log_));
         viewer_.attach_deck(&deck_);
     }
@@ -330,6 +333,7 @@ protected:
 
     double now_ = 1000.0;
     testing_deck::PageLog hub_log_, studio_log_;
+    testing_deck::FakePage* hub_page_ = nullptr;  // owned by the deck
     Deck deck_;
 };
 
@@ -417,6 +421,30 @@ TEST_F(RootViewerWithDeck, ACoveredStageStandsStillAndItsRailButtonsStayAvailabl
     viewer_.attach_deck(nullptr);
     viewer_.set_covered(true);
     EXPECT_FALSE(stage.viewer().paused) << "the stage shows again and its time runs on";
+}
+
+// The Hub's column divider shows the column-resize cursor as the pointer comes over it, and the
+// arrow again beside it; the window takes each change once.
+TEST_F(RootViewerWithDeck, AShownPagesDividerAsksForTheColumnResizeCursor) {
+    ASSERT_TRUE(step());
+    click_rail(*ui_core::section_rail_position(1, false));
+    for (int frame = 0; frame < 40; ++frame) step();
+    ASSERT_EQ(deck_.current(), 1u);
+    hub_log_.calls.clear();
+    send(ui_shell_gfx::RunnerKind::kPointerMoved, 640.0f, 400.0f);
+    ASSERT_FALSE(hub_log_.calls.empty());
+    int page_x = 0, page_y = 0;
+    ASSERT_EQ(std::sscanf(hub_log_.calls.back().c_str(), "move %d,%d", &page_x, &page_y), 2) << hub_log_.calls.back();
+    const float on_divider = 640.0f - static_cast<float>(page_x) + 300.0f;
+    hub_page_->divider_x = 300.0f;
+    (void)viewer_.take_cursor_change();
+
+    send(ui_shell_gfx::RunnerKind::kPointerMoved, on_divider, 400.0f);
+    EXPECT_EQ(viewer_.take_cursor_change(), CursorShape::kColResize);
+    send(ui_shell_gfx::RunnerKind::kPointerMoved, on_divider + 1.0f, 420.0f);
+    EXPECT_EQ(viewer_.take_cursor_change(), std::nullopt) << "still on the divider: nothing to change";
+    send(ui_shell_gfx::RunnerKind::kPointerMoved, on_divider + 40.0f, 400.0f);
+    EXPECT_EQ(viewer_.take_cursor_change(), CursorShape::kDefault);
 }
 
 // A page's first painting needs a fresh retained list: the frame carrying it counts it among its

@@ -37,15 +37,16 @@ struct CursorCase {
 };
 
 // Ring overview: the rail's top corner drags the window, a footer button is live, and the top bar
-// right of the rail is plain (it drags the window only while docked or paused). A prompt or the
-// settings pop-over over the stage takes the cursor and the window drag from what lies under it.
+// right of the rail is plain (it drags the window only while docked or paused). None of them asks
+// for a cursor: the arrow stays, and a press on the corner moves the window. A prompt or the
+// settings pop-over over the stage takes the window drag from what lies under it.
 constexpr CursorCase kCursorCases[] = {
-    {CursorTarget::kRailCorner, platform::CursorIcon::kMove, "rail's top corner", OverStage::kNothing, true},
-    {CursorTarget::kFooterButton, platform::CursorIcon::kPointer, "footer button"},
+    {CursorTarget::kRailCorner, platform::CursorIcon::kDefault, "rail's top corner", OverStage::kNothing, true},
+    {CursorTarget::kFooterButton, platform::CursorIcon::kDefault, "footer button"},
     {CursorTarget::kEmptyTopBar, platform::CursorIcon::kDefault, "top bar on the ring"},
     {CursorTarget::kRailCorner, platform::CursorIcon::kDefault, "rail's corner under the prompt", OverStage::kPrompt},
     {CursorTarget::kFooterButton, platform::CursorIcon::kDefault, "footer button under the prompt", OverStage::kPrompt},
-    {CursorTarget::kFooterButton, platform::CursorIcon::kPointer, "footer button, the prompt closed"},
+    {CursorTarget::kRailCorner, platform::CursorIcon::kDefault, "rail's corner, the prompt closed", OverStage::kNothing, true},
     {CursorTarget::kRailCorner, platform::CursorIcon::kDefault, "rail's corner under the pop-over", OverStage::kSettings},
 };
 

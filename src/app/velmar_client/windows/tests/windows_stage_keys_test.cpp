@@ -340,8 +340,8 @@ TEST(StageKeys, TheHomeChipFilesTheWayHomeIntoAnEmptySlotOnly) {
     }
 }
 
-// A section of the deck covers the dashboards: their keys and verbs wait, the window's own act.
-TEST(StageKeys, OverASectionOnlyTheWindowsOwnKeysAct) {
+// A section of the deck covers the dashboards: the ring's keys wait, the other letters act.
+TEST(StageKeys, OverASectionTheRingsKeysWaitAndTheOtherLettersAct) {
     struct Case {
         const char* label;
         const char* key;
@@ -349,13 +349,14 @@ TEST(StageKeys, OverASectionOnlyTheWindowsOwnKeysAct) {
         bool acts;
     };
     const Case cases[] = {
-        {"B would open the browser under the page", "B", 0, false},
-        {"Ctrl+B would dock it", "B", kCtrl, false},
-        {"Y would open the gallery", "Y", 0, false},
         {"Left would flip a dashboard", "Left", 0, false},
         {"Escape would leave a dashboard", "Escape", 0, false},
         {"G would rearrange the ring", "G", 0, false},
-        {"P would start the tour", "P", 0, false},
+        {"Space would spin it", "Space", 0, false},
+        {"Ctrl+Tab would cycle the panes", "Tab", kCtrl, false},
+        {"B opens the browser", "B", 0, true},
+        {"Y opens the gallery", "Y", 0, true},
+        {"P starts the tour", "P", 0, true},
         {"M switches the deck's motion", "M", 0, true},
         {"F12 puts the deck away", "F12", 0, true},
     };
@@ -373,7 +374,8 @@ TEST(StageKeys, OverASectionOnlyTheWindowsOwnKeysAct) {
         f.stage.chosen = 1;
         f.stage.is_flat = true;
         f.send(key(c.key), c.modifiers);
-        const bool acted = !f.asked.empty() || !f.stage.calls.empty() || f.stage.state.grid || !f.lines.empty() ||
+        const bool acted = !f.asked.empty() || !f.stage.calls.empty() || !(f.stage.state == StageControls::Toggles{}) ||
+                           !f.lines.empty() ||
                            !f.deck_shows.empty() || f.app.pending_persist_request.has_value();
         EXPECT_EQ(acted, c.acts);
     }
