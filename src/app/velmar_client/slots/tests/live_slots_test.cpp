@@ -22,7 +22,7 @@
 #include "app/velmar_client/init.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/slot.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "base/clock.hpp"
 #include "base/json/value.hpp"
 #include "explorer/catalogue/catalogue.hpp"
@@ -162,7 +162,7 @@ TEST_F(LiveSlots, EverySlotRunsOverTheOneSessionAndSaysSo) {
     auto* studio = dynamic_cast<StudioHost*>(&root_deck(app)->page(*studio_section(app)));
     ASSERT_NE(studio, nullptr);
     studio->layout(1200, 800, HeaderMetrics{{48, 0, 16, 22, 0}}, velmar::ui_paint::testing_fonts::fonts());
-    DefineSection& define = studio->define();
+    DefineSection& define = studio->studio().define();
     const auto lists = [&](std::string_view id) {
         const auto index = define.explorer().model().find_node(id);
         return index && define.explorer().model().node_at(*index) != nullptr;
