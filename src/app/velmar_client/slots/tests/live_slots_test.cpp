@@ -184,6 +184,9 @@ TEST_F(LiveSlots, EverySlotRunsOverTheOneSessionAndSaysSo) {
         define.assetsection_apply();
         return requests_to("/api/asset-payload?payloadURI=uri-w2") > 0 && define.explorer().inspector().preview().has_value();
     }));
+    // The slot took the adopted world's index: the role previews as a role does, where the built-in
+    // catalogue's index, which lists no such asset, would show it as plain text.
+    EXPECT_TRUE(std::holds_alternative<velmar::explorer::YamlPreview>(*define.explorer().inspector().preview()));
 
     // An asset event published on the asset channel reaches the feed, which fetches the asset again.
     const std::size_t fetched = requests_to("/api/asset/1");
