@@ -326,7 +326,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // The Studio's sections exist from the start: the Define view prepares before it is first shown.
     if (main_deck.studio && fonts) {
         main_deck.studio->build(*fonts);
-        main_deck.studio->refresh(*fonts);
+        main_deck.studio->studio().refresh(*fonts);
     }
     if (wire_of(app)) main_deck.hub->set_feed_lookup(with_publishing(studio_feed_lookup(*main_deck.studio), *wire_of(app)));
 

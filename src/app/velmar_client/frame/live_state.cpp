@@ -15,7 +15,7 @@
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "base/log.hpp"
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
@@ -89,7 +89,7 @@ std::string define_text(App& app) {
     if (!studio) return "no Studio";
     // The Studio builds its sections when it is first shown.
     if (!studio->built()) return "not opened";
-    return names(studio->define().explorer().model().nodes(), [](const explorer::ExplorerNode& node) { return node.id; });
+    return names(studio->studio().define().explorer().model().nodes(), [](const explorer::ExplorerNode& node) { return node.id; });
 }
 
 // The directory's signed-in user and people, and what the rail of the main window shows of them.

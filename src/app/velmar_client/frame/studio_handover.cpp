@@ -8,7 +8,7 @@
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 
 namespace velmar::velmar_client {

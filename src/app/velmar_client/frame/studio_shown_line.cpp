@@ -11,7 +11,7 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
@@ -78,9 +78,10 @@ std::string studio_shown_line(App& app) {
     Deck* deck = root_deck(app);
     const std::optional<std::uint64_t> section = studio_section(app);
     if (!deck || !section || deck->switching() || deck->current() != *section) return {};
-    auto& studio = static_cast<StudioHost&>(deck->page(*section));
+    auto& host = static_cast<StudioHost&>(deck->page(*section));
     const ui_paint::Point origin = deck->page_origin();
-    if (!studio.built()) return {};
+    if (!host.built()) return {};
+    Studio& studio = host.studio();
     std::string line = "[ui] studio";
     for (const StudioTab& tab : studio.tabs())
         line += fmt::format(" {}@{}", tab.label.text(), shown_centre(tab.button.rect, origin));

@@ -8,6 +8,7 @@
 //   auto tabs = live_components(pane.tabs, owner_key, cache);   // configs parsed once per text
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -26,8 +27,12 @@ class Directory;
 
 namespace velmar::velmar_client {
 
-// Removes every element whose leading key (its `first`) equals `key`, the others keeping their
-// order; a list with no such element is left as it was.
+// Removes every element whose leading key (its `first`, or the member `leading` names) equals
+// `key`, the others keeping their order; a list with no such element is left as it was.
+template <class List, class Key, class Leading>
+void remove_by_key(List& list, const Key& key, Leading leading) {
+    std::erase_if(list, [&key, leading](const auto& element) { return std::invoke(leading, element) == key; });
+}
 template <class List, class Key>
 void remove_by_key(List& list, const Key& key) {
     std::erase_if(list, [&key](const auto& element) { return element.first == key; });

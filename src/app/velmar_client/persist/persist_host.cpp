@@ -270,15 +270,8 @@ void PersistHost::add_pending_open(PendingOpen open) {
 }
 
 void PersistHost::drop_pending_opens(const StoredDocId& id) {
-    const auto count = pending_open_counts_.find(id);
-    if (count == pending_open_counts_.end()) return;
-    for (std::size_t left = count->second; left > 0; --left) {
-        const auto at = std::find_if(pending_opens_.begin(), pending_opens_.end(),
-                                     [&](const PendingOpen& open) { return open.id == id; });
-        if (at == pending_opens_.end()) break;
-        pending_opens_.erase(at);
-    }
-    pending_open_counts_.erase(count);
+    if (pending_open_counts_.erase(id) == 0) return;
+    remove_by_key(pending_opens_, id, &PendingOpen::id);
 }
 
 std::optional<PendingJob> PersistHost::take_job(dp::JobId job) {

@@ -73,6 +73,8 @@ AssetSlot::AssetSlot(FeedArm arm, std::unique_ptr<AssetArm> backend, ExplorerMod
     cell_ = std::make_shared<SlotCell<AssetSlotRecord>>(std::move(record));
 }
 
+void AssetSlot::keep_index(AssetIndex index) { cell_->write("asset index")->model = std::move(index); }
+
 AssetSlot AssetSlot::go_live(std::unique_ptr<AssetArm> live, SayFn say) {
     SayFn writer = say_or_stderr(std::move(say));
     writer(go_live_line(FedSlot::kAsset));

@@ -97,6 +97,10 @@ struct ExplorerModelEntry {
     std::uint64_t kind = 0;
 };
 using ExplorerModel = std::unordered_map<std::string, ExplorerModelEntry>;
+// The slot's index of the listed assets as the Define section hands it over: the built-in
+// catalogue's until a prepared view is adopted, then that view's (a live world's assets).
+using AssetIndex = ExplorerModel;
+using AssetIndexEntry = ExplorerModelEntry;
 // From the capability explorer's configuration and the built-in catalogue.
 ExplorerModel build_explorer_model();
 
@@ -193,6 +197,8 @@ public:
     static AssetSlot go_live(std::unique_ptr<AssetArm> live, SayFn say = {});
 
     void request(const std::string& asset, std::uint64_t version, bool payload, std::uint64_t caller);
+    // Titles and kinds of the editor's headings and the previews come from this index from now on.
+    void keep_index(AssetIndex index);
     void open_editor(const std::string& asset);
     void open_viewer(const std::string& asset, std::uint64_t version, bool payload);
     // None: the editor was closed. A body: commit it for the asset under edit.

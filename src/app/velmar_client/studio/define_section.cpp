@@ -24,6 +24,13 @@ std::string next_nav_lane() {
     return fmt::format("studio-nav-{}", counter.fetch_add(1, std::memory_order_relaxed) + 1);
 }
 
+std::vector<explorer::PayloadKind> kind_formats(const std::vector<explorer::KindSpec>& kinds) {
+    std::vector<explorer::PayloadKind> formats;
+    formats.reserve(kinds.size());
+    for (const explorer::KindSpec& kind : kinds) formats.push_back(kind.payload);
+    return formats;
+}
+
 }  // namespace
 
 std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds) {
@@ -36,8 +43,13 @@ std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds) 
 PreparedDefineView prepare_explorer_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
                                        bool editor, bool build_graph) {
     PreparedDefineView prepared;
-    prepared.kind_rows = world.map_rows();
-    prepared.resolved = world.resolve_rows(config);
+    prepared.kind_index = world.map_rows();
+    for (auto& [id, row] : world.resolve_rows(config)) {
+        const std::uint64_t kind = prepared.kind_index.at(id).kind;
+        // A kind out of the table's range is indexed with neither a name nor a kind, as the slot's own.
+        const bool known = kind < config.kinds.size();
+        prepared.slot_index.insert_or_assign(id, AssetIndexEntry{std::move(row.title), std::move(row.display), known ? kind : 0});
+    }
     prepared.editor = editor;
     if (build_graph) prepared.world = std::make_shared<const explorer::ExplorerModel>(world);
     prepared.view = explorer::PreparedView::build(std::move(world), config);
@@ -60,6 +72,7 @@ DefineSection::DefineSection(std::shared_ptr<ui_shell::WorkerPool> pool, StudioO
     : config_(velmar_explorer::capability_explorer_config()),
       explorer_(config_),
       kinds_(define_kinds(config_.kinds)),
+      kind_formats_(kind_formats(config_.kinds)),
       outbox_(std::move(outbox)),
       assets_(std::move(assets)),
       say_(say ? std::move(say) : Say(say_to_studio_log)),
@@ -162,8 +175,8 @@ void DefineSection::adopt_prepared(PreparedDefineView prepared) {
         explorer_.set_status(explorer_view::GraphFailed{std::string(explorer_view::kAdoptRefused)});
         return;
     }
-    kind_index_ = std::move(prepared.kind_rows);
-    resolved_ = std::move(prepared.resolved);
+    kind_index_ = std::move(prepared.kind_index);
+    if (assets_) assets_->keep_index(std::move(prepared.slot_index));
     if (prepared.world) kept_world_ = std::move(prepared.world);
     // Made while the editor was there, and it went meanwhile: the view still offers editing.
     if (prepared.editor && assets_ && !assets_->editor_available() && !prepare_mailbox_) {
@@ -177,11 +190,6 @@ std::optional<std::uint64_t> DefineSection::kind_of(std::string_view id) const {
     const auto found = kind_index_.find(std::string(id));
     if (found == kind_index_.end()) return std::nullopt;
     return found->second.kind;
-}
-
-const explorer::ResolveRow* DefineSection::resolved(std::string_view id) const {
-    const auto found = resolved_.find(std::string(id));
-    return found == resolved_.end() ? nullptr : &found->second;
 }
 
 void DefineSection::assetsection_apply() {
@@ -221,8 +229,10 @@ void DefineSection::share(const std::string& id) {
         say_(fmt::format("[studio] share on {}: not a shareable asset (a tool, or the world has not landed)", velmar::quoted(id)));
         return;
     }
-    const explorer::ResolveRow* resolved_row = resolved(id);
-    std::string title = resolved_row ? resolved_row->title : id;
+    const explorer::ExplorerModel& model = explorer_.model();
+    const std::optional<std::uint32_t> index = model.find_node(id);
+    const explorer::ExplorerNode* node = index ? model.node_at(*index) : nullptr;
+    std::string title = node ? node->title : id;
     outbox_->push(studio_request::ShareAsset{row->id, *handle, std::move(title), row->label, row->icon});
 }
 
@@ -233,8 +243,9 @@ void DefineSection::local_preview(const explorer_view::LoadPreview& load) {
             explorer_.apply_preview(load.id, load.generation, std::move(*described));
             return;
         }
-    const explorer::ResolveRow* row = resolved(load.id);
-    const explorer::PayloadKind format = row ? row->payload : explorer::PayloadKind::kPlainText;
+    const std::optional<std::uint64_t> kind = kind_of(load.id);
+    const explorer::PayloadKind format =
+        kind && *kind < kind_formats_.size() ? kind_formats_[*kind] : explorer::PayloadKind::kPlainText;
     explorer_.apply_preview(load.id, load.generation, velmar_explorer::catalogue_preview(load.id, format));
 }
 

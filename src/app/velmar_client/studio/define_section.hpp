@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "explorer/explorer/config.hpp"
 #include "explorer/explorer/connections.hpp"
@@ -72,6 +73,8 @@ public:
     virtual std::optional<explorer::DescriptionPreview> description(std::string_view) const { return std::nullopt; }
     // Live only: the world's asset id of an asset key in decimal.
     virtual std::optional<std::string> world_entry(std::string_view) const { return std::nullopt; }
+    // The slot's index of the listed assets (their titles and kinds), replaced by each adopted view.
+    virtual void keep_index(AssetIndex) {}
 };
 
 struct KindRow {
@@ -79,12 +82,12 @@ struct KindRow {
 };
 std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds);
 
-// What a preparation produces: the view the explorer adopts, the world's rows keyed by id (kind;
-// title, kind name and payload format) and, for a live world, the world it was made from.
+// What a preparation produces: the view the explorer adopts, the kind index (asset id to kind),
+// the asset slot's index of the listed assets, and, for a live world, the world it was made from.
 struct PreparedDefineView {
     explorer::PreparedView view;
-    std::unordered_map<std::string, explorer::MapRow> kind_rows;
-    std::unordered_map<std::string, explorer::ResolveRow> resolved;
+    std::unordered_map<std::string, explorer::MapRow> kind_index;
+    AssetIndex slot_index;
     std::shared_ptr<const explorer::ExplorerModel> world;
     bool editor = false;
 };
@@ -135,13 +138,12 @@ private:
     void share(const std::string& id);
     void local_preview(const explorer_view::LoadPreview& load);
     std::optional<std::uint64_t> kind_of(std::string_view id) const;
-    const explorer::ResolveRow* resolved(std::string_view id) const;
 
     explorer::ExplorerConfig config_;
     explorer_view::Explorer explorer_;
     std::vector<KindRow> kinds_;
+    std::vector<explorer::PayloadKind> kind_formats_;  // each kind's body format, in the kinds' order
     std::unordered_map<std::string, explorer::MapRow> kind_index_;  // id → the kind it is indexed under
-    std::unordered_map<std::string, explorer::ResolveRow> resolved_;
     std::shared_ptr<const explorer::ExplorerModel> kept_world_;
     std::shared_ptr<PrepareMailbox> prepare_mailbox_;
     bool editor_ = false;

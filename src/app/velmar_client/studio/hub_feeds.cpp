@@ -3,7 +3,7 @@
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/wire_slot.hpp"
 #include "app/velmar_client/studio/sections.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
 
 namespace velmar::velmar_client {

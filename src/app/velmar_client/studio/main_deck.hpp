@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/velmar_client/deck/deck.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "hub/hub_slot/shell.hpp"
 
 namespace velmar::velmar_client {

@@ -30,6 +30,7 @@ public:
         return slot_.tool_description(id);
     }
     std::optional<std::string> world_entry(std::string_view key) const override { return slot_.world_entry(key); }
+    void keep_index(AssetIndex index) override { slot_.keep_index(std::move(index)); }
 
 private:
     AssetSlot& slot_;

@@ -1,17 +1,15 @@
 #pragma once
-// The Studio: the deck page where the user works on the backend's assets. Its header band holds
-// the title and four section tabs ("Define", "Wire", "Run", "Data"); below it shows one section at
-// a time: Define (the asset explorer), Wire (feeds and schedules), Run (agents) and Data (the SQL
-// workspace). Define is open when the Studio is built. Wire, Run and Data show the App's wire,
-// agent and data slots, which the App pumps; a Studio given no slots holds mock ones and pumps
-// them itself. Input goes to the header's tabs or to the
-// open section's pane; each pane's outcomes go through its section's apply step. At every paint
-// the Studio acts on the links other parts of the client queued (show an asset in Define, a feed
-// in Wire) and the Define section collects its preparation. Frame thread only.
+// The Studio: the deck section where the user works on the backend's assets, as one record of
+// its four sections and its header. The header band holds the title and four section tabs
+// ("Define", "Wire", "Run", "Data"); below it one section shows at a time: Define (the asset
+// explorer), Wire (feeds and schedules), Run (agents) and Data (the SQL workspace). Define is
+// current when the Studio is built. Wire, Run and Data show the App's wire, agent and data slots.
+// The record is built once, bound to the App's text settings, and then owned by its host
+// (`StudioHost`, studio_host.hpp), which lays it out, paints it and feeds it input. Frame thread only.
 //
-//   auto studio = std::make_unique<StudioHost>(look, StudioServices{.pool = pool, .assets = assets});
-//   deck.add_page(std::move(studio));             // laid out, painted and fed input by the deck
-//   for (StudioRequest& request : studio->services().outbox->take()) ...;   // the App's pump
+//   std::unique_ptr<Studio> studio = Studio::build(look, services, fonts);
+//   studio->refresh(fonts);                      // the App's shared text settings, applied at once
+//   studio->switch_tab(StudioSection::kWire);    // a navigation row's click
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -21,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/deck/page_frame.hpp"
 #include "app/velmar_client/shared/clipboard.hpp"
@@ -36,10 +33,6 @@ namespace velmar::ui_shell {
 class WorkerPool;
 }
 
-namespace velmar::principals {
-class Directory;
-}
-
 namespace velmar::velmar_client {
 
 struct DemoUsers;
@@ -47,6 +40,9 @@ struct DemoUsers;
 class AgentSlot;
 class DataSlot;
 class WireSlot;
+
+// Where a section's pane is told the pointer went when it left the section.
+inline constexpr ui_paint::Point kPointerAway{-10000.0f, -10000.0f};
 
 enum class StudioSection : std::uint8_t { kDefine = 0, kWire = 1, kRun = 2, kData = 3 };
 
@@ -80,45 +76,16 @@ private:
     std::string sans_, mono_;
 };
 
-class StudioHost final : public DeckPage {
+// The record of the Studio's sections and header, and the operations on it.
+class Studio {
 public:
     static constexpr float kTabHeight = 28.0f, kTabGap = 20.0f, kTabPadding = 48.0f;
 
-    explicit StudioHost(LookSource look, StudioServices services = {});
-    ~StudioHost() override;
+    // Builds the sections (the explorer, the panes, the header's rows) on their own settings (M,
+    // the first font) and starts the Define view's preparation. The services' slots must be set.
+    static std::unique_ptr<Studio> build(LookSource look, StudioServices services, FontSystem& fonts);
+    ~Studio();
 
-    bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
-    bool header_hit(ui_paint::Point at) const override;
-    float header_extent() const override;
-    void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
-    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
-    void paint_popups(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
-    void press(ui_paint::Point at, FontSystem& fonts, std::uint32_t modifiers = 0) override;
-    void secondary_press(ui_paint::Point at, FontSystem& fonts) override;
-    bool pointer_move(ui_paint::Point at, FontSystem& fonts) override;
-    void release(ui_paint::Point at, FontSystem& fonts) override;
-    void cancel(FontSystem& fonts) override;
-    bool leave(FontSystem& fonts) override;
-    bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
-    bool key(const platform::Event& event, FontSystem& fonts) override;
-    bool takes_text() const override;
-    bool tick(float dt) override;
-    bool needs_paint() const override;
-    bool wants_frame() const override { return animating_; }
-    // 1 while the Define section's preparation is in flight, else 0.
-    std::uint64_t job_word() const override { return built() && define_->job_in_flight() ? 1 : 0; }
-    std::uint8_t cursor_at(ui_paint::Point at) const override;
-    void restyle(FontSystem& fonts) override;
-    // The Data section's caret while its pane holds the keyboard: an owner that changes with each
-    // edit or move of the focus, so that the frame loop's blink starts over lit.
-    std::optional<std::uint64_t> caret_owner() const;
-    void show_caret(bool visible);
-    // Keys and presses the Data section's pane took while it held the keyboard.
-    std::uint64_t data_input_count() const noexcept { return data_inputs_; }
-
-    // Builds the sections (the explorer, the panes, the header's tabs) and starts the Define
-    // view's preparation: at application start, or at the first layout of a Studio built alone.
-    void build(FontSystem& fonts);
     // Binds the shared text settings to the header and every section and applies them at once.
     void refresh(FontSystem& fonts);
     // Each section's restyle from the bound settings and the theme's darkness; true when the
@@ -127,43 +94,57 @@ public:
     bool refresh_data();
     bool refresh_wire(FontSystem& fonts);
     void refresh_define();
+    void refresh_current(FontSystem& fonts);
 
-    // Makes a section current; the current one again does nothing.
+    // Makes a section current, clearing the pointer state of the one left; the current one again
+    // does nothing.
     void switch_tab(StudioSection section);
+    // The size and header metrics the host laid the Studio out at, kept for the next layouts.
+    void place(float width, float height, const HeaderMetrics& header);
+    // The header: its title bar and the navigation rows, at the stored size.
+    void layout(FontSystem& fonts);
+    // The navigation rows alone: centred on the width less the right reserve, never over the title.
+    void layout_rows();
+    // Where the rows reach in the header band; what the host reports as the header's extent.
+    float header_extent() const;
+    bool header_hit(ui_paint::Point at) const;
+    // The theme from the provider, read again at each paint.
+    void derive_theme();
+
     StudioSection current() const noexcept { return current_; }
     const std::vector<StudioTab>& tabs() const noexcept { return tabs_; }
+    std::vector<StudioTab>& tabs() noexcept { return tabs_; }
     const StudioServices& services() const noexcept { return services_; }
+    const ui_paint::Theme& theme() const noexcept { return theme_; }
+    const PageFrame& frame() const noexcept { return frame_; }
+    float width() const noexcept { return width_; }
+    float height() const noexcept { return height_; }
+    const HeaderMetrics& header() const noexcept { return header_; }
+    float top() const noexcept { return header_.bar_height(); }
+    // The current section's area, below the header.
+    ui_paint::Rect section_rect() const noexcept;
 
-    // The sections, once the first layout built them (they shape text at construction).
-    bool built() const noexcept { return define_ != nullptr; }
     DefineSection& define() { return *define_; }
+    const DefineSection& define() const { return *define_; }
     RunSection& run() { return *run_; }
+    const RunSection& run() const { return *run_; }
     DataSection& data() { return *data_; }
+    const DataSection& data() const { return *data_; }
     WireSection& wire() { return *wire_; }
+    const WireSection& wire() const { return *wire_; }
+    // Define's Markdown previews, drawn where the explorer says.
+    explorer_view::InspectorDoc* preview_doc() noexcept { return doc_.get(); }
+    // The agents pane's text jobs' font families, with a pool; none without one.
+    JobFontFamilies* run_fonts() noexcept { return run_fonts_.get(); }
+
+    // The repaint flag: set by what changes the Studio, cleared by the host after painting.
+    bool repaint() const noexcept { return repaint_; }
+    void set_repaint(bool on = true) noexcept { repaint_ = repaint_ || on; }
+    void clear_repaint() noexcept { repaint_ = false; }
 
 private:
-    void layout_header(FontSystem& fonts);
-    void layout_section(FontSystem& fonts);
-    ui_paint::Rect section_rect() const noexcept;
-    float top() const noexcept { return header_.bar_height(); }
-    void act_on_links(FontSystem& fonts);
+    Studio(LookSource look, StudioServices services);
     std::function<markdown::TextSettings()> shared_settings() const;
-    // The current section's refresher.
-    void refresh_current(FontSystem& fonts);
-    // The App's user directory and its revision, for the feeds pane's owners; none without one.
-    std::pair<const principals::Directory*, std::uint64_t> wire_directory() const;
-    void sync_wire_pane(FontSystem& fonts);
-    void paint_tabs(ui_paint::PaintSink& sink) const;
-    void paint_section(ui_paint::PaintSink& sink, const ui_paint::Rect& clip, float scale, FontSystem& fonts);
-    void apply_run(std::vector<agents_pane::AgentsPaneAction> actions);
-    void apply_data(std::vector<sql_pane::SqlPaneAction> actions);
-    // Marks Run, Data and Wire dirty when their slots moved since the last paint.
-    void follow_slots();
-    bool section_key(const platform::Event& event, FontSystem& fonts);
-    // Whether a press in the Define section at `at` is the second of a double click (the client's
-    // rule: within 399 ms and 4 pixels of the last one); `counts` false for a press that only
-    // closed a menu, which neither ends nor starts a pair.
-    bool define_double_press(ui_paint::Point at, bool counts);
 
     LookSource look_;
     StudioServices services_;
@@ -174,27 +155,15 @@ private:
     float title_width_ = 0.0f;
     std::vector<StudioTab> tabs_;
     StudioSection current_ = StudioSection::kDefine;
-    bool header_pressed_ = false;
-    bool pointer_held_ = false;  // a press in the open section is under way
-    std::optional<Click> define_click_;  // the last press in Define, for its double clicks
-    bool dirty_ = true;
-    bool animating_ = false;
-    std::uint64_t data_inputs_ = 0;
-    std::optional<std::uint64_t> look_changes_;  // the look generation last painted with
+    bool repaint_ = true;
 
-    // The slots of a Studio built without the App's, pumped at its tick; declared before the
-    // sections that read them.
-    std::unique_ptr<AgentSlot> own_agent_;
-    std::unique_ptr<DataSlot> own_data_;
-    std::unique_ptr<WireSlot> own_wire_;
     std::unique_ptr<DefineSection> define_;
     std::unique_ptr<RunSection> run_;
     std::unique_ptr<DataSection> data_;
     std::unique_ptr<WireSection> wire_;
     std::shared_ptr<JobFontFamilies> run_fonts_;  // for the agents pane's text jobs, with a pool
-    // Define's Markdown previews, drawn where the explorer says; restyled when the theme turns.
     std::unique_ptr<explorer_view::InspectorDoc> doc_;
-    std::optional<ui_paint::Linear> doc_background_;
+    std::optional<ui_paint::Linear> doc_background_;  // the previews restyle when the theme turns
     SectionLook header_look_;  // the header's and Define's
 };
 

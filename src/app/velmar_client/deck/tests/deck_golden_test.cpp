@@ -6,7 +6,7 @@
 
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/deck/settings.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 #include "tests/support/paint/recording_sink.hpp"

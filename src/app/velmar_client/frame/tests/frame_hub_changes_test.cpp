@@ -200,7 +200,7 @@ TEST(HubShowChanges, TheFeedMenuAndShowChangesCountTheSameFiresAsTheStudio) {
                                      std::make_shared<test_support::SquareIcons>(), std::nullopt, {},
                                      StudioServices{.wire = [&f] { return f.app.wire.get(); }});
     built.studio->layout(1200, 800, HeaderMetrics{{48, 0, 16, 22, 0}}, ui_paint::testing_fonts::fonts());
-    ASSERT_EQ(&built.studio->wire().slot(), f.app.wire.get()) << "the Studio shows the App's wire slot";
+    ASSERT_EQ(&built.studio->studio().wire().slot(), f.app.wire.get()) << "the Studio shows the App's wire slot";
 
     velmar_wire::WireMock& feed = *slot_offline_feed(*f.app.wire);
     const auto address = dataview::FeedAddress::make("ZRM POS Monitor", "positions");

@@ -17,7 +17,7 @@
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/agent_slot.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "base/clock.hpp"
@@ -189,9 +189,9 @@ TEST_F(LiveArms, TheTeamDataAndWireSlotsRunOverTheLiveSession) {
     auto* studio = dynamic_cast<StudioHost*>(&root_deck(app)->page(*studio_section(app)));
     ASSERT_NE(studio, nullptr);
     studio->layout(1200, 800, HeaderMetrics{{48, 0, 16, 22, 0}}, velmar::ui_paint::testing_fonts::fonts());
-    EXPECT_EQ(&studio->run().workspace(), slot_agents(*app.agent));
-    EXPECT_EQ(&studio->data().workspace(), slot_workspace(*app.data));
-    EXPECT_EQ(&studio->wire().model(), slot_feeds(*app.wire));
+    EXPECT_EQ(&studio->studio().run().workspace(), slot_agents(*app.agent));
+    EXPECT_EQ(&studio->studio().data().workspace(), slot_workspace(*app.data));
+    EXPECT_EQ(&studio->studio().wire().model(), slot_feeds(*app.wire));
 }
 
 }  // namespace live_arms_test

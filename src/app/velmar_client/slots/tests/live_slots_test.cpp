@@ -22,7 +22,7 @@
 #include "app/velmar_client/init.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/slot.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "base/clock.hpp"
 #include "base/json/value.hpp"
 #include "explorer/catalogue/catalogue.hpp"
@@ -162,7 +162,7 @@ TEST_F(LiveSlots, EverySlotRunsOverTheOneSessionAndSaysSo) {
     auto* studio = dynamic_cast<StudioHost*>(&root_deck(app)->page(*studio_section(app)));
     ASSERT_NE(studio, nullptr);
     studio->layout(1200, 800, HeaderMetrics{{48, 0, 16, 22, 0}}, velmar::ui_paint::testing_fonts::fonts());
-    DefineSection& define = studio->define();
+    DefineSection& define = studio->studio().define();
     const auto lists = [&](std::string_view id) {
         const auto index = define.explorer().model().find_node(id);
         return index && define.explorer().model().node_at(*index) != nullptr;
@@ -184,6 +184,9 @@ TEST_F(LiveSlots, EverySlotRunsOverTheOneSessionAndSaysSo) {
         define.assetsection_apply();
         return requests_to("/api/asset-payload?payloadURI=uri-w2") > 0 && define.explorer().inspector().preview().has_value();
     }));
+    // The slot took the adopted world's index: the role previews as a role does, where the built-in
+    // catalogue's index, which lists no such asset, would show it as plain text.
+    EXPECT_TRUE(std::holds_alternative<velmar::explorer::YamlPreview>(*define.explorer().inspector().preview()));
 
     // An asset event published on the asset channel reaches the feed, which fetches the asset again.
     const std::size_t fetched = requests_to("/api/asset/1");

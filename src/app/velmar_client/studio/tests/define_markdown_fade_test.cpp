@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
@@ -21,7 +21,7 @@ constexpr ui_paint::Rect kFadeWindow{0, 0, 1200, 700};
 std::optional<float> markdown_veil(StudioHost& studio) {
     test_support::RecordingSink sink;
     studio.paint(sink, kFadeWindow, 1.0f, fonts());
-    const auto preview = studio.define().explorer().preview_markdown();
+    const auto preview = studio.studio().define().explorer().preview_markdown();
     if (!preview) {
         ADD_FAILURE() << "the selection's preview is not Markdown";
         return std::nullopt;
@@ -42,10 +42,10 @@ TEST(DefineMarkdownFade, AMarkdownPreviewFadesInUnderALiftingVeil) {
     test_support::RecordingSink warmup;
     studio->paint(warmup, kFadeWindow, 1.0f, fonts());
     // A role's body is Markdown.
-    ASSERT_TRUE(studio->define().reveal("system/role/orchestrator"));
+    ASSERT_TRUE(studio->studio().define().reveal("system/role/orchestrator"));
 
     // The preview shown fades out first (0.1 s); the role's lands at the end of that.
-    for (int frame = 0; frame < 50 && !studio->define().explorer().preview_markdown(); ++frame) {
+    for (int frame = 0; frame < 50 && !studio->studio().define().explorer().preview_markdown(); ++frame) {
         test_support::RecordingSink sink;
         studio->paint(sink, kFadeWindow, 1.0f, fonts());
         studio->tick(0.02f);

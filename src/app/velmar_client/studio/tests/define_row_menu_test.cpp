@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
@@ -38,7 +38,7 @@ struct DefineRig {
         test_support::RecordingSink sink;
         studio->paint(sink, {0, 0, 1200, 700}, 1.0f, fonts());
     }
-    const explorer_view::Explorer& explorer() { return studio->define().explorer(); }
+    const explorer_view::Explorer& explorer() { return studio->studio().define().explorer(); }
     void click(Point at) {
         studio->pointer_move(at, fonts());
         studio->press(at, fonts());

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/slots/held_slots.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/event_loop.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -46,13 +46,13 @@ TEST(StudioCarets, TheWireFormsFocusedFieldBlinks) {
     rig.studio->switch_tab(StudioSection::kWire);
     rig.paint();
     EXPECT_FALSE(rig.studio->caret_owner()) << "no text field has the keyboard";
-    rig.studio->wire().pane.open_form(wire_pane::FormKind::kSubscription, fonts());
+    rig.studio->studio().wire().pane.open_form(wire_pane::FormKind::kSubscription, fonts());
     rig.paint();
     const std::optional<std::uint64_t> owner = rig.studio->caret_owner();
     ASSERT_TRUE(owner) << "the form's topic field holds the keyboard";
 
     EXPECT_TRUE(rig.studio->key(caret_typed("rates"), fonts()));
-    EXPECT_EQ(rig.studio->wire().input_count, 1u);
+    EXPECT_EQ(rig.studio->studio().wire().input_count, 1u);
     EXPECT_NE(rig.studio->caret_owner(), owner) << "a key the pane took starts the blink over";
 
     rig.paint();
@@ -65,7 +65,7 @@ TEST(StudioCarets, TheDefineFilterFieldBlinksWhileFocused) {
     CaretRig rig;
     rig.studio->switch_tab(StudioSection::kDefine);
     rig.paint();
-    const explorer_view::Navigator& navigator = rig.studio->define().explorer().navigator();
+    const explorer_view::Navigator& navigator = rig.studio->studio().define().explorer().navigator();
     EXPECT_FALSE(rig.studio->caret_owner()) << "the filter field is not focused";
     const ui_paint::Rect field = navigator.filter_rect();
     ASSERT_GT(field.width, 0.0f);

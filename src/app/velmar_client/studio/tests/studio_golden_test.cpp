@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "explorer/catalogue/documents.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -88,9 +88,9 @@ protected:
         studio_->release(at, fonts());
     }
     void open(StudioSection section) {
-        const auto& rect = studio_->tabs()[static_cast<std::size_t>(section)].button.rect;
+        const auto& rect = studio_->studio().tabs()[static_cast<std::size_t>(section)].button.rect;
         click({rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f});
-        ASSERT_EQ(studio_->current(), section);
+        ASSERT_EQ(studio_->studio().current(), section);
     }
 
     std::uint64_t now_ms_ = 1'765'000'000'000;  // a fixed day
@@ -101,7 +101,7 @@ protected:
 TEST_F(StudioGolden, DefineShowsTheCatalogueExplorer) {
     settle();
     // A knowledge document of the catalogue, whose Markdown preview the Studio draws.
-    DefineSection& define = studio_->define();
+    DefineSection& define = studio_->studio().define();
     std::optional<std::string> document;
     for (const explorer::ExplorerNode& node : define.explorer().model().nodes())
         if (!document && define.config().kind_spec(node.kind).payload == explorer::PayloadKind::kMarkdown &&
@@ -125,7 +125,7 @@ TEST_F(StudioGolden, WireShowsTheOfflineFeeds) {
 TEST_F(StudioGolden, WireFormsOpenListCoversTheFormText) {
     open(StudioSection::kWire);
     settle();
-    wire_pane::WirePane& pane = studio_->wire().pane;
+    wire_pane::WirePane& pane = studio_->studio().wire().pane;
     const ui_paint::Rect button = pane.subscription_button();
     click({button.x + button.width / 2.0f, button.y + button.height / 2.0f});
     settle();
@@ -140,7 +140,7 @@ TEST_F(StudioGolden, WireFormsOpenListCoversTheFormText) {
 
 TEST_F(StudioGolden, RunShowsTheSelectedAgent) {
     open(StudioSection::kRun);
-    runsection_apply(studio_->run(), *studio_->services().outbox, {agents_pane::AgentsPaneAction::Select{"session:1"}});
+    runsection_apply(studio_->studio().run(), *studio_->services().outbox, {agents_pane::AgentsPaneAction::Select{"session:1"}});
     settle(16);
     studio_->pointer_move({-100, -100}, fonts());
     settle(2);
@@ -150,7 +150,7 @@ TEST_F(StudioGolden, RunShowsTheSelectedAgent) {
 TEST_F(StudioGolden, DataShowsAResultGrid) {
     open(StudioSection::kData);
     settle();
-    DataSection& data = studio_->data();
+    DataSection& data = studio_->studio().data();
     ASSERT_TRUE(data.workspace().current_tab());
     // Typed and run as the user would: the editor holds the query the grid answers.
     const ui_paint::Rect editor = data.pane.control_rect(sql_pane::Control::kEditor);

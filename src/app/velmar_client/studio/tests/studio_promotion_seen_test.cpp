@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/slots/held_slots.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
@@ -33,7 +33,7 @@ TEST(StudioPromotion, TheWirePaintMarksAHandedOverPromotionSeenOnce) {
     offer.title = "Positions";
     links->push(studio_link::SeedSubscription{offer});
     paint();
-    EXPECT_EQ(studio.current(), StudioSection::kWire);
+    EXPECT_EQ(studio.studio().current(), StudioSection::kWire);
     EXPECT_TRUE(wire->take_promotion_seen());
     paint();
     EXPECT_FALSE(wire->take_promotion_seen()) << "one promotion, one mark";

@@ -16,7 +16,7 @@
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/studio/sections.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
@@ -48,7 +48,7 @@ private:
     }
     agents_pane::AgentsPane* pane() const {
         StudioHost* host = studio();
-        return host && host->current() == StudioSection::kRun ? &host->run().pane : nullptr;
+        return host && host->studio().current() == StudioSection::kRun ? &host->studio().run().pane : nullptr;
     }
     ui_paint::Point in_window(float x, float y) const {
         const ui_paint::Point origin = root_deck(client_->app())->page_origin();
@@ -108,7 +108,7 @@ private:
         if (!shown) return "the Run section is not shown";
         return "agent " + shown->selected_agent().value_or("none") + ", section " +
                std::to_string(static_cast<int>(shown->section())) + ", " + std::to_string(shown->visible_events().size()) +
-               " events shown of " + std::to_string(studio()->run().workspace().events().size()) + ", system " +
+               " events shown of " + std::to_string(studio()->studio().run().workspace().events().size()) + ", system " +
                std::to_string(shown->event_filter().system_events) + ", scroll " + std::to_string(shown->event_scroll()) +
                ", follows " + std::to_string(shown->follows_event_tail()) + ", switch at " + rect_text(shown->system_events_box()) +
                ", list at " + rect_text(shown->event_list_rect());
@@ -130,7 +130,7 @@ private:
              [this] { return studio() != nullptr; }},
             {"the Run tab shows the agents",
              [this](std::uint32_t window) {
-                 for (const StudioTab& tab : studio()->tabs())
+                 for (const StudioTab& tab : studio()->studio().tabs())
                      if (tab.label.text() == "Run")
                          click(window, tab.button.rect.x + tab.button.rect.width / 2,
                                tab.button.rect.y + tab.button.rect.height / 2);

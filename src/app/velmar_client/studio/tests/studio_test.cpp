@@ -12,7 +12,7 @@
 #include "agents/agent/mock.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "base/clock.hpp"
 #include "explorer/velmar_explorer/catalogue_view.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
@@ -63,7 +63,7 @@ struct StudioRig {
         studio->release(at, fonts());
     }
     Point tab_centre(StudioSection section) const {
-        const auto& rect = studio->tabs()[static_cast<std::size_t>(section)].button.rect;
+        const auto& rect = studio->studio().tabs()[static_cast<std::size_t>(section)].button.rect;
         return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
     }
     std::vector<StudioRequest> requests() { return studio->services().outbox->take(); }
@@ -71,18 +71,18 @@ struct StudioRig {
 
 TEST(StudioHeader, OpensOnDefineWithTheFourSectionsInOrder) {
     StudioRig rig;
-    ASSERT_EQ(rig.studio->tabs().size(), 4u);
+    ASSERT_EQ(rig.studio->studio().tabs().size(), 4u);
     const char* names[] = {"Define", "Wire", "Run", "Data"};
     for (std::size_t index = 0; index < 4; ++index) {
-        EXPECT_EQ(rig.studio->tabs()[index].label.text(), names[index]);
-        EXPECT_EQ(rig.studio->tabs()[index].button.active, index == 0);
+        EXPECT_EQ(rig.studio->studio().tabs()[index].label.text(), names[index]);
+        EXPECT_EQ(rig.studio->studio().tabs()[index].button.active, index == 0);
     }
-    EXPECT_EQ(rig.studio->current(), StudioSection::kDefine);
+    EXPECT_EQ(rig.studio->studio().current(), StudioSection::kDefine);
 }
 
 TEST(StudioHeader, TheStripIsCentredButNeverRunsOverTheTitle) {
     StudioRig wide(1600.0f);
-    const auto& tabs = wide.studio->tabs();
+    const auto& tabs = wide.studio->studio().tabs();
     float total = 60.0f;  // three gaps
     for (const StudioTab& tab : tabs) total += std::round(tab.width + 48.0f);
     EXPECT_FLOAT_EQ(tabs.front().button.rect.x, std::round((1600.0f - total) / 2.0f));
@@ -95,7 +95,7 @@ TEST(StudioHeader, TheStripIsCentredButNeverRunsOverTheTitle) {
     StudioRig narrow(300.0f);
     const float title_end = narrow.studio->header_extent() - total;
     EXPECT_GT(title_end, 16.0f);
-    EXPECT_FLOAT_EQ(narrow.studio->tabs().front().button.rect.x, title_end);
+    EXPECT_FLOAT_EQ(narrow.studio->studio().tabs().front().button.rect.x, title_end);
 }
 
 TEST(StudioHeader, ATabSwitchesOnlyOnAReleaseOverThePressedTab) {
@@ -103,12 +103,12 @@ TEST(StudioHeader, ATabSwitchesOnlyOnAReleaseOverThePressedTab) {
     // Pressed on Wire, released on Run: nothing switches and both marks clear.
     rig.studio->press(rig.tab_centre(StudioSection::kWire), fonts());
     rig.studio->release(rig.tab_centre(StudioSection::kRun), fonts());
-    EXPECT_EQ(rig.studio->current(), StudioSection::kDefine);
-    for (const StudioTab& tab : rig.studio->tabs()) EXPECT_FALSE(tab.button.pressed);
+    EXPECT_EQ(rig.studio->studio().current(), StudioSection::kDefine);
+    for (const StudioTab& tab : rig.studio->studio().tabs()) EXPECT_FALSE(tab.button.pressed);
 
     rig.click(rig.tab_centre(StudioSection::kData));
-    EXPECT_EQ(rig.studio->current(), StudioSection::kData);
-    for (std::size_t index = 0; index < 4; ++index) EXPECT_EQ(rig.studio->tabs()[index].button.active, index == 3);
+    EXPECT_EQ(rig.studio->studio().current(), StudioSection::kData);
+    for (std::size_t index = 0; index < 4; ++index) EXPECT_EQ(rig.studio->studio().tabs()[index].button.active, index == 3);
     rig.paint();
     EXPECT_FALSE(rig.studio->needs_paint());
     rig.studio->switch_tab(StudioSection::kData);  // already open: nothing to repaint
@@ -157,36 +157,36 @@ TEST(StudioLooks, EachSectionTakesANewLookWhenItNextShows) {
         test_support::RecordingSink sink;
         studio.paint(sink, {0, 0, 1200, 700}, 1.0f, fonts());
     };
-    const auto run_size = [&](std::uint64_t at) { return studio.run().pane.density() == agents_pane::DensityMetrics::for_size(at); };
-    const auto data_size = [&](std::uint64_t at) { return studio.data().pane.look() == sql_pane::SqlPaneLook::for_size(at); };
+    const auto run_size = [&](std::uint64_t at) { return studio.studio().run().pane.density() == agents_pane::DensityMetrics::for_size(at); };
+    const auto data_size = [&](std::uint64_t at) { return studio.studio().data().pane.look() == sql_pane::SqlPaneLook::for_size(at); };
 
     size = 2;
     paint();
-    EXPECT_EQ(studio.define().explorer().metrics(), studio_explorer_metrics(2));
+    EXPECT_EQ(studio.studio().define().explorer().metrics(), studio_explorer_metrics(2));
     EXPECT_TRUE(run_size(1) && data_size(1)) << "the sections not shown wait";
     studio.switch_tab(StudioSection::kRun);
     paint();
     EXPECT_TRUE(run_size(2));
     EXPECT_TRUE(data_size(1));
-    EXPECT_FALSE(studio.refresh_run()) << "the same generation again changes nothing";
+    EXPECT_FALSE(studio.studio().refresh_run()) << "the same generation again changes nothing";
 
     dark = true;
     paint();
-    EXPECT_TRUE(studio.run().look.dark);
-    EXPECT_FALSE(studio.data().look.dark);
+    EXPECT_TRUE(studio.studio().run().look.dark);
+    EXPECT_FALSE(studio.studio().data().look.dark);
     studio.switch_tab(StudioSection::kData);
     paint();
     EXPECT_TRUE(data_size(2));
-    EXPECT_TRUE(studio.data().look.dark);
+    EXPECT_TRUE(studio.studio().data().look.dark);
     dark = false;
     paint();
-    EXPECT_FALSE(studio.refresh_data()) << "the paint took the light theme already";
-    EXPECT_FALSE(studio.data().look.dark);
+    EXPECT_FALSE(studio.studio().refresh_data()) << "the paint took the light theme already";
+    EXPECT_FALSE(studio.studio().data().look.dark);
 }
 
 TEST(StudioLinks, ActInQueueOrderAtTheNextPaint) {
     StudioRig rig;
-    const std::string asset = rig.studio->define().explorer().model().nodes().back().id;
+    const std::string asset = rig.studio->studio().define().explorer().model().nodes().back().id;
     const feed_service::FeedEntry feed = velmar_wire::WireMock::seed_feeds().front();
     auto& links = *rig.studio->services().links;
 
@@ -194,27 +194,27 @@ TEST(StudioLinks, ActInQueueOrderAtTheNextPaint) {
     links.push(studio_link::OpenInDefine{"no/such-asset"});
     EXPECT_TRUE(rig.studio->needs_paint());
     rig.paint();
-    EXPECT_EQ(rig.studio->current(), StudioSection::kRun) << "an unknown asset leaves the open section";
+    EXPECT_EQ(rig.studio->studio().current(), StudioSection::kRun) << "an unknown asset leaves the open section";
     ASSERT_EQ(rig.said.size(), 1u);
     EXPECT_EQ(rig.said[0], "[studio] Open in Define: asset no/such-asset names no node in the Define navigator (the "
                            "world has not landed, or it is not listed) -- staying put");
 
     links.push(studio_link::OpenInDefine{asset});
     rig.paint();
-    EXPECT_EQ(rig.studio->current(), StudioSection::kDefine);
-    EXPECT_EQ(rig.studio->define().explorer().focused(), asset);
+    EXPECT_EQ(rig.studio->studio().current(), StudioSection::kDefine);
+    EXPECT_EQ(rig.studio->studio().define().explorer().focused(), asset);
 
     // An OpenInWire after an OpenInDefine leaves the Wire section open, its feed selected.
     links.push(studio_link::OpenInDefine{asset});
     links.push(studio_link::OpenInWire{feed.address.channel, feed.address.topic});
     rig.paint();
-    EXPECT_EQ(rig.studio->current(), StudioSection::kWire);
-    EXPECT_EQ(rig.studio->wire().pane.selected(), feed.id);
+    EXPECT_EQ(rig.studio->studio().current(), StudioSection::kWire);
+    EXPECT_EQ(rig.studio->studio().wire().pane.selected(), feed.id);
     EXPECT_EQ(rig.said.size(), 1u);
 
     links.push(studio_link::OpenInWire{"ch-none", "nothing"});
     rig.paint();
-    EXPECT_EQ(rig.studio->current(), StudioSection::kWire);
+    EXPECT_EQ(rig.studio->studio().current(), StudioSection::kWire);
     ASSERT_EQ(rig.said.size(), 2u);
     EXPECT_EQ(rig.said[1], "[studio] Open in Wire: no listed schedule publishes on ch-none \xC2\xB7 nothing (the list has "
                            "not landed, or the feed is gone) -- the Wire section shows, nothing selected");
@@ -222,7 +222,7 @@ TEST(StudioLinks, ActInQueueOrderAtTheNextPaint) {
 
 TEST(StudioRun, ReviewAndShareReachTheOutboxOnlyWithAnAgent) {
     StudioRig rig;
-    RunSection& run = rig.studio->run();
+    RunSection& run = rig.studio->studio().run();
     StudioOut& outbox = *rig.studio->services().outbox;
     runsection_apply(run, outbox, {agents_pane::AgentsPaneAction::Review{"session:missing"}});
     runsection_apply(run, outbox, {agents_pane::AgentsPaneAction::HostCommand{"share"}});  // nothing selected
@@ -252,7 +252,7 @@ TEST(StudioRun, WithAPoolTheOverviewIsPreparedOnThePool) {
         studio.paint(sink, {0, 0, 1200, 700}, 1.0f, fonts());
     };
     frame();
-    const agents_pane::AgentsPane& pane = studio.run().pane;
+    const agents_pane::AgentsPane& pane = studio.studio().run().pane;
     EXPECT_EQ(pane.text_placeholder(), std::optional<std::string_view>("Preparing text\xE2\x80\xA6"));
     test_support::wait_until([&] {
         frame();
@@ -275,7 +275,7 @@ TEST(StudioRun, TheDividersAskForTheResizeCursor) {
 TEST(StudioRun, TheAgentMenuOffersShareAndReportsTheAgentUnderThePointer) {
     StudioRig rig;
     rig.studio->switch_tab(StudioSection::kRun);
-    RunSection& run = rig.studio->run();
+    RunSection& run = rig.studio->studio().run();
     for (int frame = 0; frame < 20 && run.workspace().rows().empty(); ++frame) {
         rig.studio->tick(0.1f);
         rig.paint();
@@ -310,7 +310,7 @@ TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     data_open_in_define(fresh, outbox, agentdata::mock::seed().listing.name);  // no catalogue yet
     EXPECT_TRUE(rig.requests().empty());
 
-    DataSection& data = rig.studio->data();
+    DataSection& data = rig.studio->studio().data();
 
     rig.studio->switch_tab(StudioSection::kData);
     for (int frame = 0; frame < 6 && !data.workspace().catalogue(); ++frame) {
@@ -357,7 +357,7 @@ platform::Event typed(std::string text) {
 
 TEST(StudioData, TheSectionsShortcutsAndEscapeReachThePane) {
     StudioRig rig;
-    DataSection& data = rig.studio->data();
+    DataSection& data = rig.studio->studio().data();
     rig.studio->switch_tab(StudioSection::kData);
     for (int frame = 0; frame < 6 && !data.workspace().catalogue(); ++frame) {
         rig.studio->tick(0.016f);
@@ -407,7 +407,7 @@ TEST(StudioData, TheSectionsShortcutsAndEscapeReachThePane) {
 
 TEST(StudioData, AFailedClipboardCopyIsPassedOverWithoutANotice) {
     StudioRig rig;
-    DataSection& data = rig.studio->data();
+    DataSection& data = rig.studio->studio().data();
     StudioOut& outbox = *rig.studio->services().outbox;
     datasection_apply(data, outbox, sql_pane::action::CopyText{"id,name"});
     EXPECT_EQ(rig.copied, std::vector<std::string>{"id,name"});
@@ -448,13 +448,13 @@ TEST(StudioSlots, DataAndWireShowTheAppsSlotsAndLeaveTheirPumpToTheApp) {
     EXPECT_TRUE(studio.needs_paint());
     paint();
     EXPECT_FALSE(studio.needs_paint());
-    EXPECT_EQ(&studio.data().workspace(), slot_workspace(*data));
+    EXPECT_EQ(&studio.studio().data().workspace(), slot_workspace(*data));
 
     // The section's actions land in the slot's workspace; its drops in the slot's database, where
     // the user owns the demo schema.
     const std::string schema = slot_workspace(*data)->catalogue()->schemas.front().name;
     const std::size_t tabs = slot_workspace(*data)->tabs().size();
-    datasection_apply(studio.data(), *studio.services().outbox, sql_pane::action::NewTab{schema});
+    datasection_apply(studio.studio().data(), *studio.services().outbox, sql_pane::action::NewTab{schema});
     EXPECT_EQ(slot_workspace(*data)->tabs().size(), tabs + 1);
     EXPECT_EQ(data->drop_schema(schema), std::nullopt);
 
@@ -462,7 +462,7 @@ TEST(StudioSlots, DataAndWireShowTheAppsSlotsAndLeaveTheirPumpToTheApp) {
     studio.switch_tab(StudioSection::kWire);
     paint();
     const std::size_t queued = slot_feeds(*wire)->requests.size();
-    wiresection_apply(studio.wire(), *studio.services().outbox, {wire::WireIntent::Refresh{}});
+    wiresection_apply(studio.studio().wire(), *studio.services().outbox, {wire::WireIntent::Refresh{}});
     EXPECT_EQ(slot_feeds(*wire)->requests.size(), queued + 1);
     paint();
     EXPECT_FALSE(studio.needs_paint());
@@ -484,7 +484,7 @@ TEST(StudioWire, EscapeClosesWhatTheFeedsPaneHoldsThenGoesOnToTheDeck) {
 
 TEST(StudioWire, ShowOnADashboardGoesToTheHostAndTheRestToTheModel) {
     StudioRig rig;
-    WireSection& wire = rig.studio->wire();
+    WireSection& wire = rig.studio->studio().wire();
     StudioOut& outbox = *rig.studio->services().outbox;
     const auto address = dataview::FeedAddress::make("ch-risk", "positions");
     wiresection_apply(wire, outbox, {wire::WireIntent::ShowOnDashboard{address}});

@@ -6,7 +6,7 @@
 
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
@@ -21,7 +21,7 @@ constexpr std::uint64_t kNow = 1'765'000'000'000;
 // The owner names the section's list shows, by feed id.
 std::vector<std::pair<std::string, std::string>> owners_shown(StudioHost& studio) {
     std::vector<std::pair<std::string, std::string>> owners;
-    for (const auto& row : studio.wire().pane.display_rows()) owners.emplace_back(row.id, row.owner_name);
+    for (const auto& row : studio.studio().wire().pane.display_rows()) owners.emplace_back(row.id, row.owner_name);
     return owners;
 }
 
