@@ -149,7 +149,7 @@ std::uint64_t RootViewer::set_theme(std::uint64_t index) {
 }
 
 bool RootViewer::set_clocks(std::span<const ClockRow> rows) {
-    std::vector<dashboard_view::MarketClockEntry> clocks;
+    std::vector<dashboard_view::MarketClock> clocks;
     for (const ClockRow& row : rows)
         clocks.push_back({row.time, row.caption, std::string(row.name), std::string(row.label), row.selected});
     const bool changed = stage_.chrome().set_market_clocks(std::move(clocks));

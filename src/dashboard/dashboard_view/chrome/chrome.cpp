@@ -156,7 +156,7 @@ bool Chrome::set_visit(std::optional<VisitInfo> next) {
     return true;
 }
 
-bool Chrome::set_market_clocks(std::vector<MarketClockEntry> clocks) {
+bool Chrome::set_market_clocks(std::vector<MarketClock> clocks) {
     if (clocks == market_clocks) return false;
     market_clocks = std::move(clocks);
     clock_widths.reset();

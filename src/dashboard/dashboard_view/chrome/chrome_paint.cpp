@@ -74,7 +74,7 @@ void Chrome::measure(const ChromeView& view, ui_paint::FontSystem& fonts) {
     }
     if (!clock_widths && !market_clocks.empty()) {
         ClockWidths widths;
-        for (const MarketClockEntry& clock : market_clocks) {
+        for (const MarketClock& clock : market_clocks) {
             widths.long_labels.push_back(std::ceil(ui_paint::text_width(clock.label, m.small_size, m.small_line, fonts)) + 1.0f);
             widths.short_labels.push_back(std::ceil(ui_paint::text_width(clock.short_label, m.small_size, m.small_line, fonts)) + 1.0f);
             widths.times.push_back(std::ceil(ui_paint::measure_text(fonts, m.small_size, m.small_line, ui_paint::kMonospace, 400,
@@ -422,7 +422,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
     }
     const std::uint32_t label_colour = clock_label_pick(colours_, bar_colour);
     for (std::size_t index = 0; index < std::min(layout.columns.size(), market_clocks.size()); ++index) {
-        const MarketClockEntry& clock = market_clocks[index];
+        const MarketClock& clock = market_clocks[index];
         const auto& column = layout.columns[index];
         overlay.texts.text(layout.variant == 0 ? clock.label : clock.short_label, m.small_size, m.small_line, false,
                            snapped(column.label.x, s), column.label.y, label_colour, bar);
@@ -439,7 +439,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
         const Rect away{x - 16.0f, first.time.y, 1.0f, m.small_line};
         overlay.texts.text("0123456789:", m.small_size, m.small_line, true, x, first.time.y, colours_.text, away);
         const Rect away_label{x - 16.0f, first.label.y, 1.0f, m.small_line};
-        for (const MarketClockEntry& clock : market_clocks)
+        for (const MarketClock& clock : market_clocks)
             for (const std::string* label : {&clock.label, &clock.short_label})
                 overlay.texts.text(*label, m.small_size, m.small_line, false, x, first.label.y, label_colour, away_label);
     }

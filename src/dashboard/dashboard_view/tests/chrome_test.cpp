@@ -295,7 +295,7 @@ TEST(ChromeSetters, ReportChangesAndInvalidateWhatDependsOnThem) {
     EXPECT_TRUE(chrome.set_visit(VisitInfo{"u2", "Bo", 2}));
     EXPECT_FALSE(chrome.back_button.shown);
 
-    std::vector<MarketClockEntry> clocks{{"09:00", "Tokyo open", "Tokyo", "TYO", false}};
+    std::vector<MarketClock> clocks{{"09:00", "Tokyo open", "Tokyo", "TYO", false}};
     EXPECT_TRUE(chrome.set_market_clocks(clocks));
     chrome.tooltip_cache = Chrome::TooltipCache{3, 0, "Tokyo open", 50.0f};
     EXPECT_FALSE(chrome.set_market_clocks(clocks));

@@ -157,7 +157,7 @@ TEST(StageChrome, TopBarSlotCountsClocksWhoseTimesJustChanged) {
     Stage stage = chrome_stage(0);
     std::ostringstream lines;
     const auto clocks = [](std::string time) {
-        return std::vector<MarketClockEntry>{{time, "Tokyo", "Tokyo", "TYO", false}, {time, "London", "London", "LDN", false}};
+        return std::vector<MarketClock>{{time, "Tokyo", "Tokyo", "TYO", false}, {time, "London", "London", "LDN", false}};
     };
     stage.chrome().set_market_clocks(clocks("09:00"));
     stage.frame({0, 0, 1280, 720}, 1.0f, lines);
