@@ -106,7 +106,7 @@ DashboardMenuFlags menu_flags(const MenuState& state) {
 
 std::string custody_line(const PanelStatus& status) {
     using dashboard_view::StatusKind;
-    dashboard_view::VersionState state;
+    dashboard_view::PanelStatus state;
     if (status.version > 0) state.pinned = status.version;
     switch (status.kind) {
         case PanelStatus::Kind::kPlaceholder: state.status = StatusKind::kUnavailable; break;

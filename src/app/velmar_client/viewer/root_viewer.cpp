@@ -438,9 +438,9 @@ bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts&
 
 bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBadge>& badge, const Fonts&) {
     // The persistence host's status in the words the viewer's labels use; a clean panel says nothing.
-    std::optional<dashboard_view::VersionState> status;
+    std::optional<dashboard_view::PanelStatus> status;
     if (badge) {
-        status = dashboard_view::VersionState{.owner_is_me = badge->owner_id.empty(),
+        status = dashboard_view::PanelStatus{.owner_is_me = badge->owner_id.empty(),
                                               .owner_id = badge->owner_id,
                                               .owner_name = badge->owner_name,
                                               .pinned = badge->pinned,

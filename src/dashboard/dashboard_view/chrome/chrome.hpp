@@ -126,7 +126,7 @@ struct ChromeView {
     Rect sheet{};
     // The selected panel's caption and persistence status (while one is selected).
     std::string caption;
-    std::optional<VersionState> origin;
+    std::optional<PanelStatus> origin;
     bool has_panels = false;
 };
 

@@ -90,7 +90,7 @@ void Chrome::measure(const ChromeView& view, ui_paint::FontSystem& fonts) {
         if (!view.origin) {
             origin_cache.reset();
         } else {
-            const VersionState& origin = *view.origin;
+            const PanelStatus& origin = *view.origin;
             const std::optional<StatusLabel> badge = status_label(origin);
             std::string line = subtitle(origin);
             if (badge && !line.empty()) line += " · ";

@@ -8,7 +8,7 @@ namespace {
 
 TEST(Labels, NameADashboardByOwnerVersionAndStatus) {
     struct Case {
-        VersionState state;
+        PanelStatus state;
         const char* owner;
         const char* subtitle;
         const char* status_line;
