@@ -92,14 +92,14 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
     set_rail(false);
     dashboard_view::Chrome& chrome = stage_.chrome();
     // The footer is the viewer's view menu; its first two items choose the arrangement.
-    std::vector<dashboard_view::FooterButton> view_menu;
+    std::vector<dashboard_view::FooterItem> view_menu;
     for (const ViewMenuItem& item : view_menu_items())
         view_menu.push_back({.label = std::string(item.label), .icon = std::string(item.icon)});
     for (std::size_t arrangement = 0; arrangement < 2; ++arrangement) {
         view_menu[arrangement].grouped = true;
         view_menu[arrangement].group = 1;
     }
-    chrome.set_footer(dashboard_view::FooterBar(std::move(view_menu)));
+    chrome.set_footer(dashboard_view::Footer(std::move(view_menu)));
     // The borderless window's own buttons, as the workspace menu's caption buttons number them; a
     // client window has its strip installed again from that list when it is set up.
     chrome.caption = ui_core::Caption({ui_core::CaptionItem{std::nullopt, "Menu", "dots-three", {}},
@@ -228,7 +228,7 @@ void RootViewer::refresh_footer() { sync_view_marks(*this, stage_.viewer().arran
 
 void sync_view_marks(RootViewer& viewer, bool grid) {
     dashboard_view::Stage& stage = viewer.stage();
-    dashboard_view::FooterBar& footer = stage.chrome().footer;
+    dashboard_view::Footer& footer = stage.chrome().footer;
     auto& items = footer.items;
     if (items.empty()) return;
     const dashboard::Viewer& flags = stage.viewer();

@@ -163,7 +163,7 @@ public:
     bool set_visit(std::optional<VisitInfo> visit);
     bool set_market_clocks(std::vector<MarketClock> clocks);
     void set_rail_entries(std::vector<RailEntry> entries, std::optional<std::size_t> active);
-    void set_footer(FooterBar footer);
+    void set_footer(Footer footer);
     void photo_delivered(std::uint64_t hash, std::uint32_t pixels);
     void photo_evicted(std::uint64_t hash);
     // Avatar photos the chrome wanted, ascending and without repeats; taken once.
@@ -239,7 +239,7 @@ public:
     std::optional<std::string> user_id;
     std::string user_name;
     std::optional<VisitInfo> visit;
-    FooterBar footer;
+    Footer footer;
     bool footer_measured = false;
     // The top bar's icon buttons (the window's menu, minimise, maximise, close), none by default.
     ui_core::Caption caption{{}};

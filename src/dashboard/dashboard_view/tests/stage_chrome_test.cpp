@@ -95,7 +95,7 @@ TEST(StageChrome, NewMetricsRemeasureOnlyWhenTheyDiffer) {
 
 TEST(StageChrome, NewMetricsReachTheSurfacesAndTheFooterButLeaveTheKitsLookFlags) {
     Stage stage = chrome_stage(2);
-    stage.chrome().set_footer(FooterBar({FooterButton{.label = "Grid"}}));
+    stage.chrome().set_footer(Footer({FooterItem{.label = "Grid"}}));
     std::ostringstream lines;
     stage.frame({0, 0, 800, 600}, 1.0f, lines);
     const float width_at_13 = stage.chrome().footer.items[0].label_width;
@@ -263,7 +263,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     metrics.rail_width = 84.0f;
     stage.set_metrics(metrics);
     stage.chrome().set_rail_entries({{"Hub", "chats-circle", 1, 0}}, std::nullopt);
-    stage.chrome().set_footer(FooterBar({FooterButton{.label = "Grid", .icon = "grid-four"}}));
+    stage.chrome().set_footer(Footer({FooterItem{.label = "Grid", .icon = "grid-four"}}));
     std::ostringstream lines;
     stage.frame({0, 0, 1000, 700}, 1.0f, lines);
     const Rect hub = stage.chrome().rail_layout(stage.chrome_view(1.0f)).items[0];
