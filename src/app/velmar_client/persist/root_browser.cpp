@@ -91,7 +91,7 @@ std::string RootBrowser::shown_line() const {
         picked ? std::to_string(*picked) : std::string("none"),
         browser_.restore_enabled() && browser_.restore_rect().width > 0.0f ? "@" + centre(browser_.restore_rect())
                                                                             : std::string("=off"),
-        row ? std::to_string(row->version) : std::string("none"), preview.empty() ? "none" : preview);
+        row ? std::to_string(row->latest_version) : std::string("none"), preview.empty() ? "none" : preview);
 }
 
 void RootBrowser::move_cursor(MoveDirection direction, bool extend) {
