@@ -440,9 +440,9 @@ bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBa
     // The persistence host's status in the words the viewer's labels use; a clean panel says nothing.
     std::optional<dashboard_view::PanelStatus> status;
     if (badge) {
-        status = dashboard_view::PanelStatus{.owner_is_me = badge->owner_id.empty(),
-                                              .owner_id = badge->owner_id,
-                                              .owner_name = badge->owner_name,
+        std::optional<dashboard_view::PanelOwner> owner;
+        if (!badge->owner_id.empty()) owner = dashboard_view::PanelOwner{badge->owner_id, badge->owner_name};
+        status = dashboard_view::PanelStatus{.owner = std::move(owner),
                                               .pinned = badge->pinned,
                                               .status = static_cast<dashboard_view::StatusKind>(badge->state)};
     }

@@ -28,11 +28,11 @@ bool hides_owner(StatusKind kind) { return kind == StatusKind::kNotSaved || kind
 }  // namespace
 
 std::string owner_label(const PanelStatus& state) {
-    if (state.owner_is_me) return "Yours";
-    if (auto word = first_word(state.owner_name)) return std::string(*word);
-    if (auto word = first_word(state.owner_id)) return std::string(*word);
+    if (!state.owner) return "Yours";
+    if (auto word = first_word(state.owner->name)) return std::string(*word);
+    if (auto word = first_word(state.owner->id)) return std::string(*word);
     // A name without a word gives way to the id, which comes as given when it holds none either.
-    return state.owner_id;
+    return state.owner->id;
 }
 
 std::optional<StatusLabel> status_label(const PanelStatus& state) {

@@ -18,12 +18,17 @@ enum class StatusKind : std::uint8_t {
     kUnavailable = 6,
 };
 
+struct PanelOwner {
+    std::string id;
+    std::string name;  // the display name
+    bool operator==(const PanelOwner&) const = default;
+};
+
 struct PanelStatus {
-    bool owner_is_me = false;
-    std::string owner_id;
-    std::string owner_name;
+    std::optional<PanelOwner> owner;  // none: the signed-in user's own
     std::optional<std::uint32_t> pinned;
     StatusKind status = StatusKind::kNone;
+    bool operator==(const PanelStatus&) const = default;
 };
 
 struct StatusLabel {

@@ -94,8 +94,8 @@ void Chrome::measure(const ChromeView& view, ui_paint::FontSystem& fonts) {
             const std::optional<StatusLabel> badge = status_label(origin);
             std::string line = subtitle(origin);
             if (badge && !line.empty()) line += " · ";
-            const bool owned = !origin.owner_is_me && !origin.owner_id.empty();
-            const std::string initials = owned ? initials_of(origin.owner_name) : user_id ? initials_of(user_name) : std::string();
+            const bool owned = origin.owner && !origin.owner->id.empty();
+            const std::string initials = owned ? initials_of(origin.owner->name) : user_id ? initials_of(user_name) : std::string();
             const std::string badge_text = badge ? std::string(badge->text) : std::string();
             const bool reuse = origin_cache && origin_cache->line == line && origin_cache->size == m.small_size &&
                                origin_cache->badge == badge_text && origin_cache->has_badge == badge.has_value() &&
@@ -111,7 +111,7 @@ void Chrome::measure(const ChromeView& view, ui_paint::FontSystem& fonts) {
                 cache.line_width = std::ceil(ui_paint::text_width(line, m.small_size, m.small_line, fonts));
                 cache.badge_width = badge ? std::ceil(ui_paint::text_width(badge_text, m.small_size, m.small_line, fonts)) : 0.0f;
                 cache.initials_width = initials.empty() ? 0.0f : std::ceil(ui_paint::text_width(initials, 8.0f, 12.0f, fonts));
-                cache.owner_id = owned ? origin.owner_id : user_id.value_or(std::string());
+                cache.owner_id = owned ? origin.owner->id : user_id.value_or(std::string());
                 origin_cache = std::move(cache);
             }
         }

@@ -94,7 +94,7 @@ TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
     view.ring_share = 0.0f;
     view.has_panels = true;
     view.caption = "Quarterly risk";
-    view.origin = PanelStatus{false, "u9", "Ada Quill", 3, StatusKind::kUpdated};
+    view.origin = PanelStatus{PanelOwner{"u9", "Ada Quill"}, 3, StatusKind::kUpdated};
 
     // The pointer rests on the settings button until its tooltip shows.
     const RailLayout rail = chrome.rail_layout(view);

@@ -44,10 +44,10 @@ TEST(StageChrome, PanelStatusRewritesTheLabelOnlyWhenItChanges) {
     Stage stage = chrome_stage(2);
     EXPECT_FALSE(stage.set_panel_status(5, PanelStatus{}));
     EXPECT_FALSE(stage.set_panel_status(0, std::nullopt));  // already none
-    EXPECT_TRUE(stage.set_panel_status(0, PanelStatus{.owner_is_me = true, .status = StatusKind::kUnsaved}));
+    EXPECT_TRUE(stage.set_panel_status(0, PanelStatus{.status = StatusKind::kUnsaved}));
     EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf p0 \u00b7 Yours");
-    EXPECT_FALSE(stage.set_panel_status(0, PanelStatus{.owner_is_me = true, .status = StatusKind::kUnsaved}));
-    EXPECT_TRUE(stage.set_panel_status(0, PanelStatus{.owner_is_me = true, .pinned = 4, .status = StatusKind::kUnsaved}));
+    EXPECT_FALSE(stage.set_panel_status(0, PanelStatus{.status = StatusKind::kUnsaved}));
+    EXPECT_TRUE(stage.set_panel_status(0, PanelStatus{.pinned = 4, .status = StatusKind::kUnsaved}));
     EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf p0 \u00b7 Yours v4");
     EXPECT_TRUE(stage.set_panel_status(1, PanelStatus{.status = StatusKind::kUnavailable}));
     EXPECT_EQ(stage.preview_labels()[1].label.text(), "p1");

@@ -176,8 +176,7 @@ namespace {
 bool same_status(const std::optional<PanelStatus>& a, const std::optional<PanelStatus>& b) {
     if (a.has_value() != b.has_value()) return false;
     if (!a) return true;
-    return a->owner_is_me == b->owner_is_me && a->owner_id == b->owner_id && a->owner_name == b->owner_name &&
-           a->pinned == b->pinned && a->status == b->status;
+    return a->owner == b->owner && a->pinned == b->pinned && a->status == b->status;
 }
 
 }  // namespace
