@@ -26,12 +26,12 @@ std::vector<BrowserRow> listing(std::size_t count) {
         BrowserRow row;
         row.id = "d-" + std::to_string(index);
         row.name = std::string(kWords[index % 15]) + " " + kWords[(index / 15) % 15] + " " + std::to_string(index);
-        row.owner_label = kOwners[index % 5];
+        row.owner = kOwners[index % 5];
         row.mine = index % 5 == 4;
         row.detail = index % 3 == 0 ? std::string("Morning view of the ") + kWords[(index / 7) % 15] + " book" : "";
-        row.modified = 1'781'000'000'000 + (index * 7919) % 100'000'000;
-        row.modified_text = dashboard_browser::utc_minute_text(row.modified);
-        row.version = static_cast<std::uint32_t>(index % 9 + 1);
+        row.modified_ms = 1'781'000'000'000 + (index * 7919) % 100'000'000;
+        row.modified_text = dashboard_browser::utc_minute_text(row.modified_ms);
+        row.latest_version = static_cast<std::uint32_t>(index % 9 + 1);
         rows.push_back(std::move(row));
     }
     return rows;

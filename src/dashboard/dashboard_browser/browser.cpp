@@ -25,7 +25,7 @@ ui_splits::SplitPaneStyle versions_style() {
 }
 
 std::string sharing_text(const BrowserRow& row) {
-    if (row.shared()) return "Organisation";
+    if (row.shared) return "Organisation";
     return row.mine ? "Private" : "Shared with you";
 }
 
@@ -39,10 +39,10 @@ table::TableView list_view(std::vector<BrowserRow> rows) {
             {"Name", [](const BrowserRow& row) { return table::TableValue::text(std::string(Browser::group_label(row.mine))); }}},
         std::vector<Column>{
             {"id", text([](const BrowserRow& row) { return row.id; })},
-            {"Owner", text([](const BrowserRow& row) { return row.mine ? std::string("you") : row.owner_label; })},
+            {"Owner", text([](const BrowserRow& row) { return row.mine ? std::string("you") : row.owner; })},
             {"Modified", text([](const BrowserRow& row) { return row.modified_text; })},
             {"Sharing", text([](const BrowserRow& row) { return sharing_text(row); })},
-            {"Version", text([](const BrowserRow& row) { return fmt::format("v{}", row.version); })},
+            {"Version", text([](const BrowserRow& row) { return fmt::format("v{}", row.latest_version); })},
         });
     // Groups are made as their first row arrives; own rows come first.
     for (BrowserRow& row : rows) tree->insert_row(std::move(row));
@@ -165,7 +165,7 @@ void Browser::set_rows(std::vector<BrowserRow> rows) {
     rows_ = std::move(rows);
     folded_.clear();
     folded_.reserve(rows_.size());
-    for (const BrowserRow& row : rows_) folded_.push_back({folded(row.name), folded(row.owner_label), folded(row.detail)});
+    for (const BrowserRow& row : rows_) folded_.push_back({folded(row.name), folded(row.owner), folded(row.detail)});
     preview_texts_ = {};
     if (selected_ && !row_by_id(*selected_)) selected_.reset();
     rebuild();
@@ -303,8 +303,8 @@ bool Browser::compare_rows(std::size_t left, std::size_t right) const {
     switch (sort_column_) {
         case SortColumn::kName: break;
         case SortColumn::kOwner: result = fa.owner <=> fb.owner; break;
-        case SortColumn::kModified: result = a.modified <=> b.modified; break;
-        case SortColumn::kSharing: result = a.shared() <=> b.shared(); break;
+        case SortColumn::kModified: result = a.modified_ms <=> b.modified_ms; break;
+        case SortColumn::kSharing: result = a.shared <=> b.shared; break;
     }
     if (result == 0) result = fa.name <=> fb.name;
     return ascending_ ? result < 0 : result > 0;
@@ -410,7 +410,7 @@ void Browser::refresh_versions() {
     }
     if (versions_pane_.collapsed()) return;
     const BrowserRow* row = row_by_id(*selected_);
-    const std::uint32_t latest = row ? row->version : 0;
+    const std::uint32_t latest = row ? row->latest_version : 0;
     if (versions_.previewed() == *selected_ && (versions_.loading() || (versions_.loaded() && versions_.latest() == latest)))
         return;
     if (versions_key_ && versions_key_->first == *selected_ && versions_key_->second == latest) return;

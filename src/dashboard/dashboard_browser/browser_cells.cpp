@@ -114,8 +114,8 @@ public:
         const BrowserRow* row = row_of(cell);
         if (row == nullptr) return;
         paint_principal(cell, rect, diameter_,
-                        {row->owner_avatar, row->owner_photo, row->owner_label,
-                         row->mine ? std::string("you") : row->owner_label},
+                        {row->owner_avatar, row->avatar_ready, row->owner,
+                         row->mine ? std::string("you") : row->owner},
                         ops);
     }
     table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
@@ -199,7 +199,7 @@ public:
         const BrowserRow* row = row_of(cell);
         if (row == nullptr || !in_cell(rect, x, y)) return {};
         const table::Rect run = run_box(rect);
-        const float width = std::min(ui_paint::text_width(fmt::format("v{}", row->version), size_, line_, fonts_), run.width);
+        const float width = std::min(ui_paint::text_width(fmt::format("v{}", row->latest_version), size_, line_, fonts_), run.width);
         float left = run.x;  // a text value lines up on the left unless the column says otherwise
         if (cell.align == static_cast<std::uint8_t>(table::TextAlign::kRight)) left = run.x + run.width - width;
         else if (cell.align == static_cast<std::uint8_t>(table::TextAlign::kCentre)) left = run.x + (run.width - width) / 2.0f;

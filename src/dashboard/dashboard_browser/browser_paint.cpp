@@ -152,7 +152,7 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
         const float text_y = header.y + (header.height - m.small_line) * 0.5f;
         sink.text(shaped("Versions", m.small_size, m.small_line, 600), header.x + m.pad, text_y, header, inks.title);
         if (const BrowserRow* row = selected_row()) {
-            const std::string count = fmt::format("{} version{}", row->version, row->version == 1 ? "" : "s");
+            const std::string count = fmt::format("{} version{}", row->latest_version, row->latest_version == 1 ? "" : "s");
             const ui_paint::TextBuffer& text = shaped(count, m.small_size, m.small_line, 400);
             sink.text(text, header.x + m.pad + label_width(9) + m.gap, text_y, header, secondary);
         }
@@ -299,8 +299,8 @@ void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& th
                 if (auto cut = cut_at(outline, radius + 1.0f, bottom)) sink.fill_rounded_rect(cut->first, cut->second, fill(inks.hairline_alt));
                 if (auto cut = cut_at(r, radius, bottom)) sink.fill_rounded_rect(cut->first, cut->second, fill(inks.well));
                 std::string_view note;
-                if (std::holds_alternative<PreviewNotLoaded>(row->preview)) note = "Loading preview\u2026";
-                else if (std::holds_alternative<PreviewFailed>(row->preview)) note = "Preview unavailable";
+                if (std::holds_alternative<PreviewLoading>(row->preview)) note = "Loading preview\u2026";
+                else if (std::holds_alternative<PreviewUnavailable>(row->preview)) note = "Preview unavailable";
                 if (!note.empty()) {
                     sink.text(shaped(note, m.small_size, m.body_line, 400), r.x + m.gap,
                               r.y + (r.height - m.body_line) * 0.5f, r, secondary);

@@ -50,9 +50,9 @@ PreviewNode preview_layout(const dashboard_persist::Node& layout);
 // What the browser can show as a row's preview.
 struct PreviewReady { PreviewNode shape; std::uint64_t key = 0; };  // the image is built, cached under `key`
 struct PreviewShape { PreviewNode shape; };                          // the shape only
-struct PreviewFailed {};
-struct PreviewNotLoaded {};
-using PreviewState = std::variant<PreviewReady, PreviewShape, PreviewFailed, PreviewNotLoaded>;
+struct PreviewUnavailable {};
+struct PreviewLoading {};
+using PreviewState = std::variant<PreviewReady, PreviewShape, PreviewUnavailable, PreviewLoading>;
 const PreviewNode* preview_shape(const PreviewState& state);
 
 // A listed row as the list's groups see it: whether it is mine, and its dashboard id.
@@ -62,18 +62,16 @@ struct BrowserRow {
     std::optional<std::uint64_t> owner_avatar;  // the owner's avatar key
     std::string id;
     std::string name;
-    std::string owner_label;    // the owner's display name, else the owner's user id
+    std::string owner;          // the owner's display name, else the owner's user id
     std::string detail;         // the line under the name
     std::string modified_text;  // "YYYY-MM-DD hh:mm", UTC
-    PreviewState preview = PreviewNotLoaded{};
-    std::uint64_t modified = 0;
-    std::uint32_t version = 0;  // the latest, whatever version the preview shows
-    dashboard_persist::Visibility visibility = dashboard_persist::Visibility::kPrivate;
+    PreviewState preview = PreviewLoading{};
+    std::uint64_t modified_ms = 0;
+    std::uint32_t latest_version = 0;  // whatever version the preview shows
+    bool shared = false;               // with the whole organisation
     bool mine = false;         // filed under "Yours"
     bool open = false;         // shown with "● " before the name
-    bool owner_photo = false;  // the photo tile instead of the owner's initials
-
-    bool shared() const { return visibility == dashboard_persist::Visibility::kOrganisation; }
+    bool avatar_ready = false;  // the photo tile instead of the owner's initials
 };
 
 // What the browser queues for its host, oldest first; each carries the dashboard id.

@@ -106,18 +106,16 @@ DashboardMenuFlags menu_flags(const MenuState& state) {
 
 std::string custody_line(const PanelStatus& status) {
     using dashboard_view::StatusKind;
-    dashboard_view::VersionState state;
+    dashboard_view::PanelStatus state;
     if (status.version > 0) state.pinned = status.version;
     switch (status.kind) {
         case PanelStatus::Kind::kPlaceholder: state.status = StatusKind::kUnavailable; break;
         case PanelStatus::Kind::kNoRecord: state.status = StatusKind::kNotSaved; break;
         case PanelStatus::Kind::kOwn:
-            state.owner_is_me = true;
             state.status = status.dirty ? StatusKind::kChangedNotSaved : StatusKind::kFollowing;
             break;
         case PanelStatus::Kind::kForeign:
-            state.owner_id = status.owner_id;
-            state.owner_name = status.owner_name;
+            state.owner = dashboard_view::PanelOwner{status.owner_id, status.owner_name};
             state.status = status.state == PanelStatus::Foreign::kDirty      ? StatusKind::kChangedNotSaved
                            : status.state == PanelStatus::Foreign::kFollowed ? StatusKind::kUpdated
                                                                              : StatusKind::kFollowing;

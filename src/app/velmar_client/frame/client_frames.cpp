@@ -605,7 +605,7 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
             if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == static_cast<std::uint64_t>(window))
                 question = [&p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) { p.drive->paint_dialog(sink, host); };
             animating = p.browser->browser().animating();
-            return p.browser->window_sheet(logical_width, logical_height, s, question);
+            return p.browser->paint_browser_window(logical_width, logical_height, s, question);
         };
     FrameOutcome outcome = frame_window(app_, static_cast<std::uint64_t>(window), dt, services);
     if (!is_browser_window(app_, static_cast<std::uint64_t>(window))) {

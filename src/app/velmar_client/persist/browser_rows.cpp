@@ -31,8 +31,8 @@ PreviewState preview_of(const BrowserRowsContext& context, const VersionKey& key
             return PreviewShape{shape->second};
         }
     }
-    if (context.failed_previews && context.failed_previews->contains(key)) return PreviewFailed{};
-    return PreviewNotLoaded{};
+    if (context.failed_previews && context.failed_previews->contains(key)) return PreviewUnavailable{};
+    return PreviewLoading{};
 }
 
 bool is_open(const std::map<PanelId, PanelRecord>* records, const StoredDocId& id) {
@@ -47,7 +47,7 @@ void build_browser_rows(const BrowserRowsContext& context, std::vector<BrowserRo
         BrowserRow row;
         row.id = summary.id;
         row.name = summary.name;
-        row.owner_label = summary.owner_name.empty() ? summary.owner : summary.owner_name;
+        row.owner = summary.owner_name.empty() ? summary.owner : summary.owner_name;
         row.detail = detail_of(summary, context.load_notes);
         row.modified_text = saved_time_text(summary.time());
         const VersionKey key = context.preview_request && context.preview_request->first == summary.id
@@ -57,10 +57,10 @@ void build_browser_rows(const BrowserRowsContext& context, std::vector<BrowserRo
         row.owner_avatar = principals::AvatarKey::hash(principals::PrincipalKind::kUser, summary.owner);
         if (context.directory)
             if (const principals::User* owner = context.directory->user(summary.owner))
-                row.owner_photo = owner->photo == principals::PhotoState::kPresent;
-        row.modified = summary.time();
-        row.version = summary.latest;
-        row.visibility = summary.visibility;
+                row.avatar_ready = owner->photo == principals::PhotoState::kPresent;
+        row.modified_ms = summary.time();
+        row.latest_version = summary.latest;
+        row.shared = summary.visibility == dp::Visibility::kOrganisation;
         row.mine = summary.owner == context.user_id;
         row.open = is_open(context.open_records, summary.id);
         rows.push_back(std::move(row));

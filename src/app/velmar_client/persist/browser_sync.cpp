@@ -60,7 +60,7 @@ BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browse
     }
     auto deliver = [&](std::vector<BrowserRow> rows) {
         out.listed.clear();
-        for (const BrowserRow& row : rows) out.listed.emplace_back(row.id, row.shared());
+        for (const BrowserRow& row : rows) out.listed.emplace_back(row.id, row.shared);
         browser.set_rows(std::move(rows));
         out.rows = true;
     };

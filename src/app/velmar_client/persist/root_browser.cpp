@@ -22,8 +22,9 @@ void RootBrowser::paint_layer(ui_paint::PainterSink& sink, const ui_paint::Rect&
     browser_.record_layer(sink, palette(), window, scale);
 }
 
-std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::window_sheet(float width, float height, float scale,
-                                                                           const OverlayRecorder& over) {
+std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::paint_browser_window(float width, float height,
+                                                                                   float scale,
+                                                                                   const OverlayRecorder& over) {
     if (!browser_.window_hosted || !browser_.visible()) return nullptr;
     host_ = {0.0f, 0.0f, width, height};
     const OverlayRecorder layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
@@ -90,7 +91,7 @@ std::string RootBrowser::shown_line() const {
         picked ? std::to_string(*picked) : std::string("none"),
         browser_.restore_enabled() && browser_.restore_rect().width > 0.0f ? "@" + centre(browser_.restore_rect())
                                                                             : std::string("=off"),
-        row ? std::to_string(row->version) : std::string("none"), preview.empty() ? "none" : preview);
+        row ? std::to_string(row->latest_version) : std::string("none"), preview.empty() ? "none" : preview);
 }
 
 void RootBrowser::move_cursor(MoveDirection direction, bool extend) {

@@ -37,8 +37,8 @@ public:
     void paint_layer(ui_paint::PainterSink& sink, const ui_paint::Rect& window, float scale);
     // The browser filling its own window, with `over` painted over it (a question it asked); none
     // while it is closed or back in the scene.
-    std::shared_ptr<const dashboard_gfx::SheetContent> window_sheet(float width, float height, float scale,
-                                                                    const OverlayRecorder& over = {});
+    std::shared_ptr<const dashboard_gfx::SheetContent> paint_browser_window(float width, float height, float scale,
+                                                                            const OverlayRecorder& over = {});
     bool windowed() const override { return browser_.window_hosted; }
     bool in_scene() const { return browser_.visible() && !browser_.window_hosted; }
     // What the open, settled browser shows, for the runs that read the "[ui]" lines: the selected

@@ -92,14 +92,14 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
     set_rail(false);
     dashboard_view::Chrome& chrome = stage_.chrome();
     // The footer is the viewer's view menu; its first two items choose the arrangement.
-    std::vector<dashboard_view::FooterButton> view_menu;
+    std::vector<dashboard_view::FooterItem> view_menu;
     for (const ViewMenuItem& item : view_menu_items())
         view_menu.push_back({.label = std::string(item.label), .icon = std::string(item.icon)});
     for (std::size_t arrangement = 0; arrangement < 2; ++arrangement) {
         view_menu[arrangement].grouped = true;
         view_menu[arrangement].group = 1;
     }
-    chrome.set_footer(dashboard_view::FooterBar(std::move(view_menu)));
+    chrome.set_footer(dashboard_view::Footer(std::move(view_menu)));
     // The borderless window's own buttons, as the workspace menu's caption buttons number them; a
     // client window has its strip installed again from that list when it is set up.
     chrome.caption = ui_core::Caption({ui_core::CaptionItem{std::nullopt, "Menu", "dots-three", {}},
@@ -149,7 +149,7 @@ std::uint64_t RootViewer::set_theme(std::uint64_t index) {
 }
 
 bool RootViewer::set_clocks(std::span<const ClockRow> rows) {
-    std::vector<dashboard_view::MarketClockEntry> clocks;
+    std::vector<dashboard_view::MarketClock> clocks;
     for (const ClockRow& row : rows)
         clocks.push_back({row.time, row.caption, std::string(row.name), std::string(row.label), row.selected});
     const bool changed = stage_.chrome().set_market_clocks(std::move(clocks));
@@ -228,7 +228,7 @@ void RootViewer::refresh_footer() { sync_view_marks(*this, stage_.viewer().arran
 
 void sync_view_marks(RootViewer& viewer, bool grid) {
     dashboard_view::Stage& stage = viewer.stage();
-    dashboard_view::FooterBar& footer = stage.chrome().footer;
+    dashboard_view::Footer& footer = stage.chrome().footer;
     auto& items = footer.items;
     if (items.empty()) return;
     const dashboard::Viewer& flags = stage.viewer();
@@ -438,11 +438,11 @@ bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts&
 
 bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBadge>& badge, const Fonts&) {
     // The persistence host's status in the words the viewer's labels use; a clean panel says nothing.
-    std::optional<dashboard_view::VersionState> status;
+    std::optional<dashboard_view::PanelStatus> status;
     if (badge) {
-        status = dashboard_view::VersionState{.owner_is_me = badge->owner_id.empty(),
-                                              .owner_id = badge->owner_id,
-                                              .owner_name = badge->owner_name,
+        std::optional<dashboard_view::PanelOwner> owner;
+        if (!badge->owner_id.empty()) owner = dashboard_view::PanelOwner{badge->owner_id, badge->owner_name};
+        status = dashboard_view::PanelStatus{.owner = std::move(owner),
                                               .pinned = badge->pinned,
                                               .status = static_cast<dashboard_view::StatusKind>(badge->state)};
     }

@@ -106,14 +106,14 @@ BrowserRow browser_row_of(const SampleRow& sample) {
     row.owner_avatar = sample.avatar;
     row.id = sample.id;
     row.name = sample.title;
-    row.owner_label = sample.owner;
+    row.owner = sample.owner;
     row.detail = sample.note;
     // Noon of the sample's day: the offset counts whole days from the last day of July.
-    row.modified = august_2026_ms(1, 12, 0) - kDayMs + sample.modified_offset;
+    row.modified_ms = august_2026_ms(1, 12, 0) - kDayMs + sample.modified_offset;
     row.modified_text = sample.modified_text;
     row.preview = sample.sample;
-    row.version = 1;
-    row.visibility = sample.shared ? dashboard_persist::Visibility::kOrganisation : dashboard_persist::Visibility::kPrivate;
+    row.latest_version = 1;
+    row.shared = sample.shared != 0;
     row.mine = sample.mine != 0;
     return row;
 }
@@ -130,13 +130,13 @@ std::vector<BrowserRow> gallery_sample_rows() {
         gallery_sample_row("g-5", "Flow Monitor", "Prennock", "cross-desk flows", 6, 0, true,
                            shape(split_node(1, 0.5f, leaf(2), split_node(0, 0.62f, leaf(1), leaf(1))))),
         gallery_sample_row("g-6", "Still Loading Its Preview", "Ilvarde", "the panel's waiting state", 1, 0, true,
-                           dashboard_browser::PreviewNotLoaded{}),
+                           dashboard_browser::PreviewLoading{}),
         gallery_sample_row("g-7", "Preview Never Arrived", "Prennock", "the panel's failed state", 4, 0, true,
-                           dashboard_browser::PreviewFailed{}),
+                           dashboard_browser::PreviewUnavailable{}),
     };
     std::vector<BrowserRow> rows;
     for (const SampleRow& sample : samples) rows.push_back(browser_row_of(sample));
-    rows.front().version = kSampleVersions;  // the sample history below
+    rows.front().latest_version = kSampleVersions;  // the sample history below
     return rows;
 }
 

@@ -33,14 +33,14 @@ inline BrowserRow row(std::string id, std::string name, bool mine, std::uint64_t
     BrowserRow out;
     out.id = std::move(id);
     out.name = std::move(name);
-    out.owner_label = std::move(owner);
+    out.owner = std::move(owner);
     out.mine = mine;
-    out.modified = modified;
+    out.modified_ms = modified;
     out.modified_text = utc_minute_text(modified);
-    out.visibility = shared ? dashboard_persist::Visibility::kOrganisation : dashboard_persist::Visibility::kPrivate;
+    out.shared = shared;
     out.detail = std::move(detail);
-    out.version = 3;
-    out.owner_avatar = std::hash<std::string>{}(out.owner_label);
+    out.latest_version = 3;
+    out.owner_avatar = std::hash<std::string>{}(out.owner);
     return out;
 }
 

@@ -134,7 +134,7 @@ TEST(BrowserModel, VersionsAreFetchedOncePerDashboardAndLatestVersion) {
     f.browser.set_rows(rows);  // same latest version: nothing new
     EXPECT_TRUE(f.drain().empty());
     for (BrowserRow& row : rows)
-        if (row.id == "d-book") row.version = 4;
+        if (row.id == "d-book") row.latest_version = 4;
     f.browser.set_rows(rows);
     EXPECT_EQ(f.drain(), (std::vector<BrowserCommand>{{Kind::kFetchVersions, "d-book"}}));
 

@@ -27,15 +27,15 @@ bool hides_owner(StatusKind kind) { return kind == StatusKind::kNotSaved || kind
 
 }  // namespace
 
-std::string owner_label(const VersionState& state) {
-    if (state.owner_is_me) return "Yours";
-    if (auto word = first_word(state.owner_name)) return std::string(*word);
-    if (auto word = first_word(state.owner_id)) return std::string(*word);
+std::string owner_label(const PanelStatus& state) {
+    if (!state.owner) return "Yours";
+    if (auto word = first_word(state.owner->name)) return std::string(*word);
+    if (auto word = first_word(state.owner->id)) return std::string(*word);
     // A name without a word gives way to the id, which comes as given when it holds none either.
-    return state.owner_id;
+    return state.owner->id;
 }
 
-std::optional<StatusLabel> status_label(const VersionState& state) {
+std::optional<StatusLabel> status_label(const PanelStatus& state) {
     switch (state.status) {
         case StatusKind::kUnsaved: return StatusLabel{"unsaved", 1};
         case StatusKind::kFollowing: return StatusLabel{"following", 0};
@@ -48,14 +48,14 @@ std::optional<StatusLabel> status_label(const VersionState& state) {
     return std::nullopt;
 }
 
-std::string subtitle(const VersionState& state) {
+std::string subtitle(const PanelStatus& state) {
     if (hides_owner(state.status)) return {};
     std::string out = owner_label(state);
     if (state.pinned) out += fmt::format("{}v{}", kDot, *state.pinned);
     return out;
 }
 
-std::string status_line(const VersionState& state) {
+std::string status_line(const PanelStatus& state) {
     std::string line = subtitle(state);
     const std::optional<StatusLabel> status = status_label(state);
     if (!status) return line;
@@ -63,7 +63,7 @@ std::string status_line(const VersionState& state) {
     return fmt::format("{}{}{}", line, kDot, status->text);
 }
 
-std::string title(const VersionState& state, std::string_view name) {
+std::string title(const PanelStatus& state, std::string_view name) {
     if (hides_owner(state.status)) return std::string(name);
     std::string_view mark;
     switch (state.status) {

@@ -18,12 +18,17 @@ enum class StatusKind : std::uint8_t {
     kUnavailable = 6,
 };
 
-struct VersionState {
-    bool owner_is_me = false;
-    std::string owner_id;
-    std::string owner_name;
+struct PanelOwner {
+    std::string id;
+    std::string name;  // the display name
+    bool operator==(const PanelOwner&) const = default;
+};
+
+struct PanelStatus {
+    std::optional<PanelOwner> owner;  // none: the signed-in user's own
     std::optional<std::uint32_t> pinned;
     StatusKind status = StatusKind::kNone;
+    bool operator==(const PanelStatus&) const = default;
 };
 
 struct StatusLabel {
@@ -32,10 +37,10 @@ struct StatusLabel {
     bool operator==(const StatusLabel&) const = default;
 };
 
-std::string owner_label(const VersionState& state);
-std::optional<StatusLabel> status_label(const VersionState& state);
-std::string subtitle(const VersionState& state);
-std::string status_line(const VersionState& state);
-std::string title(const VersionState& state, std::string_view name);
+std::string owner_label(const PanelStatus& state);
+std::optional<StatusLabel> status_label(const PanelStatus& state);
+std::string subtitle(const PanelStatus& state);
+std::string status_line(const PanelStatus& state);
+std::string title(const PanelStatus& state, std::string_view name);
 
 }  // namespace velmar::dashboard_view

@@ -156,7 +156,7 @@ bool Chrome::set_visit(std::optional<VisitInfo> next) {
     return true;
 }
 
-bool Chrome::set_market_clocks(std::vector<MarketClockEntry> clocks) {
+bool Chrome::set_market_clocks(std::vector<MarketClock> clocks) {
     if (clocks == market_clocks) return false;
     market_clocks = std::move(clocks);
     clock_widths.reset();
@@ -171,7 +171,7 @@ void Chrome::set_rail_entries(std::vector<RailEntry> entries, std::optional<std:
     pressed_chrome.reset();
 }
 
-void Chrome::set_footer(FooterBar next) {
+void Chrome::set_footer(Footer next) {
     footer = std::move(next);
     footer_measured = false;
 }
@@ -569,7 +569,7 @@ bool Chrome::tick_tooltip(float dt) {
 }
 
 bool Chrome::tooltip_pending() const {
-    return (hovered_chrome && !hovered_chrome->tooltip_shown) || footer.tooltip_state == FooterBar::kCounting;
+    return (hovered_chrome && !hovered_chrome->tooltip_shown) || footer.tooltip_state == Footer::kCounting;
 }
 
 std::string Chrome::tooltip_text(const HoveredChrome& hovered) const {

@@ -51,12 +51,12 @@ struct RailEntry {
     bool operator==(const RailEntry&) const = default;
 };
 
-struct MarketClockEntry {
+struct MarketClock {
     std::string time;    // "%H:%M" local to the exchange
     std::string detail;  // the tooltip line
     std::string label, short_label;
     bool highlight = false;
-    bool operator==(const MarketClockEntry&) const = default;
+    bool operator==(const MarketClock&) const = default;
 };
 
 // Status 0 connected, 1 connecting or reconnecting, 2 signed out.
@@ -126,7 +126,7 @@ struct ChromeView {
     Rect sheet{};
     // The selected panel's caption and persistence status (while one is selected).
     std::string caption;
-    std::optional<VersionState> origin;
+    std::optional<PanelStatus> origin;
     bool has_panels = false;
 };
 
@@ -161,9 +161,9 @@ public:
     bool set_status(std::optional<StatusLine> status);
     void set_identity(std::string user_id, std::string user_name);
     bool set_visit(std::optional<VisitInfo> visit);
-    bool set_market_clocks(std::vector<MarketClockEntry> clocks);
+    bool set_market_clocks(std::vector<MarketClock> clocks);
     void set_rail_entries(std::vector<RailEntry> entries, std::optional<std::size_t> active);
-    void set_footer(FooterBar footer);
+    void set_footer(Footer footer);
     void photo_delivered(std::uint64_t hash, std::uint32_t pixels);
     void photo_evicted(std::uint64_t hash);
     // Avatar photos the chrome wanted, ascending and without repeats; taken once.
@@ -231,7 +231,7 @@ public:
     std::optional<std::size_t> active_rail_entry;
     // Numbers kept against rail entries by their text; the application keeps none yet.
     std::map<std::string, std::uint32_t, std::less<>> rail_numbers;
-    std::vector<MarketClockEntry> market_clocks;
+    std::vector<MarketClock> market_clocks;
     std::optional<StatusLine> status_line;
     // Where the shown deck page's own header (the Studio's section tabs) ends in the bar, window
     // x; 0 without one. The clocks keep to its right.
@@ -239,7 +239,7 @@ public:
     std::optional<std::string> user_id;
     std::string user_name;
     std::optional<VisitInfo> visit;
-    FooterBar footer;
+    Footer footer;
     bool footer_measured = false;
     // The top bar's icon buttons (the window's menu, minimise, maximise, close), none by default.
     ui_core::Caption caption{{}};

@@ -74,7 +74,7 @@ void Chrome::measure(const ChromeView& view, ui_paint::FontSystem& fonts) {
     }
     if (!clock_widths && !market_clocks.empty()) {
         ClockWidths widths;
-        for (const MarketClockEntry& clock : market_clocks) {
+        for (const MarketClock& clock : market_clocks) {
             widths.long_labels.push_back(std::ceil(ui_paint::text_width(clock.label, m.small_size, m.small_line, fonts)) + 1.0f);
             widths.short_labels.push_back(std::ceil(ui_paint::text_width(clock.short_label, m.small_size, m.small_line, fonts)) + 1.0f);
             widths.times.push_back(std::ceil(ui_paint::measure_text(fonts, m.small_size, m.small_line, ui_paint::kMonospace, 400,
@@ -90,12 +90,12 @@ void Chrome::measure(const ChromeView& view, ui_paint::FontSystem& fonts) {
         if (!view.origin) {
             origin_cache.reset();
         } else {
-            const VersionState& origin = *view.origin;
+            const PanelStatus& origin = *view.origin;
             const std::optional<StatusLabel> badge = status_label(origin);
             std::string line = subtitle(origin);
             if (badge && !line.empty()) line += " · ";
-            const bool owned = !origin.owner_is_me && !origin.owner_id.empty();
-            const std::string initials = owned ? initials_of(origin.owner_name) : user_id ? initials_of(user_name) : std::string();
+            const bool owned = origin.owner && !origin.owner->id.empty();
+            const std::string initials = owned ? initials_of(origin.owner->name) : user_id ? initials_of(user_name) : std::string();
             const std::string badge_text = badge ? std::string(badge->text) : std::string();
             const bool reuse = origin_cache && origin_cache->line == line && origin_cache->size == m.small_size &&
                                origin_cache->badge == badge_text && origin_cache->has_badge == badge.has_value() &&
@@ -111,7 +111,7 @@ void Chrome::measure(const ChromeView& view, ui_paint::FontSystem& fonts) {
                 cache.line_width = std::ceil(ui_paint::text_width(line, m.small_size, m.small_line, fonts));
                 cache.badge_width = badge ? std::ceil(ui_paint::text_width(badge_text, m.small_size, m.small_line, fonts)) : 0.0f;
                 cache.initials_width = initials.empty() ? 0.0f : std::ceil(ui_paint::text_width(initials, 8.0f, 12.0f, fonts));
-                cache.owner_id = owned ? origin.owner_id : user_id.value_or(std::string());
+                cache.owner_id = owned ? origin.owner->id : user_id.value_or(std::string());
                 origin_cache = std::move(cache);
             }
         }
@@ -422,7 +422,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
     }
     const std::uint32_t label_colour = clock_label_pick(colours_, bar_colour);
     for (std::size_t index = 0; index < std::min(layout.columns.size(), market_clocks.size()); ++index) {
-        const MarketClockEntry& clock = market_clocks[index];
+        const MarketClock& clock = market_clocks[index];
         const auto& column = layout.columns[index];
         overlay.texts.text(layout.variant == 0 ? clock.label : clock.short_label, m.small_size, m.small_line, false,
                            snapped(column.label.x, s), column.label.y, label_colour, bar);
@@ -439,7 +439,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
         const Rect away{x - 16.0f, first.time.y, 1.0f, m.small_line};
         overlay.texts.text("0123456789:", m.small_size, m.small_line, true, x, first.time.y, colours_.text, away);
         const Rect away_label{x - 16.0f, first.label.y, 1.0f, m.small_line};
-        for (const MarketClockEntry& clock : market_clocks)
+        for (const MarketClock& clock : market_clocks)
             for (const std::string* label : {&clock.label, &clock.short_label})
                 overlay.texts.text(*label, m.small_size, m.small_line, false, x, first.label.y, label_colour, away_label);
     }

@@ -19,17 +19,13 @@ ui_paint::Radii footer_corners(float radius) { return {radius, radius, radius, r
 
 }  // namespace
 
-FooterBar::FooterBar(std::vector<FooterButton> list) : items(std::move(list)) {}
+Footer::Footer(std::vector<FooterItem> list) : items(std::move(list)) {}
 
-std::vector<Rect> FooterBar::item_rects(const Rect& band) const {
+std::vector<Rect> Footer::item_rects(const Rect& band) const {
     std::vector<Rect> rects;
     if (items.empty()) return rects;
-    std::vector<FooterItem> sizes;
-    for (const FooterButton& item : items)
-        sizes.push_back(FooterItem{!item.icon.empty(), item.label_width,
-                                   item.grouped ? std::optional<std::uint32_t>(item.group) : std::nullopt});
     std::vector<FooterLayoutItem> laid;
-    footer_items(Footer{item_height, text_pad, group_gap, gap, band.height}, sizes, 0, sizes.size(), laid);
+    footer_items(*this, band.height, 0, items.size(), laid);
     float total = 0.0f;
     for (const FooterLayoutItem& item : laid) total += item.width + item.gap_after;
     // One centred row inside the band's side padding, each item centred across the band.
@@ -44,14 +40,14 @@ std::vector<Rect> FooterBar::item_rects(const Rect& band) const {
     return rects;
 }
 
-FooterHit FooterBar::hit(const Rect& band, float x, float y) const {
+FooterHit Footer::hit(const Rect& band, float x, float y) const {
     const std::vector<Rect> rects = item_rects(band);
     for (std::size_t index = 0; index < rects.size(); ++index)
         if (footer_hit(rects[index], x, y)) return {items[index].enabled, index};
     return {false, items.size()};
 }
 
-bool FooterBar::hover(const Rect& band, float x, float y) {
+bool Footer::hover(const Rect& band, float x, float y) {
     const FooterHit at = hit(band, x, y);
     bool changed = false;
     for (std::size_t index = 0; index < items.size(); ++index) {
@@ -74,7 +70,7 @@ bool FooterBar::hover(const Rect& band, float x, float y) {
     return changed;
 }
 
-bool FooterBar::press(const Rect& band, float x, float y) {
+bool Footer::press(const Rect& band, float x, float y) {
     const FooterHit at = hit(band, x, y);
     if (!at.enabled) return false;
     press_state = 1;
@@ -83,7 +79,7 @@ bool FooterBar::press(const Rect& band, float x, float y) {
     return true;
 }
 
-std::pair<bool, std::size_t> FooterBar::release(const Rect& band, float x, float y) {
+std::pair<bool, std::size_t> Footer::release(const Rect& band, float x, float y) {
     if (press_state != 1) return {false, pressed_index};
     press_state = 0;
     if (pressed_index < items.size()) items[pressed_index].pressed = false;
@@ -91,9 +87,9 @@ std::pair<bool, std::size_t> FooterBar::release(const Rect& band, float x, float
     return {at.enabled && at.index == pressed_index, pressed_index};
 }
 
-void FooterBar::set_enabled(std::size_t index, bool enabled) {
+void Footer::set_enabled(std::size_t index, bool enabled) {
     if (index >= items.size()) return;
-    FooterButton& item = items[index];
+    FooterItem& item = items[index];
     item.enabled = enabled;
     if (enabled) return;
     const bool was_hovered = item.hovered;
@@ -102,13 +98,13 @@ void FooterBar::set_enabled(std::size_t index, bool enabled) {
     if (was_hovered) tooltip_state = kNone;
 }
 
-void FooterBar::forget_pointer() {
-    for (FooterButton& item : items) item.hovered = item.pressed = false;
+void Footer::forget_pointer() {
+    for (FooterItem& item : items) item.hovered = item.pressed = false;
     press_state = 0;
     tooltip_state = kNone;
 }
 
-bool FooterBar::tick(float dt) {
+bool Footer::tick(float dt) {
     if (tooltip_state != kCounting) return false;
     tooltip_timer += dt;
     if (tooltip_timer < tooltip_delay) return false;
@@ -116,15 +112,15 @@ bool FooterBar::tick(float dt) {
     return true;
 }
 
-void FooterBar::measure(ui_paint::FontSystem& fonts) {
-    for (FooterButton& item : items) {
+void Footer::measure(ui_paint::FontSystem& fonts) {
+    for (FooterItem& item : items) {
         // At the size the label is drawn in, which the viewer's metrics set.
         item.label_width = ui_paint::text_width(item.label, font_size, line_height, fonts);
         item.tooltip_width = ui_paint::text_width(item.label, 12.0f, 17.0f, fonts);
     }
 }
 
-void FooterBar::paint(ui_paint::Painter& shapes, ui_paint::TextPainter& texts, const ui_paint::IconSource& icons,
+void Footer::paint(ui_paint::Painter& shapes, ui_paint::TextPainter& texts, const ui_paint::IconSource& icons,
                    const Rect& band, const ChromeColours& colours, float opacity) {
     if (opacity <= 0.01f || items.empty()) return;
     const std::vector<Rect> rects = item_rects(band);
@@ -148,7 +144,7 @@ void FooterBar::paint(ui_paint::Painter& shapes, ui_paint::TextPainter& texts, c
         first = last + 1;
     }
     for (std::size_t index = 0; index < items.size(); ++index) {
-        const FooterButton& item = items[index];
+        const FooterItem& item = items[index];
         const Rect& rect = rects[index];
         const float e = item.enabled ? opacity : 0.4f * opacity;
         if (item.selected) {
@@ -171,7 +167,7 @@ void FooterBar::paint(ui_paint::Painter& shapes, ui_paint::TextPainter& texts, c
     }
     if (tooltip_state != kShown) return;
     float width = 60.0f;
-    for (const FooterButton& item : items)
+    for (const FooterItem& item : items)
         if (item.label == tooltip) {
             width = (item.tooltip_width != 0.0f ? item.tooltip_width : item.label_width) + 16.0f;
             break;

@@ -3,7 +3,7 @@
 // An item shows an icon or a label; neighbours with the same group id join into one segment;
 // hovering an icon item shows its label as a tooltip after half a second. The application owns
 // the items' selected and enabled flags; the viewer forwards the pointer and the frame's time.
-//   FooterBar footer({{"Cylinder", "rows", 0, 1, true}, {"Grid", "grid-four", 0, 1, true}, ...});
+//   Footer footer({{"Cylinder", "rows", 0, 1, true}, {"Grid", "grid-four", 0, 1, true}, ...});
 //   footer.paint(painter, texts, icons, band, colours, opacity);
 #include <cstdint>
 #include <string>
@@ -17,7 +17,7 @@ namespace velmar::dashboard_view {
 
 using ui_paint::Rect;
 
-struct FooterButton {
+struct FooterItem {
     std::string label;
     std::string icon;  // empty for a text item
     Rect rect{};       // rewritten by every paint
@@ -33,11 +33,11 @@ struct FooterHit {
     std::size_t index = 0;  // the item count when nothing was hit
 };
 
-class FooterBar {
+class Footer {
 public:
     enum TooltipState : std::uint8_t { kCounting = 0, kShown = 1, kNone = 2 };
 
-    explicit FooterBar(std::vector<FooterButton> items = {});
+    explicit Footer(std::vector<FooterItem> items = {});
 
     // The band's height with the current metrics: the item height plus the vertical padding twice.
     float band_height() const { return 2.0f * band_pad_y + item_height; }
@@ -58,7 +58,7 @@ public:
     void paint(ui_paint::Painter& shapes, ui_paint::TextPainter& texts, const ui_paint::IconSource& icons,
                const Rect& band, const ChromeColours& colours, float opacity);
 
-    std::vector<FooterButton> items;
+    std::vector<FooterItem> items;
     std::uint32_t press_state = 0;
     std::size_t pressed_index = 0;
     std::string tooltip;

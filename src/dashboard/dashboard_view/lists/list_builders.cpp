@@ -12,17 +12,18 @@
 
 namespace velmar::dashboard_view {
 
-void footer_items(const Footer& footer, std::span<const FooterItem> items, std::size_t lo, std::size_t hi,
+void footer_items(const Footer& footer, float band_height, std::size_t lo, std::size_t hi,
                   std::vector<FooterLayoutItem>& out) {
+    const std::vector<FooterItem>& items = footer.items;
     hi = std::min(hi, items.size());
     for (std::size_t index = lo; index < hi; ++index) {
         const FooterItem& item = items[index];
         FooterLayoutItem laid;
-        laid.width = item.icon ? footer.item_height : 2.0f * footer.padding + item.label_width;
-        laid.height = std::min(footer.item_height, footer.rect_height);
+        laid.width = !item.icon.empty() ? footer.item_height : 2.0f * footer.text_pad + item.label_width;
+        laid.height = std::min(footer.item_height, band_height);
         if (index + 1 < items.size()) {
             const FooterItem& next = items[index + 1];
-            laid.gap_after = item.group && next.group && *item.group == *next.group ? footer.tight_gap : footer.gap;
+            laid.gap_after = item.grouped && next.grouped && item.group == next.group ? footer.group_gap : footer.gap;
         }
         out.push_back(laid);
     }

@@ -12,30 +12,20 @@
 #include <vector>
 
 #include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard_view/chrome/footer.hpp"
 #include "dashboard/dashboard_view/records/retained.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "ui/docking/tree.hpp"
 
 namespace velmar::dashboard_view {
 
-struct Footer {
-    float item_height = 28.0f;
-    float padding = 10.0f;
-    float tight_gap = 2.0f;
-    float gap = 8.0f;
-    float rect_height = 28.0f;
-};
-struct FooterItem {
-    bool icon = false;  // a square item
-    float label_width = 0.0f;
-    std::optional<std::uint32_t> group;
-};
 struct FooterLayoutItem {
     float width = 0.0f;
     float height = 0.0f;
     float gap_after = 0.0f;
 };
-void footer_items(const Footer& footer, std::span<const FooterItem> items, std::size_t lo, std::size_t hi,
+// The row of the footer's items lo..hi in a band `band_height` high, before centring.
+void footer_items(const Footer& footer, float band_height, std::size_t lo, std::size_t hi,
                   std::vector<FooterLayoutItem>& out);
 
 struct PoseSnapshot {

@@ -8,24 +8,24 @@ namespace {
 
 TEST(Labels, NameADashboardByOwnerVersionAndStatus) {
     struct Case {
-        VersionState state;
+        PanelStatus state;
         const char* owner;
         const char* subtitle;
         const char* status_line;
         const char* title;  // of a dashboard named "Sales"
     };
     const Case cases[] = {
-        {{true, "me", "Me", std::nullopt, StatusKind::kNone}, "Yours", "Yours", "Yours", "Sales · Yours"},
-        {{false, "ann lee", "   ", std::nullopt, StatusKind::kUnsaved}, "ann", "ann", "ann · unsaved", "● Sales · ann"},
-        {{false, "x", "Bob\u00a0Stone", 7u, StatusKind::kChangedNotSaved}, "Bob", "Bob · v7",
+        {{std::nullopt, std::nullopt, StatusKind::kNone}, "Yours", "Yours", "Yours", "Sales · Yours"},
+        {{PanelOwner{"ann lee", "   "}, std::nullopt, StatusKind::kUnsaved}, "ann", "ann", "ann · unsaved", "● Sales · ann"},
+        {{PanelOwner{"x", "Bob\u00a0Stone"}, 7u, StatusKind::kChangedNotSaved}, "Bob", "Bob · v7",
          "Bob · v7 · changed — not saved", "! Sales · Bob v7"},
-        {{false, "x", "Cy", std::nullopt, StatusKind::kUpdated}, "Cy", "Cy", "Cy · updated", "↻ Sales · Cy"},
-        {{false, "x", "Cy", 3u, StatusKind::kFollowing}, "Cy", "Cy · v3", "Cy · v3 · following", "Sales · Cy v3"},
-        {{false, "x", "Cy", 3u, StatusKind::kUnavailable}, "Cy", "", "Unavailable", "Sales"},
-        {{false, "x", "Cy", 3u, StatusKind::kNotSaved}, "Cy", "", "Not saved", "Sales"},
-        {{false, "", "", std::nullopt, StatusKind::kNone}, "", "", "", "Sales · "},
+        {{PanelOwner{"x", "Cy"}, std::nullopt, StatusKind::kUpdated}, "Cy", "Cy", "Cy · updated", "↻ Sales · Cy"},
+        {{PanelOwner{"x", "Cy"}, 3u, StatusKind::kFollowing}, "Cy", "Cy · v3", "Cy · v3 · following", "Sales · Cy v3"},
+        {{PanelOwner{"x", "Cy"}, 3u, StatusKind::kUnavailable}, "Cy", "", "Unavailable", "Sales"},
+        {{PanelOwner{"x", "Cy"}, 3u, StatusKind::kNotSaved}, "Cy", "", "Not saved", "Sales"},
+        {{PanelOwner{"", ""}, std::nullopt, StatusKind::kNone}, "", "", "", "Sales · "},
         // A name of spaces gives way to the id, which comes whole when it holds no word either.
-        {{false, "\t", "  ", std::nullopt, StatusKind::kNone}, "\t", "\t", "\t", "Sales · \t"},
+        {{PanelOwner{"\t", "  "}, std::nullopt, StatusKind::kNone}, "\t", "\t", "\t", "Sales · \t"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint32_t kOpaque = 0xff000000u;
 
 TEST(ThemePalettes, SelectByIndexModuloThree) {
-    ui_paint::Palette light, again, dark, four;
+    BasePalette light, again, dark, four;
     theme_palette_into(light, 0);
     theme_palette_into(again, 3);
     theme_palette_into(dark, 1);
@@ -21,12 +21,12 @@ TEST(ThemePalettes, SelectByIndexModuloThree) {
     EXPECT_EQ(dark.slots, four.slots);
     EXPECT_NE(light.slots, dark.slots);
     // Spot checks of the table: the light background, the dark accent, the terminal's layer_6.
-    EXPECT_EQ(light.slots[8], (Rgba{0xFF, 0xFF, 0xFF, 1.0f}));
-    EXPECT_EQ(dark.slots[25], (Rgba{0x6C, 0xA6, 0xFF, 1.0f}));
-    ui_paint::Palette terminal;
+    EXPECT_EQ(light.slots[BaseEntry::kBackground], (Rgba{0xFF, 0xFF, 0xFF, 1.0f}));
+    EXPECT_EQ(dark.slots[BaseEntry::kAccent], (Rgba{0x6C, 0xA6, 0xFF, 1.0f}));
+    BasePalette terminal;
     theme_palette_into(terminal, 2);
-    EXPECT_EQ(terminal.slots[14], (Rgba{0x11, 0x13, 0x17, 1.0f}));
-    EXPECT_EQ(terminal.factors[3], 0.28f);
+    EXPECT_EQ(terminal.slots[BaseEntry::kLayer6], (Rgba{0x11, 0x13, 0x17, 1.0f}));
+    EXPECT_EQ(terminal.factors[BaseFactor::kTint3], 0.28f);
 }
 
 TEST(ThemePalettes, ValuesThatSetTheThemesApart) {
@@ -42,11 +42,11 @@ TEST(ThemePalettes, ValuesThatSetTheThemesApart) {
     EXPECT_EQ(light.radius, 8.0f);
     EXPECT_EQ(dark.radius, 8.0f);
     // The wash: black over the light theme, white over the dark ones, at 5 %.
-    ui_paint::Palette base;
+    BasePalette base;
     for (std::uint64_t index : {0u, 1u, 2u}) {
         theme_palette_into(base, index);
-        EXPECT_FLOAT_EQ(base.slots[27].a, 0.05f);
-        EXPECT_EQ(base.slots[27].r, index == 0 ? 0 : 255);
+        EXPECT_FLOAT_EQ(base.slots[BaseEntry::kWash].a, 0.05f);
+        EXPECT_EQ(base.slots[BaseEntry::kWash].r, index == 0 ? 0 : 255);
     }
     // The mark keeps its colour in every theme; its surroundings change.
     EXPECT_EQ(light.mark, dark.mark);

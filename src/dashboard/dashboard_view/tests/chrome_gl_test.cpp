@@ -46,10 +46,10 @@ Chrome furnished_chrome(std::uint64_t theme) {
     chrome.set_market_clocks({{"09:00", "Tokyo · JST · TSE open", "Tokyo", "TYO", false},
                               {"00:00", "London · GMT · LSE closed", "London", "LON", true},
                               {"19:00", "New York · EST · NYSE closed", "New York", "NYC", false}});
-    chrome.set_footer(FooterBar({FooterButton{.label = "Cylinder", .icon = "rows", .selected = true, .grouped = true, .group = 1},
-                                 FooterButton{.label = "Grid", .icon = "grid-four", .grouped = true, .group = 1},
-                                 FooterButton{.label = "Auto-rotate", .icon = "arrows-clockwise"},
-                                 FooterButton{.label = "Labels"}}));
+    chrome.set_footer(Footer({FooterItem{.label = "Cylinder", .icon = "rows", .selected = true, .grouped = true, .group = 1},
+                                 FooterItem{.label = "Grid", .icon = "grid-four", .grouped = true, .group = 1},
+                                 FooterItem{.label = "Auto-rotate", .icon = "arrows-clockwise"},
+                                 FooterItem{.label = "Labels"}}));
     return chrome;
 }
 
@@ -94,7 +94,7 @@ TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
     view.ring_share = 0.0f;
     view.has_panels = true;
     view.caption = "Quarterly risk";
-    view.origin = VersionState{false, "u9", "Ada Quill", 3, StatusKind::kUpdated};
+    view.origin = PanelStatus{PanelOwner{"u9", "Ada Quill"}, 3, StatusKind::kUpdated};
 
     // The pointer rests on the settings button until its tooltip shows.
     const RailLayout rail = chrome.rail_layout(view);

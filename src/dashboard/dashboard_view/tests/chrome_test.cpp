@@ -295,7 +295,7 @@ TEST(ChromeSetters, ReportChangesAndInvalidateWhatDependsOnThem) {
     EXPECT_TRUE(chrome.set_visit(VisitInfo{"u2", "Bo", 2}));
     EXPECT_FALSE(chrome.back_button.shown);
 
-    std::vector<MarketClockEntry> clocks{{"09:00", "Tokyo open", "Tokyo", "TYO", false}};
+    std::vector<MarketClock> clocks{{"09:00", "Tokyo open", "Tokyo", "TYO", false}};
     EXPECT_TRUE(chrome.set_market_clocks(clocks));
     chrome.tooltip_cache = Chrome::TooltipCache{3, 0, "Tokyo open", 50.0f};
     EXPECT_FALSE(chrome.set_market_clocks(clocks));
@@ -338,14 +338,14 @@ TEST(ChromePaint, AvatarWithoutAPhotoAsksForOne) {
     EXPECT_EQ(chrome.avatar_slot.state, 2);
 }
 
-FooterBar test_footer() {
-    return FooterBar({FooterButton{.label = "Cylinder", .icon = "rows", .grouped = true, .group = 1},
-                      FooterButton{.label = "Grid", .icon = "grid-four", .grouped = true, .group = 1},
-                      FooterButton{.label = "Labels", .icon = ""}});
+Footer test_footer() {
+    return Footer({FooterItem{.label = "Cylinder", .icon = "rows", .grouped = true, .group = 1},
+                      FooterItem{.label = "Grid", .icon = "grid-four", .grouped = true, .group = 1},
+                      FooterItem{.label = "Labels", .icon = ""}});
 }
 
 TEST(ChromeFooter, ClickNeedsPressAndReleaseOnOneEnabledItem) {
-    FooterBar footer = test_footer();
+    Footer footer = test_footer();
     const Rect band{0, 852, 1600, 48};
     const std::vector<Rect> rects = footer.item_rects(band);
     ASSERT_EQ(rects.size(), 3u);
@@ -367,23 +367,23 @@ TEST(ChromeFooter, ClickNeedsPressAndReleaseOnOneEnabledItem) {
 }
 
 TEST(ChromeFooter, TooltipFollowsTheHoveredIconItem) {
-    FooterBar footer = test_footer();
+    Footer footer = test_footer();
     const Rect band{0, 852, 1600, 48};
     const Rect first = footer.item_rects(band)[0];
     EXPECT_TRUE(footer.hover(band, first.x + 1, first.y + 1));
-    EXPECT_EQ(footer.tooltip_state, FooterBar::kCounting);
+    EXPECT_EQ(footer.tooltip_state, Footer::kCounting);
     EXPECT_FALSE(footer.tick(0.4f));
     EXPECT_TRUE(footer.tick(0.1f));
     EXPECT_EQ(footer.tooltip, "Cylinder");
     // Disabling the hovered item drops its hover and its tooltip at once.
     footer.set_enabled(0, false);
     EXPECT_FALSE(footer.items[0].hovered);
-    EXPECT_EQ(footer.tooltip_state, FooterBar::kNone);
+    EXPECT_EQ(footer.tooltip_state, Footer::kNone);
     EXPECT_FALSE(footer.hit(band, first.x + 1, first.y + 1).enabled);
 }
 
 TEST(ChromeFooter, PaintsNothingAtOrBelowOnePercent) {
-    FooterBar footer = test_footer();
+    Footer footer = test_footer();
     Chrome chrome;  // its colours and icons
     ui_paint::Painter shapes;
     ui_paint::TextPainter texts;

@@ -42,14 +42,14 @@ TEST(PreviewLabelList, InsertMoveAndAnimate) {
 
 TEST(StageChrome, PanelStatusRewritesTheLabelOnlyWhenItChanges) {
     Stage stage = chrome_stage(2);
-    EXPECT_FALSE(stage.set_panel_status(5, VersionState{}));
+    EXPECT_FALSE(stage.set_panel_status(5, PanelStatus{}));
     EXPECT_FALSE(stage.set_panel_status(0, std::nullopt));  // already none
-    EXPECT_TRUE(stage.set_panel_status(0, VersionState{.owner_is_me = true, .status = StatusKind::kUnsaved}));
+    EXPECT_TRUE(stage.set_panel_status(0, PanelStatus{.status = StatusKind::kUnsaved}));
     EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf p0 \u00b7 Yours");
-    EXPECT_FALSE(stage.set_panel_status(0, VersionState{.owner_is_me = true, .status = StatusKind::kUnsaved}));
-    EXPECT_TRUE(stage.set_panel_status(0, VersionState{.owner_is_me = true, .pinned = 4, .status = StatusKind::kUnsaved}));
+    EXPECT_FALSE(stage.set_panel_status(0, PanelStatus{.status = StatusKind::kUnsaved}));
+    EXPECT_TRUE(stage.set_panel_status(0, PanelStatus{.pinned = 4, .status = StatusKind::kUnsaved}));
     EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf p0 \u00b7 Yours v4");
-    EXPECT_TRUE(stage.set_panel_status(1, VersionState{.status = StatusKind::kUnavailable}));
+    EXPECT_TRUE(stage.set_panel_status(1, PanelStatus{.status = StatusKind::kUnavailable}));
     EXPECT_EQ(stage.preview_labels()[1].label.text(), "p1");
     stage.remove_panel(0);
     EXPECT_EQ(stage.preview_labels().size(), 1u);
@@ -95,7 +95,7 @@ TEST(StageChrome, NewMetricsRemeasureOnlyWhenTheyDiffer) {
 
 TEST(StageChrome, NewMetricsReachTheSurfacesAndTheFooterButLeaveTheKitsLookFlags) {
     Stage stage = chrome_stage(2);
-    stage.chrome().set_footer(FooterBar({FooterButton{.label = "Grid"}}));
+    stage.chrome().set_footer(Footer({FooterItem{.label = "Grid"}}));
     std::ostringstream lines;
     stage.frame({0, 0, 800, 600}, 1.0f, lines);
     const float width_at_13 = stage.chrome().footer.items[0].label_width;
@@ -157,7 +157,7 @@ TEST(StageChrome, TopBarSlotCountsClocksWhoseTimesJustChanged) {
     Stage stage = chrome_stage(0);
     std::ostringstream lines;
     const auto clocks = [](std::string time) {
-        return std::vector<MarketClockEntry>{{time, "Tokyo", "Tokyo", "TYO", false}, {time, "London", "London", "LDN", false}};
+        return std::vector<MarketClock>{{time, "Tokyo", "Tokyo", "TYO", false}, {time, "London", "London", "LDN", false}};
     };
     stage.chrome().set_market_clocks(clocks("09:00"));
     stage.frame({0, 0, 1280, 720}, 1.0f, lines);
@@ -263,7 +263,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     metrics.rail_width = 84.0f;
     stage.set_metrics(metrics);
     stage.chrome().set_rail_entries({{"Hub", "chats-circle", 1, 0}}, std::nullopt);
-    stage.chrome().set_footer(FooterBar({FooterButton{.label = "Grid", .icon = "grid-four"}}));
+    stage.chrome().set_footer(Footer({FooterItem{.label = "Grid", .icon = "grid-four"}}));
     std::ostringstream lines;
     stage.frame({0, 0, 1000, 700}, 1.0f, lines);
     const Rect hub = stage.chrome().rail_layout(stage.chrome_view(1.0f)).items[0];

@@ -65,7 +65,7 @@ TEST_F(StageInputTest, AClickSelectsThePanelUnderThePointerAndADragDoesNot) {
 // The footer fades out while a page is docked: a press on its band goes to the page, not to the
 // button that was there on the ring.
 TEST_F(StageInputTest, DockedTheFadedFooterLetsPressesThroughToThePage) {
-    stage.chrome().set_footer(FooterBar({FooterButton{.label = "Grid", .icon = "grid-four"}}));
+    stage.chrome().set_footer(Footer({FooterItem{.label = "Grid", .icon = "grid-four"}}));
     const Rect band = stage.chrome().footer_band(stage.chrome_view(1.0f));
     const Rect grid = stage.chrome().footer.item_rects(band)[0];
     const float x = grid.x + grid.width / 2.0f, y = grid.y + grid.height / 2.0f;

@@ -166,10 +166,12 @@ TEST(PaneLabel, NamesThePathTheContentsKindAndItsTitle) {
 }
 
 TEST(FooterItems, GapsFollowTheGroups) {
-    const Footer footer{.item_height = 28, .padding = 10, .tight_gap = 2, .gap = 8, .rect_height = 24};
-    const FooterItem items[] = {{true, 0, 1}, {false, 40, 1}, {false, 30, std::nullopt}, {false, 20, 2}};
+    Footer footer({FooterItem{.icon = "rows", .grouped = true, .group = 1},
+                   FooterItem{.label_width = 40, .grouped = true, .group = 1}, FooterItem{.label_width = 30},
+                   FooterItem{.label_width = 20, .grouped = true, .group = 2}});
+    footer.text_pad = 10;
     std::vector<FooterLayoutItem> laid;
-    footer_items(footer, items, 0, 4, laid);
+    footer_items(footer, 24, 0, 4, laid);
     ASSERT_EQ(laid.size(), 4u);
     EXPECT_EQ(laid[0].width, 28.0f);
     EXPECT_EQ(laid[1].width, 60.0f);
@@ -179,8 +181,9 @@ TEST(FooterItems, GapsFollowTheGroups) {
     EXPECT_EQ(laid[2].gap_after, 8.0f);
     EXPECT_EQ(laid[3].gap_after, 0.0f);  // the last
 
+    const Footer single({FooterItem{.icon = "rows", .grouped = true, .group = 1}});
     std::vector<FooterLayoutItem> one;
-    footer_items(footer, std::span(items, 1), 0, 1, one);
+    footer_items(single, 24, 0, 1, one);
     EXPECT_EQ(one[0].gap_after, 0.0f);
 }
 

@@ -25,7 +25,7 @@ namespace velmar::dashboard_view {
 
 struct Panel {
     std::string caption;
-    std::optional<VersionState> status;
+    std::optional<PanelStatus> status;
     std::unique_ptr<DashSurface> surface;
     std::uint64_t id = 0;
     bool dirty = true;

@@ -443,7 +443,7 @@ public:
     bool focus_lost();
     // A panel's persistence status: its preview label says it and the docked title's pill shows
     // it. False when the index is no panel's or the status is the one it has.
-    bool set_panel_status(std::size_t index, std::optional<VersionState> status);
+    bool set_panel_status(std::size_t index, std::optional<PanelStatus> status);
     // A new caption for the panel (a rename, Save As): its header, its label on the ring and its
     // band follow at the next frame; false when it already had it.
     bool set_caption(std::size_t index, std::string caption);

@@ -173,16 +173,15 @@ SurfaceRect Stage::stage_rect(float scale) const {
 
 namespace {
 
-bool same_status(const std::optional<VersionState>& a, const std::optional<VersionState>& b) {
+bool same_status(const std::optional<PanelStatus>& a, const std::optional<PanelStatus>& b) {
     if (a.has_value() != b.has_value()) return false;
     if (!a) return true;
-    return a->owner_is_me == b->owner_is_me && a->owner_id == b->owner_id && a->owner_name == b->owner_name &&
-           a->pinned == b->pinned && a->status == b->status;
+    return a->owner == b->owner && a->pinned == b->pinned && a->status == b->status;
 }
 
 }  // namespace
 
-bool Stage::set_panel_status(std::size_t index, std::optional<VersionState> status) {
+bool Stage::set_panel_status(std::size_t index, std::optional<PanelStatus> status) {
     if (index >= panels_.size() || same_status(panels_[index].status, status)) return false;
     Panel& panel = panels_[index];
     panel.status = std::move(status);

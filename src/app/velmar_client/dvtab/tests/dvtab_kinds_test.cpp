@@ -153,9 +153,9 @@ TEST(GallerySample, DaysGiveTheirNoonTextOffsetAndEveryThirdDayFlag) {
     const std::vector<dashboard_browser::BrowserRow> rows = gallery_sample_rows();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0].modified_text, "2026-08-09 12:00");
-    EXPECT_EQ(rows[0].modified_text, dashboard_browser::utc_minute_text(rows[0].modified));
+    EXPECT_EQ(rows[0].modified_text, dashboard_browser::utc_minute_text(rows[0].modified_ms));
     EXPECT_TRUE(rows[1].detail.empty());
-    EXPECT_TRUE(rows[0].mine && rows[0].shared() && !rows[3].mine);
+    EXPECT_TRUE(rows[0].mine && rows[0].shared && !rows[3].mine);
 }
 
 }  // namespace

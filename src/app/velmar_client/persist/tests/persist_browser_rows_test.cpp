@@ -99,35 +99,35 @@ TEST(BrowserRows, EachListedDashboardBecomesOneRowInListingOrder) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].id, "d-1");
     EXPECT_EQ(rows[0].name, "Board d-1");
-    EXPECT_EQ(rows[0].owner_label, "Ana Diaz");
+    EXPECT_EQ(rows[0].owner, "Ana Diaz");
     EXPECT_EQ(rows[0].detail, "cannot be read by this build");
     EXPECT_EQ(rows[0].modified_text, "2024-03-09 07:05");
     ASSERT_TRUE(std::holds_alternative<PreviewReady>(rows[0].preview)) << "the requested version, not the latest";
     EXPECT_EQ(std::get<PreviewReady>(rows[0].preview).key, (PreviewKey{"d-1", 2}.hash()));
-    EXPECT_EQ(rows[0].version, 5u);
+    EXPECT_EQ(rows[0].latest_version, 5u);
     EXPECT_TRUE(rows[0].mine);
     EXPECT_TRUE(rows[0].open);
-    EXPECT_TRUE(rows[0].owner_photo);
+    EXPECT_TRUE(rows[0].avatar_ready);
     EXPECT_EQ(rows[0].owner_avatar, principals::AvatarKey::hash(principals::PrincipalId::user("ana")));
 
-    EXPECT_EQ(rows[1].owner_label, "bo") << "an empty display name shows the owner id";
+    EXPECT_EQ(rows[1].owner, "bo") << "an empty display name shows the owner id";
     EXPECT_EQ(rows[1].detail, "made in the previous client \u00b7 weekly risk");
     EXPECT_TRUE(std::holds_alternative<PreviewShape>(rows[1].preview)) << "the image was dropped";
     EXPECT_FALSE(rows[1].mine);
     EXPECT_FALSE(rows[1].open);
-    EXPECT_FALSE(rows[1].owner_photo);
-    EXPECT_EQ(rows[1].visibility, dp::Visibility::kOrganisation);
+    EXPECT_FALSE(rows[1].avatar_ready);
+    EXPECT_TRUE(rows[1].shared);
 
     EXPECT_TRUE(std::holds_alternative<PreviewShape>(rows[2].preview)) << "a known shape outranks an old failure";
     EXPECT_EQ(rows[2].detail, "");
-    EXPECT_FALSE(rows[2].owner_photo) << "no directory entry";
-    EXPECT_TRUE(std::holds_alternative<PreviewNotLoaded>(rows[3].preview)) << "a failure of another version";
+    EXPECT_FALSE(rows[2].avatar_ready) << "no directory entry";
+    EXPECT_TRUE(std::holds_alternative<PreviewLoading>(rows[3].preview)) << "a failure of another version";
 
     rows.clear();
     context.user_id = "\u2014";
     context.preview_request.reset();
     build_browser_rows(context, rows);
-    EXPECT_TRUE(std::holds_alternative<PreviewNotLoaded>(rows[0].preview)) << "the latest, 5, has no shape";
+    EXPECT_TRUE(std::holds_alternative<PreviewLoading>(rows[0].preview)) << "the latest, 5, has no shape";
     EXPECT_FALSE(rows[0].mine) << "no row is yours before the sign-in names you";
     EXPECT_TRUE(rows[2].mine) << "unless an owner id is literally the placeholder";
 

@@ -44,7 +44,7 @@ TEST_F(BrowserSyncTest, ListingReachesTheBrowserAndTheSelectionComesBack) {
     ASSERT_EQ(listing.listed.size(), 4u);
     for (std::size_t at = 0; at < listing.listed.size(); ++at) {
         EXPECT_EQ(listing.listed[at].first, browser_.rows()[at].id);
-        EXPECT_EQ(listing.listed[at].second, browser_.rows()[at].shared());
+        EXPECT_EQ(listing.listed[at].second, browser_.rows()[at].shared);
     }
 
     browser_.select_id("d-3");

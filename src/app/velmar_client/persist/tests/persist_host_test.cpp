@@ -1238,7 +1238,7 @@ TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     ASSERT_EQ(rows->size(), host_->listing_rows().size());
     EXPECT_TRUE(row_of(*rows, "d-1").open);
     EXPECT_FALSE(row_of(*rows, "d-3").open);
-    EXPECT_TRUE(std::holds_alternative<PreviewNotLoaded>(row_of(*rows, "d-3").preview));
+    EXPECT_TRUE(std::holds_alternative<PreviewLoading>(row_of(*rows, "d-3").preview));
     EXPECT_FALSE(host_->take_browser_rows(nullptr)) << "nothing changed since";
 
     host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
@@ -1256,8 +1256,8 @@ TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     pump();
     rows = host_->take_browser_rows(nullptr);
     ASSERT_TRUE(rows);
-    EXPECT_TRUE(std::holds_alternative<PreviewFailed>(row_of(*rows, "d-3").preview));
-    EXPECT_EQ(row_of(*rows, "d-3").version, 2u) << "the row still names the latest version";
+    EXPECT_TRUE(std::holds_alternative<PreviewUnavailable>(row_of(*rows, "d-3").preview));
+    EXPECT_EQ(row_of(*rows, "d-3").latest_version, 2u) << "the row still names the latest version";
 }
 
 // A live arm whose sign-in names the user only later; its replies may land in the reverse of the

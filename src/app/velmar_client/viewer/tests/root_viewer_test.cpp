@@ -79,13 +79,13 @@ TEST_F(RootViewerOverTheSeed, OpensWhatTheUserMayReadWithTheirLayouts) {
 TEST_F(RootViewerOverTheSeed, TheViewMenuMarksFollowTheArrangement) {
     const auto marks = [this] {
         std::vector<std::pair<bool, bool>> out;  // checked, enabled
-        for (const dashboard_view::FooterButton& item : viewer_.stage().chrome().footer.items)
+        for (const dashboard_view::FooterItem& item : viewer_.stage().chrome().footer.items)
             out.emplace_back(item.selected, item.enabled);
         return out;
     };
     using Marks = std::vector<std::pair<bool, bool>>;
     std::vector<std::string> labels;
-    for (const dashboard_view::FooterButton& item : viewer_.stage().chrome().footer.items) labels.push_back(item.label);
+    for (const dashboard_view::FooterItem& item : viewer_.stage().chrome().footer.items) labels.push_back(item.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"Cylinder", "Grid", "Auto-rotate", "Curve", "Name labels"}));
     // The curve and the name labels are on by default.
     EXPECT_EQ(marks(), (Marks{{true, true}, {false, true}, {false, true}, {true, true}, {true, true}}));

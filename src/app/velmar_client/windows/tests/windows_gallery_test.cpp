@@ -42,5 +42,5 @@ TEST(GalleryVersions, TheDrawerIsHandedNineOfThemOldestFirst) {
         EXPECT_EQ(version.avatar, row.avatar);
     }
     EXPECT_EQ(versions.back().saved_at, "2026-08-09 09:15");
-    EXPECT_EQ(gallery_sample_rows().front().version, 9u) << "the listed row's latest version";
+    EXPECT_EQ(gallery_sample_rows().front().latest_version, 9u) << "the listed row's latest version";
 }

@@ -53,7 +53,7 @@ private:
             if (viewer->grid() != step.grid && std::chrono::steady_clock::now() - clicked_at_ < 5s) return;
             seen_.grid.push_back(viewer->grid());
             std::vector<bool> enabled;
-            for (const dashboard_view::FooterButton& item : viewer->stage().chrome().footer.items)
+            for (const dashboard_view::FooterItem& item : viewer->stage().chrome().footer.items)
                 enabled.push_back(item.enabled);
             seen_.enabled.push_back(std::move(enabled));
             clicked_ = false;
