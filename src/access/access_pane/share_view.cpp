@@ -133,7 +133,7 @@ void ShareView::set_item(ShareItem item) {
     open_ = true;
     dirty_ = true;
     expanded_.clear();
-    close_level_menu();
+    close_menu();
     notice_.reset();
     access_.reset();
     seen_item_.reset();
@@ -156,7 +156,7 @@ void ShareView::close() {
     open_ = false;
     dirty_ = true;
     outbox_.push_back(access::action::Watch{std::nullopt});
-    close_level_menu();
+    close_menu();
     notice_.reset();
     set_search_focus(false);
 }
@@ -492,14 +492,14 @@ bool ShareView::on_key(ShareKey key) {
     if (LevelCombo& box = menu_->box; box.is_open()) {
         dirty_ = true;
         switch (key) {
-            case ShareKey::kEscape: close_level_menu(); break;
+            case ShareKey::kEscape: close_menu(); break;
             case ShareKey::kUp: box.move_highlight(-1); break;
             case ShareKey::kDown: box.move_highlight(1); break;
             case ShareKey::kEnter:
                 // With nothing lit the menu closes choosing nothing.
                 if (const ui_lists::ComboPick pick = box.pick_highlighted(); pick.picked && pick.value)
                     apply_menu_choice(*pick.value);
-                else close_level_menu();
+                else close_menu();
                 break;
             default: break;
         }

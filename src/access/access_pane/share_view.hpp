@@ -234,7 +234,7 @@ public:
     // The notice's "Open team": the host shows the teams window on that team.
     void release_open_team();
     void dismiss_notice() { notice_.reset(); }
-    void close_level_menu() {
+    void close_menu() {
         menu_->box.close_list();
         menu_target_.reset();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/panic.hpp"
 #include "base/utf8.hpp"
 #include "paint/ui_paint/wrap_words.hpp"
 
@@ -85,6 +86,8 @@ void Label::set_weight(std::uint16_t weight, FontSystem& fonts) {
 }
 
 void Label::set_metrics(float font_size, float line_height, FontSystem& fonts) {
+    VELMAR_ASSERT(font_size != 0.0f, "font size cannot be 0");
+    VELMAR_ASSERT(line_height != 0.0f, "line height cannot be 0");
     if (font_size == font_size_ && line_height == line_height_) return;
     font_size_ = font_size;
     line_height_ = line_height;

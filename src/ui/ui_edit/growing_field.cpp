@@ -4,12 +4,14 @@
 
 namespace velmar::ui_edit {
 
-void GrowingTextField::layout(FontSystem& fonts, float limit, const SpellCheck& checker) {
+float GrowingTextField::layout(FontSystem& fonts, float limit, const SpellCheck& checker) {
     const float content = edit.reshape(fonts);
     const float lowest = min_height, highest = std::max(max_height, min_height);
     height = requested_height ? std::clamp(*requested_height, lowest, std::max(limit, lowest))
                               : std::clamp(content + 2.0f * edit.padding(), lowest, highest);
+    // The frame's prepare scrolls the cursor into the view first (TextEdit::scroll_to_cursor).
     edit.prepare(checker, height - 2.0f * edit.padding());
+    return edit.scroll();
 }
 
 TypingDots typing_dots(float label_top, float label_height, float label_x, float label_width) {

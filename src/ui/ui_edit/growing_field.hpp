@@ -20,9 +20,10 @@ public:
 
     explicit GrowingTextField(FontSystem& fonts) : edit(14.0f, 20.0f, 8.0f, "sans-serif", fonts) {}
 
-    // Sizes the field for this frame (`height`) and keeps the cursor in view. `limit` caps a
-    // height the user chose (the hub passes half its pane's free height).
-    void layout(FontSystem& fonts, float limit, const SpellCheck& checker = {});
+    // Sizes the field for this frame (`height`) and keeps the cursor in view; returns the
+    // scroll that leaves. `limit` caps a height the user chose (the hub passes half its pane's
+    // free height).
+    float layout(FontSystem& fonts, float limit, const SpellCheck& checker = {});
 
     TextEdit edit;
     // The heights the field grows between; an owner whose text sizes follow its own metrics

@@ -164,7 +164,7 @@ void TextEdit::restyle(FontSystem& fonts) {
     editor_.shape(fonts);
 }
 
-void TextEdit::prepare(const SpellCheck& checker, float view_height) {
+float TextEdit::scroll_to_cursor(float view_height) {
     view_height_ = view_height;
     const float max_scroll = std::max(content_height_ - view_height, 0.0f);
     scroll_ = std::clamp(scroll_, 0.0f, max_scroll);
@@ -175,6 +175,12 @@ void TextEdit::prepare(const SpellCheck& checker, float view_height) {
         scroll_ = std::clamp(scroll_, 0.0f, max_scroll);
     }
     changed_ = false;
+    return scroll_;
+}
+
+void TextEdit::prepare(const SpellCheck& checker, float view_height) {
+    scroll_to_cursor(view_height);
+    const auto position = editor_.cursor_position();
     rebuild_selection_rects();
     if (text_changed_) {
         if (checker) rebuild_misspellings(checker);

@@ -57,6 +57,9 @@ public:
     void click_at(float x, float y, FontSystem& fonts);  // field coordinates
     void drag_to(float x, float y, FontSystem& fonts);
     float scroll_by(float dy);
+    // Clamps the scroll to the content and, after an edit, click or motion, brings the cursor's
+    // line into a view that high; returns the scroll. `prepare` starts with it.
+    float scroll_to_cursor(float view_height);
     float reshape(FontSystem& fonts);
     void restyle(FontSystem& fonts);
     void set_family(std::string family) { family_ = std::move(family); }

@@ -202,7 +202,7 @@ bool browser_key(BrowserPort& browser, const KeyEvent& key, bool shift, bool con
 
 bool is_double_click(const Click& previous, std::chrono::steady_clock::time_point now, float x, float y) noexcept {
     const auto elapsed = std::max(now - previous.at, std::chrono::steady_clock::duration::zero());
-    return elapsed <= std::chrono::milliseconds(399) && std::fabs(x - previous.x) < 4.0f &&
+    return elapsed < std::chrono::milliseconds(400) && std::fabs(x - previous.x) < 4.0f &&
            std::fabs(y - previous.y) < 4.0f;
 }
 

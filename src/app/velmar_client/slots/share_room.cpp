@@ -51,7 +51,7 @@ bool ShareRoom::sync(access::AccessPane& pane) {
         if (const auto* open_team = std::get_if<access::action::OpenTeam>(&action)) {
             // The teams window opens on the team; the dialog stays, its row menu closed.
             team_to_open_ = open_team->team;
-            view_.close_level_menu();
+            view_.close_menu();
             continue;
         }
         if (const auto* general = std::get_if<access::action::SetGeneralAccess>(&action)) {

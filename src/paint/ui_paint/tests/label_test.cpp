@@ -91,6 +91,19 @@ TEST(Label, FitsAndShapesOnlyWhenSomethingChanged) {
     EXPECT_EQ(label_shaping_count(), shaped + 1);
 }
 
+TEST(Label, ASizeOfZeroIsRefused) {
+    Label label("Revenue", 14, 18, fonts());
+    for (const auto& [size, line, rule] : {std::tuple{0.0f, 18.0f, "font size cannot be 0"},
+                                            std::tuple{14.0f, 0.0f, "line height cannot be 0"}}) {
+        try {
+            label.set_metrics(size, line, fonts());
+            ADD_FAILURE() << size << "/" << line << " was stored";
+        } catch (const velmar::Panic& panic) {
+            EXPECT_STREQ(panic.what(), rule);
+        }
+    }
+}
+
 TEST(Label, BaselineAndCapHeight) {
     Label label("Hx", 20, 30, fonts());
     label.fit(fonts());

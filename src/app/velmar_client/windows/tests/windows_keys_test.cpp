@@ -211,19 +211,20 @@ TEST(WindowsKeys, ModifierFlags) {
     EXPECT_FALSE(control_only(0x0));
 }
 
-TEST(WindowsKeys, DoubleClickNeedsAtMost399MsAndUnder4Px) {
+TEST(WindowsKeys, DoubleClickNeedsUnder400MsAndUnder4Px) {
     const auto start = std::chrono::steady_clock::time_point{} + 10s;
     const Click previous{start, 100.0f, 50.0f};
-    const std::tuple<std::chrono::milliseconds, float, float, bool> kCases[] = {
+    const std::tuple<std::chrono::microseconds, float, float, bool> kCases[] = {
         {0ms, 100.0f, 50.0f, true},
         {399ms, 103.9f, 46.1f, true},
+        {399ms + 999us, 100.0f, 50.0f, true},  // the clock is finer than a millisecond
         {400ms, 100.0f, 50.0f, false},
         {100ms, 104.0f, 50.0f, false},  // strict: 4 px apart is not close
         {100ms, 100.0f, 54.0f, false},
         {-50ms, 100.0f, 50.0f, true},   // a clock that went back counts as no time
     };
     for (const auto& [after, x, y, want] : kCases) {
-        SCOPED_TRACE(testing::Message() << after.count() << " ms at " << x << "," << y);
+        SCOPED_TRACE(testing::Message() << after.count() << " us at " << x << "," << y);
         EXPECT_EQ(is_double_click(previous, start + after, x, y), want);
     }
 }
