@@ -61,6 +61,15 @@ struct ResourceKey {
     ResourceKind kind;
     std::string id;
 
+    // An asset's key with the versioned body, and with the writable one (a data schema: sharing
+    // it shares its data channel too).
+    static ResourceKey asset(std::string_view tag, std::string_view id) {
+        return {ResourceKind::asset(std::string(tag), AssetBody::kVersioned), std::string(id)};
+    }
+    static ResourceKey asset_with_body(std::string_view tag, std::string_view id) {
+        return {ResourceKind::asset(std::string(tag), AssetBody::kWritable), std::string(id)};
+    }
+
     friend bool operator==(const ResourceKey&, const ResourceKey&) = default;
 };
 
