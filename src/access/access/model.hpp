@@ -73,6 +73,12 @@ struct ResourceKey {
     friend bool operator==(const ResourceKey&, const ResourceKey&) = default;
 };
 
+// The diagnostic forms, as the access lines print them: "Channel", "Session" or
+// `Asset { tag: "VIEW", body: true }` (body true for a writable one), and
+// `ResourceKey { kind: Channel, id: "C1" }`; texts quoted with their escapes.
+std::string debug_form(const ResourceKind& kind);
+std::string debug_form(const ResourceKey& key);
+
 struct ResourceKeyHash {
     std::size_t operator()(const ResourceKey& key) const noexcept;
 };
