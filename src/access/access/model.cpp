@@ -3,9 +3,23 @@
 #include <algorithm>
 #include <functional>
 
+#include "base/quoted.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::access {
+
+std::string debug_form(const ResourceKind& kind) {
+    switch (kind.type) {
+    case ResourceKind::Type::kChannel: return "Channel";
+    case ResourceKind::Type::kSession: return "Session";
+    case ResourceKind::Type::kAsset: break;
+    }
+    return "Asset { tag: " + quoted(kind.tag) + ", body: " + (kind.body == AssetBody::kWritable ? "true" : "false") + " }";
+}
+
+std::string debug_form(const ResourceKey& key) {
+    return "ResourceKey { kind: " + debug_form(key.kind) + ", id: " + quoted(key.id) + " }";
+}
 
 std::size_t ResourceKeyHash::operator()(const ResourceKey& key) const noexcept {
     std::size_t seed = std::hash<std::string>{}(key.id);

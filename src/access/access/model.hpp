@@ -61,8 +61,23 @@ struct ResourceKey {
     ResourceKind kind;
     std::string id;
 
+    // An asset's key with the versioned body, and with the writable one (a data schema: sharing
+    // it shares its data channel too).
+    static ResourceKey asset(std::string_view tag, std::string_view id) {
+        return {ResourceKind::asset(std::string(tag), AssetBody::kVersioned), std::string(id)};
+    }
+    static ResourceKey asset_with_body(std::string_view tag, std::string_view id) {
+        return {ResourceKind::asset(std::string(tag), AssetBody::kWritable), std::string(id)};
+    }
+
     friend bool operator==(const ResourceKey&, const ResourceKey&) = default;
 };
+
+// The diagnostic forms, as the access lines print them: "Channel", "Session" or
+// `Asset { tag: "VIEW", body: true }` (body true for a writable one), and
+// `ResourceKey { kind: Channel, id: "C1" }`; texts quoted with their escapes.
+std::string debug_form(const ResourceKind& kind);
+std::string debug_form(const ResourceKey& key);
 
 struct ResourceKeyHash {
     std::size_t operator()(const ResourceKey& key) const noexcept;

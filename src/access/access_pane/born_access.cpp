@@ -14,10 +14,9 @@ BornAccess born_access_intent(const BornItem& item, const Audience& audience, co
     std::optional<std::string> id = item.id;
     if (!id && item.kind == BornItem::Kind::kChannel && item.payload && payload_text) id = payload_text(*item.payload);
     if (!id || id->empty()) return born;  // kNoIdYet
-    const access::ResourceKey resource{item.kind == BornItem::Kind::kDashboard
-                                           ? access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned)
-                                           : access::ResourceKind::channel(),
-                                       *id};
+    const access::ResourceKey resource = item.kind == BornItem::Kind::kDashboard
+                                             ? access::ResourceKey::asset("DASHBOARD", *id)
+                                             : access::ResourceKey{access::ResourceKind::channel(), *id};
     switch (audience.kind) {
         case Audience::Kind::kJustMe:
             born.kind = BornAccess::Kind::kStaysPrivate;

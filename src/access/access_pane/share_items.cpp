@@ -42,10 +42,9 @@ ShareItem channel_audience_choices(std::string_view channel_id, std::string_view
 
 ShareItem dashboard_audience_choices(std::string_view dashboard_id, std::string_view name) {
     // A dashboard is shared for viewing; changing it is done on one's own copy.
-    ShareItem item = make_item(
-        {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), std::string(dashboard_id)},
-        std::string(name), "Dashboard", "squares-four", {AccessLevel::kViewer},
-        "Everyone in the organisation can open this dashboard");
+    ShareItem item = make_item(access::ResourceKey::asset("DASHBOARD", dashboard_id), std::string(name), "Dashboard",
+                               "squares-four", {AccessLevel::kViewer},
+                               "Everyone in the organisation can open this dashboard");
     item.description = "To change a dashboard, save it as your own.";
     return item;
 }
@@ -60,14 +59,13 @@ ShareItem agent_audience_choices(std::string_view agent_id, std::string_view nam
 
 ShareItem view_audience_choices(std::string_view tag, std::string_view asset_id, std::string_view name,
                           std::string_view kind_label, std::string_view icon) {
-    return make_item({access::ResourceKind::asset(std::string(tag), access::AssetBody::kVersioned),
-                      std::string(asset_id)},
-                     std::string(name), kind_label, icon, kAllLevels, kViewEveryone);
+    return make_item(access::ResourceKey::asset(tag, asset_id), std::string(name), kind_label, icon, kAllLevels,
+                     kViewEveryone);
 }
 
 ShareItem schema_audience_choices(std::string_view schema_id, std::string_view name) {
     ShareItem item = view_audience_choices("DATA_SCHEMA", schema_id, name, "Data schema", "database");
-    item.key.kind = access::ResourceKind::asset("DATA_SCHEMA", access::AssetBody::kWritable);
+    item.key = access::ResourceKey::asset_with_body("DATA_SCHEMA", schema_id);
     item.description = "Sharing the schema shares its data channel too.";
     return item;
 }

@@ -42,7 +42,7 @@ bool contains(const std::vector<PrincipalId>& ids, const PrincipalId& who) {
 }  // namespace
 
 ResourceKey asset_key(std::string_view tag, std::string_view id) {
-    return ResourceKey{access::ResourceKind::asset(std::string(tag), access::AssetBody::kVersioned), std::string(id)};
+    return ResourceKey::asset(tag, id);
 }
 
 AccessMock::AccessMock() {

@@ -76,7 +76,7 @@ session::RestId send_prompt(session::RestPool& rest, const velmar_hub::Specialis
 session::Payload history_page_finish(const std::string& channel, session::RestReply reply) {
     if (const auto* failed = reply.failed()) return session::Payload::of(HistoryPage(std::unexpected(failed->text)));
     const auto* text = std::get_if<session::RestTextReply>(&reply.value);
-    if (text == nullptr) return {};
+    if (text == nullptr) return session::Payload::of(HistoryPage(std::unexpected(unanswered_text(reply))));
     if (text->status != 200) return session::Payload::of(HistoryPage(std::unexpected(fmt::format("HTTP {}", text->status))));
     return session::Payload::of(pipeline::decode_channel_history_page(text->body, channel));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Every input event of every client window enters here (`dispatch_input`). A dashboard window's
-// event goes whole to the hosts' input handler; an event of a tool window (browser, the two
-// assistants, inspector, editor, teams) is turned into the calls its pane understands: pointer
-// position kept per window, cursor chosen, window drags started, keys translated, clipboard
-// written, redraws asked for. While the root window shows a modal prompt, presses, wheels and
+// event goes to `handle_input` with the window's index: the carry between windows first, then
+// whole to the hosts' input handler of that window (prompt, rooms, browser, viewer, deck,
+// shortcuts). An event of a tool window (browser, the two assistants, inspector, editor, teams)
+// is turned into the calls its pane understands: pointer position kept per window, cursor
+// chosen, window drags started, keys translated, clipboard written, redraws asked for. While the root window shows a modal prompt, presses, wheels and
 // keys in tool windows bring the root window forward instead.
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +36,7 @@ struct InputServices {
     std::function<std::optional<std::string>()> read_clipboard;
     std::function<void(const std::string&)> write_clipboard;
     std::function<std::uint64_t()> now_ms;  // wall clock, milliseconds since 1970
-    // The hosts' input handler of dashboard window `index`.
+    // The hosts' layers of `handle_input` for dashboard window `index`, after the carry.
     std::function<void(std::size_t index, const ui_shell_gfx::RunnerEvent&)> handle_input;
     // The hub slot's revision: an assistant that changed it has the root window redrawn.
     std::function<std::uint64_t()> hub_revision;
@@ -54,6 +55,8 @@ struct InputServices {
 InputServices system_input_services(App& app);
 
 void dispatch_input(App& app, std::uint64_t window, const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
+// The input of dashboard window `index` (a pane carried between windows takes the pointer first).
+void handle_input(App& app, std::size_t index, const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
 
 // Marks a tool window shown and queues its show op (a window the shell has not made yet shows
 // with its first frame).

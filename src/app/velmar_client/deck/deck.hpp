@@ -236,9 +236,10 @@ private:
 class App;
 // The root window's deck, for the frame step and the input handler; none before init.
 Deck* root_deck(App& app);
-// Switches the root deck to `section` (0 the dashboards); without a deck nothing happens. Any
-// target but the Studio's section first forgets a pending promotion (`App::forget_promotion`).
-// True when the deck took the switch.
-bool go_to_section(App& app, std::uint64_t section);
+// Switches the root deck to `section` (0 the dashboards) and appends `reason` to the root
+// window's redraw reasons; with `skip` set (a pick in another window, which has no deck) or
+// without a deck nothing happens. Any target but the Studio's section first forgets a pending
+// promotion (`App::forget_promotion`). True when the deck took the switch.
+bool go_to_section(App& app, bool skip, std::uint64_t section, std::string_view reason);
 
 }  // namespace velmar::velmar_client

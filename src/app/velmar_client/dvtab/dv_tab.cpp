@@ -687,7 +687,10 @@ tabpane::SavedHalf DvTab::personal_half() const {
         return state;
     };
     if (personal_texts_.holds(signature)) return personal_texts_.capture(signature, state);
-    if (!pool_) return perf_timed("dvtab.personal.rebuild", [&] { return personal_texts_.capture(signature, state); });
+    if (!pool_) {
+        rebuild_personal(signature);
+        return personal_texts_.answer();
+    }
     // Writing the JSON is the worker's; the frame only hands the state over. Until the text lands
     // the save gets what the cache holds, and the landing moves the signature so it asks again.
     if (capture_pending_ != signature) {
@@ -698,17 +701,19 @@ tabpane::SavedHalf DvTab::personal_half() const {
     return personal_texts_.answer();
 }
 
-void DvTab::rebuild_personal() {
-    const std::uint64_t signature = pane_.view_state_signature();
-    if (personal_texts_.holds(signature)) return;
-    perf_timed("dvtab.personal.rebuild", [&] {
-        personal_texts_.capture(signature, [this] {
-            dataview::DataViewViewState state = pane_.encode_view_state();
-            carry_.put_back(state);
-            return state;
-        });
+tabpane::SavedHalf DvTab::rebuild_personal(std::uint64_t signature) const {
+    tabpane::SavedHalf text = perf_timed("dvtab.personal.rebuild", [&] {
+        dataview::DataViewViewState state = pane_.encode_view_state();
+        carry_.put_back(state);
+        return personal_texts_.rebuild(signature, state);
     });
     capture_pending_.reset();
+    return text;
+}
+
+void DvTab::settle_personal() {
+    const std::uint64_t signature = pane_.view_state_signature();
+    if (!personal_texts_.holds(signature)) rebuild_personal(signature);
 }
 
 bool DvTab::land_capture() {

@@ -231,9 +231,12 @@ public:
     tabpane::SavedHalf personal_half() const override;
     std::optional<std::uint64_t> signature() const override;
     void restore_personal(tabpane::SavedHalf personal) override;
+    // The personal text for the pane at `signature`, written inline and cached (none for the
+    // default state); a capture in flight is no longer waited for.
+    tabpane::SavedHalf rebuild_personal(std::uint64_t signature) const;
     // Writes the personal text inline when the cache does not hold the pane's current one: a
     // forced save must not write what a capture still in flight would have replaced.
-    void rebuild_personal();
+    void settle_personal();
     void adopt_foreign(tabpane::SavedHalf personal, std::uint64_t extra) override;
     tabpane::Component* as_any() override { return this; }
     std::uint64_t held_work() const override { return queued_work(); }

@@ -672,7 +672,7 @@ void AppWirePorts::land_dashboard_pick() {
     viewer->transfer_or_select(*index);
     root.redraw.emplace_back("input");
     // Back to the dashboards, where the new card shows.
-    go_to_section(app_, 0);
+    go_to_section(app_, false, 0, "input");
 }
 
 bool AppWirePorts::root_prompt_showing() {

@@ -156,8 +156,7 @@ void RpcDashboards::select(App& app, std::size_t position) const {
     // Docked flat, the new panel takes the flat view over; otherwise the ring turns to it.
     if (auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get())) viewer->transfer_or_select(index);
     else root.viewer->select_panel(index);
-    go_to_section(app, 0);
-    root.redraw.emplace_back("damage");
+    go_to_section(app, false, 0, "damage");
 }
 
 bool RpcDashboards::root_gesture_live(const App& app) {

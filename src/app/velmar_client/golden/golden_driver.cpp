@@ -202,8 +202,8 @@ void GoldenDriver::golden_apply(const GoldenStep& step, const GoldenPieces& piec
             break;
         case Kind::kDeck:
             // As a pick of the section's rail button would: the App's own switch, redrawn as input.
-            if (!go_to_section(app_, step.section)) fail(step_text(step) + " found no deck section to switch to");
-            windows_of(app_).front().redraw.emplace_back("input");
+            if (!go_to_section(app_, false, step.section, "input"))
+                fail(step_text(step) + " found no deck section to switch to");
             break;
         case Kind::kOpenSettings:
             if (!pieces.root_viewer || !open_root_settings(app_, *pieces.root_viewer))

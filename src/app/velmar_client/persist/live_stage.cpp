@@ -56,7 +56,7 @@ public:
     // the current one inline first.
     void refresh_personal() override {
         for_each_dashboard_tab(std::span(panel_, 1),
-                               [](dashboard_view::Panel&, std::string_view, DvTab& tab) { tab.rebuild_personal(); });
+                               [](dashboard_view::Panel&, std::string_view, DvTab& tab) { tab.settle_personal(); });
     }
 
 private:

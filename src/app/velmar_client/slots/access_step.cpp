@@ -22,19 +22,6 @@ std::string principal_form(const access::Principal& principal) {
     return member_form(*principal.user_id());
 }
 
-std::string key_form(const access::ResourceKey& key) {
-    std::string kind;
-    switch (key.kind.type) {
-    case access::ResourceKind::Type::kChannel: kind = "Channel"; break;
-    case access::ResourceKind::Type::kSession: kind = "Session"; break;
-    case access::ResourceKind::Type::kAsset:
-        kind = fmt::format("Asset {{ tag: {}, body: {} }}", quoted(key.kind.tag),
-                           key.kind.body == access::AssetBody::kWritable);
-        break;
-    }
-    return fmt::format("ResourceKey {{ kind: {}, id: {} }}", kind, quoted(key.id));
-}
-
 std::string_view level_form(access::AccessLevel level) {
     switch (level) {
     case access::AccessLevel::kViewer: return "Viewer";
@@ -59,16 +46,16 @@ std::string debug_form(const access::AccessAction& request) {
         std::string operator()(const act::AddManager& r) const { return pair("AddManager", r.team, r.member); }
         std::string operator()(const act::RemoveManager& r) const { return pair("RemoveManager", r.team, r.member); }
         std::string operator()(const act::Watch& r) const {
-            return "Watch(" + (r.resource ? "Some(" + key_form(*r.resource) + ")" : std::string("None")) + ")";
+            return "Watch(" + (r.resource ? "Some(" + access::debug_form(*r.resource) + ")" : std::string("None")) + ")";
         }
         std::string operator()(const act::SetLevel& r) const {
-            return fmt::format("SetLevel({}, {}, {})", key_form(r.resource), principal_form(r.principal), level_form(r.level));
+            return fmt::format("SetLevel({}, {}, {})", access::debug_form(r.resource), principal_form(r.principal), level_form(r.level));
         }
         std::string operator()(const act::RemoveAccess& r) const {
-            return fmt::format("RemoveAccess({}, {})", key_form(r.resource), principal_form(r.principal));
+            return fmt::format("RemoveAccess({}, {})", access::debug_form(r.resource), principal_form(r.principal));
         }
         std::string operator()(const act::SetVisibility& r) const {
-            return fmt::format("SetVisibility({}, {})", key_form(r.resource),
+            return fmt::format("SetVisibility({}, {})", access::debug_form(r.resource),
                                r.general == access::GeneralAccess::kOrganisation ? "Organisation" : "Private");
         }
         std::string operator()(const act::Refresh&) const { return "Refresh"; }

@@ -1,5 +1,10 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 
+#include <cassert>
+
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/studio/hub_feeds.hpp"
 #include "app/velmar_client/deck/pages.hpp"
@@ -27,12 +32,17 @@ MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub_slot, std::share
 
 Deck* root_deck(App& app) { return dynamic_cast<Deck*>(root_deck_port(app)); }
 
-bool go_to_section(App& app, std::uint64_t section) {
+bool go_to_section(App& app, bool skip, std::uint64_t section, std::string_view reason) {
+    if (skip) return false;
+    assert(!windows_of(app).empty() && "the main window exists from start-up to exit");
     Deck* deck = root_deck(app);
     if (!deck) return false;
     const bool studio = section >= 1 && section <= deck->page_count() && dynamic_cast<StudioHost*>(&deck->page(section));
     if (!studio) forget_promotion(app);
-    return deck->go_to_section(section);
+    const bool took = deck->go_to_section(section);
+    // A target past the deck's sections changes nothing but still repaints.
+    windows_of(app).front().redraw.emplace_back(reason);
+    return took;
 }
 
 }  // namespace velmar::velmar_client

@@ -458,34 +458,38 @@ InputServices system_input_services(App& app) {
     return services;
 }
 
+void handle_input(App& app, std::size_t index, const RunnerEvent& event, const InputServices& services) {
+    if (event.kind == RunnerKind::kFocused) return;
+    // A torn-out pane opens beside the pointer: the window keeps where it last was.
+    if (event.kind == RunnerKind::kPointerMoved) {
+        windows_of(app)[index].state.pointer_x = event.x;
+        windows_of(app)[index].state.pointer_y = event.y;
+    }
+    // A pane carried between windows takes the pointer first; a drag of the window's own
+    // dashboard that leaves the window is lifted into a carry after the window saw the move.
+    const bool carrying = carry_of(app).has_value();
+    const std::optional<std::size_t> routed = carry_route(app, index, event);
+    DashboardWindow& state = windows_of(app)[index];
+    // The held pane overlay lets go with the focus: its key's release goes to another window.
+    if (routed && event.kind == RunnerKind::kFocusLost && state.viewer) {
+        state.viewer->set_pane_overlay_on(false);
+        state.redraw.emplace_back("input");
+    }
+    // The system may maximize or restore the window itself (a double click on its frame, a
+    // keyboard shortcut): the chrome shows the button that undoes what it is now.
+    if (event.kind == RunnerKind::kLogicalResize && state.viewer && state.window) {
+        state.viewer->set_caption_toggled(state.window->maximised());
+        state.redraw.emplace_back("input");
+    }
+    if (routed && services.handle_input) services.handle_input(*routed, event);
+    if (!carrying && event.kind == RunnerKind::kPointerMoved) carry_move(app, index);
+}
+
 void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, const InputServices& services) {
     const auto found = viewer_for_window(app, window);
     if (!found) return;
     if (found->role == WindowRole::kDashboard) {
-        if (event.kind == RunnerKind::kFocused) return;
-        // A torn-out pane opens beside the pointer: the window keeps where it last was.
-        if (event.kind == RunnerKind::kPointerMoved) {
-            windows_of(app)[found->index].state.pointer_x = event.x;
-            windows_of(app)[found->index].state.pointer_y = event.y;
-        }
-        // A pane carried between windows takes the pointer first; a drag of the window's own
-        // dashboard that leaves the window is lifted into a carry after the window saw the move.
-        const bool carrying = carry_of(app).has_value();
-        const std::optional<std::size_t> routed = carry_route(app, found->index, event);
-        DashboardWindow& state = windows_of(app)[found->index];
-        // The held pane overlay lets go with the focus: its key's release goes to another window.
-        if (routed && event.kind == RunnerKind::kFocusLost && state.viewer) {
-            state.viewer->set_pane_overlay_on(false);
-            state.redraw.emplace_back("input");
-        }
-        // The system may maximize or restore the window itself (a double click on its frame, a
-        // keyboard shortcut): the chrome shows the button that undoes what it is now.
-        if (event.kind == RunnerKind::kLogicalResize && state.viewer && state.window) {
-            state.viewer->set_caption_toggled(state.window->maximised());
-            state.redraw.emplace_back("input");
-        }
-        if (routed && services.handle_input) services.handle_input(*routed, event);
-        if (!carrying && event.kind == RunnerKind::kPointerMoved) carry_move(app, found->index);
+        handle_input(app, found->index, event, services);
         return;
     }
     const std::size_t slot = tool_slot(found->role);

@@ -52,8 +52,8 @@ void serve_view_menu(DashboardWindow& state) {
     if (!pick || *pick > 4) return;
     ViewerPort& viewer = *state.viewer;
     switch (*pick) {
-    case 0: set_grid_layout(viewer, false); break;
-    case 1: set_grid_layout(viewer, true); break;
+    case 0: set_grid_arrangement(viewer, false); break;
+    case 1: set_grid_arrangement(viewer, true); break;
     case 2: viewer.toggle_auto_rotate(); break;
     case 3: viewer.toggle_curve(); break;
     default: viewer.toggle_name_labels(); break;
@@ -161,11 +161,7 @@ RequestPumpActions client_pump_actions(App& app, std::function<void()> pump) {
     actions.pump = std::move(pump);
     // Only the root window has a deck: a section pick elsewhere changes nothing.
     actions.window.go_to_section = [&app](std::size_t window, std::uint64_t section, std::string_view reason) {
-        if (window != 0 || windows_of(app).empty()) return;
-        // A target past the deck's sections changes nothing but still repaints; only a window
-        // without a deck is left as it was.
-        go_to_section(app, section);
-        if (root_deck(app)) windows_of(app).front().redraw.emplace_back(reason);
+        go_to_section(app, window != 0, section, reason);
     };
     // The workspace menu's "New dashboard" and the ring's ghost pane: "Dashboard <n>" with one pane.
     actions.window.new_dashboard = [&app](std::size_t window, bool select) { new_dashboard(app, window, select); };

@@ -131,6 +131,12 @@ json::Value PropertyValue::to_json() const {
     return std::visit(Writer{}, form_);
 }
 
+bool data_spec_eq(const DataSpec& a, const DataSpec& b) {
+    return a.type == b.type && a.user_id == b.user_id && a.properties == b.properties;
+}
+
+bool operator==(const DataSpec& a, const DataSpec& b) { return data_spec_eq(a, b); }
+
 bool operator==(const PropertyValue& a, const PropertyValue& b) {
     if (a.form_.index() != b.form_.index()) return false;
     if (const auto* other = a.get<PropertyValue::Other>()) {

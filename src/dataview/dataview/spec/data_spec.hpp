@@ -94,8 +94,12 @@ struct DataSpec {
     // A copy with the value stored under `id` (replacing any earlier one), or without `id` when
     // no value is given.
     DataSpec with_property(std::string_view id, std::optional<PropertyValue> value) const;
-    friend bool operator==(const DataSpec&, const DataSpec&) = default;
+    friend bool operator==(const DataSpec& a, const DataSpec& b);
 };
+
+// The same type (byte for byte), the same user or both none, and the same property ids with
+// equal values.
+bool data_spec_eq(const DataSpec& a, const DataSpec& b);
 
 // The client's record of one property of a data type, as the catalogue lists it: the type word
 // always present (empty when the service gave none) and the offered values as texts.

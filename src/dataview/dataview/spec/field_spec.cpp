@@ -123,7 +123,7 @@ json::Result<WireFilter> WireFilter::from_value(const json::Value& value) {
 
 namespace {
 json::Result<std::optional<WireFilter>> drop_empty_filter(json::Result<std::optional<WireFilter>> read) {
-    if (read && *read && (*read)->is_empty()) read->reset();
+    if (read && spec_part_is_default(*read)) read->reset();
     return read;
 }
 }  // namespace
@@ -229,7 +229,7 @@ json::Value FieldSpec::to_json() const {
     if (delimiter) object.insert("delimiter", delimiter_to_value(delimiter));
     put_text(object, "delimIdx", delim_idx);
     if (return_type) object.insert("returnType", json::Value(return_type->word()));
-    if (filter_spec && !filter_spec->is_empty()) object.insert("filterSpec", filter_spec->to_json());
+    if (!spec_part_is_default(filter_spec)) object.insert("filterSpec", filter_spec->to_json());
     if (hidden) object.insert("hidden", json::Value(true));
     return json::Value(std::move(object));
 }
@@ -292,7 +292,7 @@ void FieldSpec::to_text(const std::vector<FieldSpec>& fields, std::string& out) 
         if (field.delimiter) object.value("delimiter", delimiter_to_value(field.delimiter));
         object.text("delimIdx", field.delim_idx);
         if (field.return_type) json::write_string(field.return_type->word(), object.key("returnType"));
-        if (field.filter_spec && !field.filter_spec->is_empty()) field.filter_spec->to_text(object.key("filterSpec"));
+        if (!spec_part_is_default(field.filter_spec)) field.filter_spec->to_text(object.key("filterSpec"));
         if (field.hidden) object.key("hidden") += "true";
         object.close();
     }

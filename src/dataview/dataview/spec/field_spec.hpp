@@ -62,6 +62,10 @@ struct WireFilter {
     friend bool operator==(const WireFilter&, const WireFilter&) = default;
 };
 
+// Whether a field's filter is left out when the field is written: none, or one with none of its
+// five parts set.
+inline bool spec_part_is_default(const std::optional<WireFilter>& filter) { return !filter || filter->is_empty(); }
+
 // The JSON form of a filter: an object (keys optional) or an array of exactly five values.
 struct WireFilterForm {
     static json::Result<WireFilter> read(json::Reader& in);

@@ -1,6 +1,26 @@
 #include "dataview/dataview/spec/view_spec.hpp"
 
+#include <algorithm>
+
 namespace velmar::dataview {
+
+bool dataview_spec_eq_fields(std::span<const FieldSpec> a, std::span<const FieldSpec> b) {
+    return std::ranges::equal(a, b);
+}
+
+bool chart_part_eq(const std::optional<ChartCarry>& a, const std::optional<ChartCarry>& b) {
+    if (!a || !b) return !a && !b;
+    return *a == *b;
+}
+
+bool operator==(const DataViewSpec& a, const DataViewSpec& b) {
+    return a.include_leaves == b.include_leaves && a.show_totals == b.show_totals && a.name == b.name &&
+           a.description == b.description && a.category == b.category && data_spec_eq(a.data_spec, b.data_spec) &&
+           dataview_spec_eq_fields(a.row_groupings, b.row_groupings) &&
+           dataview_spec_eq_fields(a.column_groupings, b.column_groupings) &&
+           dataview_spec_eq_fields(a.columns, b.columns) && dataview_spec_eq_fields(a.pivot_columns, b.pivot_columns) &&
+           chart_part_eq(a.chart_spec, b.chart_spec);
+}
 
 json::Result<std::vector<FieldSpec>> FieldListIn::read(json::Reader& in) {
     if (auto entered = in.enter_array("a sequence"); !entered) return std::unexpected(std::move(entered.error()));

@@ -10,6 +10,7 @@
 //   std::string answer;
 //   spec->to_text(answer);                    // compact, canonical member order
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,9 +63,16 @@ struct DataViewSpec {
     // switches stay; no user, no properties and no fields.
     DataViewSpec retype(std::string_view type) &&;
 
-    // Structural equality: properties in any order, raw charts as JSON values.
-    friend bool operator==(const DataViewSpec&, const DataViewSpec&) = default;
+    // The eleven keys in turn, the first difference deciding: properties in any order, raw
+    // charts as JSON values.
+    friend bool operator==(const DataViewSpec& a, const DataViewSpec& b);
 };
+
+// Two field lists: the same length and each pair, in order, equal in all seventeen keys.
+bool dataview_spec_eq_fields(std::span<const FieldSpec> a, std::span<const FieldSpec> b);
+// Two chart parts: both absent, or both decoded and equal, or both held as read with the same
+// JSON content; a decoded chart never equals one held as read.
+bool chart_part_eq(const std::optional<ChartCarry>& a, const std::optional<ChartCarry>& b);
 
 constexpr auto json_fields(json::Tag<DataViewSpec>) {
     using R = DataViewSpec;

@@ -127,17 +127,19 @@ std::optional<dataview::DataViewViewState> translate_foreign_personal(std::strin
 
 PersonalTexts::SharedText PersonalTexts::capture(std::uint64_t signature,
                                                  const std::function<dataview::DataViewViewState()>& state) {
-    if (!holds(signature)) {
-        const dataview::DataViewViewState current = state();
-        SharedText text;
-        if (!current.is_default()) {
-            std::string written;
-            current.to_text(written);
-            text = std::make_shared<const std::string>(std::move(written));
-        }
-        land(signature, std::move(text));
-    }
+    if (!holds(signature)) rebuild(signature, state());
     return answer();
+}
+
+PersonalTexts::SharedText PersonalTexts::rebuild(std::uint64_t signature, const dataview::DataViewViewState& state) {
+    SharedText text;
+    if (!state.is_default()) {
+        std::string written;
+        state.to_text(written);
+        text = std::make_shared<const std::string>(std::move(written));
+    }
+    land(signature, text);
+    return text;
 }
 
 void PersonalTexts::land(std::uint64_t signature, SharedText text) {

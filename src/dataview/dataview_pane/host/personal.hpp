@@ -47,6 +47,9 @@ public:
     // The text to save for the pane at `signature`; `state` (with the kept keys put back) is
     // asked only when the signature has no text yet. None when there was never anything to save.
     SharedText capture(std::uint64_t signature, const std::function<dataview::DataViewViewState()>& state);
+    // Writes `state` for the pane at `signature` whatever the cache holds, and caches it: its
+    // text, or none for the default state.
+    SharedText rebuild(std::uint64_t signature, const dataview::DataViewViewState& state);
     // Whether the cache holds the text for the pane at `signature`.
     bool holds(std::uint64_t signature) const { return cache_ && cache_->signature == signature; }
     // A text written off the frame thread lands for `signature` (none for the default state).

@@ -30,6 +30,7 @@ TEST(FetchFinish, OnlyAHistoryPageInsistsOnA200) {
         {text_reply(204, ""), "HTTP 204"},  // no page in it
         {text_reply(404, "missing"), "HTTP 404"},
         {failed_reply("connection refused"), "connection refused"},
+        {session::RestReply{session::RestBinaryReply{200, {}}}, "a binary reply"},
     };
     for (const auto& [reply, expected] : history) {
         SCOPED_TRACE(expected);

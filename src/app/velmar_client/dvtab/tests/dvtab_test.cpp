@@ -204,10 +204,14 @@ TEST(DvTab, OnAPoolThePersonalTextIsWrittenByAWorkerAndAForcedSaveWritesItInline
 
     // A forced walk does not wait for a worker.
     served.tab->restore_personal(std::make_shared<const std::string>(R"({"mode":"chart","scale":1.5})"));
-    served.tab->rebuild_personal();
+    served.tab->settle_personal();
     const tabpane::SavedHalf forced = served.tab->personal_half();
     ASSERT_TRUE(forced);
     EXPECT_NE(forced->find(R"("scale":1.5)"), std::string::npos) << *forced;
+    // The inline write hands back the text it cached.
+    const tabpane::SavedHalf rebuilt = served.tab->rebuild_personal(served.tab->pane().view_state_signature());
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(*rebuilt, *forced);
 }
 
 // Lands frame by frame until a build landed (true) or nothing is left to wait for; a loaded
