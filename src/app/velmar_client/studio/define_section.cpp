@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "app/velmar_client/studio/studio.hpp"
 #include "base/log_line.hpp"
 #include "base/quoted.hpp"
 #include "explorer/velmar_explorer/catalogue_view.hpp"
@@ -85,25 +86,22 @@ DefineSection::DefineSection(std::shared_ptr<ui_shell::WorkerPool> pool, StudioO
     }
     editor_ = assets_ && assets_->editor_available();
     // Live, the explorer shows its loading text until the first world lands.
-    if (assets_ && assets_->live()) {
-        explorer_.set_status(explorer_view::GraphLoading{});
-        return;
-    }
-    prepare_catalogue();
+    if (assets_ && assets_->live()) explorer_.set_status(explorer_view::GraphLoading{});
 }
 
 DefineSection::~DefineSection() = default;
 
-void DefineSection::submit(std::function<PreparedDefineView()> work) {
-    if (!pool_) {
+void Studio::submit_prepare(std::function<PreparedDefineView()> work) {
+    DefineSection& d = *define_;
+    if (!d.pool_) {
         adopt_prepared(work());
         return;
     }
-    if (explorer_.model().nodes().empty()) explorer_.set_status(explorer_view::GraphLoading{});
+    if (d.explorer_.model().nodes().empty()) d.explorer_.set_status(explorer_view::GraphLoading{});
     // A new job orphans the previous one (its result lands in a box nobody reads) and replaces it
     // while it still waits in the queue.
     auto box = std::make_shared<PrepareMailbox>();
-    prepare_mailbox_ = box;
+    d.prepare_mailbox_ = box;
     ui_shell::PoolJob job;
     job.lane = "studio";
     job.label = "prepare";
@@ -113,89 +111,95 @@ void DefineSection::submit(std::function<PreparedDefineView()> work) {
     job.on_failure = [box](const ui_shell::WakeHook& wake) {
         if (box->put(std::string(kPreparePanicked)) && wake) wake();
     };
-    pool_->submit(std::move(job));
+    d.pool_->submit(std::move(job));
 }
 
-void DefineSection::prepare_world(explorer::ExplorerModel world, bool editor, bool keep) {
-    submit([world = std::move(world), config = config_, editor, keep]() mutable {
+void Studio::prepare_world(explorer::ExplorerModel world, bool editor, bool keep) {
+    submit_prepare([world = std::move(world), config = define_->config_, editor, keep]() mutable {
         return prepare_explorer_view(std::move(world), config, editor, keep);
     });
 }
 
-void DefineSection::prepare_catalogue() {
-    submit([config = config_, editor = editor_] { return prepare_catalogue_view(config, editor); });
+void Studio::prepare_kept_world() { prepare_world(*define_->kept_world_, false, false); }
+
+void Studio::prepare_catalogue() {
+    submit_prepare([config = define_->config_, editor = define_->editor_] { return prepare_catalogue_view(config, editor); });
 }
 
-void DefineSection::assetsection_prepare() {
-    if (prepare_mailbox_) {
-        if (std::optional<PrepareResult> result = prepare_mailbox_->take()) {
-            prepare_mailbox_.reset();
+void assetsection_prepare(Studio& studio) {
+    DefineSection& d = studio.define();
+    if (d.prepare_mailbox_) {
+        if (std::optional<PrepareResult> result = d.prepare_mailbox_->take()) {
+            d.prepare_mailbox_.reset();
             if (auto* failure = std::get_if<std::string>(&*result)) {
-                explorer_.set_status(explorer_view::GraphFailed{*failure});
+                d.explorer_.set_status(explorer_view::GraphFailed{*failure});
             } else {
-                adopt_prepared(std::move(std::get<PreparedDefineView>(*result)));
+                studio.adopt_prepared(std::move(std::get<PreparedDefineView>(*result)));
             }
-            repaint_ = true;
+            d.repaint_ = true;
         }
     }
-    if (!assets_) return;
-    if (assets_->live()) {
-        if (std::optional<explorer::ExplorerModel> world = assets_->take_world()) {
-            prepare_world(std::move(*world), assets_->editor_available(), true);
-            repaint_ = true;
+    if (!d.assets_) return;
+    DefineAssets& assets = *d.assets_;
+    if (assets.live()) {
+        if (std::optional<explorer::ExplorerModel> world = assets.take_world()) {
+            studio.prepare_world(std::move(*world), assets.editor_available(), true);
+            d.repaint_ = true;
         }
-        if (std::optional<std::string> notice = assets_->take_fetch_failure()) {
-            explorer_.set_status(explorer_view::GraphFailed{std::string(kWorldFetchFailed) + *notice + std::string(kWorldFetchRetries)});
-            repaint_ = true;
+        if (std::optional<std::string> notice = assets.take_fetch_failure()) {
+            d.explorer_.set_status(explorer_view::GraphFailed{std::string(kWorldFetchFailed) + *notice + std::string(kWorldFetchRetries)});
+            d.repaint_ = true;
         }
     }
-    if (const bool editor = assets_->editor_available(); editor != editor_) {
-        editor_ = editor;
-        if (!editor && !prepare_mailbox_) {
-            if (!assets_->live()) prepare_catalogue();
-            else if (kept_world_) prepare_kept_world();
+    if (const bool editor = assets.editor_available(); editor != d.editor_) {
+        d.editor_ = editor;
+        if (!editor && !d.prepare_mailbox_) {
+            if (!assets.live()) studio.prepare_catalogue();
+            else if (d.kept_world_) studio.prepare_kept_world();
         }
-        repaint_ = true;
+        d.repaint_ = true;
     }
-    for (DefineAnswer& answer : assets_->take_answers()) {
+    for (DefineAnswer& answer : assets.take_answers()) {
         if (auto* preview = std::get_if<DefinePreviewAnswer>(&answer)) {
-            explorer_.apply_preview(preview->id, preview->generation, std::move(preview->payload));
+            d.explorer_.apply_preview(preview->id, preview->generation, std::move(preview->payload));
         } else if (auto* versions = std::get_if<DefineVersionsAnswer>(&answer)) {
-            explorer_.apply_versions(versions->id, versions->generation, std::move(versions->rows));
-        } else if (const auto& changed = std::get<DefineChanged>(answer); explorer_.selection() == changed.id) {
-            explorer_.refresh_preview();
+            d.explorer_.apply_versions(versions->id, versions->generation, std::move(versions->rows));
+        } else if (const auto& changed = std::get<DefineChanged>(answer); d.explorer_.selection() == changed.id) {
+            d.explorer_.refresh_preview();
         }
-        repaint_ = true;
+        d.repaint_ = true;
     }
 }
 
-void DefineSection::adopt_prepared(PreparedDefineView prepared) {
-    if (!explorer_.adopt(std::move(prepared.view))) {
+void Studio::adopt_prepared(PreparedDefineView prepared) {
+    DefineSection& d = *define_;
+    if (!d.explorer_.adopt(std::move(prepared.view))) {
         // Prepared under another kind table: its rows would not match this explorer's.
-        explorer_.set_status(explorer_view::GraphFailed{std::string(explorer_view::kAdoptRefused)});
+        d.explorer_.set_status(explorer_view::GraphFailed{std::string(explorer_view::kAdoptRefused)});
         return;
     }
-    kind_index_ = std::move(prepared.kind_index);
-    if (assets_) assets_->keep_index(std::move(prepared.slot_index));
-    if (prepared.world) kept_world_ = std::move(prepared.world);
+    d.kind_index_ = std::move(prepared.kind_index);
+    if (d.assets_) d.assets_->keep_index(std::move(prepared.slot_index));
+    if (prepared.world) d.kept_world_ = std::move(prepared.world);
     // Made while the editor was there, and it went meanwhile: the view still offers editing.
-    if (prepared.editor && assets_ && !assets_->editor_available() && !prepare_mailbox_) {
-        if (!assets_->live()) prepare_catalogue();
-        else if (kept_world_) prepare_kept_world();
+    if (prepared.editor && d.assets_ && !d.assets_->editor_available() && !d.prepare_mailbox_) {
+        if (!d.assets_->live()) prepare_catalogue();
+        else if (d.kept_world_) prepare_kept_world();
     }
-    assetsection_apply();
+    assetsection_apply(*this);
+}
+
+void assetsection_apply(Studio& studio) {
+    DefineSection& d = studio.define();
+    while (std::optional<explorer_view::ExplorerRequest> request = d.explorer().take_request())
+        d.serve_request(std::move(*request));
+    d.mark_repaint();
 }
 
 std::optional<std::uint64_t> DefineSection::kind_of(std::string_view id) const {
     const auto found = kind_index_.find(std::string(id));
     if (found == kind_index_.end()) return std::nullopt;
     return found->second.kind;
-}
-
-void DefineSection::assetsection_apply() {
-    while (std::optional<explorer_view::ExplorerRequest> request = explorer_.take_request())
-        serve_request(std::move(*request));
-    repaint_ = true;
 }
 
 void DefineSection::serve_request(explorer_view::ExplorerRequest request) {

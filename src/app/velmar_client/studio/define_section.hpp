@@ -5,8 +5,9 @@
 // preparation failures show in the explorer's status line. The explorer's open requests (edit,
 // view, share, previews, version notes) go to the assets port and the Studio outbox.
 //
-//   DefineSection define(pool, outbox, assets);   // starts the first preparation
-//   each paint:  define.assetsection_prepare();  ...paint the explorer...;  define.assetsection_apply();
+// The section is the Studio's Define state; the preparations and their adoption are the Studio's
+// (studio.hpp), which starts the first one when it is built:
+//   each paint:  assetsection_prepare(studio);  ...paint the explorer...;  assetsection_apply(studio);
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,8 @@ class WorkerPool;
 }
 
 namespace velmar::velmar_client {
+
+class Studio;
 
 inline constexpr std::string_view kWorldFetchFailed = "The server's world fetch failed: ";
 inline constexpr std::string_view kWorldFetchRetries = "\nIt retries automatically \u2014 on reconnect, and periodically.";
@@ -109,11 +112,6 @@ public:
                   Say say = {}, std::function<void()> wake = {});
     ~DefineSection();
 
-    // The per-frame step: a finished job, a landed world, a fetch failure, the editor flag, answers.
-    void assetsection_prepare();
-    // Drains the explorer's open requests.
-    void assetsection_apply();
-    void adopt_prepared(PreparedDefineView prepared);
     // One open request: a version note, an action on a node or folder, a preview.
     void serve_request(explorer_view::ExplorerRequest request);
 
@@ -130,11 +128,10 @@ public:
     bool reveal(const std::string& id);
 
 private:
-    void prepare_world(explorer::ExplorerModel world, bool editor, bool keep);
-    // Again from the world kept from the last live landing, with the editor off and not kept anew.
-    void prepare_kept_world() { prepare_world(*kept_world_, false, false); }
-    void prepare_catalogue();
-    void submit(std::function<PreparedDefineView()> work);
+    // The preparations, their adoption and the per-frame step work on this state from the Studio.
+    friend class Studio;
+    friend void assetsection_prepare(Studio& studio);
+
     void share(const std::string& id);
     void local_preview(const explorer_view::LoadPreview& load);
     std::optional<std::uint64_t> kind_of(std::string_view id) const;

@@ -114,6 +114,8 @@ std::unique_ptr<Studio> Studio::build(LookSource look, StudioServices services, 
     s.doc_background_ = s.theme_.background;
     s.doc_ = std::make_unique<explorer_view::InspectorDoc>(
         std::make_shared<const markdown::MarkdownStyle>(markdown::look_markdown_style(s.theme_, dark, own)));
+    // The Define view: offline the built-in catalogue now; live, the explorer waits on the first world.
+    if (!with.assets || !with.assets->live()) s.prepare_catalogue();
     return studio;
 }
 

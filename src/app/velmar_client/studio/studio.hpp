@@ -111,6 +111,16 @@ public:
     // The theme from the provider, read again at each paint.
     void derive_theme();
 
+    // Define: a finished preparation into the explorer, the kind index, the asset slot's index and
+    // the kept world; a view made with the editor that has gone since is prepared again. Drains
+    // the explorer's open requests after.
+    void adopt_prepared(PreparedDefineView prepared);
+    // Define: the built-in catalogue prepared again (offline, the editor gone), every entry read-only.
+    void prepare_catalogue();
+    // Define: the world kept from the last live landing prepared again, with the editor off and
+    // not kept anew.
+    void prepare_kept_world();
+
     StudioSection current() const noexcept { return current_; }
     const std::vector<StudioTab>& tabs() const noexcept { return tabs_; }
     std::vector<StudioTab>& tabs() noexcept { return tabs_; }
@@ -143,8 +153,13 @@ public:
     void clear_repaint() noexcept { repaint_ = false; }
 
 private:
+    friend void assetsection_prepare(Studio& studio);
+
     Studio(LookSource look, StudioServices services);
     std::function<markdown::TextSettings()> shared_settings() const;
+    // A preparation on the pool (its mailbox replaces the one in flight), inline without one.
+    void submit_prepare(std::function<PreparedDefineView()> work);
+    void prepare_world(explorer::ExplorerModel world, bool editor, bool keep);
 
     LookSource look_;
     StudioServices services_;
@@ -166,5 +181,11 @@ private:
     std::optional<ui_paint::Linear> doc_background_;  // the previews restyle when the theme turns
     SectionLook header_look_;  // the header's and Define's
 };
+
+// The Define section's per-frame step, at the start of each paint of the Studio: a finished
+// preparation, a landed world, a fetch failure, the editor flag, the asset slot's answers.
+void assetsection_prepare(Studio& studio);
+// Drains the explorer's open requests: after each adoption and after a press, key or release.
+void assetsection_apply(Studio& studio);
 
 }  // namespace velmar::velmar_client

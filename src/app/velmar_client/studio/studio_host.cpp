@@ -239,7 +239,7 @@ void StudioHost::paint(ui_paint::PaintSink& sink, const Rect& clip, float scale,
     studio.derive_theme();
     studio.refresh_define();
     studio.refresh_current(fonts);
-    studio.define().assetsection_prepare();
+    assetsection_prepare(studio);
     act_on_links(fonts);
     studio.layout_rows();
     studio.frame().paint(sink, studio.theme());
@@ -285,7 +285,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, const Rect& clip, floa
             explorer_view::Explorer& explorer = studio.define().explorer();
             explorer.set_bounds(rect);
             explorer.prepare_frame(fonts, studio.theme());
-            studio.define().assetsection_apply();
+            assetsection_apply(studio);
             explorer.paint(sink, studio.theme());
             if (const auto preview = explorer.preview_markdown(); preview && studio.preview_doc()) {
                 const Point at = studio.preview_doc()->set_source(preview->first, preview->second, fonts);
@@ -409,13 +409,13 @@ void StudioHost::press(Point at, FontSystem& fonts, std::uint32_t modifiers) {
             explorer_view::Explorer& explorer = studio.define().explorer();
             const bool menu_was_open = explorer.menu().open;
             explorer.pointer_down(at.x, at.y, fonts);
-            studio.define().assetsection_apply();
+            assetsection_apply(studio);
             // The second press of a double click opens the row menu of the navigator row under
             // it (nothing elsewhere); the release that follows finds the menu open and chooses
             // nothing, since the menu saw no press. A press that closed a menu starts no pair.
             if (define_double_press(at, !menu_was_open)) {
                 explorer.double_click(at.x, at.y);
-                studio.define().assetsection_apply();
+                assetsection_apply(studio);
             }
             break;
         }
@@ -535,7 +535,7 @@ void StudioHost::release(Point at, FontSystem& fonts) {
     switch (studio.current()) {
         case StudioSection::kDefine:
             studio.define().explorer().pointer_up(at.x, at.y);
-            studio.define().assetsection_apply();
+            assetsection_apply(studio);
             break;
         case StudioSection::kWire:
             studio.wire().pane.release(at, fonts);
@@ -634,7 +634,7 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             } else {
                 return false;
             }
-            studio.define().assetsection_apply();
+            assetsection_apply(studio);
             return taken;
         }
         case StudioSection::kWire: {
@@ -754,7 +754,7 @@ bool StudioHost::tick(float dt) {
     if (own_data_) own_data_->pump(now);
     if (own_wire_) own_wire_->land_decoded(now);
     follow_slots();
-    studio.define().assetsection_prepare();
+    assetsection_prepare(studio);
 
     bool motion = false;
     switch (studio.current()) {

@@ -162,7 +162,8 @@ TEST_F(LiveSlots, EverySlotRunsOverTheOneSessionAndSaysSo) {
     auto* studio = dynamic_cast<StudioHost*>(&root_deck(app)->page(*studio_section(app)));
     ASSERT_NE(studio, nullptr);
     studio->layout(1200, 800, HeaderMetrics{{48, 0, 16, 22, 0}}, velmar::ui_paint::testing_fonts::fonts());
-    DefineSection& define = studio->studio().define();
+    Studio& shown = studio->studio();
+    DefineSection& define = shown.define();
     const auto lists = [&](std::string_view id) {
         const auto index = define.explorer().model().find_node(id);
         return index && define.explorer().model().node_at(*index) != nullptr;
@@ -170,7 +171,7 @@ TEST_F(LiveSlots, EverySlotRunsOverTheOneSessionAndSaysSo) {
 
     // The Define section shows the world the server listed, not the built-in catalogue.
     EXPECT_TRUE(pump_until(frame, [&] {
-        define.assetsection_prepare();
+        assetsection_prepare(shown);
         return lists("writer") && lists("prompt/intro");
     }));
     const std::string builtin = velmar::catalogue::builtin_catalogue().entries.front().id;
@@ -178,10 +179,10 @@ TEST_F(LiveSlots, EverySlotRunsOverTheOneSessionAndSaysSo) {
 
     // A preview goes out as the feed's command and its answer lands in the inspector.
     ASSERT_TRUE(define.reveal("writer"));
-    define.assetsection_apply();
+    assetsection_apply(shown);
     EXPECT_TRUE(pump_until(frame, [&] {
-        define.assetsection_prepare();
-        define.assetsection_apply();
+        assetsection_prepare(shown);
+        assetsection_apply(shown);
         return requests_to("/api/asset-payload?payloadURI=uri-w2") > 0 && define.explorer().inspector().preview().has_value();
     }));
     // The slot took the adopted world's index: the role previews as a role does, where the built-in

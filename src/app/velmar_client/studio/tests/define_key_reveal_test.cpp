@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "app/velmar_client/studio/define_section.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "app/velmar_client/studio/tests/offline_define_assets.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -25,7 +26,11 @@ struct KeyedAssets final : OfflineDefineAssets {
 
 TEST(DefineKeyReveal, AKeyInDecimalSelectsTheNodeItsWorldNames) {
     auto assets = std::make_shared<KeyedAssets>();
-    DefineSection define(nullptr, std::make_shared<StudioOut>(), assets);
+    StudioServices services;
+    services.assets = assets;
+    StudioHost host([] { return ui_paint::Theme::light_palette(); }, std::move(services));
+    host.layout(1200.0f, 700.0f, HeaderMetrics{{48.0f, 0.0f, 16.0f, 22.0f, 0.0f}}, ui_paint::testing_fonts::fonts());
+    DefineSection& define = host.studio().define();
     ASSERT_GE(define.explorer().model().nodes().size(), 2u);
     const std::string first = define.explorer().model().nodes()[0].id;
     const std::string second = define.explorer().model().nodes()[1].id;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/velmar_client/studio/define_section.hpp"
+#include "app/velmar_client/studio/studio_host.hpp"
 #include "app/velmar_client/studio/tests/offline_define_assets.hpp"
 #include "explorer/velmar_explorer/catalogue_view.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -27,7 +28,11 @@ struct DescribingAssets final : OfflineDefineAssets {
 
 TEST(DefineToolPreview, AToolIsPreviewedFromTheServicesDescriptionBeforeTheCatalogue) {
     auto assets = std::make_shared<DescribingAssets>();
-    DefineSection define(nullptr, std::make_shared<StudioOut>(), assets);
+    StudioServices services;
+    services.assets = assets;
+    StudioHost host([] { return ui_paint::Theme::light_palette(); }, std::move(services));
+    host.layout(1200.0f, 700.0f, HeaderMetrics{{48.0f, 0.0f, 16.0f, 22.0f, 0.0f}}, ui_paint::testing_fonts::fonts());
+    DefineSection& define = host.studio().define();
     std::vector<std::string> tools;
     for (const explorer::ExplorerNode& node : define.explorer().model().nodes())
         if (node.id.starts_with("tool/")) tools.push_back(node.id);
@@ -36,7 +41,7 @@ TEST(DefineToolPreview, AToolIsPreviewedFromTheServicesDescriptionBeforeTheCatal
     assets->descriptions[tools[0]] = described;
     const auto preview_of_tool = [&](const std::string& id) {
         EXPECT_TRUE(define.reveal(id));
-        define.assetsection_apply();
+        assetsection_apply(host.studio());
         // The old preview fades out before the new one shows.
         for (int frame = 0; frame < 100 && define.explorer().animate(0.05f); ++frame) {
         }

@@ -39,9 +39,11 @@ struct StudioRig {
     std::unique_ptr<StudioHost> studio;
     ui_paint::Theme theme = ui_paint::Theme::light();
 
-    explicit StudioRig(float width = 1200.0f, std::shared_ptr<DefineAssets> assets = {}) {
+    explicit StudioRig(float width = 1200.0f, std::shared_ptr<DefineAssets> assets = {},
+                       std::shared_ptr<ui_shell::WorkerPool> pool = {}) {
         StudioServices services;
         services.assets = std::move(assets);
+        services.pool = std::move(pool);
         services.now_ms = [] { return std::uint64_t{1'765'000'000'000}; };
         services.say = [this](std::string_view line) { said.emplace_back(line); };
         services.clipboard = [this](std::string_view text) -> std::expected<void, ClipboardError> {
@@ -531,23 +533,25 @@ TEST(StudioDefine, LiveWorldsLoadingFailuresAndTheNewestJobWins) {
     auto assets = std::make_shared<StudioFakeAssets>();
     std::atomic<int> wakes = 0;
     auto pool = ui_shell::WorkerPool::start(1, "studio-test", [&] { ++wakes; });
-    DefineSection define(pool, std::make_shared<StudioOut>(), assets);
+    StudioRig rig(1200.0f, assets, pool);
+    Studio& studio = rig.studio->studio();
+    DefineSection& define = studio.define();
     EXPECT_TRUE(std::holds_alternative<explorer_view::GraphLoading>(define.explorer().graph()));
     EXPECT_FALSE(define.job_in_flight()) << "live: nothing is prepared before a world lands";
 
     assets->failure = "HTTP 503";
-    define.assetsection_prepare();
+    assetsection_prepare(studio);
     const auto* failed = std::get_if<explorer_view::GraphFailed>(&define.explorer().graph());
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->message, "The server's world fetch failed: HTTP 503\nIt retries automatically \u2014 on reconnect, and periodically.");
 
     // Two worlds land before either job is collected: only the second is adopted.
     assets->worlds.push_back(studio_small_world("agent/first"));
-    define.assetsection_prepare();
+    assetsection_prepare(studio);
     assets->worlds.push_back(studio_small_world("agent/second"));
-    define.assetsection_prepare();
+    assetsection_prepare(studio);
     test_support::wait_until([&] {
-        define.assetsection_prepare();
+        assetsection_prepare(studio);
         return !define.job_in_flight();
     });
     ASSERT_FALSE(define.job_in_flight());
@@ -559,7 +563,9 @@ TEST(StudioDefine, OfflineTheCatalogueIsPreparedReadOnlyUnlessTheEditorIsThere) 
     auto assets = std::make_shared<StudioFakeAssets>();
     assets->is_live = false;
     assets->editor = true;
-    DefineSection define(nullptr, std::make_shared<StudioOut>(), assets);
+    StudioRig rig(1200.0f, assets);
+    Studio& studio = rig.studio->studio();
+    const DefineSection& define = studio.define();
     const auto writable = [&] {
         for (const explorer::ExplorerNode& node : define.explorer().model().nodes())
             if (node.writable) return true;
@@ -568,16 +574,18 @@ TEST(StudioDefine, OfflineTheCatalogueIsPreparedReadOnlyUnlessTheEditorIsThere) 
     ASSERT_FALSE(define.explorer().model().nodes().empty());
     EXPECT_TRUE(writable());
     assets->editor = false;  // the editor went: prepared again, every entry read-only
-    define.assetsection_prepare();
+    assetsection_prepare(studio);
     EXPECT_FALSE(writable());
 }
 
 TEST(StudioDefine, AViewPreparedUnderAnotherKindTableIsRefused) {
-    DefineSection define(nullptr, std::make_shared<StudioOut>(), nullptr);
+    StudioRig rig;
+    Studio& studio = rig.studio->studio();
+    const DefineSection& define = studio.define();
     const std::size_t nodes = define.explorer().model().nodes().size();
     explorer::ExplorerConfig other = define.config();
     other.kinds.pop_back();
-    define.adopt_prepared(prepare_explorer_view(studio_small_world("agent/elsewhere"), other, false, false));
+    studio.adopt_prepared(prepare_explorer_view(studio_small_world("agent/elsewhere"), other, false, false));
     const auto* failed = std::get_if<explorer_view::GraphFailed>(&define.explorer().graph());
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->message, "the corpus was prepared under another kind table");
@@ -587,9 +595,11 @@ TEST(StudioDefine, AViewPreparedUnderAnotherKindTableIsRefused) {
 TEST(StudioDefine, OpenRequestsReachTheStoreTheOutboxOrStandardError) {
     auto assets = std::make_shared<StudioFakeAssets>();
     assets->is_live = false;
-    auto outbox = std::make_shared<StudioOut>();
-    std::vector<std::string> said;
-    DefineSection define(nullptr, outbox, assets, [&](std::string_view line) { said.emplace_back(line); });
+    StudioRig rig(1200.0f, assets);
+    DefineSection& define = rig.studio->studio().define();
+    std::vector<std::string>& said = rig.said;
+    said.clear();
+    rig.requests();
     const explorer::ExplorerNode& node = define.explorer().model().nodes().front();
     assets->listed.insert(node.id);
 
@@ -610,7 +620,7 @@ TEST(StudioDefine, OpenRequestsReachTheStoreTheOutboxOrStandardError) {
                         "id the world never listed)",
                         "[studio] share on \"tool/unlisted\": not a shareable asset (a tool, or the world has not landed)",
                     }));
-    const auto requests = outbox->take();
+    const auto requests = rig.requests();
     ASSERT_EQ(requests.size(), 1u);
     const auto& share = std::get<studio_request::ShareAsset>(requests[0]);
     EXPECT_EQ(share.handle, node.id);
