@@ -296,7 +296,10 @@ bool DocumentBuilder::quick(DocNode& root, bool whole) {
     const std::string_view source = in_.text_;
     const char* const text = source.data();
     const std::size_t size = source.size();
+    // The place in the text. Its address is never taken (calls get a copy, `after_quote`), so
+    // the compiler keeps it in a register rather than storing and reloading it at every token.
     std::size_t pos = in_.pos_;
+    std::size_t after_quote = 0;
     // The node just read, as its two words: kept as one DocNode it was stored in two halves
     // and loaded whole when pushed, which stalls on every value.
     std::uint64_t node_low = 0, node_high = 0;
@@ -397,7 +400,8 @@ value:
             if (end < size && text[end] == '"') [[likely]] {
                 set_node(make_text(Tag::kStringInline, Tag::kString, std::string_view(text + pos + 1, end - pos - 1), true));
                 pos = end + 1;
-            } else if (DocNode escaped; quick_escaped(pos, escaped)) {
+            } else if (DocNode escaped; quick_escaped(after_quote = pos, escaped)) {
+                pos = after_quote;
                 set_node(escaped);
             } else {
                 in_.pos_ = pos;
