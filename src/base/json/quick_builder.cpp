@@ -101,8 +101,14 @@ struct WideKeys {
 namespace {
 
 #if defined(__SSE2__)
-[[gnu::always_inline]] inline void store_node(DocNode* at, std::uint64_t low, std::uint64_t high) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+// A node's two words in one vector register: a text found by a vector load is made into its node
+// there and stored from there, never split into two words and joined again.
+using NodeBits = __m128i;
+[[gnu::always_inline]] inline NodeBits node_bits(std::uint64_t low, std::uint64_t high) {
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+[[gnu::always_inline]] inline void store_node(DocNode* at, NodeBits bits) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bits);
 }
 // Four nodes a step, the last step whole even past `count`: the caller leaves room for it on
 // both sides, and a loop whose length follows the container's size guesses its end wrong.
@@ -120,9 +126,13 @@ constexpr std::size_t kCopySlack = 3;
     }
 }
 #else
-inline void store_node(DocNode* at, std::uint64_t low, std::uint64_t high) {
-    std::memcpy(reinterpret_cast<unsigned char*>(at), &low, 8);
-    std::memcpy(reinterpret_cast<unsigned char*>(at) + 8, &high, 8);
+struct NodeBits {
+    std::uint64_t low, high;
+};
+inline NodeBits node_bits(std::uint64_t low, std::uint64_t high) { return {low, high}; }
+inline void store_node(DocNode* at, NodeBits bits) {
+    std::memcpy(reinterpret_cast<unsigned char*>(at), &bits.low, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(at) + 8, &bits.high, 8);
 }
 constexpr std::size_t kCopySlack = 0;
 inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
@@ -135,8 +145,8 @@ inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
 // bytes to read there: its length, its node's two words taken from the one load that found
 // its end, and true. False for anything else, which the caller reads the long way from
 // `quote + 1 + length`: the first byte that may end the text (sixteen on when none does).
-[[gnu::always_inline]] inline bool short_plain_text(const char* quote, std::uint64_t tag_bits, std::size_t& length,
-                                                    std::uint64_t& low, std::uint64_t& high) {
+// `tag`: the node's tag, its top byte.
+[[gnu::always_inline]] inline bool short_plain_text(const char* quote, unsigned tag, std::size_t& length, NodeBits& node) {
     alignas(16) static constexpr unsigned char kKeep[32] = {
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quote + 1));
@@ -151,8 +161,8 @@ inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
     length = static_cast<std::size_t>(__builtin_ctz(mask));
     if (length > 14 || quote[1 + length] != '"') return false;
     const __m128i kept = _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - length)));
-    low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept));
-    high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept))) | (std::uint64_t{length} << 48) | tag_bits;
+    // Bytes 14 and 15, past the longest text kept, take its length and the tag.
+    node = _mm_insert_epi16(kept, static_cast<int>(length | (tag << 8)), 7);
     return true;
 }
 #endif
@@ -287,7 +297,7 @@ bool DocumentBuilder::quick(DocNode& root, bool whole) {
     };
     constexpr std::size_t kNone = ~std::size_t{0};
     constexpr std::size_t kIndexFrom = 24;  // as object() does
-    [[maybe_unused]] constexpr std::uint64_t kStringInlineBits = std::uint64_t{static_cast<std::uint8_t>(Tag::kStringInline)} << 56;
+    [[maybe_unused]] constexpr unsigned kStringInlineTag = static_cast<std::uint8_t>(Tag::kStringInline);
     // The innermost open container is `top`, kept in registers; those around it wait in `open`.
     std::array<Open, kMaxDepth> open;
     Open top{};
@@ -296,14 +306,14 @@ bool DocumentBuilder::quick(DocNode& root, bool whole) {
     const std::string_view source = in_.text_;
     const char* const text = source.data();
     const std::size_t size = source.size();
+    // The place in the text. Its address is never taken (calls get a copy, `after_quote`), so
+    // the compiler keeps it in a register rather than storing and reloading it at every token.
     std::size_t pos = in_.pos_;
-    // The node just read, as its two words: kept as one DocNode it was stored in two halves
-    // and loaded whole when pushed, which stalls on every value.
-    std::uint64_t node_low = 0, node_high = 0;
-    const auto set_node = [&](const DocNode& made) __attribute__((always_inline)) {
-        node_low = made.low_;
-        node_high = made.high_;
-    };
+    std::size_t after_quote = 0;
+    // The node just read, as its two words together: kept as one DocNode it was stored in two
+    // halves and loaded whole when pushed, which stalls on every value.
+    NodeBits node = node_bits(0, 0);
+    const auto set_node = [&](const DocNode& made) __attribute__((always_inline)) { node = node_bits(made.low_, made.high_); };
     char c = 0;
     // A stack of its own, used as a buffer with its top kept here: a push is one store.
     std::vector<DocNode>& stack = detail::quick_stack();
@@ -359,7 +369,7 @@ bool DocumentBuilder::quick(DocNode& root, bool whole) {
         text_left -= length;
         return out;
     };
-    const auto push = [&](std::uint64_t low, std::uint64_t high) __attribute__((always_inline)) {
+    const auto push = [&](NodeBits bits) __attribute__((always_inline)) {
         if (used + kCopySlack == room) [[unlikely]] {  // the copy may read that far past the top
             stack.resize(2 * room);
             nodes = stack.data();
@@ -367,7 +377,7 @@ bool DocumentBuilder::quick(DocNode& root, bool whole) {
         }
         // One 16-byte store, so that the copy into the arena loads it back whole without a
         // stall on two halves.
-        store_node(nodes + used, low, high);
+        store_node(nodes + used, bits);
         ++used;
     };
 
@@ -386,7 +396,7 @@ value:
 #if defined(__SSE2__)
             if (size - pos > 16) {
                 std::size_t length;
-                if (short_plain_text(text + pos, kStringInlineBits, length, node_low, node_high)) [[likely]] {
+                if (short_plain_text(text + pos, kStringInlineTag, length, node)) [[likely]] {
                     pos += length + 2;
                     goto after_value;
                 }
@@ -397,7 +407,8 @@ value:
             if (end < size && text[end] == '"') [[likely]] {
                 set_node(make_text(Tag::kStringInline, Tag::kString, std::string_view(text + pos + 1, end - pos - 1), true));
                 pos = end + 1;
-            } else if (DocNode escaped; quick_escaped(pos, escaped)) {
+            } else if (DocNode escaped; quick_escaped(after_quote = pos, escaped)) {
+                pos = after_quote;
                 set_node(escaped);
             } else {
                 in_.pos_ = pos;
@@ -478,15 +489,13 @@ key: {
     if (next() != '"') return false;
     std::string_view name;
     bool in_source = true;
-    DocNode key_node;
+    NodeBits key_node;
 #if defined(__SSE2__)
-    std::uint64_t key_low, key_high;
     std::size_t length = 0;
     if (size - pos > 16) {
-        if (short_plain_text(text + pos, kStringInlineBits, length, key_low, key_high)) [[likely]] {
+        if (short_plain_text(text + pos, kStringInlineTag, length, key_node)) [[likely]] {
             name = std::string_view(text + pos + 1, length);
             pos += length + 2;
-            key_node = DocNode(key_low, key_high);
             goto key_read;
         }
     }
@@ -504,13 +513,16 @@ key: {
         name = scratch_;
         in_source = false;
     }
-    key_node = make_text(Tag::kStringInline, Tag::kString, name, in_source);
+    {
+        const DocNode made = make_text(Tag::kStringInline, Tag::kString, name, in_source);
+        key_node = node_bits(made.low_, made.high_);
+    }
 key_read:
     if (next() != ':') return false;
     ++pos;
     Open& object = top;
     const std::size_t count = (used - object.mark) / 2;
-    push(key_node.low_, key_node.high_);
+    push(key_node);
     std::size_t found = count;
     const std::uint64_t bit = key_bit(name);
     const std::size_t mark = object.mark;
@@ -543,15 +555,15 @@ after_value: {
     if (depth == 0) {
         if (whole && (next() != '\0' || pos < size)) return false;  // trailing characters
         in_.pos_ = pos;
-        root = DocNode(node_low, node_high);
+        store_node(&root, node);
         return true;
     }
     Open& container = top;
     if (container.replace != kNone) {
-        nodes[container.mark + 2 * container.replace + 1] = DocNode(node_low, node_high);
+        store_node(nodes + container.mark + 2 * container.replace + 1, node);
         container.replace = kNone;
     } else {
-        push(node_low, node_high);
+        push(node);
     }
     c = next();
     if (c == ',') {
