@@ -36,14 +36,6 @@ CardHosting::Pieces card_pieces(const InputPieces& pieces) {
     return {.viewer = pieces.viewer, .drive = pieces.drive, .input = pieces.input, .fonts = pieces.fonts};
 }
 
-// A secondary press while the card menu is open (no sheet of the host's over it) takes its turn
-// after the page's and the docked dashboard's own.
-bool menu_right_press(const DvHost& host, const shell::RunnerEvent& event) {
-    constexpr std::uint32_t kSecondary = 1;
-    return event.kind == shell::RunnerKind::kPressed && event.button == kSecondary && host.menu().open &&
-           !host.share_room().sheet_visible() && !host.settings().shown();
-}
-
 }  // namespace
 
 void sync_root_cursor(App& app, RootViewer& viewer, RootInput* input) {
@@ -155,7 +147,7 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
     if (DvHost* cards = CardHosting::root(app_); cards && p.root && !prompt_keys) {
         const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
         const auto [width, height] = p.root->inner_size();
-        std::optional<bool> taken = menu_right_press(*cards, event)
+        std::optional<bool> taken = menu_waits_for_right_press(*cards, event)
                                         ? std::nullopt
                                         : card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale});
         if (const auto shape = cards->share_room().take_cursor_change(); shape && windows_of(app_).front().window)
@@ -212,42 +204,14 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
 }
 
 void ClientInput::root_right_press(const InputPieces& p, const shell::RunnerEvent& event) {
-    dashboard_view::Stage& stage = p.viewer->stage();
-    DvHost* cards = CardHosting::root(app_);
-    const ui_core::Point at{event.x, event.y};
     ui_core::Rect area{};
     if (p.root) {
         const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
         const auto [width, height] = p.root->inner_size();
         area = {0.0f, 0.0f, width / scale, height / scale};
     }
-    const bool menu_open = cards && menu_right_press(*cards, event);
-    const bool over_layer = stage.own_layer_at(event.x, event.y) || (menu_open && cards->menu_contains(at, area));
-    std::vector<std::string>& redraw = windows_of(app_).front().redraw;
-    // The shown section's page, else the docked dashboard: a data view's actions menu, else the
-    // card menu of the tab under the press.
-    if (!over_layer) {
-        if (p.viewer->right_press(event)) {
-            if (menu_open) cards->close_menu();  // the press landed outside it
-            redraw.emplace_back("input");
-            return;
-        }
-        if (cards && !p.viewer->deck_covers() && open_tab_card_menu(*cards, stage, cards_.press())) {
-            redraw.emplace_back("input");
-            return;
-        }
-    }
-    // The open card menu keeps a press inside it and closes on one outside.
-    if (menu_open) {
-        if (cards->menu_contains(at, area)) return;
-        cards->close_menu();
-        redraw.emplace_back("input");
-    }
-    // The free part of the header band and the bare stage open the workspace menu; the opening asks
-    // for the repaint.
-    if (over_layer || p.viewer->deck_covers()) return;
-    if (stage.top_bar_free_at(event.x, event.y) || stage.on_empty_stage(event.x, event.y))
-        (void)cards_.open_workspace_menu(app_, card_pieces(p), cards_.press());
+    dashboard_right_press(app_, 0, *p.viewer, CardHosting::root(app_), area, event,
+                          [&] { (void)cards_.open_workspace_menu(app_, card_pieces(p), cards_.press()); });
 }
 
 void ClientInput::dashboard_window_input(std::size_t index, const shell::RunnerEvent& event) {

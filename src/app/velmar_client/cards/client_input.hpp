@@ -72,8 +72,8 @@ public:
 
 private:
     void root_window_input(const ui_shell_gfx::RunnerEvent& event);
-    // A secondary press in the root window: the shown section's page or the docked dashboard
-    // first, then the open card menu, then the workspace menu on the header band or bare stage.
+    // A secondary press in the root window, in the order every dashboard window keeps
+    // (`dashboard_right_press`).
     void root_right_press(const InputPieces& pieces, const ui_shell_gfx::RunnerEvent& event);
     // An event of a dashboard window other than the root: its docked dashboard's views first,
     // then its stage.

@@ -79,7 +79,8 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
     DvHost* host = host_of(app, index);
     if (!host) return std::nullopt;
     if (event.kind == RunnerKind::kPressed) press_ = ui_core::Point{event.x, event.y};
-    if (const std::optional<bool> taken = card_host_input(*host, event, area_)) {
+    const bool menu_waits = menu_waits_for_right_press(*host, event);
+    if (const std::optional<bool> taken = menu_waits ? std::nullopt : card_host_input(*host, event, area_)) {
         // A row picked on release (Configure…, a tab's swap) is served at the next pump: wake it.
         if (event.kind == RunnerKind::kReleased && *taken && waker_of(app))
             waker_of(app).post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kPump));
@@ -101,16 +102,11 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
         return taken;
     }
     if (event.kind != RunnerKind::kPressed || event.button != kSecondary) return std::nullopt;
-    dashboard_view::Stage& stage = viewer->stage();
-    if (stage.own_layer_at(event.x, event.y)) return std::nullopt;
-    if (open_tab_card_menu(*host, stage, press_)) return true;
-    // The top bar's free band and the bare stage are the window's own: the workspace menu.
-    if (stage.top_bar_free_at(event.x, event.y) || stage.on_empty_stage(event.x, event.y)) {
-        // The opening asks for the window's repaint itself, whether or not the menu opened.
+    // The window's secondary press keeps the main window's order; it asks for the repaint itself.
+    dashboard_right_press(app, index, *viewer, host, area_, event, [&] {
         (void)velmar_client::open_workspace_menu(app, index, *host, services.persist, press_, services.say);
-        return false;
-    }
-    return std::nullopt;
+    });
+    return false;
 }
 
 bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices& services) {

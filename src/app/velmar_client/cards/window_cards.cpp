@@ -12,6 +12,7 @@
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/records.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dashboard/dashboard_view/browser/labels.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
@@ -190,6 +191,40 @@ bool open_tab_card_menu(DvHost& host, dashboard_view::Stage& stage, ui_core::Poi
         }
     }
     return false;
+}
+
+bool menu_waits_for_right_press(const DvHost& host, const shell::RunnerEvent& event) {
+    constexpr std::uint32_t kSecondary = 1;
+    return event.kind == shell::RunnerKind::kPressed && event.button == kSecondary && host.menu().open &&
+           !host.share_room().sheet_visible() && !host.settings().shown();
+}
+
+void dashboard_right_press(App& app, std::size_t index, RootViewer& viewer, DvHost* host, const ui_core::Rect& area,
+                           const shell::RunnerEvent& event, const std::function<void()>& open_workspace_menu) {
+    if (index >= windows_of(app).size()) return;
+    dashboard_view::Stage& stage = viewer.stage();
+    const ui_core::Point at{event.x, event.y};
+    const bool menu_open = host && menu_waits_for_right_press(*host, event);
+    const bool over_layer = stage.own_layer_at(at.x, at.y) || (menu_open && host->menu_contains(at, area));
+    std::vector<std::string>& redraw = windows_of(app)[index].redraw;
+    if (!over_layer) {
+        if (viewer.right_press(event)) {
+            if (menu_open) host->close_menu();  // the press landed outside it
+            redraw.emplace_back("input");
+            return;
+        }
+        if (host && !viewer.deck_covers() && open_tab_card_menu(*host, stage, at)) {
+            redraw.emplace_back("input");
+            return;
+        }
+    }
+    if (menu_open) {
+        if (host->menu_contains(at, area)) return;
+        host->close_menu();
+        redraw.emplace_back("input");
+    }
+    if (over_layer || viewer.deck_covers() || !host) return;
+    if (stage.top_bar_free_at(at.x, at.y) || stage.on_empty_stage(at.x, at.y)) open_workspace_menu();
 }
 
 namespace {

@@ -39,6 +39,7 @@ namespace velmar::velmar_client {
 
 class App;
 class PersistHost;
+class RootViewer;
 struct MenuState;
 struct PanelStatus;
 
@@ -90,6 +91,20 @@ bool open_workspace_menu(App& app, std::size_t index, DvHost& host, const Persis
 // point, as the pane's more button does for its selected tab, and brings the tab forward. False
 // when no tab lies there (or a room is open).
 bool open_tab_card_menu(DvHost& host, dashboard_view::Stage& stage, ui_core::Point at);
+
+// A secondary press while the card menu is open (no sheet of the host's over it): the menu waits
+// its turn in `dashboard_right_press` rather than taking the press before the stage.
+bool menu_waits_for_right_press(const DvHost& host, const ui_shell_gfx::RunnerEvent& event);
+
+// A secondary press of dashboard window `index` that its modal layers left, in the one order every
+// dashboard window keeps: the shown section's page or the docked dashboard (a data view's actions
+// menu, else the card menu of the tab under the press); then the open card menu, which keeps a
+// press inside it and closes on one outside; then, on the top bar's free band or the bare stage,
+// `open_workspace_menu` (which asks for the repaint itself). Nothing reaches under the stage's own
+// layers (a prompt, a sheet). `host` may be absent; `area` is the window in logical pixels. The
+// window is asked to repaint when something shown changed.
+void dashboard_right_press(App& app, std::size_t index, RootViewer& viewer, DvHost* host, const ui_core::Rect& area,
+                           const ui_shell_gfx::RunnerEvent& event, const std::function<void()>& open_workspace_menu);
 
 // Where the served asks go.
 struct TabAskServices {

@@ -182,8 +182,8 @@ float room_wheel_lines(const ui_shell_gfx::RunnerEvent& event) {
 }
 
 bool room_zoom_held(const ui_shell_gfx::RunnerEvent& event) {
-    constexpr std::uint32_t kCtrl = 0x20u;
-    return (event.modifiers & kCtrl) != 0;
+    constexpr std::uint32_t kShift = 0x4u;
+    return (event.modifiers & kShift) != 0;
 }
 
 std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {

@@ -44,7 +44,8 @@ principals::Directory offline_access_directory();
 // same distance in lines, not one line a pixel.
 float room_wheel_lines(const ui_shell_gfx::RunnerEvent& event);
 
-// Ctrl with the wheel is the zoom gesture; no room scrolls by it.
+// The wheel's zoom flag while a room stands over the stage is Shift (over the bare stage it is Ctrl
+// without Alt); no room scrolls while it is held.
 bool room_zoom_held(const ui_shell_gfx::RunnerEvent& event);
 
 // The people the Share rooms name, shared by the App and its card hosts: the access world's offline,

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -218,6 +219,54 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     EXPECT_EQ(card_host_input(host, typed, kRoomHost), std::optional<bool>(true));
     ASSERT_TRUE(room().caret_owner());
     EXPECT_NE(*room().caret_owner(), *focused);
+}
+
+// Over an open room the wheel's zoom flag is Shift: Ctrl (with or without Alt) scrolls the
+// dialog's list like a plain wheel, and only Shift holds it still.
+TEST_F(AppShareRoom, OverTheRoomShiftIsTheWheelsZoomAndCtrlScrolls) {
+    start();
+    AppAccessPorts access(app);
+    ASSERT_EQ(access.offer_share(ShareAsk{ShareKind::kDashboard, "1001", "Rates desk"}), ShareOffer::kTaken);
+    room().animate(1.0f);
+    pump_passes();
+    paint_room();
+    // The team's members open under it, and a short window shows two rows of the list.
+    for (const auto& [rect, row] : room().hits().toggles) {
+        click(rect);
+        break;
+    }
+    pump_passes(1);
+    constexpr ui_paint::Rect kShort{0, 0, 1000, 300};
+    test_support::RecordingSink sink;
+    room().layout(kShort, ui_paint::Theme::light(), 1.0f, ui_paint::testing_fonts::fonts());
+    room().paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kShort);
+    ASSERT_GT(room().view().rows().size(), 4u) << "more rows than the short list shows";
+    const ui_paint::Rect list = room().hits().list;
+    DvHost& host = *CardHosting::root(app);
+    ui_shell_gfx::RunnerEvent event;
+    event.kind = ui_shell_gfx::RunnerKind::kPointerMoved;
+    event.x = list.x + list.width / 2;
+    event.y = list.y + list.height / 2;
+    (void)card_host_input(host, event, kShort);
+
+    constexpr std::uint32_t kShift = 0x4, kCtrl = 0x20, kAlt = 0x100;
+    constexpr std::tuple<const char*, std::uint32_t, float, bool> kCases[] = {
+        // held          modifiers      lines  scrolls (the list starts at its top)
+        {"shift",        kShift,        -1.0f, false},
+        {"none",         0,             -1.0f, true},
+        {"ctrl",         kCtrl,         1.0f,  true},
+        {"ctrl and alt", kCtrl | kAlt,  -1.0f, true},
+        {"shift and ctrl", kShift | kCtrl, 1.0f, false},
+    };
+    event.kind = ui_shell_gfx::RunnerKind::kWheel;
+    event.flag = true;  // line-based
+    event.x = 0.0f;
+    for (const auto& [held, modifiers, lines, scrolls] : kCases) {
+        SCOPED_TRACE(held);
+        event.modifiers = modifiers;
+        event.y = lines;
+        EXPECT_EQ(card_host_input(host, event, kShort), std::optional<bool>(scrolls));
+    }
 }
 
 // A member row's "x" explains that the access comes from the team; "Open team" then hands the

@@ -1,7 +1,7 @@
 // A dashboard window of its own has its card host, menus and prompt, end to end: the real client
 // on SDL's offscreen driver pops its first dashboard out; in that window a secondary press on a tab
 // opens the tab's card menu, whose "Configure…" opens the configure sheet there; a secondary press
-// on the top bar opens the window's workspace menu; a double click on a tab asks for its new title
+// on the top bar opens the window's workspace menu, and another one beside it moves the menu there; a double click on a tab asks for its new title
 // in the window's own prompt (the main window's stays closed) and the typed title lands on the tab;
 // The window shows no section rail (only the main window has one).
 // "Bring home" in the workspace menu closes the window and hands the dashboard back to the ring.
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
 
 #include "app/velmar_client/cards/card_host.hpp"
@@ -55,6 +56,7 @@ struct CardsSeen {
     std::string card_tab, pressed_tab;
     bool sheet_opened = false, sheet_closed = false;
     std::vector<std::string> workspace_rows;
+    bool menu_moved = false;  // a second secondary press outside the open menu opened it again there
     bool prompt_in_window = false, root_prompt_open = true;
     std::string typed_title, renamed_title;
     std::size_t windows_after = 0;
@@ -76,7 +78,7 @@ public:
 
 private:
     enum class Step { kRing, kWindow, kCardMenu, kSheet, kSheetClosed, kRail, kTopBar,
-                      kWorkspace, kRename, kTyped, kEnter, kRenamed, kBringHome, kHome };
+                      kWorkspace, kMoved, kRename, kTyped, kEnter, kRenamed, kBringHome, kHome };
 
     static RootViewer* viewer_of(App& app, std::size_t index) {
         return index < windows_of(app).size() ? dynamic_cast<RootViewer*>(windows_of(app)[index].viewer.get()) : nullptr;
@@ -188,6 +190,7 @@ private:
                 for (float x = 200.0f; x < area.width - 200.0f; x += 10.0f)
                     if (stage.top_bar_free_at(x, 20.0f)) {
                         press_at(window, x, 20.0f, SDL_BUTTON_RIGHT);
+                        first_x_ = x;
                         step_ = Step::kWorkspace;
                         return;
                     }
@@ -195,9 +198,25 @@ private:
             case Step::kWorkspace:
                 if (!host->menu().open || host->menu_purpose().kind != MenuPurpose::Kind::kWorkspace) return;
                 for (const auto& item : host->menu().items) seen_.workspace_rows.push_back(item.id);
+                // Another secondary press on the free band, well beside the open menu.
+                for (float x = area.width - 200.0f; x > 200.0f; x -= 10.0f)
+                    if (std::abs(x - first_x_) >= 300.0f && stage.top_bar_free_at(x, 20.0f) &&
+                        !host->menu_contains({x, 20.0f}, area)) {
+                        press_at(window, x, 20.0f, SDL_BUTTON_RIGHT);
+                        second_x_ = x;
+                        step_ = Step::kMoved;
+                        return;
+                    }
+                return;
+            case Step::kMoved: {
+                const bool there = host->menu().open && host->menu_purpose().kind == MenuPurpose::Kind::kWorkspace &&
+                                   std::abs(host->menu().anchor.x - second_x_) <= 1.0f;
+                if (!there && ++waited_ < 40) return;
+                seen_.menu_moved = there;
                 offscreen_client::push_key_tap(window, SDLK_ESCAPE);
                 step_ = Step::kRename;
                 return;
+            }
             case Step::kRename:
                 if (host->menu().open || !pane) return;
                 pane_ = pane;
@@ -256,7 +275,8 @@ private:
     std::chrono::steady_clock::time_point started_;
     Step step_ = Step::kRing;
     std::uint64_t ticks_ = 0;
-    int settle_ = 0;
+    int settle_ = 0, waited_ = 0;
+    float first_x_ = 0.0f, second_x_ = 0.0f;
     tabpane::TabPane* pane_ = nullptr;
     std::map<shell::WindowId, std::uint64_t> frames_by_window_;
 };
@@ -347,6 +367,8 @@ TEST(DashboardWindowCardsEndToEnd, CardMenuWorkspaceMenuAndTabRenameInAWindowOfI
     EXPECT_EQ(seen.workspace_rows[1], "dash:bring-home");
     EXPECT_EQ(seen.workspace_rows.back(), "dash:close");
     EXPECT_EQ(std::count(seen.workspace_rows.begin(), seen.workspace_rows.end(), "dash:pop-out"), 0);
+    // A second press outside the open menu closed it and, on the free band, opened it again there.
+    EXPECT_TRUE(seen.menu_moved);
     // The double click asked in the window's own prompt, not the main window's.
     EXPECT_TRUE(seen.prompt_in_window);
     EXPECT_FALSE(seen.root_prompt_open);
