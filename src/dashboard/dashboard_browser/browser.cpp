@@ -177,10 +177,10 @@ void Browser::deliver_versions(std::string_view id, std::span<const dashboard_pe
     list.reserve(versions.size());
     for (const dashboard_persist::VersionInfo& info : versions)
         list.push_back({.number = info.number, .author = info.created_by, .saved_at = saved_time_text(info.created)});
-    deliver_history(id, std::move(list));
+    deliver_versions(id, std::move(list));
 }
 
-void Browser::deliver_history(std::string_view id, std::vector<dashboard_view::VersionRow> rows) {
+void Browser::deliver_versions(std::string_view id, std::vector<dashboard_view::VersionRow> rows) {
     const BrowserRow* row = row_by_id(id);
     if (!selected_ || *selected_ != id || !row) return;
     versions_mine_ = row->mine;

@@ -138,7 +138,7 @@ public:
     // A history for the selected, listed dashboard; any other is dropped.
     void deliver_versions(std::string_view id, std::span<const dashboard_persist::VersionInfo> versions);
     // The history as its rows: the authors already named and their avatars keyed.
-    void deliver_history(std::string_view id, std::vector<dashboard_view::VersionRow> rows);
+    void deliver_versions(std::string_view id, std::vector<dashboard_view::VersionRow> rows);
     std::optional<BrowserCommand> take_command();
     // True when the value changed (the owner cells stop or start answering).
     bool set_visit_active(bool active);

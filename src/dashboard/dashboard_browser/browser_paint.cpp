@@ -299,8 +299,8 @@ void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& th
                 if (auto cut = cut_at(outline, radius + 1.0f, bottom)) sink.fill_rounded_rect(cut->first, cut->second, fill(inks.hairline_alt));
                 if (auto cut = cut_at(r, radius, bottom)) sink.fill_rounded_rect(cut->first, cut->second, fill(inks.well));
                 std::string_view note;
-                if (std::holds_alternative<PreviewLoading>(row->preview)) note = "Loading preview\u2026";
-                else if (std::holds_alternative<PreviewUnavailable>(row->preview)) note = "Preview unavailable";
+                if (std::holds_alternative<Loading>(row->preview)) note = "Loading preview\u2026";
+                else if (std::holds_alternative<Unavailable>(row->preview)) note = "Preview unavailable";
                 if (!note.empty()) {
                     sink.text(shaped(note, m.small_size, m.body_line, 400), r.x + m.gap,
                               r.y + (r.height - m.body_line) * 0.5f, r, secondary);

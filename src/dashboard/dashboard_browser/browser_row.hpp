@@ -50,9 +50,9 @@ PreviewNode preview_layout(const dashboard_persist::Node& layout);
 // What the browser can show as a row's preview.
 struct PreviewReady { PreviewNode shape; std::uint64_t key = 0; };  // the image is built, cached under `key`
 struct PreviewShape { PreviewNode shape; };                          // the shape only
-struct PreviewUnavailable {};
-struct PreviewLoading {};
-using PreviewState = std::variant<PreviewReady, PreviewShape, PreviewUnavailable, PreviewLoading>;
+struct Unavailable {};
+struct Loading {};
+using PreviewState = std::variant<PreviewReady, PreviewShape, Unavailable, Loading>;
 const PreviewNode* preview_shape(const PreviewState& state);
 
 // A listed row as the list's groups see it: whether it is mine, and its dashboard id.
@@ -65,7 +65,7 @@ struct BrowserRow {
     std::string owner;          // the owner's display name, else the owner's user id
     std::string detail;         // the line under the name
     std::string modified_text;  // "YYYY-MM-DD hh:mm", UTC
-    PreviewState preview = PreviewLoading{};
+    PreviewState preview = Loading{};
     std::uint64_t modified_ms = 0;
     std::uint32_t latest_version = 0;  // whatever version the preview shows
     bool shared = false;               // with the whole organisation

@@ -349,7 +349,10 @@ void HubPane::set_focus(bool window_focused, bool composer_focused) {
 }
 
 std::optional<std::uint64_t> HubPane::caret_owner() const {
-    if (!has_composer_ || !window_focused_ || !composer_focused_ || dialogs_.any_open()) return std::nullopt;
+    if (!window_focused_) return std::nullopt;
+    // An open dialog holds the caret in its own input when that input has focus.
+    if (dialogs_.any_open()) return dialogs_.input_focused() ? std::optional<std::uint64_t>(edit_revision_) : std::nullopt;
+    if (!has_composer_ || !composer_focused_) return std::nullopt;
     return edit_revision_;
 }
 

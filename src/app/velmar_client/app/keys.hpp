@@ -97,7 +97,7 @@ struct Click {
     float x = 0.0f, y = 0.0f;
 };
 
-// At most 399 ms after the previous click (a clock that went back counts as 0) and under 4
+// Less than 400 ms after the previous click (a clock that went back counts as 0) and under 4
 // logical pixels away on both axes.
 bool is_double_click(const Click& previous, std::chrono::steady_clock::time_point now, float x, float y) noexcept;
 // A press on a dashboard window's title strip. The second of a double press flips the window's

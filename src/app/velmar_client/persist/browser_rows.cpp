@@ -31,8 +31,8 @@ PreviewState preview_of(const BrowserRowsContext& context, const VersionKey& key
             return PreviewShape{shape->second};
         }
     }
-    if (context.failed_previews && context.failed_previews->contains(key)) return PreviewUnavailable{};
-    return PreviewLoading{};
+    if (context.failed_previews && context.failed_previews->contains(key)) return dashboard_browser::Unavailable{};
+    return dashboard_browser::Loading{};
 }
 
 bool is_open(const std::map<PanelId, PanelRecord>* records, const StoredDocId& id) {

@@ -32,8 +32,6 @@ namespace velmar::velmar_client {
 // The browser's own row types: the host builds them, the browser shows them.
 using dashboard_browser::BrowserRow;
 using dashboard_browser::PreviewNode;
-using dashboard_browser::PreviewLoading;
-using dashboard_browser::PreviewUnavailable;
 using dashboard_browser::PreviewReady;
 using dashboard_browser::PreviewShape;
 using dashboard_browser::PreviewState;

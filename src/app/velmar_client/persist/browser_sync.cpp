@@ -68,7 +68,7 @@ BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browse
     if (host.history_generation() != delivered_history_) {
         delivered_history_ = host.history_generation();
         if (const auto& history = host.history()) {
-            browser.deliver_history(history->first, history_dialog_rows(history->second, directory));
+            browser.deliver_versions(history->first, history_dialog_rows(history->second, directory));
             out.rows = true;
         }
     }

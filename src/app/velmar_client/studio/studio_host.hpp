@@ -88,7 +88,7 @@ private:
     void follow_slots();
     bool section_key(const platform::Event& event, FontSystem& fonts);
     // Whether a press in the Define section at `at` is the second of a double click (the client's
-    // rule: within 399 ms and 4 pixels of the last one); `counts` false for a press that only
+    // rule: under 400 ms and 4 pixels of the last one); `counts` false for a press that only
     // closed a menu, which neither ends nor starts a pair.
     bool define_double_press(ui_paint::Point at, bool counts);
     void mark(bool changed = true) {

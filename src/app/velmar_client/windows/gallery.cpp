@@ -130,9 +130,9 @@ std::vector<BrowserRow> gallery_sample_rows() {
         gallery_sample_row("g-5", "Flow Monitor", "Prennock", "cross-desk flows", 6, 0, true,
                            shape(split_node(1, 0.5f, leaf(2), split_node(0, 0.62f, leaf(1), leaf(1))))),
         gallery_sample_row("g-6", "Still Loading Its Preview", "Ilvarde", "the panel's waiting state", 1, 0, true,
-                           dashboard_browser::PreviewLoading{}),
+                           dashboard_browser::Loading{}),
         gallery_sample_row("g-7", "Preview Never Arrived", "Prennock", "the panel's failed state", 4, 0, true,
-                           dashboard_browser::PreviewUnavailable{}),
+                           dashboard_browser::Unavailable{}),
     };
     std::vector<BrowserRow> rows;
     for (const SampleRow& sample : samples) rows.push_back(browser_row_of(sample));
@@ -189,11 +189,11 @@ void Gallery::toggle(App& app, std::size_t window, dashboard_browser::Browser* b
         browser->set_rows(gallery_sample_rows());
         browser->select_id("g-1");
         browser->set_versions_open(true);
-        browser->deliver_history("g-1", gallery_sample_versions());
+        browser->deliver_versions("g-1", gallery_sample_versions());
         browser->select_id("g-6");
-        browser->deliver_history("g-6", {});
+        browser->deliver_versions("g-6", std::vector<dashboard_view::VersionRow>{});
         browser->select_id("g-1");
-        browser->deliver_history("g-1", gallery_sample_versions());
+        browser->deliver_versions("g-1", gallery_sample_versions());
     }
     prompt.open_dialog(gallery_prompt_spec());
     say_line(app, "[gallery] ON: sample dialog over the sample drawer -- [T] cycles themes; actions are inert; [Y]/Esc exits");

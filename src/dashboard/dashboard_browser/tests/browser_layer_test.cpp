@@ -102,7 +102,7 @@ TEST(BrowserLayer, PreviewRasterOnlyForALoadedSelectedRow) {
         EXPECT_TRUE(same_rect(images[0].rect, *area));
         EXPECT_TRUE(same_rect(images[0].clip, *area));
     }
-    for (PreviewState state : {PreviewState{PreviewLoading{}}, PreviewState{PreviewUnavailable{}},
+    for (PreviewState state : {PreviewState{Loading{}}, PreviewState{Unavailable{}},
                                PreviewState{PreviewShape{two_panels()}}}) {
         EXPECT_TRUE(preview_of(state, kHost).first.empty());
     }

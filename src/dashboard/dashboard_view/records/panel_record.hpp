@@ -97,6 +97,13 @@ struct DirectLayer {
     bool cut_pending = false;          // a cut was planned and has not landed
     std::uint64_t cut_generation = 0;  // the job number of the latest planned cut
     std::uint32_t cut_boxes = 0;       // replaced records the renderer still held, over the layer's life
+    // Copies of the last landed cut's figures: its cost, its search grid (columns, rows), its six
+    // cover counters (covers, promoted, smothered, capped, laddered, no interior) and its pieces,
+    // steps, visits and the most visits one piece took.
+    float cut_cost_ms = 0.0f;
+    std::array<std::uint64_t, 2> cut_grid{};
+    std::array<std::uint64_t, 6> cut_covers{};
+    std::uint64_t cut_pieces = 0, cut_steps = 0, cut_visits = 0, cut_worst = 0;
     std::shared_ptr<CutMailbox> mailbox = std::make_shared<CutMailbox>();
     double last_record_ms = 0.0;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <sstream>
@@ -434,6 +436,15 @@ TEST(SlowCut, IsReportedWithItsModeAndStillLands) {
     EXPECT_NE(written.find("[perf] SLOW cut (inline): panel 0 'Sales' "), std::string::npos) << written;
     EXPECT_NE(written.find(" covers -> "), std::string::npos);
     EXPECT_EQ(stage.cut_counters().landings, 1u);
+    // The kit keeps the landed cut's figures: the ones the line gives.
+    const DirectLayer& layer = stage.panel_kits()[0].layers[0];
+    const std::string figures = fmt::format("{} pieces in a {}x{} grid, {} steps, {} visits (worst {})", layer.cut_pieces,
+                                            layer.cut_grid[0], layer.cut_grid[1], layer.cut_steps, layer.cut_visits,
+                                            layer.cut_worst);
+    EXPECT_NE(written.find(figures), std::string::npos) << figures << " in " << written;
+    EXPECT_NE(written.find(fmt::format("{} covers -> {} promoted", layer.cut_covers[0], layer.cut_covers[1])),
+              std::string::npos);
+    EXPECT_GT(layer.cut_grid[0], 0u);
 }
 
 }  // namespace

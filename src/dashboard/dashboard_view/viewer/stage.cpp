@@ -495,6 +495,14 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             // kept as a spare unless a renderer still draws it (then the renderer gives it back).
             if (index < record_handles_.size()) record_handles_[index].release();
             install_cut(layer, std::move(*result));
+            layer.cut_cost_ms = static_cast<float>(cost);
+            layer.cut_grid = {stats.columns, stats.rows};
+            layer.cut_covers = {stats.opaque_rects, stats.rects_cut,   stats.no_side_left,
+                                stats.pass_limit,   stats.depth_limit, stats.no_inner_region};
+            layer.cut_pieces = stats.grid_items;
+            layer.cut_steps = stats.passes;
+            layer.cut_visits = stats.item_tests;
+            layer.cut_worst = stats.most_tests_for_one;
             panel_kits_[index].has_records = true;
             ++cut_counters_.cuts;
             cut_counters_.cut_ms += cost;

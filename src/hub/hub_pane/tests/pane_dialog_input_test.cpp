@@ -105,6 +105,22 @@ TEST_F(DialogInput, ADragFromTheFieldSelectsItsText) {
     EXPECT_TRUE(pane.dialogs().name_dialog_open());
 }
 
+// The name dialog's field holds the caret while it has focus: the host's blink follows its edits.
+TEST_F(DialogInput, TheNameDialogsFieldHoldsTheCaretAndItsEditsMoveIt) {
+    pane.set_focus(true, true);
+    const std::optional<std::uint64_t> composer = pane.caret_owner();
+    ASSERT_TRUE(composer);
+    open_channel_dialog();
+    ASSERT_TRUE(pane.dialogs().input_focused());
+    const std::optional<std::uint64_t> field = pane.caret_owner();
+    ASSERT_TRUE(field) << "the dialog's field has the caret";
+    pane.insert_text("r");
+    ASSERT_TRUE(pane.caret_owner());
+    EXPECT_NE(*pane.caret_owner(), *field) << "an edit in the field starts the blink over";
+    pane.set_focus(false, true);
+    EXPECT_FALSE(pane.caret_owner()) << "a window without the keys shows no caret";
+}
+
 TEST_F(DialogInput, ALostPointerEndsAMenuPressWithoutChoosing) {
     float row_y = 40;
     while (row_y < 400 && !(pane.rail_row_at({60, row_y}) && pane.rail_row_at({60, row_y})->channel == 1)) row_y += 4;

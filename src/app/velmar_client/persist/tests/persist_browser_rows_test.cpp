@@ -121,13 +121,13 @@ TEST(BrowserRows, EachListedDashboardBecomesOneRowInListingOrder) {
     EXPECT_TRUE(std::holds_alternative<PreviewShape>(rows[2].preview)) << "a known shape outranks an old failure";
     EXPECT_EQ(rows[2].detail, "");
     EXPECT_FALSE(rows[2].avatar_ready) << "no directory entry";
-    EXPECT_TRUE(std::holds_alternative<PreviewLoading>(rows[3].preview)) << "a failure of another version";
+    EXPECT_TRUE(std::holds_alternative<dashboard_browser::Loading>(rows[3].preview)) << "a failure of another version";
 
     rows.clear();
     context.user_id = "\u2014";
     context.preview_request.reset();
     build_browser_rows(context, rows);
-    EXPECT_TRUE(std::holds_alternative<PreviewLoading>(rows[0].preview)) << "the latest, 5, has no shape";
+    EXPECT_TRUE(std::holds_alternative<dashboard_browser::Loading>(rows[0].preview)) << "the latest, 5, has no shape";
     EXPECT_FALSE(rows[0].mine) << "no row is yours before the sign-in names you";
     EXPECT_TRUE(rows[2].mine) << "unless an owner id is literally the placeholder";
 

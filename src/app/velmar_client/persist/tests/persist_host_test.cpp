@@ -1238,7 +1238,7 @@ TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     ASSERT_EQ(rows->size(), host_->listing_rows().size());
     EXPECT_TRUE(row_of(*rows, "d-1").open);
     EXPECT_FALSE(row_of(*rows, "d-3").open);
-    EXPECT_TRUE(std::holds_alternative<PreviewLoading>(row_of(*rows, "d-3").preview));
+    EXPECT_TRUE(std::holds_alternative<dashboard_browser::Loading>(row_of(*rows, "d-3").preview));
     EXPECT_FALSE(host_->take_browser_rows(nullptr)) << "nothing changed since";
 
     host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
@@ -1256,7 +1256,7 @@ TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     pump();
     rows = host_->take_browser_rows(nullptr);
     ASSERT_TRUE(rows);
-    EXPECT_TRUE(std::holds_alternative<PreviewUnavailable>(row_of(*rows, "d-3").preview));
+    EXPECT_TRUE(std::holds_alternative<dashboard_browser::Unavailable>(row_of(*rows, "d-3").preview));
     EXPECT_EQ(row_of(*rows, "d-3").latest_version, 2u) << "the row still names the latest version";
 }
 
