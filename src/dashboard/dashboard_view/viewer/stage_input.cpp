@@ -394,10 +394,12 @@ bool Stage::pointer_moved(float x, float y) {
         drag_to(x, y);
         return pressed_panel_.has_value() || changed;
     }
-    if (flat && viewer_.selected && pointer_down && pointer_phase == 2) {
+    if (pointer_phase == 2) {
         // A press inside the docked page drags something of the page's (a divider, a pane): its
         // page is recorded again with every movement, whatever the surface answers; the panel's
-        // dirty flag asks for the frame, so the movement itself reports no change.
+        // dirty flag asks for the frame, so the movement itself reports no change. Every way the
+        // button comes up leaves this phase, so a hover never re-records the page here.
+        if (!viewer_.selected) return changed;
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_rect(ring_view_);
         (void)panel.surface->pointer_moved(x, y, fonts_);
