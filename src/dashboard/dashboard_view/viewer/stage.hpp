@@ -314,6 +314,9 @@ public:
     // The panel under the point: a shown label first, then the ring, nearest first; off both, the
     // hovered panel while its label still holds the hover. None while the stage has not been framed.
     std::optional<std::size_t> hit_panel(float x, float y) const;
+    // The nearest panel quad under the point, its label and hover aside; a closing panel is never
+    // picked, and of two at the same distance the earlier wins. None while the stage has not been framed.
+    std::optional<std::size_t> ring_pick(float x, float y) const;
     // Deep zoom lets the camera come closer than the fit; turning it off backs the cylinder's
     // camera out to 3 again. Either way the camera counts as settled at once.
     void set_deep_zoom(bool on);
@@ -482,8 +485,8 @@ public:
     // Whether the pointer is still on a shown label or on the band below it down to its panel,
     // grown by 4 pixels; false while the label's emphasis is at 0.05 or below.
     bool label_hover_hold(std::size_t index, float x, float y) const;
-    // On the ring's stage below the top bar and on no panel (a secondary press there opens the
-    // workspace menu); false while paused or with a panel selected.
+    // On the ring's stage below the top bar, on no panel quad and off the ghost pane (a secondary
+    // press there opens the workspace menu); false while paused or with a panel selected.
     bool on_empty_stage(float x, float y) const;
 
     dashboard::Viewer& viewer() { return viewer_; }
