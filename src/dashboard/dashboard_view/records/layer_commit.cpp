@@ -66,4 +66,8 @@ bool commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float
     return true;
 }
 
+bool recommit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height) {
+    return commit(layer, fonts, width, height, layer.slot.current->background);
+}
+
 }  // namespace velmar::dashboard_view

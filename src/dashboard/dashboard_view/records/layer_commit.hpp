@@ -42,6 +42,8 @@ struct PaintedLayer {
 
 // True when a new record was published.
 bool commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height, std::array<float, 3> tint);
+// A commit with the tint of the record last published, which it never changes.
+bool recommit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height);
 
 // Numeric equality, so a NaN never matches and 0 equals -0.
 bool rect_items_eq(std::span<const dashboard::RectVertex> a, std::span<const dashboard::RectVertex> b) noexcept;

@@ -255,6 +255,9 @@ TEST(StageRing, LabelHoverHoldAndEmptyStage) {
     EXPECT_FALSE(stage.on_empty_stage(800, 20));  // the top bar
     EXPECT_TRUE(stage.on_empty_stage(20, 880));   // a corner of the stage, clear of the ring
     EXPECT_FALSE(stage.on_empty_stage(800, 450)); // the panel in front
+    // The hover hold keeps the pick beside the label, but there is no panel there: empty stage.
+    stage.hovered_panel = 0;
+    EXPECT_TRUE(stage.on_empty_stage(at.left - 3.0f, y));
 }
 
 TEST(StageChrome, RailAndFooterPressesBecomeClicks) {

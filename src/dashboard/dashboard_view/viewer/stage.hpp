@@ -314,6 +314,9 @@ public:
     // The panel under the point: a shown label first, then the ring, nearest first; off both, the
     // hovered panel while its label still holds the hover. None while the stage has not been framed.
     std::optional<std::size_t> hit_panel(float x, float y) const;
+    // The nearest panel quad under the point, its label and hover aside; a closing panel is never
+    // picked, and of two at the same distance the earlier wins. None while the stage has not been framed.
+    std::optional<std::size_t> ring_pick(float x, float y) const;
     // Deep zoom lets the camera come closer than the fit; turning it off backs the cylinder's
     // camera out to 3 again. Either way the camera counts as settled at once.
     void set_deep_zoom(bool on);
@@ -485,8 +488,8 @@ public:
     // Whether the pointer is still on a shown label or on the band below it down to its panel,
     // grown by 4 pixels; false while the label's emphasis is at 0.05 or below.
     bool label_hover_hold(std::size_t index, float x, float y) const;
-    // On the ring's stage below the top bar and on no panel (a secondary press there opens the
-    // workspace menu); false while paused or with a panel selected.
+    // On the ring's stage below the top bar, on no panel quad and off the ghost pane (a secondary
+    // press there opens the workspace menu); false while paused or with a panel selected.
     bool on_empty_stage(float x, float y) const;
 
     dashboard::Viewer& viewer() { return viewer_; }
@@ -628,7 +631,6 @@ private:
     ui_paint::Painter preview_painter_;
     std::vector<GhostPanel> ghost_panels_;
     std::uint64_t preview_jobs_ = 0;
-    float ms_per_mtexel_ = 1.0f;  // a preview raster's expected cost before its first job
     std::optional<BrowserPreview> browser_preview_;
     float preview_scale_candidate_ = 0.5f;
     std::uint32_t preview_scale_frames_ = 0;

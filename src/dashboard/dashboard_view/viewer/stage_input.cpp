@@ -50,6 +50,21 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
         }
     }
     if (front) return front;
+    if (const std::optional<std::size_t> nearest = ring_pick(x, y)) return nearest;
+    // Off the panel but still on its shown label (or the band down to it) keeps the hover, so a
+    // press and its release pick what the hover shows.
+    if (hovered_panel && !viewer_.selected && *hovered_panel < panels_.size() && !closing_[*hovered_panel] &&
+        label_hover_hold(*hovered_panel, x, y))
+        return hovered_panel;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> Stage::ring_pick(float x, float y) const {
+    if (!framed_ || panels_.empty()) return std::nullopt;
+    const double now = viewer_.now_ms();
+    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
+                                                                camera_view().x, camera_view().y,
+                                                                camera_view().width, camera_view().height);
     const dashboard::Ray ray = dashboard::pointer_ray(camera, camera_view(), x, y);
     const float half_height = arrangement_metrics(ring_view_).panel_height / 2.0f;
     std::optional<std::size_t> nearest;
@@ -63,13 +78,7 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
             nearest_distance = *hit;
         }
     }
-    if (nearest) return nearest;
-    // Off the panel but still on its shown label (or the band down to it) keeps the hover, so a
-    // press and its release pick what the hover shows.
-    if (hovered_panel && !viewer_.selected && *hovered_panel < panels_.size() && !closing_[*hovered_panel] &&
-        label_hover_hold(*hovered_panel, x, y))
-        return hovered_panel;
-    return std::nullopt;
+    return nearest;
 }
 
 dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) const {
@@ -100,7 +109,8 @@ bool Stage::on_empty_stage(float x, float y) const {
     const float rail = viewer_.metrics.rail_width;
     const bool inside_stage = x >= window_.x + rail && x <= window_.x + rail + std::max(window_.width - rail, 1.0f) &&
                               y >= window_.y + kTopBarHeight && y <= window_.y + std::max(window_.height, 1.0f);
-    return inside_stage && !hit_panel(x, y) && !ghost_hit(x, y);
+    // The panels' quads alone: a label or its hover hold over empty stage leaves the stage empty.
+    return inside_stage && !ring_pick(x, y) && !ghost_hit(x, y);
 }
 
 std::pair<float, float> Stage::distance_limits() const {
@@ -394,10 +404,12 @@ bool Stage::pointer_moved(float x, float y) {
         drag_to(x, y);
         return pressed_panel_.has_value() || changed;
     }
-    if (flat && viewer_.selected && pointer_down && pointer_phase == 2) {
+    if (pointer_phase == 2) {
         // A press inside the docked page drags something of the page's (a divider, a pane): its
         // page is recorded again with every movement, whatever the surface answers; the panel's
-        // dirty flag asks for the frame, so the movement itself reports no change.
+        // dirty flag asks for the frame, so the movement itself reports no change. Every way the
+        // button comes up leaves this phase, so a hover never re-records the page here.
+        if (!viewer_.selected) return changed;
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_rect(ring_view_);
         (void)panel.surface->pointer_moved(x, y, fonts_);
