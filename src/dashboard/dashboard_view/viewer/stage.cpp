@@ -138,9 +138,13 @@ std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::
                                          : viewer_.arrangement->slot_pose(index, ring_count(), metrics);
         inputs.push_back(BudgetPanel{pose, panels_[index].dirty, &panel_kits_[index]});
     }
-    const BudgetInputs budget{.eye = camera.eye,
-                              .now_ms = now,
-                              .hide_all = viewer_.view_mode(now) == dashboard::kModeDocked || viewer_.paused};
+    const std::uint32_t mode = viewer_.view_mode(now);
+    BudgetInputs budget{.eye = camera.eye,
+                        .now_ms = now,
+                        .gpu_ms_per_megatexel = settings_.gpu_ms_per_mtexel,
+                        .hide_all = mode == dashboard::kModeDocked || viewer_.paused};
+    const std::uint32_t settled = mode & ~static_cast<std::uint32_t>(dashboard::kModeSwitching);
+    if (settled == dashboard::kModeZoomingIn || settled == dashboard::kModeDocked) budget.selected = viewer_.selected;
     return budget_entries(inputs, budget);
 }
 

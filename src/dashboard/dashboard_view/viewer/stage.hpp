@@ -631,6 +631,7 @@ private:
     ui_paint::Painter preview_painter_;
     std::vector<GhostPanel> ghost_panels_;
     std::uint64_t preview_jobs_ = 0;
+    float ms_per_mtexel_ = 1.0f;  // a preview raster's expected cost before its first job
     std::optional<BrowserPreview> browser_preview_;
     float preview_scale_candidate_ = 0.5f;
     std::uint32_t preview_scale_frames_ = 0;
