@@ -37,10 +37,9 @@ DockSurface::DockSurface(docking::PanelFactory factory, SurfaceLook look)
 
 docking::Size DockSurface::set_rect(SurfaceRect rect) {
     outer_ = rect;
-    // The page keeps a margin of one pad around its content; the dock lays its panes out a pad further in.
-    const float inset = look_.dock.pad;
-    content_ = SurfaceRect{rect.x + inset, rect.y + inset, std::max(rect.width - 2.0f * inset, 0.0f),
-                           std::max(rect.height - 2.0f * inset, 0.0f)};
+    const float border = look_.border_width;
+    content_ = SurfaceRect{rect.x + border, rect.y + border, std::max(rect.width - 2.0f * border, 0.0f),
+                           std::max(rect.height - 2.0f * border, 0.0f)};
     dock_.set_viewport(content_);
     return {content_.width, content_.height};
 }

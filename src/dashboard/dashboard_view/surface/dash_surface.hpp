@@ -75,8 +75,8 @@ class DashSurface {
 public:
     virtual ~DashSurface() = default;
 
-    // Stores the outer rectangle; the content rectangle is it inset by the look's dock pad on every
-    // side (never below zero). Returns the content size.
+    // Stores the outer rectangle; the content rectangle is it inset by the border (never below
+    // zero). Returns the content size.
     virtual docking::Size set_rect(SurfaceRect rect) = 0;
     virtual const SurfaceLook& look() const = 0;
     virtual void apply_look(const SurfaceLook& look) = 0;

@@ -25,15 +25,14 @@ TEST(DockSurface, InsertingASecondRootIsABrokenInvariant) {
     }
 }
 
-TEST(DockSurface, ContentRectIsInsetByTheDockPad) {
+TEST(DockSurface, ContentRectIsInsetByTheBorder) {
     SurfaceLook look;
-    look.border_width = 3.0f;  // trims the flashes, not the content
-    ASSERT_EQ(look.dock.pad, 8.0f);
+    look.border_width = 3.0f;
     DockSurface surface([](std::uint64_t, const docking::DockStyle&) { return std::make_unique<Pane>(); }, look);
-    const docking::Size size = surface.set_rect({10, 20, 12, 100});  // narrower than two pads
-    EXPECT_EQ(surface.content_rect(), (SurfaceRect{18, 28, 0, 84}));
-    EXPECT_EQ(size.width, 0.0f);
-    EXPECT_EQ(size.height, 84.0f);
+    const docking::Size size = surface.set_rect({10, 20, 100, 4});
+    EXPECT_EQ(surface.content_rect(), (SurfaceRect{13, 23, 94, 0}));
+    EXPECT_EQ(size.width, 94.0f);
+    EXPECT_EQ(size.height, 0.0f);
 }
 
 TEST(DockSurface, LayoutHashFollowsTheTree) {
