@@ -82,7 +82,6 @@ bool go_to_studio(App& app) {
     const std::optional<std::uint64_t> section = studio_section(app);
     if (!section) return false;
     go_to_section(app, false, *section, "damage");
-    if (!windows_of(app).empty()) windows_of(app).front().redraw.emplace_back("damage");
     return true;
 }
 

@@ -12,23 +12,6 @@
 
 namespace velmar::dashboard_view {
 
-void footer_items(const Footer& footer, float band_height, std::size_t lo, std::size_t hi,
-                  std::vector<FooterLayoutItem>& out) {
-    const std::vector<FooterItem>& items = footer.items;
-    hi = std::min(hi, items.size());
-    for (std::size_t index = lo; index < hi; ++index) {
-        const FooterItem& item = items[index];
-        FooterLayoutItem laid;
-        laid.width = !item.icon.empty() ? footer.item_height : 2.0f * footer.text_pad + item.label_width;
-        laid.height = std::min(footer.item_height, band_height);
-        if (index + 1 < items.size()) {
-            const FooterItem& next = items[index + 1];
-            laid.gap_after = item.grouped && next.grouped && item.group == next.group ? footer.group_gap : footer.gap;
-        }
-        out.push_back(laid);
-    }
-}
-
 std::vector<PoseSnapshot> pose_snapshot(std::span<const dashboard::Pose> poses, std::span<const std::uint64_t> ids,
                                         std::size_t lo, std::size_t hi) {
     std::vector<PoseSnapshot> out;

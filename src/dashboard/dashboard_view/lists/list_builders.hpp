@@ -2,6 +2,7 @@
 // Small list builders the viewer and its neighbours call every frame or on every command: footer
 // layout items, pose snapshots, the key of a scene's panel record, a dashboard's pane paths and
 // the pane labels.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "dashboard/dashboard/scene/animation.hpp"
-#include "dashboard/dashboard_view/chrome/footer.hpp"
 #include "dashboard/dashboard_view/records/retained.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "ui/docking/tree.hpp"
@@ -24,9 +24,25 @@ struct FooterLayoutItem {
     float height = 0.0f;
     float gap_after = 0.0f;
 };
-// The row of the footer's items lo..hi in a band `band_height` high, before centring.
-void footer_items(const Footer& footer, float band_height, std::size_t lo, std::size_t hi,
-                  std::vector<FooterLayoutItem>& out);
+// The row of the footer's items lo..hi in a band `band_height` high, before centring. The footer
+// is the chrome's (`Footer`, chrome/footer.hpp), which lays its row out with this.
+template <class FooterT>
+void footer_items(const FooterT& footer, float band_height, std::size_t lo, std::size_t hi,
+                  std::vector<FooterLayoutItem>& out) {
+    const auto& items = footer.items;
+    hi = std::min(hi, items.size());
+    for (std::size_t index = lo; index < hi; ++index) {
+        const auto& item = items[index];
+        FooterLayoutItem laid;
+        laid.width = !item.icon.empty() ? footer.item_height : 2.0f * footer.text_pad + item.label_width;
+        laid.height = std::min(footer.item_height, band_height);
+        if (index + 1 < items.size()) {
+            const auto& next = items[index + 1];
+            laid.gap_after = item.grouped && next.grouped && item.group == next.group ? footer.group_gap : footer.gap;
+        }
+        out.push_back(laid);
+    }
+}
 
 struct PoseSnapshot {
     dashboard::Quat rotation;

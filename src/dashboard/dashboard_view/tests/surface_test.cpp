@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/panic.hpp"
+#include "dashboard/dashboard_view/chrome/footer.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
