@@ -83,11 +83,14 @@ TEST(PaneSpotlight, APressInOnePaneDimsTheOthers) {
     const Box left_strip{stage_left + 260, 70}, right_strip{middle + 140, 70};
     const Box left_press{stage_left + 200, kHeight / 2}, right_press{middle + 200, kHeight / 2};
     const auto strip = [&](Box box) { return brightness(person, box.x, box.y, 120, 16); };
-    // Settled: both stretches hold still from one look to the next.
+    // Settled: both stretches hold still over a second of looks (on a loaded machine two looks can
+    // fall between the same two frames while the window's opening fade still runs).
     double left_lit = -1.0, right_lit = -1.0;
+    int still = 0;
     for (const auto until = Clock::now() + 30s; Clock::now() < until; std::this_thread::sleep_for(200ms)) {
         const double left = strip(left_strip), right = strip(right_strip);
-        if (left > 240.0 && left == left_lit && right == right_lit) break;
+        still = left > 240.0 && left == left_lit && right == right_lit ? still + 1 : 0;
+        if (still >= 5) break;
         left_lit = left;
         right_lit = right;
     }
