@@ -92,7 +92,6 @@ std::optional<std::uint64_t> prompt_caret_owner(const ui_frames::Prompt* prompt)
     return 1 + cursor.line * 1'000'003u + cursor.index * 8'191u + length * 131u;
 }
 
-// A viewer's published frame as the runner's answer, numbered with the client's frame serial.
 // The stages of every dashboard window, the root's first.
 std::vector<dashboard_view::Stage*> dashboard_stages(App& app) {
     std::vector<dashboard_view::Stage*> stages;
@@ -101,6 +100,7 @@ std::vector<dashboard_view::Stage*> dashboard_stages(App& app) {
     return stages;
 }
 
+// A viewer's published frame as the runner's answer, numbered with the client's frame serial.
 void hand_to_renderer(shell::FrameAnswer& answer, dashboard_gfx::PublishedFrame published, std::uint64_t& serial) {
     auto frame = std::make_unique<StageFrame>();
     frame->frame = std::move(published);
