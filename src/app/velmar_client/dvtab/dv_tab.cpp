@@ -66,6 +66,10 @@ void apply_pane_metrics(dataview_pane::DataViewPane& pane, std::uint64_t ui_size
     pane.apply_metrics(pane_style_for_size(std::min<std::uint64_t>(ui_size, 2)));
 }
 
+std::optional<std::string> timed_encode(std::string_view span, const dataview_pane::DvtabConfig& config) {
+    return perf_timed(span, [&] { return config.to_json_text(); });
+}
+
 table::TablePalette pane_table_palette(const ui_paint::Theme& theme) {
     return table::table_contrast_palette(table::table_palette_for_theme(theme), theme,
                                          theme.is_light() ? theme.surface : theme.panel);
@@ -296,7 +300,7 @@ bool DvTab::land_jobs() {
     // was logged when it was taken. The refresh it was to finish is over.
     if (!done->view) {
         if (latest) {
-            pane_.end_refresh();
+            pane_.end_building();
             follow_awaited_spec(dataview_tab::feed_snapshot(adapter_));
         }
         return table_jobs;
@@ -670,9 +674,7 @@ tabpane::SavedHalf DvTab::config_half() const {
     // Only the encoding is timed: a cached text costs nothing worth a span.
     return config_text_.encode(
         adapter_.generation(), [this] { return dataview_tab::config_snapshot(adapter_); },
-        [](const dataview_pane::DvtabConfig& config) {
-            return perf_timed("dvtab.config.encode", [&] { return config.to_json_text(); });
-        });
+        [](const dataview_pane::DvtabConfig& config) { return timed_encode("dvtab.config.encode", config); });
 }
 
 std::optional<std::uint64_t> DvTab::signature() const {

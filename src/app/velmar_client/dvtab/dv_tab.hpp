@@ -81,6 +81,9 @@ dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size);
 // Installs the pane metrics of the look's text size (an index above 2 counts as large) with the
 // body text styles 11.5/16, 13/18 and 15/21; every hosted data view takes the same.
 void apply_pane_metrics(dataview_pane::DataViewPane& pane, std::uint64_t ui_size);
+// The configuration's JSON text (`DvtabConfig::to_json_text`), timed under `span` while
+// performance recording is on; none when it does not encode.
+std::optional<std::string> timed_encode(std::string_view span, const dataview_pane::DvtabConfig& config);
 // The table colours of a hosted data view: the theme's, with the rule picked against the panel
 // the pane lays under its table.
 table::TablePalette pane_table_palette(const ui_paint::Theme& theme);

@@ -17,6 +17,7 @@
 #include "dataview/dataview/model/labels.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "dataview/dataview_feed/commands.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
@@ -80,6 +81,25 @@ TEST(DvTab, TheConfigurationHalfIsWhatWasStoredUntilTheUserReconfigures) {
         EXPECT_EQ(info.address, dataview::FeedAddress::make("markets", "sales"));
         EXPECT_FALSE(info.problem) << "a feed still waiting has no trouble to show";
     }
+}
+
+TEST(DvTab, OnlyANewEncodingCountsUnderTheConfigSpan) {
+    ServedTab served(positions_config());
+    ui_shell::perf_set_recording(true);
+    ui_shell::perf_take_spans();
+    const auto encodings = [] {
+        std::uint64_t samples = 0;
+        for (const ui_shell::PerfSpanTotal& span : ui_shell::perf_take_spans())
+            if (span.name == "dvtab.config.encode") samples += span.samples;
+        return samples;
+    };
+    served.tab->apply_config(
+        dataview_pane::DvtabConfig{dataview_pane::FeedSource{dataview::FeedAddress::make("markets", "sales"), {}}});
+    ASSERT_TRUE(served.tab->config_half());
+    EXPECT_EQ(encodings(), 1u);
+    served.tab->config_half();
+    EXPECT_EQ(encodings(), 0u) << "a cached text is not encoded again";
+    ui_shell::perf_set_recording(false);
 }
 
 TEST(DvTab, TwoTabsWithOneInstanceIdAskUnderDifferentKeys) {
