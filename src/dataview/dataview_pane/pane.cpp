@@ -396,7 +396,7 @@ void DataViewPane::set_awaiting_new_spec(bool awaiting) {
     relabel_ = true;
 }
 
-void DataViewPane::end_refresh() {
+void DataViewPane::end_building() {
     // Nothing newer is on its way once the refresh is over: a later status does not say so again.
     newer_data_pending_ = false;
     if (status_kind_ != StatusKind::kRequesting && status_kind_ != StatusKind::kRefreshing) return;

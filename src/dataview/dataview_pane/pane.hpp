@@ -179,8 +179,9 @@ public:
                                             FontSystem& fonts);
     // The chart is shown but was built from older data: rebuild the current view inline.
     void refresh_chart();
-    // A refresh ended: a requesting or refreshing status goes back to what it was before.
-    void end_refresh();
+    // The build the status waited for will not land (it failed): a requesting or refreshing
+    // status goes back to what it was before.
+    void end_building();
     // The host holds a newer data generation than the one shown; the next status says so.
     void set_newer_data_pending() { newer_data_pending_ = true; }
     // The host gave the view a new specification and waits for its first build: until it clears

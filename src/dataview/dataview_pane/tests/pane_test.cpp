@@ -385,7 +385,7 @@ TEST(PaneStatus, NewerDataMarksTheShownDataAsRefreshing) {
     snapshot.data_generation = 2;
     pane.compose_status(nullptr, snapshot, {});
     EXPECT_EQ(pane.status_kind(), StatusKind::kRefreshing);
-    pane.end_refresh();
+    pane.end_building();
     EXPECT_EQ(pane.status_kind(), StatusKind::kDataAsOf);
     pane.frame(ui_paint::testing_fonts::fonts(), table::table_palette_for_theme(theme), theme, 1.0f);
     EXPECT_EQ(pane.status_text(), "Data as of \xE2\x80\x94");
