@@ -2,6 +2,7 @@
 
 #include "app/velmar_client/app/cursor_shape.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/shared/wheel_turn.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -130,8 +131,10 @@ std::optional<bool> window_menu_input(dashboard_view::Stage& stage, const Runner
             changed = tab->release();
             break;
         case RunnerKind::kWheel: {
+            // The open menu keeps the wheel's meaning: Ctrl without Alt zooms the view under it.
+            const bool zoom = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage.overlay_open()).zoom;
             const float notches = event.flag ? event.y : event.y / kPixelsPerLine;
-            changed = tab->wheel({event.x, event.y}, notches, false);
+            changed = tab->wheel({event.x, event.y}, notches, zoom);
             break;
         }
         case RunnerKind::kKey: {

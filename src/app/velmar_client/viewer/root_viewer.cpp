@@ -25,7 +25,7 @@
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "app/velmar_client/viewer/root_layers.hpp"
-#include "app/velmar_client/viewer/wheel_turn.hpp"
+#include "app/velmar_client/shared/wheel_turn.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/records/texels.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"

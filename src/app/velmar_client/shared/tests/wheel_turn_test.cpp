@@ -3,7 +3,7 @@
 
 #include <tuple>
 
-#include "app/velmar_client/viewer/wheel_turn.hpp"
+#include "app/velmar_client/shared/wheel_turn.hpp"
 
 namespace velmar::velmar_client {
 namespace {
