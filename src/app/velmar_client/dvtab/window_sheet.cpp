@@ -16,7 +16,6 @@ using ui_shell_gfx::RunnerEvent;
 using ui_shell_gfx::RunnerKind;
 
 constexpr std::uint32_t kPrimary = 0, kSecondary = 1;
-constexpr float kPixelsPerLine = 40.0f;
 
 template <class Wanted>
 DvTab* find_tab(std::span<dashboard_view::Panel> panels, dashboard_view::Panel** owner, Wanted&& wanted) {
@@ -46,7 +45,7 @@ DvTab* window_sheet_tab(std::span<dashboard_view::Panel> panels) {
     return find_tab(panels, nullptr, [](const DvTab& tab) { return tab.sheet().shown(); });
 }
 
-std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, const RunnerEvent& event) {
+std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, float scale, const RunnerEvent& event) {
     dashboard_view::Panel* panel = nullptr;
     DvTab* tab = find_tab(panels, &panel, [](const DvTab& tab) { return tab.sheet().open(); });
     if (!tab) return std::nullopt;
@@ -64,8 +63,7 @@ std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, 
         case RunnerKind::kWheel: {
             const std::optional<ui_paint::Point> at = tab->sheet().pointer();
             if (!at) return true;
-            const float notches = event.flag ? event.y : event.y / kPixelsPerLine;
-            changed = tab->wheel({at->x, at->y}, notches, false);
+            changed = tab->wheel({at->x, at->y}, wheel_lines(event.y, event.flag, scale), false);
             break;
         }
         case RunnerKind::kKey: {
@@ -132,8 +130,9 @@ std::optional<bool> window_menu_input(dashboard_view::Stage& stage, const Runner
             break;
         case RunnerKind::kWheel: {
             // The open menu keeps the wheel's meaning: Ctrl without Alt zooms the view under it.
-            const bool zoom = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage.overlay_open()).zoom;
-            const float notches = event.flag ? event.y : event.y / kPixelsPerLine;
+            const float scale = stage.advance_scale();
+            const bool zoom = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage.overlay_open(), scale).zoom;
+            const float notches = wheel_lines(event.y, event.flag, scale);
             changed = tab->wheel({event.x, event.y}, notches, zoom);
             break;
         }
