@@ -7,7 +7,6 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "base/unicode.hpp"
-#include "platform/event_loop.hpp"
 
 namespace velmar::velmar_client {
 
@@ -72,16 +71,16 @@ KeyEvent typed_key(std::string_view text) {
     return key;
 }
 
-bool types_text(const KeyEvent& key, std::uint32_t modifiers) noexcept {
-    if (!key.pressed || (modifiers & platform::kModControl) != 0) return false;
+bool types_text(const KeyEvent& key, Modifiers modifiers) noexcept {
+    if (!key.pressed || (modifiers & kControlBit) != 0) return false;
     return key.named ? *key.named == NamedKey::kSpace : key.characters.size() == 1;
 }
 
-bool shift_held(std::uint32_t modifiers) noexcept { return (modifiers & platform::kModShift) != 0; }
+bool shift_held(Modifiers modifiers) noexcept { return (modifiers & kShiftBit) != 0; }
 
-bool control_only(std::uint32_t modifiers) noexcept {
-    return (modifiers & (platform::kModControl | platform::kModAlt)) == platform::kModControl;
-}
+bool control_only(Modifiers modifiers) noexcept { return (modifiers & (kControlBit | kAltBit)) == kControlBit; }
+
+bool no_ctrl_super(Modifiers modifiers) noexcept { return (modifiers & (kControlBit | kSuperBit)) == 0; }
 
 std::optional<EditorKey> editor_key(const KeyEvent& key, bool shift, bool control, const ClipboardRead& clipboard) {
     using Kind = EditorKey::Kind;

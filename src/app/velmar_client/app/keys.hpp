@@ -48,7 +48,7 @@ KeyEvent typed_key(std::string_view text);
 // A pressed key whose text comes as its own text event: a character key or the blank, with no
 // Ctrl held (modifier bits as `shift_held` reads them). A field that has the keyboard takes these
 // whole, so the key event itself must not reach a shortcut as well.
-bool types_text(const KeyEvent& key, std::uint32_t modifiers) noexcept;
+bool types_text(const KeyEvent& key, Modifiers modifiers) noexcept;
 
 struct EditorKey {
     enum class Kind : std::uint8_t {
@@ -88,9 +88,11 @@ std::optional<FormKey> form_key(const KeyEvent& key, bool control_only);
 // Feeds a key to the dashboard browser; true when the browser asks to be closed.
 bool browser_key(BrowserPort& browser, const KeyEvent& key, bool shift, bool control_only);
 
-// The modifier flags of the root driver's bits (Shift 0x4, Control 0x20, Alt 0x100).
-bool shift_held(std::uint32_t modifiers) noexcept;
-bool control_only(std::uint32_t modifiers) noexcept;
+// The modifier flags of the held set: Shift; Control without Alt (Control with Alt is the AltGr
+// chord); neither Control nor Super (Shift and Alt may be held), which the letter shortcuts want.
+bool shift_held(Modifiers modifiers) noexcept;
+bool control_only(Modifiers modifiers) noexcept;
+bool no_ctrl_super(Modifiers modifiers) noexcept;
 
 struct Click {
     std::chrono::steady_clock::time_point at;

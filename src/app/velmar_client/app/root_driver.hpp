@@ -39,7 +39,7 @@ struct RootDriver {
     bool threaded = false;
     bool renderer_settings = true;  // the settings reader always sets it
     bool phase_loop = false;
-    std::uint32_t modifiers = 0;  // Shift 0x4, Control 0x20, Alt 0x100
+    Modifiers modifiers = 0;
     std::function<void()> apply_renderer_fonts;  // the root renderer re-applies its fonts
 };
 

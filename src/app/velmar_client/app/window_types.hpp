@@ -13,6 +13,11 @@
 
 namespace velmar::velmar_client {
 
+// The modifier keys held, one bit each as the shell reports them. The input map's two tests are
+// `control_only` and `no_ctrl_super` (app/keys.hpp).
+using Modifiers = std::uint32_t;
+inline constexpr Modifiers kShiftBit = 0x4, kControlBit = 0x20, kAltBit = 0x100, kSuperBit = 0x800;
+
 enum class CursorShape : std::uint8_t { kDefault, kPointer, kEwResize, kNsResize, kNeswResize, kNwseResize, kColResize, kRowResize, kMove };
 
 // A move of the window, or a resize from an edge or corner (-1 left or top, +1 right or bottom).

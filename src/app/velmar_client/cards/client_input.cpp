@@ -165,7 +165,8 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         }
     }
     // A data view's configure sheet stands over the whole window while it is open.
-    if (const auto taken = prompt_keys ? std::nullopt : window_sheet_input(p.viewer->stage().panels(), event)) {
+    dashboard_view::Stage& stage = p.viewer->stage();
+    if (const auto taken = prompt_keys ? std::nullopt : window_sheet_input(stage.panels(), stage.advance_scale(), event)) {
         if (*taken) windows_of(app_).front().redraw.emplace_back("input");
         if (const auto shape = window_sheet_cursor(p.viewer->stage().panels());
             shape && event.kind == shell::RunnerKind::kPointerMoved && windows_of(app_).front().window)

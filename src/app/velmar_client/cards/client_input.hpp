@@ -49,7 +49,7 @@ struct InputPieces {
     platform::Window* root = nullptr;
     platform::FontSystem* fonts = nullptr;
     RequestPumpActions* pump_actions = nullptr;  // once the client is initialised
-    std::uint32_t modifiers = 0;
+    Modifiers modifiers = 0;
 };
 
 class ClientInput {

@@ -87,7 +87,8 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
         return taken;
     }
     // A data view's configure sheet stands over the whole window while it is open.
-    if (const std::optional<bool> taken = window_sheet_input(viewer->stage().panels(), event)) {
+    dashboard_view::Stage& stage = viewer->stage();
+    if (const std::optional<bool> taken = window_sheet_input(stage.panels(), stage.advance_scale(), event)) {
         if (const auto shape = window_sheet_cursor(viewer->stage().panels());
             shape && event.kind == RunnerKind::kPointerMoved && windows_of(app)[index].window)
             windows_of(app)[index].window->set_cursor(*shape);

@@ -2,6 +2,7 @@
 
 #include "app/velmar_client/app/cursor_shape.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/shared/wheel_turn.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -15,7 +16,6 @@ using ui_shell_gfx::RunnerEvent;
 using ui_shell_gfx::RunnerKind;
 
 constexpr std::uint32_t kPrimary = 0, kSecondary = 1;
-constexpr float kPixelsPerLine = 40.0f;
 
 template <class Wanted>
 DvTab* find_tab(std::span<dashboard_view::Panel> panels, dashboard_view::Panel** owner, Wanted&& wanted) {
@@ -45,7 +45,7 @@ DvTab* window_sheet_tab(std::span<dashboard_view::Panel> panels) {
     return find_tab(panels, nullptr, [](const DvTab& tab) { return tab.sheet().shown(); });
 }
 
-std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, const RunnerEvent& event) {
+std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, float scale, const RunnerEvent& event) {
     dashboard_view::Panel* panel = nullptr;
     DvTab* tab = find_tab(panels, &panel, [](const DvTab& tab) { return tab.sheet().open(); });
     if (!tab) return std::nullopt;
@@ -63,8 +63,7 @@ std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, 
         case RunnerKind::kWheel: {
             const std::optional<ui_paint::Point> at = tab->sheet().pointer();
             if (!at) return true;
-            const float notches = event.flag ? event.y : event.y / kPixelsPerLine;
-            changed = tab->wheel({at->x, at->y}, notches, false);
+            changed = tab->wheel({at->x, at->y}, wheel_lines(event.y, event.flag, scale), false);
             break;
         }
         case RunnerKind::kKey: {
@@ -130,8 +129,11 @@ std::optional<bool> window_menu_input(dashboard_view::Stage& stage, const Runner
             changed = tab->release();
             break;
         case RunnerKind::kWheel: {
-            const float notches = event.flag ? event.y : event.y / kPixelsPerLine;
-            changed = tab->wheel({event.x, event.y}, notches, false);
+            // The open menu keeps the wheel's meaning: Ctrl without Alt zooms the view under it.
+            const float scale = stage.advance_scale();
+            const bool zoom = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage.overlay_open(), scale).zoom;
+            const float notches = wheel_lines(event.y, event.flag, scale);
+            changed = tab->wheel({event.x, event.y}, notches, zoom);
             break;
         }
         case RunnerKind::kKey: {

@@ -4,7 +4,7 @@
 // after everything else it draws and hands it every event while it stands open, so the stage
 // and its panes get none. Frame thread only.
 //
-//   if (auto taken = window_sheet_input(stage.panels(), event)) return *taken;   // before the stage
+//   if (auto taken = window_sheet_input(stage.panels(), stage.advance_scale(), event)) return *taken;  // before the stage
 //   if (auto shape = window_sheet_cursor(stage.panels())) window.set_cursor(*shape);  // after a move
 //   if (DvTab* tab = window_sheet_tab(stage.panels())) tab->paint_sheet(sink, window_area, fonts);
 #include <optional>
@@ -30,8 +30,9 @@ DvTab* window_sheet_tab(std::span<dashboard_view::Panel> panels);
 
 // An event of the window (logical window coordinates): none when no tab's sheet is open, else
 // whether something shown changed. The sheet is modal over the window: it takes every pointer and
-// key event, wherever it lands.
-std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels,
+// key event, wherever it lands. `scale` is the window's, in physical pixels per logical one (a
+// touchpad's wheel pixels are read at it).
+std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, float scale,
                                        const ui_shell_gfx::RunnerEvent& event);
 
 // The window's cursor while a tab's sheet is open: a resize cursor over the sheet's edges where

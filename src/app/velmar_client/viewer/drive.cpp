@@ -28,7 +28,7 @@ namespace {
 
 // The key event as the translators read it; none for a release, and for a character key whose
 // typed text follows as its own event.
-std::optional<KeyEvent> key_of(const shell::RunnerEvent& event, std::uint32_t modifiers) {
+std::optional<KeyEvent> key_of(const shell::RunnerEvent& event, Modifiers modifiers) {
     if (event.kind == shell::RunnerKind::kText) return typed_key(event.text);
     if (event.kind != shell::RunnerKind::kKey || !event.flag) return std::nullopt;
     KeyEvent key = key_event_from_name(event.text, event.flag, event.repeat);
@@ -253,12 +253,12 @@ void PersistDrive::clear_panels() {
         viewer_.take_panel(0);
 }
 
-bool PersistDrive::input(const shell::RunnerEvent& event, std::uint32_t modifiers, float width, float height) {
+bool PersistDrive::input(const shell::RunnerEvent& event, Modifiers modifiers, float width, float height) {
     if (!dialog_.prompt().is_open()) return false;
     return dialog_input(event, modifiers, ui_paint::Rect{0.0f, 0.0f, width, height});
 }
 
-bool PersistDrive::dialog_input(const shell::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage) {
+bool PersistDrive::dialog_input(const shell::RunnerEvent& event, Modifiers modifiers, const ui_paint::Rect& stage) {
     ui_frames::Prompt& prompt = dialog_.prompt();
     platform::FontSystem& fonts = *fonts_;
     switch (event.kind) {

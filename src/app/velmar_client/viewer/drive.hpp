@@ -113,7 +113,7 @@ public:
 
     // One root-window event while a question is up; true when it was taken (all are: the
     // question is modal). The window is `width` x `height` logical pixels.
-    bool input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, float width, float height);
+    bool input(const ui_shell_gfx::RunnerEvent& event, Modifiers modifiers, float width, float height);
 
     // Steps the prompt's fade; true while it moves.
     bool advance(float dt);
@@ -147,7 +147,7 @@ public:
     void set_satellites(SatelliteStages satellites) { live_.set_satellites(std::move(satellites)); }
 
 private:
-    bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);
+    bool dialog_input(const ui_shell_gfx::RunnerEvent& event, Modifiers modifiers, const ui_paint::Rect& stage);
     // Every panel of the root viewer leaves: a finished home, switch or visit flow fills it anew.
     void clear_panels();
     bool exchange_data(PersistTurn& turn);

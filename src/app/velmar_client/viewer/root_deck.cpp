@@ -5,6 +5,7 @@
 
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/shared/wheel_turn.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -144,7 +145,7 @@ std::optional<bool> RootViewer::deck_input(const ui_shell_gfx::RunnerEvent& even
         return std::nullopt;
     case RunnerKind::kWheel:
         if (over_rail) return std::nullopt;
-        return deck_->wheel(at[0], at[1], event.y, event.modifiers, fonts);
+        return deck_->wheel(at[0], at[1], wheel_lines(event.y, event.flag, stage_.advance_scale()), event.modifiers, fonts);
     case RunnerKind::kPointerLeft: deck_->pointer_left(fonts); return std::nullopt;
     // A press the page still holds ends with the focus; the stage lets go of its own after.
     case RunnerKind::kFocusLost: deck_->pointer_reset(fonts); return std::nullopt;

@@ -25,7 +25,7 @@
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "app/velmar_client/viewer/root_layers.hpp"
-#include "app/velmar_client/viewer/wheel_turn.hpp"
+#include "app/velmar_client/shared/wheel_turn.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/records/texels.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -803,7 +803,8 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         serve_chrome_clicks();
         return true;
     case RunnerKind::kWheel: {
-        const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage_.overlay_open());
+        const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage_.overlay_open(),
+                                          stage_.advance_scale());
         if (turn.sideways != 0.0f) stage_.wheel_sideways(turn.sideways);
         if (turn.down != 0.0f || turn.sideways == 0.0f) stage_.wheel(turn.down, turn.zoom);
         return true;

@@ -8,7 +8,6 @@
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/app/satellites.hpp"
-#include "platform/event_loop.hpp"
 
 namespace velmar::velmar_client {
 
@@ -16,9 +15,6 @@ namespace {
 
 using ui_shell_gfx::RunnerEvent;
 using ui_shell_gfx::RunnerKind;
-
-// The platform reports no system key, so Ctrl alone stands for "Ctrl or Super".
-bool no_command(std::uint32_t modifiers) { return (modifiers & platform::kModControl) == 0; }
 
 // The vsync and deck flags live with the main window, whichever window the key came from.
 StageKeyState& app_flags(StageKeyContext& context) { return context.main_state ? *context.main_state : context.state; }
@@ -92,7 +88,7 @@ void escape_chain(StageKeyContext& context) {
 }
 
 void named_shortcut(StageKeyContext& context, const KeyEvent& key, std::string_view name, bool shift,
-                    std::uint32_t modifiers) {
+                    Modifiers modifiers) {
     StageControls& stage = context.stage;
     App& app = context.app;
     const StageControls::Toggles toggles = stage.toggles();
@@ -109,7 +105,7 @@ void named_shortcut(StageKeyContext& context, const KeyEvent& key, std::string_v
     if (!key.named) return;
     switch (*key.named) {
     case NamedKey::kTab:
-        if (modifiers & platform::kModControl) stage.cycle_focus(shift ? -1 : 1);
+        if (modifiers & kControlBit) stage.cycle_focus(shift ? -1 : 1);
         return;
     case NamedKey::kSpace:
         if (!toggles.grid) stage.set_auto_rotate(!toggles.auto_rotate);
@@ -137,12 +133,12 @@ void named_shortcut(StageKeyContext& context, const KeyEvent& key, std::string_v
     }
 }
 
-void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint32_t modifiers) {
+void character_shortcut(StageKeyContext& context, const KeyEvent& key, Modifiers modifiers) {
     if (key.named || key.characters.size() != 1) return;
     App& app = context.app;
     StageControls& stage = context.stage;
     const StageControls::Toggles toggles = stage.toggles();
-    const bool plain = no_command(modifiers), control = control_only(modifiers);
+    const bool plain = no_ctrl_super(modifiers), control = control_only(modifiers);
     const bool main = context.window == 0;
     switch (key.characters[0]) {
     case 'a':
@@ -215,13 +211,13 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
                                         : "[viewer] deep zoom ON (closer clamp; nearest panel re-rasters denser on settle)");
         return;
     case '`':
-        if (modifiers & platform::kModControl) stage.set_pane_overlay_on(true);
+        if (modifiers & kControlBit) stage.set_pane_overlay_on(true);
         return;
     default: return;
     }
 }
 
-void typed_text(StageKeyContext& context, const std::string& text, std::uint32_t modifiers) {
+void typed_text(StageKeyContext& context, const std::string& text, Modifiers modifiers) {
     if (text.empty() || control_only(modifiers)) return;
     if (context.prompt && context.prompt->open()) {
         context.prompt->paste(text);
@@ -278,7 +274,7 @@ void home_chip_clicked(App& app, std::size_t window) {
     repaint(app, 0);
 }
 
-void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t modifiers) {
+void stage_key(StageKeyContext& context, const RunnerEvent& event, Modifiers modifiers) {
     App& app = context.app;
     // Nothing a dashboard window hears means anything before init.
     if (!root_driver_of(app) || context.window >= windows_of(app).size()) return;
@@ -302,7 +298,7 @@ void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t
     // The gallery names Y as its way out, so Y passes its drawer; its dialog's field takes Y as a
     // letter like any other.
     const bool prompt_open = context.prompt && context.prompt->open();
-    if (context.gallery_on && context.window == 0 && key.is_char('y') && no_command(modifiers) &&
+    if (context.gallery_on && context.window == 0 && key.is_char('y') && no_ctrl_super(modifiers) &&
         !(prompt_open && context.prompt->has_field())) {
         if (context.toggle_gallery) context.toggle_gallery(0);
         return;

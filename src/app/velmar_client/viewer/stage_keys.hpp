@@ -122,7 +122,7 @@ struct StageKeyContext {
 
 // One key event of a dashboard window (a key pressed or released, or typed text), with the App's
 // modifier bits (Shift 0x4, Control 0x20, Alt 0x100).
-void stage_key(StageKeyContext& context, const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers);
+void stage_key(StageKeyContext& context, const ui_shell_gfx::RunnerEvent& event, Modifiers modifiers);
 
 // A completed click on the home chip of dashboard window `window` files the way home into the
 // App's one pending persistence slot; with the slot taken it says so and the click is spent.

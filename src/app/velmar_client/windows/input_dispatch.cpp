@@ -226,7 +226,7 @@ void assistant_event(App& app, std::size_t slot, SatelliteSlot& record, ToolPane
         const auto key = key_of(event);
         if (!key) break;
         const std::uint64_t before = revision();
-        const std::uint32_t modifiers = root_driver_of(app)->modifiers;
+        const Modifiers modifiers = root_driver_of(app)->modifiers;
         const Flags flags = flags_of(app);
         // Paste reads the clipboard itself; the translator never sees it.
         const bool paste = (modifiers & 0x20u) && !(modifiers & 0x100u) && !key->repeat && key->is_char('v');

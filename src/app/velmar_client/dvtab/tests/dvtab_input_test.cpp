@@ -378,9 +378,9 @@ protected:
     }
     std::optional<bool> click(ui_paint::Rect rect) {
         const float x = rect.x + rect.width / 2.0f, y = rect.y + rect.height / 2.0f;
-        window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPointerMoved, x, y));
-        window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPressed, x, y));
-        return window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kReleased, x, y));
+        window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kPointerMoved, x, y));
+        window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kPressed, x, y));
+        return window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kReleased, x, y));
     }
 
     testing_dvtab::ListedDashboard dashboard_;
@@ -388,7 +388,7 @@ protected:
 
 TEST_F(WindowSheet, AnOpenSheetTakesTheWindowsEventsUntilItCloses) {
     EXPECT_EQ(window_sheet_tab(panels()), nullptr);
-    EXPECT_FALSE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPressed, 10, 10))) << "no sheet: to the stage";
+    EXPECT_FALSE(window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kPressed, 10, 10))) << "no sheet: to the stage";
 
     ASSERT_TRUE(tab().open_configure());
     EXPECT_EQ(window_sheet_tab(panels()), &tab());
@@ -399,33 +399,33 @@ TEST_F(WindowSheet, AnOpenSheetTakesTheWindowsEventsUntilItCloses) {
     EXPECT_FLOAT_EQ(frame.x + frame.width / 2.0f, kInputWindow.width / 2.0f);
 
     // The window shows the sheet's resize cursor over its edge and the arrow inside it.
-    window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPointerMoved, frame.x + frame.width - 1.0f,
+    window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kPointerMoved, frame.x + frame.width - 1.0f,
                                        frame.y + frame.height / 2.0f));
     EXPECT_EQ(window_sheet_cursor(panels()), CursorShape::kEwResize);
-    window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPointerMoved, frame.x + frame.width / 2.0f,
+    window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kPointerMoved, frame.x + frame.width / 2.0f,
                                        frame.y + frame.height / 2.0f));
     EXPECT_EQ(window_sheet_cursor(panels()), CursorShape::kDefault);
 
     // A press far from the sheet, in a corner of the window, is still the sheet's.
-    EXPECT_TRUE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPressed, 4, 4)).has_value());
-    EXPECT_TRUE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kReleased, 4, 4)).has_value());
+    EXPECT_TRUE(window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kPressed, 4, 4)).has_value());
+    EXPECT_TRUE(window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kReleased, 4, 4)).has_value());
     EXPECT_TRUE(tab().sheet().open());
     // Keys go to it too, and the window's own resize does not.
-    EXPECT_TRUE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kKey, 0, 0, "Z")).has_value());
-    EXPECT_FALSE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kLogicalResize, 1280, 800)).has_value());
+    EXPECT_TRUE(window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kKey, 0, 0, "Z")).has_value());
+    EXPECT_FALSE(window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kLogicalResize, 1280, 800)).has_value());
 
     // The sheet's own tab buttons, in window coordinates.
     EXPECT_EQ(click(dialog.tab_buttons()[3].rect), true);
     EXPECT_EQ(dialog.active_tab(), configure_model::Tab::kTable);
     ASSERT_EQ(click(dialog.cancel_button().rect), true);
     EXPECT_FALSE(tab().sheet().open());
-    EXPECT_FALSE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPressed, 4, 4))) << "closed: to the stage";
+    EXPECT_FALSE(window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kPressed, 4, 4))) << "closed: to the stage";
     EXPECT_EQ(window_sheet_cursor(panels()), std::nullopt) << "closed: the stage's cursor holds";
 
     // Escape closes it as Cancel does.
     ASSERT_TRUE(tab().open_configure());
     settle();
-    EXPECT_EQ(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kKey, 0, 0, "Escape")), true);
+    EXPECT_EQ(window_sheet_input(panels(), 1.0f, event(ui_shell_gfx::RunnerKind::kKey, 0, 0, "Escape")), true);
     EXPECT_FALSE(tab().sheet().open());
 }
 

@@ -1,5 +1,6 @@
 // The configure sheet end to end: the real client on SDL's offscreen driver opens the first
-// dashboard flat; a right click on the data view opens its actions menu and Escape closes it; a
+// dashboard flat; a right click on the data view opens its actions menu, a Ctrl+wheel over it zooms
+// the view under it and Escape closes it; a
 // click on the more button opens the "Configure view" sheet over the whole window, whose field
 // catalogue the flat view answers and whose Source offers the feeds the wire slot lists, and a
 // click on its Cancel closes it again without touching the view. A second run opens the sheet by
@@ -39,6 +40,8 @@ struct SheetRunSeen {
     bool sheet_wider_than_pane = false;
     bool sheet_closed = false;
     bool menu_opened = false, menu_closed = false;
+    float zoom_before = 0.0f, zoom_under_menu = 0.0f;
+    bool menu_open_after_zoom = false;
     bool catalogue_loaded = false;
     std::size_t feed_channels = 0, feed_entries = 0, listed_entries = 0;
     bool feeds_as_listed = false;
@@ -102,7 +105,7 @@ public:
     }
 
 private:
-    enum class Step { kRing, kFlat, kMenu, kMenuClosed, kConfigure, kCancel };
+    enum class Step { kRing, kFlat, kMenu, kMenuZoom, kMenuClosed, kConfigure, kCancel };
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
@@ -146,6 +149,17 @@ private:
                 // Asked once: the press aims at the table where the docked page drew it.
                 if (!pane.actions_menu().open) return;
                 seen_.menu_opened = true;
+                seen_.zoom_before = pane.zoom();
+                // The wheel reads the held modifiers from the keyboard state, as a held Ctrl sets it.
+                SDL_SetModState(KMOD_LCTRL);
+                offscreen_client::push_wheel(window, 1);
+                step_ = Step::kMenuZoom;
+                return;
+            case Step::kMenuZoom:
+                if (pane.zoom() == seen_.zoom_before) return;
+                SDL_SetModState(KMOD_NONE);
+                seen_.zoom_under_menu = pane.zoom();
+                seen_.menu_open_after_zoom = pane.actions_menu().open;
                 offscreen_client::push_key_tap(window, SDLK_ESCAPE);
                 step_ = Step::kMenuClosed;
                 return;
@@ -595,6 +609,9 @@ TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheWindowAndCancelCloses
     ASSERT_FALSE(seen.timed_out) << "flat " << seen.flat << ", menu " << seen.menu_opened << seen.menu_closed
                                  << ", sheet opened " << seen.sheet_opened << ", stuck at step " << seen.step_at_timeout;
     EXPECT_TRUE(seen.menu_opened);
+    // Ctrl+wheel over the open menu zooms the view one step and leaves the menu open.
+    EXPECT_NEAR(seen.zoom_under_menu, seen.zoom_before * 1.1f, 0.01f);
+    EXPECT_TRUE(seen.menu_open_after_zoom);
     EXPECT_TRUE(seen.menu_closed) << "Escape reaches the flat view's pane";
     EXPECT_TRUE(seen.catalogue_loaded) << "the sheet's look-ups are answered";
     // The offline wire lists published views: the Source offers them, not "No channels are listed yet."

@@ -209,6 +209,9 @@ TEST(WindowsKeys, ModifierFlags) {
     EXPECT_TRUE(control_only(0x24));   // Shift does not matter
     EXPECT_FALSE(control_only(0x120));  // Control with Alt
     EXPECT_FALSE(control_only(0x0));
+    EXPECT_TRUE(no_ctrl_super(0x104));   // Shift and Alt may be held
+    EXPECT_FALSE(no_ctrl_super(0x20));
+    EXPECT_FALSE(no_ctrl_super(0x800));  // Super
 }
 
 TEST(WindowsKeys, DoubleClickNeedsUnder400MsAndUnder4Px) {

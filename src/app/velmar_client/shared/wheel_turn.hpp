@@ -4,9 +4,11 @@
 // reports the sideways part itself; Shift with a plain wheel turns it sideways (away from the user
 // moving the view left), as desktop tables do. The zoom is Ctrl without Alt (Ctrl with Alt is the
 // AltGr chord) or, while a room stands over the stage, Shift; the zoom's modifier never also turns
-// the wheel sideways.
+// the wheel sideways. A touchpad's pixels come logical from the runner; a line is 40 physical
+// pixels, so the window's scale turns them back into the distance the fingers moved.
 //
-//   const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage.overlay_open());
+//   const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage.overlay_open(),
+//                                     stage.advance_scale());
 #include <cstdint>
 
 namespace velmar::velmar_client {
@@ -17,11 +19,17 @@ struct WheelTurn {
     bool zoom = false;
 };
 
-inline WheelTurn wheel_turn(float x, float y, bool lines, std::uint32_t modifiers, bool room_open) {
+// One axis of a wheel event in lines: a line-based wheel's own count, else logical pixels at
+// `scale` physical pixels each.
+inline float wheel_lines(float value, bool lines, float scale) {
+    constexpr float kPhysicalPixelsPerLine = 40.0f;
+    return lines ? value : value * (scale > 0.0f ? scale : 1.0f) / kPhysicalPixelsPerLine;
+}
+
+inline WheelTurn wheel_turn(float x, float y, bool lines, std::uint32_t modifiers, bool room_open, float scale) {
     constexpr std::uint32_t kShift = 0x4u, kCtrl = 0x20u, kAlt = 0x100u;
-    constexpr float kPixelsPerLine = 40.0f;
-    const float across = lines ? x : x / kPixelsPerLine;
-    const float down = lines ? y : y / kPixelsPerLine;
+    const float across = wheel_lines(x, lines, scale);
+    const float down = wheel_lines(y, lines, scale);
     const bool shift = (modifiers & kShift) != 0;
     const bool zoom = room_open ? shift : (modifiers & (kCtrl | kAlt)) == kCtrl;
     if (shift && !zoom && across == 0.0f) return {0.0f, -down, false};
