@@ -259,7 +259,7 @@ std::optional<std::size_t> selected_panel_index(const ViewerPort& viewer) {
     return std::nullopt;
 }
 
-void set_grid_arrangement(ViewerPort& viewer, bool on) {
+void set_grid_layout(ViewerPort& viewer, bool on) {
     if (viewer.grid() == on) return;
     viewer.set_layout_mode(on, 10, 19);
 }

@@ -116,6 +116,6 @@ bool room_contains(const ViewerPort& viewer, float x, float y);
 bool is_viewer_nav_key(const KeyEvent& key);
 std::optional<std::size_t> selected_panel_index(const ViewerPort& viewer);
 // Switches the viewer between the grid and the cylinder; the same value changes nothing.
-void set_grid_arrangement(ViewerPort& viewer, bool on);
+void set_grid_layout(ViewerPort& viewer, bool on);
 
 }  // namespace velmar::velmar_client

@@ -92,7 +92,7 @@ bool flow_step_and_reload(App& app) {
     const auto [caption, text] = identity_labels(app);
     viewer.set_identity(caption, text);
     const WorkspaceLook record = persist_host_of(app)->workspace_look();
-    set_grid_arrangement(viewer, record.grid);
+    set_grid_layout(viewer, record.grid);
     // The view menu's marks follow the record even when the arrangement already matched it.
     viewer.refresh_view_menu();
     viewer.set_theme(restored_look(record).theme.value_or(0));

@@ -64,7 +64,7 @@ void RootStage::set_curve(bool on) {
 
 // Both ways go through the viewer's own arrangement switch: a drag under way ends, the panels
 // repose, and the footer's marks follow.
-void RootStage::set_grid(bool on) { set_grid_arrangement(viewer_, on); }
+void RootStage::set_grid(bool on) { set_grid_layout(viewer_, on); }
 
 // The stage draws a hovered panel's caption by this flag; the footer's check mark follows.
 void RootStage::set_labels(bool on) {

@@ -52,8 +52,8 @@ void serve_view_menu(DashboardWindow& state) {
     if (!pick || *pick > 4) return;
     ViewerPort& viewer = *state.viewer;
     switch (*pick) {
-    case 0: set_grid_arrangement(viewer, false); break;
-    case 1: set_grid_arrangement(viewer, true); break;
+    case 0: set_grid_layout(viewer, false); break;
+    case 1: set_grid_layout(viewer, true); break;
     case 2: viewer.toggle_auto_rotate(); break;
     case 3: viewer.toggle_curve(); break;
     default: viewer.toggle_name_labels(); break;

@@ -36,19 +36,19 @@ protected:
 TEST_F(RootViewerLayout, TheGridSwitchKeepsTheSameValueAndRebuildsTheCylinderWithItsThresholds) {
     ASSERT_FALSE(viewer_.grid());
     const dashboard::Arrangement* before = &arrangement();
-    set_grid_arrangement(viewer_, false);
+    set_grid_layout(viewer_, false);
     EXPECT_EQ(&arrangement(), before) << "the current value changes nothing";
 
-    set_grid_arrangement(viewer_, true);
+    set_grid_layout(viewer_, true);
     EXPECT_TRUE(viewer_.grid());
     const dashboard::Arrangement* grid = &arrangement();
-    set_grid_arrangement(viewer_, true);
+    set_grid_layout(viewer_, true);
     EXPECT_EQ(&arrangement(), grid);
 
     // Built with other thresholds, the way back must still stand in the 10 and 19 the switch names.
     viewer_.set_layout_mode(false, 3, 5);
-    set_grid_arrangement(viewer_, true);
-    set_grid_arrangement(viewer_, false);
+    set_grid_layout(viewer_, true);
+    set_grid_layout(viewer_, false);
     EXPECT_FALSE(viewer_.grid());
     const auto* cylinder = dynamic_cast<const dashboard::Cylinder*>(&arrangement());
     ASSERT_NE(cylinder, nullptr);

@@ -277,11 +277,11 @@ TEST(WindowsKeys, RoomSelectionAndGrid) {
     viewer.selected = 42;
     EXPECT_EQ(selected_panel_index(viewer), std::nullopt);
 
-    set_grid_arrangement(viewer, false);  // already the cylinder
+    set_grid_layout(viewer, false);  // already the cylinder
     EXPECT_TRUE(viewer.calls.empty());
-    set_grid_arrangement(viewer, true);
-    set_grid_arrangement(viewer, true);
-    set_grid_arrangement(viewer, false);
+    set_grid_layout(viewer, true);
+    set_grid_layout(viewer, true);
+    set_grid_layout(viewer, false);
     EXPECT_EQ(viewer.calls, (std::vector<std::string>{"layout grid", "layout cylinder 10 19"}));
 }
 
