@@ -378,7 +378,7 @@ bool HubDialogs::tick(float dt) {
 }
 
 void HubDialogs::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, const Rect& more,
-                       ui_paint::FontSystem& fonts) {
+                       ui_paint::FontSystem& fonts, bool show_caret) {
     const Rgba border = ui_paint::from_linear(theme.border), fill = ui_paint::from_linear(theme.surface);
     const Rgba hover = ui_paint::from_linear(theme.hover), text = ui_paint::from_word(theme.text_word);
     if (popup_) {
@@ -392,7 +392,7 @@ void HubDialogs::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
             sink.text(label, rect.x + 12, row.y + (row_height_ - label.line_height()) * 0.5f, row, text);
         }
     }
-    if (name_dialog_open()) edit_paint_.paint_input_box(sink, theme, *input_, more, host, fonts);
+    if (name_dialog_open()) edit_paint_.paint_input_box(sink, theme, *input_, more, host, fonts, show_caret);
     if (menu_.open) {
         std::vector<const ui_paint::TextBuffer*> labels;
         for (const ui_paint::TextBuffer& label : menu_labels_) labels.push_back(&label);

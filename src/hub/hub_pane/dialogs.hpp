@@ -124,8 +124,9 @@ public:
     // laid out, and a pending delete becomes the confirmation, hovered at the last pointer.
     void prepare(ui_paint::FontSystem& fonts, const ui_paint::Rect& more, const ui_paint::Rect& host, float scale);
     bool tick(float dt);
+    // `show_caret`: the host's window has the keys and its blink is in the lit phase.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& host,
-               const ui_paint::Rect& more, ui_paint::FontSystem& fonts);
+               const ui_paint::Rect& more, ui_paint::FontSystem& fonts, bool show_caret);
     void paint_more_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& more) const;
 
     bool any_open() const;

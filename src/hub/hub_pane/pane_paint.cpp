@@ -97,7 +97,7 @@ void HubPane::paint_side(ui_paint::PaintSink& sink) const {
 void HubPane::paint_overlays(ui_paint::PaintSink& sink) const {
     paint_notice(sink);
     card_.paint(sink);
-    if (fonts_ != nullptr) dialogs_.paint(sink, theme_, rect_, more_button_rect(), *fonts_);
+    if (fonts_ != nullptr) dialogs_.paint(sink, theme_, rect_, more_button_rect(), *fonts_, window_focused_ && caret_lit_);
     paint_mentions(sink);
 }
 

@@ -190,15 +190,15 @@ void EditPaint::paint_text_field(ui_paint::PaintSink& sink, const TextField& fie
 }
 
 void EditPaint::paint_input(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const TextInput& input,
-                            const Rect& rect, FontSystem& fonts) {
+                            const Rect& rect, FontSystem& fonts, bool caret) {
     const float radius = theme.corner_radius;
     sink.fill_framed_rect(rect, 1.0f, {radius, radius, radius, radius}, fill(input.focused ? theme.accent : theme.border),
                           fill(theme.surface));
-    paint_edit(sink, theme, input.edit, rect.x, rect.y, rect, input.focused, fonts);
+    paint_edit(sink, theme, input.edit, rect.x, rect.y, rect, input.focused && caret, fonts);
 }
 
 void EditPaint::paint_input_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const InputBox& box,
-                                const Rect& anchor, const Rect& area, FontSystem& fonts) {
+                                const Rect& anchor, const Rect& area, FontSystem& fonts, bool caret) {
     if (!box.open) return;
     const InputBoxGeometry at = box.geometry(anchor, area);
     const float radius = theme.corner_radius + 2.0f;
@@ -209,7 +209,7 @@ void EditPaint::paint_input_box(ui_paint::PaintSink& sink, const ui_paint::Theme
         const auto& note = label_buffer(2, *box.note, 12.0f, 18.0f, 400, fonts);
         sink.text(note, at.box.x + 12.0f, at.box.y + 40.0f, at.box, ink(theme.secondary_text_word));
     }
-    paint_input(sink, theme, box.input, at.field, fonts);
+    paint_input(sink, theme, box.input, at.field, fonts, caret);
     const auto& confirm = label_buffer(3, box.button_label, 13.0f, 18.0f, 500, fonts);
     const auto& cancel = label_buffer(4, "Cancel", 13.0f, 18.0f, 400, fonts);
     ui_paint::paint_button(sink, at.cancel, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Rest, 1.0f, 1.0f,

@@ -47,10 +47,12 @@ public:
     void paint_text_field(ui_paint::PaintSink& sink, const TextField& field, std::optional<std::string_view> placeholder,
                           std::uint8_t state, bool caret_visible, const FieldLook& look,
                           ui_paint::Rgba placeholder_colour, float opacity, FontSystem& fonts);
+    // `caret` off: the focused input without its caret (the host's blink in its off phase).
     void paint_input(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const TextInput& input,
-                     const ui_paint::Rect& rect, FontSystem& fonts);
+                     const ui_paint::Rect& rect, FontSystem& fonts, bool caret = true);
     void paint_input_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const InputBox& box,
-                         const ui_paint::Rect& anchor, const ui_paint::Rect& area, FontSystem& fonts);
+                         const ui_paint::Rect& anchor, const ui_paint::Rect& area, FontSystem& fonts,
+                         bool caret = true);
 
 private:
     const ui_paint::TextBuffer& row_buffer(std::size_t slot, std::string_view text, const TextEdit& edit,

@@ -4,6 +4,7 @@
 
 #include "hub/hub_pane/pane.hpp"
 #include "hub/hub_pane/tests/hub_scene.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
 namespace velmar::hub_pane {
@@ -119,6 +120,35 @@ TEST_F(DialogInput, TheNameDialogsFieldHoldsTheCaretAndItsEditsMoveIt) {
     EXPECT_NE(*pane.caret_owner(), *field) << "an edit in the field starts the blink over";
     pane.set_focus(false, true);
     EXPECT_FALSE(pane.caret_owner()) << "a window without the keys shows no caret";
+}
+
+// The field's caret follows the host's blink and the window's focus, as the composer's does.
+TEST_F(DialogInput, TheNameDialogsCaretIsPaintedOnlyInTheLitPhaseOfAFocusedWindow) {
+    open_channel_dialog();
+    pane.insert_text("desk");
+    struct Case {
+        bool window_focused, lit, caret_painted;
+    };
+    constexpr Case kCases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const Case& one : kCases) {
+        SCOPED_TRACE(testing::Message() << "focused=" << one.window_focused << " lit=" << one.lit);
+        pane.set_focus(one.window_focused, false);
+        pane.show_caret(one.lit);
+        pane.prepare(fonts());
+        const std::optional<ui_edit::InputBoxGeometry> placed =
+            pane.dialogs().name_dialog_rect(pane.more_button_rect(), host);
+        ASSERT_TRUE(placed);
+        test_support::RecordingSink sink;
+        pane.paint_overlays(sink);
+        std::size_t carets = 0;
+        for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRect)) {
+            const Rect& rect = op->rect;
+            if (rect.width == 1.5f && rect.x >= placed->field.x && rect.x <= placed->field.x + placed->field.width &&
+                rect.y >= placed->field.y && rect.y < placed->field.y + placed->field.height)
+                ++carets;
+        }
+        EXPECT_EQ(carets, one.caret_painted ? 1u : 0u);
+    }
 }
 
 TEST_F(DialogInput, ALostPointerEndsAMenuPressWithoutChoosing) {

@@ -799,7 +799,7 @@ TEST(HubDialogsMenu, ALabelWiderThanTheHostAllowsIsElided) {
     EXPECT_FLOAT_EQ(dialogs.menu_metrics().content_width, HubDialogs::kMenuMinWidth);
     EXPECT_EQ(dialogs.menu().items[0].label, long_label);
     test_support::RecordingSink painted;
-    dialogs.paint(painted, ui_paint::Theme::light(), host, {-10000, -10000, 0, 0}, fonts());
+    dialogs.paint(painted, ui_paint::Theme::light(), host, {-10000, -10000, 0, 0}, fonts(), true);
     const std::vector<std::string> texts = painted.texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_TRUE(texts[0].ends_with("\xE2\x80\xA6")) << texts[0];
