@@ -153,6 +153,9 @@ public:
     virtual bool is_flat() const { return docked(); }
     // The deck section shown over the panels, with its frame; none on the dashboards.
     virtual std::optional<FrameRect> room() const { return std::nullopt; }
+    // The window shows its dashboards: it has no deck, or the deck rests on the dashboard section
+    // with no switch under way.
+    virtual bool shows_dashboard_section() const { return true; }
     // Stores the grid flag and switches the arrangement; the cylinder stands in one row below
     // `two_rows_at` panels, two below `three_rows_at`, three from there on.
     virtual void set_layout_mode(bool grid, std::uint32_t two_rows_at, std::uint32_t three_rows_at) {

@@ -39,7 +39,8 @@ DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t
     : kinds_(std::move(kinds)),
       swaps_(nonce),
       sheet_room_(std::make_shared<SheetRoom>()),
-      share_room_(std::make_unique<ShareRoom>(principals::Directory{})) {
+      share_room_(std::make_unique<ShareRoom>(principals::Directory{})),
+      settings_(Settings::build()) {
     sheet_room_->hosted = true;
 }
 

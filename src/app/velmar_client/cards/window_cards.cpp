@@ -130,7 +130,7 @@ bool open_workspace_menu(App& app, std::size_t index, DvHost& host, const Persis
     if (index >= windows_of(app).size() || !windows_of(app)[index].viewer) return false;
     ViewerPort& viewer = *windows_of(app)[index].viewer;
     std::optional<std::size_t> subject;
-    if (viewer.room()) {
+    if (!viewer.shows_dashboard_section()) {
         // A section of the deck stands over the dashboards: no dashboard is the subject, and only
         // the main window has the workspace to speak for.
         if (index != 0) return false;

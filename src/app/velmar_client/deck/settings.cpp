@@ -50,6 +50,8 @@ ui_paint::LookState look_state(const Settings::Button& button) {
 
 }  // namespace
 
+Settings Settings::build() { return Settings(); }
+
 Settings::Settings() : frame_(ui_frames::FloatWindow::new_centered("Settings", kWidth, kHeight)) {
     frame_.min_size = {kWidth, kHeight};
     frame_.has_close = true;

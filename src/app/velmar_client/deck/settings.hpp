@@ -49,7 +49,8 @@ public:
         bool hovered = false, pressed = false, enabled = true;
     };
 
-    Settings();
+    // The closed pop-over: every row without a choice, every flag clear. Its host builds it once.
+    static Settings build();
 
     // False while it is open already; the host also refuses while another modal of its is open.
     bool begin_edit(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion);
@@ -97,6 +98,7 @@ public:
     float sheet_width() const noexcept { return frame_.placement.width; }
 
 private:
+    Settings();
     void make_labels(FontSystem& fonts);
     ui_frames::FrameRects rects(const ui_paint::Rect& host) const { return frame_.frame_rect(host); }
 

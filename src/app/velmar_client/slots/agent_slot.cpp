@@ -50,10 +50,10 @@ std::optional<std::string> AgentSlot::list_text(std::string_view id) {
     return std::nullopt;
 }
 
-void AgentSlot::set_run_tab_current(bool current) {
-    auto record = cell_->write("agent run tab");
-    record->run_tab_current = current;
-    if (!current) record->due_ms.reset();
+void AgentSlot::set_run_shown(bool shown) {
+    auto record = cell_->write("agent run shown");
+    record->run_shown = shown;
+    if (!shown) record->due_ms.reset();
 }
 
 void AgentSlot::set_shown(bool shown) {
@@ -79,7 +79,7 @@ bool AgentSlot::pump(std::uint64_t now_ms) {
     bool changed = record->section->pump(*record->backend, now_ms);
     changed |= prepare(*record);
 
-    const bool stepping = record->arm == FeedArm::kMock && record->run_tab_current &&
+    const bool stepping = record->arm == FeedArm::kMock && record->run_shown &&
                           record->section->has_current_agent() && record->shown;
     if (!stepping) record->due_ms.reset();
     else if (!record->due_ms || now_ms >= *record->due_ms) record->due_ms = now_ms + kMockStepMs;

@@ -81,7 +81,7 @@ struct AgentSlotRecord {
     std::shared_ptr<ui_shell::LatestMailbox<AgentPrepared>> templates, memories;
     bool warned_inline = false;
     std::optional<std::uint64_t> due_ms;  // the Run tab's mock step, wall-clock milliseconds
-    bool run_tab_current = false;
+    bool run_shown = false;  // the Studio shows its Run section
     bool shown = false;
 };
 
@@ -101,7 +101,7 @@ public:
     // The text listed beside the first agent with this id.
     std::optional<std::string> list_text(std::string_view id);
     // The Studio's Run tab became current or stopped being; leaving it ends the mock step at once.
-    void set_run_tab_current(bool current);
+    void set_run_shown(bool shown);
     // Whether the main window shows; set before each pump. Hiding ends the mock step.
     void set_shown(bool shown);
     std::optional<std::uint64_t> due_ms();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "agentdata/data_seam/data_backend.hpp"
+#include "agentdata/sql_pane/actions.hpp"
 #include "app/velmar_client/slots/result_mailbox.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
@@ -182,6 +183,9 @@ public:
 
     // Attaches the build pool with a fresh, empty results mailbox, releasing an earlier one.
     void set_worker(std::shared_ptr<ui_shell::WorkerPool> pool);
+    // Forwards one of the Data section's actions to the SQL workspace; false, the action dropped,
+    // for the kinds the workspace does not take (the Studio's own) and on another workspace.
+    bool apply(const sql_pane::SqlPaneAction& action);
     // The error text of a failed mock drop; none when the drop was done or submitted.
     std::optional<std::string> drop_schema(std::string_view schema);
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,

@@ -80,6 +80,13 @@ sql_workspace::SqlWorkspace* edit_workspace(DataSlot& slot) {
     return adapter ? &adapter->workspace() : nullptr;
 }
 
+// Beside the adapter it unwraps: the slot's own source knows only the workspace interface.
+bool DataSlot::apply(const sql_pane::SqlPaneAction& action) {
+    auto record = handle()->write("data apply");
+    auto* adapter = dynamic_cast<SqlAdapter*>(record->workspace.get());
+    return adapter && sql_pane::apply_to_workspace(adapter->workspace(), action);
+}
+
 wire::WireModel* edit_feeds(WireSlot& slot) {
     auto record = slot.handle()->write("wire feeds edit");
     auto* model = dynamic_cast<FeedsModel*>(record->model.get());

@@ -156,7 +156,7 @@ void data_open_in_define(DataSection& data, StudioOut& outbox, std::string_view 
 void datasection_apply(DataSection& data, StudioOut& outbox, const sql_pane::SqlPaneAction& action) {
     namespace act = sql_pane::action;
     data.dirty = true;
-    if (sql_pane::apply_to_workspace(data.workspace(), action)) return;
+    if (data.slot().apply(action)) return;
     if (const auto* copy = std::get_if<act::CopyText>(&action)) {
         // A clipboard that refuses the text is passed over without a word.
         (void)data.clipboard(copy->text);

@@ -82,7 +82,7 @@ std::unique_ptr<Studio> Studio::build(LookSource look, StudioServices services, 
     const StudioServices& with = s.services_;
     s.define_ = std::make_unique<DefineSection>(with.pool, with.outbox, with.assets, with.say);
     s.run_ = std::make_unique<RunSection>(with.agents);
-    s.run_->slot().set_run_tab_current(s.current_ == StudioSection::kRun);
+    s.run_->slot().set_run_shown(s.current_ == StudioSection::kRun);
     // The host's one entry in the agent menu; the Run apply step turns it into the Share room.
     s.run_->pane.set_host_entries({{"share", "Share\xE2\x80\xA6"}});
     // With a pool the overview and memory texts are shaped there, by a font system holding the
@@ -176,7 +176,7 @@ void Studio::switch_tab(StudioSection section) {
         case StudioSection::kData: data_->dirty |= data_->pane.clear_pointer_state(); break;
     }
     current_ = section;
-    run_->slot().set_run_tab_current(section == StudioSection::kRun);
+    run_->slot().set_run_shown(section == StudioSection::kRun);
     for (std::size_t index = 0; index < tabs_.size(); ++index)
         tabs_[index].button.active = index == static_cast<std::size_t>(section);
     run_->dirty = data_->dirty = wire_->dirty = true;

@@ -195,6 +195,7 @@ public:
     std::optional<std::uint64_t> selected_panel() const override { return selected; }
     bool docked() const override { return is_docked; }
     std::optional<FrameRect> room() const override { return room_frame; }
+    bool shows_dashboard_section() const override { return !room_frame; }
     void set_layout_mode(bool grid_in, std::uint32_t two, std::uint32_t three) override {
         grid_on = grid_in;
         calls.push_back(grid_in ? "layout grid" : "layout cylinder " + std::to_string(two) + " " + std::to_string(three));

@@ -42,9 +42,13 @@ void RootViewer::follow_deck_on_rail() {
     stage_.mark_chrome_dirty();
 }
 
-std::optional<FrameRect> RootViewer::room() const {
+bool RootViewer::shows_dashboard_section() const {
     // A switch still waiting for the stage's snapshot counts: the Dashboard entry takes it back.
-    if (!deck_ || (!deck_covers() && deck_->pending().value_or(0) == 0)) return std::nullopt;
+    return !deck_ || (!deck_covers() && deck_->pending().value_or(0) == 0);
+}
+
+std::optional<FrameRect> RootViewer::room() const {
+    if (shows_dashboard_section()) return std::nullopt;
     const float rail = rail_width();
     return FrameRect{rail, 0.0f, std::max(window_size_[0] - rail, 1.0f), std::max(window_size_[1], 1.0f)};
 }

@@ -41,6 +41,20 @@ bool pose_differs(const Pose& a, const Pose& b) {
            differs(a.position.z, b.position.z);
 }
 
+// The list and optional rules of the part equality, for parts that have their own.
+template <class Part>
+bool parts_eq(const std::vector<Part>& a, const std::vector<Part>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t at = 0; at < a.size(); ++at)
+        if (!scene_part_eq(a[at], b[at])) return false;
+    return true;
+}
+template <class Part>
+bool parts_eq(const std::optional<Part>& a, const std::optional<Part>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || scene_part_eq(*a, *b);
+}
+
 const Blend* flight_blend(const Scene& scene) {
     if (!scene.deck || !scene.deck->flight) return nullptr;
     return &scene.deck->flight->blend;
@@ -114,9 +128,40 @@ SceneSignature scene_signature(const Scene& scene) {
     return sig;
 }
 
+bool scene_part_eq(const PanelSignature& a, const PanelSignature& b) {
+    return a.extent == b.extent && a.presence == b.presence && a.id == b.id && a.pill_a == b.pill_a &&
+           a.pill_b == b.pill_b && a.label_width == b.label_width && a.look == b.look && a.closing == b.closing &&
+           a.plain == b.plain;
+}
+
+bool scene_part_eq(const ItemSignature& a, const ItemSignature& b) {
+    return a.dashboard_id == b.dashboard_id && a.width == b.width && a.height == b.height && a.job == b.job;
+}
+
+bool scene_part_eq(const DeckCardSignature& a, const DeckCardSignature& b) {
+    return a.values == b.values && a.card_id == b.card_id;
+}
+
+bool scene_part_eq(const DeckSignature& a, const DeckSignature& b) {
+    return parts_eq(a.cards, b.cards) && a.flight == b.flight && a.card_radius == b.card_radius;
+}
+
+bool scene_part_eq(const GhostSignature& a, const GhostSignature& b) {
+    return a.id == b.id && a.generation == b.generation && a.blend == b.blend && a.flags == b.flags &&
+           a.width == b.width && a.value == b.value;
+}
+
+bool scene_part_eq(const SceneSignature& a, const SceneSignature& b) {
+    return a.kind == b.kind && a.flat_panel_id == b.flat_panel_id && a.surface_first == b.surface_first &&
+           a.surface_second == b.surface_second && a.surface_value == b.surface_value && a.motion == b.motion &&
+           parts_eq(a.panels, b.panels) && a.bounds == b.bounds && a.layer_image == b.layer_image &&
+           parts_eq(a.items, b.items) && parts_eq(a.deck, b.deck) && parts_eq(a.ghost, b.ghost) && a.look == b.look &&
+           a.rasters == b.rasters;
+}
+
 bool SceneChangeTest::should_publish(const Scene& scene, bool forced) {
     SceneSignature signature = scene_signature(scene);
-    if (last_ && *last_ == signature && !forced) return false;
+    if (last_ && scene_part_eq(*last_, signature) && !forced) return false;
     last_ = std::move(signature);
     return true;
 }

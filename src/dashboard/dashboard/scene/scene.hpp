@@ -185,24 +185,20 @@ struct PanelSignature {
     std::array<std::uint8_t, 12> look{};
     bool closing = false;
     std::array<float, 4> plain{};
-    bool operator==(const PanelSignature&) const = default;
 };
 struct ItemSignature {
     std::uint64_t dashboard_id = 0;
     std::uint32_t width = 0, height = 0;
     std::uint64_t job = 0;
-    bool operator==(const ItemSignature&) const = default;
 };
 struct DeckCardSignature {
     std::array<float, 4> values{};
     std::uint64_t card_id = 0;
-    bool operator==(const DeckCardSignature&) const = default;
 };
 struct DeckSignature {
     std::vector<DeckCardSignature> cards;
     std::optional<Flight> flight;
     float card_radius = 0.0f;
-    bool operator==(const DeckSignature&) const = default;
 };
 struct GhostSignature {
     std::uint64_t id = 0;
@@ -211,7 +207,6 @@ struct GhostSignature {
     std::array<std::uint8_t, 3> flags{};
     float width = 0.0f;
     std::uint32_t value = 0;
-    bool operator==(const GhostSignature&) const = default;
 };
 
 // The comparable image of a scene: copies only, no references. Floats compare as floats, so a
@@ -230,8 +225,18 @@ struct SceneSignature {
     std::optional<GhostSignature> ghost;
     StageLook look;
     std::vector<RasterKey> rasters;
-    bool operator==(const SceneSignature&) const = default;
 };
+
+// Part-for-part equality of signatures, what the publish gate asks: floats by IEEE equality (a
+// NaN differs from everything, 0.0 equals -0.0), optional parts when both are absent or both
+// present and equal, lists when they hold equal elements in order; it stops at the first
+// difference.
+bool scene_part_eq(const PanelSignature& a, const PanelSignature& b);
+bool scene_part_eq(const ItemSignature& a, const ItemSignature& b);
+bool scene_part_eq(const DeckCardSignature& a, const DeckCardSignature& b);
+bool scene_part_eq(const DeckSignature& a, const DeckSignature& b);
+bool scene_part_eq(const GhostSignature& a, const GhostSignature& b);
+bool scene_part_eq(const SceneSignature& a, const SceneSignature& b);
 
 // The viewer's publish gate: a scene whose signature equals the last published one is not
 // published unless something forces a frame; the stored signature then stays.

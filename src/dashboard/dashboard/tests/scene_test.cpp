@@ -1,6 +1,7 @@
 #include "dashboard/dashboard/scene/scene.hpp"
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -67,24 +68,24 @@ TEST(SceneSignature, EqualForEqualScenesAndSensitiveToRasterIdentity) {
     Scene b = a;
     b.stats.stamp_ms = 20;
     b.needs_frame = true;
-    EXPECT_EQ(scene_signature(a), scene_signature(b));
+    EXPECT_TRUE(scene_part_eq(scene_signature(a), scene_signature(b)));
     EXPECT_EQ(content.use_count(), 3u);  // signatures hold no references
 
     b.panels[0].content_raster = raster();  // same panel id, another raster
-    EXPECT_NE(scene_signature(a), scene_signature(b));
+    EXPECT_FALSE(scene_part_eq(scene_signature(a), scene_signature(b)));
 
     Scene moved = a;
     moved.motion.orbit.angle = 0.5f;
-    EXPECT_NE(scene_signature(a), scene_signature(moved));
+    EXPECT_FALSE(scene_part_eq(scene_signature(a), scene_signature(moved)));
     Scene flat = a;
     flat.kind = SceneKind::kFlat;
     flat.flat_panel_id = 1;
-    EXPECT_NE(scene_signature(a), scene_signature(flat));
+    EXPECT_FALSE(scene_part_eq(scene_signature(a), scene_signature(flat)));
     flat.surface.surface = raster();
     Scene repainted = flat;
-    EXPECT_EQ(scene_signature(flat), scene_signature(repainted));
+    EXPECT_TRUE(scene_part_eq(scene_signature(flat), scene_signature(repainted)));
     repainted.surface.surface = raster();  // the docked page painted again
-    EXPECT_NE(scene_signature(flat), scene_signature(repainted));
+    EXPECT_FALSE(scene_part_eq(scene_signature(flat), scene_signature(repainted)));
 }
 
 TEST(SceneChangeTest, PublishesOnlyChangedOrForcedScenes) {
@@ -105,7 +106,49 @@ TEST(SceneSignature, NanNeverEquals) {
     Scene scene;
     scene.panels.push_back(panel(1, {}));
     scene.panels[0].label_width = std::nanf("");
-    EXPECT_NE(scene_signature(scene), scene_signature(scene));
+    EXPECT_FALSE(scene_part_eq(scene_signature(scene), scene_signature(scene)));
+}
+
+TEST(SceneSignature, EveryPartFieldCounts) {
+    Scene base;
+    base.panels.push_back(panel(1, {}));
+    base.item_rasters.push_back(ItemRaster{{}, 7, 64, 32, 3});
+    base.deck = Deck{{DeckCard{{1, 2, 3, 4}, 11, {}}}, std::nullopt, 6.0f};
+    base.ghost = Ghost{.id = 5, .generation = 2, .flags = {1, 0, 0}, .width = 40.0f, .value = 9};
+    const std::pair<const char*, std::function<void(Scene&)>> kCases[] = {
+        {"panel label width", [](Scene& s) { s.panels[0].label_width = 1.0f; }},
+        {"panel look", [](Scene& s) { s.panels[0].look[11] = 1; }},
+        {"panel closing", [](Scene& s) { s.panels[0].closing = true; }},
+        {"panel plain", [](Scene& s) { s.panels[0].plain[3] = 1.0f; }},
+        {"panel extent", [](Scene& s) { s.panels[0].extent.width = 2; }},
+        {"one panel more", [](Scene& s) { s.panels.push_back(panel(2, {})); }},
+        {"item job", [](Scene& s) { s.item_rasters[0].job = 4; }},
+        {"item height", [](Scene& s) { s.item_rasters[0].height = 33; }},
+        {"deck card value", [](Scene& s) { s.deck->cards[0].values[3] = 5; }},
+        {"deck card id", [](Scene& s) { s.deck->cards[0].card_id = 12; }},
+        {"deck radius", [](Scene& s) { s.deck->card_radius = 7.0f; }},
+        {"deck flight", [](Scene& s) { s.deck->flight = Flight{}; }},
+        {"no deck", [](Scene& s) { s.deck.reset(); }},
+        {"ghost generation", [](Scene& s) { s.ghost->generation = 3; }},
+        {"ghost flags", [](Scene& s) { s.ghost->flags[2] = 1; }},
+        {"ghost width", [](Scene& s) { s.ghost->width = 41.0f; }},
+        {"ghost value", [](Scene& s) { s.ghost->value = 10; }},
+        {"no ghost", [](Scene& s) { s.ghost.reset(); }},
+        {"layer image", [](Scene& s) { s.layer_image.mode = 1; }},
+        {"bounds", [](Scene& s) { s.bounds.push_back({}); }},
+    };
+    const SceneSignature before = scene_signature(base);
+    ASSERT_TRUE(scene_part_eq(before, scene_signature(base)));
+    for (const auto& [what, change] : kCases) {
+        Scene changed = base;
+        change(changed);
+        EXPECT_FALSE(scene_part_eq(before, scene_signature(changed))) << what;
+    }
+    Scene zero = base;
+    zero.ghost->width = 0.0f;
+    Scene negative_zero = zero;
+    negative_zero.ghost->width = -0.0f;
+    EXPECT_TRUE(scene_part_eq(scene_signature(zero), scene_signature(negative_zero)));
 }
 
 TEST(SceneSignature, SurfaceScenesCompareTheirFourValues) {
@@ -116,10 +159,10 @@ TEST(SceneSignature, SurfaceScenesCompareTheirFourValues) {
         s.motion.orbit.angle = static_cast<float>(first);  // ignored for a surface scene
         return s;
     };
-    EXPECT_EQ(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(surface, 1, 0.5f)));
-    EXPECT_NE(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(surface, 3, 0.5f)));
-    EXPECT_NE(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(surface, 1, 0.25f)));
-    EXPECT_NE(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(raster(), 1, 0.5f)));
+    EXPECT_TRUE(scene_part_eq(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(surface, 1, 0.5f))));
+    EXPECT_FALSE(scene_part_eq(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(surface, 3, 0.5f))));
+    EXPECT_FALSE(scene_part_eq(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(surface, 1, 0.25f))));
+    EXPECT_FALSE(scene_part_eq(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(raster(), 1, 0.5f))));
 }
 
 TEST(SceneRelease, KeepsWhatTheIncomingSceneOrTheViewerHolds) {

@@ -123,7 +123,7 @@ TEST(SceneThreads, FrameAndRenderThreadsShareClockAndRasters) {
             scene.panels.push_back(std::move(p));
         }
         SceneSignature signature = scene_signature(scene);
-        EXPECT_NE(signature, last_signature);
+        EXPECT_FALSE(scene_part_eq(signature, last_signature));
         last_signature = std::move(signature);
         channel.publish(std::move(scene));
     }

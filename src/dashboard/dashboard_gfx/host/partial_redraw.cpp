@@ -158,7 +158,7 @@ std::optional<PixelRect> PartialRedraw::region(const PublishedFrame& frame, cons
         return std::nullopt;
     // A whole frame that waited for glyphs may show stand-ins anywhere.
     if (pending_ && !owed_) return std::nullopt;
-    if (frame.scene != scene_ && ring_signature(*frame.scene) != ring_signature(*scene_)) return std::nullopt;
+    if (frame.scene != scene_ && !dashboard::scene_part_eq(ring_signature(*frame.scene), ring_signature(*scene_))) return std::nullopt;
     // Still now and when the last frame was drawn, but a blend may have run in between.
     if (dashboard::scene_moved_between(*frame.scene, drawn_ms_, now_ms)) return std::nullopt;
     const auto before = layers_of(*scene_), after = layers_of(*frame.scene);

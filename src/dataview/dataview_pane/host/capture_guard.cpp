@@ -14,8 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The longest existing prefix made canonical, with the missing names appended: a folder that
-// is about to be created is judged where it will be.
-std::optional<fs::path> resolve(const fs::path& path) {
+// is about to be created is judged where it will be. The appended names are normalised too, so
+// a ".." after a missing name cannot lead back into a repository unseen.
+std::optional<fs::path> resolve_path_leniently(const fs::path& path) {
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error);
     if (error) return std::nullopt;
@@ -66,7 +67,7 @@ std::string allowed_list() {
 }  // namespace
 
 std::optional<std::string> capture_path_guard(const fs::path& folder, const fs::path& source_workspace) {
-    const std::optional<fs::path> resolved = resolve(folder);
+    const std::optional<fs::path> resolved = resolve_path_leniently(folder);
     if (!resolved) {
         log::warn("dataview_pane::dvtab",
                   "[app] {} cannot be resolved against any existing directory -- not judged for the repository rule",
@@ -74,7 +75,7 @@ std::optional<std::string> capture_path_guard(const fs::path& folder, const fs::
         return std::nullopt;
     }
     std::vector<fs::path> roots;
-    if (auto workspace = resolve(source_workspace)) roots.push_back(std::move(*workspace));
+    if (auto workspace = resolve_path_leniently(source_workspace)) roots.push_back(std::move(*workspace));
     // The file-system root is never taken for a repository, even with a ".git" in it.
     for (fs::path at = *resolved; at.has_relative_path(); at = at.parent_path()) {
         std::error_code error;

@@ -44,6 +44,7 @@ TEST_F(CaptureGuard, OnlyTheFirstNameBelowARootCounts) {
         {"repo", fs::path("repo")},                         // the root itself has no first name
         {"repo/new/deeper", fs::path("repo")},
         {"repo/fixtures-local/../data", fs::path("repo")},  // resolved before it is judged
+        {"elsewhere/missing/../../repo/data", fs::path("repo")},  // a ".." past a missing name
         {"ws/captures", fs::path("ws")},                    // the source workspace needs no ".git"
         {"ws/fixtures-local", std::nullopt},
         {"elsewhere/captures", std::nullopt},

@@ -74,7 +74,7 @@ TEST_F(DeckGolden, SettingsOpenOverAPageMatchesTheGolden) {
     StudioHost page(look_);
     settle_studio(page);
     paint_page(page);
-    Settings settings;
+    Settings settings = Settings::build();
     settings.begin_edit(0, 1, 0, false);
     settings.tick(1.0f);
     settings.draw(host_, fonts());

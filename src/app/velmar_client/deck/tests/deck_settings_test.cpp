@@ -24,7 +24,7 @@ Point settings_centre_of(const ui_paint::Rect& rect) { return {rect.x + rect.wid
 
 // An open pop-over laid out in a 900 x 600 host, as the shell's Settings entry leaves it.
 struct SettingsRig {
-    Settings settings;
+    Settings settings = Settings::build();
     SettingsRig() {
         EXPECT_TRUE(settings.begin_edit(0, 1, 0, false));
         settings.tick(1.0f);
@@ -123,7 +123,7 @@ TEST(SettingsPopover, TheStepThatLandsTheFadeCountsAsAChange) {
     constexpr float kSteps[] = {1.0f, 0.05f, 0.016f};  // one long frame, slow and quick frames
     for (const float step : kSteps) {
         SCOPED_TRACE(testing::Message() << "dt=" << step);
-        Settings settings;
+        Settings settings = Settings::build();
         ASSERT_TRUE(settings.begin_edit(0, 1, 0, false));
         int changes = 0;
         while (settings.tick(step)) ASSERT_LT(++changes, 1000);

@@ -73,7 +73,7 @@ TEST(FrameSlots, TheRunTabsMockStepBringsThePumpThatStepsTheAgents) {
     agent::AgentWorkspace& agents = *slot_agents(*app.agent);
     for (int pump = 0; pump < 4 && agents.rows().empty(); ++pump) frame.pump();
     ASSERT_FALSE(agents.rows().empty());
-    app.agent->set_run_tab_current(true);
+    app.agent->set_run_shown(true);
     agents.select(agents.rows().front().session_id);
     for (int pump = 0; pump < 4; ++pump) frame.pump();
     ASSERT_FALSE(app.agent->next_deadline(std::chrono::steady_clock::now(), {})) << "nothing but the step is waiting";

@@ -74,7 +74,7 @@ struct AgentFixture {
 
 TEST(AgentSlot, TheMockStepFollowsTheRunTabTheCurrentAgentAndTheWindow) {
     AgentFixture f;
-    f.slot->set_run_tab_current(true);
+    f.slot->set_run_shown(true);
     f.slot->set_shown(true);
     f.section->current = true;
     constexpr std::pair<std::uint64_t, std::uint64_t> kSteps[] = {{0, 1500}, {1000, 1500}, {1600, 3100}};
@@ -82,9 +82,9 @@ TEST(AgentSlot, TheMockStepFollowsTheRunTabTheCurrentAgentAndTheWindow) {
         f.slot->pump(now);
         EXPECT_EQ(f.slot->due_ms(), due) << now;
     }
-    f.slot->set_run_tab_current(false);  // leaving the Run tab ends it at once
+    f.slot->set_run_shown(false);  // leaving the Run tab ends it at once
     EXPECT_EQ(f.slot->due_ms(), std::nullopt);
-    f.slot->set_run_tab_current(true);
+    f.slot->set_run_shown(true);
     f.slot->pump(4000);
     EXPECT_EQ(f.slot->due_ms(), 5500u);
     f.section->current = false;  // no agent current: the next pump ends it

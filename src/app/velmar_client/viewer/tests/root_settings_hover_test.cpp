@@ -36,7 +36,7 @@ TEST(RootSettingsHover, ThePopOverTakesTheRailsHoverAndTooltip) {
     move(at.x + at.width / 2.0f, at.y + at.height / 2.0f);
     ASSERT_EQ(stage.chrome().hovered_rail_item, std::optional<std::size_t>(index));
 
-    Settings settings;  // the window's host holds it; the viewer paints it
+    Settings settings = Settings::build();  // the window's host holds it; the viewer paints it
     viewer.settings_popover().show(settings);
     ASSERT_TRUE(settings.begin_edit(0, 1, 0, false));
     EXPECT_TRUE(move(640.0f, 360.0f));  // over the pop-over
