@@ -142,7 +142,7 @@ TEST(Document, AgreesWithTheTreeAcrossTheQuickPassSteps) {
             expect_document_matches_tree("[" + written + "]");
         }
     }
-    for (int length = 0; length <= 20; ++length) {
+    for (int length = 0; length <= 34; ++length) {
         const std::string plain(static_cast<std::size_t>(length), 'k');
         for (const std::string& text : {plain, plain + "\\n", plain + "\x01", plain + "\xc3\xa9"}) {
             expect_document_matches_tree("[\"" + text + "\"" + tail);
