@@ -104,9 +104,10 @@ private:
     using Tag = DocNode::Tag;
 
     // For quick(): a string with escapes or bytes beyond ASCII at its opening quote `pos`,
-    // resolved in a buffer of its own. False for what it leaves to read_string_into: a fault,
-    // a surrogate pair, a text too long for the buffer.
-    bool quick_escaped(std::size_t& pos, DocNode& out);
+    // resolved in a buffer of its own; the bytes before `plain_end` are known to be plain. False
+    // for what it leaves to read_string_into: a fault, a surrogate pair, a text too long for the
+    // buffer.
+    bool quick_escaped(std::size_t& pos, std::size_t plain_end, DocNode& out);
 
     DocNode failure(Error error) {
         error_ = std::move(error);

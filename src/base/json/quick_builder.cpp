@@ -211,78 +211,146 @@ inline bool quick_short_integer(std::string_view text, std::size_t at, ShortInte
     return true;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of each hex digit, -1 for any other byte: four digits are read with one test.
+constexpr std::array<std::int8_t, 256> kHexDigits = [] {
+    std::array<std::int8_t, 256> digits{};
+    for (int byte = 0; byte < 256; ++byte) {
+        digits[byte] = byte >= '0' && byte <= '9'   ? static_cast<std::int8_t>(byte - '0')
+                       : byte >= 'a' && byte <= 'f' ? static_cast<std::int8_t>(byte - 'a' + 10)
+                       : byte >= 'A' && byte <= 'F' ? static_cast<std::int8_t>(byte - 'A' + 10)
+                                                    : std::int8_t{-1};
+    }
+    return digits;
+}();
+
+// The byte each one-letter escape stands for, 0 for a letter that is none ('u' included).
+constexpr std::array<char, 256> kEscapedBytes = [] {
+    std::array<char, 256> bytes{};
+    bytes['"'] = '"';
+    bytes['\\'] = '\\';
+    bytes['/'] = '/';
+    bytes['b'] = '\b';
+    bytes['f'] = '\f';
+    bytes['n'] = '\n';
+    bytes['r'] = '\r';
+    bytes['t'] = '\t';
+    return bytes;
+}();
 }  // namespace
 
-bool DocumentBuilder::quick_escaped(std::size_t& pos, DocNode& out) {
+bool DocumentBuilder::quick_escaped(std::size_t& pos, std::size_t plain_end, DocNode& out) {
     constexpr std::size_t kRoom = 256;
     const std::string_view source = in_.text_;
+    const char* const text = source.data();
     const std::size_t size = source.size();
-    char buffer[kRoom + 16];  // runs are copied sixteen bytes a step, the last step whole
+    // Runs are copied sixteen bytes a step, the last step whole, and a letter beyond ASCII four
+    // bytes at once: the buffer has room past the text for both.
+    char buffer[kRoom + 16];
     std::size_t length = 0;
     std::size_t at = pos + 1;
-    for (;;) {
-        const std::size_t end = plain_run_end(source, at);
-        if (end >= size || length + (end - at) > kRoom) return false;
+    if (plain_end > at) {  // the run the caller has scanned already
+        if (plain_end - at > kRoom) return false;
 #if defined(__SSE2__)
-        if (size - end >= 16) {
-            // A run between escapes is a few bytes: fixed steps rather than a call to memcpy.
-            for (std::size_t step = 0; step < end - at; step += 16) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + length + step),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(source.data() + at + step)));
+        if (size - plain_end >= 16) {
+            for (std::size_t step = 0; step < plain_end - at; step += 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + step),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + step)));
             }
         } else
 #endif
         {
-            std::memcpy(buffer + length, source.data() + at, end - at);
+            std::memcpy(buffer, text + at, plain_end - at);
         }
-        length += end - at;
-        at = end;
-        const auto byte = static_cast<unsigned char>(source[at]);
+        length = plain_end - at;
+        at = plain_end;
+    }
+    for (;;) {
+        // Where the source has the bytes, one load finds the next stop and copies the run before
+        // it whole: the runs between escapes are short, and a call or a second pass over their
+        // bytes cost more than they do.
+#if defined(__SSE2__)
+        if (size - at >= 32) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                              _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + length), bytes);
+            const std::size_t run = mask == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(mask));
+            if (length + run > kRoom) return false;
+            length += run;
+            at += run;
+            if (mask == 0) continue;
+        } else
+#endif
+        {
+            const std::size_t end = plain_run_end(source, at);
+            if (end >= size || length + (end - at) > kRoom) return false;
+            std::memcpy(buffer + length, text + at, end - at);
+            length += end - at;
+            at = end;
+        }
+        const auto byte = static_cast<unsigned char>(text[at]);
         if (byte == '"') break;
         if (byte >= 0x80) {
             const std::size_t bytes = utf8::sequence_length(source, at);
             if (bytes == 0 || length + bytes > kRoom) return false;
-            std::memcpy(buffer + length, source.data() + at, bytes);
+            if (size - at >= 4) {
+                std::memcpy(buffer + length, text + at, 4);
+            } else {
+                std::memcpy(buffer + length, text + at, bytes);
+            }
             length += bytes;
             at += bytes;
             continue;
         }
         // A control byte, or a backslash at the end.
         if (byte != '\\' || at + 1 >= size || length + 4 > kRoom) return false;
-        const char escape = source[at + 1];
+        const auto escape = static_cast<unsigned char>(text[at + 1]);
         at += 2;
-        switch (escape) {
-            case '"': buffer[length++] = '"'; break;
-            case '\\': buffer[length++] = '\\'; break;
-            case '/': buffer[length++] = '/'; break;
-            case 'b': buffer[length++] = '\b'; break;
-            case 'f': buffer[length++] = '\f'; break;
-            case 'n': buffer[length++] = '\n'; break;
-            case 'r': buffer[length++] = '\r'; break;
-            case 't': buffer[length++] = '\t'; break;
-            case 'u': {
-                if (size - at < 4) return false;
-                std::uint32_t unit = 0;
-                for (int digit = 0; digit < 4; ++digit) {
-                    const int value = hex_digit(source[at + digit]);
-                    if (value < 0) return false;
-                    unit = unit * 16 + static_cast<std::uint32_t>(value);
-                }
-                if (unit >= 0xD800 && unit <= 0xDFFF) return false;  // pairs and strays
-                at += 4;
-                length += utf8::encode_into(buffer + length, unit);
-                break;
-            }
-            default: return false;
+        if (escape != 'u') {
+            const char replaced = kEscapedBytes[escape];
+            if (replaced == 0) return false;
+            buffer[length++] = replaced;
+            continue;
         }
+        if (size - at < 4) return false;
+        const auto digit = [&](std::size_t index) {
+            return static_cast<int>(kHexDigits[static_cast<unsigned char>(text[at + index])]);
+        };
+        const int d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3);
+        if ((d0 | d1 | d2 | d3) < 0) return false;
+        const auto unit = static_cast<std::uint32_t>(d0 << 12 | d1 << 8 | d2 << 4 | d3);
+        if (unit >= 0xD800 && unit <= 0xDFFF) return false;  // pairs and strays
+        at += 4;
+        length += utf8::encode_into(buffer + length, unit);
     }
-    out = text_node(Tag::kStringInline, Tag::kString, std::string_view(buffer, length), false);
+    if (length <= DocNode::kInlineMax) {
+        out = text_node(Tag::kStringInline, Tag::kString, std::string_view(buffer, length), false);
+    } else {
+        // Copied in sixteen-byte steps, the last one ending with the text: memcpy of a length
+        // known only here starts with a string move, which costs more than the whole copy.
+        unsigned char* copy = doc_.strings_.allocate(length, 1);
+#if defined(__SSE2__)
+        std::size_t step = 0;
+        for (; step + 16 <= length; step += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + step),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + step)));
+        }
+        if (step < length) {
+            if (length >= 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + length - 16),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + length - 16)));
+            } else {  // 15 bytes: two words that overlap
+                std::memcpy(copy, buffer, 8);
+                std::memcpy(copy + length - 8, buffer + length - 8, 8);
+            }
+        }
+#else
+        std::memcpy(copy, buffer, length);
+#endif
+        out = with_pointer(Tag::kString, copy, length);
+    }
     pos = at + 1;
     return true;
 }
@@ -407,7 +475,7 @@ value:
             if (end < size && text[end] == '"') [[likely]] {
                 set_node(make_text(Tag::kStringInline, Tag::kString, std::string_view(text + pos + 1, end - pos - 1), true));
                 pos = end + 1;
-            } else if (DocNode escaped; quick_escaped(after_quote = pos, escaped)) {
+            } else if (DocNode escaped; quick_escaped(after_quote = pos, end, escaped)) {
                 pos = after_quote;
                 set_node(escaped);
             } else {

@@ -142,11 +142,23 @@ TEST(Document, AgreesWithTheTreeAcrossTheQuickPassSteps) {
             expect_document_matches_tree("[" + written + "]");
         }
     }
-    for (int length = 0; length <= 20; ++length) {
+    for (int length = 0; length <= 34; ++length) {
         const std::string plain(static_cast<std::size_t>(length), 'k');
         for (const std::string& text : {plain, plain + "\\n", plain + "\x01", plain + "\xc3\xa9"}) {
             expect_document_matches_tree("[\"" + text + "\"" + tail);
             expect_document_matches_tree("{\"" + text + "\":\"" + text + "\",\"" + text + "\":1" + "}");
+        }
+    }
+    // Escapes and letters beyond ASCII, good and bad, at every kind of place in a sixteen-byte
+    // step and around the length a string is resolved in a buffer of its own.
+    const std::string kinds[] = {"\\u00e9", "\\u20AC", "\\\"", "\\/", "\\t", "\xc3\xa9", "\xe2\x82\xac",
+                                 "\xf0\x9f\x98\x80", "\\ud83d\\ude00", "\\u12G4", "\\q", "\xc3(", "\x7f"};
+    for (const std::string& kind : kinds) {
+        for (const std::size_t before : {0, 1, 7, 15, 16, 17, 31, 240, 250, 254, 256}) {
+            const std::string text = std::string(before, 'k') + kind + "k" + kind + kind;
+            SCOPED_TRACE(testing::Message() << "escape " << kind << " after " << before);
+            expect_document_matches_tree("[\"" + text + "\"" + tail);
+            expect_document_matches_tree("{\"" + text + "\":\"" + text + "\"}");
         }
     }
     for (int count = 0; count <= 9; ++count) {
