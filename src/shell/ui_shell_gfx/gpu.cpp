@@ -122,17 +122,22 @@ void Gpu::configure_target(WindowTarget& target, std::uint32_t width, std::uint3
     target.height = std::max<std::uint32_t>(height, 1);
     target.vsync = vsync;
     target.frame_latency = settings_.frame_latency;
-    if (!make_current(target)) return;  // a window the context refuses gets them at its first frame
+    if (!make_current(target)) return;
+    // The targets are made at the window's first frame: a software renderer fills every sample
+    // of a new target, tens of milliseconds a window, and a tool window born hidden may never
+    // draw. The main window's are made by the drawing thread while the App builds its first scene.
     drop_targets(target);
-    make_targets(target);
 }
 
 void Gpu::resize_targets(WindowTarget& target, std::uint32_t width, std::uint32_t height) {
     target.width = std::max<std::uint32_t>(width, 1);
     target.height = std::max<std::uint32_t>(height, 1);
     if (!make_current(target)) return;
+    const bool made = target.msaa_framebuffer != 0;
     drop_targets(target);
-    make_targets(target);
+    // A target that has drawn is made again at once, at the new size; one that never drew
+    // waits for its first frame.
+    if (made) make_targets(target);
 }
 
 void Gpu::drop_window_target(WindowTarget& target) {

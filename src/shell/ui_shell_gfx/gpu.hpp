@@ -92,6 +92,8 @@ public:
     std::uint64_t features() const noexcept { return features_; }
     WindowTarget& first_target() { return *first_; }
 
+    // A window's colour and depth targets are made at its first frame (begin_frame, or the
+    // warm-up of warm_present), not when the window is configured.
     std::expected<std::unique_ptr<WindowTarget>, GpuError> create_surface_target(std::shared_ptr<platform::Window> window, bool vsync);
     void configure_target(WindowTarget& target, std::uint32_t width, std::uint32_t height, bool vsync);
     void resize_targets(WindowTarget& target, std::uint32_t width, std::uint32_t height);

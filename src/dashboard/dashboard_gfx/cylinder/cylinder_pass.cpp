@@ -248,8 +248,17 @@ void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const 
     // fading one changes every frame).
     const std::optional<CopyTarget> from = copy_target();
     if (!from || tone[0] != 1.0f) return;
+    // Kept from the second frame that draws it alike: a software renderer fills every sample of
+    // the new texture, which the window's first frame (and each frame of a resize) would pay for
+    // a copy it may never use.
+    const bool seen = backdrop_.width == target.width && backdrop_.height == target.height &&
+                      backdrop_.format == from->format && backdrop_.samples == from->samples && backdrop_.tone == tone;
     if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
     backdrop_ = {};
+    if (!seen) {
+        backdrop_ = {0, target.width, target.height, from->format, from->samples, tone};
+        return;
+    }
     GLint bound = 0;
     const GLenum kind = texture_kind(from->samples);
     glGetIntegerv(texture_binding(from->samples), &bound);

@@ -238,8 +238,9 @@ private:
     StagePrepared prepare_target(TargetId window, PixelSize size, bool direct_wanted, bool legacy_wanted) {
         ensure_size(window, size);
         if (!targets_.contains(window)) panic("a target this host owns");
-        // The stage and the sheet test against the window's depth; boot asks for it on every window.
-        if (surface(window).depth == 0) panic("dashboard windows carry depth (gpu_spec_of)");
+        // The stage and the sheet test against the window's depth; boot asks for it on every window
+        // (a window's targets are made at its first frame, which may not have come yet).
+        if (!gpu_->settings().depth) panic("dashboard windows carry depth (gpu_spec_of)");
         const FillResult fill = stage_->set_fill(fonts_, direct_wanted, legacy_wanted);
         prepared_ = window;
         return {fill.direct_draw_on, fill.slot_live};

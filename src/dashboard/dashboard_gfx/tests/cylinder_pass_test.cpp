@@ -121,6 +121,27 @@ TEST_F(CylinderGl, TheFrontPanelShowsItsRecordAndTheBackItsPlainSide) {
         EXPECT_GT(pixel_at(flat_pixels, x, y)[1], 240) << x << "," << y;
 }
 
+// The backdrop is kept from the second frame that draws it alike (a first frame pays for no copy
+// it may never use), and a frame over the kept backdrop shows what the drawn one showed.
+TEST_F(CylinderGl, TheBackdropIsKeptOnceDrawnTwiceAlikeAndCopiesBackTheSamePixels) {
+    const dashboard::Scene scene = ring_scene();
+    const CylinderColours colours{};
+    const auto frame = [&] {
+        EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
+        const bool copied = ring_.copy_backdrop(*stage_, {kSceneWidth, kSceneHeight}, colours, scene, 0.0);
+        stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, colours);
+        return std::pair{copied, screen_->read_pixels()};
+    };
+    const auto [first_copied, drawn] = frame();
+    EXPECT_FALSE(first_copied);
+    const auto [second_copied, again] = frame();
+    EXPECT_FALSE(second_copied) << "the first frame kept nothing";
+    EXPECT_EQ(again, drawn);
+    const auto [third_copied, copied] = frame();
+    EXPECT_TRUE(third_copied) << "the second frame drawn alike kept its backdrop";
+    EXPECT_EQ(copied, drawn);
+}
+
 // A docked page's highlight (a flashed pane) lies over the page as a rounded rect, stays while
 // it is unchanged, follows it when it moves, and leaves with it.
 TEST_F(CylinderGl, AFlatPagesHighlightLiesOverItAsARoundedRect) {

@@ -37,10 +37,10 @@ TEST_F(GpuDraw, ClearedFrameReadsBackInSrgb) {
     ASSERT_TRUE(gpu) << gpu.error().message;
     WindowTarget& target = (*gpu)->first_target();
     EXPECT_EQ(target.width, 64u);
-    // A window's multisampled colour and depth targets are made with the window.
+    // A window's multisampled colour and depth targets are made at its first frame.
+    ASSERT_TRUE((*gpu)->begin_frame(target));
     EXPECT_NE(target.msaa_framebuffer, 0u);
     EXPECT_NE(target.depth, 0u);
-    ASSERT_TRUE((*gpu)->begin_frame(target));
     const double linear[] = {0.5, 0.05, 0.0};
     (*gpu)->clear(linear[0], linear[1], linear[2], 1.0);
     const std::vector<std::uint8_t> pixels = (*gpu)->read_pixels(target);
@@ -243,22 +243,31 @@ TEST_F(GpuDraw, TargetsKeepAtLeastOnePixelAndVsyncKeepsThem) {
     auto gpu = Gpu::create(window(32, 32), GpuSettings{});
     ASSERT_TRUE(gpu) << gpu.error().message;
     WindowTarget& target = (*gpu)->first_target();
+    // Nothing is filled before the window's first frame.
+    EXPECT_EQ(target.msaa_colour, 0u);
+    ASSERT_TRUE((*gpu)->begin_frame(target));
+    EXPECT_NE(target.msaa_colour, 0u);
     EXPECT_EQ(target.depth, 0u);  // no depth format asked
     const std::uint64_t made = target.generation;
     (*gpu)->resize_targets(target, 0, 0);
     EXPECT_EQ(target.width, 1u);
     EXPECT_EQ(target.height, 1u);
     EXPECT_EQ(target.depth, 0u);
-    // A resize makes the colour target again at once, at the new size.
+    // A resize makes a drawn window's colour target again at once, at the new size.
     EXPECT_GT(target.generation, made);
     EXPECT_NE(target.msaa_colour, 0u);
     const std::uint64_t generation = target.generation;
     (*gpu)->set_vsync(target, false);
     (*gpu)->set_vsync(target, true);
     EXPECT_EQ(target.generation, generation);
+    // A window that never drew keeps waiting for its first frame through a resize.
     auto second = (*gpu)->create_surface_target(window(20, 10), true);
     ASSERT_TRUE(second);
     EXPECT_EQ((*second)->width, 20u);
+    (*gpu)->resize_targets(**second, 24, 12);
+    EXPECT_EQ((*second)->width, 24u);
+    EXPECT_EQ((*second)->msaa_colour, 0u);
+    ASSERT_TRUE((*gpu)->begin_frame(**second));
     EXPECT_NE((*second)->msaa_colour, 0u);
     (*gpu)->drop_window_target(**second);
     EXPECT_EQ((*second)->msaa_colour, 0u);
