@@ -139,7 +139,7 @@ private:
     std::shared_ptr<platform::Window> root_;
     std::vector<ui_shell_gfx::WindowCommand> commands_;
     Instant epoch_{};
-    std::uint32_t modifiers_ = 0;
+    Modifiers modifiers_ = 0;
     std::unique_ptr<RequestPumpActions> pump_actions_;  // from init on
     bool initialised_ = false;
     bool quitting_ = false;

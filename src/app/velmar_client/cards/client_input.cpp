@@ -149,7 +149,7 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         const auto [width, height] = p.root->inner_size();
         std::optional<bool> taken = menu_waits_for_right_press(*cards, event)
                                         ? std::nullopt
-                                        : card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale});
+                                        : card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale}, scale);
         if (const auto shape = cards->share_room().take_cursor_change(); shape && windows_of(app_).front().window)
             windows_of(app_).front().window->set_cursor(*shape);
         // Under the settings pop-over the stage hears no pointer: what it still shows hovered (the

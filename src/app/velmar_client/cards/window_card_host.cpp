@@ -59,9 +59,10 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
                                           const WindowCardServices& services) {
     RootViewer* viewer = index > 0 ? viewer_of(app, index) : nullptr;
     if (!viewer) return std::nullopt;
+    float scale = 1.0f;
     if (const std::shared_ptr<WindowHandle>& window = windows_of(app)[index].window) {
         const auto [width, height] = window->inner_size();
-        const float scale = window->scale() > 0.0f ? window->scale() : 1.0f;
+        scale = window->scale() > 0.0f ? window->scale() : 1.0f;
         area_ = {0.0f, 0.0f, width / scale, height / scale};
     }
     // The prompt is modal over the whole window: its keys are the prompt's table.
@@ -80,7 +81,7 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
     if (!host) return std::nullopt;
     if (event.kind == RunnerKind::kPressed) press_ = ui_core::Point{event.x, event.y};
     const bool menu_waits = menu_waits_for_right_press(*host, event);
-    if (const std::optional<bool> taken = menu_waits ? std::nullopt : card_host_input(*host, event, area_)) {
+    if (const std::optional<bool> taken = menu_waits ? std::nullopt : card_host_input(*host, event, area_, scale)) {
         // A row picked on release (Configure…, a tab's swap) is served at the next pump: wake it.
         if (event.kind == RunnerKind::kReleased && *taken && waker_of(app))
             waker_of(app).post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kPump));

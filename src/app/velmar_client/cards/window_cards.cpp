@@ -32,7 +32,7 @@ bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_co
     return changed;
 }
 
-std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& event, const ui_core::Rect& area) {
+std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& event, const ui_core::Rect& area, float scale) {
     // A configure sheet counts as the window's dialog room but is its tab's own: its input goes
     // through the pane like any other.
     if (!host.holds_pointer()) return std::nullopt;
@@ -56,12 +56,12 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
             if (event.button != kPrimary) return false;  // only a left release picks a row
             return host.pointer_up(at.x, at.y, area);
         case shell::RunnerKind::kWheel:
-            return host.scroll(host.pointer().x, host.pointer().y, room_wheel_lines(event), room_zoom_held(event));
+            return host.scroll(host.pointer().x, host.pointer().y, room_wheel_lines(event, scale), room_zoom_held(event));
         case shell::RunnerKind::kKey:
             // The sharing sheets hear every key: the picker's choice through the host, the
             // dialog's search and rows.
             if (sharing && host.share_room().picker_takes_pointer()) return event.flag && host.picker_key(event.text);
-            if (sharing) return host.share_room().input(event, area).value_or(false);
+            if (sharing) return host.share_room().input(event, area, scale).value_or(false);
             // The settings pop-over: Escape closes it and it swallows the rest.
             if (settings) return event.flag && host.settings().key(event.text);
             // A release is not a key the menu acts on; the window still sees it end a held key.
@@ -72,7 +72,7 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
             return true;
         case shell::RunnerKind::kText:
             // Typed text is for the dialog's search while it has the keys; nothing under a room hears it.
-            if (sharing && host.takes_keys()) return host.share_room().input(event, area).value_or(false);
+            if (sharing && host.takes_keys()) return host.share_room().input(event, area, scale).value_or(false);
             return false;
         default: return false;
     }

@@ -54,7 +54,8 @@ bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_co
 // stage; so does everything for a tab's own configure sheet), else whether something shown
 // changed. The pointer goes through the host's pointer operations; keys and text to the sharing
 // sheets and the pop-over; Escape closes an open menu.
-std::optional<bool> card_host_input(DvHost& host, const ui_shell_gfx::RunnerEvent& event, const ui_core::Rect& area);
+std::optional<bool> card_host_input(DvHost& host, const ui_shell_gfx::RunnerEvent& event, const ui_core::Rect& area,
+                                    float scale = 1.0f);
 
 // Paints the host's open menu over the window, its labels fitted to the menu once a set of rows.
 class CardRoomPainter {

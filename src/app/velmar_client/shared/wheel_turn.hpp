@@ -19,11 +19,12 @@ struct WheelTurn {
     bool zoom = false;
 };
 
-// One axis of a wheel event in lines: a line-based wheel's own count, else logical pixels at
-// `scale` physical pixels each.
+// One axis of a wheel event in lines: a line-based wheel's own count, else the distance the
+// fingers moved in physical pixels over 40. The runner hands a touchpad's distance in logical
+// pixels, negated, so the sign turns back here and `scale` makes the pixels physical.
 inline float wheel_lines(float value, bool lines, float scale) {
     constexpr float kPhysicalPixelsPerLine = 40.0f;
-    return lines ? value : value * (scale > 0.0f ? scale : 1.0f) / kPhysicalPixelsPerLine;
+    return lines ? value : -value * (scale > 0.0f ? scale : 1.0f) / kPhysicalPixelsPerLine;
 }
 
 inline WheelTurn wheel_turn(float x, float y, bool lines, std::uint32_t modifiers, bool room_open, float scale) {

@@ -7,6 +7,7 @@
 
 #include "access/velmar_access/access_mock.hpp"
 #include "app/velmar_client/app/cursor_shape.hpp"
+#include "app/velmar_client/shared/wheel_turn.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client {
@@ -176,9 +177,8 @@ bool ShareRoom::pointer_left() {
     return dialog || picker;
 }
 
-float room_wheel_lines(const ui_shell_gfx::RunnerEvent& event) {
-    constexpr float kPixelsPerLine = 3.0f * 40.0f;
-    return event.flag ? event.y : event.y / kPixelsPerLine;
+float room_wheel_lines(const ui_shell_gfx::RunnerEvent& event, float scale) {
+    return wheel_lines(event.y, event.flag, scale);
 }
 
 bool room_zoom_held(const ui_shell_gfx::RunnerEvent& event) {
@@ -186,7 +186,7 @@ bool room_zoom_held(const ui_shell_gfx::RunnerEvent& event) {
     return (event.modifiers & kShift) != 0;
 }
 
-std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {
+std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host, float scale) {
     using ui_shell_gfx::RunnerKind;
     if (!sheet_visible()) return std::nullopt;
     host_ = host;
@@ -205,7 +205,7 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
             if (event.button != 0) return false;
             changed = pointer_up(event.x, event.y);
             break;
-        case RunnerKind::kWheel: changed = scroll(pointer_at_.x, pointer_at_.y, room_wheel_lines(event), room_zoom_held(event)); break;
+        case RunnerKind::kWheel: changed = scroll(pointer_at_.x, pointer_at_.y, room_wheel_lines(event, scale), room_zoom_held(event)); break;
         case RunnerKind::kKey:
             if (!event.flag) break;
             if (picker) {

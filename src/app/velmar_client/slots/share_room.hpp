@@ -40,9 +40,9 @@ std::string share_busy_line(std::string_view name);
 // The access mock's people with its first person signed in: who the offline rooms show.
 principals::Directory offline_access_directory();
 
-// A room's wheel counts lines, one line three 40-pixel rows; a touchpad's pixel distance is the
-// same distance in lines, not one line a pixel.
-float room_wheel_lines(const ui_shell_gfx::RunnerEvent& event);
+// A room's wheel counts lines (one line three 40-pixel rows), a touchpad's as the stage's do: the
+// distance in physical pixels at the window's `scale`, 40 a line.
+float room_wheel_lines(const ui_shell_gfx::RunnerEvent& event, float scale);
 
 // The wheel's zoom flag while a room stands over the stage is Shift (over the bare stage it is Ctrl
 // without Alt); no room scrolls while it is held.
@@ -130,7 +130,7 @@ public:
     // An event of the window while the room shows: none when it is not the room's (it is hidden);
     // else whether something shown changed. Modal: nothing passes it. The pointer and the wheel
     // go through the room's pointer operations; keys and text to the open sheet.
-    std::optional<bool> input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host);
+    std::optional<bool> input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host, float scale = 1.0f);
     // Once a frame while a sheet shows, before painting: the dialog's fonts, its sheet's size and
     // place in `host`, and its list at `scale` device pixels a logical pixel.
     void layout(ui_paint::Rect host, const ui_paint::Theme& theme, float scale, ui_paint::FontSystem& fonts);

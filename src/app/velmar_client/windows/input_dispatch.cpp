@@ -52,9 +52,10 @@ CursorShape tool_cursor(WindowRole role, std::optional<std::uint8_t> kind) {
     }
 }
 
-// Line mode gives the line count; pixel mode the physical distance over `per_step` pixels.
+// Line mode gives the line count; pixel mode the physical distance over `per_step` pixels (the
+// runner's pixels are logical and negated).
 float wheel_delta(const RunnerEvent& event, float scale, float per_step) {
-    return event.flag ? event.y : event.y * scale / per_step;
+    return event.flag ? event.y : -event.y * scale / per_step;
 }
 
 std::optional<KeyEvent> key_of(const RunnerEvent& event) {

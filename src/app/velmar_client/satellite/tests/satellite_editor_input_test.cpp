@@ -118,8 +118,9 @@ TEST(EditorWindowInput, TheWheelScrollsFortyPixelsALine) {
     EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 80.0f);
     f.send(wheel(1, true));
     EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 40.0f);
-    // Pixel deltas count 48 to a line at scale 1.
-    f.send(wheel(-48, false));
+    // Pixel deltas count 48 to a line at scale 1; the runner hands them negated, so 48 is a line
+    // down the text, as the line count -1 is.
+    f.send(wheel(48, false));
     EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 80.0f);
     // Shift: the long lines sideways, wherever the pointer is.
     f.app.root_driver->modifiers = 0x4;

@@ -21,9 +21,10 @@ TEST(WheelTurn, ShiftTurnsAPlainWheelSidewaysAndTheZoomModifierKeepsItDown) {
         {0.0f, 1.0f, true, kShift, true, 1.0f, 1.0f, 0.0f, true},           // under a room Shift is the zoom
         {0.0f, 1.0f, true, kCtrl, true, 1.0f, 1.0f, 0.0f, false},           // and Ctrl is not
         {1.5f, 0.0f, true, 0u, false, 1.0f, 0.0f, 1.5f, false},             // a tilted wheel reports its own sideways part
-        {80.0f, -40.0f, false, 0u, false, 1.0f, -1.0f, 2.0f, false},        // a touchpad's pixels, 40 a line
-        {0.0f, 60.0f, false, 0u, false, 2.0f, 3.0f, 0.0f, false},           // 120 physical pixels at scale 2: 3 lines
-        {40.0f, 0.0f, false, 0u, false, 1.5f, 0.0f, 1.5f, false},           // sideways pixels are physical too
+        // A touchpad's pixels come logical and negated from the runner.
+        {-80.0f, 40.0f, false, 0u, false, 1.0f, -1.0f, 2.0f, false},        // 40 a line, the sign turned back
+        {0.0f, -60.0f, false, 0u, false, 2.0f, 3.0f, 0.0f, false},          // 120 physical pixels at scale 2: 3 lines
+        {-40.0f, 0.0f, false, 0u, false, 1.5f, 0.0f, 1.5f, false},          // sideways pixels are physical too
         {0.0f, 2.0f, true, 0u, false, 2.0f, 2.0f, 0.0f, false},             // lines are lines at any scale
         {2.0f, 1.0f, true, kShift, false, 1.0f, 1.0f, 2.0f, false},         // a reported sideways part wins over Shift
     };

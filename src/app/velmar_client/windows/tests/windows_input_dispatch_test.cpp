@@ -89,15 +89,15 @@ TEST(WindowsInputDispatch, WheelStepsByWindow) {
     f.add_tool(0);
     FakePane* assistant = f.add_tool(1);
     // 120 physical pixels at scale 1 (pixel mode carries the negated logical distance).
-    f.send(100, wheel(120, false));
-    f.send(101, wheel(120, false));
+    f.send(100, wheel(-120, false));
+    f.send(101, wheel(-120, false));
     f.send(100, wheel(1, true));
     f.send(101, wheel(1, true));
     EXPECT_EQ(f.root->browser_layer->wheels, (std::vector<float>{3.0f, 1.0f}));
     EXPECT_EQ(assistant->wheel_deltas, (std::vector<float>{2.5f, 1.0f}));
     // Physical distance: a logical 60 at scale 2 is 120 pixels.
     FakePane* editor = f.add_tool(4, true, 2.0f);
-    f.send(104, wheel(60, false));
+    f.send(104, wheel(-60, false));
     EXPECT_EQ(editor->wheel_deltas, (std::vector<float>{2.5f}));
 }
 
