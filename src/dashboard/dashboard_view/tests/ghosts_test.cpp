@@ -52,6 +52,34 @@ TEST_F(Ghosts, AtMostTwoSlotsAndTheOldestPreviewMakesRoom) {
     EXPECT_TRUE(stage.ghost_panels().empty());
 }
 
+TEST_F(Ghosts, SurfacesArePanelsInOrderThenEverySlotAFreeOneWithout) {
+    std::vector<std::uint64_t> panel_ids;
+    for (int count = 0; count < 2; ++count) {
+        Panel panel = fakes::fake_panel();
+        panel_ids.push_back(panel.id);
+        stage.add_panel(std::move(panel));
+    }
+    stage.install_ghost(ghost(7));
+    stage.install_ghost(ghost(8));
+    const std::uint64_t keep[] = {7};
+    stage.retain_ghosts(keep);  // 8's slot, the second, is free now
+
+    const std::vector<StageSurface> surfaces = stage.surfaces();
+    ASSERT_EQ(surfaces.size(), 4u);
+    for (std::size_t index = 0; index < 2; ++index) {
+        EXPECT_EQ(surfaces[index].id, panel_ids[index]);
+        EXPECT_EQ(surfaces[index].panel, &stage.panels()[index]);
+        EXPECT_EQ(surfaces[index].surface(), stage.panels()[index].surface.get());
+    }
+    EXPECT_EQ(surfaces[2].id, 7u);
+    EXPECT_EQ(surfaces[2].slot, &stage.ghost_panels()[0]);
+    EXPECT_EQ(surfaces[2].surface(), stage.ghost_panels()[0].record->surface.get());
+    EXPECT_NE(surfaces[2].surface(), nullptr);
+    EXPECT_EQ(surfaces[3].id, 0u) << "the free slot";
+    EXPECT_EQ(surfaces[3].slot, &stage.ghost_panels()[1]);
+    EXPECT_EQ(surfaces[3].surface(), nullptr);
+}
+
 TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
     Panel panel = fakes::fake_panel();
     const std::uint64_t id = panel.id;

@@ -343,6 +343,20 @@ CensusEntry::Counts census_counts(const Retained& record) {
 
 }  // namespace
 
+DashSurface* StageSurface::surface() const {
+    if (panel) return panel->surface.get();
+    return slot && slot->record ? slot->record->surface.get() : nullptr;
+}
+
+std::vector<StageSurface> Stage::surfaces() {
+    std::vector<StageSurface> out;
+    out.reserve(panels_.size() + ghost_panels_.size());
+    for (Panel& panel : panels_) out.push_back({.id = panel.id, .panel = &panel});
+    for (GhostPanel& slot : ghost_panels_)
+        out.push_back({.id = slot.record ? slot.record->dashboard : 0, .slot = &slot});
+    return out;
+}
+
 std::vector<CensusEntry> Stage::record_census() const {
     std::vector<CensusEntry> census;
     for (std::size_t index = 0; index < panels_.size() && index < panel_kits_.size(); ++index) {

@@ -78,6 +78,15 @@ struct GhostPanel {
     double record_texels = 1.0;
 };
 
+// One entry of `Stage::surfaces`: a panel of the stage or one of its preview slots, with its id.
+struct StageSurface {
+    std::uint64_t id = 0;         // the panel's id; for a slot, the dashboard it previews (0: a free slot)
+    Panel* panel = nullptr;       // set for a panel
+    GhostPanel* slot = nullptr;   // set for a preview slot
+    // What the visitor visits: none for a free slot, or a slot whose surface is lent out.
+    DashSurface* surface() const;
+};
+
 // One raster request a preview page whose job has run, in slot order, of 1536 x 960 x `scale`
 // texels (saturated); `handles` (one a slot, the stage's) hold the pages' references for the scene.
 std::vector<dashboard::ItemRaster> preview_requests(std::span<const GhostPanel> previews,
@@ -351,8 +360,11 @@ public:
     void retain_ghosts(std::span<const std::uint64_t> dashboards);
     void install_ghost(std::optional<GhostRecord> record);
     const std::vector<GhostPanel>& ghost_panels() const { return ghost_panels_; }
-    // The application serves the previews' data-view tabs as it serves the panels'.
     std::vector<GhostPanel>& ghost_panels() { return ghost_panels_; }
+    // Every panel in panel order, then every preview slot in slot order: the persistence host's
+    // turn visits them all (the previews' data-view tabs are served as the panels' are). The
+    // entries point into the stage: valid until a panel or a slot is added or removed.
+    std::vector<StageSurface> surfaces();
 
     // Takes the renderer's report of the previous frame; returns its host layout byte.
     std::uint8_t apply_render_report(const RenderReport& report);
