@@ -169,8 +169,7 @@ public:
     std::optional<std::string> user_id() const override { return signed_in_user(); }
     // Window `window` (0 the root, then the others in order) as the last walk saw it.
     std::string window_title(std::size_t window, std::optional<std::size_t> selected) const override;
-    PanelMark dirty_state(std::uint64_t panel) const override;
-    std::optional<PanelBadge> panel_badge(std::uint64_t panel) const override;
+    std::optional<PanelBadge> dirty_state(std::uint64_t panel) const override;
     std::string panel_name(std::uint64_t panel) const override;
     // Whose dashboards the windows show while visiting: their banner and the home chip.
     std::optional<VisitBanner> visit_banner() const override;

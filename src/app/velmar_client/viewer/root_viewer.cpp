@@ -432,10 +432,6 @@ void RootViewer::relayout_text(const Fonts&) {
     if (browser_) browser_->invalidate_text();
 }
 
-bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) {
-    return set_panel_status(index, badge_of(mark), fonts);
-}
-
 bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBadge>& badge, const Fonts&) {
     // The persistence host's status in the words the viewer's labels use; a clean panel says nothing.
     std::optional<dashboard_view::PanelStatus> status;

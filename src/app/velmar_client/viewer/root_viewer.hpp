@@ -134,7 +134,6 @@ public:
     std::optional<std::size_t> take_view_menu_pick() override;
     // The deck's shown section, over the stage right of the rail; none on the dashboards.
     std::optional<FrameRect> room() const override;
-    bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) override;
     bool set_panel_status(std::size_t index, const std::optional<PanelBadge>& status, const Fonts& fonts) override;
     bool set_panel_caption(std::size_t index, std::string_view caption) override;
     std::optional<FrameRect> caption_button_rect(std::size_t index) const override;

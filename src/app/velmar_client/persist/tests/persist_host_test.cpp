@@ -305,13 +305,13 @@ TEST_F(PersistHostTest, ADashboardInAWindowOfItsOwnStaysOpenAndItsWindowFollowsT
     EXPECT_EQ(host_->workspace().satellites[0].open.id, "d-1");
     EXPECT_EQ(host_->workspace().satellites[0].w, 900.0f);
     EXPECT_EQ(host_->window_title(1, 0), "dashboard \u2014 desk.head \u2014 Risk");
-    EXPECT_EQ(host_->dirty_state(own), PanelMark::kClean);
+    EXPECT_EQ(host_->dirty_state(own), std::nullopt);
 
     const std::array<std::uint64_t, 5> counters = host_->change_counters();
     stage_.panel(own).retitle_first_tab("Exposure (net)");
     later(300);
     pump();
-    EXPECT_EQ(host_->dirty_state(own), PanelMark::kUnsaved);
+    EXPECT_EQ(host_->dirty_state(own), (PanelBadge{.state = 1}));
     EXPECT_NE(host_->change_counters(), counters);
     EXPECT_EQ(host_->window_title(1, 0), "dashboard \u2014 desk.head \u2014 Risk*");
     // No selection, or a window the walk did not see: the user alone.
