@@ -94,7 +94,7 @@ TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
     report.layout = 5;
     EXPECT_EQ(stage.apply_render_report(report), 5);
 
-    const PanelState& kit = stage.panel_kits()[0];
+    const PanelKit& kit = stage.panel_kits()[0];
     EXPECT_EQ(kit.measured_texels, (std::array<std::uint32_t, 2>{512, 256}));
     EXPECT_EQ(kit.target_texels, (std::array<std::uint32_t, 2>{1024, 512}));
     EXPECT_EQ(kit.raster_cost_ms, 3.5f);
@@ -273,7 +273,7 @@ TEST(ZoomCuts, ThePanelAZoomBringsUpIsCutInItsOwnFrameAndTheOthersGoToThePool) {
     EXPECT_EQ(stage.cut_counters().landings, 1u) << "the selected panel's cut landed in the frame that recorded it";
     const std::vector<CutJob> pooled = stage.take_cut_jobs();
     ASSERT_EQ(pooled.size(), 1u);
-    EXPECT_EQ(pooled[0].mailbox, stage.panel_kits()[0].layers[0].mailbox) << "the panel left on the ring";
+    EXPECT_EQ(pooled[0].mailbox, stage.panel_kits()[0].layers[0].cut_mailbox) << "the panel left on the ring";
 }
 
 TEST_F(Ghosts, ThePreviewScaleFollowsTheShownWidthOnceItHeldThirtyFrames) {
