@@ -29,13 +29,13 @@ void fill_cards(FakeSurface& surface, int columns, int rows) {
 void BM_RecordAndCutPanel(benchmark::State& state) {
     dashboard_view::RetainedPool pool;
     std::uint32_t misses = 0;
-    dashboard_view::PanelState kit;
+    dashboard_view::PanelKit kit;
     FakeSurface surface;
     fill_cards(surface, 8, 8);
     for (auto _ : state) {
         dashboard_view::record_panel(kit, surface, ui_paint::testing_fonts::fonts(), {1536, 960}, 1.0f, 0, pool, misses);
         dashboard_view::run_cut_job(*dashboard_view::take_planned(kit.layers[0]));
-        dashboard_view::install_cut(kit.layers[0], *kit.layers[0].mailbox->take());
+        dashboard_view::install_cut(kit.layers[0], *kit.layers[0].cut_mailbox->take());
     }
     state.counters["rect_verts"] = static_cast<double>(surface.rects.size() * 6);
 }

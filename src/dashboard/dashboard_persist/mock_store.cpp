@@ -160,7 +160,7 @@ JobId MockStore::save(std::string_view id, std::uint32_t base_version, Definitio
 JobId MockStore::rename(std::string_view id, std::string_view name) {
     const JobId job = take_job();
     const auto answer = [&](StoreResult<void> result) {
-        queue(DoneReply{job, std::move(result)});
+        queue(MetaReply{job, std::move(result)});
         return job;
     };
     auto found = owned(id);
@@ -177,13 +177,13 @@ JobId MockStore::set_description(std::string_view id, std::string_view descripti
     const JobId job = take_job();
     auto found = owned(id);
     if (!found) {
-        queue(DoneReply{job, std::unexpected(found.error())});
+        queue(MetaReply{job, std::unexpected(found.error())});
         return job;
     }
     (*found)->description = std::string(description);
     text_.forget(id);
     queue(ChangedReply{(*found)->id});
-    queue(DoneReply{job, {}});
+    queue(MetaReply{job, {}});
     return job;
 }
 
@@ -191,13 +191,13 @@ JobId MockStore::set_visibility(std::string_view id, Visibility visibility) {
     const JobId job = take_job();
     auto found = owned(id);
     if (!found) {
-        queue(DoneReply{job, std::unexpected(found.error())});
+        queue(MetaReply{job, std::unexpected(found.error())});
         return job;
     }
     (*found)->visibility = visibility;
     text_.forget(id);
     queue(ChangedReply{(*found)->id});
-    queue(DoneReply{job, {}});
+    queue(MetaReply{job, {}});
     return job;
 }
 
@@ -205,14 +205,14 @@ JobId MockStore::delete_doc(std::string_view id) {
     const JobId job = take_job();
     auto found = owned(id);
     if (!found) {
-        queue(DoneReply{job, std::unexpected(found.error())});
+        queue(MetaReply{job, std::unexpected(found.error())});
         return job;
     }
     DashboardDocId removed = (*found)->id;
     text_.forget(removed);
     store_.docs.erase(store_.docs.begin() + (*found - store_.docs.data()));
     queue(ChangedReply{std::move(removed)});
-    queue(DoneReply{job, {}});
+    queue(MetaReply{job, {}});
     return job;
 }
 

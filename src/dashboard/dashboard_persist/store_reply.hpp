@@ -91,10 +91,9 @@ struct LoadedReply { JobId job = 0; StoreResult<LoadedDashboard> result; };
 struct HistoryReply { JobId job = 0; StoreResult<std::vector<VersionInfo>> result; };
 struct CreatedReply { JobId job = 0; StoreResult<DashboardSummary> result; };
 struct SavedReply { JobId job = 0; StoreResult<VersionInfo> result; };
-struct DoneReply { JobId job = 0; StoreResult<void> result; };
-using MetaReply = DoneReply;  // what a rename, describe, visibility change or delete answers
+struct MetaReply { JobId job = 0; StoreResult<void> result; };
 struct ChangedReply { DashboardDocId id; };
 using StoreReply =
-    std::variant<ListingReply, LoadedReply, HistoryReply, CreatedReply, SavedReply, DoneReply, ChangedReply>;
+    std::variant<ListingReply, LoadedReply, HistoryReply, CreatedReply, SavedReply, MetaReply, ChangedReply>;
 
 }  // namespace velmar::dashboard_persist

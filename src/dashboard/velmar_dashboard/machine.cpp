@@ -394,7 +394,7 @@ void DashboardMachine::on_visibility_probe(const VisibilityProbe& route, const s
         log::warn(kMachineLog, "[velmar-dashboard] set_visibility {}: not confirmed -- the reply was lost and the "
                                   "PUBLIC ACCESS grants could not be read (Unavailable)",
                   route.asset);
-        return push(dashboard_persist::DoneReply{route.job, std::unexpected(dashboard_persist::DashboardError::of(dashboard_persist::DashboardError::Kind::kUnavailable))});
+        return push(dashboard_persist::MetaReply{route.job, std::unexpected(dashboard_persist::DashboardError::of(dashboard_persist::DashboardError::Kind::kUnavailable))});
     }
     std::set<std::int64_t> fresh = to_set(*ids);
     const bool shows = fresh.contains(route.asset) == route.make_public;
@@ -402,7 +402,7 @@ void DashboardMachine::on_visibility_probe(const VisibilityProbe& route, const s
               route.asset, shows ? "show" : "do not show", shows ? "done" : "not changed");
     for (std::int64_t id : set_changes(public_grants_, fresh)) changed(id);
     public_grants_ = std::move(fresh);
-    push(shows ? dashboard_persist::DoneReply{route.job, {}} : dashboard_persist::DoneReply{route.job, std::unexpected(dashboard_persist::DashboardError::of(dashboard_persist::DashboardError::Kind::kUnavailable))});
+    push(shows ? dashboard_persist::MetaReply{route.job, {}} : dashboard_persist::MetaReply{route.job, std::unexpected(dashboard_persist::DashboardError::of(dashboard_persist::DashboardError::Kind::kUnavailable))});
 }
 
 // ---- Rows as the host sees them -----------------------------------------------------------------

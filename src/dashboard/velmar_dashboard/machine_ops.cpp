@@ -18,7 +18,7 @@ namespace {
 
 using dashboard_persist::CreatedReply;
 using dashboard_persist::DashboardError;
-using dashboard_persist::DoneReply;
+using dashboard_persist::MetaReply;
 using dashboard_persist::HistoryReply;
 using dashboard_persist::ListingReply;
 using dashboard_persist::LoadedDashboard;
@@ -127,7 +127,7 @@ JobId DashboardMachine::save(std::string_view id, std::int32_t base_version, das
 
 JobId DashboardMachine::rename(std::string_view id, std::string_view name) {
     const JobId job = take_job();
-    const auto asset = parse_or_refuse<DoneReply>(id, job, outbox_);
+    const auto asset = parse_or_refuse<MetaReply>(id, job, outbox_);
     if (!asset) return job;
     enqueue(RenameOp{job, *asset, std::string(name)});
     return job;
@@ -135,7 +135,7 @@ JobId DashboardMachine::rename(std::string_view id, std::string_view name) {
 
 JobId DashboardMachine::describe(std::string_view id, std::string_view text) {
     const JobId job = take_job();
-    const auto asset = parse_or_refuse<DoneReply>(id, job, outbox_);
+    const auto asset = parse_or_refuse<MetaReply>(id, job, outbox_);
     if (!asset) return job;
     enqueue(DescribeOp{job, *asset, std::string(text)});
     return job;
@@ -143,7 +143,7 @@ JobId DashboardMachine::describe(std::string_view id, std::string_view text) {
 
 JobId DashboardMachine::set_visibility(std::string_view id, bool make_public) {
     const JobId job = take_job();
-    const auto asset = parse_or_refuse<DoneReply>(id, job, outbox_);
+    const auto asset = parse_or_refuse<MetaReply>(id, job, outbox_);
     if (!asset) return job;
     enqueue(VisibilityOp{job, *asset, make_public});
     return job;
@@ -151,7 +151,7 @@ JobId DashboardMachine::set_visibility(std::string_view id, bool make_public) {
 
 JobId DashboardMachine::delete_doc(std::string_view id) {
     const JobId job = take_job();
-    const auto asset = parse_or_refuse<DoneReply>(id, job, outbox_);
+    const auto asset = parse_or_refuse<MetaReply>(id, job, outbox_);
     if (!asset) return job;
     enqueue(DeleteOp{job, *asset});
     return job;
@@ -167,7 +167,7 @@ void DashboardMachine::answer_unavailable(const Op& op) {
             else if constexpr (std::is_same_v<T, HistoryOp>) push(HistoryReply{queued.job, failed});
             else if constexpr (std::is_same_v<T, CreateOp>) push(CreatedReply{queued.job, failed});
             else if constexpr (std::is_same_v<T, SaveOp>) push(SavedReply{queued.job, failed});
-            else push(DoneReply{queued.job, failed});
+            else push(MetaReply{queued.job, failed});
         },
         op);
 }
@@ -214,7 +214,7 @@ void DashboardMachine::run(Op op) {
                 .body = protocol::save_version_body(base, layout)});
     } else if (const auto* rename_op = std::get_if<RenameOp>(&op)) {
         if (auto clash = own_name_clash(rename_op->name, rename_op->asset)) {
-            push(DoneReply{rename_op->job,
+            push(MetaReply{rename_op->job,
                            std::unexpected(DashboardError::name_exists(std::to_string(clash->first), clash->second))});
             return;
         }
@@ -230,7 +230,7 @@ void DashboardMachine::run(Op op) {
     } else if (const auto* visibility_op = std::get_if<VisibilityOp>(&op)) {
         if (!public_role_) {
             log::warn(kMachineOpsLog, "[velmar-dashboard] set_visibility: no PUBLIC ACCESS role known; cannot map");
-            push(DoneReply{visibility_op->job, error_of(Kind::kUnavailable)});
+            push(MetaReply{visibility_op->job, error_of(Kind::kUnavailable)});
             return;
         }
         submit(SetVisibilityRoute{visibility_op->job, visibility_op->asset, visibility_op->make_public},
@@ -477,17 +477,17 @@ void DashboardMachine::on_conflict_probe(const ConflictProbe& route, const sessi
 void DashboardMachine::on_metadata(const Metadata& route, const session::RestReply& reply) {
     if (names_taken(reply)) {
         const auto clash = route.name ? own_name_clash(*route.name, route.asset) : std::nullopt;
-        return push(DoneReply{route.job, std::unexpected(DashboardError::name_exists(
+        return push(MetaReply{route.job, std::unexpected(DashboardError::name_exists(
                                              clash ? std::to_string(clash->first) : std::string(), clash ? clash->second : 0))});
     }
     const session::RestTextReply* ok = success(reply);
-    if (!ok) return push(DoneReply{route.job, std::unexpected(rest_error(reply, "rename/describe"))});
+    if (!ok) return push(MetaReply{route.job, std::unexpected(rest_error(reply, "rename/describe"))});
     auto body = json::Document::parse(ok->body);
     if (const json::DocNode* asset = body ? body->root().find("asset") : nullptr)
         adopt("velmar:Asset", json::write(*asset), route.asset);
     else
         submit(MetadataRefetch{route.asset}, {.path = protocol::asset_path(route.asset)});
-    push(DoneReply{route.job, {}});
+    push(MetaReply{route.job, {}});
     changed(route.asset);
 }
 
@@ -498,18 +498,18 @@ void DashboardMachine::on_visibility(const SetVisibilityRoute& route, const sess
         return submit(VisibilityProbe{route.job, route.asset, route.make_public},
                       {.path = protocol::role_grants_path(*public_role_)});
     }
-    if (!success(reply)) return push(DoneReply{route.job, std::unexpected(rest_error(reply, "set_visibility"))});
+    if (!success(reply)) return push(MetaReply{route.job, std::unexpected(rest_error(reply, "set_visibility"))});
     if (route.make_public) public_grants_.insert(route.asset);
     else public_grants_.erase(route.asset);
-    push(DoneReply{route.job, {}});
+    push(MetaReply{route.job, {}});
     changed(route.asset);
     refresh_grants();
 }
 
 void DashboardMachine::on_delete(const DeleteRoute& route, const session::RestReply& reply) {
-    if (!success(reply)) return push(DoneReply{route.job, std::unexpected(rest_error(reply, "delete"))});
+    if (!success(reply)) return push(MetaReply{route.job, std::unexpected(rest_error(reply, "delete"))});
     adopt("velmar:AssetGone", fmt::format("{{\"id\":{}}}", route.asset), route.asset);
-    push(DoneReply{route.job, {}});
+    push(MetaReply{route.job, {}});
     changed(route.asset);
 }
 

@@ -169,14 +169,10 @@ public:
     virtual bool route_input() { return false; }
     virtual BrowserPort* browser() { return nullptr; }
     // Window sync: each bool is "what it shows changed".
-    virtual bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) {
-        (void)index, (void)mark, (void)fonts;
-        return false;
-    }
-    // The full status of panel `index` for its caption badge; a viewer that shows only marks
-    // takes the mark the badge reduces to.
+    // The persistence status of panel `index` for its caption badge (none: a clean panel).
     virtual bool set_panel_status(std::size_t index, const std::optional<PanelBadge>& status, const Fonts& fonts) {
-        return set_panel_state(index, mark_of(status), fonts);
+        (void)index, (void)status, (void)fonts;
+        return false;
     }
     // Panel `index` shows `caption` in its title bar.
     virtual bool set_panel_caption(std::size_t index, std::string_view caption) { (void)index, (void)caption; return false; }
@@ -450,9 +446,9 @@ public:
         (void)window, (void)selected;
         return {};
     }
-    virtual PanelMark dirty_state(std::uint64_t panel) const { (void)panel; return PanelMark::kClean; }
-    // The status behind the mark: owner, pinned version and state.
-    virtual std::optional<PanelBadge> panel_badge(std::uint64_t panel) const { return badge_of(dirty_state(panel)); }
+    // The status of the dashboard panel `panel` shows: owner, pinned version and state; none for a
+    // clean dashboard of the user's own.
+    virtual std::optional<PanelBadge> dirty_state(std::uint64_t panel) const { (void)panel; return std::nullopt; }
     // The name the dashboard is stored under now (Save As, a copy, a rename); empty when none.
     virtual std::string panel_name(std::uint64_t panel) const { (void)panel; return {}; }
     virtual std::optional<VisitBanner> visit_banner() const { return std::nullopt; }

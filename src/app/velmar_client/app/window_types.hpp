@@ -57,9 +57,6 @@ struct VisitBanner {
     friend bool operator==(const VisitBanner&, const VisitBanner&) = default;
 };
 
-// A panel's saved or unsaved mark as the persistence host reports it.
-enum class PanelMark : std::uint8_t { kClean, kUnsaved, kSaving, kForeign, kFailed };
-
 // A panel's persistence status as its caption badge shows it: who owns the dashboard (none: the
 // user), the version it is pinned at, and the state (1 unsaved, 2 following, 3 updated, 4 changed
 // and not saved, 5 not saved, 6 unavailable).
@@ -69,10 +66,6 @@ struct PanelBadge {
     std::uint8_t state = 0;
     friend bool operator==(const PanelBadge&, const PanelBadge&) = default;
 };
-
-// The badge that stands for a bare mark, and the mark a badge reduces to.
-std::optional<PanelBadge> badge_of(PanelMark mark);
-PanelMark mark_of(const std::optional<PanelBadge>& badge);
 
 // A dashboard's content while it travels between windows (a panel taken out of a viewer, a pane
 // carried out of a panel, a dashboard the workspace record restores); the viewer that takes it

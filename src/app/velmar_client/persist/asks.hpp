@@ -53,7 +53,7 @@ struct ButtonMeaning {
 };
 
 // Which listing a failed listing was, so that a retry asks for the same kind.
-enum class ListingKind : std::uint8_t { kListing, kVisitListing, kCaptureListing, kBootListing };
+enum class ListingKind : std::uint8_t { kBrowseListing, kVisitListing, kCaptureListing, kBootListing };
 
 inline constexpr std::string_view kSaveFailedTitle = "Could not save changes";
 struct WriteFailed { std::string text; std::string title{kSaveFailedTitle}; };
@@ -63,7 +63,7 @@ struct RetryTarget {
         StoredDocId id;
         dashboard_persist::VersionRef pin;
     };
-    std::variant<ListingKind, Dashboard> target = ListingKind::kListing;
+    std::variant<ListingKind, Dashboard> target = ListingKind::kBrowseListing;
 };
 // The Retry notice: a listing or one dashboard failed to load.
 struct RetryNotice {

@@ -79,8 +79,8 @@ BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browse
     }
     if (browser.is_open()) {
         const auto [id, version] = browser.wanted_preview();
-        if (id) host.select_preview(std::pair{*id, version ? dp::VersionRef::pin(*version) : dp::VersionRef::latest()});
-        else host.select_preview(std::nullopt);
+        if (id) host.set_wanted_preview(std::pair{*id, version ? dp::VersionRef::pin(*version) : dp::VersionRef::latest()});
+        else host.set_wanted_preview(std::nullopt);
     }
     bool previewed = false;
     if (previews_drawn_) {

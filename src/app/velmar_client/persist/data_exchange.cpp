@@ -102,7 +102,7 @@ std::vector<DashboardTabRef> DataExchange::whole_window(std::size_t window) cons
 }
 
 std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
-    std::span<const std::span<dashboard_view::Panel>> windows, std::span<const PanelId> priority) {
+    std::span<const ExchangeWindow> windows, std::span<const PanelId> priority) {
     ++pump_;
     const auto instant = std::chrono::steady_clock::now();
     const bool full = !work_ || full_due_ || !last_full_ || instant - *last_full_ >= kFullPeriod;
@@ -134,7 +134,7 @@ std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
     lent_.clear();
     for (std::size_t window = 0; window < windows.size(); ++window)
         for (std::size_t position = 0; position < windows[window].size(); ++position) {
-            dashboard_view::Panel& panel = windows[window][position];
+            dashboard_view::Panel& panel = *windows[window][position];
             if (panel.id == 0) {
                 KnownPanel& known = lent_.emplace_back();
                 known.panel = &panel;
@@ -234,7 +234,7 @@ std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
     return out;
 }
 
-ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Panel>> windows, bool may_retire,
+ExchangeStep DataExchange::exchange(std::span<const ExchangeWindow> windows, bool may_retire,
                                     std::span<const PanelId> priority) {
     const std::vector<std::vector<DashboardTabRef>> tabs = gather(windows, priority);
 
@@ -296,9 +296,9 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
 
     // A key whose last tab left the panels is retired, unless a gesture may be carrying the tab.
     bool retire = may_retire && !left_.empty();
-    for (const std::span<dashboard_view::Panel> panels : windows)
-        for (const dashboard_view::Panel& panel : panels)
-            if (retire && panel_in_gesture(panel)) retire = false;
+    for (const ExchangeWindow& panels : windows)
+        for (const dashboard_view::Panel* panel : panels)
+            if (retire && panel_in_gesture(*panel)) retire = false;
     if (retire) {
         std::vector<std::string> gone;
         for (const std::string& key : left_)

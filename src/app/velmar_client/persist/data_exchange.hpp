@@ -43,6 +43,9 @@ class DataServiceArm;
 
 namespace velmar::velmar_client {
 
+// One window's panels in its panel order; a lent panel (id 0) stands for a browser preview.
+using ExchangeWindow = std::vector<dashboard_view::Panel*>;
+
 struct ExchangeStep {
     bool changed = false;                // a tab took data: its panel is marked dirty
     bool pending = false;                // an in-process arm still owes a tab work
@@ -59,7 +62,7 @@ public:
 
     // `windows`: each window's panels, the root window's first. `may_retire`: no drag is under
     // way. `priority`: the panels shown, whose requests go first.
-    ExchangeStep exchange(std::span<const std::span<dashboard_view::Panel>> windows, bool may_retire,
+    ExchangeStep exchange(std::span<const ExchangeWindow> windows, bool may_retire,
                           std::span<const PanelId> priority);
 
     // Where the tabs' followed feeds are followed and their fires taken; none: no tab is fed.
@@ -103,7 +106,7 @@ private:
     };
 
     // Finds the panels' tabs again where needed and gathers this pump's tabs to serve.
-    std::vector<std::vector<DashboardTabRef>> gather(std::span<const std::span<dashboard_view::Panel>> windows,
+    std::vector<std::vector<DashboardTabRef>> gather(std::span<const ExchangeWindow> windows,
                                                      std::span<const PanelId> priority);
     void unindex(PanelId id, KnownPanel& known);
     void index(PanelId id, KnownPanel& known);

@@ -157,7 +157,7 @@ bool PersistHost::finish_quit_flow() {
         leave_visit();
         hand_off_record(true);
         writer_.wait_idle();
-        const bool written = !writer_.take_failed() && save_local_store();
+        const bool written = !writer_.take_failed() && write_store();
         flow_.reset();
         if (!written) {
             say("[persist] closing again after a failed write: leaving without the workspace record -- "

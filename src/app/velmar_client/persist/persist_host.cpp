@@ -432,7 +432,7 @@ void PersistHost::note_look(std::string_view size, std::string_view font, std::s
     note(workspace_.motion, motion);
 }
 
-bool PersistHost::save_local_store() {
+bool PersistHost::write_store() {
     const dp::Store* store = arm_->local_store();
     if (arm_->kind() == StoreArmKind::kLive || !store) return true;
     if (store_kept_) {
@@ -457,7 +457,7 @@ bool PersistHost::flush_before_leaving() {
     if (writer_.take_failed()) {
         record_dirty_ = true;
         failure = "Saving the workspace record failed";
-    } else if (!save_local_store()) {
+    } else if (!write_store()) {
         failure = "Saving the local dashboard store failed";
     }
     if (!record_kept_.empty())
@@ -568,7 +568,7 @@ void PersistHost::set_browser_open(bool open) {
 }
 
 void PersistHost::request_listing() {
-    if (!has_pending_listing(ListingKind::kListing)) send_listing(ListingKind::kListing);
+    if (!has_pending_listing(ListingKind::kBrowseListing)) send_listing(ListingKind::kBrowseListing);
 }
 
 std::optional<std::uint64_t> PersistHost::docked_browser_panel() {
@@ -585,7 +585,7 @@ std::optional<std::uint64_t> PersistHost::docked_browser_panel() {
     return services_.stage->place_text(browser).first;
 }
 
-void PersistHost::select_preview(std::optional<std::pair<StoredDocId, dp::VersionRef>> pick) {
+void PersistHost::set_wanted_preview(std::optional<std::pair<StoredDocId, dp::VersionRef>> pick) {
     const auto clear = [&] {
         browser_pick_.reset();
         shown_preview_.reset();

@@ -76,7 +76,7 @@ struct BrowserRequest {
 // A loaded preview ready for the viewer to build, keyed by its `PreviewKey::hash`. `started` is when the build began: the viewer
 // marks "preview build, us" once the panel is restored and its data views primed again.
 struct BuiltPreview {
-    DashboardPlacement placement;
+    PanelPlacement placement;
     std::uint64_t key_hash = 0;
     std::chrono::steady_clock::time_point started{};
 };
@@ -169,8 +169,7 @@ public:
     std::optional<std::string> user_id() const override { return signed_in_user(); }
     // Window `window` (0 the root, then the others in order) as the last walk saw it.
     std::string window_title(std::size_t window, std::optional<std::size_t> selected) const override;
-    PanelMark dirty_state(std::uint64_t panel) const override;
-    std::optional<PanelBadge> panel_badge(std::uint64_t panel) const override;
+    std::optional<PanelBadge> dirty_state(std::uint64_t panel) const override;
     std::string panel_name(std::uint64_t panel) const override;
     // Whose dashboards the windows show while visiting: their banner and the home chip.
     std::optional<VisitBanner> visit_banner() const override;
@@ -181,7 +180,7 @@ public:
     // --- look and the local store --------------------------------------------------------------
     void note_theme(std::string_view theme);
     void note_look(std::string_view size, std::string_view font, std::string_view motion);
-    bool save_local_store();
+    bool write_store();
     bool flush_before_leaving();
     void note_unreadable(const StoredDocId& id, bool unreadable);
     const PanelRecord* record_for_doc(std::string_view id) const;
@@ -202,10 +201,10 @@ public:
 
     // --- browser and previews ------------------------------------------------------------------
     void set_browser_open(bool open);
-    void forget_browser_pick() override { select_preview(std::nullopt); }
+    void forget_browser_pick() override { set_wanted_preview(std::nullopt); }
     bool browser_open() const { return browser_open_; }
     void request_listing();
-    void select_preview(std::optional<std::pair<StoredDocId, dashboard_persist::VersionRef>> pick);
+    void set_wanted_preview(std::optional<std::pair<StoredDocId, dashboard_persist::VersionRef>> pick);
     // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
     std::optional<BuiltPreview> build_preview();
     // The key hashes of the previews built last (at most two, oldest first): what the viewer keeps.
@@ -353,7 +352,7 @@ private:
     std::uint64_t tail_key(const Stage& stage) const;
     void rebuild_lists(const Stage& stage);
     void release_panel(PanelId panel);
-    PanelId place_placeholder(const StoredDocId& id, const dashboard_persist::DashboardError& error,
+    PanelId placeholder_panel(const StoredDocId& id, const dashboard_persist::DashboardError& error,
                               std::optional<WindowFrame> satellite);
     void land_load(const PendingJob::Open& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
     std::optional<PanelId> record_panel_after(const StoredDocId& id);

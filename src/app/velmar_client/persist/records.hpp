@@ -47,7 +47,7 @@ struct PendingOpen {
 
 // A store operation in flight, by job number.
 struct PendingJob {
-    struct Listing { ListingKind kind = ListingKind::kListing; };
+    struct Listing { ListingKind kind = ListingKind::kBrowseListing; };
     struct Open {
         StoredDocId id;
         dashboard_persist::VersionRef version;

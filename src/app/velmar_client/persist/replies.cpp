@@ -83,7 +83,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
             }
             say(fmt::format("[persist] restored '{}' v{} as v{} (a new version, history untouched)", restore->name,
                             restore->restored, saved->result->number));
-            save_local_store();
+            write_store();
             request_listing();
         }
         return;
@@ -93,7 +93,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     }
 }
 
-PanelId PersistHost::place_placeholder(const StoredDocId& id, const dp::DashboardError& error,
+PanelId PersistHost::placeholder_panel(const StoredDocId& id, const dp::DashboardError& error,
                                        std::optional<WindowFrame> satellite) {
     TextPlacement tile;
     tile.caption = "Unavailable";
@@ -137,7 +137,7 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
             say(fmt::format("[persist] a recorded dashboard failed to load ({}) -- the reference is KEPT and a "
                             "placeholder stands in",
                             result.error().describe()));
-            place_placeholder(reload.id, result.error(), reload.satellite);
+            placeholder_panel(reload.id, result.error(), reload.satellite);
         } else {
             land_open_failure(reload, result.error());
         }
@@ -149,7 +149,7 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
         ++reload_count_;
     }
     dp::LoadedDashboard& loaded = *result;
-    DashboardPlacement placement;
+    PanelPlacement placement;
     placement.caption = loaded.summary.name;
     placement.doc = loaded.doc;
     if (const dp::DashboardViewState* view = workspace_.view_of(reload.id)) placement.view = *view;
@@ -329,7 +329,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Li
         abort_with_notice("Creating the dashboard failed");
         return;
     }
-    save_local_store();
+    write_store();
     const dp::ListingSummary& summary = *result;
     // The dashboard now exists whether or not its panel stayed open while the create flew: the
     // user's view of it, the visit's brought-home list and the created list still take it.
@@ -391,7 +391,7 @@ void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::V
     }
     // The store took the version even when this answer no longer applies to the panel: its file
     // keeps every version it accepted.
-    save_local_store();
+    write_store();
     if (!applies) return;
     record->stored = save.saved;
     record->version = result->number;
@@ -423,7 +423,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
         abort_with_notice("Replacing the dashboard failed");
         return;
     }
-    save_local_store();
+    write_store();
     // The panel now shows the dashboard it replaced, at the version just written. The dashboard
     // was written whether or not its panel stayed open while the write flew: the user's view of
     // it and the visit's brought-home list take it either way; only a panel still open gets a record.
@@ -496,7 +496,7 @@ void PersistHost::land_done(const PendingJob::MetaEdit& meta, dp::StoreResult<vo
         land_deleted(meta.id);
         return;
     }
-    save_local_store();
+    write_store();
     for (auto& [panel, record] : records_)
         if (record.doc_id == meta.id && meta.change == PendingJob::MetaEdit::Change::kRename) record.name = meta.text;
     request_listing();
@@ -525,7 +525,7 @@ void PersistHost::land_deleted(const StoredDocId& id) {
     if (preview_to_build_ && preview_to_build_->first.first == id) preview_to_build_.reset();
     if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
     ++generation_;
-    save_local_store();
+    write_store();
     request_listing();
 }
 

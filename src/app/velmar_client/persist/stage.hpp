@@ -56,7 +56,7 @@ struct Stage {
 };
 
 // Where a restored dashboard goes.
-struct DashboardPlacement {
+struct PanelPlacement {
     std::string caption;
     dashboard_persist::DefinitionDoc doc;
     dashboard_persist::DashboardViewState view;
@@ -90,7 +90,7 @@ class StageBuilder {
 public:
     virtual ~StageBuilder() = default;
     // Restores the document with the personal view; refused content leaves the panel empty.
-    virtual PlacedDashboard place_dashboard(const DashboardPlacement& placement) = 0;
+    virtual PlacedDashboard place_dashboard(const PanelPlacement& placement) = 0;
     // The panel id, and whether the surface took the content.
     virtual std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) = 0;
     // Whether a tab of this component type with this configuration holds content worth keeping.

@@ -7,24 +7,7 @@
 
 namespace velmar::velmar_client {
 
-PanelMark PersistHost::dirty_state(std::uint64_t panel) const {
-    const PanelStatus status = panel_status(panel);
-    switch (status.kind) {
-        case PanelStatus::Kind::kOwn: return status.dirty ? PanelMark::kUnsaved : PanelMark::kClean;
-        case PanelStatus::Kind::kForeign:
-            switch (status.state) {
-                case PanelStatus::Foreign::kClean: return PanelMark::kClean;
-                case PanelStatus::Foreign::kFollowed: return PanelMark::kForeign;
-                case PanelStatus::Foreign::kDirty: return PanelMark::kUnsaved;
-            }
-            return PanelMark::kClean;
-        case PanelStatus::Kind::kNoRecord:
-        case PanelStatus::Kind::kPlaceholder: return PanelMark::kClean;
-    }
-    return PanelMark::kClean;
-}
-
-std::optional<PanelBadge> PersistHost::panel_badge(std::uint64_t panel) const {
+std::optional<PanelBadge> PersistHost::dirty_state(std::uint64_t panel) const {
     const PanelStatus status = panel_status(panel);
     const auto pinned = [&]() -> std::optional<std::uint32_t> {
         const auto at = records_.find(panel);
@@ -62,7 +45,7 @@ std::array<std::uint64_t, 5> PersistHost::change_counters() const {
     for (const auto& [panel, doc] : sorted_records()) {
         marks.write_u64(panel);
         // The badge's state holds the mark as well: one status look a record.
-        const std::optional<PanelBadge> badge = panel_badge(panel);
+        const std::optional<PanelBadge> badge = dirty_state(panel);
         marks.write_u64(badge ? std::uint64_t{1} + badge->state : 0);
         if (badge) {
             text(badge->owner_id);

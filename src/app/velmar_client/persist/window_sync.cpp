@@ -44,7 +44,7 @@ bool sync_panel_states(App& app, std::size_t window) {
     bool changed = false;
     for (std::size_t index = 0; index < stamp.panels; ++index) {
         const std::uint64_t panel = state.viewer->panel_id(index);
-        changed |= state.viewer->set_panel_status(index, persist_host_of(app)->panel_badge(panel), fonts_of(app));
+        changed |= state.viewer->set_panel_status(index, persist_host_of(app)->dirty_state(panel), fonts_of(app));
         // A dashboard stored under another name (Save As, a copy, a rename) shows the name it has now.
         if (const std::string name = persist_host_of(app)->panel_name(panel); !name.empty())
             changed |= state.viewer->set_panel_caption(index, name);

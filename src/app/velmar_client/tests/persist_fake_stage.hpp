@@ -113,7 +113,7 @@ private:
 // as a real window comes some pumps later).
 class FakeStage final : public StageBuilder {
 public:
-    PlacedDashboard place_dashboard(const DashboardPlacement& placement) override {
+    PlacedDashboard place_dashboard(const PanelPlacement& placement) override {
         placements.push_back(placement);
         // The time a real panel takes to build, spent here as work rather than a sleep.
         for (const auto until = std::chrono::steady_clock::now() + place_cost; std::chrono::steady_clock::now() < until;) {}
@@ -138,7 +138,7 @@ public:
     }
     bool worth_keeping(std::string_view, std::string_view config) const override { return config != "{}"; }
 
-    std::vector<DashboardPlacement> placements;
+    std::vector<PanelPlacement> placements;
     // What every restore reports its tabs encode.
     dp::JsonMap restored_configs;
     std::chrono::microseconds place_cost{0};  // each placement's work

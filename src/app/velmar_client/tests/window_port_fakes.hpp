@@ -204,11 +204,11 @@ public:
     bool prompt_open() const override { return prompt; }
     bool is_flat() const override { return flat; }
     BrowserPort* browser() override { return browser_layer.get(); }
-    bool set_panel_state(std::size_t index, PanelMark mark, const Fonts&) override {
-        if (marks.size() < held.size()) marks.resize(held.size(), PanelMark::kClean);
+    bool set_panel_status(std::size_t index, const std::optional<PanelBadge>& status, const Fonts&) override {
+        if (marks.size() < held.size()) marks.resize(held.size());
         calls.push_back("mark " + std::to_string(index));
-        const bool changed = marks[index] != mark;
-        marks[index] = mark;
+        const bool changed = marks[index] != status;
+        marks[index] = status;
         return changed;
     }
     bool set_visiting(const std::optional<VisitBanner>& visit) override {
@@ -353,7 +353,7 @@ public:
 
     std::vector<Panel> held;
     std::uint64_t held_work = 0;  // data-view tabs with work under way
-    std::vector<PanelMark> marks;
+    std::vector<std::optional<PanelBadge>> marks;
     std::optional<std::uint64_t> selected;
     // What each held panel's surface reports as its revision, by panel id; unset: none.
     std::function<std::optional<std::uint64_t>(std::uint64_t)> revision_of;
@@ -513,9 +513,10 @@ public:
         ++title_calls;
         return "W" + std::to_string(window) + (selected ? " #" + std::to_string(*selected) : "") + title_suffix;
     }
-    PanelMark dirty_state(std::uint64_t panel) const override {
+    std::optional<PanelBadge> dirty_state(std::uint64_t panel) const override {
         ++dirty_calls;
-        return std::find(dirty.begin(), dirty.end(), panel) != dirty.end() ? PanelMark::kUnsaved : PanelMark::kClean;
+        if (std::find(dirty.begin(), dirty.end(), panel) == dirty.end()) return std::nullopt;
+        return PanelBadge{.state = 1};
     }
     std::optional<VisitBanner> visit_banner() const override { return visit; }
     bool return_home() override { return std::exchange(reload, false); }

@@ -76,34 +76,42 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
     // is docked (selected_index names none on the overview), and every dashboard of the windows of
     // their own, which are all on screen.
     std::vector<PanelId> shown;
-    std::vector<dashboard_view::Panel>& panels = viewer_.stage().panels();
-    if (const std::optional<std::size_t> selected = viewer_.selected_index(); selected && *selected < panels.size())
-        shown.push_back(panels[*selected].id);
-    std::vector<std::span<dashboard_view::Panel>> windows{panels};
-    // A dashboard popped out into a window of its own asks for its data there; a tab left out of
-    // the exchange would wait for ever, and its lane would be retired under it.
+    const std::vector<dashboard_view::Panel>& root = viewer_.stage().panels();
+    if (const std::optional<std::size_t> selected = viewer_.selected_index(); selected && *selected < root.size())
+        shown.push_back(root[*selected].id);
+    // Every stage's surfaces, the root window's first: a dashboard popped out into a window of its
+    // own asks for its data there (a tab left out of the exchange would wait for ever, and its lane
+    // would be retired under it).
+    std::vector<std::vector<dashboard_view::StageSurface>> stages{viewer_.stage().surfaces()};
     for (const auto& [stage, frame] : live_.satellite_stages()) {
         if (!stage) continue;
-        std::vector<dashboard_view::Panel>& own = stage->panels();
-        for (const dashboard_view::Panel& panel : own) shown.push_back(panel.id);
-        windows.emplace_back(own);
+        for (const dashboard_view::Panel& panel : stage->panels()) shown.push_back(panel.id);
+        stages.push_back(stage->surfaces());
     }
-    // The browser's previews are live dashboards too: their tabs are served with the ring's, their
+    // The browser's previews are live dashboards too: their tabs are served with the panels', their
     // surfaces lent as panels for the exchange (a preview tab left waiting would spin for ever).
-    std::vector<dashboard_view::GhostPanel>& ghosts = viewer_.stage().ghost_panels();
+    std::vector<ExchangeWindow> windows;
+    std::vector<dashboard_view::GhostRecord*> lenders;
+    for (const std::vector<dashboard_view::StageSurface>& surfaces : stages) {
+        ExchangeWindow& window = windows.emplace_back();
+        for (const dashboard_view::StageSurface& entry : surfaces) {
+            if (entry.panel) window.push_back(entry.panel);
+            else if (entry.surface()) lenders.push_back(&*entry.slot->record);
+        }
+    }
     std::vector<dashboard_view::Panel> previews;
-    for (dashboard_view::GhostPanel& ghost : ghosts)
-        if (ghost.record && ghost.record->surface)
-            previews.push_back(dashboard_view::Panel{.surface = std::move(ghost.record->surface), .dirty = false});
-    if (!previews.empty()) windows.emplace_back(previews);
+    previews.reserve(lenders.size());
+    for (dashboard_view::GhostRecord* record : lenders)
+        previews.push_back(dashboard_view::Panel{.surface = std::move(record->surface), .dirty = false});
+    if (!previews.empty()) {
+        ExchangeWindow& lent = windows.emplace_back();
+        for (dashboard_view::Panel& preview : previews) lent.push_back(&preview);
+    }
     ExchangeStep step = exchange_->exchange(windows, !drag_under_way_, shown);
-    auto lent = previews.begin();
-    for (dashboard_view::GhostPanel& ghost : ghosts) {
-        if (!ghost.record || ghost.record->surface) continue;
-        ghost.record->surface = std::move(lent->surface);
+    for (std::size_t at = 0; at < lenders.size(); ++at) {
+        lenders[at]->surface = std::move(previews[at].surface);
         // Data that landed shows in the next record of the preview.
-        if (lent->dirty) ghost.record->stale = true;
-        ++lent;
+        if (previews[at].dirty) lenders[at]->stale = true;
     }
     host_.set_data_pending(step.pending);
     // What the served tabs took may have moved their panels' revisions: the walk reads those.

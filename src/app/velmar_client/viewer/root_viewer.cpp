@@ -243,21 +243,20 @@ void sync_view_marks(RootViewer& viewer, bool grid) {
 
 bool RootViewer::serve_chrome_clicks() {
     bool changed = false;
-    while (const std::optional<dashboard_view::ChromeClick> click = stage_.take_chrome_click()) {
-        using Kind = dashboard_view::ChromeClick::Kind;
-        if (click->kind == Kind::kReleasedChrome) {
-            // The entry is looked up in the list the rail was built from, and acts by its kind.
-            if (click->index < rail_.size() && rail_[click->index].kind != ui_core::SectionRailEntry::kSeparatorKind)
-                deck_picks_.emplace_back(static_cast<std::uint8_t>(rail_[click->index].kind), rail_[click->index].number);
-        } else if (click->kind == Kind::kCaption) {
-            caption_press_ = click->index;
-        } else if (click->kind == Kind::kBackClicked) {
-            home_clicked_ = true;
-        } else if (click->kind == Kind::kChromeHit) {
-            // The window's request step acts on the pick and refreshes the marks.
-            view_menu_pick_ = click->index;
-            changed = true;
-        }
+    if (const std::optional<std::size_t> entry = std::exchange(stage_.released_chrome, std::nullopt)) {
+        // The entry is looked up in the list the rail was built from, and acts by its kind.
+        if (*entry < rail_.size() && rail_[*entry].kind != ui_core::SectionRailEntry::kSeparatorKind)
+            deck_picks_.emplace_back(static_cast<std::uint8_t>(rail_[*entry].kind), rail_[*entry].number);
+    }
+    if (const std::optional<std::size_t> button = std::exchange(stage_.top_button_released, std::nullopt))
+        caption_press_ = *button;
+    if (std::exchange(stage_.back_clicked, false)) home_clicked_ = true;
+    // The avatar asks for nothing here yet: its click is spent.
+    stage_.avatar_clicked = false;
+    if (const std::optional<std::size_t> item = std::exchange(stage_.chrome_hit, std::nullopt)) {
+        // The window's request step acts on the pick and refreshes the marks.
+        view_menu_pick_ = *item;
+        changed = true;
     }
     return changed;
 }
@@ -338,7 +337,7 @@ std::optional<std::string> RootViewer::apply_dataview_to_panel(std::uint64_t pan
     return instance_id;
 }
 
-PlacedDashboard RootViewer::place_dashboard(const DashboardPlacement& placement) {
+PlacedDashboard RootViewer::place_dashboard(const PanelPlacement& placement) {
     PlacedDashboard placed;
     dashboard_view::Panel panel = restored_panel(placement, &placed.configs);
     placed.panel = stage_or_send_away(std::move(panel), placement.satellite);
@@ -365,7 +364,7 @@ std::uint64_t RootViewer::stage_or_send_away(dashboard_view::Panel panel, const 
 
 void RootViewer::keep_previews(std::span<const std::uint64_t> keys) { stage_.retain_ghosts(keys); }
 
-void RootViewer::install_preview(const DashboardPlacement& placement, std::uint64_t key) {
+void RootViewer::install_preview(const PanelPlacement& placement, std::uint64_t key) {
     dashboard_view::Panel panel = restored_panel(placement);
     // The preview shows the user's own view of the dashboard: each data view builds over it.
     for_each_dashboard_tab(std::span(&panel, 1),
@@ -374,7 +373,7 @@ void RootViewer::install_preview(const DashboardPlacement& placement, std::uint6
     stage_.install_ghost(dashboard_view::GhostRecord{.dashboard = key, .surface = std::move(panel.surface)});
 }
 
-dashboard_view::Panel RootViewer::restored_panel(const DashboardPlacement& placement, dashboard_persist::JsonMap* configs) {
+dashboard_view::Panel RootViewer::restored_panel(const PanelPlacement& placement, dashboard_persist::JsonMap* configs) {
     if (!kinds_.kinds) use_pane_kinds({});
     dashboard_view::Panel panel = new_docked_panel(placement.caption);
     // The surface takes the ring's dock look before it is filled: the restore makes its panes and
@@ -388,7 +387,7 @@ dashboard_view::Panel RootViewer::restored_panel(const DashboardPlacement& place
         return make_tab_pane(node, doc, dock);
     };
     dashboard_persist::JsonMap restored =
-        dashboard_view::restore_panel(panel, placement.doc, placement.view, placement.foreign, make_pane, lines_);
+        dashboard_view::Panel::restore(panel, placement.doc, placement.view, placement.foreign, make_pane, lines_);
     if (configs) *configs = std::move(restored);
     return panel;
 }
@@ -430,10 +429,6 @@ void RootViewer::set_metrics(const ViewerMetrics& metrics) { stage_.set_metrics(
 void RootViewer::relayout_text(const Fonts&) {
     stage_.restyle_text();
     if (browser_) browser_->invalidate_text();
-}
-
-bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) {
-    return set_panel_status(index, badge_of(mark), fonts);
 }
 
 bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBadge>& badge, const Fonts&) {
@@ -806,7 +801,7 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage_.overlay_open(),
                                           stage_.advance_scale());
         if (turn.sideways != 0.0f) stage_.wheel_sideways(turn.sideways);
-        if (turn.down != 0.0f || turn.sideways == 0.0f) stage_.wheel(turn.down, turn.zoom);
+        if (turn.down != 0.0f || turn.sideways == 0.0f) stage_.on_wheel(turn.down, turn.zoom);
         return true;
     }
     case RunnerKind::kKey: {

@@ -69,7 +69,7 @@ public:
     void use_pane_kinds(PaneKinds kinds);
 
     // ---- StageBuilder
-    PlacedDashboard place_dashboard(const DashboardPlacement& placement) override;
+    PlacedDashboard place_dashboard(const PanelPlacement& placement) override;
     std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override;
     bool worth_keeping(std::string_view type_id, std::string_view config) const override;
     std::uint32_t text_colour() const override;
@@ -102,7 +102,7 @@ public:
     // Drops every preview whose key is not listed; an empty list drops them all.
     void keep_previews(std::span<const std::uint64_t> keys);
     // A second preview under a key already held is dropped.
-    void install_preview(const DashboardPlacement& placement, std::uint64_t key);
+    void install_preview(const PanelPlacement& placement, std::uint64_t key);
 
     // ---- ViewerPort
     void set_metrics(const ViewerMetrics& metrics) override;
@@ -135,7 +135,6 @@ public:
     // The deck's shown section, over the stage right of the rail; none on the dashboards.
     std::optional<FrameRect> room() const override;
     bool shows_dashboard_section() const override;
-    bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) override;
     bool set_panel_status(std::size_t index, const std::optional<PanelBadge>& status, const Fonts& fonts) override;
     bool set_panel_caption(std::size_t index, std::string_view caption) override;
     std::optional<FrameRect> caption_button_rect(std::size_t index) const override;
@@ -404,7 +403,7 @@ private:
     // Puts the panel on the ring, or aside for a window of its own; gives its id.
     std::uint64_t stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite);
     // A docked panel restored from the placement, not yet on stage.
-    dashboard_view::Panel restored_panel(const DashboardPlacement& placement, dashboard_persist::JsonMap* configs = nullptr);
+    dashboard_view::Panel restored_panel(const PanelPlacement& placement, dashboard_persist::JsonMap* configs = nullptr);
     // The tab pane of one stored panel node of `doc`, each tab built from its stored configuration.
     std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
                                                       const dashboard_persist::DefinitionDoc& doc,

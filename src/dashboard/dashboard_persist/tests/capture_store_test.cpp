@@ -38,7 +38,7 @@ TEST(CaptureStore, RecordsListedOwnersOnceAndLatestLoadsAsOneVersion) {
     EXPECT_TRUE(capture.store().docs.empty());
 
     const std::vector<StoreReply> older = {captured_load(captured_summary("42", "bo@x", "Bo", 5), 4),
-                                           ChangedReply{"42"}, DoneReply{2, {}}};
+                                           ChangedReply{"42"}, MetaReply{2, {}}};
     EXPECT_FALSE(capture.record(older)) << "an older version records nothing";
 
     const CaptureSnapshot before = capture.snapshot();

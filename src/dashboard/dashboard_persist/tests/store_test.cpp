@@ -219,7 +219,7 @@ std::string describe(const StoreReply& reply) {
         if (!saved->result) return fmt::format("Saved #{} {}", saved->job, error(saved->result.error()));
         return fmt::format("Saved #{} number {}", saved->job, saved->result->number);
     }
-    const auto& done = std::get<DoneReply>(reply);
+    const auto& done = std::get<MetaReply>(reply);
     return fmt::format("Done #{} {}", done.job, done.result ? "ok" : error(done.result.error()));
 }
 

@@ -35,7 +35,7 @@ std::string owner_label(const PanelStatus& state) {
     return state.owner->id;
 }
 
-std::optional<StatusLabel> status_label(const PanelStatus& state) {
+std::optional<StatusLabel> origin_badge(const PanelStatus& state) {
     switch (state.status) {
         case StatusKind::kUnsaved: return StatusLabel{"unsaved", 1};
         case StatusKind::kFollowing: return StatusLabel{"following", 0};
@@ -48,7 +48,7 @@ std::optional<StatusLabel> status_label(const PanelStatus& state) {
     return std::nullopt;
 }
 
-std::string subtitle(const PanelStatus& state) {
+std::string origin_line(const PanelStatus& state) {
     if (hides_owner(state.status)) return {};
     std::string out = owner_label(state);
     if (state.pinned) out += fmt::format("{}v{}", kDot, *state.pinned);
@@ -56,15 +56,16 @@ std::string subtitle(const PanelStatus& state) {
 }
 
 std::string status_line(const PanelStatus& state) {
-    std::string line = subtitle(state);
-    const std::optional<StatusLabel> status = status_label(state);
+    std::string line = origin_line(state);
+    const std::optional<StatusLabel> status = origin_badge(state);
     if (!status) return line;
     if (line.empty()) return std::string(status->text);
     return fmt::format("{}{}{}", line, kDot, status->text);
 }
 
-std::string title(const PanelStatus& state, std::string_view name) {
-    if (hides_owner(state.status)) return std::string(name);
+std::string status_label_text(const std::optional<PanelStatus>& status, std::string_view name) {
+    if (!status || hides_owner(status->status)) return std::string(name);
+    const PanelStatus& state = *status;
     std::string_view mark;
     switch (state.status) {
         case StatusKind::kUnsaved: mark = "\u25cf "; break;

@@ -38,9 +38,10 @@ struct StatusLabel {
 };
 
 std::string owner_label(const PanelStatus& state);
-std::optional<StatusLabel> status_label(const PanelStatus& state);
-std::string subtitle(const PanelStatus& state);
+std::optional<StatusLabel> origin_badge(const PanelStatus& state);
+std::string origin_line(const PanelStatus& state);
 std::string status_line(const PanelStatus& state);
-std::string title(const PanelStatus& state, std::string_view name);
+// The preview label's text: the caption alone without a status.
+std::string status_label_text(const std::optional<PanelStatus>& status, std::string_view name);
 
 }  // namespace velmar::dashboard_view

@@ -9,7 +9,7 @@
 namespace velmar::dashboard_view {
 namespace {
 
-float raster_cost(const PanelState& state, float gpu_ms_per_megatexel) {
+float raster_cost(const PanelKit& state, float gpu_ms_per_megatexel) {
     const float target = std::max(static_cast<float>(state.target_texels[0]) * static_cast<float>(state.target_texels[1]), 1.0f);
     const float measured =
         std::max(static_cast<float>(state.measured_texels[0]) * static_cast<float>(state.measured_texels[1]), 1.0f);
@@ -21,7 +21,7 @@ float raster_cost(const PanelState& state, float gpu_ms_per_megatexel) {
 // The selected panel always faces; else the panel's front (its rotation applied to +z) must not
 // point away from the eye; else only a forced panel counts. A panel at the eye has no direction
 // to it and faces (a zero dot product).
-bool facing(const BudgetPanel& panel, const PanelState& state, const dashboard::Vec3& to_eye, float distance,
+bool facing(const BudgetPanel& panel, const PanelKit& state, const dashboard::Vec3& to_eye, float distance,
             std::size_t index, const BudgetInputs& inputs) {
     if (inputs.selected == index) return true;
     const float inverse = 1.0f / distance;
@@ -40,7 +40,7 @@ std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> 
     entries.reserve(panels.size());
     for (std::size_t index = 0; index < panels.size(); ++index) {
         const BudgetPanel& panel = panels[index];
-        const PanelState& state = *panel.state;
+        const PanelKit& state = *panel.state;
         const dashboard::Vec3 to_eye{inputs.eye.x - panel.pose.position.x, inputs.eye.y - panel.pose.position.y,
                                      inputs.eye.z - panel.pose.position.z};
         const float distance = std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z);

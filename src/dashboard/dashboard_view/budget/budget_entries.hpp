@@ -12,12 +12,12 @@
 
 namespace velmar::dashboard_view {
 
-struct PanelState;
+struct PanelKit;
 
 struct BudgetPanel {
     dashboard::Pose pose;  // at the present clock
     bool dirty = false;    // the panel's content changed since its last record
-    const PanelState* state = nullptr;
+    const PanelKit* state = nullptr;
 };
 
 struct BudgetInputs {

@@ -91,8 +91,8 @@ void Chrome::measure(const ChromeView& view, ui_paint::FontSystem& fonts) {
             origin_cache.reset();
         } else {
             const PanelStatus& origin = *view.origin;
-            const std::optional<StatusLabel> badge = status_label(origin);
-            std::string line = subtitle(origin);
+            const std::optional<StatusLabel> badge = origin_badge(origin);
+            std::string line = origin_line(origin);
             if (badge && !line.empty()) line += " · ";
             const bool owned = origin.owner && !origin.owner->id.empty();
             const std::string initials = owned ? initials_of(origin.owner->name) : user_id ? initials_of(user_name) : std::string();

@@ -12,7 +12,7 @@
 
 namespace velmar::dashboard_view {
 
-std::vector<PoseSnapshot> pose_snapshot(std::span<const dashboard::Pose> poses, std::span<const std::uint64_t> ids,
+std::vector<PoseSnapshot> collect_poses(std::span<const dashboard::Pose> poses, std::span<const std::uint64_t> ids,
                                         std::size_t lo, std::size_t hi) {
     std::vector<PoseSnapshot> out;
     for (std::size_t index = lo; index < hi && index < poses.size(); ++index)

@@ -50,7 +50,7 @@ struct PoseSnapshot {
     dashboard::Vec3 position;
 };
 // Poses of panels lo..hi; an end before the start gives nothing.
-std::vector<PoseSnapshot> pose_snapshot(std::span<const dashboard::Pose> poses, std::span<const std::uint64_t> ids,
+std::vector<PoseSnapshot> collect_poses(std::span<const dashboard::Pose> poses, std::span<const std::uint64_t> ids,
                                         std::size_t lo, std::size_t hi);
 
 // The key of a scene's panel record: the panel id and the layer (`ViewerFrame::panel_records`).

@@ -13,7 +13,7 @@
 
 namespace velmar::dashboard_view {
 
-struct PanelState;
+struct PanelKit;
 
 inline constexpr float kPreviewWidth = 1536.0f;
 inline constexpr float kPreviewHeight = 960.0f;

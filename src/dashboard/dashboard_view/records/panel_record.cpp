@@ -75,9 +75,9 @@ std::array<float, 2> measure_caption(std::string_view text, float size, float li
     return {2.0f * padding[0] + widest, padding[1]};
 }
 
-PanelState PanelState::create(std::string caption, float caption_size, float caption_line, std::array<float, 2> padding,
+PanelKit PanelKit::create(std::string caption, float caption_size, float caption_line, std::array<float, 2> padding,
                               ui_paint::FontSystem& fonts) {
-    PanelState state;
+    PanelKit state;
     state.caption_width = measure_caption(caption, caption_size, caption_line, padding, fonts)[0];
     state.caption = std::move(caption);
     state.caption_size = caption_size;
@@ -125,7 +125,7 @@ CutInput record_content(DashSurface& surface, ui_paint::FontSystem& fonts, float
     return input;
 }
 
-double record_panel(PanelState& state, DashSurface& surface, ui_paint::FontSystem& fonts, std::array<float, 2> size,
+double record_panel(PanelKit& state, DashSurface& surface, ui_paint::FontSystem& fonts, std::array<float, 2> size,
                     float scale, std::uint8_t fill_flag, RetainedPool& pool, std::uint32_t& misses) {
     DirectLayer& layer = state.layers[0];
     // A job whose cut never ran gives its buffers back before the next one is planned.
@@ -150,7 +150,7 @@ double record_panel(PanelState& state, DashSurface& surface, ui_paint::FontSyste
     const double ms = input.record_ms;
     state.vertex_count = input.vertices.size();
     state.glyph_count = input.glyphs.size();
-    layer.planned = CutJob{std::move(input), std::nullopt, std::move(record), std::move(fill_cut), layer.mailbox,
+    layer.planned = CutJob{std::move(input), std::nullopt, std::move(record), std::move(fill_cut), layer.cut_mailbox,
                            layer.job_number};
     layer.cut_pending = true;
     layer.cut_generation = layer.job_number;

@@ -7,7 +7,7 @@
 //
 //   record_panel(state, *surface, fonts, {w, h}, scale, fill, pool, misses);  // frame thread
 //   if (auto job = take_planned(state.layers[0])) run_cut_job(std::move(*job));  // anywhere
-//   if (auto result = state.layers[0].mailbox->take()) install(state.layers[0], std::move(*result));
+//   if (auto result = state.layers[0].cut_mailbox->take()) install(state.layers[0], std::move(*result));
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -104,14 +104,14 @@ struct DirectLayer {
     std::array<std::uint64_t, 2> cut_grid{};
     std::array<std::uint64_t, 6> cut_covers{};
     std::uint64_t cut_pieces = 0, cut_steps = 0, cut_visits = 0, cut_worst = 0;
-    std::shared_ptr<CutMailbox> mailbox = std::make_shared<CutMailbox>();
+    std::shared_ptr<CutMailbox> cut_mailbox = std::make_shared<CutMailbox>();
     double last_record_ms = 0.0;
 };
 
 // A panel's records and the raster bookkeeping the repaint budget reads.
-struct PanelState {
+struct PanelKit {
     // A fresh record on the layer and the caption laid out and measured.
-    static PanelState create(std::string caption, float caption_size, float caption_line, std::array<float, 2> padding,
+    static PanelKit create(std::string caption, float caption_size, float caption_line, std::array<float, 2> padding,
                              ui_paint::FontSystem& fonts);
 
     // The content's direct layer. What the viewer's chrome records for the panel (its band title
@@ -148,7 +148,7 @@ std::array<float, 2> measure_caption(std::string_view text, float size, float li
                                      ui_paint::FontSystem& fonts);
 
 // The record step for the content layer; the cut stays planned on the layer. Returns its ms.
-double record_panel(PanelState& state, DashSurface& surface, ui_paint::FontSystem& fonts, std::array<float, 2> size,
+double record_panel(PanelKit& state, DashSurface& surface, ui_paint::FontSystem& fonts, std::array<float, 2> size,
                     float scale, std::uint8_t fill_flag, RetainedPool& pool, std::uint32_t& misses);
 // Paints the surface and gathers what the cut needs; the painter's vertices move into it.
 CutInput record_content(DashSurface& surface, ui_paint::FontSystem& fonts, float width, float height, float scale,

@@ -30,13 +30,14 @@ TEST(Labels, NameADashboardByOwnerVersionAndStatus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(owner_label(c.state), c.owner);
-        EXPECT_EQ(subtitle(c.state), c.subtitle);
+        EXPECT_EQ(origin_line(c.state), c.subtitle);
         EXPECT_EQ(status_line(c.state), c.status_line);
-        EXPECT_EQ(title(c.state, "Sales"), c.title);
+        EXPECT_EQ(status_label_text(c.state, "Sales"), c.title);
     }
-    EXPECT_EQ(status_label({.status = StatusKind::kChangedNotSaved})->text.size(), 21u);
-    EXPECT_EQ(status_label({.status = StatusKind::kChangedNotSaved})->tone, 3);
-    EXPECT_FALSE(status_label({}));
+    EXPECT_EQ(origin_badge({.status = StatusKind::kChangedNotSaved})->text.size(), 21u);
+    EXPECT_EQ(origin_badge({.status = StatusKind::kChangedNotSaved})->tone, 3);
+    EXPECT_FALSE(origin_badge({}));
+    EXPECT_EQ(status_label_text(std::nullopt, "Sales"), "Sales") << "without a status the caption alone";
 }
 
 std::vector<VersionRow> versions(std::initializer_list<std::pair<std::uint32_t, const char*>> list) {

@@ -52,6 +52,34 @@ TEST_F(Ghosts, AtMostTwoSlotsAndTheOldestPreviewMakesRoom) {
     EXPECT_TRUE(stage.ghost_panels().empty());
 }
 
+TEST_F(Ghosts, SurfacesArePanelsInOrderThenEverySlotAFreeOneWithout) {
+    std::vector<std::uint64_t> panel_ids;
+    for (int count = 0; count < 2; ++count) {
+        Panel panel = fakes::fake_panel();
+        panel_ids.push_back(panel.id);
+        stage.add_panel(std::move(panel));
+    }
+    stage.install_ghost(ghost(7));
+    stage.install_ghost(ghost(8));
+    const std::uint64_t keep[] = {7};
+    stage.retain_ghosts(keep);  // 8's slot, the second, is free now
+
+    const std::vector<StageSurface> surfaces = stage.surfaces();
+    ASSERT_EQ(surfaces.size(), 4u);
+    for (std::size_t index = 0; index < 2; ++index) {
+        EXPECT_EQ(surfaces[index].id, panel_ids[index]);
+        EXPECT_EQ(surfaces[index].panel, &stage.panels()[index]);
+        EXPECT_EQ(surfaces[index].surface(), stage.panels()[index].surface.get());
+    }
+    EXPECT_EQ(surfaces[2].id, 7u);
+    EXPECT_EQ(surfaces[2].slot, &stage.ghost_panels()[0]);
+    EXPECT_EQ(surfaces[2].surface(), stage.ghost_panels()[0].record->surface.get());
+    EXPECT_NE(surfaces[2].surface(), nullptr);
+    EXPECT_EQ(surfaces[3].id, 0u) << "the free slot";
+    EXPECT_EQ(surfaces[3].slot, &stage.ghost_panels()[1]);
+    EXPECT_EQ(surfaces[3].surface(), nullptr);
+}
+
 TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
     Panel panel = fakes::fake_panel();
     const std::uint64_t id = panel.id;
@@ -66,7 +94,7 @@ TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
     report.layout = 5;
     EXPECT_EQ(stage.apply_render_report(report), 5);
 
-    const PanelState& kit = stage.panel_kits()[0];
+    const PanelKit& kit = stage.panel_kits()[0];
     EXPECT_EQ(kit.measured_texels, (std::array<std::uint32_t, 2>{512, 256}));
     EXPECT_EQ(kit.target_texels, (std::array<std::uint32_t, 2>{1024, 512}));
     EXPECT_EQ(kit.raster_cost_ms, 3.5f);
@@ -245,7 +273,7 @@ TEST(ZoomCuts, ThePanelAZoomBringsUpIsCutInItsOwnFrameAndTheOthersGoToThePool) {
     EXPECT_EQ(stage.cut_counters().landings, 1u) << "the selected panel's cut landed in the frame that recorded it";
     const std::vector<CutJob> pooled = stage.take_cut_jobs();
     ASSERT_EQ(pooled.size(), 1u);
-    EXPECT_EQ(pooled[0].mailbox, stage.panel_kits()[0].layers[0].mailbox) << "the panel left on the ring";
+    EXPECT_EQ(pooled[0].mailbox, stage.panel_kits()[0].layers[0].cut_mailbox) << "the panel left on the ring";
 }
 
 TEST_F(Ghosts, ThePreviewScaleFollowsTheShownWidthOnceItHeldThirtyFrames) {

@@ -15,7 +15,7 @@ using ui_paint::testing_fonts::fonts;
 struct Recording : ::testing::Test {
     RetainedPool pool;
     std::uint32_t misses = 0;
-    PanelState state;
+    PanelKit state;
     FakeSurface surface;
 
     Recording() {
@@ -36,7 +36,7 @@ TEST_F(Recording, PlansACutThatFillsTheRecord) {
     EXPECT_EQ(surface.scale, 1.0f);
 
     EXPECT_TRUE(run_cut_job(*take_planned(layer)));
-    std::optional<CutResult> result = layer.mailbox->take();
+    std::optional<CutResult> result = layer.cut_mailbox->take();
     ASSERT_TRUE(result);
     const Retained& cut = *result->record;
     EXPECT_EQ(cut.generation, 1u);
@@ -71,9 +71,9 @@ TEST_F(Recording, ASecondUntakenResultReplacesTheFirst) {
     run_cut_job(*take_planned(state.layers[0]));
     record();
     EXPECT_FALSE(run_cut_job(*take_planned(state.layers[0])));
-    EXPECT_EQ(state.layers[0].mailbox->replaced(), 1u);
-    EXPECT_EQ(state.layers[0].mailbox->take()->job, 2u);
-    EXPECT_FALSE(state.layers[0].mailbox->take());
+    EXPECT_EQ(state.layers[0].cut_mailbox->replaced(), 1u);
+    EXPECT_EQ(state.layers[0].cut_mailbox->take()->job, 2u);
+    EXPECT_FALSE(state.layers[0].cut_mailbox->take());
 }
 
 TEST_F(Recording, CutsLandFromAWorkerThread) {
@@ -81,7 +81,7 @@ TEST_F(Recording, CutsLandFromAWorkerThread) {
         record();
         std::thread worker([job = std::move(*take_planned(state.layers[0]))]() mutable { run_cut_job(std::move(job)); });
         worker.join();
-        std::optional<CutResult> result = state.layers[0].mailbox->take();
+        std::optional<CutResult> result = state.layers[0].cut_mailbox->take();
         ASSERT_TRUE(result);
         install_cut(state.layers[0], std::move(*result));
         EXPECT_EQ(state.layers[0].slot.current->generation, static_cast<std::uint64_t>(round));
@@ -94,18 +94,18 @@ TEST_F(Recording, GeometriesTheRendererHoldsAreCountedAsBoxes) {
     DirectLayer& layer = state.layers[0];
     record();
     run_cut_job(*take_planned(layer));
-    install_cut(layer, std::move(*layer.mailbox->take()));
+    install_cut(layer, std::move(*layer.cut_mailbox->take()));
     const SharedRecord drawn = layer.slot.current;  // the renderer's reference
 
     record();
     run_cut_job(*take_planned(layer));
-    install_cut(layer, std::move(*layer.mailbox->take()));
+    install_cut(layer, std::move(*layer.cut_mailbox->take()));
     EXPECT_EQ(layer.cut_boxes, 1u);
     EXPECT_EQ(drawn->generation, 1u);
 
     record();
     run_cut_job(*take_planned(layer));
-    CutResult stale = std::move(*layer.mailbox->take());
+    CutResult stale = std::move(*layer.cut_mailbox->take());
     const SharedRecord held = stale.record;
     drop_cut(layer, std::move(stale));
     EXPECT_EQ(layer.cut_boxes, 2u);

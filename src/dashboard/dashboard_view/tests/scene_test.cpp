@@ -175,7 +175,7 @@ TEST_F(SceneTest, ADockedPageIsPublishedWhenRepaintedAndOnlyThen) {
     stage.viewer().selected = 2;
     stage.viewer().docked = true;
     stage.viewer().zoom().blend = dashboard::Blend::at_rest(1.0f);
-    for (PanelState& kit : stage.panel_kits()) kit.forced = false;
+    for (PanelKit& kit : stage.panel_kits()) kit.forced = false;
     const dashboard::Scene first = next();
     ASSERT_EQ(first.kind, dashboard::SceneKind::kFlat);
     EXPECT_TRUE(gate.should_publish(first, false));

@@ -44,7 +44,7 @@ TEST(PanelFootprint, NoneWhenACornerIsBehindTheEye) {
 }
 
 struct Budget : ::testing::Test {
-    PanelState state;
+    PanelKit state;
     BudgetInputs inputs{.eye = {0, 0, 5}, .now_ms = 1000.0, .gpu_ms_per_megatexel = 2.0f};
     dashboard::BudgetEntry entry(dashboard::Pose pose, bool dirty = true) {
         const BudgetPanel panels[] = {{pose, dirty, &state}};

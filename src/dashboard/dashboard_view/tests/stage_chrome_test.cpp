@@ -104,7 +104,7 @@ TEST(StageChrome, NewMetricsReachTheSurfacesAndTheFooterButLeaveTheKitsLookFlags
     larger.small_size = 20.0f;
     larger.small_line = 26.0f;
     stage.set_metrics(larger);
-    for (const PanelState& kit : stage.panel_kits()) EXPECT_FALSE(kit.look_dirty) << "only a look change raises it";
+    for (const PanelKit& kit : stage.panel_kits()) EXPECT_FALSE(kit.look_dirty) << "only a look change raises it";
     for (const Panel& panel : stage.panels()) EXPECT_TRUE(panel.dirty) << "the new dock look is drawn";
     stage.frame({0, 0, 800, 600}, 1.0f, lines);
     // A text item is as wide as its label at the size it is drawn in.
@@ -273,11 +273,8 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     stage.pointer_moved(hub.x + 4, hub.y + 4);
     stage.press(hub.x + 4, hub.y + 4);
     stage.release();
-    std::optional<ChromeClick> click = stage.take_chrome_click();
-    ASSERT_TRUE(click);
-    EXPECT_EQ(click->kind, ChromeClick::Kind::kReleasedChrome);
-    EXPECT_EQ(click->index, 0u);
-    EXPECT_FALSE(stage.take_chrome_click());
+    EXPECT_EQ(std::exchange(stage.released_chrome, std::nullopt), std::optional<std::size_t>(0));
+    EXPECT_FALSE(stage.chrome_hit || stage.back_clicked || stage.avatar_clicked) << "one request a click";
     // A held rail press follows the pointer: off the entry it loses its look, back on it regains it.
     stage.pointer_moved(hub.x + 4, hub.y + 4);
     stage.press(hub.x + 4, hub.y + 4);
@@ -287,19 +284,17 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     EXPECT_TRUE(stage.pointer_moved(hub.x + 4, hub.y + 4));
     EXPECT_EQ(stage.chrome().entry_state(stage.chrome_view(1.0f), 0), 2);
     stage.release();
-    ASSERT_TRUE(stage.take_chrome_click());
+    ASSERT_TRUE(std::exchange(stage.released_chrome, std::nullopt));
     // The footer's button, then a release off it: no click.
     const Rect band = stage.chrome().footer_band(stage.chrome_view(1.0f));
     const Rect grid = stage.chrome().footer.item_rects(band)[0];
     stage.press(grid.x + 2, grid.y + 2);
     stage.release();
-    click = stage.take_chrome_click();
-    ASSERT_TRUE(click);
-    EXPECT_EQ(click->kind, ChromeClick::Kind::kChromeHit);
+    EXPECT_EQ(std::exchange(stage.chrome_hit, std::nullopt), std::optional<std::size_t>(0));
     stage.press(grid.x + 2, grid.y + 2);
     stage.pointer_moved(500, 300);
     stage.release();
-    EXPECT_FALSE(stage.take_chrome_click());
+    EXPECT_FALSE(stage.chrome_hit);
 
     // While visiting, the top bar's home chip: shown once the chrome is painted, a click on it.
     EXPECT_TRUE(stage.chrome().set_visit(VisitInfo{"pm", "Portfolio Manager", 3}));
@@ -311,9 +306,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     stage.pointer_moved(chip.rect.x + 3, chip.rect.y + 3);
     stage.press(chip.rect.x + 3, chip.rect.y + 3);
     stage.release();
-    click = stage.take_chrome_click();
-    ASSERT_TRUE(click);
-    EXPECT_EQ(click->kind, ChromeClick::Kind::kBackClicked);
+    EXPECT_TRUE(std::exchange(stage.back_clicked, false));
     const Rect gone{chip.rect.x, chip.rect.y, chip.rect.width, chip.rect.height};
     // Paused, the banner is not drawn and its button takes no press; resumed, both are back.
     stage.set_paused(true);
@@ -321,8 +314,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     EXPECT_FALSE(stage.chrome().back_button.shown);
     stage.press(gone.x + 3, gone.y + 3);
     stage.release();
-    click = stage.take_chrome_click();
-    EXPECT_TRUE(!click || click->kind != ChromeClick::Kind::kBackClicked);
+    EXPECT_FALSE(stage.back_clicked);
     stage.set_paused(false);
     stage.frame({0, 0, 1000, 700}, 1.0f, lines);
     EXPECT_TRUE(stage.chrome().back_button.shown);
@@ -331,8 +323,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     EXPECT_FALSE(stage.chrome().back_button.shown);
     stage.press(gone.x + 3, gone.y + 3);
     stage.release();
-    click = stage.take_chrome_click();
-    EXPECT_TRUE(!click || click->kind != ChromeClick::Kind::kBackClicked);
+    EXPECT_FALSE(stage.back_clicked);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(StageInputTest, DockedTheFadedFooterLetsPressesThroughToThePage) {
     stage.release();
     EXPECT_EQ(surfaces[selected]->presses, 1);
     EXPECT_EQ(surfaces[selected]->releases, 1);
-    EXPECT_FALSE(stage.take_chrome_click()) << "the hidden button fires nothing";
+    EXPECT_FALSE(stage.chrome_hit) << "the hidden button fires nothing";
     EXPECT_TRUE(stage.viewer().docked);
 }
 
@@ -120,7 +120,7 @@ TEST_F(StageInputTest, DockedThePagesTakesPressesAndAClickBesideItStepsBack) {
     stage.pointer_moved(kMidX, kMidY);
     EXPECT_EQ(stage.hovered_panel, std::nullopt) << "no ring panel hovers while docked";
 
-    stage.wheel(2.0f, false);
+    stage.on_wheel(2.0f, false);
     EXPECT_EQ(surfaces[selected]->wheels, std::vector<float>{2.0f});
 
     click(kMidX, 20.0f);  // the top bar, beside the page
@@ -160,7 +160,7 @@ TEST_F(StageInputTest, DraggingEmptyStageTurnsAndTiltsTheRing) {
 TEST_F(StageInputTest, ADoubleClickOnEmptyStageFramesTheRingAgain) {
     const float fitted = stage.viewer().distance;
     const auto zoomed_in = [&] {
-        stage.wheel(100.0f, false);
+        stage.on_wheel(100.0f, false);
         stage.pointer_moved(kCornerX, kCornerY);
         stage.press(kCornerX, kCornerY);
         stage.pointer_moved(kCornerX, kCornerY + 100.0f);  // tilts the ring
@@ -187,22 +187,22 @@ TEST_F(StageInputTest, TheWheelMovesTheCameraWithinItsLimits) {
     const auto [near, far] = stage.distance_limits();
     ASSERT_LT(near, far);
     const float start = stage.viewer().distance;
-    stage.wheel(1.0f, false);
+    stage.on_wheel(1.0f, false);
     EXPECT_NEAR(stage.viewer().distance, std::max(near, start - 0.4f), 1e-5f);
-    stage.wheel(100.0f, false);
+    stage.on_wheel(100.0f, false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, near);
-    stage.wheel(-100.0f, false);
+    stage.on_wheel(-100.0f, false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, far);
 
     stage.viewer().arrangement = std::make_unique<dashboard::Grid>();
-    stage.wheel(1.0f, false);
+    stage.on_wheel(1.0f, false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, far) << "the grid does not zoom";
 }
 
 TEST_F(StageInputTest, TheCameraGlidesHomeAndAWheelDuringTheGlideShowsAtOnce) {
     const float fitted = stage.fitted_distance();
     const float near = stage.distance_limits().first;
-    stage.wheel(100.0f, false);  // a wheel step itself is not animated
+    stage.on_wheel(100.0f, false);  // a wheel step itself is not animated
     ASSERT_FLOAT_EQ(stage.camera_now().distance, near);
     ASSERT_FALSE(gliding());
 
@@ -217,7 +217,7 @@ TEST_F(StageInputTest, TheCameraGlidesHomeAndAWheelDuringTheGlideShowsAtOnce) {
     EXPECT_LT(halfway, fitted - 0.01f);
 
     // A wheel line half-way is taken from the camera as drawn, and the glide starts from there.
-    stage.wheel(1.0f, false);
+    stage.on_wheel(1.0f, false);
     EXPECT_NEAR(stage.viewer().distance, std::max(near, halfway - 0.4f), 1e-4f);
     EXPECT_FLOAT_EQ(stage.camera_now().distance, stage.viewer().distance) << "the camera shows the step at once";
     age(glide(), 440.0);
@@ -225,7 +225,7 @@ TEST_F(StageInputTest, TheCameraGlidesHomeAndAWheelDuringTheGlideShowsAtOnce) {
     EXPECT_FLOAT_EQ(stage.camera_now().distance, stage.viewer().distance);
 
     // Far out, Home glides back in to the fit, never past the far limit.
-    stage.wheel(-100.0f, false);
+    stage.on_wheel(-100.0f, false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, stage.distance_limits().second);
     stage.fit_all();
     EXPECT_FLOAT_EQ(stage.viewer().distance, fitted);
@@ -304,7 +304,7 @@ TEST_F(StageInputTest, AZoomTurnsBackFromWhereItStandsAndADockedPanelStaysSettle
 }
 
 TEST_F(StageInputTest, APanelAddedToTheShownRingFadesInWhileTheOthersMakeRoom) {
-    stage.wheel(-1.0f, false);  // the user's zoom, which keeps its ratio to the fit
+    stage.on_wheel(-1.0f, false);  // the user's zoom, which keeps its ratio to the fit
     const float old_fit = stage.viewer().arrangement->fit_distance(3, stage.arrangement_metrics(ring));
     const float zoom = stage.viewer().distance / old_fit;
     stage.add_panel(fakes::fake_panel("d"));
@@ -321,7 +321,7 @@ TEST_F(StageInputTest, APanelAddedToTheShownRingFadesInWhileTheOthersMakeRoom) {
 
 TEST_F(StageInputTest, DeepZoomOffDuringAGlidePutsTheCameraOutsideTheCloserClamp) {
     stage.set_deep_zoom(true);
-    stage.wheel(100.0f, false);
+    stage.on_wheel(100.0f, false);
     const float deep_near = stage.viewer().distance;
     ASSERT_LT(deep_near, 3.0f) << "deep zoom lets the camera closer than 3";
     stage.begin_repose();  // a glide under way, starting from the deep distance

@@ -168,7 +168,7 @@ TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) 
     browser.sheet = SurfaceRect{400, 48, 480, 752};
     browser.cursor = StageCursor::kEwResize;
     const float distance = stage.viewer().distance;
-    stage.wheel(3.0f, false);
+    stage.on_wheel(3.0f, false);
     EXPECT_EQ(stage.viewer().distance, distance);
     EXPECT_EQ(browser.count("wheel"), 0);
     EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), StageCursor::kPointer);
@@ -185,7 +185,7 @@ TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) 
     EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), StageCursor::kEwResize);
     EXPECT_EQ(stage.layer_cursor(100.0f, kLayersMidY), StageCursor::kEwResize) << "the sheet's frame answers";
     EXPECT_TRUE(stage.window_drag_area_at(4.0f, 4.0f));
-    stage.wheel(1.0f, false);
+    stage.on_wheel(1.0f, false);
     EXPECT_EQ(browser.count("wheel"), 1);
     browser.is_open = false;
     EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), std::nullopt);
@@ -234,15 +234,13 @@ TEST_F(StageLayersTest, TheAvatarGoesBeforeTheSheetUnlessTheSheetCoversIt) {
     stage.press(avatar_x, avatar_y);
     stage.release();
     EXPECT_EQ(browser.count("press"), 0);
-    const std::optional<ChromeClick> clicked = stage.take_chrome_click();
-    ASSERT_TRUE(clicked);
-    EXPECT_EQ(clicked->kind, ChromeClick::Kind::kAvatarClicked);
+    EXPECT_TRUE(std::exchange(stage.avatar_clicked, false));
 
     browser.sheet = SurfaceRect{0, 48, 480, 752};  // now over the rail's foot
     stage.press(avatar_x, avatar_y);
     stage.release();
     EXPECT_EQ(browser.count("press"), 1);
-    EXPECT_FALSE(stage.take_chrome_click());
+    EXPECT_FALSE(stage.avatar_clicked);
 }
 
 TEST_F(StageLayersTest, DockedTheWheelNudgesAnEngagedGestureByWholeSteps) {
@@ -250,17 +248,17 @@ TEST_F(StageLayersTest, DockedTheWheelNudgesAnEngagedGestureByWholeSteps) {
     fakes::FakeSurface& surface = *surfaces[selected];
     surface.carrying = true;
     EXPECT_TRUE(stage.surface_carrying());
-    for (int turn = 0; turn < 3; ++turn) stage.wheel(0.4f, false);
+    for (int turn = 0; turn < 3; ++turn) stage.on_wheel(0.4f, false);
     EXPECT_EQ(surface.steps, std::vector<std::int32_t>{1});
     EXPECT_NEAR(stage.wheel_remainder, 0.2f, 1e-5f);
     EXPECT_TRUE(surface.wheels.empty());
-    stage.wheel(1.0f, true);  // the modifier keeps the wheel the page's
+    stage.on_wheel(1.0f, true);  // the modifier keeps the wheel the page's
     EXPECT_EQ(surface.wheels, std::vector<float>{1.0f});
     EXPECT_FALSE(stage.nudge_gesture(0));
     EXPECT_NEAR(stage.wheel_remainder, 0.2f, 1e-5f) << "a zero step leaves the fraction";
 
     surface.carrying = false;
-    stage.wheel(0.7f, false);
+    stage.on_wheel(0.7f, false);
     EXPECT_EQ(surface.wheels.size(), 2u);
     EXPECT_FALSE(stage.nudge_gesture(1));
     EXPECT_EQ(stage.wheel_remainder, 0.0f);

@@ -60,7 +60,7 @@ TEST_F(StageLookTest, ALookChangeRecordsTheDockedPageAgainOnce) {
     ASSERT_EQ(stage.frame(kLookWindow, 1.0f, lines).flat->generation, generation);
 
     stage.apply_look();
-    for (const PanelState& kit : stage.panel_kits()) EXPECT_TRUE(kit.look_dirty);
+    for (const PanelKit& kit : stage.panel_kits()) EXPECT_TRUE(kit.look_dirty);
     EXPECT_EQ(stage.frame(kLookWindow, 1.0f, lines).flat->generation, generation + 1);
     EXPECT_FALSE(stage.panel_kits()[1].look_dirty) << "the flat record clears the docked panel's flag";
     EXPECT_EQ(stage.frame(kLookWindow, 1.0f, lines).flat->generation, generation + 1);
@@ -68,7 +68,7 @@ TEST_F(StageLookTest, ALookChangeRecordsTheDockedPageAgainOnce) {
 
 TEST_F(StageLookTest, TheSceneCarriesThisFramesRecordsAllocationsAndStageExtent) {
     add(3);
-    for (PanelState& kit : stage.panel_kits()) kit.forced = true;  // every panel may repaint, whatever it faces
+    for (PanelKit& kit : stage.panel_kits()) kit.forced = true;  // every panel may repaint, whatever it faces
     const ViewerFrame first = stage.frame(kLookWindow, 1.0f, lines);
     ASSERT_FALSE(first.recorded.empty());
     const dashboard::Scene scene = stage.scene(first, 1, {1280, 800}, 1.0f);

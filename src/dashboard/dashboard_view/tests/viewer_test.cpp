@@ -99,7 +99,7 @@ TEST_F(StageTest, StageAndItsExtentFollowTheWindow) {
 TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest) {
     Stage stage = make({.raster_k = 8, .glass_cap = 3, .raster_ms = 6.0f, .cuts_inline = true}, 10);
     for (std::size_t index = 0; index < 10; ++index) {
-        PanelState& kit = stage.panel_kits()[index];
+        PanelKit& kit = stage.panel_kits()[index];
         kit.forced = true;  // all face the eye, so only glass and the allowance decide
         kit.has_records = index >= 4;
         kit.raster_cost_ms = 2.5f;
@@ -126,7 +126,7 @@ TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest)
 TEST_F(StageTest, SettingsTakenAfterConstructionRuleTheBudgetAndTheCuts) {
     Stage stage = make({}, 4);
     stage.set_settings({.raster_k = 8, .glass_cap = 1, .raster_ms = 6.0f, .cuts_inline = true});
-    for (PanelState& kit : stage.panel_kits()) {
+    for (PanelKit& kit : stage.panel_kits()) {
         kit.forced = true;
         kit.raster_cost_ms = 1.0f;
     }
@@ -163,7 +163,7 @@ TEST_F(StageTest, CutsRunOnAWorkerAndLandOnTheFrameThread) {
     EXPECT_EQ(landed, stage.cut_counters().landings);
     EXPECT_EQ(stage.cut_counters().latency_count, landed);
     EXPECT_EQ(stage.cut_counters().dropped, 0u);
-    for (const PanelState& kit : stage.panel_kits()) EXPECT_EQ(kit.layers[0].slot.current->generation, kit.layers[0].job_number);
+    for (const PanelKit& kit : stage.panel_kits()) EXPECT_EQ(kit.layers[0].slot.current->generation, kit.layers[0].job_number);
 }
 
 TEST_F(StageTest, ALateCutOfAnOlderRecordIsDropped) {
@@ -257,7 +257,7 @@ TEST(RestorePanel, ARefusedDashboardOpensEmptyAndKeepsItsPanel) {
     dashboard_persist::DefinitionDoc doc;
     doc.root = dashboard_persist::Node{dashboard_persist::Panel{}};
     std::ostringstream lines;
-    const auto configs = restore_panel(panel, doc, {}, {}, [](const auto&, const auto&, const auto&) {
+    const auto configs = Panel::restore(panel, doc, {}, {}, [](const auto&, const auto&, const auto&) {
         return std::unique_ptr<docking::DockPanel>(std::make_unique<docking::DockPanel>());
     }, lines);
     EXPECT_TRUE(configs.empty());
@@ -320,7 +320,7 @@ TEST(RestorePanel, CollectsConfigHalvesAndAppliesTheUsersView) {
     foreign["t2"] = *json::parse("{}");
     std::ostringstream lines;
 
-    const auto configs = restore_panel(panel, doc, view, foreign, make, lines);
+    const auto configs = Panel::restore(panel, doc, view, foreign, make, lines);
     ASSERT_EQ(configs.size(), 1u);
     EXPECT_EQ(json::write(configs.at("t1")), R"({"a":1})");
     EXPECT_NE(lines.str().find("[restore] a component's config half is not JSON ("), std::string::npos);
@@ -347,7 +347,7 @@ TEST(RestorePanel, PanesAreMadeWithTheSurfacesOwnDockStyle) {
         return std::make_unique<docking::DockPanel>();
     };
     std::ostringstream lines;
-    restore_panel(panel, doc, {}, {}, make, lines);
+    Panel::restore(panel, doc, {}, {}, make, lines);
     ASSERT_EQ(given.size(), 2u);
     for (const docking::DockStyle& dock : given) {
         EXPECT_EQ(dock.pad, 5.0f);

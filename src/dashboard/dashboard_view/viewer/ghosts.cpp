@@ -17,7 +17,7 @@ constexpr std::size_t kGhostSlots = 2;
 constexpr std::uint32_t kPreviewScaleFrames = 30;  // frames a new preview scale must hold
 constexpr std::uint32_t kPreviewWaitFrames = 30;   // frames a preview waits behind the panels
 
-void take_report(PanelState& kit, const RasterReport& entry) {
+void take_report(PanelKit& kit, const RasterReport& entry) {
     kit.measured_texels = entry.raster;
     kit.target_texels = entry.target;
     kit.raster_cost_ms = entry.cost_ms;
@@ -75,7 +75,7 @@ void Stage::install_ghost(std::optional<GhostRecord> record) {
         }
     }
     if (!slot && ghost_panels_.size() < kGhostSlots) {
-        ghost_panels_.push_back(GhostPanel{PanelState::create("preview", viewer_.metrics.title_size,
+        ghost_panels_.push_back(GhostPanel{PanelKit::create("preview", viewer_.metrics.title_size,
                                                               viewer_.metrics.title_line, {viewer_.metrics.title_pad, 0.0f},
                                                               fonts_),
                                            std::nullopt});
@@ -207,8 +207,8 @@ void Stage::run_preview_job(PreviewJob job, bool reserved, double spent_ms, View
 }
 
 bool Stage::cut_waiting() const {
-    for (const PanelState& kit : panel_kits_) {
-        if (kit.layers[0].mailbox->holds_result()) return true;
+    for (const PanelKit& kit : panel_kits_) {
+        if (kit.layers[0].cut_mailbox->holds_result()) return true;
     }
     return false;
 }

@@ -34,10 +34,10 @@ Panel Panel::docked(std::string caption, docking::PanelFactory factory, SurfaceL
     return panel;
 }
 
-std::map<std::string, json::Value, std::less<>> restore_panel(Panel& panel, const dashboard_persist::DefinitionDoc& doc,
-                                                              const dashboard_persist::DashboardViewState& view,
-                                                              const dashboard_persist::JsonMap& foreign,
-                                                              const PaneMaker& make_pane, std::ostream& lines) {
+std::map<std::string, json::Value, std::less<>> Panel::restore(Panel& panel, const dashboard_persist::DefinitionDoc& doc,
+                                                               const dashboard_persist::DashboardViewState& view,
+                                                               const dashboard_persist::JsonMap& foreign,
+                                                               const PaneMaker& make_pane, std::ostream& lines) {
     std::map<std::string, json::Value, std::less<>> configs;
     DashSurface& surface = *panel.surface;
     // The panes are made with the surface's own look, so their first recording is already right.

@@ -1,12 +1,12 @@
 #pragma once
 // One dashboard on the stage: its caption, a process-wide unique id, its dirty flag and its
-// docked content behind the DashSurface interface. `restore_panel` fills an empty panel from a
+// docked content behind the DashSurface interface. `Panel::restore` fills an empty panel from a
 // stored dashboard; it never fails: what it cannot use is reported and left out, and at worst the
 // dashboard opens empty, keeping its panel and its reference.
 //
 //   Panel panel = Panel::docked("Sales", pane_factory);
 //   panel.dashboard = "dash-7";
-//   auto configs = restore_panel(panel, doc, view, foreign, make_pane, std::cerr);
+//   auto configs = Panel::restore(panel, doc, view, foreign, make_pane, std::cerr);
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +23,12 @@
 
 namespace velmar::dashboard_view {
 
+// Makes a pane (its tabs) for one panel node of a definition; `doc` is the effective document,
+// whose `config_for` gives each tab its stored configuration, and `dock` the receiving surface's
+// style, which the pane and its components are made with.
+using PaneMaker = std::function<std::unique_ptr<docking::DockPanel>(
+    const dashboard_persist::Panel& node, const dashboard_persist::DefinitionDoc& doc, const docking::DockStyle& dock)>;
+
 struct Panel {
     std::string caption;
     std::optional<PanelStatus> status;
@@ -34,22 +40,16 @@ struct Panel {
 
     // An empty docked surface with the viewer's look and a fresh id.
     static Panel docked(std::string caption, docking::PanelFactory factory, SurfaceLook look = {});
+    // Restores the definition with the user's view into the panel's surface; returns the restored
+    // components' config halves by instance id.
+    static std::map<std::string, json::Value, std::less<>> restore(Panel& panel,
+                                                                   const dashboard_persist::DefinitionDoc& doc,
+                                                                   const dashboard_persist::DashboardViewState& view,
+                                                                   const dashboard_persist::JsonMap& foreign,
+                                                                   const PaneMaker& make_pane, std::ostream& lines);
 };
 
 // Ids come from one process-wide counter starting at 1; never reused within a run.
 std::uint64_t next_panel_id();
-
-// Makes a pane (its tabs) for one panel node of a definition; `doc` is the effective document,
-// whose `config_for` gives each tab its stored configuration, and `dock` the receiving surface's
-// style, which the pane and its components are made with.
-using PaneMaker = std::function<std::unique_ptr<docking::DockPanel>(
-    const dashboard_persist::Panel& node, const dashboard_persist::DefinitionDoc& doc, const docking::DockStyle& dock)>;
-
-// Restores the definition with the user's view into the panel's surface; returns the restored
-// components' config halves by instance id.
-std::map<std::string, json::Value, std::less<>> restore_panel(Panel& panel, const dashboard_persist::DefinitionDoc& doc,
-                                                              const dashboard_persist::DashboardViewState& view,
-                                                              const dashboard_persist::JsonMap& foreign,
-                                                              const PaneMaker& make_pane, std::ostream& lines);
 
 }  // namespace velmar::dashboard_view

@@ -110,7 +110,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     const std::uint32_t caption_colour =
         panels_.empty() ? chrome_.colours().text : panels_.front().surface->look().dock.packed_colour;
     for (std::size_t index = 0; index < panels_.size(); ++index) {
-        const PanelState& kit = panel_kits_[index];
+        const PanelKit& kit = panel_kits_[index];
         dashboard::ScenePanel panel;
         panel.extent = extent_request(index);
         panel.presence = viewer_.panel_presence[index];

@@ -58,7 +58,7 @@ std::size_t Stage::add_panel(Panel panel) {
     // (before the first frame there is nothing to glide from, so both stand where they start).
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
     begin_repose(true);
-    PanelState kit = PanelState::create(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
+    PanelKit kit = PanelKit::create(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
                                         {viewer_.metrics.title_pad, 0.0f}, fonts_);
     // A new panel stands in the viewer's look from its first frame.
     SurfaceLook look = panel.surface->look();
@@ -66,7 +66,7 @@ std::size_t Stage::add_panel(Panel panel) {
     panel.surface->apply_look(look);
     // It starts without a pointer over it, whatever its surface remembered before it came here.
     panel.surface->pointer_left(fonts_);
-    preview_labels_.insert(panels_.size(), panel.status ? title(*panel.status, panel.caption) : panel.caption,
+    preview_labels_.insert(panels_.size(), status_label_text(panel.status, panel.caption),
                            viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
@@ -279,7 +279,7 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
     for (const std::size_t index : chosen) {
         VELMAR_ASSERT(index < panels_.size(), "the budget chooses among the stage's panels");
         Panel& panel = panels_[index];
-        PanelState& kit = panel_kits_[index];
+        PanelKit& kit = panel_kits_[index];
         const double ms = record_panel(kit, *panel.surface, fonts_, size, scale, settings_.fill ? 1 : 0, *pool_, misses_);
         panel.dirty = false;
         kit.pending_record = false;
@@ -343,6 +343,20 @@ CensusEntry::Counts census_counts(const Retained& record) {
 
 }  // namespace
 
+DashSurface* StageSurface::surface() const {
+    if (panel) return panel->surface.get();
+    return slot && slot->record ? slot->record->surface.get() : nullptr;
+}
+
+std::vector<StageSurface> Stage::surfaces() {
+    std::vector<StageSurface> out;
+    out.reserve(panels_.size() + ghost_panels_.size());
+    for (Panel& panel : panels_) out.push_back({.id = panel.id, .panel = &panel});
+    for (GhostPanel& slot : ghost_panels_)
+        out.push_back({.id = slot.record ? slot.record->dashboard : 0, .slot = &slot});
+    return out;
+}
+
 std::vector<CensusEntry> Stage::record_census() const {
     std::vector<CensusEntry> census;
     for (std::size_t index = 0; index < panels_.size() && index < panel_kits_.size(); ++index) {
@@ -383,7 +397,7 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
     const std::uint64_t alloc = misses() - misses_seen_;
     const std::uint64_t in_flight = cuts_in_flight();
     std::uint64_t boxes = 0;
-    for (const PanelState& kit : panel_kits_)
+    for (const PanelKit& kit : panel_kits_)
         for (const DirectLayer& layer : kit.layers) boxes += layer.cut_boxes;
     const dashboard::RenderFigures& g = render_figures_;
     const bool any = r.records || r.flat_records || r.flat_builds || c.cuts || c.landings || c.dropped ||
@@ -471,8 +485,8 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
     for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
         DirectLayer& layer = panel_kits_[index].layers[0];
         // A result the mailbox let go for a newer one is dropped as surely as a stale one.
-        cut_counters_.dropped += static_cast<std::uint32_t>(layer.mailbox->take_replaced());
-        while (std::optional<CutResult> result = layer.mailbox->take()) {
+        cut_counters_.dropped += static_cast<std::uint32_t>(layer.cut_mailbox->take_replaced());
+        while (std::optional<CutResult> result = layer.cut_mailbox->take()) {
             if (!layer.cut_pending || result->job != layer.cut_generation) {
                 ++cut_counters_.dropped;
                 drop_cut(layer, std::move(*result));
@@ -533,7 +547,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
 
 std::uint64_t Stage::cuts_in_flight() const {
     std::uint64_t count = 0;
-    for (const PanelState& kit : panel_kits_) count += kit.layers[0].cut_pending ? 1 : 0;
+    for (const PanelKit& kit : panel_kits_) count += kit.layers[0].cut_pending ? 1 : 0;
     return count;
 }
 

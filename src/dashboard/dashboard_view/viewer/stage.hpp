@@ -71,11 +71,20 @@ struct GhostRecord {
     bool animating = false;
 };
 struct GhostPanel {
-    PanelState kit;
+    PanelKit kit;
     std::optional<GhostRecord> record;  // none: a free slot
     // The last preview job: what it cost and the raster area (texels) it was made for.
     double record_ms = 0.0;
     double record_texels = 1.0;
+};
+
+// One entry of `Stage::surfaces`: a panel of the stage or one of its preview slots, with its id.
+struct StageSurface {
+    std::uint64_t id = 0;         // the panel's id; for a slot, the dashboard it previews (0: a free slot)
+    Panel* panel = nullptr;       // set for a panel
+    GhostPanel* slot = nullptr;   // set for a preview slot
+    // What the visitor visits: none for a free slot, or a slot whose surface is lent out.
+    DashSurface* surface() const;
 };
 
 // One raster request a preview page whose job has run, in slot order, of 1536 x 960 x `scale`
@@ -290,6 +299,15 @@ public:
     // yet framed.
     void rescale_distance(float old_fit);
 
+    // The chrome's one-shot requests, left set by a release until the application takes (and
+    // clears) them: the user's avatar and the back button clicked, the rail entry released on, the
+    // footer item hit, and the top bar's caption button released on.
+    bool avatar_clicked = false;
+    bool back_clicked = false;
+    std::optional<std::size_t> released_chrome;
+    std::optional<std::size_t> chrome_hit;
+    std::optional<std::size_t> top_button_released;
+
     // Input state the advance reads (the input handlers keep it).
     bool pointer_down = false;
     std::uint64_t pointer_phase = 3;  // 0 turning the ring, 1 on a grid panel, 2 in the docked page, 3 released
@@ -308,7 +326,7 @@ public:
     void release();
     bool pointer_moved(float x, float y);
     // Wheel lines, positive toward the ring; docked, the page scrolls instead.
-    void wheel(float delta, bool modifier);
+    void on_wheel(float delta, bool modifier);
     // Sideways wheel lines, positive to the right: only a docked page's pane scrolls with them.
     void wheel_sideways(float lines);
     // The panel under the point: a shown label first, then the ring, nearest first; off both, the
@@ -351,8 +369,11 @@ public:
     void retain_ghosts(std::span<const std::uint64_t> dashboards);
     void install_ghost(std::optional<GhostRecord> record);
     const std::vector<GhostPanel>& ghost_panels() const { return ghost_panels_; }
-    // The application serves the previews' data-view tabs as it serves the panels'.
     std::vector<GhostPanel>& ghost_panels() { return ghost_panels_; }
+    // Every panel in panel order, then every preview slot in slot order: the persistence host's
+    // turn visits them all (the previews' data-view tabs are served as the panels' are). The
+    // entries point into the stage: valid until a panel or a slot is added or removed.
+    std::vector<StageSurface> surfaces();
 
     // Takes the renderer's report of the previous frame; returns its host layout byte.
     std::uint8_t apply_render_report(const RenderReport& report);
@@ -436,8 +457,6 @@ public:
     // The application's sizes: adopted whole when any of the 42 differs; every text the chrome
     // measured and every title pill is measured again.
     void set_metrics(const dashboard::ViewerMetrics& metrics);
-    // Chrome clicks (rail entries, footer items, the avatar, the back button), oldest first.
-    std::optional<ChromeClick> take_chrome_click();
     // The stage below the top bar and right of the rail, edges on device pixels.
     SurfaceRect stage_rect(float scale) const;
     // Forgets hover and press (the pointer left the window); true when what shows changed.
@@ -496,7 +515,7 @@ public:
     const dashboard::Viewer& viewer() const { return viewer_; }
     std::vector<Panel>& panels() { return panels_; }
     const std::vector<Panel>& panels() const { return panels_; }
-    std::vector<PanelState>& panel_kits() { return panel_kits_; }
+    std::vector<PanelKit>& panel_kits() { return panel_kits_; }
     // Each panel's recorded content in panel order, then the flat record as "<flat>".
     std::vector<CensusEntry> record_census() const;
     const ViewerSettings& settings() const { return settings_; }
@@ -516,6 +535,8 @@ public:
     }
 
 private:
+    // Leaves what a release on the chrome clicked in its one-shot request.
+    void note_chrome_click(const ChromeClick& click);
     bool end_input(bool cancel);
     bool advance_paused(float dt);
     // The dock look of the current palette and metrics to every surface, each marked dirty.
@@ -539,7 +560,7 @@ private:
     ui_paint::FontSystem& fonts_;
     dashboard::Viewer viewer_;
     std::vector<Panel> panels_;
-    std::vector<PanelState> panel_kits_;
+    std::vector<PanelKit> panel_kits_;
     std::function<void()> cut_waker_;  // the viewer's wake for a finished cut; none: the pool's
     std::uint32_t misses_ = 0;
     std::array<float, 2> stage_size_{0, 0};
@@ -737,7 +758,6 @@ private:
     SurfaceRect window_{};
     float chrome_scale_ = 0.0f;
     std::optional<std::string> chrome_key_;
-    std::deque<ChromeClick> chrome_clicks_;
 
     // The stage's own layers and who owns the press in progress.
     StageLayers layers_over_;

@@ -95,7 +95,7 @@ void Stage::set_theme_cell(std::shared_ptr<std::uint64_t> cell) {
 
 void Stage::apply_look() {
     give_dock_look();
-    for (PanelState& kit : panel_kits_) kit.look_dirty = true;
+    for (PanelKit& kit : panel_kits_) kit.look_dirty = true;
     // The label pills are drawn in the look: every one is recorded again.
     ++pill_look_;
 }
@@ -129,14 +129,14 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     if (metrics == viewer_.metrics) return;
     viewer_.metrics = metrics;
     for (std::size_t index = 0; index < std::min(panels_.size(), panel_kits_.size()); ++index) {
-        PanelState& kit = panel_kits_[index];
+        PanelKit& kit = panel_kits_[index];
         kit.caption_size = metrics.title_size;
         kit.caption_width = measure_caption(panels_[index].caption, metrics.title_size, metrics.title_line, {metrics.title_pad, 0.0f}, fonts_)[0];
         panels_[index].dirty = true;
     }
     for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
         const Panel& panel = panels_[index];
-        preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption,
+        preview_labels_.set_text(index, status_label_text(panel.status, panel.caption),
                                  metrics.caption_size, metrics.caption_line, fonts_);
     }
     chrome_.footer.item_height = metrics.band_height;
@@ -156,11 +156,14 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     give_dock_look();
 }
 
-std::optional<ChromeClick> Stage::take_chrome_click() {
-    if (chrome_clicks_.empty()) return std::nullopt;
-    const ChromeClick click = chrome_clicks_.front();
-    chrome_clicks_.pop_front();
-    return click;
+void Stage::note_chrome_click(const ChromeClick& click) {
+    switch (click.kind) {
+        case ChromeClick::Kind::kReleasedChrome: released_chrome = click.index; break;
+        case ChromeClick::Kind::kChromeHit: chrome_hit = click.index; break;
+        case ChromeClick::Kind::kAvatarClicked: avatar_clicked = true; break;
+        case ChromeClick::Kind::kBackClicked: back_clicked = true; break;
+        case ChromeClick::Kind::kCaption: top_button_released = click.index; break;
+    }
 }
 
 SurfaceRect Stage::stage_rect(float scale) const {
@@ -184,7 +187,7 @@ bool Stage::set_panel_status(std::size_t index, std::optional<PanelStatus> statu
     if (index >= panels_.size() || same_status(panels_[index].status, status)) return false;
     Panel& panel = panels_[index];
     panel.status = std::move(status);
-    preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption,
+    preview_labels_.set_text(index, status_label_text(panel.status, panel.caption),
                              viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
     chrome_.origin_cache.reset();
     chrome_dirty_ = true;
@@ -201,7 +204,7 @@ bool Stage::set_caption(std::size_t index, std::string caption) {
         panel_kits_[index].caption_width = measure_caption(panel.caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts_)[0];
     }
     if (index < preview_labels_.size())
-        preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption, m.caption_size,
+        preview_labels_.set_text(index, status_label_text(panel.status, panel.caption), m.caption_size,
                                  m.caption_line, fonts_);
     panel.dirty = true;
     chrome_.origin_cache.reset();
@@ -223,7 +226,7 @@ void Stage::restyle_text() {
     }
     for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
         const Panel& panel = panels_[index];
-        preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption, m.caption_size,
+        preview_labels_.set_text(index, status_label_text(panel.status, panel.caption), m.caption_size,
                                  m.caption_line, fonts_);
     }
     for (Panel& panel : panels_) {

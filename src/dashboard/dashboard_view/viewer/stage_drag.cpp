@@ -100,7 +100,7 @@ void Stage::begin_repose(bool appending) {
         poses.push_back(panel_pose(index));
         ids.push_back(panels_[index].id);
     }
-    std::vector<PoseSnapshot> added = pose_snapshot(poses, ids, 0, poses.size());
+    std::vector<PoseSnapshot> added = collect_poses(poses, ids, 0, poses.size());
     if (first == 0) from = std::move(added);
     else from.insert(from.end(), added.begin(), added.end());
     repose_appending_ = appending;

@@ -285,7 +285,7 @@ void Stage::release() {
     if (release_layers(x, y)) return;
     if (std::exchange(chrome_press_, false)) {
         if (const std::optional<ChromeClick> click = chrome_.release(chrome_view(chrome_scale_), x, y))
-            chrome_clicks_.push_back(*click);
+            note_chrome_click(*click);
         chrome_dirty_ = true;
         return;
     }
@@ -437,7 +437,7 @@ void Stage::wheel_sideways(float lines) {
     if (panel.surface->wheel_sideways(last_pointer_[0], last_pointer_[1], lines).value_or(false)) panel.dirty = true;
 }
 
-void Stage::wheel(float delta, bool modifier) {
+void Stage::on_wheel(float delta, bool modifier) {
     if (!std::isfinite(delta) || wheel_layers(delta, modifier) || viewer_.paused) return;
     if (is_flat()) {
         if (!viewer_.selected) return;

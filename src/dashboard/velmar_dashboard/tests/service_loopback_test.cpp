@@ -11,7 +11,7 @@ using dashboard_persist::ChangedReply;
 using dashboard_persist::CreatedReply;
 using dashboard_persist::DashboardError;
 using dashboard_persist::DefinitionDoc;
-using dashboard_persist::DoneReply;
+using dashboard_persist::MetaReply;
 using dashboard_persist::HistoryReply;
 using dashboard_persist::ListingReply;
 using dashboard_persist::LoadedReply;
@@ -82,7 +82,7 @@ TEST_F(ServiceFixture, ServerWithoutPublicRoleListsEverythingPrivate) {
     EXPECT_EQ(listing.result->front().visibility, Visibility::kPrivate);
     EXPECT_TRUE(log.contains("no PUBLIC ACCESS role on this server; visibility is Private-only"));
 
-    const DoneReply shared = await<DoneReply>(service->set_visibility("42", true));
+    const MetaReply shared = await<MetaReply>(service->set_visibility("42", true));
     EXPECT_EQ(kind_of(shared.result), StoreKind::kUnavailable);
     EXPECT_EQ(requests_to("PATCH", "/api/auth/role/1"), 0u);
     EXPECT_TRUE(log.contains("[velmar-dashboard] set_visibility: no PUBLIC ACCESS role known; cannot map"));
@@ -248,21 +248,21 @@ TEST_F(ServiceFixture, RenamesSharesAndDeletes) {
     assets.add_dashboard({.id = 43, .name = "Rates", .owner = DashboardBackend::kMe, .layouts = {"{}"}});
     settle();
 
-    EXPECT_EQ(await<DoneReply>(service->rename("42", "rates")).result.error(), DashboardError::name_exists("43", 1));
-    EXPECT_TRUE(await<DoneReply>(service->rename("42", "DESK")).result) << "its own name is no clash";
+    EXPECT_EQ(await<MetaReply>(service->rename("42", "rates")).result.error(), DashboardError::name_exists("43", 1));
+    EXPECT_TRUE(await<MetaReply>(service->rename("42", "DESK")).result) << "its own name is no clash";
     EXPECT_EQ(assets.dashboard(42)->name, "DESK");
-    EXPECT_TRUE(await<DoneReply>(service->describe("42", "the morning view")).result);
+    EXPECT_TRUE(await<MetaReply>(service->describe("42", "the morning view")).result);
     EXPECT_EQ(assets.dashboard(42)->description, "the morning view");
 
-    EXPECT_TRUE(await<DoneReply>(service->set_visibility("42", true)).result);
+    EXPECT_TRUE(await<MetaReply>(service->set_visibility("42", true)).result);
     EXPECT_EQ(assets.public_grants(), std::set<std::int64_t>{42});
     const ListingReply listing = await<ListingReply>(service->list());
     ASSERT_TRUE(listing.result);
     EXPECT_EQ(listing.result->front().name, "DESK");
     EXPECT_EQ(listing.result->front().visibility, Visibility::kOrganisation);
 
-    EXPECT_TRUE(await<DoneReply>(service->delete_doc("43")).result);
-    EXPECT_EQ(kind_of(await<DoneReply>(service->delete_doc("43")).result), StoreKind::kNotFound);
+    EXPECT_TRUE(await<MetaReply>(service->delete_doc("43")).result);
+    EXPECT_EQ(kind_of(await<MetaReply>(service->delete_doc("43")).result), StoreKind::kNotFound);
     EXPECT_EQ(changed_ids(), (std::vector<std::string>{"42", "42", "42", "43"}));
 }
 
@@ -302,7 +302,7 @@ TEST_F(ServiceFixture, AVisibilityChangeWhoseReplyWasLostIsReadFromThePublicGran
             }
             return std::nullopt;
         });
-        const DoneReply reply = await<DoneReply>(service->set_visibility("42", make_public));
+        const MetaReply reply = await<MetaReply>(service->set_visibility("42", make_public));
         assets.set_override({});
         EXPECT_EQ(reply.result.has_value(), c.done);
         if (!c.done) EXPECT_EQ(kind_of(reply.result), StoreKind::kUnavailable);

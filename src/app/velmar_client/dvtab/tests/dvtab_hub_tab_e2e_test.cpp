@@ -34,11 +34,11 @@ struct HubTabRunSeen {
     std::uint64_t frames_waiting = 0;
 };
 
-DashboardPlacement hub_desk() {
+PanelPlacement hub_desk() {
     dp::DefinitionDoc doc;
     doc.format = dp::kCurrentFormat;
     doc.root = dp::Node{dp::Panel{{dp::TabDef{"Hub", "hub.v1", "hub-e2e", {}}}, {}}};
-    return DashboardPlacement{"Hub desk", std::move(doc), {}, std::nullopt};
+    return PanelPlacement{"Hub desk", std::move(doc), {}, std::nullopt};
 }
 
 // The Hub tab of the docked dashboard, once its pane is laid out in the window.

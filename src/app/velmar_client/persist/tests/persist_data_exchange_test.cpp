@@ -52,7 +52,8 @@ public:
 class DataExchangeTest : public testing::Test {
 protected:
     ExchangeStep exchange(bool may_retire, std::vector<PanelId> shown = {}) {
-        const std::span<dashboard_view::Panel> root(panels_);
+        ExchangeWindow root;
+        for (dashboard_view::Panel& panel : panels_) root.push_back(&panel);
         return exchange_.exchange(std::span(&root, 1), may_retire, shown);
     }
     // The lane a tab's requests travel in.

@@ -52,7 +52,7 @@ TEST(PersistDialogs, EnterChoosesTheSafeButtonWhereAMistakeCostsWork) {
     const Case kCases[] = {
         {Delete{"d-1", "Risk"}, "Cancel", DialogAnswer::kCancelFlow},
         {CloseAll{2, 0, 1}, "Cancel", DialogAnswer::kCancelFlow},
-        {RetryNotice{"Could not list dashboards", "x", RetryTarget{ListingKind::kListing}}, "Dismiss",
+        {RetryNotice{"Could not list dashboards", "x", RetryTarget{ListingKind::kBrowseListing}}, "Dismiss",
          DialogAnswer::kAcknowledge},
         {DirtyGate{"Risk", "", 1, 1}, "Save", DialogAnswer::kSaveVersion},
         {Conflict{"Risk", 1, 3, 5}, "Save As\u2026", DialogAnswer::kNamePrompt},

@@ -45,7 +45,8 @@ public:
 class ExchangeOrderTest : public testing::Test {
 protected:
     void exchange(std::vector<PanelId> shown = {}) {
-        const std::span<dashboard_view::Panel> root(panels_);
+        ExchangeWindow root;
+        for (dashboard_view::Panel& panel : panels_) root.push_back(&panel);
         exchange_.exchange(std::span(&root, 1), true, shown);
     }
     void on_tab(std::size_t panel, std::string_view id, const std::function<void(DvTab&)>& action) {

@@ -305,13 +305,13 @@ TEST_F(PersistHostTest, ADashboardInAWindowOfItsOwnStaysOpenAndItsWindowFollowsT
     EXPECT_EQ(host_->workspace().satellites[0].open.id, "d-1");
     EXPECT_EQ(host_->workspace().satellites[0].w, 900.0f);
     EXPECT_EQ(host_->window_title(1, 0), "dashboard \u2014 desk.head \u2014 Risk");
-    EXPECT_EQ(host_->dirty_state(own), PanelMark::kClean);
+    EXPECT_EQ(host_->dirty_state(own), std::nullopt);
 
     const std::array<std::uint64_t, 5> counters = host_->change_counters();
     stage_.panel(own).retitle_first_tab("Exposure (net)");
     later(300);
     pump();
-    EXPECT_EQ(host_->dirty_state(own), PanelMark::kUnsaved);
+    EXPECT_EQ(host_->dirty_state(own), (PanelBadge{.state = 1}));
     EXPECT_NE(host_->change_counters(), counters);
     EXPECT_EQ(host_->window_title(1, 0), "dashboard \u2014 desk.head \u2014 Risk*");
     // No selection, or a window the walk did not see: the user alone.
@@ -710,7 +710,7 @@ TEST_F(PersistHostTest, ALoadedDashboardsRecordHoldsTheConfigsItsTabsEncode) {
     open({"d-2"});
     pump();
     ASSERT_FALSE(stage_.placements.empty());
-    const DashboardPlacement& placed = stage_.placements.back();
+    const PanelPlacement& placed = stage_.placements.back();
     ASSERT_TRUE(placed.foreign.contains(instance));
     EXPECT_EQ(json::write(placed.foreign.at(instance)), R"({"sort":"desc"})");
     const PanelRecord& record = host_->records().at(panel_of("d-2"));
@@ -1085,8 +1085,8 @@ TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
         return std::count_if(host_->pending_jobs().begin(), host_->pending_jobs().end(),
                              [](const PendingJob& job) { return std::holds_alternative<PendingJob::Preview>(job.purpose); });
     };
-    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
-    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    host_->set_wanted_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    host_->set_wanted_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
     EXPECT_EQ(loads(), 1);
     EXPECT_TRUE(host_->is_busy());
     pump();
@@ -1095,21 +1095,21 @@ TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
     EXPECT_EQ(built->placement.caption, "PM Overview");
     EXPECT_EQ(built->key_hash, (PreviewKey{"d-3", 2}.hash())) << "Latest is keyed by the listing's latest number";
     EXPECT_NE((PreviewKey{"d-3", 1}.hash()), (PreviewKey{"d-3", 2}.hash()));
-    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    host_->set_wanted_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
     EXPECT_EQ(loads(), 0) << "already built";
 
     // Version 9 does not exist: its failure is remembered; version 1 is another key.
-    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
+    host_->set_wanted_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
     pump();
-    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
+    host_->set_wanted_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
     EXPECT_EQ(loads(), 0);
-    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(1)});
+    host_->set_wanted_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(1)});
     EXPECT_EQ(loads(), 1);
     // The highlight moved on before the load landed: nothing is built for it.
-    host_->select_preview(std::pair{std::string("d-1"), dp::VersionRef::latest()});
+    host_->set_wanted_preview(std::pair{std::string("d-1"), dp::VersionRef::latest()});
     pump();
     pump();
-    host_->select_preview(std::nullopt);
+    host_->set_wanted_preview(std::nullopt);
     EXPECT_FALSE(host_->build_preview());
 }
 
@@ -1119,9 +1119,9 @@ TEST_F(PersistHostTest, ALateUnwantedPreviewLeavesTheWantedOneToBuild) {
     boot();
     host_->set_browser_open(true);
     pump();
-    host_->select_preview(std::pair{std::string("d-1"), dp::VersionRef::latest()});
-    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
-    host_->select_preview(std::pair{std::string("d-1"), dp::VersionRef::latest()});  // loading already
+    host_->set_wanted_preview(std::pair{std::string("d-1"), dp::VersionRef::latest()});
+    host_->set_wanted_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    host_->set_wanted_preview(std::pair{std::string("d-1"), dp::VersionRef::latest()});  // loading already
     pump();
     const auto built = host_->build_preview();
     ASSERT_TRUE(built);
@@ -1241,7 +1241,7 @@ TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     EXPECT_TRUE(std::holds_alternative<dashboard_browser::Loading>(row_of(*rows, "d-3").preview));
     EXPECT_FALSE(host_->take_browser_rows(nullptr)) << "nothing changed since";
 
-    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    host_->set_wanted_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
     pump();
     rows = host_->take_browser_rows(nullptr);
     ASSERT_TRUE(rows);
@@ -1252,7 +1252,7 @@ TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     ASSERT_TRUE(std::holds_alternative<PreviewReady>(row_of(*rows, "d-3").preview));
     EXPECT_EQ(std::get<PreviewReady>(row_of(*rows, "d-3").preview).key, (PreviewKey{"d-3", 2}.hash()));
 
-    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
+    host_->set_wanted_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
     pump();
     rows = host_->take_browser_rows(nullptr);
     ASSERT_TRUE(rows);
@@ -1320,7 +1320,7 @@ TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
     pump();
     EXPECT_EQ(std::count(lines_.begin(), lines_.end(), "[persist] signed in as desk.head: restoring the workspace"), 1);
     EXPECT_EQ(host_->records().size(), 1u);
-    EXPECT_TRUE(host_->save_local_store()) << "the live arm keeps no local store";
+    EXPECT_TRUE(host_->write_store()) << "the live arm keeps no local store";
     ASSERT_TRUE(host_->quit(stage_.stage()));
     EXPECT_TRUE(host_->finish_quit_flow());
     EXPECT_FALSE(std::filesystem::exists(folder() / "unused-live-store.json"));

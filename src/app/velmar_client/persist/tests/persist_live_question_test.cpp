@@ -94,7 +94,7 @@ TEST_F(LiveQuestionTest, ARequestFiledAfterThePumpAsksForTheNextOne) {
     boot_live();
     const auto before = host_->next_deadline(now, period);
     ASSERT_NE(before, now + period) << "a settled host asks for no pump of its own";
-    host_->select_preview(std::pair{dp::DashboardDocId("d-1"), dp::VersionRef::pin(1)});
+    host_->set_wanted_preview(std::pair{dp::DashboardDocId("d-1"), dp::VersionRef::pin(1)});
     EXPECT_EQ(host_->next_deadline(now, period), now + period);
     pump();
     EXPECT_EQ(host_->next_deadline(now, period), before) << "once sent, the reply wakes the host";

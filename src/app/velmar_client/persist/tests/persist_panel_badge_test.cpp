@@ -20,26 +20,23 @@ TEST_F(PersistHostTest, ThePanelBadgeCarriesOwnerPinAndState) {
     ASSERT_EQ(host_->placeholders().size(), 1u);
     const PanelId tile = host_->placeholders().begin()->first;
 
-    EXPECT_EQ(host_->panel_badge(own), std::nullopt) << "a clean dashboard of the user's own says nothing";
+    EXPECT_EQ(host_->dirty_state(own), std::nullopt) << "a clean dashboard of the user's own says nothing";
     const PanelStatus status = host_->panel_status(foreign);
-    EXPECT_EQ(host_->panel_badge(foreign),
+    EXPECT_EQ(host_->dirty_state(foreign),
               (PanelBadge{.owner_id = status.owner_id, .owner_name = status.owner_name, .pinned = 1u, .state = 2}));
     EXPECT_FALSE(status.owner_id.empty());
-    EXPECT_EQ(host_->panel_badge(tile), (PanelBadge{.state = 6})) << "a dashboard that could not load is unavailable";
+    EXPECT_EQ(host_->dirty_state(tile), (PanelBadge{.state = 6})) << "a dashboard that could not load is unavailable";
 
     // An edit of the user's own dashboard is unsaved; an edit of another's is changed, not saved.
     stage_.panel(own).retitle_first_tab("Exposure (net)");
     stage_.panel(foreign).retitle_first_tab("Borrowed");
     later(300);
     pump();
-    EXPECT_EQ(host_->panel_badge(own), (PanelBadge{.state = 1}));
-    const std::optional<PanelBadge> changed = host_->panel_badge(foreign);
+    EXPECT_EQ(host_->dirty_state(own), (PanelBadge{.state = 1}));
+    const std::optional<PanelBadge> changed = host_->dirty_state(foreign);
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->state, 4);
     EXPECT_EQ(changed->pinned, std::optional<std::uint32_t>(1u));
-    // The bare marks the window titles read stay what they were.
-    EXPECT_EQ(host_->dirty_state(own), PanelMark::kUnsaved);
-    EXPECT_EQ(host_->dirty_state(foreign), PanelMark::kUnsaved);
 }
 
 // The windows compare their panels only when the host's counters move: a rename, which changes
@@ -63,7 +60,7 @@ TEST_F(PersistHostTest, ARenameMovesTheCountersTheWindowsFollow) {
     }
     ASSERT_EQ(host_->panel_name(own), "House risk (net)");
     const auto after = host_->change_counters();
-    EXPECT_EQ(host_->panel_badge(own), std::nullopt) << "the mark did not move";
+    EXPECT_EQ(host_->dirty_state(own), std::nullopt) << "the mark did not move";
     EXPECT_EQ((std::array{after[0], after[1], after[2], after[3]}),
               (std::array{before[0], before[1], before[2], before[3]}))
         << "no record came or went";

@@ -28,11 +28,11 @@ protected:
         const std::vector<dashboard_browser::BrowserRow> rows =
             host_->take_browser_rows(nullptr).value_or(std::vector<dashboard_browser::BrowserRow>{});
         for (const dashboard_browser::BrowserRow& row : rows) {
-            host_->select_preview(std::pair{row.id, dashboard_persist::VersionRef::latest()});
+            host_->set_wanted_preview(std::pair{row.id, dashboard_persist::VersionRef::latest()});
             pump();
             pump();
         }
-        host_->select_preview(std::nullopt);
+        host_->set_wanted_preview(std::nullopt);
         root.browser().set_rows(host_->take_browser_rows(nullptr).value_or(rows));
         root.set_open(true);
         root.advance(1.0f);

@@ -38,7 +38,7 @@ protected:
     RootViewerOverTheSeed()
         : viewer_(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr,
                   lines_) {
-        for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+        for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
             viewer_.place_dashboard(placement);
     }
     std::ostringstream lines_;
@@ -167,7 +167,7 @@ TEST_F(RootViewerOverTheSeed, AClosedPanelIsHandedToThePumpWhenItsFadeEnds) {
 
 // A dashboard restored for a window of its own stays off the ring; the App opens the window.
 TEST_F(RootViewerOverTheSeed, APlacementWithAWindowFrameIsKeptForItsWindow) {
-    DashboardPlacement placement = readable_dashboards(dashboard_persist::seed_corpus()).front();
+    PanelPlacement placement = readable_dashboards(dashboard_persist::seed_corpus()).front();
     placement.satellite = WindowFrame{40, 60, 900, 560};
     const std::uint64_t id = viewer_.place_dashboard(placement).panel;
     TextPlacement tile{.caption = "Unavailable", .tab_title = "Unavailable", .body = "could not load\n\nid: d-9"};
@@ -240,7 +240,7 @@ TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
     RootViewer viewer(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = false}, nullptr,
                       lines);
     viewer.set_cut_pool(pool);
-    for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+    for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
         viewer.place_dashboard(placement);
     viewer.advance(0.0f, 1280.0f, 720.0f);
     ASSERT_TRUE(viewer.build_frame(7, 1280, 720, 1.0f, true));
@@ -267,7 +267,7 @@ TEST(RootViewerCuts, AwaitedCutsLandInTheFrameThatRecorded) {
                       lines);
     viewer.set_cut_pool(pool);
     viewer.set_cuts_awaited(true);
-    for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+    for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
         viewer.place_dashboard(placement);
     std::uint64_t shown_before = 0;
     for (int frame_number = 0; frame_number < 10; ++frame_number) {

@@ -50,7 +50,7 @@ TEST(WindowsWindowSync, TitlesAndMarksFollowTheHostCheaply) {
     drain_window_steps(f.app, {});
     EXPECT_EQ(f.root_window->titles, (std::vector<std::string>{"W0"}));
     EXPECT_EQ(f.popped_window().titles, (std::vector<std::string>{"W1"}));
-    EXPECT_EQ(f.root->marks, (std::vector<PanelMark>{PanelMark::kClean, PanelMark::kUnsaved}));
+    EXPECT_EQ(f.root->marks, (std::vector<std::optional<PanelBadge>>{std::nullopt, PanelBadge{.state = 1}}));
     EXPECT_EQ(f.app.windows[0].redraw, (RedrawReasons{"damage", "damage"}));  // marks, then identity labels
     const int compared = f.host.dirty_calls;
     EXPECT_EQ(compared, 3);
