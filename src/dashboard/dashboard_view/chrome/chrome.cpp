@@ -476,22 +476,38 @@ bool Chrome::chrome_hover(const ChromeView& view, float x, float y) {
     return changed;
 }
 
+bool Chrome::press_back(float x, float y) {
+    back_pressed = back_button.shown && inside(back_button.rect, x, y);
+    return back_pressed;
+}
+
+bool Chrome::press_top_buttons(const ChromeView& view, float x, float y) {
+    if (caption.items.empty() || !caption.press(top_band(view), {x, y}).hit) return false;
+    caption_pressed = true;
+    return true;
+}
+
+bool Chrome::release_back(float x, float y) {
+    if (!std::exchange(back_pressed, false)) return false;
+    return back_button.shown && inside(back_button.rect, x, y);
+}
+
+std::optional<std::size_t> Chrome::release_top_buttons(const ChromeView& view, float x, float y) {
+    if (!std::exchange(caption_pressed, false)) return std::nullopt;
+    const ui_core::CaptionHit hit = caption.release(top_band(view), {x, y});
+    return hit.hit ? std::optional<std::size_t>(hit.index) : std::nullopt;
+}
+
 bool Chrome::press_bars(const ChromeView& view, float x, float y) {
     hovered_chrome.reset();
-    if (back_button.shown && inside(back_button.rect, x, y)) {
-        back_pressed = true;
-        return true;
-    }
-    if (!caption.items.empty() && caption.press(top_band(view), {x, y}).hit) {
-        caption_pressed = true;
-        return true;
-    }
+    return press_back(x, y) || press_top_buttons(view, x, y) || press_footer(view, x, y);
+}
+
+bool Chrome::press_footer(const ChromeView& view, float x, float y) {
     // Faded out under a selection, the footer lets presses through to the docked page.
-    if (!footer.items.empty() && !view.selected && !view.paused && footer.press(footer_band(view), x, y)) {
-        footer_pressed = true;
-        return true;
-    }
-    return false;
+    if (footer.items.empty() || view.selected || view.paused || !footer.press(footer_band(view), x, y)) return false;
+    footer_pressed = true;
+    return true;
 }
 
 bool Chrome::press_rail(const ChromeView& view, float x, float y) {
@@ -509,11 +525,11 @@ bool Chrome::press_rail(const ChromeView& view, float x, float y) {
 
 std::optional<ChromeClick> Chrome::release(const ChromeView& view, float x, float y) {
     std::optional<ChromeClick> click;
-    if (std::exchange(back_pressed, false)) {
-        if (back_button.shown && inside(back_button.rect, x, y)) click = ChromeClick{ChromeClick::Kind::kBackClicked, 0};
-    } else if (std::exchange(caption_pressed, false)) {
-        if (const ui_core::CaptionHit hit = caption.release(top_band(view), {x, y}); hit.hit)
-            click = ChromeClick{ChromeClick::Kind::kCaption, hit.index};
+    if (back_pressed) {
+        if (release_back(x, y)) click = ChromeClick{ChromeClick::Kind::kBackClicked, 0};
+    } else if (caption_pressed) {
+        if (const std::optional<std::size_t> index = release_top_buttons(view, x, y))
+            click = ChromeClick{ChromeClick::Kind::kCaption, *index};
     } else if (std::exchange(footer_pressed, false)) {
         const auto [clicked, index] = footer.release(footer_band(view), x, y);
         if (clicked) click = ChromeClick{ChromeClick::Kind::kChromeHit, index};

@@ -191,6 +191,16 @@ public:
     bool chrome_hover(const ChromeView& view, float x, float y);
     // A press on the bars (the back button, the caption's buttons, the footer): true when one took it.
     bool press_bars(const ChromeView& view, float x, float y);
+    // The back button's press: whether it is shown and holds the point (kept as `back_pressed`).
+    bool press_back(float x, float y);
+    // The top bar's caption buttons: true when the press landed on one.
+    bool press_top_buttons(const ChromeView& view, float x, float y);
+    // The back button's release: a press on it is let go, and a release on it is a click.
+    bool release_back(float x, float y);
+    // The caption button pressed and released on, if any.
+    std::optional<std::size_t> release_top_buttons(const ChromeView& view, float x, float y);
+    // The footer's press; faded out under a selection or paused, it lets presses through.
+    bool press_footer(const ChromeView& view, float x, float y);
     // A press on the rail column (the avatar or an entry): true when it lies on the rail, which
     // takes every press on it. A preview label's close cell is asked between the two.
     bool press_rail(const ChromeView& view, float x, float y);

@@ -121,6 +121,40 @@ TEST_F(StageLayersTest, APressGoesToThePromptThenTheOverlayThenTheSheetThenTheRi
     }
 }
 
+TEST_F(StageLayersTest, TheBackButtonAnswersOnlyWhereNoLayerStandsOverIt) {
+    ASSERT_TRUE(stage.chrome().set_visit(VisitInfo{"pm", "Portfolio Manager", 3}));
+    stage.mark_chrome_dirty();
+    stage.frame(kLayersWindow, 1.0f, lines);
+    const Rect chip = stage.chrome().back_button.rect;
+    ASSERT_TRUE(stage.chrome().back_button.shown);
+    const float x = chip.x + 3, y = chip.y + 3;
+    struct Case {
+        bool prompt, overlay, sheet, answers;
+    };
+    constexpr Case kCases[] = {
+        {true, false, false, false},  // an open prompt
+        {false, true, false, false},  // an open overlay
+        {false, false, true, false},  // the browser sheet over the chip
+        {false, false, false, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.prompt << c.overlay << c.sheet);
+        prompt = {}, overlay = {}, browser = {};
+        prompt.is_open = c.prompt;
+        overlay.is_open = c.overlay;
+        browser.is_open = c.sheet;
+        if (c.sheet) browser.sheet = SurfaceRect{0, 0, 1280, 800};
+        EXPECT_EQ(stage.press_back(x, y), c.answers);
+        EXPECT_EQ(stage.release_back(x, y), c.answers);
+        EXPECT_EQ(std::exchange(stage.back_clicked, false), c.answers);
+    }
+    // Pressed on the chip and let go off it: no click, and the press is gone.
+    ASSERT_TRUE(stage.press_back(x, y));
+    EXPECT_FALSE(stage.release_back(chip.x + chip.width + 40, y));
+    EXPECT_FALSE(stage.release_back(x, y));
+    EXPECT_FALSE(stage.back_clicked);
+}
+
 TEST_F(StageLayersTest, EachLayerPaintsIntoItsOwnKeyAndAHiddenOneLeavesItEmpty) {
     prompt.mark = 100.0f;
     overlay.mark = 200.0f;

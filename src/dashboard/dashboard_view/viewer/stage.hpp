@@ -405,6 +405,13 @@ public:
     // The top bar's free band: on none of its buttons and, on the ring, on no hovered panel's label;
     // a secondary press there is a press on the window's title.
     bool top_bar_free_at(float x, float y) const;
+    // The top bar's buttons and the back button, asked by a press before the stage and by the
+    // release that follows it. Nothing of them answers under an open prompt or overlay or where
+    // the browser sheet covers the point. A back button's click sets `back_clicked`.
+    bool press_top_buttons(float x, float y);
+    std::optional<std::size_t> release_top_buttons(float x, float y);
+    bool press_back(float x, float y);
+    bool release_back(float x, float y);
     // A secondary press for the docked dashboard: only on its stage rectangle while it is shown flat.
     bool secondary_press(float x, float y, float scale);
     // A pane carried in from another window, offered to the docked dashboard at the point; given

@@ -214,7 +214,10 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     };
     // The bars' buttons and the footer, then the hovered panel's close cell, then the rail take
     // their presses before the stage.
-    if (framed_ && chrome_.press_bars(chrome_view(chrome_scale_), x, y)) return chrome_took();
+    if (framed_) chrome_.hovered_chrome.reset();
+    if (press_back(x, y) || press_top_buttons(x, y) ||
+        (framed_ && chrome_.press_footer(chrome_view(chrome_scale_), x, y)))
+        return chrome_took();
     if (!viewer_.paused && !is_flat()) {
         label_press_ = label_close_hit(x, y, advance_scale());
         if (label_press_) {
@@ -284,8 +287,13 @@ void Stage::release() {
     pointer_phase = 3;
     if (release_layers(x, y)) return;
     if (std::exchange(chrome_press_, false)) {
-        if (const std::optional<ChromeClick> click = chrome_.release(chrome_view(chrome_scale_), x, y))
-            note_chrome_click(*click);
+        // The back button and the top bar's buttons first; the footer, the avatar and the rail after.
+        if (!release_back(x, y)) {
+            if (const std::optional<std::size_t> button = release_top_buttons(x, y))
+                top_button_released = button;
+            else if (const std::optional<ChromeClick> click = chrome_.release(chrome_view(chrome_scale_), x, y))
+                note_chrome_click(*click);
+        }
         chrome_dirty_ = true;
         return;
     }

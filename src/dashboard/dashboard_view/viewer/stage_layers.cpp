@@ -181,6 +181,26 @@ std::optional<StageCursor> Stage::layer_cursor(float x, float y) const {
     return std::nullopt;
 }
 
+bool Stage::press_top_buttons(float x, float y) {
+    if (!framed_ || prompt_open() || overlay_open() || on_sheet(x, y)) return false;
+    return chrome_.press_top_buttons(chrome_view(chrome_scale_), x, y);
+}
+
+std::optional<std::size_t> Stage::release_top_buttons(float x, float y) {
+    return chrome_.release_top_buttons(chrome_view(chrome_scale_), x, y);
+}
+
+bool Stage::press_back(float x, float y) {
+    if (!framed_ || prompt_open() || overlay_open() || on_sheet(x, y)) return false;
+    return chrome_.press_back(x, y);
+}
+
+bool Stage::release_back(float x, float y) {
+    if (!chrome_.release_back(x, y)) return false;
+    back_clicked = true;
+    return true;
+}
+
 bool Stage::top_bar_free_at(float x, float y) const {
     const ChromeView view = chrome_view(advance_scale());
     const Rect band = chrome_.top_band(view);
