@@ -498,11 +498,6 @@ std::optional<std::size_t> Chrome::release_top_buttons(const ChromeView& view, f
     return hit.hit ? std::optional<std::size_t>(hit.index) : std::nullopt;
 }
 
-bool Chrome::press_bars(const ChromeView& view, float x, float y) {
-    hovered_chrome.reset();
-    return press_back(x, y) || press_top_buttons(view, x, y) || press_footer(view, x, y);
-}
-
 bool Chrome::press_footer(const ChromeView& view, float x, float y) {
     // Faded out under a selection, the footer lets presses through to the docked page.
     if (footer.items.empty() || view.selected || view.paused || !footer.press(footer_band(view), x, y)) return false;
@@ -525,12 +520,7 @@ bool Chrome::press_rail(const ChromeView& view, float x, float y) {
 
 std::optional<ChromeClick> Chrome::release(const ChromeView& view, float x, float y) {
     std::optional<ChromeClick> click;
-    if (back_pressed) {
-        if (release_back(x, y)) click = ChromeClick{ChromeClick::Kind::kBackClicked, 0};
-    } else if (caption_pressed) {
-        if (const std::optional<std::size_t> index = release_top_buttons(view, x, y))
-            click = ChromeClick{ChromeClick::Kind::kCaption, *index};
-    } else if (std::exchange(footer_pressed, false)) {
+    if (std::exchange(footer_pressed, false)) {
         const auto [clicked, index] = footer.release(footer_band(view), x, y);
         if (clicked) click = ChromeClick{ChromeClick::Kind::kChromeHit, index};
     } else if (std::exchange(avatar_pressed, false)) {

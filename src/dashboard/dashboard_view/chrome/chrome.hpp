@@ -132,10 +132,10 @@ struct ChromeView {
 
 // Rail clicks go to the application; footer clicks too, by item index.
 struct ChromeClick {
-    // A rail entry released on (its index), a footer item hit (its index), the user's avatar or
-    // the back button clicked, or a caption button of the top bar (its index).
+    // A rail entry released on (its index), a footer item hit (its index) or the user's avatar
+    // clicked; the back button and the top bar's buttons have releases of their own.
     enum class Kind : std::uint8_t {
-        kReleasedChrome, kChromeHit, kAvatarClicked, kBackClicked, kCaption,
+        kReleasedChrome, kChromeHit, kAvatarClicked,
     } kind = Kind::kReleasedChrome;
     std::size_t index = 0;
 };
@@ -189,8 +189,6 @@ public:
     // Updates the hover marks and the tooltip's target for a pointer position; true when a hover
     // mark changed.
     bool chrome_hover(const ChromeView& view, float x, float y);
-    // A press on the bars (the back button, the caption's buttons, the footer): true when one took it.
-    bool press_bars(const ChromeView& view, float x, float y);
     // The back button's press: whether it is shown and holds the point (kept as `back_pressed`).
     bool press_back(float x, float y);
     // The top bar's caption buttons: true when the press landed on one.
@@ -202,7 +200,7 @@ public:
     // The footer's press; faded out under a selection or paused, it lets presses through.
     bool press_footer(const ChromeView& view, float x, float y);
     // A press on the rail column (the avatar or an entry): true when it lies on the rail, which
-    // takes every press on it. A preview label's close cell is asked between the two.
+    // takes every press on it. A preview label's close cell is asked between the bars and the rail.
     bool press_rail(const ChromeView& view, float x, float y);
     std::optional<ChromeClick> release(const ChromeView& view, float x, float y);
     // A press the chrome took is still held (a rail entry, the back button, the caption's

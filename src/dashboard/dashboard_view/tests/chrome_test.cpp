@@ -217,11 +217,8 @@ TEST(ChromeCaption, ButtonsAtTheBarsRightEnd) {
     chrome.chrome_hover(f.view, menu->x + 2, menu->y + 2);
     ASSERT_TRUE(chrome.hovered_chrome);
     EXPECT_EQ(chrome.hovered_chrome->kind, 4);
-    ASSERT_TRUE(chrome.press_bars(f.view, menu->x + 2, menu->y + 2));
-    const std::optional<ChromeClick> click = chrome.release(f.view, menu->x + 3, menu->y + 3);
-    ASSERT_TRUE(click);
-    EXPECT_EQ(click->kind, ChromeClick::Kind::kCaption);
-    EXPECT_EQ(click->index, 0u);
+    ASSERT_TRUE(chrome.press_top_buttons(f.view, menu->x + 2, menu->y + 2));
+    EXPECT_EQ(chrome.release_top_buttons(f.view, menu->x + 3, menu->y + 3), std::optional<std::size_t>(0));
     // Docked, the top bar moves the window except over a button.
     f.view.flat = true;
     EXPECT_TRUE(chrome.window_drag_area_at(f.view, 800, 20));

@@ -161,8 +161,6 @@ void Stage::note_chrome_click(const ChromeClick& click) {
         case ChromeClick::Kind::kReleasedChrome: released_chrome = click.index; break;
         case ChromeClick::Kind::kChromeHit: chrome_hit = click.index; break;
         case ChromeClick::Kind::kAvatarClicked: avatar_clicked = true; break;
-        case ChromeClick::Kind::kBackClicked: back_clicked = true; break;
-        case ChromeClick::Kind::kCaption: top_button_released = click.index; break;
     }
 }
 
