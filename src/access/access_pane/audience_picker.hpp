@@ -16,6 +16,8 @@
 
 #include "access/access/pane.hpp"
 #include "access/access_pane/sheet_fade.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "ui/ui_frames/float_window.hpp"
 
 namespace velmar::access_pane {
 
@@ -37,6 +39,9 @@ struct AudienceTeam {
     std::string name;
     std::string members;  // "1 member", "3 members"
 };
+
+class PickerPointer;
+struct PickerHits;
 
 class AudiencePicker {
 public:
@@ -67,6 +72,21 @@ public:
 
     std::optional<Audience> take_result() { return std::exchange(result_, std::nullopt); }
 
+    // The pointer as its host hands it over. Hover, the close button's press and the sheet's
+    // move and resize live in the pointer record the host wires in, which hit-tests the
+    // rectangles its painter laid out last in the host's area; unwired, the picker takes nothing.
+    void wire_pointer(PickerPointer* pointer, const PickerHits* hits, const ui_paint::Rect* host) {
+        pointer_ = pointer;
+        hits_ = hits;
+        host_ = host;
+    }
+    bool pointer_down(float x, float y);  // true when the picture changes
+    // Also while the sheet fades out after an answer.
+    void pointer_up(float x, float y);
+    bool pointer_move(float x, float y);
+    bool pointer_left();
+    std::optional<ui_frames::CursorKind> cursor_at(float x, float y) const;
+
     // The sheet fades in after `open` and out after every answer; `animate` moves it.
     SheetMotion animate(float dt) { return step_sheet(sheet_progress_, open_, dt, std::exchange(dirty_, false)); }
     // Open progress, 0 hidden to 1 shown.
@@ -92,6 +112,9 @@ private:
     void finish(Audience audience);
     void select(std::size_t choice);
 
+    PickerPointer* pointer_ = nullptr;
+    const PickerHits* hits_ = nullptr;
+    const ui_paint::Rect* host_ = nullptr;
     bool open_ = false;
     float sheet_progress_ = 0.0f;
     bool dirty_ = false;

@@ -316,4 +316,23 @@ std::optional<ui_frames::CursorKind> PickerPointer::cursor_at(const AudiencePick
     return sheet_.cursor_at(hits.sheet, at);
 }
 
+bool AudiencePicker::pointer_down(float x, float y) {
+    return pointer_ && pointer_->pointer_down(*this, *hits_, {x, y});
+}
+
+void AudiencePicker::pointer_up(float x, float y) {
+    if (pointer_) pointer_->pointer_up(*this, *hits_, {x, y});
+}
+
+bool AudiencePicker::pointer_move(float x, float y) {
+    return pointer_ && pointer_->pointer_move(*this, *hits_, {x, y}, *host_);
+}
+
+bool AudiencePicker::pointer_left() { return pointer_ && pointer_->pointer_left(*this); }
+
+std::optional<ui_frames::CursorKind> AudiencePicker::cursor_at(float x, float y) const {
+    if (!pointer_) return std::nullopt;
+    return pointer_->cursor_at(*this, *hits_, {x, y});
+}
+
 }  // namespace velmar::access_pane

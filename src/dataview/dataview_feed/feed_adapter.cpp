@@ -86,6 +86,7 @@ void FeedAdapter::leave_feed() {
 
 void FeedAdapter::submit() {
     if (!current_spec_) return;
+    without_data_ = false;
     auto sorted = current_spec_->with_sort(sort_keys_.entries);
     std::erase_if(sort_keys_.entries, [&sorted](const SortOverride& entry) {
         return std::find(sorted.matched.begin(), sorted.matched.end(), entry.id) == sorted.matched.end();
@@ -108,7 +109,15 @@ void FeedAdapter::set_spec(dataview::DataViewSpec spec) {
     submit();
 }
 
+void FeedAdapter::reset_spec(dataview::DataViewSpec spec) {
+    if (following_ || without_data_) return;
+    current_spec_ = std::move(spec);
+    ++generation_;
+    submit();
+}
+
 void FeedAdapter::open(const FeedAddress& address, Presentation presentation) {
+    without_data_ = false;
     abandon_requests();
     leave_feed();
     sort_keys_.entries.clear();
@@ -149,6 +158,7 @@ void FeedAdapter::show_without_data(dataview::DataViewSpec spec) {
     replace_answer(std::move(empty), spec);
     current_spec_ = std::move(spec);
     ++generation_;
+    without_data_ = true;
     publish_state();
 }
 

@@ -84,6 +84,10 @@ public:
     // --- The host's operations -------------------------------------------------------------
     // The view's own request: always submitted, also when the specification did not change.
     void set_spec(dataview::DataViewSpec spec);
+    // The view's own specification stored again and submitted, for a tab whose build path
+    // changed: the header sorts stay, and a followed feed or a view shown without data is left
+    // as it is (neither has a request of its own to repeat).
+    void reset_spec(dataview::DataViewSpec spec);
     // Follows a feed; the last answer stays shown until the first fire lands.
     void open(const FeedAddress& address, Presentation presentation);
     // A card given the very specification it shows from a feed: it becomes its own request.
@@ -251,6 +255,7 @@ private:
 
     std::vector<SharedViewData> retired_;
     bool retire_enabled_ = false;
+    bool without_data_ = false;  // shown by show_without_data and not requested since
 
     // The dialog's catalogue exchange.
     std::vector<velmar_dataview::DataTypeDto> types_cache_;

@@ -66,11 +66,11 @@ bool InspectorHost::prepare_payload() {
             .label = "inspect-mode",
             .body =
                 [request = *request, fonts = fonts_, mailbox = mailbox_](const ui_shell::WakeHook& wake) {
-                    if (mailbox->put(hub_pane::inspect::run_request(request, *fonts)) && wake) wake();
+                    if (mailbox->put_resolved(hub_pane::inspect::run_request(request, *fonts)) && wake) wake();
                 },
             .on_failure =
                 [request = *request, mailbox = mailbox_](const ui_shell::WakeHook& wake) {
-                    if (mailbox->put(hub_pane::inspect::PrepareResult::failure(request)) && wake) wake();
+                    if (mailbox->put_resolved(hub_pane::inspect::PrepareResult::failure(request)) && wake) wake();
                 }});
     }
     for (hub_pane::RetireItem& item : inspector_.take_retired()) pool_->retire_payload(std::move(item));

@@ -205,11 +205,11 @@ bool HubSlot::publication_step() {
                 hub::FeedBuild build = hub::FeedIndex::build(snapshot, index, stamp);
                 ui_shell::perf_span_end(span);
                 // A burst of builds wakes the frame thread once: only the put into an empty box does.
-                if (mailbox->put(std::optional<hub::FeedBuild>(std::move(build))) && wake) wake();
+                if (mailbox->put_feed_index(std::optional<hub::FeedBuild>(std::move(build))) && wake) wake();
             },
         .on_failure =
             [mailbox = worker.mailbox](const ui_shell::WakeHook& wake) {
-                if (mailbox->put(std::optional<hub::FeedBuild>()) && wake) wake();
+                if (mailbox->put_feed_index(std::optional<hub::FeedBuild>()) && wake) wake();
             }});
     return changed;
 }

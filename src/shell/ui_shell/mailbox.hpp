@@ -29,6 +29,16 @@ public:
         return false;
     }
 
+    // The puts by the job whose result a box holds; each is `put` under the name its callers use.
+    bool put_feed_index(T result) { return put(std::move(result)); }     // the hub's feed index
+    bool put_template(T result) { return put(std::move(result)); }       // an agent template or memory
+    bool put_inspected(T result) { return put(std::move(result)); }      // the inspector's changes
+    bool put_resolved(T result) { return put(std::move(result)); }       // the inspector's prepared payload
+    bool put_reprojection(T result) { return put(std::move(result)); }   // a data-view tab's reprojection
+    bool put_prepared(T result) { return put(std::move(result)); }       // the studio's prepared view
+    // One of the puts above, for code that posts into boxes of several kinds.
+    using Put = bool (LatestMailbox::*)(T);
+
     std::optional<T> take() {
         std::optional<T> taken;
         std::lock_guard guard(lock_);

@@ -33,8 +33,9 @@ namespace velmar::ui_shell {
 
 // Puts a result and wakes the frame thread only if the box was empty: one wake per burst.
 template <class T>
-void publish(LatestMailbox<T>& box, T result, const WakeHook& wake) {
-    if (box.put(std::move(result)) && wake) wake();
+void publish(LatestMailbox<T>& box, T result, const WakeHook& wake,
+             typename LatestMailbox<T>::Put put = &LatestMailbox<T>::put) {
+    if ((box.*put)(std::move(result)) && wake) wake();
 }
 
 // Writes a job's failure line, which its owner gives, to standard error and the log file.
@@ -52,6 +53,7 @@ struct BuildLikeJob {
     std::string failure_line;  // the owner's line, written when the work throws
     // The substitute published on failure; nothing publishes nothing and wakes nobody (the fit).
     std::move_only_function<std::optional<T>()> failure_result;
+    typename LatestMailbox<T>::Put put = &LatestMailbox<T>::put;  // the box's put for this job's result
 };
 
 template <class T>
@@ -80,7 +82,7 @@ PoolJob make_build_like_job(BuildLikeJob<T> job) {
             write_stderr_line(job.failure_line);
             if (job.failure_result) result = job.failure_result();
         }
-        if (result) publish(*job.box, std::move(*result), wake);
+        if (result) publish(*job.box, std::move(*result), wake, job.put);
     };
     return pool_job;
 }

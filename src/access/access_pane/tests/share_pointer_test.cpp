@@ -609,6 +609,7 @@ protected:
     void SetUp() override {
         pane.teams = {{"Admins", {}, {}, 1, true}, {"quant", {{}, {}, {}}, {}, 3}, {"research", {{}}, {}, 2}};
         ++pane.rev_teams;
+        picker.wire_pointer(&pointer, &painter.hits(), &kPickerHost);
         picker.open("Rates desk");
         picker.sync(pane);
         picker.animate(1.0f);  // the sheet has faded in
@@ -621,8 +622,8 @@ protected:
     }
     static constexpr ui_paint::Rect kPickerHost{0, 0, 640, 600};
     void click(Point at) {
-        pointer.pointer_down(picker, painter.hits(), at);
-        pointer.pointer_up(picker, painter.hits(), at);
+        picker.pointer_down(at.x, at.y);
+        picker.pointer_up(at.x, at.y);
         paint();
     }
 
@@ -654,8 +655,9 @@ TEST_F(PickerPointerTest, ChoicesAnswerAndBackingOutCancels) {
 
     // A press on one choice released on another does nothing.
     SetUp();
-    pointer.pointer_down(picker, painter.hits(), centre_of(painter.hits().choices[0]));
-    pointer.pointer_up(picker, painter.hits(), centre_of(painter.hits().choices[2]));
+    const Point first = centre_of(painter.hits().choices[0]), last = centre_of(painter.hits().choices[2]);
+    picker.pointer_down(first.x, first.y);
+    picker.pointer_up(last.x, last.y);
     EXPECT_FALSE(picker.take_result().has_value());
     EXPECT_TRUE(picker.is_open());
 }
@@ -663,7 +665,7 @@ TEST_F(PickerPointerTest, ChoicesAnswerAndBackingOutCancels) {
 TEST_F(PickerPointerTest, HoverFollowsThePointerOverEnabledItemsOnly) {
     using Part = PickerHover::Part;
     const auto move_to = [&](Point at) {
-        const bool changed = pointer.pointer_move(picker, painter.hits(), at, kPickerHost);
+        const bool changed = picker.pointer_move(at.x, at.y);
         paint();
         return changed;
     };
@@ -676,7 +678,7 @@ TEST_F(PickerPointerTest, HoverFollowsThePointerOverEnabledItemsOnly) {
     click(centre_of(painter.hits().choices[1]));  // the team list shows
     move_to(centre_of(painter.hits().teams[0]));
     EXPECT_EQ(pointer.hover(), (PickerHover{Part::kTeam, 0}));
-    EXPECT_TRUE(pointer.pointer_left(picker));
+    EXPECT_TRUE(picker.pointer_left());
     EXPECT_EQ(pointer.hover(), PickerHover{});
 
     // Without teams "A team…" is disabled: the pointer over it hovers nothing.

@@ -120,6 +120,7 @@ void DvTab::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     requested_.reset();
     in_flight_serial_.reset();
     fit_out_ = reprojection_out_ = false;  // the old pool's jobs land where nobody reads
+    hand_spec_again();
     // The answer already shown is built again on the new path, so a late build of the old one
     // cannot land after it.
     queue_build();
@@ -139,7 +140,14 @@ void DvTab::detach_pool() {
     requested_.reset();
     in_flight_serial_.reset();
     fit_out_ = reprojection_out_ = false;  // the old pool's jobs land where nobody reads
+    hand_spec_again();
     queue_build();
+}
+
+void DvTab::hand_spec_again() {
+    // The raised generation marks the pane as waiting until the answer on the new path lands.
+    // Re-storing keeps the user's header sorts and a followed feed, which a fresh set_spec drops.
+    if (const std::optional<dataview::DataViewSpec>& stored = adapter_.current_spec()) adapter_.reset_spec(*stored);
 }
 
 void DvTab::note_new_spec() {

@@ -121,8 +121,8 @@ public:
 
     // --- Jobs -------------------------------------------------------------------------------
     // Builds go to the pool from now on; none makes them inline. Either way the answer shown is
-    // built again on the new path. The specification is not handed to the adapter again: that
-    // would leave a followed feed, drop the header sorts and ask the service anew.
+    // built again on the new path. The view's own specification is submitted again (header sorts
+    // kept); a followed feed stays followed.
     void attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool);
     // Inline from now on: this tab's queued builds leave the pool unrun.
     void detach_pool();
@@ -277,6 +277,7 @@ public:
     }
 
 private:
+    void hand_spec_again();  // the stored specification submitted again when the build path changes
     // Marks the pane as waiting while a new specification has no build yet (note_new_spec), and
     // clears the mark once one landed or nothing more is on its way (follow_awaited_spec).
     void note_new_spec();

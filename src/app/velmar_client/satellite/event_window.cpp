@@ -146,11 +146,11 @@ void InspectorWindow::run_ask(std::function<InspectResult()> work, std::function
                     const ui_shell::ScopedPerfSpan timed(span);
                     result.emplace(work());
                 }
-                if (results->put(std::move(*result)) && wake) wake();
+                if (results->put_inspected(std::move(*result)) && wake) wake();
             },
         .on_failure =
             [fallback = std::move(fallback), results = results_](const ui_shell::WakeHook& wake) {
-                if (results->put(fallback()) && wake) wake();
+                if (results->put_inspected(fallback()) && wake) wake();
             }});
 }
 

@@ -100,7 +100,8 @@ void submit_reproject_job(ui_shell::WorkerPool& pool, std::string key, table::Re
     ui_shell::PoolJob job = run_pipeline_job<ReprojectLanding>(
         PipelineKind::kReproject, std::move(key), 0, box,
         [changes, request = std::move(request)] { return ReprojectLanding{changes, table::reproject(request)}; },
-        [changes]() -> std::optional<ReprojectLanding> { return ReprojectLanding{changes, std::nullopt}; });
+        [changes]() -> std::optional<ReprojectLanding> { return ReprojectLanding{changes, std::nullopt}; },
+        &ReprojectionBox::put_reprojection);
     pool.submit(std::move(job));
 }
 

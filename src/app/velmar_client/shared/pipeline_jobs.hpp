@@ -49,7 +49,8 @@ std::string chart_preview_key(std::string_view tab_key);
 template <class T>
 ui_shell::PoolJob run_pipeline_job(PipelineKind kind, std::string key, std::uint64_t serial,
                                    std::shared_ptr<ui_shell::LatestMailbox<T>> box, std::move_only_function<T()> work,
-                                   std::move_only_function<std::optional<T>()> failure);
+                                   std::move_only_function<std::optional<T>()> failure,
+                                   typename ui_shell::LatestMailbox<T>::Put put = &ui_shell::LatestMailbox<T>::put);
 
 // --- The jobs --------------------------------------------------------------------------------
 
@@ -133,7 +134,8 @@ Marks marks_of(PipelineKind kind);
 template <class T>
 ui_shell::PoolJob run_pipeline_job(PipelineKind kind, std::string key, std::uint64_t serial,
                                    std::shared_ptr<ui_shell::LatestMailbox<T>> box, std::move_only_function<T()> work,
-                                   std::move_only_function<std::optional<T>()> failure) {
+                                   std::move_only_function<std::optional<T>()> failure,
+                                   typename ui_shell::LatestMailbox<T>::Put put) {
     const pipeline_detail::Marks marks = pipeline_detail::marks_of(kind);
     std::string line = pipeline_panic_line(kind, key, serial);
     return ui_shell::make_build_like_job<T>({
@@ -146,6 +148,7 @@ ui_shell::PoolJob run_pipeline_job(PipelineKind kind, std::string key, std::uint
         .work = std::move(work),
         .failure_line = std::move(line),
         .failure_result = std::move(failure),
+        .put = put,
     });
 }
 

@@ -114,10 +114,10 @@ bool AgentSlot::prepare(AgentSlotRecord& record) {
         job.lane = "run.prep";
         job.label = kind == AgentPrepKind::kTemplate ? "template" : "memory";
         job.body = [item = std::move(item), cell](const ui_shell::WakeHook& wake) mutable {
-            if (cell->put(AgentPrepared{item.kind, item.prepare(), std::nullopt})) wake();
+            if (cell->put_template(AgentPrepared{item.kind, item.prepare(), std::nullopt})) wake();
         };
         job.on_failure = [kind, cell](const ui_shell::WakeHook& wake) {
-            if (cell->put(failed(kind))) wake();
+            if (cell->put_template(failed(kind))) wake();
         };
         record.pool->submit(std::move(job));
     }

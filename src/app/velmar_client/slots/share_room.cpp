@@ -24,7 +24,9 @@ principals::Directory offline_access_directory() {
     return directory;
 }
 
-ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(directory)) {}
+ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(directory)) {
+    picker_.wire_pointer(&picker_pointer_, &picker_painter_.hits(), &host_);
+}
 
 bool ShareRoom::open(access_pane::ShareItem item) {
     if (modal_open()) return false;
@@ -38,7 +40,7 @@ bool ShareRoom::ask_audience(access_pane::ShareItem request, const access::Acces
     if (modal_open()) return false;
     picker_.open(request.name);
     // Nothing the last opening hovered stays lit on the new one until the pointer moves.
-    picker_pointer_.pointer_left(picker_);
+    picker_.pointer_left();
     picker_.sync(pane);
     audience_request_ = std::move(request);
     repaint_ = true;
@@ -128,7 +130,7 @@ void ShareRoom::collect_answer() {
 bool ShareRoom::pointer_down(float x, float y) {
     bool changed = false;
     if (picker_takes_pointer()) {
-        changed = picker_pointer_.pointer_down(picker_, picker_painter_.hits(), {x, y});
+        changed = picker_.pointer_down(x, y);
         collect_answer();
     } else if (view_.is_open()) {
         view_.pointer_down(x, y);
@@ -141,7 +143,7 @@ bool ShareRoom::pointer_down(float x, float y) {
 bool ShareRoom::pointer_move(float x, float y) {
     pointer_at_ = {x, y};
     bool changed = false;
-    if (picker_takes_pointer()) changed = picker_pointer_.pointer_move(picker_, picker_painter_.hits(), {x, y}, host_);
+    if (picker_takes_pointer()) changed = picker_.pointer_move(x, y);
     else if (view_.is_open()) changed = view_.pointer_move(x, y);
     repaint_ = repaint_ || changed;
     return changed;
@@ -150,7 +152,7 @@ bool ShareRoom::pointer_move(float x, float y) {
 bool ShareRoom::pointer_up(float x, float y) {
     bool changed = false;
     if (picker_takes_pointer()) {
-        picker_pointer_.pointer_up(picker_, picker_painter_.hits(), {x, y});
+        picker_.pointer_up(x, y);
         collect_answer();
         changed = true;
     } else if (view_.is_open()) {
@@ -171,7 +173,7 @@ bool ShareRoom::scroll(float x, float y, float delta, bool flag) {
 
 bool ShareRoom::pointer_left() {
     const bool dialog = view_.pointer_left();
-    const bool picker = picker_pointer_.pointer_left(picker_);
+    const bool picker = picker_.pointer_left();
     collect_answer();
     repaint_ = repaint_ || dialog || picker;
     return dialog || picker;
@@ -228,7 +230,7 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
 CursorShape ShareRoom::cursor_at(float x, float y) const {
     const ui_paint::Point at{x, y};
     std::optional<ui_frames::CursorKind> edge;
-    if (picker_.is_open()) edge = picker_pointer_.cursor_at(picker_, picker_painter_.hits(), at);
+    if (picker_.is_open()) edge = picker_.cursor_at(at.x, at.y);
     else if (view_.is_open()) edge = view_.cursor_at(at.x, at.y);
     if (!edge) return CursorShape::kDefault;
     return cursor_shape_of(*edge);

@@ -68,6 +68,9 @@ class ShareRoom {
 public:
     // `directory` names the people the rows and the search show, its "me" marked "(you)".
     explicit ShareRoom(principals::Directory directory);
+    // The picker keeps the addresses of the room's pointer record, hit rectangles and area.
+    ShareRoom(const ShareRoom&) = delete;
+    ShareRoom& operator=(const ShareRoom&) = delete;
 
     // The people the rows and the search name from now on (the live arm's directory).
     void set_directory(principals::Directory directory) {

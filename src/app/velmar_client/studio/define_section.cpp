@@ -106,10 +106,10 @@ void Studio::submit_prepare(std::function<PreparedDefineView()> work) {
     job.lane = "studio";
     job.label = "prepare";
     job.body = [box, work = std::move(work)](const ui_shell::WakeHook& wake) {
-        if (box->put(work()) && wake) wake();
+        if (box->put_prepared(work()) && wake) wake();
     };
     job.on_failure = [box](const ui_shell::WakeHook& wake) {
-        if (box->put(std::string(kPreparePanicked)) && wake) wake();
+        if (box->put_prepared(std::string(kPreparePanicked)) && wake) wake();
     };
     d.pool_->submit(std::move(job));
 }

@@ -5,7 +5,10 @@
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "app/velmar_client/windows/gallery.hpp"
+#include "dataview/dataview/model/labels.hpp"
+#include "dataview/dataview_feed/commands.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -118,6 +121,54 @@ TEST(DataViewKinds, ThePoolSwitchMovesEveryDataViewTabOnAndOffThePool) {
     for (DvTab* tab : {&visited.dv(1), &visited.dv(2)}) EXPECT_TRUE(tab->on_pool());
     visited.walk(pool_switch_visitor(false, pool));
     for (DvTab* tab : {&visited.dv(1), &visited.dv(2)}) EXPECT_FALSE(tab->on_pool());
+}
+
+std::vector<dataview::DataViewSpec> queued_submits(DvTab& tab) {
+    std::vector<dataview::DataViewSpec> specs;
+    for (const dataview_feed::DataCommand& command : tab.adapter().data_outbox())
+        if (const auto* submit = std::get_if<dataview_feed::DataCommand::Submit>(&command.form))
+            specs.push_back(submit->spec);
+    return specs;
+}
+
+TEST(DataViewKinds, ThePoolSwitchAsksForAViewsOwnSpecificationAgainWithItsHeaderSorts) {
+    auto pool = ui_shell::WorkerPool::start(1, "dvtab-kinds-resubmit", [] {});
+    testing_dvtab::ServedTab served(testing_dvtab::positions_config());
+    served.serve();
+    const std::string label(dataview::field_label(served.tab->adapter().answer_spec()->columns.front()));
+    served.tab->adapter().sort_by_header(label, false);
+    served.serve();
+    ASSERT_EQ(served.tab->adapter().sort_overrides().size(), 1u);
+    const std::vector<dataview::SortOverride> sorts = served.tab->adapter().sort_overrides();
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "onto the pool" : "off the pool");
+        const std::uint64_t generation = served.tab->adapter().generation();
+        pool_switch_visitor(on, pool)(served.tab->instance_id(), *served.tab);
+        EXPECT_EQ(served.tab->adapter().generation(), generation + 1);
+        EXPECT_EQ(served.tab->adapter().sort_overrides(), sorts) << "the user's header sort stays";
+        const std::vector<dataview::DataViewSpec> asked = queued_submits(*served.tab);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked.front().columns.front().sort_order.has_value()) << "the sort is folded into the request";
+        served.serve();
+        ASSERT_TRUE(served.tab->pane().current_build() != nullptr ||
+                    test_support::wait_until([&] { return served.tab->land_jobs(); }));
+    }
+}
+
+TEST(DataViewKinds, ThePoolSwitchLeavesAFollowedFeedFollowed) {
+    auto pool = ui_shell::WorkerPool::start(1, "dvtab-kinds-followed", [] {});
+    VisitedTabs visited = hub_then_two_views();
+    visited.dv(1).set_source(dataview_pane::FeedSource{dataview::FeedAddress::make("c", "t"), {}});
+    DvTab& fed = visited.dv(1);
+    fed.adapter().data_outbox().clear();
+    fed.adapter().feed_outbox().clear();
+    for (const bool on : {true, false}) {
+        visited.walk(pool_switch_visitor(on, pool));
+        EXPECT_TRUE(fed.fed());
+        EXPECT_TRUE(queued_submits(fed).empty());
+        EXPECT_TRUE(fed.adapter().feed_outbox().empty()) << "no unfollow";
+    }
 }
 
 TEST(DataViewKinds, TheTabsFeedNamesComeFromTheAppsCatalogueAsItIsRefreshed) {

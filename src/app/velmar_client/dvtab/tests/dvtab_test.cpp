@@ -173,8 +173,10 @@ TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {
     EXPECT_FALSE(served.tab->busy()) << "the answer shown is not built again";
 
     served.tab->detach_pool();
-    EXPECT_FALSE(served.tab->busy());
     EXPECT_NE(served.tab->pane().current_build(), shown) << "rebuilt inline at once";
+    EXPECT_TRUE(served.tab->busy()) << "the view's own request is asked again";
+    served.serve();
+    EXPECT_FALSE(served.tab->busy());
 }
 
 TEST(DvTab, OnAPoolNewerDataReadsAsRefreshingUntilItsBuildLands) {
