@@ -147,7 +147,10 @@ void DvTab::detach_pool() {
 void DvTab::hand_spec_again() {
     // The raised generation marks the pane as waiting until the answer on the new path lands.
     // Re-storing keeps the user's header sorts and a followed feed, which a fresh set_spec drops.
+    // The configuration is unchanged, so the text that stood for it still does.
+    const std::uint64_t before = adapter_.generation();
     if (const std::optional<dataview::DataViewSpec>& stored = adapter_.current_spec()) adapter_.reset_spec(*stored);
+    config_text_.carried(before, adapter_.generation());
 }
 
 void DvTab::note_new_spec() {

@@ -86,6 +86,12 @@ public:
     // text itself is written back, so an untouched tab never reads as changed (its own encoding
     // may order or spell the same configuration differently).
     void opened_at(std::uint64_t generation) { opened_generation_ = generation; }
+    // The same specification was handed to the adapter again (a job pool came or went), which
+    // raised its generation from `from` to `to`: what stood for `from` stands for `to`.
+    void carried(std::uint64_t from, std::uint64_t to) {
+        if (opened_generation_ == from) opened_generation_ = to;
+        if (cached_ && cached_generation_ == from) cached_generation_ = to;
+    }
     // The user gave the tab a source (or none) on purpose: what was kept is no longer theirs.
     void reconfigured() {
         if (cached_ == kept_ || cached_ == opened_) cached_.reset();

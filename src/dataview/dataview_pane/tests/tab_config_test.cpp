@@ -185,6 +185,15 @@ TEST(TabConfigText, AnUntouchedTabWritesBackItsStoredText) {
     // Once the source moves, the tab's own encoding is written.
     EXPECT_EQ(*untouched.encode(5, same), R"({"source":"feed","feed":{"channel":"c","topic":"t"}})");
 
+    // The same specification handed again (a job pool came or went) keeps the stored text.
+    TabConfigText carried;
+    carried.open(stored);
+    carried.opened_at(4);
+    carried.carried(4, 5);
+    EXPECT_EQ(*carried.encode(5, same), stored);
+    carried.carried(3, 6);
+    EXPECT_NE(*carried.encode(6, same), stored) << "a hand-over from another generation carries nothing";
+
     TabConfigText reconfigured;
     reconfigured.open(stored);
     reconfigured.opened_at(4);

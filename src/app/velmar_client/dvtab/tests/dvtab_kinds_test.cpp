@@ -65,6 +65,27 @@ TEST(DataViewKinds, TheRegistryBuildsBothKindsFromOneConfigurationAndRecordsThei
     EXPECT_EQ(as_dv_tab(*kinds.create("hub.v1", "h", nullptr, style, ui_paint::testing_fonts::fonts())), nullptr);
 }
 
+TEST(DataViewKinds, ATabOpenedOnThePoolWritesBackItsStoredTextUntilTheUserChangesIt) {
+    auto pool = ui_shell::WorkerPool::start(1, "dvtab-kinds-stored", [] {});
+    tabpane::KindRegistry kinds;
+    register_pane_kinds(kinds, kind_services(pool),
+                        [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id, tabpane::SavedHalf) {
+                            return std::make_unique<OtherKindTab>(std::string(id));
+                        });
+    // Spelled with spaces, as another build may have written it: the tab's own encoding differs.
+    const std::string stored = " " + testing_dvtab::positions_config() + " ";
+    std::unique_ptr<tabpane::Component> made = kinds.create(
+        "dataview.v1", "t-9", std::make_shared<const std::string>(stored), tabpane::TabStyle{}, ui_paint::testing_fonts::fonts());
+    DvTab* tab = as_dv_tab(*made);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(made->config_half());
+    EXPECT_EQ(*made->config_half(), stored) << "opening on the pool changes nothing the user set";
+    pool_switch_visitor(false, pool)("t-9", *tab);
+    EXPECT_EQ(*made->config_half(), stored) << "nor does going inline";
+    tab->set_source(dataview_pane::FeedSource{dataview::FeedAddress::make("c", "t"), {}});
+    EXPECT_NE(*made->config_half(), stored) << "a new source is the tab's own text";
+}
+
 TEST(DataViewKinds, ThePlusButtonNumbersItsTabsFromOne) {
     tabpane::NewTabFactory make = new_dataview_tab(kind_services(), 0xabc);
     const tabpane::TabStyle style{};
