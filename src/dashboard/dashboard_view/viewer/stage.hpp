@@ -412,6 +412,8 @@ public:
     std::optional<std::size_t> release_top_buttons(float x, float y);
     bool press_back(float x, float y);
     bool release_back(float x, float y);
+    // The enabled rail entry under the point (its index in the rail), none without a rail.
+    std::optional<std::size_t> rail_hit(float x, float y) const;
     // A secondary press for the docked dashboard: only on its stage rectangle while it is shown flat.
     bool secondary_press(float x, float y, float scale);
     // A pane carried in from another window, offered to the docked dashboard at the point; given
@@ -778,8 +780,6 @@ private:
     bool on_avatar(float x, float y) const;
     // Routes a press, release, movement or wheel to the layers; true when one of them took it.
     bool press_layers(float x, float y);
-    // The enabled rail entry under the point is a tile that adds a pane (kind 0).
-    bool new_pane_tile_at(float x, float y) const;
     bool release_layers(float x, float y);
     std::optional<bool> move_layers(float x, float y);
     bool wheel_layers(float delta, bool modifier);
