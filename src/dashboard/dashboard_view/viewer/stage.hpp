@@ -213,6 +213,9 @@ public:
     // The camera triple now: distance and pitch gliding from where a re-pose began toward
     // `distance` and `pitch`, the yaw where the ring's spin has it.
     dashboard::CameraRig camera_now() const;
+    // The ring's radius and curvature (1 curved, 0 flat) now, gliding while a re-pose runs.
+    float ring_radius() const;
+    float curvature() const;
     dashboard::ArrangementMetrics arrangement_metrics(SurfaceRect stage) const;
     // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
     static constexpr std::uint8_t kLayerCount = 10;
