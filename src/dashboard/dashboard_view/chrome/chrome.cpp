@@ -215,6 +215,17 @@ bool Chrome::rail_entry_enabled(const ChromeView& view, std::size_t index) const
     }
 }
 
+std::optional<std::size_t> Chrome::rail_hit(const ChromeView& view, float x, float y) const {
+    if (!(view.metrics->rail_width > 0.0f) || rail_entries.empty()) return std::nullopt;
+    const RailLayout layout = rail_layout(view);
+    for (const bool foot : {true, false})
+        for (std::size_t index = 0; index < rail_entries.size(); ++index)
+            if ((rail_entries[index].group == 2) == foot && rail_entry_enabled(view, index) &&
+                inside(layout.items[index], x, y))
+                return index;
+    return std::nullopt;
+}
+
 RailLayout Chrome::rail_layout(const ChromeView& view) const {
     const dashboard::ViewerMetrics& m = *view.metrics;
     const Rect& r = view.window;
@@ -427,19 +438,9 @@ bool Chrome::chrome_hover(const ChromeView& view, float x, float y) {
     std::optional<std::size_t> rail_item;
     bool avatar = false;
     if (in_rail) {
-        if (!rail_entries.empty()) {
-            const RailLayout layout = rail_layout(view);
-            // The foot's entries are tried first: where a crowded middle runs into them they stay
-            // reachable.
-            for (const bool foot : {true, false}) {
-                for (std::size_t index = 0; index < rail_entries.size() && !rail_item; ++index)
-                    if ((rail_entries[index].group == 2) == foot && rail_entry_enabled(view, index) &&
-                        inside(layout.items[index], x, y))
-                        rail_item = index;
-            }
-            if (rail_item && rail_entries[*rail_item].kind == 3)
-                candidate = HoveredChrome{0, *rail_item, layout.items[*rail_item]};
-        }
+        rail_item = rail_hit(view, x, y);
+        if (rail_item && rail_entries[*rail_item].kind == 3)
+            candidate = HoveredChrome{0, *rail_item, rail_layout(view).items[*rail_item]};
         if (user_id && rail > 0.0f) {
             const float side = m.avatar_size;
             const Rect square{r.x + (rail - side) / 2.0f, r.y + r.height - 12.0f - side, side, side};
@@ -514,7 +515,12 @@ bool Chrome::press_rail(const ChromeView& view, float x, float y) {
         avatar_pressed = true;
         return true;
     }
-    if (hovered_rail_item) pressed_chrome = hovered_rail_item;
+    // A link, a section or an icon button is held until its release; the pane tile and a divider
+    // hold nothing.
+    if (const std::optional<std::size_t> entry = rail_hit(view, x, y)) {
+        const std::uint8_t kind = rail_entries[*entry].kind;
+        if (kind >= 1 && kind <= 3) pressed_chrome = entry;
+    }
     return true;  // the rail takes every press on it
 }
 
@@ -528,7 +534,7 @@ std::optional<ChromeClick> Chrome::release(const ChromeView& view, float x, floa
         if (avatar_hovered) click = ChromeClick{ChromeClick::Kind::kAvatarClicked, 0};
     } else if (const std::optional<std::size_t> pressed = std::exchange(pressed_chrome, std::nullopt)) {
         chrome_hover(view, x, y);
-        if (hovered_rail_item == pressed) click = ChromeClick{ChromeClick::Kind::kReleasedChrome, *pressed};
+        if (rail_hit(view, x, y) == pressed) click = ChromeClick{ChromeClick::Kind::kReleasedChrome, *pressed};
     }
     return click;
 }

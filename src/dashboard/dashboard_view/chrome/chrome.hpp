@@ -174,6 +174,10 @@ public:
     RailLayout rail_layout(const ChromeView& view) const;
     Rect footer_band(const ChromeView& view) const;
     bool rail_entry_enabled(const ChromeView& view, std::size_t index) const;
+    // The enabled rail entry whose place in the rail layout holds the point; none without a rail.
+    // The foot's entries are tried first: where a crowded middle runs into them they stay
+    // reachable. The hover, a press and its release all ask this.
+    std::optional<std::size_t> rail_hit(const ChromeView& view, float x, float y) const;
     // A rail entry's interaction state: 0 at rest or disabled, 1 hovered, 2 hovered and pressed.
     std::uint8_t entry_state(const ChromeView& view, std::size_t index) const;
     bool clocks_shown(const ChromeView& view) const;

@@ -260,6 +260,41 @@ TEST(StageRing, LabelHoverHoldAndEmptyStage) {
     EXPECT_TRUE(stage.on_empty_stage(at.left - 3.0f, y));
 }
 
+TEST(StageChrome, RailHitFindsOnlyEnabledEntries) {
+    Stage stage = chrome_stage(1);
+    dashboard::ViewerMetrics metrics = stage.viewer().metrics;
+    metrics.rail_width = 84.0f;
+    stage.set_metrics(metrics);
+    // On the ring with nothing selected the pane tile and the section are disabled; a divider
+    // never answers.
+    stage.chrome().set_rail_entries({{"Hub", "chats-circle", 1, 0},
+                                     {"Add", "plus", 0, 0},
+                                     {"Panels", "stack", 2, 0},
+                                     {"", "", 4, 0},
+                                     {"Help", "question", 1, 2}},
+                                    std::nullopt);
+    std::ostringstream lines;
+    stage.frame({0, 0, 1000, 700}, 1.0f, lines);
+    const RailLayout layout = stage.chrome().rail_layout(stage.chrome_view(1.0f));
+    const std::optional<std::size_t> expected[] = {0, std::nullopt, std::nullopt, std::nullopt, 4};
+    for (std::size_t index = 0; index < layout.items.size(); ++index) {
+        const Rect& item = layout.items[index];
+        EXPECT_EQ(stage.rail_hit(item.x + item.width / 2, item.y + item.height / 2), expected[index]) << index;
+    }
+    EXPECT_EQ(stage.rail_hit(500, 300), std::nullopt);
+    // A press on a disabled entry holds nothing, so its release is no click.
+    const Rect& add = layout.items[1];
+    stage.pointer_moved(add.x + 2, add.y + 2);
+    stage.press(add.x + 2, add.y + 2);
+    stage.release();
+    EXPECT_FALSE(stage.released_chrome);
+    // Without a rail nothing is hit where the entries were.
+    metrics.rail_width = 0.0f;
+    stage.set_metrics(metrics);
+    const Rect& hub = layout.items[0];
+    EXPECT_EQ(stage.rail_hit(hub.x + 2, hub.y + 2), std::nullopt);
+}
+
 TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     Stage stage = chrome_stage(1);
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;

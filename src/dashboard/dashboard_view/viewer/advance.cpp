@@ -221,7 +221,7 @@ bool Stage::hold_caption_width(std::size_t index, bool camera_moving) {
     // it keeps to the height its panel shows on screen (in label pixels).
     const float panel_height = ring_metrics().panel_height / dashboard::kPanelWidth * at.panel_screen_width;
     const float room = std::max(panel_height / std::max(at.scale, 0.001f), 0.0f);
-    const float flatness = std::clamp(1.0f - dashboard::curve_scale_at(viewer_.motion, viewer_.now_ms()), 0.0f, 1.0f);
+    const float flatness = std::clamp(1.0f - curvature(), 0.0f, 1.0f);
     const float limit = m.caption_max_width;
     const float margins = m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap;
     const float steps = std::floor((limit + flatness * (std::min(limit, room) - limit) - margins) * 0.125f) * 8.0f;

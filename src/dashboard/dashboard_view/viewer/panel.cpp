@@ -10,13 +10,13 @@ namespace {
 
 std::atomic<std::uint64_t> panel_counter{1};
 
-docking::DockLayout build_layout(const dashboard_persist::Node& node, const dashboard_persist::DefinitionDoc& doc,
-                                 const docking::DockStyle& dock, const PaneMaker& make_pane) {
+docking::DockLayout build_dock_tree(const dashboard_persist::Node& node, const dashboard_persist::DefinitionDoc& doc,
+                                    const docking::DockStyle& dock, const PaneMaker& make_pane) {
     if (const dashboard_persist::Split* split = node.split()) {
         const docking::Axis axis =
             split->axis == dashboard_persist::SplitAxis::kH ? docking::Axis::kHorizontal : docking::Axis::kVertical;
-        docking::DockLayout a = build_layout(*split->a, doc, dock, make_pane);
-        docking::DockLayout b = build_layout(*split->b, doc, dock, make_pane);
+        docking::DockLayout a = build_dock_tree(*split->a, doc, dock, make_pane);
+        docking::DockLayout b = build_dock_tree(*split->b, doc, dock, make_pane);
         return docking::DockLayout::split(axis, split->fraction, std::move(a), std::move(b));
     }
     return docking::DockLayout::of(make_pane(*node.panel(), doc, dock));
@@ -44,7 +44,7 @@ std::map<std::string, json::Value, std::less<>> Panel::restore(Panel& panel, con
     const docking::DockStyle dock = surface.look().dock;
     const dashboard_persist::DefinitionDoc effective = doc.with_fractions(view);
     std::optional<docking::DockLayout> layout;
-    if (effective.root) layout = build_layout(*effective.root, effective, dock, make_pane);
+    if (effective.root) layout = build_dock_tree(*effective.root, effective, dock, make_pane);
 
     if (!surface.restore(std::move(layout))) {
         lines << fmt::format("[restore] content refused the restore door -- '{}' opens empty (degrade, never panic)\n",

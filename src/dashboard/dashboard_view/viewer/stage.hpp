@@ -213,6 +213,9 @@ public:
     // The camera triple now: distance and pitch gliding from where a re-pose began toward
     // `distance` and `pitch`, the yaw where the ring's spin has it.
     dashboard::CameraRig camera_now() const;
+    // The ring's radius and curvature (1 curved, 0 flat) now, gliding while a re-pose runs.
+    float ring_radius() const;
+    float curvature() const;
     dashboard::ArrangementMetrics arrangement_metrics(SurfaceRect stage) const;
     // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
     static constexpr std::uint8_t kLayerCount = 10;
@@ -412,6 +415,8 @@ public:
     std::optional<std::size_t> release_top_buttons(float x, float y);
     bool press_back(float x, float y);
     bool release_back(float x, float y);
+    // The enabled rail entry under the point (its index in the rail), none without a rail.
+    std::optional<std::size_t> rail_hit(float x, float y) const;
     // A secondary press for the docked dashboard: only on its stage rectangle while it is shown flat.
     bool secondary_press(float x, float y, float scale);
     // A pane carried in from another window, offered to the docked dashboard at the point; given
@@ -778,8 +783,6 @@ private:
     bool on_avatar(float x, float y) const;
     // Routes a press, release, movement or wheel to the layers; true when one of them took it.
     bool press_layers(float x, float y);
-    // The enabled rail entry under the point is a tile that adds a pane (kind 0).
-    bool new_pane_tile_at(float x, float y) const;
     bool release_layers(float x, float y);
     std::optional<bool> move_layers(float x, float y);
     bool wheel_layers(float delta, bool modifier);

@@ -80,6 +80,10 @@ std::pair<bool, std::size_t> Stage::nearest_slot(float x, float y) const {
     return {best_distance <= reach, best};
 }
 
+float Stage::ring_radius() const { return dashboard::cylinder_radius_at(viewer_.motion, viewer_.now_ms()); }
+
+float Stage::curvature() const { return dashboard::curve_scale_at(viewer_.motion, viewer_.now_ms()); }
+
 void Stage::begin_repose(bool appending) {
     // Before the first frame nothing stands anywhere yet: poses simply start at their places.
     if (!framed_ || ring_view_.width <= 1.0f || ring_view_.height <= 1.0f) return;
@@ -114,8 +118,8 @@ void Stage::begin_repose(bool appending) {
     if (from.empty() && std::fabs(camera.distance - viewer_.distance) < 1e-4f &&
         std::fabs(camera.yaw - motion.orbit.angle) < 1e-4f && std::fabs(camera.pitch - viewer_.pitch) < 1e-4f)
         return;
-    motion.radius_from = dashboard::cylinder_radius_at(motion, now);
-    motion.curve_scale_from = dashboard::curve_scale_at(motion, now);
+    motion.radius_from = ring_radius();
+    motion.curve_scale_from = curvature();
     motion.distance_from = camera.distance;
     motion.yaw_from = camera.yaw;
     motion.pitch_from = camera.pitch;

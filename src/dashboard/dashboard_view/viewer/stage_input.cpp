@@ -233,7 +233,8 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     }
     // A rail tile that adds a pane is dragged into the docked dashboard: its press starts the drag
     // of a new pane, which the release drops where it points.
-    if (framed_ && is_flat() && viewer_.selected && new_pane_tile_at(x, y)) {
+    if (const std::optional<std::size_t> entry = is_flat() && viewer_.selected ? rail_hit(x, y) : std::nullopt;
+        entry && chrome_.rail_entries[*entry].kind == 0) {
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->begin_drag(x, y);
         panel.dirty = true;
@@ -266,18 +267,9 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     pointer_phase = 0;
 }
 
-bool Stage::new_pane_tile_at(float x, float y) const {
-    const ChromeView view = chrome_view(chrome_scale_);
-    if (!(viewer_.metrics.rail_width > 0.0f)) return false;
-    const RailLayout layout = chrome_.rail_layout(view);
-    for (std::size_t index = 0; index < layout.items.size() && index < chrome_.rail_entries.size(); ++index) {
-        const auto& item = layout.items[index];
-        if (!inside(SurfaceRect{item.x, item.y, item.width, item.height}, x, y) ||
-            !chrome_.rail_entry_enabled(view, index))
-            continue;
-        return chrome_.rail_entries[index].kind == 0;
-    }
-    return false;
+std::optional<std::size_t> Stage::rail_hit(float x, float y) const {
+    if (!framed_) return std::nullopt;
+    return chrome_.rail_hit(chrome_view(chrome_scale_), x, y);
 }
 
 void Stage::release() {
