@@ -366,7 +366,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         mock_rows_of(app) = mock_rows_from(setting_view(unicode(lookup, "DASH_MOCK_ROWS")));
         if (!mock_rows_of(app).line.empty()) say(mock_rows_of(app).line);
     }
-    const DemoToday today = demo_today_from(setting_view(lookup("DASH_TODAY")), clock_date_digits());
+    const DemoToday today = demo_today(lookup);
     demo_today_of(app) = today.digits;
     if (!today.line.empty()) say(today.line);
     const SayFn say_view = [&](std::string_view line) { say(std::string(line)); };

@@ -505,6 +505,11 @@ bool operator==(const DashboardUserState& a, const DashboardUserState& b) {
 
 std::string StoreLoadError::message() const { return kind == Kind::kIo ? io.message() : text; }
 
+std::string StoreLoadError::describe() const {
+    if (kind == Kind::kIo) return fmt::format("Io(Os {{ code: {}, message: {:?} }})", io.value(), io.message());
+    return fmt::format("Corrupt({:?})", text);
+}
+
 json::Result<DashboardUserState> DashboardUserState::from_json(std::string_view text) {
     Reader in(text);
     auto record = read_record(in);

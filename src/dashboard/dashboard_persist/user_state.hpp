@@ -70,6 +70,9 @@ struct StoreLoadError {
     std::error_code io;  // kIo
     std::string text;    // kCorrupt: the reader's error with line and column
     std::string message() const;
+    // The form the host's lines print: Io(Os { code: 2, message: "No such file or directory" })
+    // or Corrupt("<the reader's error>").
+    std::string describe() const;
 };
 
 struct DashboardUserState {

@@ -117,6 +117,10 @@ std::string clock_date_digits() {
     return fmt::format("{:04}{:02}{:02}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
 }
 
+DemoToday demo_today(const std::function<std::optional<std::string>(const char* name)>& lookup) {
+    return demo_today_from(setting_view(lookup("DASH_TODAY")), clock_date_digits());
+}
+
 std::string invalid_replay_text(std::string_view error) { return fmt::format("invalid HTTP replay: {}", error); }
 
 }  // namespace velmar::velmar_client

@@ -3,6 +3,7 @@
 // rule is tested without touching the process environment; `read_*` read the real variables.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,5 +88,8 @@ struct DemoToday {
 };
 DemoToday demo_today_from(std::optional<std::string_view> text, std::string_view clock_digits);
 std::string clock_date_digits();  // the UTC date, "YYYYMMDD"
+// The demo corpus's "today": DASH_TODAY as `lookup` reads the environment, else the clock's UTC
+// date; the line says why a set value was ignored.
+DemoToday demo_today(const std::function<std::optional<std::string>(const char* name)>& lookup);
 
 }  // namespace velmar::velmar_client

@@ -52,8 +52,9 @@ struct ButtonMeaning {
     std::string debug() const;
 };
 
-// Which listing a failed listing was, so that a retry asks for the same kind.
-enum class ListingKind : std::uint8_t { kBrowseListing, kVisitListing, kCaptureListing, kBootListing };
+// Which listing a failed listing was, so that a retry asks for the same kind. A capture run's
+// listing is the start-up listing of a host that runs a capture.
+enum class ListingKind : std::uint8_t { kBootListing, kBrowseListing, kVisitListing };
 
 inline constexpr std::string_view kSaveFailedTitle = "Could not save changes";
 struct WriteFailed { std::string text; std::string title{kSaveFailedTitle}; };

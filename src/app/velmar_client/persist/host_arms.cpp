@@ -16,7 +16,7 @@ void say_line(const PersistServices& services, std::string_view line) {
     else log::line("velmar_client::persist", line);
 }
 
-PersistHostStart new_live(App& app, const OfflineSwitches& offline, PersistServices services,
+PersistHostStart open_live(App& app, const OfflineSwitches& offline, PersistServices services,
                           std::unique_ptr<ServiceSlot> slot) {
     auto* live = slot ? std::get_if<ServiceSlot::Live>(&slot->arm()) : nullptr;
     auto* dashboards = live ? dynamic_cast<DashboardLive*>(live->service.get()) : nullptr;
@@ -25,11 +25,7 @@ PersistHostStart new_live(App& app, const OfflineSwitches& offline, PersistServi
         return {};
     }
     PersistHostStart start;
-    // Nothing is asked until the sign-in names the user: the first tick that knows the user
-    // restores the workspace. The live arm keeps no local store: its file is named, never written.
-    const std::filesystem::path folder = local_store_folder(env_name_of(app));
-    start.host = std::make_unique<PersistHost>(dashboards->store_arm(), folder, folder / "unused-live-store.json",
-                                               std::move(services), false);
+    start.host = PersistHost::new_live(env_name_of(app), *dashboards, std::move(services));
     // An active capture opens every readable dashboard with a record of its own beside the
     // corpus; a passive one records what the user opens anyway.
     if (offline.capture && !offline.capture_passive) {
@@ -78,7 +74,7 @@ PersistHostStart open_replayed(const OfflineSwitches& offline, PersistServices s
 
 PersistHostStart open_persist_host(App& app, const OfflineSwitches& offline, PersistServices services,
                                    ServiceSlotStart service) {
-    if (live_of(app)) return new_live(app, offline, std::move(services), std::move(service.slot));
+    if (live_of(app)) return open_live(app, offline, std::move(services), std::move(service.slot));
     if (offline.replay && service.slot) return open_replayed(offline, std::move(services), std::move(service));
     PersistHostStart start;
     start.host = PersistHost::open_mock(env_name_of(app), std::move(services));

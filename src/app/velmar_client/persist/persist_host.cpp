@@ -48,6 +48,13 @@ bool PendingJob::writes() const {
            holds<RestoreFetch>(*this) || holds<RestoreCommit>(*this);
 }
 
+std::optional<ListingKind> PendingJob::listing() const {
+    if (holds<BootListing>(*this)) return ListingKind::kBootListing;
+    if (holds<BrowseListing>(*this)) return ListingKind::kBrowseListing;
+    if (holds<VisitListing>(*this)) return ListingKind::kVisitListing;
+    return std::nullopt;
+}
+
 PersistHost::PersistHost(std::unique_ptr<StoreArm> arm, std::filesystem::path store_folder,
                          std::filesystem::path store_file, PersistServices services, bool booted)
     : services_(std::move(services)),
@@ -97,6 +104,13 @@ std::filesystem::path local_store_folder(std::string_view environment) {
     return folder;
 }
 
+std::unique_ptr<PersistHost> PersistHost::new_live(std::string_view environment, const DashboardLive& service,
+                                                   PersistServices services) {
+    const std::filesystem::path folder = local_store_folder(environment);
+    return std::make_unique<PersistHost>(service.store_arm(), folder, folder / "unused-live-store.json",
+                                         std::move(services), false);
+}
+
 std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment, PersistServices services) {
     const auto say = [&](std::string_view line) {
         if (services.say) services.say(line);
@@ -117,13 +131,13 @@ std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment
             store_kept = true;
             say(fmt::format("[persist] corpus file unreadable ({}) -- seeding in memory; the file could not be moved "
                             "aside ({}) and is left untouched: this run does not write the store",
-                            loaded.error().message(), aside.error().message()));
+                            loaded.error().describe(), aside.error().message()));
         } else if (auto saved = mock.store().save(file); !saved) {
             say(fmt::format("[persist] corpus file unreadable ({}) -- kept as {}; corpus seeded IN MEMORY ONLY ({})",
-                            loaded.error().message(), aside->string(), saved.error().message()));
+                            loaded.error().describe(), aside->string(), saved.error().message()));
         } else {
             say(fmt::format("[persist] corpus file unreadable ({}) -- kept as {}; a fresh corpus is seeded to {}",
-                            loaded.error().message(), aside->string(), file.string()));
+                            loaded.error().describe(), aside->string(), file.string()));
         }
     } else if (loaded->kind == dp::StoreLoadOutcome::Kind::kLoaded) {
         say(fmt::format("[persist] corpus loaded from {}", file.string()));
@@ -191,11 +205,11 @@ void PersistHost::load_workspace() {
         const auto aside = services_.set_aside ? services_.set_aside(workspace_path_) : set_file_aside(workspace_path_);
         if (aside) {
             say(fmt::format("[persist] user record UNREADABLE ({}) -- kept as {}; running on an empty workspace",
-                            record.error().message(), aside->string()));
+                            record.error().describe(), aside->string()));
         } else {
             say(fmt::format("[persist] user record UNREADABLE ({}) -- running on an empty workspace; the file could "
                             "not be moved aside ({}) and is left untouched: this run does not write it",
-                            record.error().message(), aside.error().message()));
+                            record.error().describe(), aside.error().message()));
             record_kept_ = workspace_path_;
             workspace_path_.clear();
         }
@@ -214,7 +228,7 @@ void PersistHost::restore_workspace() {
         say(fmt::format("[persist] capture run: opening EVERY readable dashboard (the record read and written under {} "
                         "-- the real workspace record is untouched)",
                         store_folder_.string()));
-        send_listing(ListingKind::kCaptureListing);
+        send_listing(ListingKind::kBootListing);
         return;
     }
     if (workspace_.open.empty() && workspace_.satellites.empty()) return;
@@ -243,10 +257,10 @@ bool PersistHost::open_readable_on_first_run() {
 }
 
 void PersistHost::send_load(const StoredDocId& id, dp::VersionRef pin, std::optional<WindowFrame> satellite,
-                            bool from_record) {
+                            bool recorded) {
     const dp::JobId job = arm_->load(id, pin);
-    pending_.push_back({job, PendingJob::Open{id, pin, satellite, from_record}});
-    if (from_record) {
+    pending_.push_back({job, PendingJob::Open{id, pin, satellite, recorded}});
+    if (recorded) {
         add_pending_open({id, pin, satellite});
         if (asked_position_.try_emplace(id, asked_order_.size()).second) asked_order_.push_back(id);
     }
@@ -254,14 +268,15 @@ void PersistHost::send_load(const StoredDocId& id, dp::VersionRef pin, std::opti
 
 void PersistHost::send_listing(ListingKind kind) {
     const dp::JobId job = arm_->list();
-    pending_.push_back({job, PendingJob::Listing{kind}});
+    switch (kind) {
+        case ListingKind::kBootListing: pending_.push_back({job, PendingJob::BootListing{}}); break;
+        case ListingKind::kBrowseListing: pending_.push_back({job, PendingJob::BrowseListing{}}); break;
+        case ListingKind::kVisitListing: pending_.push_back({job, PendingJob::VisitListing{}}); break;
+    }
 }
 
 bool PersistHost::has_pending_listing(ListingKind kind) const {
-    return std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) {
-        const auto* listing = std::get_if<PendingJob::Listing>(&job.purpose);
-        return listing && listing->kind == kind;
-    });
+    return std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) { return job.listing() == kind; });
 }
 
 void PersistHost::add_pending_open(PendingOpen open) {
@@ -310,7 +325,7 @@ std::vector<PanelId> PersistHost::tick() {
         }
     }
     for (dp::StoreReply& reply : arm_->take_replies()) held_replies_.push_back(std::move(reply));
-    settle_replies();
+    settle_replies(*services_.stage);
     return std::exchange(retired_panels_, {});
 }
 
@@ -328,7 +343,7 @@ std::chrono::microseconds PersistHost::placing_budget(std::optional<std::chrono:
     return std::clamp(share, kPlacingBudget, kPlacingBudgetMost);
 }
 
-void PersistHost::settle_replies() {
+void PersistHost::settle_replies(StageBuilder& viewer) {
     // Replies settle in the order they came, so a save's answer never overtakes a load asked
     // before it; only a placement past the pump's share waits, and everything after it.
     const auto started = std::chrono::steady_clock::now();
@@ -340,7 +355,7 @@ void PersistHost::settle_replies() {
         if (places && placed >= kPlacedEachPump && std::chrono::steady_clock::now() - started >= budget) break;
         dp::StoreReply reply = std::move(held_replies_.front());
         held_replies_.pop_front();
-        on_reply(std::move(reply));
+        on_reply(std::move(reply), viewer);
         if (places) ++placed;
     }
     // A pump after an idle spell measures no turn: only pumps of one filling count.

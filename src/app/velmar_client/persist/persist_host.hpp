@@ -47,6 +47,7 @@ struct Panel;
 
 namespace velmar::velmar_client {
 
+class DashboardLive;
 class ServiceSlot;
 
 // The current user while the arm names none.
@@ -101,6 +102,11 @@ class PersistHost final : public PersistHostPort {
 public:
     // The mock corpus under <local data>/VELMAR_<env>, or ".persist" without a local data folder.
     static std::unique_ptr<PersistHost> open_mock(std::string_view environment, PersistServices services);
+    // A host over the live dashboard service: it keeps no local corpus, so its store file is
+    // named beside the workspace records and never written. Nothing is asked before the sign-in
+    // names the user.
+    static std::unique_ptr<PersistHost> new_live(std::string_view environment, const DashboardLive& service,
+                                                 PersistServices services);
     // A replay over an already loaded arm; `count` opens only the first stored dashboards.
     static std::unique_ptr<PersistHost> open_replay(const std::filesystem::path& folder, std::optional<std::size_t> count,
                                                     std::unique_ptr<StoreArm> arm, PersistServices services);
@@ -131,7 +137,8 @@ public:
     DialogView dialog_view(const PersistAsk& ask) const;
     // Moves the front of the queue on screen when nothing is; true when it did.
     bool show_next_dialog();
-    void on_reply(dashboard_persist::StoreReply reply);
+    // Settles one reply; a load that lands is put on stage through `viewer`.
+    void on_reply(dashboard_persist::StoreReply reply, StageBuilder& viewer);
     // A pump places a few of the store's held replies and then only as many as fit its share of
     // the frame, so a store of thousands shows its first frame at once and the rest join the ring
     // in the turns after it, in the order they were asked for. The share is a fixed part of the
@@ -335,7 +342,7 @@ private:
     void say(std::string_view line) const;
     std::chrono::steady_clock::time_point now() const;
     void send_load(const StoredDocId& id, dashboard_persist::VersionRef pin, std::optional<WindowFrame> satellite,
-                   bool from_record);
+                   bool recorded);
     void send_listing(ListingKind kind);
     bool has_pending_listing(ListingKind kind) const;
     std::optional<PendingJob> take_job(dashboard_persist::JobId job);
@@ -353,8 +360,9 @@ private:
     void rebuild_lists(const Stage& stage);
     void release_panel(PanelId panel);
     PanelId placeholder_panel(const StoredDocId& id, const dashboard_persist::DashboardError& error,
-                              std::optional<WindowFrame> satellite);
-    void land_load(const PendingJob::Open& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
+                              std::optional<WindowFrame> satellite, StageBuilder& viewer);
+    void land_load(const PendingJob::Open& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result,
+                   StageBuilder& viewer);
     std::optional<PanelId> record_panel_after(const StoredDocId& id);
     void follow_upstream(const StoredDocId& id);
     void land_open_failure(const PendingJob::Open& reload, const dashboard_persist::DashboardError& error);
@@ -395,7 +403,7 @@ private:
     std::deque<dashboard_persist::StoreReply> held_replies_;  // in the order they came
     // When the last pump that left placements held began; none once none are held.
     std::optional<std::chrono::steady_clock::time_point> last_filling_pump_;
-    void settle_replies();
+    void settle_replies(StageBuilder& viewer);
     bool places_dashboard(const dashboard_persist::StoreReply& reply) const;
     std::deque<PendingJob> pending_;  // replies come in the order asked: taken from the front
     std::vector<PanelId> retired_panels_;

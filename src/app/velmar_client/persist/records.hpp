@@ -47,12 +47,16 @@ struct PendingOpen {
 
 // A store operation in flight, by job number.
 struct PendingJob {
-    struct Listing { ListingKind kind = ListingKind::kBrowseListing; };
+    struct BootListing {};
+    struct VisitListing {};
+    struct BrowseListing {};
     struct Open {
         StoredDocId id;
         dashboard_persist::VersionRef version;
         std::optional<WindowFrame> satellite;
-        bool from_record = false;
+        // Opened on the host's own account (the workspace record, a first or capture run, a
+        // visit, a reload): a failure leaves a placeholder where the user asked for nothing.
+        bool recorded = false;
     };
     struct Preview { StoredDocId id; std::uint32_t version = 0; };
     struct History { StoredDocId id; };
@@ -94,11 +98,13 @@ struct PendingJob {
     };
 
     dashboard_persist::JobId job = 0;
-    // What the request was for, with what its reply needs. The listing's kind tells a start-up,
-    // visit, capture or browse listing apart.
-    using JobPurpose = std::variant<Listing, Preview, History, RestoreFetch, RestoreCommit, MetaEdit, Open, Save, Create,
-                                    Replace>;
+    // What the request was for, with what its reply needs.
+    using JobPurpose = std::variant<BootListing, VisitListing, BrowseListing, Preview, History, RestoreFetch, RestoreCommit,
+                                    MetaEdit, Open, Save, Create, Replace>;
     JobPurpose purpose;
+
+    // The listing this job asks for, none when it asks for something else.
+    std::optional<ListingKind> listing() const;
 
     // Create, save, replace, metadata change or delete, restore: a flow waits for these.
     bool writes() const;

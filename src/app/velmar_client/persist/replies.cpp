@@ -27,7 +27,7 @@ std::string unavailable_reason(const dp::DashboardError& error) {
 
 }  // namespace
 
-void PersistHost::on_reply(dp::StoreReply reply) {
+void PersistHost::on_reply(dp::StoreReply reply, StageBuilder& viewer) {
     if (auto* changed = std::get_if<dp::ChangedReply>(&reply)) return follow_upstream(changed->id);
     const dp::JobId job_id = std::visit(
         [](const auto& r) -> dp::JobId {
@@ -38,7 +38,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     std::optional<PendingJob> job = take_job(job_id);
     if (!job) return;  // the stage was reset since it was sent
     if (auto* loaded = std::get_if<dp::LoadedReply>(&reply)) {
-        if (const auto* reload = std::get_if<PendingJob::Open>(&job->purpose)) return land_load(*reload, std::move(loaded->result));
+        if (const auto* reload = std::get_if<PendingJob::Open>(&job->purpose)) return land_load(*reload, std::move(loaded->result), viewer);
         if (auto* restore = std::get_if<PendingJob::RestoreFetch>(&job->purpose)) return land_restore_load(std::move(*restore), std::move(loaded->result));
         if (const auto* preview = std::get_if<PendingJob::Preview>(&job->purpose)) {
             const std::pair key{preview->id, preview->version};
@@ -66,7 +66,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
         return;
     }
     if (auto* listing = std::get_if<dp::ListingReply>(&reply)) {
-        if (const auto* kind = std::get_if<PendingJob::Listing>(&job->purpose)) land_listing(kind->kind, std::move(listing->result));
+        if (const std::optional<ListingKind> kind = job->listing()) land_listing(*kind, std::move(listing->result));
         return;
     }
     if (auto* created = std::get_if<dp::CreatedReply>(&reply)) {
@@ -94,7 +94,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
 }
 
 PanelId PersistHost::placeholder_panel(const StoredDocId& id, const dp::DashboardError& error,
-                                       std::optional<WindowFrame> satellite) {
+                                       std::optional<WindowFrame> satellite, StageBuilder& viewer) {
     TextPlacement tile;
     tile.caption = "Unavailable";
     tile.tab_title = "Unavailable";
@@ -103,7 +103,7 @@ PanelId PersistHost::placeholder_panel(const StoredDocId& id, const dp::Dashboar
         "Closing this tile removes it from your workspace.",
         id, unavailable_reason(error));
     tile.satellite = satellite;
-    const auto [panel, taken] = services_.stage->place_text(tile);
+    const auto [panel, taken] = viewer.place_text(tile);
     if (!taken)
         say(fmt::format("[persist] the placeholder refused the restore door -- '{}' surfaces as an empty tile", id));
     placeholders_[panel] = id;
@@ -113,7 +113,8 @@ PanelId PersistHost::placeholder_panel(const StoredDocId& id, const dp::Dashboar
     return panel;
 }
 
-void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::LoadedDashboard> result) {
+void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::LoadedDashboard> result,
+                            StageBuilder& viewer) {
     for (auto at = reloading_.begin(); at != reloading_.end();)
         at = at->second == reload.id ? reloading_.erase(at) : std::next(at);
     retrying_.erase(reload.id);
@@ -131,13 +132,13 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
     const bool select = reload.version.is_latest() ? awaited || asked || remembered : remembered;
     if (!result) {
         const bool upstream = upstream_reloads_.erase(reload.id) > 0;
-        const bool recorded = reload.from_record || upstream;
+        const bool recorded = reload.recorded || upstream;
         if (recorded) {
             // The reference stays in the workspace record: the tile says so and a restart retries.
             say(fmt::format("[persist] a recorded dashboard failed to load ({}) -- the reference is KEPT and a "
                             "placeholder stands in",
                             result.error().describe()));
-            placeholder_panel(reload.id, result.error(), reload.satellite);
+            placeholder_panel(reload.id, result.error(), reload.satellite, viewer);
         } else {
             land_open_failure(reload, result.error());
         }
@@ -154,9 +155,9 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
     placement.doc = loaded.doc;
     if (const dp::DashboardViewState* view = workspace_.view_of(reload.id)) placement.view = *view;
     placement.satellite = reload.satellite;
-    if (reload.from_record && !reload.satellite) placement.before = record_panel_after(reload.id);
+    if (reload.recorded && !reload.satellite) placement.before = record_panel_after(reload.id);
     placement.foreign = std::move(loaded.foreign_personal);
-    PlacedDashboard placed = services_.stage->place_dashboard(placement);
+    PlacedDashboard placed = viewer.place_dashboard(placement);
     const PanelId panel = placed.panel;
     // What the restored tabs encode stands for their stored configs, so the record starts as the
     // panel shows it; configs of components the definition does not hold are left out.
@@ -179,7 +180,7 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
     if (const auto asked = asked_position_.find(reload.id); asked != asked_position_.end())
         ring_order_.insert({asked->second, panel});
     if (reload.satellite) satellite_frames_[panel] = placed_away_[panel] = *reload.satellite;
-    if (!reload.from_record) rebind_open_ref(panel, std::nullopt, reload.id);
+    if (!reload.recorded) rebind_open_ref(panel, std::nullopt, reload.id);
     if (select) landed_selection_ = panel;
     if (copy) ask_name(panel, fmt::format("{} ({})", loaded.summary.name, current_user()));
     stamp_document(panel);
@@ -280,11 +281,11 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
         }
         return;
     }
-    if (kind == ListingKind::kCaptureListing || kind == ListingKind::kBootListing) {
+    if (kind == ListingKind::kBootListing) {
         // A start-up listing only opens what it names: the browser's rows come from its own
         // listing, so that they never show a snapshot older than the browser asked for. The
         // docked browser lists it until a browse listing lands.
-        if (kind == ListingKind::kCaptureListing)
+        if (capture_run_)
             say(fmt::format("[persist] capture run for {}: opening all {} readable dashboards", current_user(),
                             result->size()));
         else

@@ -53,8 +53,8 @@ TEST_F(PersistHostTest, AnUnreadableStoredFileIsSetAsideAndNeverWrittenOver) {
         std::string line_start;
     };
     const Case cases[] = {
-        {folder() / "mock-store.json", "[persist] corpus file unreadable ("},
-        {folder() / "desk.head" / "workspace.json", "[persist] user record UNREADABLE ("},
+        {folder() / "mock-store.json", "[persist] corpus file unreadable (Corrupt(\""},
+        {folder() / "desk.head" / "workspace.json", "[persist] user record UNREADABLE (Corrupt(\""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.file.filename().string());

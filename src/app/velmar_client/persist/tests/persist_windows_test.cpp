@@ -120,7 +120,7 @@ TEST_F(PersistHostTest, TheDockedBrowserListsTheLastListingAndAsksForOneWhenTher
     EXPECT_EQ(first.lines[1].text, "no listing yet: open the drawer [B] once, then spawn again");
     const auto listings = [&] {
         return std::count_if(host_->pending_jobs().begin(), host_->pending_jobs().end(), [](const PendingJob& job) {
-            return std::holds_alternative<PendingJob::Listing>(job.purpose);
+            return job.listing().has_value();
         });
     };
     EXPECT_EQ(listings(), 1);
