@@ -156,14 +156,6 @@ bool Chrome::set_visit(std::optional<VisitInfo> next) {
     return true;
 }
 
-bool Chrome::set_market_clocks(std::vector<MarketClock> clocks) {
-    if (clocks == market_clocks) return false;
-    market_clocks = std::move(clocks);
-    clock_widths.reset();
-    tooltip_cache.reset();
-    return true;
-}
-
 void Chrome::set_rail_entries(std::vector<RailEntry> entries, std::optional<std::size_t> active) {
     rail_entries = std::move(entries);
     active_rail_entry = active;
@@ -174,16 +166,6 @@ void Chrome::set_rail_entries(std::vector<RailEntry> entries, std::optional<std:
 void Chrome::set_footer(Footer next) {
     footer = std::move(next);
     footer_measured = false;
-}
-
-void Chrome::photo_delivered(std::uint64_t hash, std::uint32_t pixels) {
-    avatar_marks.insert(hash);
-    avatar_photos.emplace(hash, pixels);
-}
-
-void Chrome::photo_evicted(std::uint64_t hash) {
-    avatar_marks.erase(hash);
-    std::erase_if(avatar_photos, [hash](const auto& photo) { return photo.first == hash; });
 }
 
 std::vector<std::pair<std::uint64_t, std::uint32_t>> Chrome::take_content_requests() {

@@ -111,6 +111,12 @@ struct AvatarSlot {
     std::uint8_t state = 2;  // 0 photo requested, 1 photo present, 2 none
 };
 
+// An avatar photo the application handed to the renderer, as the viewer hears of it: the
+// device pixels it was made for (the avatar's side at the window's scale).
+struct PhotoDelivery {
+    std::uint32_t pixels = 0;
+};
+
 // What the stage tells the chrome about itself for one pass or one pointer question.
 struct ChromeView {
     Rect window{};  // the content area, logical pixels
@@ -161,11 +167,8 @@ public:
     bool set_status(std::optional<StatusLine> status);
     void set_identity(std::string user_id, std::string user_name);
     bool set_visit(std::optional<VisitInfo> visit);
-    bool set_market_clocks(std::vector<MarketClock> clocks);
     void set_rail_entries(std::vector<RailEntry> entries, std::optional<std::size_t> active);
     void set_footer(Footer footer);
-    void photo_delivered(std::uint64_t hash, std::uint32_t pixels);
-    void photo_evicted(std::uint64_t hash);
     // Avatar photos the chrome wanted, ascending and without repeats; taken once.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> take_content_requests();
 
@@ -268,6 +271,8 @@ public:
         Rect rect{};
     } back_button;
     AvatarSlot avatar_slot;
+    // Photos delivered to the renderer, (avatar hash, pixels), and the hashes with at least one;
+    // the stage keeps them from the application's deliveries and evictions.
     std::set<std::pair<std::uint64_t, std::uint32_t>> avatar_photos;
     std::set<std::uint64_t> avatar_marks;
 

@@ -244,7 +244,7 @@ TEST(ChromeTooltip, TextsByKind) {
     Chrome chrome;
     chrome.set_identity("u123", "Blue Team");
     chrome.set_rail_entries({{"Settings", "gear", 3, 2}}, std::nullopt);
-    chrome.set_market_clocks({{"09:00", "Tokyo · JST · TSE open", "Tokyo", "TYO", false}});
+    chrome.market_clocks = {{"09:00", "Tokyo · JST · TSE open", "Tokyo", "TYO", false}};
     const auto text_for = [&](int kind, std::size_t index) {
         chrome.hovered_chrome = HoveredChrome{kind, index, Rect{}, 1.0f, true};
         chrome.paint(f.view, *std::make_unique<PaintedLayer>(), *std::make_unique<PaintedLayer>(),
@@ -292,21 +292,6 @@ TEST(ChromeSetters, ReportChangesAndInvalidateWhatDependsOnThem) {
     EXPECT_TRUE(chrome.set_visit(VisitInfo{"u2", "Bo", 2}));
     EXPECT_FALSE(chrome.back_button.shown);
 
-    std::vector<MarketClock> clocks{{"09:00", "Tokyo open", "Tokyo", "TYO", false}};
-    EXPECT_TRUE(chrome.set_market_clocks(clocks));
-    chrome.tooltip_cache = Chrome::TooltipCache{3, 0, "Tokyo open", 50.0f};
-    EXPECT_FALSE(chrome.set_market_clocks(clocks));
-    EXPECT_TRUE(chrome.tooltip_cache);
-    clocks[0].detail = "Tokyo closed";
-    EXPECT_TRUE(chrome.set_market_clocks(clocks));
-    EXPECT_FALSE(chrome.tooltip_cache);
-
-    chrome.photo_delivered(7, 40);
-    chrome.photo_delivered(7, 80);
-    chrome.photo_delivered(8, 40);
-    chrome.photo_evicted(7);
-    EXPECT_EQ(chrome.avatar_photos, (std::set<std::pair<std::uint64_t, std::uint32_t>>{{8, 40}}));
-    EXPECT_FALSE(chrome.avatar_marks.contains(7));
 }
 
 TEST(ChromePaint, AvatarWithoutAPhotoAsksForOne) {
@@ -321,7 +306,7 @@ TEST(ChromePaint, AvatarWithoutAPhotoAsksForOne) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], (std::pair<std::uint64_t, std::uint32_t>{user_avatar_hash("u1"), 40u}));
     EXPECT_TRUE(chrome.take_content_requests().empty());  // taken once
-    chrome.photo_delivered(user_avatar_hash("u1"), 40);
+    chrome.avatar_photos.emplace(user_avatar_hash("u1"), 40);
     chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f);
     // The slot names the photo and the square the renderer draws it into, over the tint.
     EXPECT_EQ(chrome.avatar_slot.state, 1);
