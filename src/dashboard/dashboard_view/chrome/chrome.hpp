@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,18 @@ struct RailLayout {
     float band_top = 0.0f;
     float middle_top = 0.0f;
 };
+
+// The rail's column: x and width inside its padding.
+struct RailColumn {
+    float x = 0.0f, width = 0.0f;
+};
+
+// Stacks the entries of rail group `group` (0 top, 1 middle, 2 bottom) from `y` down and returns
+// the height they take: `gap` before each entry but the first, 6 before an icon-only button, and
+// a run of icon-only buttons centred on one row 4 apart. Each entry's rectangle goes into `items`
+// at the entry's index when `items` is given (sized as `entries`).
+float rail_stack(std::span<const RailEntry> entries, std::uint8_t group, float y, const RailColumn& column, float gap,
+                 const dashboard::ViewerMetrics& metrics, std::vector<Rect>* items);
 
 // The chrome element the tooltip is for. Kinds: 0 a rail entry, 1 the status, 2 the user's
 // avatar, 3 a market clock, 4 a top bar button.

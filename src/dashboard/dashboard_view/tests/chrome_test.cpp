@@ -35,6 +35,12 @@ TEST(ChromeRail, LaysOutTheGroupsTopMiddleAndBottom) {
     EXPECT_FLOAT_EQ(layout.items[1].x, 12.0f + 2.0f);
     EXPECT_FLOAT_EQ(layout.items[2].x, 12.0f + 2.0f + 20.0f);
     EXPECT_FLOAT_EQ(layout.items[3].y, layout.items[1].y);
+    // A group measured on its own: the row is one button high; the foot is the divider, a gap and
+    // the button.
+    const RailColumn column{12.0f, 60.0f};
+    EXPECT_FLOAT_EQ(rail_stack(chrome.rail_entries, 1, 500.0f, column, 12.0f, f.metrics, nullptr), 16.0f);
+    EXPECT_FLOAT_EQ(rail_stack(chrome.rail_entries, 2, 0.0f, column, 12.0f, f.metrics, nullptr),
+                    1.0f + 12.0f + f.metrics.rail_button_height);
     // The rail is wide (84 - 0 >= 28 + 8): the mark stands in the top bar's band, the top group
     // right below the bar.
     EXPECT_FLOAT_EQ(layout.items[0].y, 48.0f + 12.0f);

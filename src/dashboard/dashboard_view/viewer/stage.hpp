@@ -504,6 +504,8 @@ public:
     std::array<float, 5> top_bar_slot();
     // Whether the top bar shows the clock strip: clocks are set and its layout keeps them.
     bool clocks_shown() const { return chrome_.clocks_shown(chrome_view(1.0f)); }
+    // Where the rail stands its entries now, as the pointer finds them.
+    RailLayout rail_layout() const { return chrome_.rail_layout(chrome_view(advance_scale())); }
     // The top bar's caption button `index`, for what it opens to anchor at; none past the last.
     std::optional<SurfaceRect> caption_button_rect(std::size_t index) const;
     // Hands every docked surface (panels and previews) the look of the palette and sizes; all
