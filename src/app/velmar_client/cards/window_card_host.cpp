@@ -224,9 +224,8 @@ WindowCardHost& WindowCardHosts::at(App& app, std::size_t index) {
     if (own && root && own != root) {
         dashboard_view::Chrome& chrome = own->stage().chrome();
         const dashboard_view::Chrome& main = root->stage().chrome();
-        bool changed = chrome.market_clocks.empty() && chrome.set_market_clocks(main.market_clocks);
-        if (!chrome.status_line) changed = chrome.set_status(main.status_line) || changed;
-        if (changed) own->stage().mark_chrome_dirty();
+        if (chrome.market_clocks.empty()) own->stage().set_market_clocks(main.market_clocks);
+        if (!chrome.status_line && chrome.set_status(main.status_line)) own->stage().mark_chrome_dirty();
     }
     return *slot;
 }

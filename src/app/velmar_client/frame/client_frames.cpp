@@ -403,23 +403,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         repeats_ += p.viewer->repeats() - repeats_before;
         // The deck's request travels ahead of the frame it is to be taken of.
         if (p.viewer->take_snapshot_ask()) p.renderer->request_deck_snapshot();
-        // The avatar photos of every dashboard window, which all draw from the renderer's one image
-        // table: one the people let go of since the last frame shows the initials again, and those
-        // the chromes asked for while recording reach the renderer now and show next frame.
-        const std::vector<dashboard_view::Stage*> stages = dashboard_stages(app_);
-        const bool evicted = evict_avatar_photos(stages, *users_of(app_), p.viewer->people_seen()) > 0;
-        const bool delivered =
-            deliver_avatar_photos(stages, *avatars_of(app_), *users_of(app_),
-                                  [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
-                                      p.renderer->add_image(id, std::move(image));
-                                  }) > 0;
-        if (evicted || delivered) {
-            moving = true;
-            // The other dashboard windows draw their changed avatar at their own next frame.
-            for (std::size_t index = 1; index < windows_of(app_).size(); ++index)
-                windows_of(app_)[index].redraw.emplace_back("damage");
-        }
-        if (delivered && p.loop) p.loop->log_live_states();
+        if (pass_avatar_photos(p, window)) moving = true;
         // And the people's photos the Hub page painted (authors, members, header chips), and those of
         // the Share room's rows.
         if (deliver_hub_photos(p)) moving = true;
@@ -566,6 +550,8 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
                                    deck_step.busy || deck_step.owed);
         if (cards) cards->take_layers(app_, found->index);
         repeats_ += viewer.repeats() - repeats_before;
+        // This window's own asks are served at its own frame: the root may not draw for a while.
+        if (pass_avatar_photos(p, window)) moving = true;
         moving = moving || viewer.busy() || p.renderer->work_pending(window);
         return built.has_value();
     });
@@ -578,6 +564,22 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
     answer.animating = moving;
     answer.time_ms = dashboard_gfx::gfx_clock_now_ms();
     return answer;
+}
+
+bool ClientFrames::pass_avatar_photos(const FramePieces& p, WindowId window) {
+    const std::vector<dashboard_view::Stage*> stages = dashboard_stages(app_);
+    const bool evicted = p.viewer && evict_avatar_photos(stages, *users_of(app_), p.viewer->people_seen()) > 0;
+    const bool delivered =
+        deliver_avatar_photos(stages, *avatars_of(app_), *users_of(app_),
+                              [&p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
+                                  p.renderer->add_image(id, std::move(image));
+                              }) > 0;
+    if (!evicted && !delivered) return false;
+    // The other dashboard windows draw their changed avatar at their own next frame.
+    for (DashboardWindow& other : windows_of(app_))
+        if (other.window_id != static_cast<std::uint64_t>(window)) other.redraw.emplace_back("damage");
+    if (delivered && p.loop) p.loop->log_live_states();
+    return true;
 }
 
 shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId window, std::uint32_t width, std::uint32_t height, float scale,

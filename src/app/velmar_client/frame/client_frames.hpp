@@ -115,6 +115,12 @@ private:
     void apply_satellite_notice(const NoticeEffects& effects, const ui_shell_gfx::RenderNotice& notice, std::size_t slot);
     void dashboard_tail(const FramePieces& p, WindowId window, std::size_t index, std::uint8_t mode);
     void satellite_tail(std::size_t slot, std::uint8_t mode);
+    // The avatar photos of every dashboard window, which all draw from the renderer's one image
+    // table, after dashboard window `window` recorded: one the people let go of since the last
+    // pass shows the initials again, and those any chrome or renderer asked for reach the renderer
+    // now and show at the next frame; every other dashboard window is asked for that frame. True
+    // when any photo moved.
+    bool pass_avatar_photos(const FramePieces& p, WindowId window);
     // Hands the renderer the photos the Hub page painted that it does not hold yet.
     bool deliver_hub_photos(const FramePieces& p);
     // Hands the renderer each asked photo the App's people hold, telling `delivered`; true when any was.

@@ -82,7 +82,7 @@ std::size_t deliver_avatar_photos(std::span<dashboard_view::Stage* const> stages
     }
     if (delivered.empty()) return 0;
     for (dashboard_view::Stage* stage : stages)
-        for (const auto& [hash, pixels] : delivered) stage->chrome().photo_delivered(hash, pixels);
+        for (const auto& [hash, pixels] : delivered) stage->photo_delivered(hash, dashboard_view::PhotoDelivery{pixels});
     announced(stages);
     return delivered.size();
 }
@@ -103,7 +103,7 @@ std::size_t evict_avatar_photos(std::span<dashboard_view::Stage* const> stages, 
             if (!gone.contains(hash) && !pictured(hash)) gone.insert(hash);
     if (gone.empty()) return 0;
     for (dashboard_view::Stage* stage : stages)
-        for (const std::uint64_t hash : gone) stage->chrome().photo_evicted(hash);
+        for (const std::uint64_t hash : gone) stage->photo_evicted(hash);
     announced(stages);
     return gone.size();
 }

@@ -152,9 +152,7 @@ bool RootViewer::set_clocks(std::span<const ClockRow> rows) {
     std::vector<dashboard_view::MarketClock> clocks;
     for (const ClockRow& row : rows)
         clocks.push_back({row.time, row.caption, std::string(row.name), std::string(row.label), row.selected});
-    const bool changed = stage_.chrome().set_market_clocks(std::move(clocks));
-    if (changed) stage_.mark_chrome_dirty();
-    return changed;
+    return stage_.set_market_clocks(std::move(clocks));
 }
 
 bool RootViewer::set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) {
@@ -426,12 +424,12 @@ bool RootViewer::worth_keeping(std::string_view type_id, std::string_view config
 
 void RootViewer::set_metrics(const ViewerMetrics& metrics) { stage_.set_metrics(stage_metrics(metrics)); }
 
-void RootViewer::relayout_text(const Fonts&) {
-    stage_.restyle_text();
+void RootViewer::relayout_text(const Fonts& fonts) {
+    stage_.restyle_text(fonts ? *fonts : *fonts_);
     if (browser_) browser_->invalidate_text();
 }
 
-bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBadge>& badge, const Fonts&) {
+bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBadge>& badge, const Fonts& fonts) {
     // The persistence host's status in the words the viewer's labels use; a clean panel says nothing.
     std::optional<dashboard_view::PanelStatus> status;
     if (badge) {
@@ -441,7 +439,7 @@ bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBa
                                               .pinned = badge->pinned,
                                               .status = static_cast<dashboard_view::StatusKind>(badge->state)};
     }
-    return stage_.set_panel_status(index, std::move(status));
+    return stage_.set_panel_status(index, std::move(status), fonts ? *fonts : *fonts_);
 }
 
 bool RootViewer::set_panel_caption(std::size_t index, std::string_view caption) {

@@ -156,14 +156,6 @@ bool Chrome::set_visit(std::optional<VisitInfo> next) {
     return true;
 }
 
-bool Chrome::set_market_clocks(std::vector<MarketClock> clocks) {
-    if (clocks == market_clocks) return false;
-    market_clocks = std::move(clocks);
-    clock_widths.reset();
-    tooltip_cache.reset();
-    return true;
-}
-
 void Chrome::set_rail_entries(std::vector<RailEntry> entries, std::optional<std::size_t> active) {
     rail_entries = std::move(entries);
     active_rail_entry = active;
@@ -174,16 +166,6 @@ void Chrome::set_rail_entries(std::vector<RailEntry> entries, std::optional<std:
 void Chrome::set_footer(Footer next) {
     footer = std::move(next);
     footer_measured = false;
-}
-
-void Chrome::photo_delivered(std::uint64_t hash, std::uint32_t pixels) {
-    avatar_marks.insert(hash);
-    avatar_photos.emplace(hash, pixels);
-}
-
-void Chrome::photo_evicted(std::uint64_t hash) {
-    avatar_marks.erase(hash);
-    std::erase_if(avatar_photos, [hash](const auto& photo) { return photo.first == hash; });
 }
 
 std::vector<std::pair<std::uint64_t, std::uint32_t>> Chrome::take_content_requests() {
@@ -226,6 +208,43 @@ std::optional<std::size_t> Chrome::rail_hit(const ChromeView& view, float x, flo
     return std::nullopt;
 }
 
+float rail_stack(std::span<const RailEntry> entries, std::uint8_t group, float y, const RailColumn& column, float gap,
+                 const dashboard::ViewerMetrics& m, std::vector<Rect>* items) {
+    float cursor = y;
+    bool first = true;
+    std::vector<std::size_t> row;  // a run of icon-only buttons shares one row
+    const auto flush_row = [&] {
+        if (row.empty()) return;
+        const float f = m.icon_button_size;
+        const auto k = static_cast<float>(row.size());
+        const float start = column.x + (column.width - ((k - 1.0f) * 4.0f + f * k)) / 2.0f;
+        for (std::size_t j = 0; j < row.size(); ++j)
+            if (items) (*items)[row[j]] = Rect{start + static_cast<float>(j) * (4.0f + f), cursor, f, f};
+        cursor += f;
+        row.clear();
+    };
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const RailEntry& entry = entries[index];
+        if (entry.group != group) continue;
+        const bool icon_only = entry.kind == 3;
+        // An icon-only button after another joins its row.
+        if (!first && (!icon_only || row.empty())) {
+            flush_row();
+            cursor += icon_only ? 6.0f : gap;
+        }
+        first = false;
+        if (icon_only) {
+            row.push_back(index);
+            continue;
+        }
+        const float height = rail_item_height(entry, m);
+        if (items) (*items)[index] = Rect{column.x, cursor, column.width, height};
+        cursor += height;
+    }
+    flush_row();
+    return cursor - y;
+}
+
 RailLayout Chrome::rail_layout(const ChromeView& view) const {
     const dashboard::ViewerMetrics& m = *view.metrics;
     const Rect& r = view.window;
@@ -237,43 +256,10 @@ RailLayout Chrome::rail_layout(const ChromeView& view) const {
     float bottom = r.y + r.height - 12.0f;
     if (m.rail_width > 0.0f && user_id) bottom -= m.avatar_size;
 
-    // Places one group from y (when `place`), returns the height it takes.
+    const RailColumn column{column_x, column_w};
+    std::vector<Rect>* const items = &layout.items;
     const auto stack = [&](std::uint8_t group, float y, bool place, float gap) {
-        float cursor = y;
-        bool first = true;
-        std::vector<std::size_t> row;  // a run of icon-only buttons shares one row
-        const auto flush_row = [&] {
-            if (row.empty()) return;
-            const float f = m.icon_button_size;
-            const auto k = static_cast<float>(row.size());
-            const float start = column_x + (column_w - ((k - 1.0f) * 4.0f + f * k)) / 2.0f;
-            for (std::size_t j = 0; j < row.size(); ++j)
-                if (place) layout.items[row[j]] = Rect{start + static_cast<float>(j) * (4.0f + f), cursor, f, f};
-            cursor += f;
-            row.clear();
-        };
-        for (std::size_t index = 0; index < rail_entries.size(); ++index) {
-            const RailEntry& entry = rail_entries[index];
-            if (entry.group != group) continue;
-            const bool icon_only = entry.kind == 3;
-            if (!first) {
-                // An icon-only button after another joins its row.
-                if (!icon_only || row.empty()) {
-                    flush_row();
-                    cursor += icon_only ? 6.0f : gap;
-                }
-            }
-            first = false;
-            if (icon_only) {
-                row.push_back(index);
-                continue;
-            }
-            const float height = rail_item_height(entry, m);
-            if (place) layout.items[index] = Rect{column_x, cursor, column_w, height};
-            cursor += height;
-        }
-        flush_row();
-        return cursor - y;
+        return rail_stack(rail_entries, group, y, column, gap, m, place ? items : nullptr);
     };
     const auto has = [&](std::uint8_t group) {
         return std::any_of(rail_entries.begin(), rail_entries.end(), [group](const RailEntry& e) { return e.group == group; });

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,18 @@ struct RailLayout {
     float middle_top = 0.0f;
 };
 
+// The rail's column: x and width inside its padding.
+struct RailColumn {
+    float x = 0.0f, width = 0.0f;
+};
+
+// Stacks the entries of rail group `group` (0 top, 1 middle, 2 bottom) from `y` down and returns
+// the height they take: `gap` before each entry but the first, 6 before an icon-only button, and
+// a run of icon-only buttons centred on one row 4 apart. Each entry's rectangle goes into `items`
+// at the entry's index when `items` is given (sized as `entries`).
+float rail_stack(std::span<const RailEntry> entries, std::uint8_t group, float y, const RailColumn& column, float gap,
+                 const dashboard::ViewerMetrics& metrics, std::vector<Rect>* items);
+
 // The chrome element the tooltip is for. Kinds: 0 a rail entry, 1 the status, 2 the user's
 // avatar, 3 a market clock, 4 a top bar button.
 struct HoveredChrome {
@@ -109,6 +122,12 @@ struct AvatarSlot {
     std::uint32_t pixels = 0;
     float radius = 12.0f;
     std::uint8_t state = 2;  // 0 photo requested, 1 photo present, 2 none
+};
+
+// An avatar photo the application handed to the renderer, as the viewer hears of it: the
+// device pixels it was made for (the avatar's side at the window's scale).
+struct PhotoDelivery {
+    std::uint32_t pixels = 0;
 };
 
 // What the stage tells the chrome about itself for one pass or one pointer question.
@@ -161,11 +180,8 @@ public:
     bool set_status(std::optional<StatusLine> status);
     void set_identity(std::string user_id, std::string user_name);
     bool set_visit(std::optional<VisitInfo> visit);
-    bool set_market_clocks(std::vector<MarketClock> clocks);
     void set_rail_entries(std::vector<RailEntry> entries, std::optional<std::size_t> active);
     void set_footer(Footer footer);
-    void photo_delivered(std::uint64_t hash, std::uint32_t pixels);
-    void photo_evicted(std::uint64_t hash);
     // Avatar photos the chrome wanted, ascending and without repeats; taken once.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> take_content_requests();
 
@@ -268,6 +284,8 @@ public:
         Rect rect{};
     } back_button;
     AvatarSlot avatar_slot;
+    // Photos delivered to the renderer, (avatar hash, pixels), and the hashes with at least one;
+    // the stage keeps them from the application's deliveries and evictions.
     std::set<std::pair<std::uint64_t, std::uint32_t>> avatar_photos;
     std::set<std::uint64_t> avatar_marks;
 

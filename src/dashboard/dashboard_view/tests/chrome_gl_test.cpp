@@ -43,9 +43,9 @@ Chrome furnished_chrome(std::uint64_t theme) {
                             0);
     chrome.set_identity("u123", "Blue Team");
     chrome.set_status(StatusLine{"Reconnecting…", "globe", 1});
-    chrome.set_market_clocks({{"09:00", "Tokyo · JST · TSE open", "Tokyo", "TYO", false},
-                              {"00:00", "London · GMT · LSE closed", "London", "LON", true},
-                              {"19:00", "New York · EST · NYSE closed", "New York", "NYC", false}});
+    chrome.market_clocks = {{"09:00", "Tokyo · JST · TSE open", "Tokyo", "TYO", false},
+                            {"00:00", "London · GMT · LSE closed", "London", "LON", true},
+                            {"19:00", "New York · EST · NYSE closed", "New York", "NYC", false}};
     chrome.set_footer(Footer({FooterItem{.label = "Cylinder", .icon = "rows", .selected = true, .grouped = true, .group = 1},
                                  FooterItem{.label = "Grid", .icon = "grid-four", .grouped = true, .group = 1},
                                  FooterItem{.label = "Auto-rotate", .icon = "arrows-clockwise"},
@@ -168,9 +168,10 @@ TEST_F(ChromeGl, AMinuteChangeFindsItsDigitsRastered) {
     ASSERT_FALSE(pending) << "the first picture's glyphs never landed";
 
     // Digits none of the first times showed.
-    chrome.set_market_clocks({{"17:48", "Tokyo", "Tokyo", "TYO", false},
-                              {"23:56", "London", "London", "LON", true},
-                              {"14:37", "New York", "New York", "NYC", false}});
+    chrome.market_clocks = {{"17:48", "Tokyo", "Tokyo", "TYO", false},
+                            {"23:56", "London", "London", "LON", true},
+                            {"14:37", "New York", "New York", "NYC", false}};
+    chrome.clock_widths.reset();
     chrome.paint(view, base, overlay, fonts, 1.0f);
     EXPECT_FALSE(draw()) << "the new minute's frame waits for glyphs";
 }

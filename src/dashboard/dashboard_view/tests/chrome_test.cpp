@@ -35,6 +35,12 @@ TEST(ChromeRail, LaysOutTheGroupsTopMiddleAndBottom) {
     EXPECT_FLOAT_EQ(layout.items[1].x, 12.0f + 2.0f);
     EXPECT_FLOAT_EQ(layout.items[2].x, 12.0f + 2.0f + 20.0f);
     EXPECT_FLOAT_EQ(layout.items[3].y, layout.items[1].y);
+    // A group measured on its own: the row is one button high; the foot is the divider, a gap and
+    // the button.
+    const RailColumn column{12.0f, 60.0f};
+    EXPECT_FLOAT_EQ(rail_stack(chrome.rail_entries, 1, 500.0f, column, 12.0f, f.metrics, nullptr), 16.0f);
+    EXPECT_FLOAT_EQ(rail_stack(chrome.rail_entries, 2, 0.0f, column, 12.0f, f.metrics, nullptr),
+                    1.0f + 12.0f + f.metrics.rail_button_height);
     // The rail is wide (84 - 0 >= 28 + 8): the mark stands in the top bar's band, the top group
     // right below the bar.
     EXPECT_FLOAT_EQ(layout.items[0].y, 48.0f + 12.0f);
@@ -244,7 +250,7 @@ TEST(ChromeTooltip, TextsByKind) {
     Chrome chrome;
     chrome.set_identity("u123", "Blue Team");
     chrome.set_rail_entries({{"Settings", "gear", 3, 2}}, std::nullopt);
-    chrome.set_market_clocks({{"09:00", "Tokyo · JST · TSE open", "Tokyo", "TYO", false}});
+    chrome.market_clocks = {{"09:00", "Tokyo · JST · TSE open", "Tokyo", "TYO", false}};
     const auto text_for = [&](int kind, std::size_t index) {
         chrome.hovered_chrome = HoveredChrome{kind, index, Rect{}, 1.0f, true};
         chrome.paint(f.view, *std::make_unique<PaintedLayer>(), *std::make_unique<PaintedLayer>(),
@@ -292,21 +298,6 @@ TEST(ChromeSetters, ReportChangesAndInvalidateWhatDependsOnThem) {
     EXPECT_TRUE(chrome.set_visit(VisitInfo{"u2", "Bo", 2}));
     EXPECT_FALSE(chrome.back_button.shown);
 
-    std::vector<MarketClock> clocks{{"09:00", "Tokyo open", "Tokyo", "TYO", false}};
-    EXPECT_TRUE(chrome.set_market_clocks(clocks));
-    chrome.tooltip_cache = Chrome::TooltipCache{3, 0, "Tokyo open", 50.0f};
-    EXPECT_FALSE(chrome.set_market_clocks(clocks));
-    EXPECT_TRUE(chrome.tooltip_cache);
-    clocks[0].detail = "Tokyo closed";
-    EXPECT_TRUE(chrome.set_market_clocks(clocks));
-    EXPECT_FALSE(chrome.tooltip_cache);
-
-    chrome.photo_delivered(7, 40);
-    chrome.photo_delivered(7, 80);
-    chrome.photo_delivered(8, 40);
-    chrome.photo_evicted(7);
-    EXPECT_EQ(chrome.avatar_photos, (std::set<std::pair<std::uint64_t, std::uint32_t>>{{8, 40}}));
-    EXPECT_FALSE(chrome.avatar_marks.contains(7));
 }
 
 TEST(ChromePaint, AvatarWithoutAPhotoAsksForOne) {
@@ -321,7 +312,7 @@ TEST(ChromePaint, AvatarWithoutAPhotoAsksForOne) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], (std::pair<std::uint64_t, std::uint32_t>{user_avatar_hash("u1"), 40u}));
     EXPECT_TRUE(chrome.take_content_requests().empty());  // taken once
-    chrome.photo_delivered(user_avatar_hash("u1"), 40);
+    chrome.avatar_photos.emplace(user_avatar_hash("u1"), 40);
     chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f);
     // The slot names the photo and the square the renderer draws it into, over the tint.
     EXPECT_EQ(chrome.avatar_slot.state, 1);

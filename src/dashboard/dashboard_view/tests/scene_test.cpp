@@ -95,8 +95,7 @@ TEST_F(SceneTest, AClockMinuteKeepsThePillsAndANewThemeRecordsThemAgain) {
     EXPECT_TRUE(gate.should_publish(first, false));
     ASSERT_TRUE(first.panels[0].band_rasters);
 
-    ASSERT_TRUE(stage.chrome().set_market_clocks({{"09:01", "Tokyo", "Tokyo", "TYO", false}}));
-    stage.mark_chrome_dirty();
+    ASSERT_TRUE(stage.set_market_clocks({{"09:01", "Tokyo", "Tokyo", "TYO", false}}));
     const dashboard::Scene minute = next();
     EXPECT_TRUE(gate.should_publish(minute, false)) << "the top bar changed";
     EXPECT_EQ(pills(minute), pills(first));

@@ -27,7 +27,7 @@ TEST(StageCaption, ANewCaptionReachesTheRingsLabel) {
     EXPECT_FALSE(stage.set_caption(5, "nobody")) << "no such panel";
 
     // A status shown in the label stays with the new name.
-    ASSERT_TRUE(stage.set_panel_status(0, PanelStatus{.status = StatusKind::kUnsaved}));
+    ASSERT_TRUE(stage.set_panel_status(0, PanelStatus{.status = StatusKind::kUnsaved}, ui_paint::testing_fonts::fonts()));
     EXPECT_TRUE(stage.set_caption(0, "Book"));
     EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf Book \u00b7 Yours");
 }

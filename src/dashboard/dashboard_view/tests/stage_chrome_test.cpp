@@ -42,18 +42,42 @@ TEST(PreviewLabelList, InsertMoveAndAnimate) {
 
 TEST(StageChrome, PanelStatusRewritesTheLabelOnlyWhenItChanges) {
     Stage stage = chrome_stage(2);
-    EXPECT_FALSE(stage.set_panel_status(5, PanelStatus{}));
-    EXPECT_FALSE(stage.set_panel_status(0, std::nullopt));  // already none
-    EXPECT_TRUE(stage.set_panel_status(0, PanelStatus{.status = StatusKind::kUnsaved}));
+    ui_paint::FontSystem& fonts = ui_paint::testing_fonts::fonts();
+    EXPECT_FALSE(stage.set_panel_status(5, PanelStatus{}, fonts));
+    EXPECT_FALSE(stage.set_panel_status(0, std::nullopt, fonts));  // already none
+    EXPECT_TRUE(stage.set_panel_status(0, PanelStatus{.status = StatusKind::kUnsaved}, fonts));
     EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf p0 \u00b7 Yours");
-    EXPECT_FALSE(stage.set_panel_status(0, PanelStatus{.status = StatusKind::kUnsaved}));
-    EXPECT_TRUE(stage.set_panel_status(0, PanelStatus{.pinned = 4, .status = StatusKind::kUnsaved}));
+    EXPECT_FALSE(stage.set_panel_status(0, PanelStatus{.status = StatusKind::kUnsaved}, fonts));
+    EXPECT_TRUE(stage.set_panel_status(0, PanelStatus{.pinned = 4, .status = StatusKind::kUnsaved}, fonts));
     EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf p0 \u00b7 Yours v4");
-    EXPECT_TRUE(stage.set_panel_status(1, PanelStatus{.status = StatusKind::kUnavailable}));
+    EXPECT_TRUE(stage.set_panel_status(1, PanelStatus{.status = StatusKind::kUnavailable}, fonts));
     EXPECT_EQ(stage.preview_labels()[1].label.text(), "p1");
     stage.remove_panel(0);
     EXPECT_EQ(stage.preview_labels().size(), 1u);
     EXPECT_EQ(stage.preview_labels()[0].label.text(), "p1");
+}
+
+// The application's minute update and the directory's photo broadcast, as the chrome sees them.
+TEST(StageChrome, ClocksReplacedOnlyWhenAnEntryDiffersAndPhotosGoByHash) {
+    Stage stage = chrome_stage(0);
+    std::vector<MarketClock> clocks{{"09:00", "Tokyo open", "Tokyo", "TYO", false}};
+    EXPECT_TRUE(stage.set_market_clocks(clocks));
+    stage.chrome().tooltip_cache = Chrome::TooltipCache{3, 0, "Tokyo open", 50.0f};
+    stage.chrome().clock_widths = Chrome::ClockWidths{};
+    EXPECT_FALSE(stage.set_market_clocks(clocks));
+    EXPECT_TRUE(stage.chrome().tooltip_cache) << "an equal list keeps the tooltip";
+    EXPECT_TRUE(stage.chrome().clock_widths);
+    clocks[0].detail = "Tokyo closed";
+    EXPECT_TRUE(stage.set_market_clocks(clocks));
+    EXPECT_FALSE(stage.chrome().tooltip_cache);
+    EXPECT_FALSE(stage.chrome().clock_widths) << "measured again at the next chrome pass";
+
+    stage.photo_delivered(7, PhotoDelivery{40});
+    stage.photo_delivered(7, PhotoDelivery{80});
+    stage.photo_delivered(8, PhotoDelivery{40});
+    stage.photo_evicted(7);
+    EXPECT_EQ(stage.chrome().avatar_photos, (std::set<std::pair<std::uint64_t, std::uint32_t>>{{8, 40}}));
+    EXPECT_EQ(stage.chrome().avatar_marks, (std::set<std::uint64_t>{8}));
 }
 
 TEST(StageChrome, ThemeReachesEveryDockedSurface) {
@@ -159,11 +183,11 @@ TEST(StageChrome, TopBarSlotCountsClocksWhoseTimesJustChanged) {
     const auto clocks = [](std::string time) {
         return std::vector<MarketClock>{{time, "Tokyo", "Tokyo", "TYO", false}, {time, "London", "London", "LDN", false}};
     };
-    stage.chrome().set_market_clocks(clocks("09:00"));
+    stage.set_market_clocks(clocks("09:00"));
     stage.frame({0, 0, 1280, 720}, 1.0f, lines);
     const float settled = stage.top_bar_slot()[4];
     ASSERT_GT(settled, 16.0f + 16.0f) << "the clocks take room in the bar";
-    stage.chrome().set_market_clocks(clocks("09:01"));
+    stage.set_market_clocks(clocks("09:01"));
     EXPECT_FLOAT_EQ(stage.top_bar_slot()[4], settled);
 }
 

@@ -457,7 +457,7 @@ TEST(StageGhost, TheGhostPaneCarriesItsNewDashboardLabelRecordedWithTheChrome) {
     EXPECT_EQ(label->content_width, ghost->width) << "its measured width and 3";
     EXPECT_GT(ghost->width, 200.0f) << "13 characters at 44 px";
     const std::uint64_t before = label->generation;
-    rig.stage.restyle_text();
+    rig.stage.restyle_text(ui_paint::testing_fonts::fonts());
     rig.lay_out();
     const std::optional<dashboard::Ghost> again = published();
     ASSERT_TRUE(again);

@@ -475,14 +475,23 @@ public:
     bool pointer_left();
     // As pointer_left, and a press still held ends (the window lost the keyboard focus).
     bool focus_lost();
-    // A panel's persistence status: its preview label says it and the docked title's pill shows
-    // it. False when the index is no panel's or the status is the one it has.
-    bool set_panel_status(std::size_t index, std::optional<PanelStatus> status);
+    // A panel's persistence status: its preview label says it (shaped with `fonts`) and the
+    // docked title's pill shows it. False when the index is no panel's or the status is the one
+    // it has.
+    bool set_panel_status(std::size_t index, std::optional<PanelStatus> status, ui_paint::FontSystem& fonts);
     // A new caption for the panel (a rename, Save As): its header, its label on the ring and its
     // band follow at the next frame; false when it already had it.
     bool set_caption(std::size_t index, std::string caption);
-    // Measures every text again after the look or the interface size changed.
-    void restyle_text();
+    // Measures every text again with `fonts` after the look or the interface size changed.
+    void restyle_text(ui_paint::FontSystem& fonts);
+    // The top bar's market clocks: false (and the list dropped) when it equals the one shown,
+    // entry by entry; otherwise the clocks' widths and the tooltip are measured again.
+    bool set_market_clocks(std::vector<MarketClock> clocks);
+    // The user directory's broadcast: a photo of avatar `hash` reached the renderer at the
+    // delivery's pixel size, or every size of it was let go of. The chrome draws the photo over
+    // the avatar's tint while one is delivered at the size it paints, else the initials.
+    void photo_delivered(std::uint64_t hash, const PhotoDelivery& delivery);
+    void photo_evicted(std::uint64_t hash);
     // Cursor wishes of the docked dashboard: over its split handles (the axis), and over its
     // content; none unless a panel is selected and shown flat (and the content's only on the page).
     std::optional<std::uint8_t> surface_chrome_cursor(float x, float y) const;
@@ -495,6 +504,8 @@ public:
     std::array<float, 5> top_bar_slot();
     // Whether the top bar shows the clock strip: clocks are set and its layout keeps them.
     bool clocks_shown() const { return chrome_.clocks_shown(chrome_view(1.0f)); }
+    // Where the rail stands its entries now, as the pointer finds them.
+    RailLayout rail_layout() const { return chrome_.rail_layout(chrome_view(advance_scale())); }
     // The top bar's caption button `index`, for what it opens to anchor at; none past the last.
     std::optional<SurfaceRect> caption_button_rect(std::size_t index) const;
     // Hands every docked surface (panels and previews) the look of the palette and sizes; all

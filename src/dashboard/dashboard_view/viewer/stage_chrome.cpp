@@ -181,12 +181,12 @@ bool same_status(const std::optional<PanelStatus>& a, const std::optional<PanelS
 
 }  // namespace
 
-bool Stage::set_panel_status(std::size_t index, std::optional<PanelStatus> status) {
+bool Stage::set_panel_status(std::size_t index, std::optional<PanelStatus> status, ui_paint::FontSystem& fonts) {
     if (index >= panels_.size() || same_status(panels_[index].status, status)) return false;
     Panel& panel = panels_[index];
     panel.status = std::move(status);
     preview_labels_.set_text(index, status_label_text(panel.status, panel.caption),
-                             viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
+                             viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts);
     chrome_.origin_cache.reset();
     chrome_dirty_ = true;
     return true;
@@ -210,31 +210,31 @@ bool Stage::set_caption(std::size_t index, std::string caption) {
     return true;
 }
 
-void Stage::restyle_text() {
+void Stage::restyle_text(ui_paint::FontSystem& fonts) {
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     for (std::size_t index = 0; index < std::min(panels_.size(), panel_kits_.size()); ++index) {
         panel_kits_[index].caption_size = m.title_size;
         panel_kits_[index].caption_width =
-            measure_caption(panels_[index].caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts_)[0];
+            measure_caption(panels_[index].caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts)[0];
     }
     // The ghost slots' caption labels are measured again at the new size as well.
     for (GhostPanel& ghost : ghost_panels_) {
         ghost.kit.caption_size = m.title_size;
-        ghost.kit.caption_width = measure_caption(ghost.kit.caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts_)[0];
+        ghost.kit.caption_width = measure_caption(ghost.kit.caption, m.title_size, m.title_line, {m.title_pad, 0.0f}, fonts)[0];
     }
     for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
         const Panel& panel = panels_[index];
         preview_labels_.set_text(index, status_label_text(panel.status, panel.caption), m.caption_size,
-                                 m.caption_line, fonts_);
+                                 m.caption_line, fonts);
     }
     for (Panel& panel : panels_) {
-        panel.surface->broadcast_word(fonts_);
+        panel.surface->broadcast_word(fonts);
         panel.dirty = true;
     }
     // A held preview restyles too, and its preview is recorded again at the new size.
     for (GhostPanel& ghost : ghost_panels_) {
         if (!ghost.record || !ghost.record->surface) continue;
-        ghost.record->surface->broadcast_word(fonts_);
+        ghost.record->surface->broadcast_word(fonts);
         ghost.record->dirty = true;
         ghost.record->stale = true;
     }
@@ -244,6 +244,25 @@ void Stage::restyle_text() {
     bands_.clear();
     chrome_.reset_text_caches();
     chrome_dirty_ = true;
+}
+
+bool Stage::set_market_clocks(std::vector<MarketClock> clocks) {
+    if (clocks == chrome_.market_clocks) return false;
+    chrome_.market_clocks = std::move(clocks);
+    chrome_.clock_widths.reset();
+    chrome_.tooltip_cache.reset();
+    chrome_dirty_ = true;
+    return true;
+}
+
+void Stage::photo_delivered(std::uint64_t hash, const PhotoDelivery& delivery) {
+    chrome_.avatar_marks.insert(hash);
+    chrome_.avatar_photos.emplace(hash, delivery.pixels);
+}
+
+void Stage::photo_evicted(std::uint64_t hash) {
+    chrome_.avatar_marks.erase(hash);
+    std::erase_if(chrome_.avatar_photos, [hash](const auto& photo) { return photo.first == hash; });
 }
 
 std::optional<std::uint8_t> Stage::surface_chrome_cursor(float x, float y) const {

@@ -1,7 +1,8 @@
 // A dashboard in a window of its own, end to end: the real client on SDL's offscreen driver pops
 // its first dashboard out as the workspace menu does. The window is born hidden and shows with
 // its own frames and moves by its top bar; SDL events pushed into it (pointer, wheel, keys) move
-// its own stage, not the root's; closing it hands the dashboard back to the ring.
+// its own stage, not the root's; closing it hands the dashboard back to the ring. A photo its renderer
+// asks for is served at the window's own frame, not at the root's next one.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -14,6 +15,7 @@
 #include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "dashboard/dashboard_view/chrome/chrome.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
 #include "app/velmar_client/app/satellites.hpp"
 
@@ -47,6 +49,7 @@ struct WindowRunSeen {
     float root_distance_before = 0, root_distance_after = 0;
     std::size_t windows_after = 0;
     bool returned_on_ring = false;
+    bool photo_asked = false, photo_held_before = true, photo_served_in_own_frame = false;
 };
 
 class WindowDriver final : public offscreen_client::ForwardingClient {
@@ -57,7 +60,21 @@ public:
 
     shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
         ++frames_by_window_[window];
-        return ForwardingClient::frame(window, width, height, scale, dt);
+        App& app = client_->app();
+        RootViewer* own = step_ == Step::kDocked ? viewer_of(app, 1) : nullptr;
+        if (!own || seen_.photo_asked || windows_of(app)[1].window_id != window)
+            return ForwardingClient::frame(window, width, height, scale, dt);
+        // The window's renderer missed a person's photo (a picture in its dashboard's content):
+        // the ask comes in with this frame's report, and the photo is there once the frame is built.
+        seen_.photo_asked = true;
+        const std::pair<std::uint64_t, std::uint32_t> photo{dashboard_view::user_avatar_hash("chiara.rossi@velmar.example"), 40};
+        seen_.photo_held_before = own->stage().chrome().avatar_photos.contains(photo);
+        dashboard_view::RenderReport missed;
+        missed.content_requests.push_back(photo);
+        own->stage().apply_render_report(missed);
+        shell::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
+        seen_.photo_served_in_own_frame = own->stage().chrome().avatar_photos.contains(photo);
+        return answer;
     }
 
 private:
@@ -110,7 +127,7 @@ private:
         }
         case Step::kDocked: {
             RootViewer* own = viewer_of(app, 1);
-            if (!own || own->selected_index()) return;
+            if (!own || own->selected_index() || !seen_.photo_asked) return;
             seen_.docked_after_escape = false;
             seen_.pointer_x = windows_of(app)[1].state.pointer_x;
             seen_.pointer_y = windows_of(app)[1].state.pointer_y;
@@ -249,6 +266,8 @@ TEST(DashboardWindowEndToEnd, APoppedOutDashboardTakesItsOwnInputAndComesBackWhe
     EXPECT_EQ(seen.pointer_y, 20.0f);
     EXPECT_NE(seen.distance_after, seen.distance_before);
     EXPECT_EQ(seen.root_distance_after, seen.root_distance_before);
+    EXPECT_FALSE(seen.photo_held_before);
+    EXPECT_TRUE(seen.photo_served_in_own_frame) << "the window's ask waited for the root's frame";
     // Closed, the window handed its dashboard back to the ring.
     EXPECT_EQ(seen.windows_after, 1u);
     EXPECT_EQ(seen.ring_after, seen.ring_before);
