@@ -724,6 +724,12 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                 gpu->record && gpu->opaque && !picture && !gpu->kept && !(far_skipped && !gpu->facing))
                 pass.draw_opaque_lanes(gpu->layer, pages);
 
+    // A kept body of an opaque panel hides what lies behind its interior: the interiors' depth
+    // first, nearest first, and the early depth test skips the backs, bands and bodies behind.
+    if (!stage.ab_skips.noground)
+        for (auto at = order.rbegin(); at != order.rend(); ++at)
+            if (const PanelGpu* gpu = drawn[*at]; gpu->kept && gpu->opaque) stage.draw_interior_depth(gpu->body.id());
+
     // Then each panel farthest first: its ground, its record, its band with the title.
     for (const std::size_t index : order) {
         PanelGpu& gpu = *drawn[index];

@@ -133,9 +133,10 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
     const std::string fragment = panel_fragment_source(lift);
     const ShaderFile uni{"direct_uni.glsl", shaders::kDirectUni};
     const ShaderFile vertex{"panel.vert", shaders::kPanelVert};
-    std::uint32_t programs[3] = {};
-    const char* defines[3] = {"#define PANEL_MAIN\n", "#define PANEL_LABEL\n", "#define PANEL_GROUND\n"};
-    for (int entry = 0; entry < 3; ++entry) {
+    std::uint32_t programs[4] = {};
+    const char* defines[4] = {"#define PANEL_MAIN\n", "#define PANEL_LABEL\n", "#define PANEL_GROUND\n",
+                              "#define PANEL_DEPTH\n"};
+    for (int entry = 0; entry < 4; ++entry) {
         auto program =
             build_stage_program("panel shader", {uni, vertex}, {uni, {"panel.frag", fragment}}, defines[entry]);
         if (!program) return std::unexpected(program.error());
@@ -149,6 +150,8 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
     stage->band_ = {programs[1], Blend::kPremultiplied, true, DepthTest::kLessEqual, -24};
     stage->band_cut_ = {programs[1], Blend::kPremultiplied, true, DepthTest::kLessEqual, -104};
     stage->ground_ = {programs[2], Blend::kStraight, true, DepthTest::kLess, 0};
+    // Behind the body's own depth by a bias, so the body still passes over it and writes its own.
+    stage->interior_ = {programs[3], Blend::kStraight, true, DepthTest::kLess, 16};
 
     const std::string vignette = vignette_fragment_source();
     auto vignette_program = build_stage_program("vignette shader", {{"vignette.vert", shaders::kVignetteVert}},
@@ -202,7 +205,7 @@ StageRenderer::~StageRenderer() {
     previews_.clear();
     for (const MsaaRaster& raster : msaa_rasters_)
         if (raster.texture) glDeleteTextures(1, &raster.texture);
-    for (GLuint program : {panel_.program, label_.program, ground_.program, vignette_.program})
+    for (GLuint program : {panel_.program, label_.program, ground_.program, interior_.program, vignette_.program})
         if (program) glDeleteProgram(program);
     if (panel_sampler_) glDeleteSamplers(1, &panel_sampler_);
     if (kept_sampler_) glDeleteSamplers(1, &kept_sampler_);
@@ -303,6 +306,16 @@ void StageRenderer::draw_kept_body(std::uint32_t uniform, std::uint32_t texture)
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quad_index_count()), GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);
     glBindSampler(0, 0);
+}
+
+void StageRenderer::draw_interior_depth(std::uint32_t uniform) const {
+    apply_state(interior_);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniform);
+    glBindVertexArray(mesh_vao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quad_index_count()), GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void StageRenderer::use_vignette_state() const {

@@ -174,6 +174,10 @@ public:
     // anisotropy (on a software renderer an anisotropic fetch of an oblique panel costs several
     // times a plain trilinear one, and a moving panel shows no difference).
     void draw_kept_body(std::uint32_t uniform, std::uint32_t texture) const;
+    // Only the depth of a body's fully covered interior, on the body's uniform buffer: drawn
+    // nearest first before the ring, it lets the early depth test skip the fragments an opaque
+    // body will cover anyway (the backs and bands behind the facing panels).
+    void draw_interior_depth(std::uint32_t uniform) const;
     // One screen-covering triangle tinted toward the edges; `uniform` holds the 32-byte VigUni.
     void draw_vignette(std::uint32_t uniform) const;
     // The fixed state the vignette's draw leaves, set without drawing (for its samples copied instead).
@@ -235,7 +239,7 @@ private:
     std::uint32_t sample_count_ = 4;
     std::uint32_t max_texture_2d_ = 0;
     std::uint32_t mesh_vao_ = 0, mesh_vb_ = 0, mesh_ib_ = 0;
-    StagePipeline panel_, label_, band_, band_cut_, ground_, vignette_;
+    StagePipeline panel_, label_, band_, band_cut_, ground_, interior_, vignette_;
     std::uint32_t panel_sampler_ = 0;
     std::uint32_t kept_sampler_ = 0;  // bilinear of the nearest level, no anisotropy: draw_kept_body's
     std::uint32_t blank_ = 0;

@@ -1,5 +1,6 @@
-// Three entries, picked by a define: PANEL_MAIN (the body from its raster), PANEL_GROUND (the
-// texture-free body under the direct pass) and PANEL_LABEL (header band, rings, ghost glass).
+// Four entries, picked by a define: PANEL_MAIN (the body from its raster), PANEL_GROUND (the
+// texture-free body under the direct pass), PANEL_LABEL (header band, rings, ghost glass) and
+// PANEL_DEPTH (the depth of a body's fully covered interior, drawn before the ring's bodies).
 uniform sampler2D panel_tex;
 
 in vec2 v_uv;
@@ -37,6 +38,16 @@ void main() {
         }
     }
     out_colour = vec4(mix(rgb, uni.bg.rgb, uni.params2.x), c.a * coverage * uni.params2.y);
+}
+#endif
+
+#ifdef PANEL_DEPTH
+// Only where the body's own coverage is whole (its smoothstep is exactly 0 at d <= -aa), with a
+// pixel to spare: there an opaque body hides whatever lies behind it, whatever the blend.
+void main() {
+    float d = panel_distance(abs(v_local));
+    if (d > -2.0 * max(fwidth(d), 1e-5)) discard;
+    out_colour = vec4(0.0);
 }
 #endif
 
