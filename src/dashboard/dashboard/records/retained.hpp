@@ -76,6 +76,9 @@ public:
     // otherwise a spare that carries on the current record's size, generation and colour and
     // becomes the slot's current record. Lists come back empty.
     static Retained& writable(LayerSlot& slot, RetainedPool& pool, std::uint32_t& misses);
+    // The same over a record and spares kept apart from a slot.
+    static Retained& writable(SharedRecord& current, std::vector<Retained>& spares, RetainedPool& pool,
+                              std::uint32_t& misses);
 
 private:
     bool take(Retained& out);
