@@ -47,6 +47,15 @@ struct Retained {
     void clear_lists() noexcept;
     // The finishing step: rung sizes become the sorted distinct glyph raster sizes.
     void rebuild();
+
+    // Publishing what a painter collected as its layer's new record: true when a new record was
+    // published, false when the size, the tint and the content equal the published record's. The
+    // painting side defines these for its own painter and font types.
+    template <class Painter, class Fonts>
+    static bool commit(Painter& painter, Fonts& fonts, float width, float height, std::array<float, 3> tint);
+    // A commit with the tint of the record published last, which it never changes.
+    template <class Painter, class Fonts>
+    static bool recommit(Painter& painter, Fonts& fonts, float width, float height);
 };
 
 using SharedRecord = std::shared_ptr<Retained>;

@@ -157,8 +157,8 @@ std::uint32_t Chrome::paint(const ChromeView& view, PaintedLayer& base, PaintedL
     }
     const float width = view.window.x + view.window.width, height = view.window.y + view.window.height;
     std::uint32_t changed = 0;
-    changed += recommit(base, fonts, width, height) ? 1 : 0;
-    changed += recommit(overlay, fonts, width, height) ? 1 : 0;
+    changed += Retained::recommit(base, fonts, width, height) ? 1 : 0;
+    changed += Retained::recommit(overlay, fonts, width, height) ? 1 : 0;
     return changed;
 }
 

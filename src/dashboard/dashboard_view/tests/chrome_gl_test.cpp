@@ -103,7 +103,7 @@ TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
     PaintedLayer base, overlay, tips;
     chrome.paint(view, base, overlay, fonts, 1.0f);
     chrome.paint_tooltip(view, tips, fonts);
-    commit(tips, fonts, kChromeWidth, kChromeHeight, {0, 0, 0});
+    Retained::commit(tips, fonts, kChromeWidth, kChromeHeight, {0, 0, 0});
 
     draw_and_compare(*screen_, {&base, &overlay, &tips}, chrome.colours().stage,
                      "chrome_" + std::string(theme == 0 ? "light" : theme == 1 ? "dark" : "terminal") + ".png");

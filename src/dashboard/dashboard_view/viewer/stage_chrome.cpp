@@ -69,7 +69,7 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
     tips.ops.clear();
     chrome_.paint_tooltip(view, tips, fonts_);
     paint_pane_labels(tips);
-    if (recommit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height))
+    if (Retained::recommit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height))
         ++rebuilt;
     return rebuilt;
 }
