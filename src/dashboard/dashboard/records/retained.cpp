@@ -73,24 +73,29 @@ Retained RetainedPool::take_spare(std::vector<Retained>& local, RetainedPool& po
 }
 
 Retained& RetainedPool::writable(LayerSlot& slot, RetainedPool& pool, std::uint32_t& misses) {
+    return writable(slot.current, slot.spares, pool, misses);
+}
+
+Retained& RetainedPool::writable(SharedRecord& current, std::vector<Retained>& spares, RetainedPool& pool,
+                                 std::uint32_t& misses) {
     // The count is read at the moment of the call: the renderer can only let go meanwhile, never
     // take a new reference, so a unique record stays unique while the viewer writes it.
-    if (slot.current && slot.current.use_count() == 1) {
-        slot.current->clear_lists();
-        VELMAR_ASSERT(slot.current.use_count() == 1, "a record found unique stays unique while the viewer writes it");
-        return *slot.current;
+    if (current && current.use_count() == 1) {
+        current->clear_lists();
+        VELMAR_ASSERT(current.use_count() == 1, "a record found unique stays unique while the viewer writes it");
+        return *current;
     }
-    Retained fresh = take_spare(slot.spares, pool, misses);
-    if (slot.current) {
-        const Retained& old = *slot.current;
+    Retained fresh = take_spare(spares, pool, misses);
+    if (current) {
+        const Retained& old = *current;
         fresh.content_width = old.content_width;
         fresh.content_height = old.content_height;
         fresh.generation = old.generation;
         fresh.background = old.background;
     }
-    slot.current = std::make_shared<Retained>(std::move(fresh));
-    VELMAR_ASSERT(slot.current.use_count() == 1, "a record made for writing is held by its slot alone");
-    return *slot.current;
+    current = std::make_shared<Retained>(std::move(fresh));
+    VELMAR_ASSERT(current.use_count() == 1, "a record made for writing is held by its slot alone");
+    return *current;
 }
 
 namespace {

@@ -47,6 +47,15 @@ struct Retained {
     void clear_lists() noexcept;
     // The finishing step: rung sizes become the sorted distinct glyph raster sizes.
     void rebuild();
+
+    // Publishing what a painter collected as its layer's new record: true when a new record was
+    // published, false when the size, the tint and the content equal the published record's. The
+    // painting side defines these for its own painter and font types.
+    template <class Painter, class Fonts>
+    static bool commit(Painter& painter, Fonts& fonts, float width, float height, std::array<float, 3> tint);
+    // A commit with the tint of the record published last, which it never changes.
+    template <class Painter, class Fonts>
+    static bool recommit(Painter& painter, Fonts& fonts, float width, float height);
 };
 
 using SharedRecord = std::shared_ptr<Retained>;
@@ -76,6 +85,9 @@ public:
     // otherwise a spare that carries on the current record's size, generation and colour and
     // becomes the slot's current record. Lists come back empty.
     static Retained& writable(LayerSlot& slot, RetainedPool& pool, std::uint32_t& misses);
+    // The same over a record and spares kept apart from a slot.
+    static Retained& writable(SharedRecord& current, std::vector<Retained>& spares, RetainedPool& pool,
+                              std::uint32_t& misses);
 
 private:
     bool take(Retained& out);

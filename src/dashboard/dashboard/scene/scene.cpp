@@ -1,5 +1,6 @@
 #include "dashboard/dashboard/scene/scene.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_set>
 
@@ -134,16 +135,40 @@ bool scene_part_eq(const PanelSignature& a, const PanelSignature& b) {
            a.plain == b.plain;
 }
 
-bool scene_part_eq(const ItemSignature& a, const ItemSignature& b) {
-    return a.dashboard_id == b.dashboard_id && a.width == b.width && a.height == b.height && a.job == b.job;
+bool scene_items_eq(std::span<const RasterKey> a, std::span<const RasterKey> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+bool scene_flags_eq(std::span<const ItemSignature> a, std::span<const ItemSignature> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ItemSignature& x, const ItemSignature& y) {
+        return x.dashboard_id == y.dashboard_id && x.width == y.width && x.height == y.height && x.job == y.job;
+    });
+}
+
+bool scene_bounds_eq(std::span<const PaneBounds> a, std::span<const PaneBounds> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+bool scene_kind_eq(std::span<const FlightEntry> a, std::span<const FlightEntry> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
 bool scene_part_eq(const DeckCardSignature& a, const DeckCardSignature& b) {
     return a.values == b.values && a.card_id == b.card_id;
 }
 
+namespace {
+
+bool flights_eq(const std::optional<Flight>& a, const std::optional<Flight>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (scene_kind_eq(a->entries, b->entries) && a->blend == b->blend && a->target == b->target &&
+                  a->span == b->span && a->fade == b->fade);
+}
+
+}  // namespace
+
 bool scene_part_eq(const DeckSignature& a, const DeckSignature& b) {
-    return parts_eq(a.cards, b.cards) && a.flight == b.flight && a.card_radius == b.card_radius;
+    return parts_eq(a.cards, b.cards) && flights_eq(a.flight, b.flight) && a.card_radius == b.card_radius;
 }
 
 bool scene_part_eq(const GhostSignature& a, const GhostSignature& b) {
@@ -154,9 +179,9 @@ bool scene_part_eq(const GhostSignature& a, const GhostSignature& b) {
 bool scene_part_eq(const SceneSignature& a, const SceneSignature& b) {
     return a.kind == b.kind && a.flat_panel_id == b.flat_panel_id && a.surface_first == b.surface_first &&
            a.surface_second == b.surface_second && a.surface_value == b.surface_value && a.motion == b.motion &&
-           parts_eq(a.panels, b.panels) && a.bounds == b.bounds && a.layer_image == b.layer_image &&
-           parts_eq(a.items, b.items) && parts_eq(a.deck, b.deck) && parts_eq(a.ghost, b.ghost) && a.look == b.look &&
-           a.rasters == b.rasters;
+           parts_eq(a.panels, b.panels) && scene_bounds_eq(a.bounds, b.bounds) && a.layer_image == b.layer_image &&
+           scene_flags_eq(a.items, b.items) && parts_eq(a.deck, b.deck) && parts_eq(a.ghost, b.ghost) &&
+           a.look == b.look && scene_items_eq(a.rasters, b.rasters);
 }
 
 bool SceneChangeTest::should_publish(const Scene& scene, bool forced) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -232,7 +233,11 @@ struct SceneSignature {
 // present and equal, lists when they hold equal elements in order; it stops at the first
 // difference.
 bool scene_part_eq(const PanelSignature& a, const PanelSignature& b);
-bool scene_part_eq(const ItemSignature& a, const ItemSignature& b);
+// The list tests of the flat parts: raster keys, preview items, pane bounds, flight entries.
+bool scene_items_eq(std::span<const RasterKey> a, std::span<const RasterKey> b);
+bool scene_flags_eq(std::span<const ItemSignature> a, std::span<const ItemSignature> b);
+bool scene_bounds_eq(std::span<const PaneBounds> a, std::span<const PaneBounds> b);
+bool scene_kind_eq(std::span<const FlightEntry> a, std::span<const FlightEntry> b);
 bool scene_part_eq(const DeckCardSignature& a, const DeckCardSignature& b);
 bool scene_part_eq(const DeckSignature& a, const DeckSignature& b);
 bool scene_part_eq(const GhostSignature& a, const GhostSignature& b);

@@ -151,6 +151,34 @@ TEST(SceneSignature, EveryPartFieldCounts) {
     EXPECT_TRUE(scene_part_eq(scene_signature(zero), scene_signature(negative_zero)));
 }
 
+// The flat parts' list tests: same length and equal elements in order, floats numerically.
+TEST(SceneSignature, FlatPartListsCompareElementByElement) {
+    const PaneBounds lit{1, 2, 3, 4, 1, 0, 0, 1, 4, 4, 4, 4};
+    PaneBounds unlit = lit;
+    unlit[7] = std::nanf("");
+    EXPECT_TRUE(scene_bounds_eq(std::vector{lit}, std::vector{lit}));
+    EXPECT_FALSE(scene_bounds_eq(std::vector{unlit}, std::vector{unlit})) << "a NaN never equals itself";
+    EXPECT_FALSE(scene_bounds_eq(std::vector{lit}, std::vector{lit, lit}));
+
+    EXPECT_TRUE(scene_kind_eq(std::vector{FlightEntry{11, 0.0f, 1.0f}}, std::vector{FlightEntry{11, -0.0f, 1.0f}}));
+    EXPECT_FALSE(scene_kind_eq(std::vector{FlightEntry{11, 0.0f, 1.0f}}, std::vector{FlightEntry{11, 0.0f, 0.5f}}));
+
+    EXPECT_FALSE(scene_flags_eq(std::vector{ItemSignature{7, 64, 32, 3}}, std::vector{ItemSignature{7, 64, 32, 4}}));
+    const int pixels[2] = {};
+    const RasterKey key{RasterSlot::kItem, 0, 7, &pixels[0], &pixels[0]};
+    RasterKey rebuffered = key;
+    rebuffered.buffer = &pixels[1];
+    EXPECT_TRUE(scene_items_eq(std::vector{key}, std::vector{key}));
+    EXPECT_FALSE(scene_items_eq(std::vector{key}, std::vector{rebuffered}));
+
+    // The gate asks them: a flight entry that moved publishes the deck's scene anew.
+    Scene deck;
+    deck.deck = Deck{{}, Flight{{FlightEntry{11, 0.0f, 1.0f}}}, 6.0f};
+    Scene moved = deck;
+    moved.deck->flight->entries[0].offset = 2.0f;
+    EXPECT_FALSE(scene_part_eq(scene_signature(deck), scene_signature(moved)));
+}
+
 TEST(SceneSignature, SurfaceScenesCompareTheirFourValues) {
     const RasterHandle surface = raster();
     auto make = [&](RasterHandle r, std::uint64_t first, float value) {

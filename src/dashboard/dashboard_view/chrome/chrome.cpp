@@ -295,8 +295,8 @@ TopBarLayout Chrome::top_bar_layout(const ChromeView& view, float scale) const {
     float limit = right - caption_row_width() - 16.0f;
     if (status_line) limit -= status_width > 0.0f ? status_width + 14.0f : 8.0f;
     const float line_y = snap(view.window.y + (kChromeBarHeight - m.small_line) / 2.0f);
-    const float title_x = left + 16.0f + 12.0f;
-    float end = title_x;
+    const float title_left = title_x(view, left);
+    float end = title_left;
     if (!view.paused) {
         end += caption_cache ? caption_cache->width : 0.0f;
         if (origin_cache) {
@@ -306,7 +306,7 @@ TopBarLayout Chrome::top_bar_layout(const ChromeView& view, float scale) const {
     }
     if (visit_cache) {
         if (view.selected && view.settled_flat && !view.paused) end += 16.0f + visit_cache->back_width + 20.0f;
-        else end = std::max(end, title_x + 16.0f + 6.0f + visit_cache->banner_width) + 16.0f + visit_cache->back_width + 20.0f;
+        else end = std::max(end, title_left + 16.0f + 6.0f + visit_cache->banner_width) + 16.0f + visit_cache->back_width + 20.0f;
     }
     if (page_header_end > 0.0f) end = std::max(end, page_header_end + 16.0f);
     layout.left_edge = limit;

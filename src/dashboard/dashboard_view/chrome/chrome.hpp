@@ -26,6 +26,7 @@
 #include "dashboard/dashboard_view/chrome/chrome_colours.hpp"
 #include "dashboard/dashboard_view/chrome/footer.hpp"
 #include "dashboard/dashboard_view/records/layer_commit.hpp"
+#include "dashboard/dashboard_view/surface/surface_style.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/docking/style.hpp"
 #include "ui/ui_core/caption.hpp"
@@ -146,8 +147,16 @@ struct ChromeView {
     // The selected panel's caption and persistence status (while one is selected).
     std::string caption;
     std::optional<PanelStatus> origin;
-    bool has_panels = false;
+    // The first panel's surface style; none without panels.
+    std::optional<SurfaceStyle> surface_style;
 };
+
+// The top bar title's x for a bar whose left edge is `bar_left`: twice the surface's spacing unit
+// and its gap in from the edge, 16 and 12 without panels.
+inline float title_x(const ChromeView& view, float bar_left) {
+    const SurfaceStyle style = view.surface_style.value_or(SurfaceStyle{8.0f, 12.0f, 0});
+    return bar_left + 2.0f * style.spacing_unit + style.gap;
+}
 
 // Rail clicks go to the application; footer clicks too, by item index.
 struct ChromeClick {

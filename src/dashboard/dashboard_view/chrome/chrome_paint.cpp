@@ -157,8 +157,8 @@ std::uint32_t Chrome::paint(const ChromeView& view, PaintedLayer& base, PaintedL
     }
     const float width = view.window.x + view.window.width, height = view.window.y + view.window.height;
     std::uint32_t changed = 0;
-    changed += recommit(base, fonts, width, height) ? 1 : 0;
-    changed += recommit(overlay, fonts, width, height) ? 1 : 0;
+    changed += Retained::recommit(base, fonts, width, height) ? 1 : 0;
+    changed += Retained::recommit(overlay, fonts, width, height) ? 1 : 0;
     return changed;
 }
 
@@ -303,15 +303,15 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
     bool visiting = false;
     const Linear bar_colour = top_bar_colour(view, &visiting);
     const bool flat_selected = view.settled_flat && view.selected.has_value();
-    const float title_x = bar.x + 16.0f + 12.0f;
-    const std::uint32_t title_colour = view.has_panels ? colours_.text_highlight : colours_.text;
+    const float title_left = title_x(view, bar.x);
+    const std::uint32_t title_colour = view.surface_style ? view.surface_style->text_colour : colours_.text;
     const bool banner = visit && !view.paused && visit_cache;
     // A pass that leaves the banner out (paused) leaves no back button to press either.
     if (!banner) back_button.shown = false;
 
     if (flat_selected) base.painter.rect(bar, bar_colour);
     const float limit = banner ? layout.left_edge - 16.0f - std::round(visit_cache->back_width + 20.0f) : layout.left_edge;
-    const float room = limit - 32.0f - title_x;
+    const float room = limit - 32.0f - title_left;
     if (flat_selected && caption_cache) {
         std::string shown = caption_cache->caption;
         bool drawn = caption_cache->width <= room;
@@ -332,13 +332,13 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
             }
         }
         if (drawn)
-            base.texts.text_weighted(shown, m.title_size, m.title_line, 500, title_x, bar.y + (kChromeBarHeight - m.title_line) / 2.0f,
+            base.texts.text_weighted(shown, m.title_size, m.title_line, 500, title_left, bar.y + (kChromeBarHeight - m.title_line) / 2.0f,
                                      visiting ? colours_.text_on_accent : title_colour, bar);
         // The origin pill: owner tile, origin line and status badge.
         if (origin_cache) {
             const OriginCache& o = *origin_cache;
             const float a = o.initials.empty() ? 4.0f : 26.0f;
-            const float x = std::round(title_x + caption_cache->width + 16.0f);
+            const float x = std::round(title_left + caption_cache->width + 16.0f);
             const float c = snapped(bar.y + 24.0f, s);
             const float h = m.small_line + 5.0f;
             const float w = std::ceil(a + o.line_width + o.badge_width + 9.0f);
@@ -383,7 +383,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
         overlay.texts.text("Back to my dashboards", m.small_size, m.small_line, false, bx + 10.0f,
                            snapped(by + (bh - m.small_line) / 2.0f, s), look.text, bar);
         if (!view.settled_flat) {
-            const Rect tile = render_core::snap_square(Rect{title_x, bar.y + 16.0f, 16.0f, 16.0f}, s);
+            const Rect tile = render_core::snap_square(Rect{title_left, bar.y + 16.0f, 16.0f, 16.0f}, s);
             overlay.painter.rounded_rect(tile, corners(16.0f / 3.0f),
                                          ui_paint::to_linear(colours_.avatar_tints[user_avatar_hash(visit->user_id) % 6]));
             overlay.texts.text(visit_cache->initials, 8.0f, 12.0f, false, tile.x + (tile.width - visit_cache->initials_width) / 2.0f,

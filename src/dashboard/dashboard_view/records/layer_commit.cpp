@@ -33,22 +33,30 @@ bool glyphs_eq(std::span<const GlyphOp> a, std::span<const GlyphOp> b) noexcept 
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_glyph);
 }
 
-bool commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height, std::array<float, 3> tint) {
+}  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard {
+
+using dashboard_view::PaintedLayer;
+
+template <>
+bool Retained::commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height,
+                      std::array<float, 3> tint) {
     layer.glyphs.clear();
     layer.texts.flush(fonts, layer.glyphs);
     layer.glyphs.insert(layer.glyphs.end(), layer.pushed.begin(), layer.pushed.end());
 
     layer.record_vertices.clear();
-    append_vertices(layer.painter.vertices, layer.record_vertices);
+    dashboard_view::append_vertices(layer.painter.vertices, layer.record_vertices);
     layer.record_glyphs.clear();
-    append_glyphs(layer.glyphs, layer.record_glyphs);
+    dashboard_view::append_glyphs(layer.glyphs, layer.record_glyphs);
     layer.record_ops.clear();
-    append_ops(layer.ops, layer.record_ops);
+    dashboard_view::append_ops(layer.ops, layer.record_ops);
 
     const Retained& old = *layer.slot.current;
     const bool unchanged = old.content_width == width && old.content_height == height && old.background == tint &&
-                           rect_items_eq(layer.record_vertices, old.over_rects) &&
-                           glyphs_eq(layer.record_glyphs, old.glyphs) && ops_equal(layer.record_ops, old.ops);
+                           dashboard_view::rect_items_eq(layer.record_vertices, old.over_rects) &&
+                           dashboard_view::glyphs_eq(layer.record_glyphs, old.glyphs) && ops_equal(layer.record_ops, old.ops);
     if (unchanged) return false;
 
     // The handle's reference is the viewer's own: without it the slot sees whether a renderer
@@ -66,8 +74,9 @@ bool commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float
     return true;
 }
 
-bool recommit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height) {
-    return commit(layer, fonts, width, height, layer.slot.current->background);
+template <>
+bool Retained::recommit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height) {
+    return Retained::commit(layer, fonts, width, height, layer.slot.current->background);
 }
 
-}  // namespace velmar::dashboard_view
+}  // namespace velmar::dashboard

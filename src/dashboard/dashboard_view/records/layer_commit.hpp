@@ -1,12 +1,12 @@
 #pragma once
 // A painter whose content the renderer draws as a layer: the frame thread fills it, then
-// `commit` writes it into the layer slot's record, or leaves the record as it is when the content,
+// `Retained::commit` writes it into the layer slot's record, or leaves the record as it is when the content,
 // size and tint equal what was last published, so an unchanged layer costs one comparison. A
 // changed layer writes the slot's record in place when no renderer holds it, else a spare from
 // the pool the renderer gives its records back to, so a steady chrome allocates no records.
 //
 //   layer.painter.vertices.clear(); layer.texts.begin_frame(); ...paint...
-//   if (commit(layer, fonts, w, h, tint)) scene.raster = layer.handle.of(layer.slot.current);
+//   if (Retained::commit(layer, fonts, w, h, tint)) scene.raster = layer.handle.of(layer.slot.current);
 #include <array>
 #include <span>
 #include <vector>
@@ -40,13 +40,19 @@ struct PaintedLayer {
     }
 };
 
-// True when a new record was published.
-bool commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height, std::array<float, 3> tint);
-// A commit with the tint of the record last published, which it never changes.
-bool recommit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height);
-
 // Numeric equality, so a NaN never matches and 0 equals -0.
 bool rect_items_eq(std::span<const dashboard::RectVertex> a, std::span<const dashboard::RectVertex> b) noexcept;
 bool glyphs_eq(std::span<const GlyphOp> a, std::span<const GlyphOp> b) noexcept;
 
 }  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard {
+
+// The painted layer's commit and recommit (layer_commit.cpp).
+template <>
+bool Retained::commit(dashboard_view::PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height,
+                      std::array<float, 3> tint);
+template <>
+bool Retained::recommit(dashboard_view::PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height);
+
+}  // namespace velmar::dashboard

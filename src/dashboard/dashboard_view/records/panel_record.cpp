@@ -21,14 +21,41 @@ double ms_since(Clock::time_point start) {
 // max(side, 1), a NaN side kept.
 float at_least_one(float side) { return std::isnan(side) ? side : std::max(side, 1.0f); }
 
+// An emptied vertex buffer is held for the next recording, else pooled, else freed.
 void keep_vertex_list(DirectLayer& layer, std::vector<RectVertex> list) {
-    if (layer.spare_vertices.size() >= DirectLayer::kSpareVertexLists) return;
     list.clear();
-    layer.spare_vertices.push_back(std::move(list));
+    if (layer.spare_vertices.capacity() == 0) {
+        layer.spare_vertices = std::move(list);
+    } else if (layer.vertex_pool.size() < DirectLayer::kPoolSize) {
+        layer.vertex_pool.push_back(std::move(list));
+    }
 }
 
-void keep_fill_cut(DirectLayer& layer, ui_paint::FillCut fill_cut) {
-    if (!layer.cached_fill_cut) layer.cached_fill_cut = std::move(fill_cut);
+void pool_vertex_list(DirectLayer& layer, std::vector<RectVertex> list) {
+    if (layer.vertex_pool.size() >= DirectLayer::kPoolSize) return;
+    list.clear();
+    layer.vertex_pool.push_back(std::move(list));
+}
+
+void keep_lanes(DirectLayer& layer, ui_paint::FillCut lanes) {
+    if (!layer.spare_lanes) layer.spare_lanes = std::move(lanes);
+}
+
+// A geometry only the layer holds is emptied and pooled while the pool has room, else freed.
+void keep_geometry(DirectLayer& layer, Retained geometry) {
+    if (layer.geometry_pool.size() >= DirectLayer::kPoolSize) return;
+    geometry.clear_lists();
+    layer.geometry_pool.push_back(std::move(geometry));
+}
+
+// Lets go of a geometry the layer no longer draws: pooled when the layer held the only
+// reference, counted when the renderer still draws it (it is freed when the renderer lets go).
+void release_geometry(DirectLayer& layer, SharedRecord geometry) {
+    if (geometry.use_count() == 1) {
+        keep_geometry(layer, std::move(*geometry));
+    } else if (geometry) {
+        ++layer.cut_boxes;
+    }
 }
 
 }  // namespace
@@ -131,16 +158,21 @@ double record_panel(PanelKit& state, DashSurface& surface, ui_paint::FontSystem&
     // A job whose cut never ran gives its buffers back before the next one is planned.
     if (std::optional<CutJob> stale = take_planned(layer)) {
         keep_vertex_list(layer, std::move(stale->input.vertices));
-        layer.slot.keep_spare(std::move(stale->record));
-        keep_fill_cut(layer, std::move(stale->fill_cut));
+        keep_geometry(layer, std::move(stale->record));
+        keep_lanes(layer, std::move(stale->fill_cut));
     }
-    if (state.painter.vertices.capacity() == 0 && !layer.spare_vertices.empty()) {
-        state.painter.adopt_buffer(layer.spare_vertices.back());
-        layer.spare_vertices.pop_back();
+    if (state.painter.vertices.capacity() == 0) {
+        if (layer.spare_vertices.capacity() > 0) {
+            state.painter.adopt_buffer(layer.spare_vertices);
+            layer.spare_vertices = {};
+        } else if (!layer.vertex_pool.empty()) {
+            state.painter.adopt_buffer(layer.vertex_pool.back());
+            layer.vertex_pool.pop_back();
+        }
     }
-    Retained record = RetainedPool::take_spare(layer.slot.spares, pool, misses);
-    ui_paint::FillCut fill_cut = layer.cached_fill_cut ? std::move(*layer.cached_fill_cut) : ui_paint::FillCut{};
-    layer.cached_fill_cut.reset();
+    Retained record = RetainedPool::take_spare(layer.geometry_pool, pool, misses);
+    ui_paint::FillCut fill_cut = layer.spare_lanes ? std::move(*layer.spare_lanes) : ui_paint::FillCut{};
+    layer.spare_lanes.reset();
     std::vector<GlyphRecord> glyphs = std::move(layer.spare_glyphs);
     glyphs.clear();
 
@@ -152,7 +184,7 @@ double record_panel(PanelKit& state, DashSurface& surface, ui_paint::FontSystem&
     state.glyph_count = input.glyphs.size();
     layer.planned = CutJob{std::move(input), std::nullopt, std::move(record), std::move(fill_cut), layer.cut_mailbox,
                            layer.job_number};
-    layer.cut_pending = true;
+    layer.cut_pending = 1;
     layer.cut_generation = layer.job_number;
     layer.last_record_ms = ms;
     return ms;
@@ -220,34 +252,27 @@ bool run_cut_job(CutJob job) {
 void install_cut(DirectLayer& layer, CutResult result) {
     keep_vertex_list(layer, std::move(result.vertices));
     layer.spare_glyphs = std::move(result.glyphs);
-    keep_fill_cut(layer, std::move(result.fill_cut));
-    SharedRecord old = std::exchange(layer.slot.current, std::move(result.record));
-    layer.cut_pending = false;
-    if (old.use_count() == 1) {
-        layer.slot.keep_spare(std::move(*old));
-    } else if (old) {
-        ++layer.cut_boxes;  // the renderer still draws it; it is freed when the renderer lets go
-    }
+    keep_lanes(layer, std::move(result.fill_cut));
+    SharedRecord old = std::exchange(layer.cut_geometry, std::move(result.record));
+    layer.cut_ready = true;
+    layer.cut_pending = 0;
+    release_geometry(layer, std::move(old));
 }
 
 void drop_cut(DirectLayer& layer, CutResult result) {
-    keep_vertex_list(layer, std::move(result.vertices));
+    pool_vertex_list(layer, std::move(result.vertices));
     layer.spare_glyphs = std::move(result.glyphs);
-    keep_fill_cut(layer, std::move(result.fill_cut));
-    if (result.record.use_count() == 1) {
-        layer.slot.keep_spare(std::move(*result.record));
-    } else if (result.record) {
-        ++layer.cut_boxes;  // a stale geometry the renderer already holds is counted like a replaced one
-    }
+    keep_lanes(layer, std::move(result.fill_cut));
+    release_geometry(layer, std::move(result.record));
 }
 
-std::pair<double, ui_paint::FillCutStats> record_and_cut(LayerSlot& slot, DashSurface& surface,
+std::pair<double, ui_paint::FillCutStats> record_and_cut(DirectLayer& layer, DashSurface& surface,
                                                          ui_paint::FontSystem& fonts, ui_paint::Painter& painter,
                                                          std::array<float, 2> size, float scale,
                                                          std::uint8_t fill_flag, RetainedPool& pool,
                                                          std::uint32_t& misses) {
     const Clock::time_point start = Clock::now();
-    Retained& record = RetainedPool::writable(slot, pool, misses);
+    Retained& record = RetainedPool::writable(layer.cut_geometry, layer.geometry_pool, pool, misses);
     CutInput input = record_content(surface, fonts, size[0], size[1], scale, fill_flag, painter,
                                     {}, record.generation + 1);
     ui_paint::FillCut fill_cut;

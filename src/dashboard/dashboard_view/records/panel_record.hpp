@@ -7,7 +7,7 @@
 //
 //   record_panel(state, *surface, fonts, {w, h}, scale, fill, pool, misses);  // frame thread
 //   if (auto job = take_planned(state.layers[0])) run_cut_job(std::move(*job));  // anywhere
-//   if (auto result = state.layers[0].cut_mailbox->take()) install(state.layers[0], std::move(*result));
+//   if (auto result = state.layers[0].cut_mailbox->take()) install_cut(state.layers[0], std::move(*result));
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -87,16 +87,21 @@ struct CutJob {
 };
 
 struct DirectLayer {
-    static constexpr std::size_t kSpareVertexLists = 2;
-    LayerSlot slot;
-    std::vector<std::vector<RectVertex>> spare_vertices;
+    static constexpr std::size_t kPoolSize = 2;
+    // The geometry the renderer draws, shared with it; a landed cut replaces it, and the one it
+    // replaces lives on until the renderer lets go of it.
+    SharedRecord cut_geometry = std::make_shared<Retained>();
+    bool cut_ready = false;                          // a cut has landed
+    std::vector<Retained> geometry_pool;             // emptied geometries for the next cuts, at most kPoolSize
+    std::vector<RectVertex> spare_vertices;          // one emptied vertex buffer for the next recording
+    std::vector<std::vector<RectVertex>> vertex_pool;  // further emptied vertex buffers, at most kPoolSize
+    std::optional<ui_paint::FillCut> spare_lanes;    // the cut's lane scratch, once a result handed one back
     std::vector<GlyphRecord> spare_glyphs;  // the painter's glyphs before they become the record's
-    std::optional<ui_paint::FillCut> cached_fill_cut;
     std::optional<CutJob> planned;
     std::uint64_t job_number = 0;
-    bool cut_pending = false;          // a cut was planned and has not landed
+    std::uint64_t cut_pending = 0;     // 1 while a cut was planned and has not landed
     std::uint64_t cut_generation = 0;  // the job number of the latest planned cut
-    std::uint32_t cut_boxes = 0;       // replaced records the renderer still held, over the layer's life
+    std::uint32_t cut_boxes = 0;       // replaced geometries the renderer still held, over the layer's life
     // Copies of the last landed cut's figures: its cost, its search grid (columns, rows), its six
     // cover counters (covers, promoted, smothered, capped, laddered, no interior) and its pieces,
     // steps, visits and the most visits one piece took.
@@ -163,13 +168,13 @@ CutResult build_cut(CutJob job);
 bool run_cut_job(CutJob job);
 // The cut itself: fills the record's lists from the input. Returns the cut's statistics and ms.
 std::pair<ui_paint::FillCutStats, double> cut_into(Retained& record, CutInput& input, ui_paint::FillCut& fill_cut);
-// Makes a finished cut the layer's current record and keeps its buffers for the next record.
+// Makes a finished cut the layer's geometry and keeps its buffers for the next record.
 void install_cut(DirectLayer& layer, CutResult result);
 // Keeps only the buffers of a cut that no longer matches what the layer asked for.
 void drop_cut(DirectLayer& layer, CutResult result);
 
-// Record and cut at once, for preview pages: the slot's writable record, generation + 1.
-std::pair<double, ui_paint::FillCutStats> record_and_cut(LayerSlot& slot, DashSurface& surface,
+// Record and cut at once, for preview pages: the layer's writable geometry, generation + 1.
+std::pair<double, ui_paint::FillCutStats> record_and_cut(DirectLayer& layer, DashSurface& surface,
                                                          ui_paint::FontSystem& fonts, ui_paint::Painter& painter,
                                                          std::array<float, 2> size, float scale,
                                                          std::uint8_t fill_flag, RetainedPool& pool,

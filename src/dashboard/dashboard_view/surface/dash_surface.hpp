@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dashboard/dashboard_view/surface/surface_style.hpp"
 #include "paint/ui_paint/painter.hpp"
 #include "ui/docking/dock.hpp"
 #include "ui/docking/motion/minimap.hpp"
@@ -79,6 +80,11 @@ public:
     // zero). Returns the content size.
     virtual docking::Size set_rect(SurfaceRect rect) = 0;
     virtual const SurfaceLook& look() const = 0;
+    // The part of the look the chrome reads: the dock style's unit, its gap and its text colour.
+    SurfaceStyle style() const {
+        const docking::DockStyle& dock = look().dock;
+        return SurfaceStyle{dock.pad, dock.metrics[2], dock.packed_colour};
+    }
     virtual void apply_look(const SurfaceLook& look) = 0;
     virtual void set_scale(float scale, std::int32_t step) = 0;
     virtual bool is_empty() const = 0;

@@ -92,7 +92,7 @@ TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
     view.selected = 0;
     view.flat = view.settled_flat = true;
     view.ring_share = 0.0f;
-    view.has_panels = true;
+    view.surface_style = SurfaceStyle{8.0f, 12.0f, chrome.colours().text_highlight};
     view.caption = "Quarterly risk";
     view.origin = PanelStatus{PanelOwner{"u9", "Ada Quill"}, 3, StatusKind::kUpdated};
 
@@ -103,7 +103,7 @@ TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
     PaintedLayer base, overlay, tips;
     chrome.paint(view, base, overlay, fonts, 1.0f);
     chrome.paint_tooltip(view, tips, fonts);
-    commit(tips, fonts, kChromeWidth, kChromeHeight, {0, 0, 0});
+    Retained::commit(tips, fonts, kChromeWidth, kChromeHeight, {0, 0, 0});
 
     draw_and_compare(*screen_, {&base, &overlay, &tips}, chrome.colours().stage,
                      "chrome_" + std::string(theme == 0 ? "light" : theme == 1 ? "dark" : "terminal") + ".png");
@@ -121,7 +121,7 @@ TEST_F(ChromeGl, VisitingBarWithTheHomeChipMatchesGolden) {
     ChromeView view;
     view.window = Rect{0, 0, kChromeWidth, kChromeHeight};
     view.metrics = &metrics;
-    view.has_panels = true;
+    view.surface_style = SurfaceStyle{8.0f, 12.0f, chrome.colours().text_highlight};
     PaintedLayer base, overlay;
     chrome.paint(view, base, overlay, fonts, 1.0f);
     ASSERT_TRUE(chrome.back_button.shown);
@@ -145,7 +145,7 @@ TEST_F(ChromeGl, AMinuteChangeFindsItsDigitsRastered) {
     view.window = Rect{0, 0, kChromeWidth, kChromeHeight};
     view.metrics = &metrics;
     view.flat = view.settled_flat = true;
-    view.has_panels = true;
+    view.surface_style = SurfaceStyle{8.0f, 12.0f, chrome.colours().text_highlight};
 
     auto stage = dashboard_gfx::StageRenderer::create(4);
     ASSERT_TRUE(stage) << stage.error();

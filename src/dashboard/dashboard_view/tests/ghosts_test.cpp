@@ -165,7 +165,7 @@ TEST_F(Ghosts, TheShownPreviewWaitsAFrameThenIsRecordedOnceAtThePreviewSize) {
     EXPECT_EQ(surface->scale, 1.0f);
     const GhostPanel& slot = stage.ghost_panels()[0];
     EXPECT_TRUE(slot.record->planned);
-    EXPECT_EQ(slot.kit.layers[0].slot.current->generation, 1u);
+    EXPECT_EQ(slot.kit.layers[0].cut_geometry->generation, 1u);
     EXPECT_FALSE(stage.ghost_panels()[1].record->planned);
     EXPECT_TRUE(stage.take_damage());
     EXPECT_FALSE(stage.preview_pending());
@@ -184,7 +184,7 @@ TEST(PreviewRequests, PlannedPagesAtThePreviewSizeTimesTheScale) {
         previews[slot].record = ghost(10 + slot);
         previews[slot].record->job = 20 + slot;
         previews[slot].record->planned = slot != 1;
-        previews[slot].kit.layers[0].slot.current = std::make_shared<dashboard::Retained>();
+        previews[slot].kit.layers[0].cut_geometry = std::make_shared<dashboard::Retained>();
     }
     std::vector<RecordHandle> handles(3);
     const std::vector<dashboard::ItemRaster> requests = preview_requests(previews, handles, 1.5f);
@@ -192,7 +192,7 @@ TEST(PreviewRequests, PlannedPagesAtThePreviewSizeTimesTheScale) {
     EXPECT_EQ(requests[0].dashboard_id, 10u);
     EXPECT_EQ(requests[1].dashboard_id, 12u) << "the unplanned page is left out, the order kept";
     EXPECT_EQ(requests[1].job, 22u);
-    EXPECT_EQ(dashboard::record_of(requests[1].raster), previews[2].kit.layers[0].slot.current);
+    EXPECT_EQ(dashboard::record_of(requests[1].raster), previews[2].kit.layers[0].cut_geometry);
     for (const dashboard::ItemRaster& request : requests) {
         EXPECT_EQ(request.width, 2304u);
         EXPECT_EQ(request.height, 1440u);
@@ -225,7 +225,7 @@ TEST_F(Ghosts, ASlotTakenOverPublishesNoPageUntilItsOwnPreviewIsRecorded) {
     for (int frame = 0; frame < 3; ++frame) published(9);
     const dashboard::Retained* page_of_9 = published(9);
     ASSERT_NE(page_of_9, nullptr);
-    EXPECT_EQ(page_of_9, stage.ghost_panels()[0].kit.layers[0].slot.current.get());
+    EXPECT_EQ(page_of_9, stage.ghost_panels()[0].kit.layers[0].cut_geometry.get());
 }
 
 TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFirst) {

@@ -21,13 +21,13 @@ void paint(PaintedLayer& layer, float x) {
 TEST(LayerCommit, PublishesOnlyWhatChanged) {
     PaintedLayer layer;
     paint(layer, 0);
-    EXPECT_TRUE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
+    EXPECT_TRUE(Retained::commit(layer, fonts(), 200, 60, {0, 0, 0}));
     EXPECT_EQ(layer.slot.current->generation, 1u);
     EXPECT_FALSE(layer.slot.current->glyphs.empty());
     const Retained* first = layer.slot.current.get();
 
     paint(layer, 0);
-    EXPECT_FALSE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
+    EXPECT_FALSE(Retained::commit(layer, fonts(), 200, 60, {0, 0, 0}));
     EXPECT_EQ(layer.slot.current.get(), first);
 
     struct Change {
@@ -44,27 +44,34 @@ TEST(LayerCommit, PublishesOnlyWhatChanged) {
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         paint(layer, change.x);
-        EXPECT_TRUE(commit(layer, fonts(), change.width, 60, change.tint));
+        EXPECT_TRUE(Retained::commit(layer, fonts(), change.width, 60, change.tint));
         EXPECT_EQ(layer.slot.current->generation, ++generation);
     }
+
+    // A recommit keeps the published tint: a moved rect publishes under it, the same content not.
+    paint(layer, 2);
+    EXPECT_TRUE(Retained::recommit(layer, fonts(), 201, 60));
+    EXPECT_EQ(layer.slot.current->background, (std::array<float, 3>{0.5f, 0, 0}));
+    paint(layer, 2);
+    EXPECT_FALSE(Retained::recommit(layer, fonts(), 201, 60));
 }
 
 TEST(LayerCommit, AChangeWritesInPlaceOrTakesASpareWhileARendererHoldsTheRecord) {
     PaintedLayer layer;
     paint(layer, 0);
-    commit(layer, fonts(), 200, 60, {0, 0, 0});
+    Retained::commit(layer, fonts(), 200, 60, {0, 0, 0});
     const Retained* first = layer.slot.current.get();
 
     // Nobody draws it: a change is written into the same record.
     paint(layer, 1);
-    ASSERT_TRUE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
+    ASSERT_TRUE(Retained::commit(layer, fonts(), 200, 60, {0, 0, 0}));
     EXPECT_EQ(layer.slot.current.get(), first);
     EXPECT_EQ(layer.misses, 0u);
 
     // A renderer's scene holds it: the change goes to another record, the drawn one untouched.
     std::optional<dashboard::RasterHandle> drawn = layer.handle.of(layer.slot.current);
     paint(layer, 2);
-    ASSERT_TRUE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
+    ASSERT_TRUE(Retained::commit(layer, fonts(), 200, 60, {0, 0, 0}));
     EXPECT_NE(layer.slot.current.get(), first);
     EXPECT_EQ(layer.misses, 1u);
     EXPECT_EQ(record_of(*drawn)->generation, 2u);
@@ -75,7 +82,7 @@ TEST(LayerCommit, AChangeWritesInPlaceOrTakesASpareWhileARendererHoldsTheRecord)
     EXPECT_TRUE(layer.pool->give_back(std::move(*back)));
     drawn = layer.handle.of(layer.slot.current);
     paint(layer, 3);
-    ASSERT_TRUE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
+    ASSERT_TRUE(Retained::commit(layer, fonts(), 200, 60, {0, 0, 0}));
     EXPECT_EQ(layer.misses, 1u);
     EXPECT_EQ(layer.pool->spare_count(), 0u);
     EXPECT_EQ(layer.slot.current->generation, 4u);
@@ -84,8 +91,8 @@ TEST(LayerCommit, AChangeWritesInPlaceOrTakesASpareWhileARendererHoldsTheRecord)
 TEST(LayerCommit, ANanRectPublishesEveryTime) {
     PaintedLayer layer;
     layer.painter.rect({std::numeric_limits<float>::quiet_NaN(), 0, 10, 10}, {1, 0, 0, 1});
-    EXPECT_TRUE(commit(layer, fonts(), 10, 10, {0, 0, 0}));
-    EXPECT_TRUE(commit(layer, fonts(), 10, 10, {0, 0, 0}));
+    EXPECT_TRUE(Retained::commit(layer, fonts(), 10, 10, {0, 0, 0}));
+    EXPECT_TRUE(Retained::commit(layer, fonts(), 10, 10, {0, 0, 0}));
     EXPECT_EQ(layer.slot.current->generation, 2u);
 }
 

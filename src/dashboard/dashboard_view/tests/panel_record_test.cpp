@@ -48,10 +48,15 @@ TEST_F(Recording, PlansACutThatFillsTheRecord) {
     EXPECT_EQ(cut.lane_ends.back(), cut.opaque_rects.size());
     EXPECT_TRUE(cut.late_ops.empty());  // no highlights, no late ops
 
+    EXPECT_FALSE(layer.cut_ready);
     install_cut(layer, std::move(*result));
-    EXPECT_EQ(layer.slot.current->generation, 1u);
-    EXPECT_TRUE(layer.cached_fill_cut);
-    EXPECT_EQ(layer.spare_vertices.size(), 1u);
+    EXPECT_EQ(layer.cut_geometry->generation, 1u);
+    EXPECT_TRUE(layer.cut_ready);
+    EXPECT_EQ(layer.cut_pending, 0u);
+    // The cut's buffers wait for the next one: its lanes, and its vertex buffer as the spare.
+    EXPECT_TRUE(layer.spare_lanes);
+    EXPECT_GT(layer.spare_vertices.capacity(), 0u);
+    EXPECT_TRUE(layer.vertex_pool.empty());
 }
 
 TEST_F(Recording, RecordingAgainBeforeTheCutRecyclesTheFirstJob) {
@@ -60,10 +65,10 @@ TEST_F(Recording, RecordingAgainBeforeTheCutRecyclesTheFirstJob) {
     DirectLayer& layer = state.layers[0];
     ASSERT_TRUE(layer.planned);
     EXPECT_EQ(layer.planned->job, 2u);
-    // The first job's record went to the layer's spares and was taken again by the second; its
+    // The first job's geometry went to the layer's pool and was taken again by the second; its
     // vertex list was adopted by the painter again.
     EXPECT_EQ(misses, 1u);
-    EXPECT_TRUE(layer.slot.spares.empty());
+    EXPECT_TRUE(layer.geometry_pool.empty());
 }
 
 TEST_F(Recording, ASecondUntakenResultReplacesTheFirst) {
@@ -84,7 +89,7 @@ TEST_F(Recording, CutsLandFromAWorkerThread) {
         std::optional<CutResult> result = state.layers[0].cut_mailbox->take();
         ASSERT_TRUE(result);
         install_cut(state.layers[0], std::move(*result));
-        EXPECT_EQ(state.layers[0].slot.current->generation, static_cast<std::uint64_t>(round));
+        EXPECT_EQ(state.layers[0].cut_geometry->generation, static_cast<std::uint64_t>(round));
     }
 }
 
@@ -95,7 +100,7 @@ TEST_F(Recording, GeometriesTheRendererHoldsAreCountedAsBoxes) {
     record();
     run_cut_job(*take_planned(layer));
     install_cut(layer, std::move(*layer.cut_mailbox->take()));
-    const SharedRecord drawn = layer.slot.current;  // the renderer's reference
+    const SharedRecord drawn = layer.cut_geometry;  // the renderer's reference
 
     record();
     run_cut_job(*take_planned(layer));
@@ -110,7 +115,7 @@ TEST_F(Recording, GeometriesTheRendererHoldsAreCountedAsBoxes) {
     drop_cut(layer, std::move(stale));
     EXPECT_EQ(layer.cut_boxes, 2u);
     EXPECT_EQ(held->generation, 3u);
-    EXPECT_EQ(layer.slot.current->generation, 2u);  // the current geometry is not touched
+    EXPECT_EQ(layer.cut_geometry->generation, 2u);  // the current geometry is not touched
 }
 
 TEST_F(Recording, AZeroSizeIsRecordedAsOneByOne) {
@@ -138,12 +143,12 @@ TEST_F(Recording, HighlightsBecomeLateOpsInSrgbBytes) {
 }
 
 TEST_F(Recording, RecordAndCutWritesTheNextGeneration) {
-    LayerSlot slot;
-    slot.current->generation = 6;
+    DirectLayer layer;
+    layer.cut_geometry->generation = 6;
     ui_paint::Painter painter;
-    record_and_cut(slot, surface, fonts(), painter, {400, 300}, 1.0f, 0, pool, misses);
-    EXPECT_EQ(slot.current->generation, 7u);
-    EXPECT_FALSE(slot.current->opaque_rects.empty());
+    record_and_cut(layer, surface, fonts(), painter, {400, 300}, 1.0f, 0, pool, misses);
+    EXPECT_EQ(layer.cut_geometry->generation, 7u);
+    EXPECT_FALSE(layer.cut_geometry->opaque_rects.empty());
     EXPECT_TRUE(painter.vertices.empty());
     EXPECT_GE(painter.vertices.capacity(), 12u);  // its storage kept for the next recording
 }

@@ -50,13 +50,13 @@ TEST_F(RecordDraw, TheRendererDrawsWhatTheViewerRecorded) {
     fakes::FakeSurface surface;
     surface.rects = {{0, 0, 320, 200}};
     surface.lit = {Highlight{{200, 20, 80, 60}, {1.0f, 0.0f, 0.0f, 1.0f}, {0, 0, 0, 0}, 1.0f}};
-    LayerSlot slot;
+    DirectLayer kit_layer;
     RetainedPool pool;
     std::uint32_t misses = 0;
     ui_paint::Painter painter;
-    record_and_cut(slot, surface, ui_paint::testing_fonts::fonts(), painter, {kDrawWidth, kDrawHeight}, 1.0f, 0,
+    record_and_cut(kit_layer, surface, ui_paint::testing_fonts::fonts(), painter, {kDrawWidth, kDrawHeight}, 1.0f, 0,
                    pool, misses);
-    const Retained& record = *slot.current;
+    const Retained& record = *kit_layer.cut_geometry;
     ASSERT_FALSE(record.opaque_rects.empty());
     ASSERT_EQ(record.late_ops.size(), 1u);
 
@@ -114,7 +114,7 @@ TEST_F(RecordDraw, AStageOfRecordedPanelsMatchesGolden) {
     std::uint32_t misses = 0;
     ui_paint::Painter painter;
     const ui_paint::Rgba tints[3] = {{230, 120, 40, 1.0f}, {60, 170, 110, 1.0f}, {90, 110, 230, 1.0f}};
-    std::vector<LayerSlot> slots(3);
+    std::vector<DirectLayer> slots(3);
     dashboard_gfx::PublishedFrame frame;
     for (std::size_t index = 0; index < slots.size(); ++index) {
         // A page, a framed card, a tinted bar and a translucent highlight, 180 x 280 content px.
@@ -132,7 +132,7 @@ TEST_F(RecordDraw, AStageOfRecordedPanelsMatchesGolden) {
                                 .y = 30,
                                 .width = 90,
                                 .height = 140,
-                                .body = slots[index].current});
+                                .body = slots[index].cut_geometry});
     }
 
     ASSERT_TRUE(screen_->begin_frame(0.02, 0.02, 0.03));

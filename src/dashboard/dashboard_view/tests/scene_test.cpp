@@ -46,7 +46,7 @@ TEST_F(SceneTest, AnUnchangedStagePublishesNothingNew) {
     EXPECT_TRUE(gate.should_publish(changed, false));
     const auto* raster = dynamic_cast<const RecordRaster*>(changed.panels[1].content_raster.content());
     ASSERT_NE(raster, nullptr);
-    EXPECT_EQ(raster->record(), stage.panel_kits()[1].layers[0].slot.current);
+    EXPECT_EQ(raster->record(), stage.panel_kits()[1].layers[0].cut_geometry);
 }
 
 TEST_F(SceneTest, EachPanelCarriesItsPillAndAHoveredLabelRecordsItsCloseCellAnew) {

@@ -175,6 +175,23 @@ TEST(StageChrome, WindowDragAreaAndTopBarSlot) {
     EXPECT_FALSE(stage.content_cursor(500, 300));  // nothing docked
 }
 
+// The top bar's title stands where the first panel's surface style puts it, in its text colour:
+// twice the spacing unit and the gap in from the bar's edge.
+TEST(StageChrome, TheTitleFollowsTheFirstSurfacesStyle) {
+    Stage stage = chrome_stage(2);
+    SurfaceLook look = stage.panels()[0].surface->look();
+    look.dock.pad = 4.0f;
+    look.dock.metrics[2] = 6.0f;
+    look.dock.packed_colour = 0xff102030u;
+    stage.panels()[0].surface->apply_look(look);
+    EXPECT_EQ(stage.top_bar_slot()[1], 14.0f);
+    const ChromeView view = stage.chrome_view(1.0f);
+    ASSERT_TRUE(view.surface_style);
+    EXPECT_EQ(view.surface_style->text_colour, 0xff102030u);
+    EXPECT_EQ(title_x(view, 100.0f), 114.0f);
+    EXPECT_EQ(title_x(chrome_stage(0).chrome_view(1.0f), 100.0f), 128.0f);  // no panels: 16 and 12
+}
+
 // The slot the application lays its tabs in counts the clocks as the bar will draw them, also
 // in the frame a minute's new times arrive (their widths are measured only when the chrome paints).
 TEST(StageChrome, TopBarSlotCountsClocksWhoseTimesJustChanged) {

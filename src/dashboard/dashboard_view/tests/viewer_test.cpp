@@ -163,7 +163,7 @@ TEST_F(StageTest, CutsRunOnAWorkerAndLandOnTheFrameThread) {
     EXPECT_EQ(landed, stage.cut_counters().landings);
     EXPECT_EQ(stage.cut_counters().latency_count, landed);
     EXPECT_EQ(stage.cut_counters().dropped, 0u);
-    for (const PanelKit& kit : stage.panel_kits()) EXPECT_EQ(kit.layers[0].slot.current->generation, kit.layers[0].job_number);
+    for (const PanelKit& kit : stage.panel_kits()) EXPECT_EQ(kit.layers[0].cut_geometry->generation, kit.layers[0].job_number);
 }
 
 TEST_F(StageTest, ALateCutOfAnOlderRecordIsDropped) {
@@ -179,7 +179,7 @@ TEST_F(StageTest, ALateCutOfAnOlderRecordIsDropped) {
     EXPECT_EQ(stage.cuts_in_flight(), 1u);
     for (CutJob& job : stage.take_cut_jobs()) run_cut_job(std::move(job));
     EXPECT_EQ(stage.land_cuts(lines), 1u);
-    EXPECT_EQ(stage.panel_kits()[0].layers[0].slot.current->generation, 2u);
+    EXPECT_EQ(stage.panel_kits()[0].layers[0].cut_geometry->generation, 2u);
 }
 
 TEST_F(StageTest, AResultReplacedInTheMailboxBeforeLandingCountsAsDropped) {
@@ -195,7 +195,7 @@ TEST_F(StageTest, AResultReplacedInTheMailboxBeforeLandingCountsAsDropped) {
     run_cut_job(std::move(old_jobs[0]));  // finishes last, after the newer one is waiting
     EXPECT_EQ(stage.land_cuts(lines), 1u);
     EXPECT_EQ(stage.cut_counters().dropped, 1u) << "the landing never saw it, but it was dropped";
-    EXPECT_EQ(stage.panel_kits()[0].layers[0].slot.current->generation, 2u);
+    EXPECT_EQ(stage.panel_kits()[0].layers[0].cut_geometry->generation, 2u);
 }
 
 // Two cuts of one panel run side by side on the pool; the older may finish last. It must not take
@@ -213,7 +213,7 @@ TEST_F(StageTest, AnOlderCutFinishingLastLeavesTheNewerToLand) {
     run_cut_job(std::move(older[0]));
     EXPECT_EQ(stage.land_cuts(lines), 1u);
     EXPECT_EQ(stage.cuts_in_flight(), 0u);
-    EXPECT_EQ(stage.panel_kits()[0].layers[0].slot.current->generation, 2u);
+    EXPECT_EQ(stage.panel_kits()[0].layers[0].cut_geometry->generation, 2u);
 }
 
 TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {

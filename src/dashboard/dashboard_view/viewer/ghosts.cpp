@@ -41,7 +41,7 @@ std::vector<dashboard::ItemRaster> preview_requests(std::span<const GhostPanel> 
         // A slot taken over by another dashboard still holds the previous one's page until the
         // new preview's own job has run.
         if (!ghost.record || !ghost.record->planned) continue;
-        requests.push_back(dashboard::ItemRaster{handles[slot].of(ghost.kit.layers[0].slot.current), ghost.record->dashboard,
+        requests.push_back(dashboard::ItemRaster{handles[slot].of(ghost.kit.layers[0].cut_geometry), ghost.record->dashboard,
                                                  saturate_u32(kPreviewWidth * scale), saturate_u32(kPreviewHeight * scale),
                                                  ghost.record->job});
     }
@@ -186,7 +186,7 @@ void Stage::run_preview_job(PreviewJob job, bool reserved, double spent_ms, View
     // Without the scene's reference the page is written in place unless a renderer still draws it.
     if (const auto slot = static_cast<std::size_t>(&ghost - ghost_panels_.data()); slot < ghost_handles_.size())
         ghost_handles_[slot].release();
-    const auto [ms, stats] = record_and_cut(ghost.kit.layers[0].slot, *record.surface, fonts_, preview_painter_,
+    const auto [ms, stats] = record_and_cut(ghost.kit.layers[0], *record.surface, fonts_, preview_painter_,
                                             {kPreviewWidth, kPreviewHeight}, 1.0f, settings_.fill ? 1 : 0, *pool_,
                                             misses_);
     (void)stats;

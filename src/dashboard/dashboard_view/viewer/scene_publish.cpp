@@ -115,8 +115,8 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         panel.extent = extent_request(index);
         panel.presence = viewer_.panel_presence[index];
         panel.id = panels_[index].id;
-        if (kit.has_records || kit.layers[0].slot.current->generation > 0)
-            panel.content_raster = record_handles_[index].of(kit.layers[0].slot.current);
+        if (kit.has_records || kit.layers[0].cut_geometry->generation > 0)
+            panel.content_raster = record_handles_[index].of(kit.layers[0].cut_geometry);
         panel.label_width = pill_width(index);
         // The label's two channels: shown (the pill) and hovered (the halo).
         if (index < preview_labels_.size()) {

@@ -270,7 +270,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     record_flat(now, scale, out, lines);
 
     for (std::size_t index = 0; index < panels_.size(); ++index)
-        out.panel_records.emplace_back(RecordKey{panels_[index].id, 0}, panel_kits_[index].layers[0].slot.current);
+        out.panel_records.emplace_back(RecordKey{panels_[index].id, 0}, panel_kits_[index].layers[0].cut_geometry);
     return out;
 }
 
@@ -361,7 +361,7 @@ std::vector<CensusEntry> Stage::record_census() const {
     std::vector<CensusEntry> census;
     for (std::size_t index = 0; index < panels_.size() && index < panel_kits_.size(); ++index) {
         CensusEntry entry{panels_[index].caption, std::nullopt};
-        const auto& record = panel_kits_[index].layers[0].slot.current;
+        const auto& record = panel_kits_[index].layers[0].cut_geometry;
         if (record && panel_kits_[index].has_records) entry.counts = census_counts(*record);
         census.push_back(std::move(entry));
     }
@@ -547,7 +547,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
 
 std::uint64_t Stage::cuts_in_flight() const {
     std::uint64_t count = 0;
-    for (const PanelKit& kit : panel_kits_) count += kit.layers[0].cut_pending ? 1 : 0;
+    for (const PanelKit& kit : panel_kits_) count += kit.layers[0].cut_pending;
     return count;
 }
 

@@ -26,7 +26,7 @@ ChromeView Stage::chrome_view(float scale) const {
     const float zoomed = zoom.present() ? dashboard::scene_blend_value(zoom, now) : 0.0f;
     view.ring_share = viewer_.selected ? std::clamp(1.0f - zoomed, 0.0f, 1.0f) : 1.0f;
     view.pointer_down = pointer_down;
-    view.has_panels = !panels_.empty();
+    if (!panels_.empty()) view.surface_style = panels_.front().surface->style();
     if (browser_open()) {
         if (const std::optional<SurfaceRect> sheet = layers_over_.browser->area()) {
             view.sheet_over_rail = true;
@@ -69,7 +69,7 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
     tips.ops.clear();
     chrome_.paint_tooltip(view, tips, fonts_);
     paint_pane_labels(tips);
-    if (recommit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height))
+    if (Retained::recommit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height))
         ++rebuilt;
     return rebuilt;
 }
@@ -301,8 +301,8 @@ std::array<float, 5> Stage::top_bar_slot() {
     chrome_.measure(chrome_view(1.0f), fonts_);
     float inset = 28.0f;
     if (!panels_.empty()) {
-        const docking::DockStyle& style = panels_.front().surface->look().dock;
-        inset = 2.0f * style.pad + style.metrics[2];
+        const SurfaceStyle style = panels_.front().surface->style();
+        inset = 2.0f * style.spacing_unit + style.gap;
     }
     const float stage_width = std::max(window_.width - m.rail_width, 1.0f);
     const TopBarLayout layout = chrome_.top_bar_layout(chrome_view(1.0f), 1.0f);

@@ -106,7 +106,7 @@ std::uint32_t Stage::paint_label_layer(float scale) {
     record_pills(scale);
     if (is_flat()) paint_minimap(layer);
     paint_fade_in_veil(layer);
-    return recommit(layer, fonts_, window_.x + window_.width, window_.y + window_.height) ? 1 : 0;
+    return Retained::recommit(layer, fonts_, window_.x + window_.width, window_.y + window_.height) ? 1 : 0;
 }
 
 }  // namespace velmar::dashboard_view

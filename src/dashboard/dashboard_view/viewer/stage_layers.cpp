@@ -62,8 +62,8 @@ std::uint32_t Stage::paint_own_layers(float scale) {
             take(lower_records, lower);
             if (upper) take(upper_records, *upper);
         }
-        std::uint32_t published = recommit(lower, fonts_, width, height) ? 1 : 0;
-        if (upper && recommit(*upper, fonts_, width, height)) ++published;
+        std::uint32_t published = Retained::recommit(lower, fonts_, width, height) ? 1 : 0;
+        if (upper && Retained::recommit(*upper, fonts_, width, height)) ++published;
         return published;
     };
     // Drawn in key order: the browser (6), the overlay's two lists (7, 8), the prompt (9).
