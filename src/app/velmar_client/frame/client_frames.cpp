@@ -380,6 +380,9 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
                 p.drive->paint_dialog(sink, host);
             });
         p.viewer->set_overlay_rooms(std::move(rooms), std::move(menu));
+        // The stage's overlay (the settings pop-over) steps its own fade.
+        if (dashboard_view::Overlay* overlay = p.viewer->stage().overlay())
+            if (overlay->tick(dt)) modal_live = true;
         if (p.input) p.input->set_prompt_painting(std::move(prompt));
         if (p.browser) browser_live = p.browser->advance(dt);
         for (const auto& [reason, mark] : {std::pair{browser_live, "live.viewer.browser"},

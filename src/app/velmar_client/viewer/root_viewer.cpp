@@ -83,9 +83,10 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
       stage_(*fonts_, {}, stage_metrics(viewer_metrics(1)), docking::PanelFactory{}, settings,
              pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>()) {
     // The settings pop-over is modal over the stage: the stage's cursor and window drag give way to it.
-    settings_layer_ = std::make_unique<SettingsLayer>(settings_popover_, settings_host_, stage_.chrome().palette(), *fonts_);
+    auto overlay = std::make_unique<SettingsLayer>(settings_popover_, settings_host_, stage_.chrome().palette(), *fonts_);
+    settings_layer_ = overlay.get();
+    stage_.set_overlay(std::move(overlay));
     dashboard_view::StageLayers layers = stage_.layers();
-    layers.overlay = settings_layer_.get();
     layers.prompt = &prompt_paint_;
     stage_.set_layers(layers);
     // The rail's entries stand for the deck's sections; the assistant's joins once it is there.

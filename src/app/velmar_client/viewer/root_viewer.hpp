@@ -384,7 +384,7 @@ private:
     HudStrip hud_;
     dashboard::RecordHandle hud_handle_;
     ui_paint::Rect settings_host_{};
-    std::unique_ptr<SettingsLayer> settings_layer_;  // the pop-over and the rooms as the stage's overlay
+    SettingsLayer* settings_layer_ = nullptr;  // the stage's overlay (the pop-over and the rooms), which the stage owns
     PaintedPromptLayer prompt_paint_;
     std::shared_ptr<ui_shell_gfx::RenderHandle> render_host_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds

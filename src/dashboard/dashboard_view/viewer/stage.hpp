@@ -391,15 +391,21 @@ public:
     bool owes_record() const;
 
     // ---- the stage's own layers, asked before the ring and the chrome (stage_layers.cpp)
-    // The prompt, the overlay and the browser sheet; each may be absent. They must outlive the stage.
+    // The prompt and the browser sheet; each may be absent. They must outlive the stage.
     void set_layers(StageLayers layers) { layers_over_ = layers; }
     const StageLayers& layers() const { return layers_over_; }
+    // The application's overlay, kept until the next one replaces it (none removes it).
+    void set_overlay(std::unique_ptr<Overlay> overlay) {
+        overlay_.reset();
+        overlay_ = std::move(overlay);
+    }
+    Overlay* overlay() const { return overlay_.get(); }
     // The point belongs to one of the stage's layers (an open prompt or overlay, the browser sheet
     // under it) or to the user's avatar: a wheel turn or a secondary press there is not the stage's.
     bool own_layer_at(float x, float y) const;
     // The application's overlay (a room over the stage) is present and open: the wheel's zoom
     // modifier is Shift then, Ctrl otherwise.
-    bool overlay_open() const { return layers_over_.overlay && layers_over_.overlay->open(); }
+    bool overlay_open() const { return overlay_ && overlay_->is_open(); }
     // The stage's layers need frames of their own: the browser sheet shows on the stage or the
     // prompt is open, else the overlay is still moving.
     bool layers_animating() const;
@@ -773,6 +779,7 @@ private:
 
     // The stage's own layers and who owns the press in progress.
     StageLayers layers_over_;
+    std::unique_ptr<Overlay> overlay_;
     bool prompt_press_ = false;
     bool overlay_press_ = false;
     bool browser_capture_ = false;
