@@ -465,6 +465,13 @@ public:
     const Chrome& chrome() const { return chrome_; }
     // What the chrome sees of the stage now, for the window last framed or advanced.
     ChromeView chrome_view(float scale) const;
+    // The chrome pass over `view`: the rail, the top bar and the footer into the chrome's base and
+    // overlay layers; how many of the two were published anew.
+    std::uint32_t paint_chrome(ui_paint::FontSystem& fonts, const ChromeView& view, float footer_opacity) {
+        return chrome_.paint(view, layers_[0], layers_[3], fonts, footer_opacity);
+    }
+    // The top bar's clock columns, divider and free edge at `scale`, from the stage as it stands.
+    TopBarLayout top_bar_layout(float scale) const { return chrome_.top_bar_layout(chrome_view(scale), scale); }
     // The chrome is painted again at the next frame (a setter changed what it shows).
     void mark_chrome_dirty() { chrome_dirty_ = true; }
     // The theme (index modulo 3): the chrome's palette and the stage's clear colour.
