@@ -948,6 +948,12 @@ std::optional<double> RootViewer::settle_end(double clock_ms) const {
     return end;
 }
 
+void RootViewer::paint_dialog(ui_frames::Prompt& prompt, DialogTexts& texts, ui_paint::PaintSink& sink,
+                              const ui_paint::Rect& stage, ui_paint::FontSystem& fonts) {
+    // The viewer's palette, so the question follows the theme as the stage under it does.
+    velmar_client::paint_dialog(sink, prompt, texts, stage, stage_.chrome().palette(), fonts);
+}
+
 void RootViewer::set_overlay_rooms(OverlayRecorder lower, OverlayRecorder upper) {
     settings_layer_->set_rooms(std::move(lower), std::move(upper));
 }

@@ -24,6 +24,7 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/app/window_state.hpp"
+#include "app/velmar_client/persist/dialog_paint.hpp"
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/viewer/panel_cargo.hpp"
 #include "app/velmar_client/viewer/hud_strip.hpp"
@@ -337,6 +338,11 @@ public:
     // The rooms the stage's modal overlay paints this frame over the pop-over (its lower and upper
     // list); empty recorders paint nothing there.
     void set_overlay_rooms(OverlayRecorder lower, OverlayRecorder upper);
+    // The viewer's question over `stage` (logical pixels) in the viewer's palette: the dimmed stage
+    // and the prompt with its `texts`; nothing once the prompt has faded out. The sink takes both
+    // the shapes and the text runs. Stores each drawn button rectangle in the prompt.
+    void paint_dialog(ui_frames::Prompt& prompt, DialogTexts& texts, ui_paint::PaintSink& sink,
+                      const ui_paint::Rect& stage, ui_paint::FontSystem& fonts);
     // What the stage's prompt layer paints this frame in a dashboard window of its own (the main
     // window's prompt layer is its input's, which paints the prompt itself).
     void set_prompt_painting(OverlayRecorder painting) { prompt_paint_.set_painting(std::move(painting)); }
