@@ -21,6 +21,8 @@
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "base/json/value.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
@@ -952,6 +954,18 @@ void RootViewer::paint_dialog(ui_frames::Prompt& prompt, DialogTexts& texts, ui_
                               const ui_paint::Rect& stage, ui_paint::FontSystem& fonts) {
     // The viewer's palette, so the question follows the theme as the stage under it does.
     velmar_client::paint_dialog(sink, prompt, texts, stage, stage_.chrome().palette(), fonts);
+}
+
+bool RootViewer::paint_browser_window(RootBrowser& browser, ui_paint::FontSystem& fonts, const ui_paint::Rect& window,
+                                      float scale, SatelliteFrame& list, const OverlayRecorder& over) {
+    if (!browser.window_shown()) {
+        list.forget();
+        return false;
+    }
+    const OverlayRecorder layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+        browser.record_window(sink, host, scale);
+    };
+    return list.paint(fonts, browser.icons(), window.width, window.height, scale, {}, layer, over);
 }
 
 void RootViewer::set_overlay_rooms(OverlayRecorder lower, OverlayRecorder upper) {

@@ -48,6 +48,8 @@ namespace velmar::velmar_client {
 
 class Deck;
 struct LookCell;
+class RootBrowser;
+class SatelliteFrame;
 
 // What the dashboards' panes are made of: each stored tab is rebuilt through the registry by its
 // type id, "+" makes a tab with `new_tab`, and the strips follow the look's size.
@@ -343,6 +345,12 @@ public:
     // the shapes and the text runs. Stores each drawn button rectangle in the prompt.
     void paint_dialog(ui_frames::Prompt& prompt, DialogTexts& texts, ui_paint::PaintSink& sink,
                       const ui_paint::Rect& stage, ui_paint::FontSystem& fonts);
+    // The dashboard browser in a window of its own (`window`, logical pixels) at `scale`, with
+    // `over` painted over it (a question it asked), into `list`; true when the list holds a new
+    // sheet. An unchanged painting leaves the list's sheet as it was; a browser that does not fill
+    // its window empties the list, so it is sent again when it shows.
+    bool paint_browser_window(RootBrowser& browser, ui_paint::FontSystem& fonts, const ui_paint::Rect& window,
+                              float scale, SatelliteFrame& list, const OverlayRecorder& over = {});
     // What the stage's prompt layer paints this frame in a dashboard window of its own (the main
     // window's prompt layer is its input's, which paints the prompt itself).
     void set_prompt_painting(OverlayRecorder painting) { prompt_paint_.set_painting(std::move(painting)); }
