@@ -380,6 +380,9 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
                 p.drive->paint_dialog(sink, host);
             });
         p.viewer->set_overlay_rooms(std::move(rooms), std::move(menu));
+        // The stage's overlay (the settings pop-over) steps its own fade.
+        if (dashboard_view::Overlay* overlay = p.viewer->stage().overlay())
+            if (overlay->tick(dt)) modal_live = true;
         if (p.input) p.input->set_prompt_painting(std::move(prompt));
         if (p.browser) browser_live = p.browser->advance(dt);
         for (const auto& [reason, mark] : {std::pair{browser_live, "live.viewer.browser"},
@@ -599,15 +602,22 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
         const std::array<float, 4> clear = p.viewer->stage().clear_colour();
         services.tool.background = {clear[0], clear[1], clear[2]};
     }
-    if (p.browser)
+    if (p.browser && p.viewer)
         // The browser's own window: the browser fills it (its motion is stepped with the root frame).
-        services.tool.browser = [this, &p, window](float logical_width, float logical_height, float s, bool& animating) {
-            if (p.golden && p.golden->capture() && p.golden->browser_window()) p.renderer->request_readback(window);
+        services.tool.browser = [this, &p, window](float logical_width, float logical_height, float s, bool& animating)
+            -> std::shared_ptr<const dashboard_gfx::SheetContent> {
+            SatelliteFrame& list = p.browser->window_list();
+            if (p.golden && p.golden->capture() && p.golden->browser_window()) {
+                p.renderer->request_readback(window);
+                list.forget();  // an unchanged sheet goes again, so there is a frame to read back
+            }
             OverlayRecorder question;
             if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == static_cast<std::uint64_t>(window))
                 question = [&p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) { p.drive->paint_dialog(sink, host); };
             animating = p.browser->browser().animating();
-            return p.browser->paint_browser_window(logical_width, logical_height, s, question);
+            const ui_paint::Rect host{0.0f, 0.0f, logical_width, logical_height};
+            if (!p.viewer->paint_browser_window(*p.browser, *p.fonts, host, s, list, question)) return nullptr;
+            return list.held();
         };
     FrameOutcome outcome = frame_window(app_, static_cast<std::uint64_t>(window), dt, services);
     if (!is_browser_window(app_, static_cast<std::uint64_t>(window))) {
@@ -822,6 +832,8 @@ void ClientFrames::satellite_tail(std::size_t slot, std::uint8_t mode) {
     } else if (mode < kPresentedCode && submitted && !presented) {
         // Sent but never shown: the next frame sends its picture again rather than "unchanged".
         if (auto* content = dynamic_cast<SatelliteContent*>(satellite_content(app_, slot))) content->forget_picture();
+        if (slot == kBrowserSlot)
+            if (RootBrowser* browser = pieces_().browser) browser->window_list().forget();
     }
 }
 

@@ -4,7 +4,8 @@
 // root window's scene, where the gallery shows its sample rows. Frame thread, once a tick.
 //
 //   step_browser_window(app, browser, gallery_on);  // its redraws leave with take_redraw_requests
-//   if (is_browser_window(app, id)) frame.sheet = browser.paint_browser_window(width, height, scale);
+//   if (is_browser_window(app, id) && viewer.paint_browser_window(browser, fonts, window, scale, list))
+//       frame.sheet = list.held();
 #include <cstdint>
 #include <string>
 #include <utility>

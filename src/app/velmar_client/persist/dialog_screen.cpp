@@ -29,10 +29,4 @@ bool DialogScreen::deliver(PersistHost& host) {
     return true;
 }
 
-void DialogScreen::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& stage, const ui_paint::Theme& theme,
-                         ui_paint::FontSystem& fonts) {
-    if (!texts_) return;
-    paint_dialog(sink, prompt_, *texts_, stage, theme, fonts);
-}
-
 }  // namespace velmar::velmar_client

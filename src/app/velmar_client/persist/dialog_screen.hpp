@@ -5,7 +5,7 @@
 //   screen.sync(host, fonts);
 //   Enter -> screen.prompt().confirm(); Escape -> screen.prompt().cancel();
 //   screen.deliver(host);
-//   screen.paint(sink, stage_rect, theme, fonts);  // last, over the stage
+//   viewer.paint_dialog(screen.prompt(), *screen.texts(), sink, stage_rect, fonts);  // last, over the stage
 #include <optional>
 
 #include "paint/ui_paint/paint_sink.hpp"
@@ -24,9 +24,8 @@ public:
     bool sync(const PersistHost& host, ui_paint::FontSystem& fonts);
     // Hands the user's choice to the host and closes the prompt; true when one was waiting.
     bool deliver(PersistHost& host);
-    // The dimmed stage and the prompt over it; nothing once the prompt has faded out.
-    void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& stage, const ui_paint::Theme& theme,
-               ui_paint::FontSystem& fonts);
+    // The prompt's shaped texts, which the viewer paints it with; none before the first question.
+    DialogTexts* texts() { return texts_ ? &*texts_ : nullptr; }
 
     ui_frames::Prompt& prompt() { return prompt_; }
     const ui_frames::Prompt& prompt() const { return prompt_; }

@@ -22,15 +22,9 @@ void RootBrowser::paint_layer(ui_paint::PainterSink& sink, const ui_paint::Rect&
     browser_.record_layer(sink, palette(), window, scale);
 }
 
-std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::paint_browser_window(float width, float height,
-                                                                                   float scale,
-                                                                                   const OverlayRecorder& over) {
-    if (!browser_.window_hosted || !browser_.visible()) return nullptr;
-    host_ = {0.0f, 0.0f, width, height};
-    const OverlayRecorder layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-        browser_.record_layer(sink, palette(), host, scale);
-    };
-    return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer, over);
+void RootBrowser::record_window(ui_paint::PainterSink& sink, const ui_paint::Rect& host, float scale) {
+    host_ = {host.x, host.y, host.width, host.height};
+    browser_.record_layer(sink, palette(), host, scale);
 }
 
 dashboard_browser::BrowserStyle browser_style(const TextScale& scale) {

@@ -6,12 +6,14 @@
 //   RootBrowser browser(fonts, rows);
 //   browser.browser().set_open(true);
 //   if (browser.in_scene()) browser.paint_layer(sink, window, scale);   // the stage's browser layer
+//   viewer.paint_browser_window(browser, fonts, window, scale, browser.window_list());  // its own window
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "app/velmar_client/shared/overlay_sheet.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
 
@@ -35,10 +37,14 @@ public:
     // Paints the browser's layer over `window` (the root window, logical pixels) at `scale`; the
     // pointer is measured in the same bounds. Nothing while it is not in the scene.
     void paint_layer(ui_paint::PainterSink& sink, const ui_paint::Rect& window, float scale);
-    // The browser filling its own window, with `over` painted over it (a question it asked); none
-    // while it is closed or back in the scene.
-    std::shared_ptr<const dashboard_gfx::SheetContent> paint_browser_window(float width, float height, float scale,
-                                                                            const OverlayRecorder& over = {});
+    // The browser fills its own window: it is hosted there and its sheet shows or still closes.
+    bool window_shown() const { return browser_.window_hosted && browser_.visible(); }
+    // Records the browser over its own window `host` (logical pixels) at `scale`; the pointer is
+    // measured in the same bounds.
+    void record_window(ui_paint::PainterSink& sink, const ui_paint::Rect& host, float scale);
+    // Its own window's record list: the sheet last sent, replaced only when the painting changed.
+    SatelliteFrame& window_list() { return window_list_; }
+    const ui_paint::IconSource& icons() const { return *icons_; }
     bool windowed() const override { return browser_.window_hosted; }
     bool in_scene() const { return browser_.visible() && !browser_.window_hosted; }
     // What the open, settled browser shows, for the runs that read the "[ui]" lines: the selected
@@ -86,7 +92,7 @@ private:
     std::shared_ptr<platform::FontSystem> fonts_;
     std::shared_ptr<const ui_paint::IconSource> icons_;
     dashboard_browser::Browser browser_;
-    std::uint64_t generation_ = 0;
+    SatelliteFrame window_list_;
     dashboard_browser::Rect host_{};  // the bounds the pointer is measured in, from the last frame or hover
     const ui_paint::Theme* palette_ = nullptr;  // the root viewer's, which outlives the browser's frames
     const ui_paint::Theme& palette() const;

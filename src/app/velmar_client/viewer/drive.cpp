@@ -304,8 +304,7 @@ bool PersistDrive::dialog_visible() const { return dialog_.prompt().window.progr
 
 void PersistDrive::paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage) {
     dialog_stage_ = stage;
-    // The viewer's palette, so the question follows the theme as the stage under it does.
-    dialog_.paint(sink, stage, viewer_.stage().chrome().palette(), *fonts_);
+    if (DialogTexts* texts = dialog_.texts()) viewer_.paint_dialog(dialog_.prompt(), *texts, sink, stage, *fonts_);
 }
 
 bool PersistDrive::busy() const {

@@ -9,7 +9,7 @@
 //   PersistDrive drive(host, viewer, &browser, fonts, say);
 //   const PersistTurn turn = drive.step(app.pending_persist_request, true);   // in the drain
 //   if (drive.input(event, modifiers, width, height)) return;                  // input
-//   drive.paint_dialog(sink, stage_rect, theme);                              // over the frame
+//   drive.paint_dialog(sink, stage_rect);                                     // over the frame, through the viewer
 #include <cstdint>
 #include <functional>
 #include <memory>

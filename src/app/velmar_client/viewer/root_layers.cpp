@@ -90,7 +90,7 @@ std::optional<StageCursor> BrowserLayer::cursor_at(float x, float y) const {
 void BrowserLayer::cancel_pointer() { browser_.clear_hover(); }
 void BrowserLayer::end_drags() { browser_.end_press(); }
 
-bool SettingsLayer::open() const { return settings_.shown(); }
+bool SettingsLayer::is_open() const { return settings_.shown(); }
 bool SettingsLayer::shown() const { return settings_.shown() || rooms_lower_ || rooms_upper_; }
 bool SettingsLayer::animating() const { return settings_.moving(); }
 
@@ -113,9 +113,15 @@ std::optional<bool> send(RootSettings& settings, const ui_paint::Rect& host, ui_
 
 }  // namespace
 
-bool SettingsLayer::press(float x, float y) { return send(settings_, host_, ui_shell_gfx::RunnerKind::kPressed, x, y).has_value(); }
-void SettingsLayer::release(float x, float y) { send(settings_, host_, ui_shell_gfx::RunnerKind::kReleased, x, y); }
-bool SettingsLayer::hover(float x, float y) {
+// The pop-over stands in its own host under the top bar and measures with the viewer's fonts, so
+// the window's rectangle and the stage's text context are not needed.
+void SettingsLayer::press(float x, float y, const dashboard_view::SurfaceRect&, ui_paint::FontSystem&) {
+    send(settings_, host_, ui_shell_gfx::RunnerKind::kPressed, x, y);
+}
+void SettingsLayer::release(float x, float y, const dashboard_view::SurfaceRect&, ui_paint::FontSystem&) {
+    send(settings_, host_, ui_shell_gfx::RunnerKind::kReleased, x, y);
+}
+bool SettingsLayer::pointer_moved(float x, float y, const dashboard_view::SurfaceRect&, ui_paint::FontSystem&) {
     return send(settings_, host_, ui_shell_gfx::RunnerKind::kPointerMoved, x, y).value_or(false);
 }
 

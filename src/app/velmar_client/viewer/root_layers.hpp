@@ -86,21 +86,22 @@ private:
     const ui_paint::Rect& host_;
 };
 
-// The root window's modal overlay: the settings pop-over, modal while shown and with no cursor of
-// its own, and the rooms painted with it (a data view's configure sheet, the sharing dialog, the
+// The root window's modal overlay: the settings pop-over, modal while shown and with the arrow for
+// its cursor, and the rooms painted with it (a data view's configure sheet, the sharing dialog, the
 // card menu), whose pointer the root input routes.
-class SettingsLayer final : public dashboard_view::StageLayer {
+class SettingsLayer final : public dashboard_view::Overlay {
 public:
     SettingsLayer(RootSettings& settings, const ui_paint::Rect& host, const ui_paint::Theme& theme,
                   ui_paint::FontSystem& fonts)
         : settings_(settings), host_(host), theme_(theme), fonts_(fonts) {}
-    bool open() const override;
-    bool press(float x, float y) override;
-    void release(float x, float y) override;
-    bool hover(float x, float y) override;
+    bool is_open() const override;
+    bool animating() const override;
+    bool pointer_moved(float x, float y, const dashboard_view::SurfaceRect& content, ui_paint::FontSystem& fonts) override;
+    void press(float x, float y, const dashboard_view::SurfaceRect& content, ui_paint::FontSystem& fonts) override;
+    void release(float x, float y, const dashboard_view::SurfaceRect& content, ui_paint::FontSystem& fonts) override;
     bool wheel(float, float, float, bool) override { return true; }
-    std::optional<dashboard_view::StageCursor> cursor_at(float, float) const override {
-        return dashboard_view::StageCursor::kArrow;
+    std::uint8_t cursor_at(const dashboard_view::SurfaceRect&, float, float) const override {
+        return static_cast<std::uint8_t>(dashboard_view::StageCursor::kArrow);
     }
     // The rooms painted this frame over the pop-over, in the overlay's lower and upper list.
     void set_rooms(OverlayRecorder lower, OverlayRecorder upper) {
@@ -108,7 +109,6 @@ public:
         rooms_upper_ = std::move(upper);
     }
     bool shown() const override;
-    bool animating() const override;
     void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect& host,
                float scale) override;
 

@@ -90,6 +90,9 @@ public:
     bool hover(const ui_paint::Rect& stage, float x, float y);
 
     ui_frames::Prompt& prompt() { return prompt_; }
+    // What the viewer paints the prompt with: its shaped texts (none before it first opens) and fonts.
+    DialogTexts* texts() { return texts_ ? &*texts_ : nullptr; }
+    ui_paint::FontSystem& fonts() const { return *fonts_; }
 
     // ---- PromptKeys
     bool open() const override { return prompt_.is_open(); }

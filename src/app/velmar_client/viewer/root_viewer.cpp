@@ -21,6 +21,8 @@
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "base/json/value.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
@@ -83,9 +85,10 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
       stage_(*fonts_, {}, stage_metrics(viewer_metrics(1)), docking::PanelFactory{}, settings,
              pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>()) {
     // The settings pop-over is modal over the stage: the stage's cursor and window drag give way to it.
-    settings_layer_ = std::make_unique<SettingsLayer>(settings_popover_, settings_host_, stage_.chrome().palette(), *fonts_);
+    auto overlay = std::make_unique<SettingsLayer>(settings_popover_, settings_host_, stage_.chrome().palette(), *fonts_);
+    settings_layer_ = overlay.get();
+    stage_.set_overlay(std::move(overlay));
     dashboard_view::StageLayers layers = stage_.layers();
-    layers.overlay = settings_layer_.get();
     layers.prompt = &prompt_paint_;
     stage_.set_layers(layers);
     // The rail's entries stand for the deck's sections; the assistant's joins once it is there.
@@ -943,6 +946,24 @@ std::optional<double> RootViewer::settle_end(double clock_ms) const {
         end = end ? std::min(*end, due) : due;
     }
     return end;
+}
+
+void RootViewer::paint_dialog(ui_frames::Prompt& prompt, DialogTexts& texts, ui_paint::PaintSink& sink,
+                              const ui_paint::Rect& stage, ui_paint::FontSystem& fonts) {
+    // The viewer's palette, so the question follows the theme as the stage under it does.
+    velmar_client::paint_dialog(sink, prompt, texts, stage, stage_.chrome().palette(), fonts);
+}
+
+bool RootViewer::paint_browser_window(RootBrowser& browser, ui_paint::FontSystem& fonts, const ui_paint::Rect& window,
+                                      float scale, SatelliteFrame& list, const OverlayRecorder& over) {
+    if (!browser.window_shown()) {
+        list.forget();
+        return false;
+    }
+    const OverlayRecorder layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+        browser.record_window(sink, host, scale);
+    };
+    return list.paint(fonts, browser.icons(), window.width, window.height, scale, {}, layer, over);
 }
 
 void RootViewer::set_overlay_rooms(OverlayRecorder lower, OverlayRecorder upper) {

@@ -24,6 +24,7 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/app/window_state.hpp"
+#include "app/velmar_client/persist/dialog_paint.hpp"
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/viewer/panel_cargo.hpp"
 #include "app/velmar_client/viewer/hud_strip.hpp"
@@ -47,6 +48,8 @@ namespace velmar::velmar_client {
 
 class Deck;
 struct LookCell;
+class RootBrowser;
+class SatelliteFrame;
 
 // What the dashboards' panes are made of: each stored tab is rebuilt through the registry by its
 // type id, "+" makes a tab with `new_tab`, and the strips follow the look's size.
@@ -337,6 +340,17 @@ public:
     // The rooms the stage's modal overlay paints this frame over the pop-over (its lower and upper
     // list); empty recorders paint nothing there.
     void set_overlay_rooms(OverlayRecorder lower, OverlayRecorder upper);
+    // The viewer's question over `stage` (logical pixels) in the viewer's palette: the dimmed stage
+    // and the prompt with its `texts`; nothing once the prompt has faded out. The sink takes both
+    // the shapes and the text runs. Stores each drawn button rectangle in the prompt.
+    void paint_dialog(ui_frames::Prompt& prompt, DialogTexts& texts, ui_paint::PaintSink& sink,
+                      const ui_paint::Rect& stage, ui_paint::FontSystem& fonts);
+    // The dashboard browser in a window of its own (`window`, logical pixels) at `scale`, with
+    // `over` painted over it (a question it asked), into `list`; true when the list holds a new
+    // sheet. An unchanged painting leaves the list's sheet as it was; a browser that does not fill
+    // its window empties the list, so it is sent again when it shows.
+    bool paint_browser_window(RootBrowser& browser, ui_paint::FontSystem& fonts, const ui_paint::Rect& window,
+                              float scale, SatelliteFrame& list, const OverlayRecorder& over = {});
     // What the stage's prompt layer paints this frame in a dashboard window of its own (the main
     // window's prompt layer is its input's, which paints the prompt itself).
     void set_prompt_painting(OverlayRecorder painting) { prompt_paint_.set_painting(std::move(painting)); }
@@ -384,7 +398,7 @@ private:
     HudStrip hud_;
     dashboard::RecordHandle hud_handle_;
     ui_paint::Rect settings_host_{};
-    std::unique_ptr<SettingsLayer> settings_layer_;  // the pop-over and the rooms as the stage's overlay
+    SettingsLayer* settings_layer_ = nullptr;  // the stage's overlay (the pop-over and the rooms), which the stage owns
     PaintedPromptLayer prompt_paint_;
     std::shared_ptr<ui_shell_gfx::RenderHandle> render_host_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds

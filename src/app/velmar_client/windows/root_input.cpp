@@ -56,7 +56,7 @@ bool RootInput::toggle_browser(App& app, std::size_t window) {
 OverlayRecorder RootInput::overlay() {
     if (!prompt_.visible()) return {};
     return [this](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-        prompt_.paint(sink, host, viewer_.stage().chrome().palette());
+        if (DialogTexts* texts = prompt_.texts()) viewer_.paint_dialog(prompt_.prompt(), *texts, sink, host, prompt_.fonts());
     };
 }
 

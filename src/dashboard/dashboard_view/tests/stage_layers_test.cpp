@@ -51,11 +51,46 @@ struct LayerProbe final : StageLayer {
     int count(std::string_view word) const { return static_cast<int>(std::ranges::count(heard, word)); }
 };
 
+// The overlay's probe: what it heard, by the overlay's own operations.
+struct OverlayProbe final : Overlay {
+    bool open = false;
+    bool painting = false;
+    bool moving = false;
+    float mark = 0.0f;
+    std::vector<std::string> heard;
+
+    bool is_open() const override { return open; }
+    bool animating() const override { return moving; }
+    bool shown() const override { return open || painting; }
+    void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect&, float) override {
+        lower.fill_rect({mark, 0, 10, 10}, ui_paint::Rgba{255, 0, 0, 255});
+        upper.fill_rect({mark, 20, 10, 10}, ui_paint::Rgba{0, 0, 255, 255});
+    }
+    bool pointer_moved(float, float, const SurfaceRect&, ui_paint::FontSystem&) override {
+        return heard.emplace_back("hover"), true;
+    }
+    void press(float, float, const SurfaceRect&, ui_paint::FontSystem&) override { heard.emplace_back("press"); }
+    void release(float, float, const SurfaceRect&, ui_paint::FontSystem&) override { heard.emplace_back("release"); }
+    bool wheel(float, float, float, bool) override { return heard.emplace_back("wheel"), true; }
+    void cancel_pointer() override { heard.emplace_back("cancel"); }
+    std::uint8_t cursor_at(const SurfaceRect&, float, float) const override { return kNoCursorWish; }
+    int count(std::string_view word) const { return static_cast<int>(std::ranges::count(heard, word)); }
+};
+
+// The stage owns its overlay; the test keeps a view of it.
+OverlayProbe& install_overlay(Stage& stage) {
+    auto probe = std::make_unique<OverlayProbe>();
+    OverlayProbe& view = *probe;
+    stage.set_overlay(std::move(probe));
+    return view;
+}
+
 struct StageLayersTest : ::testing::Test {
     std::ostringstream lines;
     std::vector<fakes::FakeSurface*> surfaces;
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
-    LayerProbe prompt, overlay, browser;
+    LayerProbe prompt, browser;
+    OverlayProbe& overlay = install_overlay(stage);
 
     StageLayersTest() {
         dashboard::ViewerMetrics metrics = stage.viewer().metrics;
@@ -70,7 +105,7 @@ struct StageLayersTest : ::testing::Test {
         const ViewerFrame out = stage.frame(kLayersWindow, 1.0f, lines);
         stage.fit_camera(out.stage);
         stage.scene(out, 1, {1280, 800}, 1.0f);
-        stage.set_layers({&prompt, &overlay, &browser});
+        stage.set_layers({&prompt, &browser});
     }
     void click(float x, float y) {
         stage.pointer_moved(x, y);
@@ -101,7 +136,7 @@ TEST_F(StageLayersTest, APressGoesToThePromptThenTheOverlayThenTheSheetThenTheRi
         SCOPED_TRACE(c.owner);
         prompt = {}, overlay = {}, browser = {};
         prompt.is_open = c.prompt;
-        overlay.is_open = c.overlay;
+        overlay.open = c.overlay;
         browser.is_open = c.sheet;
         browser.sheet = SurfaceRect{400, 48, 480, 752};  // over the middle of the stage
         click(kLayersMidX, kLayersMidY);
@@ -141,7 +176,7 @@ TEST_F(StageLayersTest, TheBackButtonAnswersOnlyWhereNoLayerStandsOverIt) {
         SCOPED_TRACE(testing::Message() << c.prompt << c.overlay << c.sheet);
         prompt = {}, overlay = {}, browser = {};
         prompt.is_open = c.prompt;
-        overlay.is_open = c.overlay;
+        overlay.open = c.overlay;
         browser.is_open = c.sheet;
         if (c.sheet) browser.sheet = SurfaceRect{0, 0, 1280, 800};
         EXPECT_EQ(stage.press_back(x, y), c.answers);
@@ -183,7 +218,7 @@ TEST_F(StageLayersTest, EachLayerPaintsIntoItsOwnKeyAndAHiddenOneLeavesItEmpty) 
 
     // The browser under the overlay's two lists, the prompt over all of them; a browser still
     // fading out paints while it no longer takes the pointer.
-    prompt.is_open = overlay.is_open = true;
+    prompt.is_open = overlay.open = true;
     browser.painting = true;
     dashboard::Scene scene = frame();
     EXPECT_EQ(fills_at(scene), with_chrome({{6, 300.0f}, {7, 200.0f}, {8, 200.0f}, {9, 100.0f}}));
@@ -191,7 +226,7 @@ TEST_F(StageLayersTest, EachLayerPaintsIntoItsOwnKeyAndAHiddenOneLeavesItEmpty) 
     for (std::size_t key = 0; key < scene.label_rasters.size(); ++key) EXPECT_EQ(scene.label_rasters[key].key, key);
 
     browser.painting = false;
-    overlay.is_open = false;
+    overlay.open = false;
     EXPECT_EQ(fills_at(frame()), with_chrome({{9, 100.0f}})) << "a layer that stops showing leaves its lists empty";
 }
 
@@ -313,7 +348,7 @@ TEST_F(StageLayersTest, DockedBesideTheSheetTheWheelTurnsThePageSideways) {
     stage.wheel_sideways(2.0f);
     EXPECT_EQ(surface.sideways, std::vector<float>{1.5f}) << "over the sheet";
     browser.is_open = false;
-    overlay.is_open = true;
+    overlay.open = true;
     stage.pointer_moved(kLayersMidX, kLayersMidY);
     stage.wheel_sideways(2.0f);
     EXPECT_EQ(surface.sideways, std::vector<float>{1.5f}) << "under an open overlay";
@@ -330,10 +365,10 @@ TEST_F(StageLayersTest, SecondaryPressesAndCarriedPanesReachOnlyTheDockedPage) {
     EXPECT_TRUE(stage.secondary_press(kLayersMidX, kLayersMidY, 1.0f));
     ASSERT_EQ(surface.secondary_presses.size(), 1u);
 
-    overlay.is_open = true;
+    overlay.open = true;
     given_back = stage.accept_carry(kLayersMidX, kLayersMidY, std::move(given_back));
     EXPECT_TRUE(given_back) << "not under an open overlay";
-    overlay.is_open = false;
+    overlay.open = false;
     surface.refuse_panes = true;
     given_back = stage.accept_carry(kLayersMidX, kLayersMidY, std::move(given_back));
     EXPECT_TRUE(given_back);
@@ -523,11 +558,12 @@ TEST_F(StageLayersTest, LayersAnimateWhileTheSheetShowsThePromptIsOpenOrTheOverl
                                         << " overlay=" << overlay_is_open << " moving=" << overlay_moving);
         browser.painting = sheet;
         prompt.is_open = prompt_is_open;
-        overlay.is_open = overlay_is_open;
+        overlay.open = overlay_is_open;
         overlay.moving = overlay_moving;
         EXPECT_EQ(stage.layers_animating(), animating);
     }
     stage.set_layers({});
+    stage.set_overlay(nullptr);
     EXPECT_FALSE(stage.layers_animating());  // no layers at all
 }
 

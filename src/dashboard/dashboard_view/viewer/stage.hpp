@@ -391,15 +391,21 @@ public:
     bool owes_record() const;
 
     // ---- the stage's own layers, asked before the ring and the chrome (stage_layers.cpp)
-    // The prompt, the overlay and the browser sheet; each may be absent. They must outlive the stage.
+    // The prompt and the browser sheet; each may be absent. They must outlive the stage.
     void set_layers(StageLayers layers) { layers_over_ = layers; }
     const StageLayers& layers() const { return layers_over_; }
+    // The application's overlay, kept until the next one replaces it (none removes it).
+    void set_overlay(std::unique_ptr<Overlay> overlay) {
+        overlay_.reset();
+        overlay_ = std::move(overlay);
+    }
+    Overlay* overlay() const { return overlay_.get(); }
     // The point belongs to one of the stage's layers (an open prompt or overlay, the browser sheet
     // under it) or to the user's avatar: a wheel turn or a secondary press there is not the stage's.
     bool own_layer_at(float x, float y) const;
     // The application's overlay (a room over the stage) is present and open: the wheel's zoom
     // modifier is Shift then, Ctrl otherwise.
-    bool overlay_open() const { return layers_over_.overlay && layers_over_.overlay->open(); }
+    bool overlay_open() const { return overlay_ && overlay_->is_open(); }
     // The stage's layers need frames of their own: the browser sheet shows on the stage or the
     // prompt is open, else the overlay is still moving.
     bool layers_animating() const;
@@ -459,6 +465,13 @@ public:
     const Chrome& chrome() const { return chrome_; }
     // What the chrome sees of the stage now, for the window last framed or advanced.
     ChromeView chrome_view(float scale) const;
+    // The chrome pass over `view`: the rail, the top bar and the footer into the chrome's base and
+    // overlay layers; how many of the two were published anew.
+    std::uint32_t paint_chrome(ui_paint::FontSystem& fonts, const ChromeView& view, float footer_opacity) {
+        return chrome_.paint(view, layers_[0], layers_[3], fonts, footer_opacity);
+    }
+    // The top bar's clock columns, divider and free edge at `scale`, from the stage as it stands.
+    TopBarLayout top_bar_layout(float scale) const { return chrome_.top_bar_layout(chrome_view(scale), scale); }
     // The chrome is painted again at the next frame (a setter changed what it shows).
     void mark_chrome_dirty() { chrome_dirty_ = true; }
     // The theme (index modulo 3): the chrome's palette and the stage's clear colour.
@@ -784,6 +797,7 @@ private:
 
     // The stage's own layers and who owns the press in progress.
     StageLayers layers_over_;
+    std::unique_ptr<Overlay> overlay_;
     bool prompt_press_ = false;
     bool overlay_press_ = false;
     bool browser_capture_ = false;

@@ -53,7 +53,7 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
         chrome_key_ = std::move(key);
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
-        rebuilt = chrome_.paint(view, layers_[0], layers_[3], fonts_, footer_opacity);
+        rebuilt = paint_chrome(fonts_, view, footer_opacity);
         // The ghost pane's label is drawn in the chrome's text colour, so it follows each recording.
         record_new_dashboard();
         if (rebuilt > 0) ui_shell::perf_mark("chrome.recorded", 1);
@@ -305,7 +305,7 @@ std::array<float, 5> Stage::top_bar_slot() {
         inset = 2.0f * style.spacing_unit + style.gap;
     }
     const float stage_width = std::max(window_.width - m.rail_width, 1.0f);
-    const TopBarLayout layout = chrome_.top_bar_layout(chrome_view(1.0f), 1.0f);
+    const TopBarLayout layout = top_bar_layout(1.0f);
     const float room = std::min(stage_width, std::max(window_.x + m.rail_width + stage_width - layout.left_edge + 16.0f, 0.0f));
     return {kTopBarHeight, inset, m.title_size, m.title_line, room};
 }

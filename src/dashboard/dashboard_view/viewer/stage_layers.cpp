@@ -42,7 +42,7 @@ std::uint32_t Stage::paint_own_layers(float scale) {
         list.ops = std::move(records.shapes);
     };
     // Each list is emptied every frame, so a layer that stops showing publishes an empty record.
-    const auto paint = [&](StageLayer* layer, PaintedLayer& lower, PaintedLayer* upper) {
+    const auto paint = [&](auto* layer, PaintedLayer& lower, PaintedLayer* upper) {
         begin(lower);
         if (upper) begin(*upper);
         if (layer && layer->shown()) {
@@ -67,7 +67,7 @@ std::uint32_t Stage::paint_own_layers(float scale) {
         return published;
     };
     // Drawn in key order: the browser (6), the overlay's two lists (7, 8), the prompt (9).
-    std::uint32_t changed = paint(layers_over_.overlay, layers_[7], &layers_[8]);
+    std::uint32_t changed = paint(overlay_.get(), layers_[7], &layers_[8]);
     changed += paint(layers_over_.browser, layers_[6], nullptr);
     changed += paint(layers_over_.prompt, layers_[9], nullptr);
     return changed;
@@ -94,7 +94,7 @@ bool Stage::press_layers(float x, float y) {
         return true;
     }
     if (overlay_open()) {
-        layers_over_.overlay->press(x, y);
+        overlay_->press(x, y, window_, fonts_);
         overlay_press_ = true;
         pointer_phase = 3;
         return true;
@@ -118,7 +118,7 @@ bool Stage::release_layers(float x, float y) {
     if (std::exchange(prompt_press_, false)) return true;
     // An overlay gets the release of its own press, and any release while it is open.
     if (std::exchange(overlay_press_, false) || overlay_open()) {
-        if (overlay_open()) layers_over_.overlay->release(x, y);
+        if (overlay_open()) overlay_->release(x, y, window_, fonts_);
         return true;
     }
     // A press the sheet took is released there even when the pointer has left it.
@@ -133,7 +133,7 @@ std::optional<bool> Stage::move_layers(float x, float y) {
     // Under a prompt or an overlay the chrome shows no hover.
     if ((prompt_open() || overlay_open()) && chrome_.clear_hover()) chrome_dirty_ = true;
     if (prompt_open()) return layers_over_.prompt->hover(x, y);
-    if (overlay_open()) return layers_over_.overlay->hover(x, y);
+    if (overlay_open()) return overlay_->pointer_moved(x, y, window_, fonts_);
     if (!browser_open()) return std::nullopt;
     const bool free = !pointer_down || browser_capture_;
     if (!free) return std::nullopt;
@@ -147,7 +147,7 @@ bool Stage::wheel_layers(float delta, bool modifier) {
     const auto [x, y] = last_pointer_;
     if (prompt_open()) return true;  // a modal prompt swallows the wheel
     if (overlay_open()) {
-        layers_over_.overlay->wheel(x, y, delta, modifier);
+        overlay_->wheel(x, y, delta, modifier);
         return true;
     }
     // A press held on the stage keeps the wheel there.
@@ -158,7 +158,7 @@ bool Stage::wheel_layers(float delta, bool modifier) {
 void Stage::layers_pointer_left() {
     prompt_press_ = false;
     if (layers_over_.prompt) layers_over_.prompt->cancel_pointer();
-    if (layers_over_.overlay) layers_over_.overlay->cancel_pointer();
+    if (overlay_) overlay_->cancel_pointer();
     overlay_press_ = false;
     if (layers_over_.browser) layers_over_.browser->cancel_pointer();
     // A drag of the sheet's own (its divider, its frame) keeps its press past the window's edge.
@@ -167,7 +167,7 @@ void Stage::layers_pointer_left() {
 
 bool Stage::layers_animating() const {
     if ((layers_over_.browser && layers_over_.browser->shown()) || prompt_open()) return true;
-    return layers_over_.overlay && layers_over_.overlay->animating();
+    return overlay_ && overlay_->animating();
 }
 
 bool Stage::own_layer_at(float x, float y) const {
@@ -176,7 +176,11 @@ bool Stage::own_layer_at(float x, float y) const {
 
 std::optional<StageCursor> Stage::layer_cursor(float x, float y) const {
     if (prompt_open()) return layers_over_.prompt->cursor_at(x, y);
-    if (overlay_open()) return layers_over_.overlay->cursor_at(x, y);
+    if (overlay_open()) {
+        const std::uint8_t cursor = overlay_->cursor_at(window_, x, y);
+        if (cursor == kNoCursorWish) return std::nullopt;
+        return static_cast<StageCursor>(cursor);
+    }
     if (browser_open() && layers_over_.browser->area()) return layers_over_.browser->cursor_at(x, y);
     return std::nullopt;
 }

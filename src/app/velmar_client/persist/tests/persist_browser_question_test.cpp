@@ -92,5 +92,27 @@ TEST_F(BrowserQuestion, ABrowserButtonsQuestionOpensInThePumpThatTakesThePress) 
     }
 }
 
+TEST_F(BrowserQuestion, TheBrowsersOwnWindowIsSentAgainOnlyWhenWhatItShowsChanged) {
+    settle();
+    dashboard_browser::Browser& browser = browser_.browser();
+    browser.set_window_hosted(true);
+    browser.set_open(true);
+    settle();
+    for (int frame = 0; frame < 60 && (browser.sheet_fraction() < 1.0f || browser.animating()); ++frame) browser.tick(0.05f);
+    SatelliteFrame& list = browser_.window_list();
+    const ui_paint::Rect window{0, 0, 1000, 700};
+    ASSERT_TRUE(viewer_.paint_browser_window(browser_, *fonts(), window, 1.0f, list));
+    const auto first = list.held();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(viewer_.paint_browser_window(browser_, *fonts(), window, 1.0f, list)) << "nothing changed";
+    EXPECT_EQ(list.held(), first);
+    EXPECT_TRUE(viewer_.paint_browser_window(browser_, *fonts(), {0, 0, 900, 700}, 1.0f, list)) << "a narrower window";
+    // A closed browser empties the list, so that showing it again sends its sheet.
+    browser.set_open(false);
+    for (int frame = 0; frame < 60 && browser.visible(); ++frame) browser.tick(0.05f);
+    EXPECT_FALSE(viewer_.paint_browser_window(browser_, *fonts(), window, 1.0f, list));
+    EXPECT_FALSE(list.held());
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

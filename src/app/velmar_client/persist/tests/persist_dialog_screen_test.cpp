@@ -55,6 +55,11 @@ protected:
     PanelId panel_ = 0;
 };
 
+// The question as the viewer paints it: with the screen's texts, none before the first question.
+void paint_screen(DialogScreen& screen, ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    if (DialogTexts* texts = screen.texts()) paint_dialog(sink, screen.prompt(), *texts, kStage, theme, fonts());
+}
+
 TEST_F(DialogScreenTest, EnterAnswersTheHostsQuestionWithItsDefaultAndTheNextOneFollows) {
     DialogScreen screen;
     ASSERT_TRUE(host_->quit(stage_.stage()));
@@ -80,7 +85,7 @@ TEST_F(DialogScreenTest, EnterAnswersTheHostsQuestionWithItsDefaultAndTheNextOne
 TEST_F(DialogScreenTest, APromptWhoseQuestionTheHostDroppedClosesAndFadesToNothing) {
     DialogScreen screen;
     test_support::RecordingSink idle;
-    screen.paint(idle, kStage, ui_paint::Theme::light(), fonts());
+    paint_screen(screen, idle, ui_paint::Theme::light());
     EXPECT_TRUE(idle.ops.empty()) << "nothing is painted before a question";
 
     ASSERT_TRUE(host_->quit(stage_.stage()));
@@ -88,7 +93,7 @@ TEST_F(DialogScreenTest, APromptWhoseQuestionTheHostDroppedClosesAndFadesToNothi
     ASSERT_TRUE(screen.sync(*host_, fonts()));
     screen.prompt().tick(1.0f);
     test_support::RecordingSink shown;
-    screen.paint(shown, kStage, ui_paint::Theme::light(), fonts());
+    paint_screen(screen, shown, ui_paint::Theme::light());
     ASSERT_FALSE(shown.ops.empty());
     const auto& backdrop = shown.ops.front();
     EXPECT_EQ(backdrop.kind, test_support::PaintOp::Kind::kFillRect);
@@ -102,12 +107,12 @@ TEST_F(DialogScreenTest, APromptWhoseQuestionTheHostDroppedClosesAndFadesToNothi
     EXPECT_FALSE(screen.prompt().is_open());
     screen.prompt().tick(0.02f);
     test_support::RecordingSink fading;
-    screen.paint(fading, kStage, ui_paint::Theme::light(), fonts());
+    paint_screen(screen, fading, ui_paint::Theme::light());
     ASSERT_FALSE(fading.ops.empty()) << "the closing fade still paints";
     EXPECT_LT(fading.ops.front().colour.a, DialogScreen::kBackdropAlpha);
     screen.prompt().tick(1.0f);
     test_support::RecordingSink faded;
-    screen.paint(faded, kStage, ui_paint::Theme::light(), fonts());
+    paint_screen(screen, faded, ui_paint::Theme::light());
     EXPECT_TRUE(faded.ops.empty()) << "a faded prompt paints no backdrop either";
 }
 
@@ -125,7 +130,7 @@ TEST_F(DialogScreenTest, TheUnsavedQuestionOverTheStageMatchesItsGolden) {
     ui_paint::Records records;
     ui_paint::PainterSink sink(painter, records, icons, {0, 0}, kStage);
     sink.fill_rect({24, 24, 240, 120}, ui_paint::from_linear(theme.accent));  // something of the stage under the backdrop
-    screen.paint(sink, kStage, theme, fonts());
+    paint_screen(screen, sink, theme);
     (*scene)->expect_matches_golden(painter, records, theme.clear, "persist_unsaved_dialog.png");
 }
 
