@@ -22,7 +22,7 @@ struct Advance : ::testing::Test {
     const SurfaceRect window{0, 0, 1280, 800};
     FakeSurface* add() {
         FakeSurface* raw = nullptr;
-        stage.add_panel(fakes::fake_panel("", &raw));
+        stage.add_panel(fonts(), fakes::fake_panel("", &raw));
         return raw;
     }
 };
@@ -142,7 +142,7 @@ TEST_F(Advance, PausedOnlyTheChromeTooltipAgesAndTheRingStands) {
     const dashboard::Orbit orbit = stage.viewer().motion.orbit;
     // The user's avatar at the foot of the rail.
     const float side = metrics.avatar_size;
-    EXPECT_TRUE(stage.pointer_moved(32.0f, window.height - 12.0f - side / 2.0f)) << "the rail still hovers while paused";
+    EXPECT_TRUE(stage.pointer_moved(32.0f, window.height - 12.0f - side / 2.0f, fonts())) << "the rail still hovers while paused";
     ASSERT_TRUE(stage.chrome().hovered_chrome);
     EXPECT_EQ(stage.chrome().hovered_chrome->kind, 2);
     const float delay = stage.chrome().tooltip_delay_s;
@@ -202,9 +202,9 @@ TEST_F(Advance, AZoomOutThatEndsHoversThePanelUnderThePointer) {
     const float x = out.stage.x + out.stage.width / 2.0f, y = out.stage.y + out.stage.height / 2.0f;
     ASSERT_TRUE(stage.hit_panel(x, y)) << "the only panel stands at the centre";
     stage.select_panel(0);
-    stage.escape_selected();
+    stage.escape_selected(fonts());
     stage.viewer().zoom().blend.duration_ms = 0.0;  // as 450 ms later
-    stage.pointer_moved(x, y);
+    stage.pointer_moved(x, y, fonts());
     stage.hovered_panel.reset();
     stage.advance(0.016f, window);
     EXPECT_EQ(stage.viewer().selected, std::nullopt);
@@ -212,7 +212,7 @@ TEST_F(Advance, AZoomOutThatEndsHoversThePanelUnderThePointer) {
 }
 
 TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
-    stage.add_panel(fakes::fake_panel("A dashboard whose caption is much wider than a ring caption may be"));
+    stage.add_panel(fonts(), fakes::fake_panel("A dashboard whose caption is much wider than a ring caption may be"));
     std::ostringstream lines;
     const ViewerFrame out = stage.frame(window, 1.0f, lines);
     stage.fit_camera(out.stage);

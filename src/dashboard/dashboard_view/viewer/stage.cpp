@@ -50,24 +50,24 @@ Stage::Stage(ui_paint::FontSystem& fonts, std::span<const std::string> names, co
     : Stage(settings, std::move(pool), fonts) {
     // The sizes first, so every kit and label is measured once, at them.
     set_metrics(metrics);
-    for (const std::string& name : names) add_panel(Panel::docked(name, surface_host));
+    for (const std::string& name : names) add_panel(fonts, Panel::docked(name, surface_host));
 }
 
-std::size_t Stage::add_panel(Panel panel) {
+std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
     // The others make room and the camera keeps its zoom relative to the fit, gliding there
     // (before the first frame there is nothing to glide from, so both stand where they start).
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
     begin_repose(true);
     PanelKit kit = PanelKit::create(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
-                                        {viewer_.metrics.title_pad, 0.0f}, fonts_);
+                                        {viewer_.metrics.title_pad, 0.0f}, fonts);
     // A new panel stands in the viewer's look from its first frame.
     SurfaceLook look = panel.surface->look();
     look.dock = dock_look(chrome_.palette(), viewer_.metrics, popout_icon);
     panel.surface->apply_look(look);
     // It starts without a pointer over it, whatever its surface remembered before it came here.
-    panel.surface->pointer_left(fonts_);
+    panel.surface->pointer_left(fonts);
     preview_labels_.insert(panels_.size(), status_label_text(panel.status, panel.caption),
-                           viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
+                           viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts);
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
     // A panel joining a ring already shown fades in over 250 ms; one there before the first frame

@@ -159,7 +159,8 @@ public:
           const docking::PanelFactory& surface_host, ViewerSettings settings = {},
           std::shared_ptr<RetainedPool> pool = nullptr);
 
-    std::size_t add_panel(Panel panel);
+    // The text context measures the new panel's title and caption.
+    std::size_t add_panel(ui_paint::FontSystem& fonts, Panel panel);
     // The removed panel, handed back to the caller (another window may take it); none for an
     // index past the last panel.
     std::optional<Panel> remove_panel(std::size_t index);
@@ -175,7 +176,7 @@ public:
     // dashboard docked flat; escaping zooms back out to the ring (false with nothing selected);
     // stepping hands the flat view to the neighbour `step` panels on (false unless flat).
     void select_panel(std::size_t index);
-    bool escape_selected();
+    bool escape_selected(ui_paint::FontSystem& fonts);
     // Where the panel last stepped out of stands now; none once it is gone. Escape with nothing
     // selected goes back into it.
     std::optional<std::size_t> escape_target_index() const;
@@ -183,9 +184,9 @@ public:
     void focus_panel(std::size_t index);
     // Switches the docked view to panel `index` with the 250 ms transfer; false when the view is
     // not flat, the index is out of range or already selected.
-    bool transfer_to_panel(std::size_t index);
+    bool transfer_to_panel(std::size_t index, ui_paint::FontSystem& fonts);
     // The neighbouring panel by `step` (-1 or +1), wrapping; nothing with fewer than two panels.
-    bool step_flat(int step);
+    bool step_flat(std::int32_t step, ui_paint::FontSystem& fonts);
     bool is_flat() const { return viewer_.is_flat(viewer_.now_ms()); }
     // Freezes the stage's time or lets it run again; on resume
     // every animation still running when time stopped starts later by the time it stood still,
@@ -276,10 +277,10 @@ public:
     // Escape's middle step: ends a panel drag, else the input the selected dashboard's surface
     // holds (a pane or splitter drag, a carry: dropped where it points); the dashboard stays
     // docked. False when nothing was in progress, and Escape goes on to step out of the panel.
-    bool finish_input();
+    bool finish_input(ui_paint::FontSystem& fonts);
     // As finish_input, but the surface's gesture is undone: a dragged pane goes back, a carried
     // one waits as the surface's cargo.
-    bool cancel_input();
+    bool cancel_input(ui_paint::FontSystem& fonts);
     // The spotlight of the docked dashboard (one pane at a time across all panels): moves it by
     // `step` panes of the selected dashboard (from none: the first, or the last for a negative
     // step); answers whether it landed and on which pane.
@@ -323,11 +324,14 @@ public:
     // pixels apart is a click: on a ring panel it selects it, beside the docked page it steps back
     // to the ring, twice on empty stage within 0.4 s it frames the whole ring again; a press inside the docked page belongs to the page until its release. A drag
     // from empty stage turns the ring. `pointer_moved` is true when the hover changed.
-    void press(float x, float y, std::uint32_t modifiers = 0);
+    // `scale` is the window's device pixels a logical one: the docked page and the labels' close
+    // cells are found where that scale draws them.
+    void press(float x, float y, float scale, std::uint32_t modifiers, ui_paint::FontSystem& fonts);
     // A press with no modifier keys, as a scripted run gives one at a computed point.
-    void press_primary(float x, float y) { press(x, y, 0); }
-    void release();
-    bool pointer_moved(float x, float y);
+    void press_primary(float x, float y, float scale, ui_paint::FontSystem& fonts) { press(x, y, scale, 0, fonts); }
+    // Released where the pointer last moved to.
+    void release(ui_paint::FontSystem& fonts, float scale);
+    bool pointer_moved(float x, float y, ui_paint::FontSystem& fonts);
     // Wheel lines, positive toward the ring; docked, the page scrolls instead.
     void on_wheel(float delta, bool modifier);
     // Sideways wheel lines, positive to the right: only a docked page's pane scrolls with them.
@@ -370,7 +374,7 @@ public:
     // Browser previews: keep only these dashboards' ghosts (an empty list empties the pool), and
     // install a new one (none drops every ghost).
     void retain_ghosts(std::span<const std::uint64_t> dashboards);
-    void install_ghost(std::optional<GhostRecord> record);
+    void install_ghost(ui_paint::FontSystem& fonts, std::optional<GhostRecord> record);
     const std::vector<GhostPanel>& ghost_panels() const { return ghost_panels_; }
     std::vector<GhostPanel>& ghost_panels() { return ghost_panels_; }
     // Every panel in panel order, then every preview slot in slot order: the persistence host's
@@ -418,12 +422,12 @@ public:
     // The enabled rail entry under the point (its index in the rail), none without a rail.
     std::optional<std::size_t> rail_hit(float x, float y) const;
     // A secondary press for the docked dashboard: only on its stage rectangle while it is shown flat.
-    bool secondary_press(float x, float y, float scale);
+    bool secondary_press(float x, float y, float scale, ui_paint::FontSystem& fonts);
     // A pane carried in from another window, offered to the docked dashboard at the point; given
     // back unless the dashboard took it (the drag then goes on inside it).
     std::unique_ptr<docking::DockPanel> accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> carried);
     // What the pointer drags out of the docked dashboard, with the panel it came from.
-    std::optional<std::pair<std::uint64_t, docking::TakenCarry>> take_drag_out();
+    std::optional<std::pair<std::uint64_t, docking::TakenCarry>> take_drag_out(ui_paint::FontSystem& fonts);
     // Steps the drop choice of the pane the docked dashboard carries (a moved drag) by `step`;
     // true when there was one to step. Without one the wheel's leftover fraction is dropped.
     bool nudge_gesture(std::int32_t step);
@@ -434,7 +438,9 @@ public:
     // Gives a popped pane back to the panel it came from; the pane comes back when that panel is
     // gone or would not place it (the caller then offers it elsewhere).
     std::unique_ptr<docking::DockPanel> return_pane(std::uint64_t panel_id, std::unique_ptr<docking::DockPanel> pane,
-                                                    const PaneHome& home);
+                                                    const PaneHome& home, ui_paint::FontSystem& fonts);
+    // A key for the docked dashboard (its focused pane or its dock); true when it took it.
+    bool key_to_docked(const docking::KeyEvent& key, ui_paint::FontSystem& fonts);
     // Hands a tab's content back to tab `tab` of the panel with id `panel_id`, which then draws
     // again; the content comes back when no such panel or tab takes it.
     std::unique_ptr<docking::DockPanel> offer_to_panel(std::uint64_t panel_id, PanelId tab,
@@ -472,9 +478,9 @@ public:
     // The stage below the top bar and right of the rail, edges on device pixels.
     SurfaceRect stage_rect(float scale) const;
     // Forgets hover and press (the pointer left the window); true when what shows changed.
-    bool pointer_left();
+    bool pointer_left(ui_paint::FontSystem& fonts);
     // As pointer_left, and a press still held ends (the window lost the keyboard focus).
-    bool focus_lost();
+    bool focus_lost(ui_paint::FontSystem& fonts);
     // A panel's persistence status: its preview label says it and the docked title's pill shows
     // it. False when the index is no panel's or the status is the one it has.
     bool set_panel_status(std::size_t index, std::optional<PanelStatus> status);
@@ -549,7 +555,7 @@ public:
 private:
     // Leaves what a release on the chrome clicked in its one-shot request.
     void note_chrome_click(const ChromeClick& click);
-    bool end_input(bool cancel);
+    bool end_input(bool cancel, ui_paint::FontSystem& fonts);
     bool advance_paused(float dt);
     // The dock look of the current palette and metrics to every surface, each marked dirty.
     void give_dock_look();

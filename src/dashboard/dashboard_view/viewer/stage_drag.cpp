@@ -157,17 +157,17 @@ bool Stage::finish_panel_drag() {
     return true;
 }
 
-bool Stage::finish_input() { return end_input(false); }
+bool Stage::finish_input(ui_paint::FontSystem& fonts) { return end_input(false, fonts); }
 
-bool Stage::cancel_input() { return end_input(true); }
+bool Stage::cancel_input(ui_paint::FontSystem& fonts) { return end_input(true, fonts); }
 
-bool Stage::end_input(bool cancel) {
+bool Stage::end_input(bool cancel, ui_paint::FontSystem& fonts) {
     if (finish_panel_drag()) return true;
     if (!viewer_.selected || *viewer_.selected >= panels_.size()) return false;
     Panel& panel = panels_[*viewer_.selected];
     if (!panel.surface || !panel.surface->wants_events()) return false;
-    if (cancel) panel.surface->cancel_gesture(fonts_);
-    else panel.surface->end_gesture(fonts_);
+    if (cancel) panel.surface->cancel_gesture(fonts);
+    else panel.surface->end_gesture(fonts);
     panel.dirty = true;
     return true;
 }

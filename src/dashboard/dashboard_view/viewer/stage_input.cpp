@@ -202,7 +202,7 @@ void Stage::fit_all() {
     if (!viewer_.arrangement->is_grid()) viewer_.pitch = kRestingPitch;
 }
 
-void Stage::press(float x, float y, std::uint32_t modifiers) {
+void Stage::press(float x, float y, float scale, std::uint32_t modifiers, ui_paint::FontSystem& fonts) {
     pointer_down = true;
     press_point_ = {x, y};
     last_pointer_ = {x, y};
@@ -219,7 +219,7 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
         (framed_ && chrome_.press_footer(chrome_view(chrome_scale_), x, y)))
         return chrome_took();
     if (!viewer_.paused && !is_flat()) {
-        label_press_ = label_close_hit(x, y, advance_scale());
+        label_press_ = label_close_hit(x, y, scale);
         if (label_press_) {
             pointer_phase = 3;
             return;
@@ -243,8 +243,7 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     }
     if (framed_ && chrome_.press_rail(chrome_view(chrome_scale_), x, y)) return chrome_took();
     if (is_flat() && viewer_.selected) {
-        // The docked page is laid out where it shows, at the frame's scale, before it takes the press.
-        const float scale = advance_scale();
+        // The docked page is laid out where it shows, at the window's scale, before it takes the press.
         const SurfaceRect page = stage_rect(scale);
         if (!inside(page, x, y)) {
             pointer_phase = 3;
@@ -253,7 +252,7 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_scale(scale, 0);
         panel.surface->set_rect(page);
-        panel.surface->pointer_pressed(x, y, fonts_, modifiers);
+        panel.surface->pointer_pressed(x, y, fonts, modifiers);
         panel.dirty = true;
         pointer_phase = 2;
         return;
@@ -267,12 +266,20 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     pointer_phase = 0;
 }
 
+bool Stage::key_to_docked(const docking::KeyEvent& key, ui_paint::FontSystem& fonts) {
+    if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
+    Panel& panel = panels_[*viewer_.selected];
+    if (!panel.surface->key(key, fonts)) return false;
+    panel.dirty = true;
+    return true;
+}
+
 std::optional<std::size_t> Stage::rail_hit(float x, float y) const {
     if (!framed_) return std::nullopt;
     return chrome_.rail_hit(chrome_view(chrome_scale_), x, y);
 }
 
-void Stage::release() {
+void Stage::release(ui_paint::FontSystem& fonts, float scale) {
     const std::uint64_t phase = pointer_phase;
     const auto [x, y] = last_pointer_;
     pointer_down = false;
@@ -291,7 +298,7 @@ void Stage::release() {
     }
     if (const std::optional<std::uint64_t> cell = std::exchange(label_press_, std::nullopt)) {
         // Closes only when released on the same cell it was pressed on.
-        if (label_close_hit(x, y, advance_scale()) == cell) {
+        if (label_close_hit(x, y, scale) == cell) {
             const auto panel = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& p) { return p.id == *cell; });
             if (panel != panels_.end()) close_panel(static_cast<std::size_t>(panel - panels_.begin()));
         }
@@ -316,7 +323,7 @@ void Stage::release() {
     if (is_flat()) {
         if (phase == 2) {
             if (viewer_.selected) {
-                panels_[*viewer_.selected].surface->release(fonts_);
+                panels_[*viewer_.selected].surface->release(fonts);
                 panels_[*viewer_.selected].dirty = true;
             }
             return;
@@ -325,13 +332,13 @@ void Stage::release() {
         // the rail, between its entries, stays.
         const bool on_rail = x >= window_.x && x <= window_.x + viewer_.metrics.rail_width && y >= window_.y &&
                              y <= window_.y + window_.height;
-        if (!moved && !inside(ring_view_, x, y) && !on_rail) escape_selected();
+        if (!moved && !inside(ring_view_, x, y) && !on_rail) escape_selected(fonts);
         return;
     }
     if (moved) return;
     // Mid-zoom a click reverses it, as Escape would.
     if (viewer_.selected) {
-        escape_selected();
+        escape_selected(fonts);
         return;
     }
     if (ghost_hit(x, y)) {
@@ -353,7 +360,7 @@ void Stage::release() {
     last_click_s_ = now_s;
 }
 
-bool Stage::pointer_moved(float x, float y) {
+bool Stage::pointer_moved(float x, float y, ui_paint::FontSystem& fonts) {
     const float dx = x - last_pointer_[0], dy = y - last_pointer_[1];
     last_pointer_ = {x, y};
     if (const std::optional<bool> taken = move_layers(x, y)) return *taken;
@@ -412,12 +419,12 @@ bool Stage::pointer_moved(float x, float y) {
         if (!viewer_.selected) return changed;
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_rect(ring_view_);
-        (void)panel.surface->pointer_moved(x, y, fonts_);
+        (void)panel.surface->pointer_moved(x, y, fonts);
         panel.dirty = true;
     } else if (flat && viewer_.selected && !pointer_down) {
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_rect(ring_view_);
-        if (panel.surface->pointer_moved(x, y, fonts_)) {
+        if (panel.surface->pointer_moved(x, y, fonts)) {
             panel.dirty = true;
             changed = true;
         }

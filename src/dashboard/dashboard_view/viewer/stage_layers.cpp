@@ -216,7 +216,7 @@ bool Stage::top_bar_free_at(float x, float y) const {
     return !(at.visible && holds({at.left, at.top, at.width, at.height}, x, y));
 }
 
-bool Stage::secondary_press(float x, float y, float scale) {
+bool Stage::secondary_press(float x, float y, float scale, ui_paint::FontSystem& /*fonts: the page's press measures nothing*/) {
     if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
     const SurfaceRect page = stage_rect(scale);
     if (!holds(page, x, y)) return false;
@@ -241,7 +241,7 @@ std::unique_ptr<docking::DockPanel> Stage::accept_carry(float x, float y, std::u
     return nullptr;
 }
 
-std::optional<std::pair<std::uint64_t, docking::TakenCarry>> Stage::take_drag_out() {
+std::optional<std::pair<std::uint64_t, docking::TakenCarry>> Stage::take_drag_out(ui_paint::FontSystem& /*fonts: taking the carry measures nothing*/) {
     if (!viewer_.selected || *viewer_.selected >= panels_.size()) return std::nullopt;
     Panel& panel = panels_[*viewer_.selected];
     std::optional<docking::TakenCarry> carry = panel.surface->finish_drag();
@@ -289,7 +289,8 @@ std::optional<PoppedPane> Stage::take_popped_pane() {
 }
 
 std::unique_ptr<docking::DockPanel> Stage::return_pane(std::uint64_t panel_id, std::unique_ptr<docking::DockPanel> pane,
-                                                       const PaneHome& home) {
+                                                       const PaneHome& home,
+                                                       ui_paint::FontSystem& /*fonts: re-homing measures nothing*/) {
     const auto found = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == panel_id; });
     if (found == panels_.end()) return pane;
     pane = found->surface->rehome_pane(std::move(pane), home);
