@@ -224,7 +224,8 @@ TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
     EXPECT_EQ(label.max_width, 176.0f);
 
     label.max_width = std::numeric_limits<float>::infinity();
-    stage.begin_repose();
+    Stage::ReposeSnapshot from = stage.repose_snapshot();
+    stage.begin_repose(std::move(from.poses), from.radius, stage.camera_now(), stage.curvature(), from.ghost);
     EXPECT_TRUE(stage.advance(0.016f, window)) << "a held width keeps the window painting";
     EXPECT_EQ(label.max_width, std::numeric_limits<float>::infinity()) << "not while the camera glides";
     stage.viewer().motion.pose_blend.duration_ms = 0.0;  // as 440 ms later

@@ -464,5 +464,29 @@ TEST(StageGhost, TheGhostPaneCarriesItsNewDashboardLabelRecordedWithTheChrome) {
     EXPECT_GT(dashboard::record_of(again->raster)->generation, before) << "a restyle records it again";
 }
 
+TEST(StageRepose, TheGlideStartsFromTheSnapshotItIsGiven) {
+    DragRig rig(3);
+    rig.settle();
+    const double now = rig.stage.viewer().now_ms();
+    Stage::ReposeSnapshot from = rig.stage.repose_snapshot();
+    ASSERT_EQ(from.poses.size(), 3u);
+    for (std::size_t index = 0; index < 3; ++index) EXPECT_EQ(from.poses[index].id, rig.stage.panels()[index].id);
+    EXPECT_FLOAT_EQ(from.radius, rig.stage.ring_radius());
+    EXPECT_FALSE(from.ghost) << "the ghost pane is off the ring";
+
+    // A still camera and no panel standing anywhere: nothing to glide.
+    rig.stage.begin_repose({}, from.radius, rig.stage.camera_now(), rig.stage.curvature(), std::nullopt);
+    EXPECT_FALSE(dashboard::blend_running(rig.stage.viewer().motion.pose_blend, now));
+
+    // Panel b starts where the snapshot says it stood, not where it stands.
+    const dashboard::Vec3 slot = rig.stage.panel_pose(1).position;
+    from.poses[1].position.x += 1.0f;
+    rig.stage.begin_repose(std::move(from.poses), from.radius, rig.stage.camera_now(), rig.stage.curvature(), from.ghost);
+    EXPECT_TRUE(dashboard::blend_running(rig.stage.viewer().motion.pose_blend, now));
+    EXPECT_DOUBLE_EQ(rig.stage.viewer().motion.pose_blend.duration_ms, 440.0);
+    rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
+    EXPECT_NEAR(rig.stage.panel_pose(1).position.x, slot.x + 1.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view

@@ -324,7 +324,9 @@ TEST_F(StageInputTest, DeepZoomOffDuringAGlidePutsTheCameraOutsideTheCloserClamp
     stage.on_wheel(100.0f, false);
     const float deep_near = stage.viewer().distance;
     ASSERT_LT(deep_near, 3.0f) << "deep zoom lets the camera closer than 3";
-    stage.begin_repose();  // a glide under way, starting from the deep distance
+    // A glide under way, starting from the deep distance.
+    Stage::ReposeSnapshot from = stage.repose_snapshot();
+    stage.begin_repose(std::move(from.poses), from.radius, stage.camera_now(), stage.curvature(), from.ghost);
     ASSERT_TRUE(gliding());
     stage.set_deep_zoom(false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, 3.0f);

@@ -295,9 +295,19 @@ public:
     // A freshly opened window's fade-in: 250 ms from 0 to 1 (smoothstep), a veil of the stage's
     // colour lifting off the stage; started again, it restarts from 0.
     void start_fade_in();
-    // Starts the 440 ms glide of every panel (and the camera) from where it stands now.
-    // `appending`: a panel is about to be added at the end (see repose_appending_).
-    void begin_repose(bool appending = false);
+    // Where everything stands now, for a glide that starts later: every panel's pose (by id), the
+    // ring's radius, and the ghost pane's pose while it stands on the ring.
+    struct ReposeSnapshot {
+        std::vector<PoseSnapshot> poses;
+        float radius = 1.0f;
+        std::optional<dashboard::Pose> ghost;
+    };
+    ReposeSnapshot repose_snapshot() const;
+    // Starts the 440 ms glide of every panel and the camera from that state (distance, yaw,
+    // pitch), replacing one under way. Nothing on a stage without room, nor when no panel stood
+    // anywhere and the camera already is where it aims.
+    void begin_repose(std::vector<PoseSnapshot> poses, float radius, dashboard::CameraRig camera, float curvature,
+                      std::optional<dashboard::Pose> ghost);
     // After the ring's layout changed from a fit of `old_fit`: the camera keeps its distance
     // relative to the new fit within the limits (the grid takes its fit). Nothing on a stage not
     // yet framed.
@@ -625,6 +635,9 @@ private:
     // The last snapshot was taken for an append and no scene has been built since: it still
     // holds, in order, the panels that stood before the appends.
     bool repose_appending_ = false;
+    // A glide from where everything stands now. `appending`: a panel is about to be added at the
+    // end, and the last snapshot's poses are kept (see repose_appending_).
+    void repose_from_now(bool appending = false);
     void drag_to(float x, float y);
     void dock_settled(std::size_t index);
     dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }

@@ -20,7 +20,7 @@ dashboard::Ray Stage::ray_at(float x, float y) const {
 void Stage::set_ghost_on_ring(bool on) {
     if (on == ghost_on_ring_) return;
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
-    begin_repose();
+    repose_from_now();
     ghost_on_ring_ = on;
     if (!on) set_ghost_hover(false, viewer_.now_ms());
     if (ring_count() > 0) rescale_distance(old_fit);

@@ -197,7 +197,7 @@ void Stage::fit_all() {
     // A docked dashboard keeps the camera on itself; Home steps out first.
     if (is_flat() || panels_.empty()) return;
     // The camera glides back from wherever it stands, panels with it; the yaw is left alone.
-    begin_repose();
+    repose_from_now();
     viewer_.distance = fitted_distance();
     if (!viewer_.arrangement->is_grid()) viewer_.pitch = kRestingPitch;
 }
