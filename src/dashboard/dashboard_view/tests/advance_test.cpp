@@ -58,7 +58,8 @@ TEST_F(Advance, TheRingSpinsOnlyWhileNothingHoldsIt) {
 TEST_F(Advance, AClosedPanelIsReportedOnceItsFadeEnds) {
     add();
     add();
-    stage.close_panel(1, 0.0);
+    stage.close_panel(stage.panels()[1].id);
+    stage.viewer().panel_presence[1].duration_ms = 0.0;  // as 250 ms later
     stage.advance(0.016f, window);
     EXPECT_EQ(stage.take_closed_panel(), stage.panels()[1].id);
     EXPECT_FALSE(stage.take_closed_panel());
@@ -71,7 +72,7 @@ TEST_F(Advance, AClosingFadeKeepsThePresenceChannelLiveUnlessPaused) {
     stage.viewer().panel_presence[0] = dashboard::Blend::at_rest(1.0f);  // its fade-in is over
     const double now = stage.viewer().now_ms();
     EXPECT_FALSE(stage.live_channel(now));
-    stage.close_panel(0, 10'000.0);
+    stage.close_panel(stage.panels()[0].id);
     EXPECT_EQ(stage.live_channel(stage.viewer().now_ms()), std::optional<std::string_view>("presence"));
     stage.viewer().paused = true;
     EXPECT_FALSE(stage.live_channel(stage.viewer().now_ms()));
@@ -83,7 +84,7 @@ TEST_F(Advance, APanelClosedWhileItFadesInFadesOutFromWhereItStands) {
     presence = dashboard::Blend{.start_ms = stage.viewer().now_ms() - 100.0, .duration_ms = 200.0, .from = 0.0f,
                                 .to = 1.0f, .easing = 1};
     stage.hovered_panel = 0;
-    stage.close_panel(0);
+    stage.close_panel(stage.panels()[0].id);
     EXPECT_NEAR(presence.from, 0.5f, 0.02f) << "read linearly";
     EXPECT_NEAR(presence.duration_ms, 125.0, 5.0) << "half the way back in half the time";
     EXPECT_EQ(presence.easing, 1) << "its easing kept";

@@ -77,8 +77,11 @@ bool Stage::content_owed() const {
                        [](const Panel& panel) { return panel.surface && panel.surface->owes_content(); });
 }
 
-void Stage::close_panel(std::size_t index, double whole_ms) {
-    VELMAR_ASSERT(index < panels_.size(), "a closing panel is one of the stage's panels");
+void Stage::close_panel(std::uint64_t id) {
+    const auto found = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == id; });
+    if (found == panels_.end()) return;
+    const auto index = static_cast<std::size_t>(found - panels_.begin());
+    constexpr double whole_ms = 250.0;
     const double now = viewer_.now_ms();
     dashboard::Blend& presence = viewer_.panel_presence[index];
     // Read linearly: a panel still fading in fades out from where it stands, in its share of the time.

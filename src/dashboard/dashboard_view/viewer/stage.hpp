@@ -248,8 +248,9 @@ public:
     std::optional<std::string_view> live_channel(double now) const;
     // Panels whose closing fade has finished, oldest first; each reported once.
     std::optional<std::uint64_t> take_closed_panel();
-    // Starts a panel's closing fade; the panel is reported by take_closed_panel once it ends.
-    void close_panel(std::size_t index, double whole_ms = 250.0);  // the fade from full presence
+    // Starts the closing fade of the panel with that id (250 ms from full presence); the panel is
+    // reported by take_closed_panel once it ends. Nothing for an id no panel has.
+    void close_panel(std::uint64_t id);
 
     // A panel the pointer drags in the grid: its id, the slot it would drop into now, and where
     // on the panel it was taken (world units from its centre).
@@ -267,8 +268,15 @@ public:
     dashboard::Pose panel_pose(std::size_t index) const;
     // The ring slot nearest the pointer on the plane z = 0, and whether it is within reach.
     std::pair<bool, std::size_t> nearest_slot(float x, float y) const;
+    // The pointer's ray through the ring's camera as it stands now: origin and unit direction.
+    dashboard::Ray pointer_ray(float x, float y) const;
     // Where the pointer's ray meets the plane at depth `z`; none when it runs parallel or away.
     std::optional<dashboard::Vec3> pointer_on_plane(float x, float y, float z) const;
+    // Turning the ring by hand: the angle is set outright and any spin left decays from its speed,
+    // which is returned.
+    float spin_to(float angle, double now);
+    // A camera glide under way starts from the orbit and pitch as they are now.
+    void anchor_camera_move();
     // Moves panel `from` to `to` (the rest close up), carrying selection, hover and zoom target
     // along; every panel glides to its new place. Out-of-range or equal indices do nothing.
     void move_panel(std::size_t from, std::size_t to);
@@ -362,6 +370,8 @@ public:
     void toggle_curve();
     // The camera's distance limits for the current panels: closest, then farthest.
     std::pair<float, float> distance_limits() const;
+    // The farthest the camera goes: a quarter past the fit, and always 0.1 beyond the closest.
+    float far_distance() const;
 
     // The planned cut of every panel, taken out and stamped with the hand-off time.
     std::vector<CutJob> take_cut_jobs();
@@ -816,17 +826,12 @@ private:
     dashboard::Blend highlight_ = dashboard::Blend::at_rest(0.0f);
     // Sets the ghost hover and re-aims the glow from where it stands; true when the hover changed.
     bool set_ghost_hover(bool hovered, double now);
-    // Turning the ring by hand: the angle is set outright and any spin left decays from its speed.
-    float spin_to(float angle, double now);
-    // A camera glide under way starts from the orbit and pitch as they are now.
-    void anchor_camera_move();
     bool refit_pending_ = false;  // the ring area changed: the next frame glides to the new fit
     // Keeps a ring caption's width in step with the camera; true while a changed width waits for
     // the camera to settle.
     bool hold_caption_width(std::size_t index, bool camera_moving);
     // The ring's slots: the panels and, while it stands there, the ghost pane.
     std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }
-    dashboard::Ray ray_at(float x, float y) const;
 
     float minimap_fade_ = 0.0f;
     float minimap_seconds_ = 0.18f;  // the thumbnail's fade in and out

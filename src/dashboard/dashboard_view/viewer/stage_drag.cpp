@@ -48,11 +48,7 @@ std::size_t Stage::drag_slot(std::size_t index) const {
 
 std::optional<dashboard::Vec3> Stage::pointer_on_plane(float x, float y, float z) const {
     if (!framed_) return std::nullopt;
-    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, viewer_.now_ms()),
-                                                                camera_view().x, camera_view().y,
-                                                                camera_view().width, camera_view().height);
-    const dashboard::Ray ray = dashboard::pointer_ray(camera, camera_view(), x, y);
-    return dashboard::ray_on_plane(ray, z);
+    return dashboard::ray_on_plane(pointer_ray(x, y), z);
 }
 
 dashboard::Pose Stage::panel_pose(std::size_t index) const {

@@ -114,11 +114,15 @@ bool Stage::on_empty_stage(float x, float y) const {
 }
 
 std::pair<float, float> Stage::distance_limits() const {
+    const float near = viewer_.arrangement->closest_distance(ring_count(), arrangement_metrics(ring_view_), viewer_.deep_zoom);
+    return {near, far_distance()};
+}
+
+float Stage::far_distance() const {
     const dashboard::ArrangementMetrics metrics = arrangement_metrics(ring_view_);
     const std::size_t count = ring_count();
     const float near = viewer_.arrangement->closest_distance(count, metrics, viewer_.deep_zoom);
-    const float fit = viewer_.arrangement->fit_distance(count, metrics);
-    return {near, std::max(1.25f * fit, near + 0.1f)};
+    return std::max(1.25f * viewer_.arrangement->fit_distance(count, metrics), near + 0.1f);
 }
 
 void Stage::set_deep_zoom(bool on) {
@@ -298,10 +302,7 @@ void Stage::release(ui_paint::FontSystem& fonts, float scale) {
     }
     if (const std::optional<std::uint64_t> cell = std::exchange(label_press_, std::nullopt)) {
         // Closes only when released on the same cell it was pressed on.
-        if (label_close_hit(x, y, scale) == cell) {
-            const auto panel = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& p) { return p.id == *cell; });
-            if (panel != panels_.end()) close_panel(static_cast<std::size_t>(panel - panels_.begin()));
-        }
+        if (label_close_hit(x, y, scale) == cell) close_panel(*cell);
         return;
     }
     if (viewer_.paused) return;
