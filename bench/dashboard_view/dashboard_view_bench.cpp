@@ -48,7 +48,7 @@ void BM_StageFrameTwelveChanged(benchmark::State& state) {
                                 pool, ui_paint::testing_fonts::fonts());
     for (int count = 0; count < 12; ++count) {
         FakeSurface* surface = nullptr;
-        stage.add_panel(dashboard_view::fakes::fake_panel("panel", &surface));
+        stage.add_panel(ui_paint::testing_fonts::fonts(), dashboard_view::fakes::fake_panel("panel", &surface));
         fill_cards(*surface, 4, 4);
         stage.panel_kits().back().forced = true;
     }

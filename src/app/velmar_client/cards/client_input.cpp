@@ -154,7 +154,7 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
             windows_of(app_).front().window->set_cursor(*shape);
         // Under the settings pop-over the stage hears no pointer: what it still shows hovered (the
         // gear and its tooltip) goes, or it would outlast the pop-over.
-        if (taken && cards->settings().shown() && p.viewer->stage().pointer_left()) taken = true;
+        if (taken && cards->settings().shown() && p.viewer->stage().pointer_left(p.viewer->fonts())) taken = true;
         if (taken) serve_settings();
         if (taken) {
             if (*taken) windows_of(app_).front().redraw.emplace_back("input");

@@ -118,7 +118,7 @@ std::optional<bool> window_menu_input(dashboard_view::Stage& stage, const Runner
             if (event.button != kPrimary && event.button != kSecondary) return false;
             // A gesture the dock still holds lost its release to a room over it: this press is
             // the menu's, so that gesture ends here rather than at a later Escape.
-            if (panel->surface && panel->surface->wants_events()) stage.finish_input();
+            if (panel->surface && panel->surface->wants_events()) stage.finish_input(tab->fonts());
             changed = tab->press({event.x, event.y}, event.button == kSecondary ? DvTab::kSecondaryPress : 0u);
             break;
         case RunnerKind::kReleased:

@@ -173,9 +173,9 @@ void GoldenDriver::golden_apply(const GoldenStep& step, const GoldenPieces& piec
             if (pieces.root_viewer->panel_count() == 0) fail("SelectFirst found no dashboard to select");
             pieces.root_viewer->stage().select_panel(0);
             break;
-        case Kind::kDeselect: pieces.root_viewer->stage().escape_selected(); break;
+        case Kind::kDeselect: pieces.root_viewer->stage().escape_selected(pieces.root_viewer->fonts()); break;
         case Kind::kFlipNext:
-            if (!pieces.root_viewer->stage().step_flat(1)) fail("flip found no settled flat selection to flip from");
+            if (!pieces.root_viewer->stage().step_flat(1, pieces.root_viewer->fonts())) fail("flip found no settled flat selection to flip from");
             break;
         case Kind::kLatchFirstPanel: latch(pieces); break;
         case Kind::kShowPath: pieces.root_viewer->set_pane_overlay_on(true); break;
@@ -357,8 +357,8 @@ void GoldenDriver::latch(const GoldenPieces& pieces) {
     // The panes lie where the docked page showed them, in the window's logical pixels: the press
     // and release go through the stage as a user's click does, the page laid out at its scale.
     const docking::Rect& first = targets.front().rect;
-    stage.press_primary(first.x + 30.0f, first.y + 10.0f);
-    stage.release();
+    stage.press_primary(first.x + 30.0f, first.y + 10.0f, pieces.root_scale, pieces.root_viewer->fonts());
+    stage.release(pieces.root_viewer->fonts(), pieces.root_scale);
 }
 
 bool GoldenDriver::teams_pending() {

@@ -17,9 +17,9 @@ void RootStage::select(std::size_t index) { viewer_.stage().select_panel(index);
 
 bool RootStage::flat() const { return viewer_.stage().is_flat(); }
 
-bool RootStage::escape_selected() { return viewer_.stage().escape_selected(); }
+bool RootStage::escape_selected() { return viewer_.stage().escape_selected(viewer_.fonts()); }
 
-void RootStage::step_flat(int step) { viewer_.stage().step_flat(step); }
+void RootStage::step_flat(int step) { viewer_.stage().step_flat(step, viewer_.fonts()); }
 
 void RootStage::step_ring(std::size_t to) {
     if (viewer_.panel_count() == 0) return;
@@ -30,7 +30,7 @@ void RootStage::step_vertical(int step) { viewer_.stage().nudge_gesture(step); }
 
 void RootStage::go_home() {
     dashboard_view::Stage& stage = viewer_.stage();
-    if (stage.viewer().selected) stage.escape_selected();
+    if (stage.viewer().selected) stage.escape_selected(viewer_.fonts());
     stage.fit_all();
 }
 
@@ -40,7 +40,7 @@ bool RootStage::escape_target() const { return viewer_.first_escape_target().has
 
 void RootStage::dismiss_all() { viewer_.dismiss_all(); }
 
-bool RootStage::finish_input() { return viewer_.stage().finish_input(); }
+bool RootStage::finish_input() { return viewer_.stage().finish_input(viewer_.fonts()); }
 
 bool RootStage::route_paste(const std::string& text) {
     ui_shell_gfx::RunnerEvent typed;

@@ -295,7 +295,7 @@ std::size_t RootViewer::new_dashboard(std::string title, bool empty) {
     // The panel's own factory makes the first pane, as it makes every later one.
     if (!empty) panel.surface->insert_from_factory(std::nullopt, docking::Side::kLeft);
     ++revision_;
-    return stage_.add_panel(std::move(panel));
+    return stage_.add_panel(*fonts_, std::move(panel));
 }
 
 std::optional<std::string> RootViewer::apply_dataview_to_panel(std::uint64_t panel_id, std::string_view title,
@@ -358,7 +358,7 @@ std::uint64_t RootViewer::stage_or_send_away(dashboard_view::Panel panel, const 
         window_bound_.push_back({std::make_unique<PanelCargo>(std::move(panel), fonts_.get()), std::move(caption), *satellite});
         return id;
     }
-    stage_.add_panel(std::move(panel));
+    stage_.add_panel(*fonts_, std::move(panel));
     ++revision_;
     return id;
 }
@@ -371,7 +371,7 @@ void RootViewer::install_preview(const PanelPlacement& placement, std::uint64_t 
     for_each_dashboard_tab(std::span(&panel, 1),
                            [](dashboard_view::Panel&, std::string_view, DvTab& tab) { tab.reprime(); });
     // Keyed by the browser's preview key: the renderer's raster of it is what the browser's image shows.
-    stage_.install_ghost(dashboard_view::GhostRecord{.dashboard = key, .surface = std::move(panel.surface)});
+    stage_.install_ghost(*fonts_, dashboard_view::GhostRecord{.dashboard = key, .surface = std::move(panel.surface)});
 }
 
 dashboard_view::Panel RootViewer::restored_panel(const PanelPlacement& placement, dashboard_persist::JsonMap* configs) {
@@ -630,7 +630,7 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
                 tab->release();
                 return true;
             });
-        taken = stage_.secondary_press(event.x, event.y, frame_scale_);
+        taken = stage_.secondary_press(event.x, event.y, frame_scale_, *fonts_);
         // The pane whose menu opened holds the keys: Escape closes the menu there.
         if (taken) focus_pane_at(event.x, event.y);
     } else {
@@ -662,7 +662,7 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
         // takes the hover away before the window's own Escape steps run. A hovered pane that is
         // the focused one has had the key and its Escape question already.
         if (!taken && escape && !(taker.pane && !taker.modal && hovered_is_focused(flat)))
-            taken = flat.surface->key(*key, *fonts_);
+            taken = stage_.key_to_docked(*key, *fonts_);
     }
     if (taken) flat.dirty = true;
     return taken;
@@ -774,7 +774,7 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     if (const std::optional<bool> taken = settings_popover_.input(event, settings_host_)) {
         // Under the pop-over the stage hears no pointer: what it still shows hovered (the gear and
         // its tooltip) goes, or it would outlast the pop-over.
-        const bool dropped = stage_.pointer_left();
+        const bool dropped = stage_.pointer_left(*fonts_);
         return *taken || dropped;
     }
     if (const std::optional<bool> taken = deck_input(event)) return *taken;
@@ -784,18 +784,18 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     switch (event.kind) {
     case RunnerKind::kPointerMoved:
         pointer_ = std::array<float, 2>{event.x, event.y};
-        return stage_.pointer_moved(event.x, event.y);
+        return stage_.pointer_moved(event.x, event.y, *fonts_);
     case RunnerKind::kPressed:
         if (event.button == kSecondary) return forward_to_flat_view(event);
         if (event.button != kPrimary) return false;
-        stage_.press(event.x, event.y, event.modifiers);
+        stage_.press(event.x, event.y, frame_scale_, event.modifiers, *fonts_);
         // A press that went into the docked page (laid out where it shows) gives the keys to the
         // pane it landed in.
         if (stage_.pointer_phase == 2) focus_pane_at(event.x, event.y);
         return true;
     case RunnerKind::kReleased:
         if (event.button != kPrimary || !stage_.pointer_down) return false;
-        stage_.release();
+        stage_.release(*fonts_, frame_scale_);
         serve_chrome_clicks();
         return true;
     case RunnerKind::kWheel: {
@@ -808,7 +808,7 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     case RunnerKind::kKey: {
         if (!event.flag) return false;
         if (event.text == "Escape") {
-            if (stage_.escape_selected()) return true;
+            if (stage_.escape_selected(*fonts_)) return true;
             if (stage_.viewer().selected) return false;
             const std::optional<std::size_t> target = stage_.escape_target_index();
             if (target) stage_.select_panel(*target);
@@ -827,14 +827,14 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
             stage_.set_deep_zoom(!stage_.viewer().deep_zoom);
             return true;
         }
-        if (event.text == "Left" || event.text == "ArrowLeft") return stage_.step_flat(-1);
-        if (event.text == "Right" || event.text == "ArrowRight") return stage_.step_flat(1);
+        if (event.text == "Left" || event.text == "ArrowLeft") return stage_.step_flat(-1, *fonts_);
+        if (event.text == "Right" || event.text == "ArrowRight") return stage_.step_flat(1, *fonts_);
         return false;
     }
     case RunnerKind::kPointerLeft:
         pointer_.reset();
-        return stage_.pointer_left();
-    case RunnerKind::kFocusLost: return stage_.focus_lost();
+        return stage_.pointer_left(*fonts_);
+    case RunnerKind::kFocusLost: return stage_.focus_lost(*fonts_);
     default: return false;
     }
 }

@@ -171,7 +171,7 @@ public:
     std::size_t panel_pane_count(std::size_t index) const override;
     std::optional<std::uint64_t> panel_revision(std::size_t index) const override;
     void escape_selected(const Fonts& fonts) override;
-    void return_to_overview() override { stage_.escape_selected(); }
+    void return_to_overview() override { stage_.escape_selected(*fonts_); }
     // A panel built around a pane carried in gives back that pane alone, bound for where it came
     // from, while it holds nothing else; any other panel leaves whole.
     std::unique_ptr<DashboardPayload> take_panel(std::size_t index) override;
@@ -259,6 +259,8 @@ public:
     std::optional<CursorShape> take_cursor_change();
 
     dashboard_view::Stage& stage() { return stage_; }
+    // The text context the stage's input operations take.
+    ui_paint::FontSystem& fonts() const { return *fonts_; }
     // The people's revision whose photo evictions the stage's chrome has heard.
     std::uint64_t& people_seen() { return people_seen_; }
     // A secondary press, a key or typed text for the docked dashboard's data views; true when one
@@ -287,7 +289,7 @@ public:
     void attach_prompt_test(std::function<bool()> open) { prompt_test_ = std::move(open); }
     bool prompt_open() const override { return prompt_test_ && prompt_test_(); }
     bool is_flat() const override { return stage_.is_flat(); }
-    bool route_input() override { return stage_.finish_input(); }
+    bool route_input() override { return stage_.finish_input(*fonts_); }
     // A viewer that draws directly has every frame it builds sent, changed or not.
     bool draws_directly() const { return stage_.settings().direct_draw; }
     // The render host this viewer's frames go to; the previous handle is released.

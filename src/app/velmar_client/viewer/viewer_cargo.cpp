@@ -41,7 +41,7 @@ std::optional<std::uint64_t> RootViewer::panel_revision(std::size_t index) const
     return index < panels.size() ? velmar_client::panel_revision(panels[index]) : std::nullopt;
 }
 
-void RootViewer::escape_selected(const Fonts&) { stage_.escape_selected(); }
+void RootViewer::escape_selected(const Fonts& fonts) { stage_.escape_selected(fonts ? *fonts : *fonts_); }
 
 std::vector<std::uint64_t> RootViewer::take_close_requests() {
     std::vector<std::uint64_t> closed;
@@ -53,7 +53,7 @@ std::unique_ptr<DashboardPayload> RootViewer::take_panel(std::size_t index) {
     auto& panels = stage_.panels();
     if (index >= panels.size()) return nullptr;
     dashboard::Viewer& viewer = stage_.viewer();
-    if (viewer.selected == index) stage_.escape_selected();
+    if (viewer.selected == index) stage_.escape_selected(*fonts_);
     std::unique_ptr<DashboardPayload> cargo;
     dashboard_view::Panel& panel = panels[index];
     const auto carried = carried_.find(panel.id);
@@ -71,7 +71,8 @@ std::unique_ptr<DashboardPayload> RootViewer::take_panel(std::size_t index) {
     return cargo;
 }
 
-std::size_t RootViewer::add_panel(const Fonts&, std::unique_ptr<DashboardPayload> content) {
+std::size_t RootViewer::add_panel(const Fonts& fonts, std::unique_ptr<DashboardPayload> content) {
+    ui_paint::FontSystem& text = fonts ? *fonts : *fonts_;
     auto* cargo = dynamic_cast<PanelCargo*>(content.get());
     if (!cargo) {
         lines_ << "[viewer] content of another kind cannot come on this stage -- it is dropped\n";
@@ -80,12 +81,12 @@ std::size_t RootViewer::add_panel(const Fonts&, std::unique_ptr<DashboardPayload
     ++revision_;
     if (std::optional<dashboard_view::Panel> panel = cargo->take_panel()) {
         panel->dirty = true;
-        return stage_.add_panel(std::move(*panel));
+        return stage_.add_panel(text, std::move(*panel));
     }
     std::unique_ptr<docking::DockPanel> pane = cargo->take_pane();
     VELMAR_ASSERT(pane != nullptr, "a cargo holds a panel or a pane until taken");
     if (const std::optional<PaneOrigin>& origin = cargo->origin(); origin && cargo->home().kind == HomeKind::kPlace) {
-        pane = stage_.return_pane(origin->panel_id, std::move(pane), origin->home);
+        pane = stage_.return_pane(origin->panel_id, std::move(pane), origin->home, text);
         if (!pane) {
             const auto& panels = stage_.panels();
             for (std::size_t index = 0; index < panels.size(); ++index)
@@ -95,7 +96,7 @@ std::size_t RootViewer::add_panel(const Fonts&, std::unique_ptr<DashboardPayload
     dashboard_view::Panel panel = new_docked_panel(cargo->title().value_or("Pane"));
     panel.surface->insert(std::move(pane), std::nullopt, docking::Side::kLeft);
     if (cargo->origin()) carried_[panel.id] = *cargo->origin();
-    return stage_.add_panel(std::move(panel));
+    return stage_.add_panel(text, std::move(panel));
 }
 
 void RootViewer::focus_panel(std::size_t index) { stage_.focus_panel(index); }
@@ -104,7 +105,7 @@ void RootViewer::transfer_or_select(std::size_t index) {
     if (index >= stage_.panels().size()) return;
     const std::optional<std::size_t> selected = stage_.viewer().selected;
     if (stage_.is_flat() && selected) {
-        stage_.transfer_to_panel(index);
+        stage_.transfer_to_panel(index, *fonts_);
         return;
     }
     stage_.select_panel(index);
@@ -141,7 +142,7 @@ void RootViewer::become_dashboard_window() {
 bool RootViewer::dragging_pane() const { return stage_.surface_carrying(); }
 
 std::unique_ptr<DashboardPayload> RootViewer::take_dragged_pane() {
-    std::optional<std::pair<std::uint64_t, docking::TakenCarry>> out = stage_.take_drag_out();
+    std::optional<std::pair<std::uint64_t, docking::TakenCarry>> out = stage_.take_drag_out(*fonts_);
     if (!out) return nullptr;
     // The drag left with the pane: the page no longer holds the pointer.
     stage_.pointer_down = false;
@@ -172,12 +173,12 @@ bool RootViewer::offer_carry(float x, float y, DashboardPayload& content) {
 
 bool RootViewer::move_carried(float x, float y) {
     pointer_ = std::array<float, 2>{x, y};
-    return stage_.pointer_moved(x, y);
+    return stage_.pointer_moved(x, y, *fonts_);
 }
 
 void RootViewer::release_carried() {
     if (!stage_.pointer_down) return;
-    stage_.release();
+    stage_.release(*fonts_, frame_scale_);
     ++revision_;
 }
 
@@ -185,7 +186,7 @@ bool RootViewer::take_carried(DashboardPayload& content) {
     auto* cargo = dynamic_cast<PanelCargo*>(&content);
     if (!cargo || !cargo->empty()) return false;
     // Cancelled, the dock keeps the carried pane as its cargo; a drop that found no slot left it there too.
-    stage_.cancel_input();
+    stage_.cancel_input(*fonts_);
     stage_.pointer_down = false;
     stage_.pointer_phase = 3;
     const std::optional<std::size_t> selected = stage_.viewer().selected;
@@ -205,7 +206,7 @@ std::unique_ptr<DashboardPayload> RootViewer::accept_home_place(std::unique_ptr<
     const PaneOrigin origin = *cargo->origin();
     using Kind = docking::PanelSlot::Kind;
     if (origin.home.kind != Kind::kAtRoot && origin.home.kind != Kind::kBeside) return content;
-    std::unique_ptr<docking::DockPanel> refused = stage_.return_pane(origin.panel_id, cargo->take_pane(), origin.home);
+    std::unique_ptr<docking::DockPanel> refused = stage_.return_pane(origin.panel_id, cargo->take_pane(), origin.home, *fonts_);
     if (refused) {
         cargo->put_pane(std::move(refused));
         return content;

@@ -22,7 +22,7 @@ struct Advance : ::testing::Test {
     const SurfaceRect window{0, 0, 1280, 800};
     FakeSurface* add() {
         FakeSurface* raw = nullptr;
-        stage.add_panel(fakes::fake_panel("", &raw));
+        stage.add_panel(fonts(), fakes::fake_panel("", &raw));
         return raw;
     }
 };
@@ -58,7 +58,8 @@ TEST_F(Advance, TheRingSpinsOnlyWhileNothingHoldsIt) {
 TEST_F(Advance, AClosedPanelIsReportedOnceItsFadeEnds) {
     add();
     add();
-    stage.close_panel(1, 0.0);
+    stage.close_panel(stage.panels()[1].id);
+    stage.viewer().panel_presence[1].duration_ms = 0.0;  // as 250 ms later
     stage.advance(0.016f, window);
     EXPECT_EQ(stage.take_closed_panel(), stage.panels()[1].id);
     EXPECT_FALSE(stage.take_closed_panel());
@@ -71,7 +72,7 @@ TEST_F(Advance, AClosingFadeKeepsThePresenceChannelLiveUnlessPaused) {
     stage.viewer().panel_presence[0] = dashboard::Blend::at_rest(1.0f);  // its fade-in is over
     const double now = stage.viewer().now_ms();
     EXPECT_FALSE(stage.live_channel(now));
-    stage.close_panel(0, 10'000.0);
+    stage.close_panel(stage.panels()[0].id);
     EXPECT_EQ(stage.live_channel(stage.viewer().now_ms()), std::optional<std::string_view>("presence"));
     stage.viewer().paused = true;
     EXPECT_FALSE(stage.live_channel(stage.viewer().now_ms()));
@@ -83,7 +84,7 @@ TEST_F(Advance, APanelClosedWhileItFadesInFadesOutFromWhereItStands) {
     presence = dashboard::Blend{.start_ms = stage.viewer().now_ms() - 100.0, .duration_ms = 200.0, .from = 0.0f,
                                 .to = 1.0f, .easing = 1};
     stage.hovered_panel = 0;
-    stage.close_panel(0);
+    stage.close_panel(stage.panels()[0].id);
     EXPECT_NEAR(presence.from, 0.5f, 0.02f) << "read linearly";
     EXPECT_NEAR(presence.duration_ms, 125.0, 5.0) << "half the way back in half the time";
     EXPECT_EQ(presence.easing, 1) << "its easing kept";
@@ -142,7 +143,7 @@ TEST_F(Advance, PausedOnlyTheChromeTooltipAgesAndTheRingStands) {
     const dashboard::Orbit orbit = stage.viewer().motion.orbit;
     // The user's avatar at the foot of the rail.
     const float side = metrics.avatar_size;
-    EXPECT_TRUE(stage.pointer_moved(32.0f, window.height - 12.0f - side / 2.0f)) << "the rail still hovers while paused";
+    EXPECT_TRUE(stage.pointer_moved(32.0f, window.height - 12.0f - side / 2.0f, fonts())) << "the rail still hovers while paused";
     ASSERT_TRUE(stage.chrome().hovered_chrome);
     EXPECT_EQ(stage.chrome().hovered_chrome->kind, 2);
     const float delay = stage.chrome().tooltip_delay_s;
@@ -202,9 +203,9 @@ TEST_F(Advance, AZoomOutThatEndsHoversThePanelUnderThePointer) {
     const float x = out.stage.x + out.stage.width / 2.0f, y = out.stage.y + out.stage.height / 2.0f;
     ASSERT_TRUE(stage.hit_panel(x, y)) << "the only panel stands at the centre";
     stage.select_panel(0);
-    stage.escape_selected();
+    stage.escape_selected(fonts());
     stage.viewer().zoom().blend.duration_ms = 0.0;  // as 450 ms later
-    stage.pointer_moved(x, y);
+    stage.pointer_moved(x, y, fonts());
     stage.hovered_panel.reset();
     stage.advance(0.016f, window);
     EXPECT_EQ(stage.viewer().selected, std::nullopt);
@@ -212,7 +213,7 @@ TEST_F(Advance, AZoomOutThatEndsHoversThePanelUnderThePointer) {
 }
 
 TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
-    stage.add_panel(fakes::fake_panel("A dashboard whose caption is much wider than a ring caption may be"));
+    stage.add_panel(fonts(), fakes::fake_panel("A dashboard whose caption is much wider than a ring caption may be"));
     std::ostringstream lines;
     const ViewerFrame out = stage.frame(window, 1.0f, lines);
     stage.fit_camera(out.stage);
@@ -224,7 +225,8 @@ TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
     EXPECT_EQ(label.max_width, 176.0f);
 
     label.max_width = std::numeric_limits<float>::infinity();
-    stage.begin_repose();
+    Stage::ReposeSnapshot from = stage.repose_snapshot();
+    stage.begin_repose(std::move(from.poses), from.radius, stage.camera_now(), stage.curvature(), from.ghost);
     EXPECT_TRUE(stage.advance(0.016f, window)) << "a held width keeps the window painting";
     EXPECT_EQ(label.max_width, std::numeric_limits<float>::infinity()) << "not while the camera glides";
     stage.viewer().motion.pose_blend.duration_ms = 0.0;  // as 440 ms later

@@ -19,7 +19,7 @@ struct ExtentRig {
     explicit ExtentRig(bool direct_draw)
         : stage(ViewerSettings{.direct_draw = direct_draw, .cuts_inline = true}, std::make_shared<RetainedPool>(),
                 ui_paint::testing_fonts::fonts()) {
-        for (const char* caption : {"a", "b", "c", "d"}) stage.add_panel(fakes::fake_panel(caption));
+        for (const char* caption : {"a", "b", "c", "d"}) stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(caption));
         const ViewerFrame out = stage.frame(kExtentWindow, 1.0f, lines);
         stage.fit_camera(out.stage);
         stage.scene(out, 1, {1280, 800}, 1.0f);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(FrameStats, ChangedLayersCountWhatTheFrameRebuilt) {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
-    stage.add_panel(fakes::fake_panel("Rates"));
+    stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel("Rates"));
     const SurfaceRect window{0, 0, 1280, 800};
     std::ostringstream lines;
     const auto changed = [&] {

@@ -15,7 +15,7 @@ TEST(GhostAdvance, OnlyThePreviewedGhostKeepsTheStageLive) {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
     const SurfaceRect window{0, 0, 1280, 800};
     for (std::uint64_t dashboard : {5, 8})
-        stage.install_ghost(GhostRecord{.dashboard = dashboard, .surface = std::make_unique<FakeSurface>()});
+        stage.install_ghost(ui_paint::testing_fonts::fonts(), GhostRecord{.dashboard = dashboard, .surface = std::make_unique<FakeSurface>()});
     stage.set_browser_preview(BrowserPreview{5, 300.0f});
     auto surface = [&](std::size_t slot) { return static_cast<FakeSurface*>(stage.ghost_panels()[slot].record->surface.get()); };
     for (int settle = 0; settle < 100 && stage.advance(0.016f, window); ++settle) {

@@ -30,23 +30,23 @@ struct Ghosts : ::testing::Test {
 
 TEST_F(Ghosts, AtMostTwoSlotsAndTheOldestPreviewMakesRoom) {
     using Slots = std::vector<std::optional<std::uint64_t>>;
-    stage.install_ghost(ghost(1));
-    stage.install_ghost(ghost(2));
-    stage.install_ghost(ghost(3));
+    stage.install_ghost(fonts(), ghost(1));
+    stage.install_ghost(fonts(), ghost(2));
+    stage.install_ghost(fonts(), ghost(3));
     EXPECT_EQ(slots(stage), (Slots{3, 2}));
     EXPECT_EQ(stage.ghost_panels()[0].kit.caption, "preview");
 
     // The same dashboard twice keeps the first record.
     const std::uint64_t job = stage.ghost_panels()[1].record->job;
-    stage.install_ghost(ghost(2));
+    stage.install_ghost(fonts(), ghost(2));
     EXPECT_EQ(stage.ghost_panels()[1].record->job, job);
 
     const std::uint64_t keep[] = {2};
     stage.retain_ghosts(keep);
     EXPECT_EQ(slots(stage), (Slots{std::nullopt, 2}));
-    stage.install_ghost(ghost(4));  // into the free slot
+    stage.install_ghost(fonts(), ghost(4));  // into the free slot
     EXPECT_EQ(slots(stage), (Slots{4, 2}));
-    stage.install_ghost(std::nullopt);
+    stage.install_ghost(fonts(), std::nullopt);
     EXPECT_EQ(slots(stage), (Slots{std::nullopt, std::nullopt}));
     stage.retain_ghosts({});
     EXPECT_TRUE(stage.ghost_panels().empty());
@@ -57,10 +57,10 @@ TEST_F(Ghosts, SurfacesArePanelsInOrderThenEverySlotAFreeOneWithout) {
     for (int count = 0; count < 2; ++count) {
         Panel panel = fakes::fake_panel();
         panel_ids.push_back(panel.id);
-        stage.add_panel(std::move(panel));
+        stage.add_panel(fonts(), std::move(panel));
     }
-    stage.install_ghost(ghost(7));
-    stage.install_ghost(ghost(8));
+    stage.install_ghost(fonts(), ghost(7));
+    stage.install_ghost(fonts(), ghost(8));
     const std::uint64_t keep[] = {7};
     stage.retain_ghosts(keep);  // 8's slot, the second, is free now
 
@@ -83,8 +83,8 @@ TEST_F(Ghosts, SurfacesArePanelsInOrderThenEverySlotAFreeOneWithout) {
 TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
     Panel panel = fakes::fake_panel();
     const std::uint64_t id = panel.id;
-    stage.add_panel(std::move(panel));
-    stage.install_ghost(ghost(9));
+    stage.add_panel(fonts(), std::move(panel));
+    stage.install_ghost(fonts(), ghost(9));
 
     RenderReport report;
     report.host_requests = true;
@@ -115,10 +115,10 @@ TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
 
 TEST_F(Ghosts, CutJobsAreTakenOnceAndWaitingCutsAreSeen) {
     FakeSurface* raw = nullptr;
-    stage.add_panel(fakes::fake_panel("", &raw));
+    stage.add_panel(fonts(), fakes::fake_panel("", &raw));
     Stage pooled{ViewerSettings{.cuts_inline = false}, std::make_shared<RetainedPool>(), fonts()};
     Panel other = fakes::fake_panel();
-    pooled.add_panel(std::move(other));
+    pooled.add_panel(fonts(), std::move(other));
     std::ostringstream lines;
     pooled.frame({0, 0, 800, 600}, 1.0f, lines);
     std::vector<CutJob> jobs = pooled.take_cut_jobs();
@@ -146,8 +146,8 @@ namespace velmar::dashboard_view {
 namespace {
 
 TEST_F(Ghosts, TheShownPreviewWaitsAFrameThenIsRecordedOnceAtThePreviewSize) {
-    stage.install_ghost(ghost(5));
-    stage.install_ghost(ghost(8));  // kept, but not the one the browser shows
+    stage.install_ghost(fonts(), ghost(5));
+    stage.install_ghost(fonts(), ghost(8));  // kept, but not the one the browser shows
     auto* surface = static_cast<FakeSurface*>(stage.ghost_panels()[0].record->surface.get());
     surface->rects = {{0, 0, 100, 100}};
     std::ostringstream lines;
@@ -209,7 +209,7 @@ TEST_F(Ghosts, ASlotTakenOverPublishesNoPageUntilItsOwnPreviewIsRecorded) {
             if (item.dashboard_id == dashboard) return dashboard::record_of(item.raster).get();
         return nullptr;
     };
-    stage.install_ghost(ghost(5));
+    stage.install_ghost(fonts(), ghost(5));
     stage.set_browser_preview(BrowserPreview{5, 300.0f});
     for (int frame = 0; frame < 3; ++frame) published(5);
     const dashboard::Retained* page_of_5 = published(5);
@@ -217,7 +217,7 @@ TEST_F(Ghosts, ASlotTakenOverPublishesNoPageUntilItsOwnPreviewIsRecorded) {
 
     const std::uint64_t keep[] = {8};
     stage.retain_ghosts(keep);
-    stage.install_ghost(ghost(9));  // into the slot 5 left
+    stage.install_ghost(fonts(), ghost(9));  // into the slot 5 left
     ASSERT_EQ(stage.ghost_panels().size(), 1u);
     EXPECT_EQ(published(9), nullptr) << "the slot still holds the page of 5";
 
@@ -232,12 +232,12 @@ TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFir
     // One panel a frame for two panels that always change: the budget never runs out of work.
     Stage stage{ViewerSettings{.raster_k = 1, .cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     for (int count = 0; count < 2; ++count) {
-        stage.add_panel(fakes::fake_panel());
+        stage.add_panel(fonts(), fakes::fake_panel());
         stage.panel_kits().back().has_records = true;
         stage.panel_kits().back().raster_cost_ms = 5.5f;
         stage.panel_kits().back().forced = true;  // served whichever way the ring turns it
     }
-    stage.install_ghost(ghost(6));
+    stage.install_ghost(fonts(), ghost(6));
     stage.set_browser_preview(BrowserPreview{6, 300.0f});
     std::ostringstream lines;
     const auto frame = [&] {
@@ -259,8 +259,8 @@ TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFir
 
 TEST(ZoomCuts, ThePanelAZoomBringsUpIsCutInItsOwnFrameAndTheOthersGoToThePool) {
     Stage stage{ViewerSettings{.cuts_inline = false}, std::make_shared<RetainedPool>(), fonts()};
-    stage.add_panel(fakes::fake_panel());
-    stage.add_panel(fakes::fake_panel());
+    stage.add_panel(fonts(), fakes::fake_panel());
+    stage.add_panel(fonts(), fakes::fake_panel());
     std::ostringstream lines;
     stage.frame({0, 0, 800, 600}, 1.0f, lines);  // on the ring: both cuts wait for the pool
     EXPECT_EQ(stage.take_cut_jobs().size(), 2u);
@@ -277,7 +277,7 @@ TEST(ZoomCuts, ThePanelAZoomBringsUpIsCutInItsOwnFrameAndTheOthersGoToThePool) {
 }
 
 TEST_F(Ghosts, ThePreviewScaleFollowsTheShownWidthOnceItHeldThirtyFrames) {
-    stage.install_ghost(ghost(7));
+    stage.install_ghost(fonts(), ghost(7));
     std::ostringstream lines;
     const auto run = [&](float width, int frames) {
         stage.set_browser_preview(BrowserPreview{7, width});
@@ -306,7 +306,7 @@ TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {
     Stage stage{ViewerSettings{.raster_k = 5, .cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     stage.flat_records = false;
     Panel panel = fakes::fake_panel();
-    stage.add_panel(std::move(panel));
+    stage.add_panel(fonts(), std::move(panel));
     stage.panel_kits()[0].forced = true;
     std::ostringstream lines;
     for (int frame = 0; frame < 120; ++frame) stage.frame({0, 0, 800, 600}, 1.0f, lines);
@@ -356,7 +356,7 @@ TEST(PeriodicLines, TheDirectLineCarriesTheRenderersFiguresOfItsInterval) {
 TEST(StaleWork, APanelTurnedAwayWaitsWithoutKeepingTheStageBusy) {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     for (int count = 0; count < 2; ++count) {
-        stage.add_panel(fakes::fake_panel());
+        stage.add_panel(fonts(), fakes::fake_panel());
         stage.panel_kits().back().has_records = true;  // past glass: served only while it faces the eye
     }
     std::ostringstream lines;

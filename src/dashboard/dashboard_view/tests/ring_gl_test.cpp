@@ -50,7 +50,7 @@ protected:
             {230, 120, 40, 1.0f}, {60, 170, 110, 1.0f}, {90, 110, 230, 1.0f}, {200, 70, 160, 1.0f}, {220, 190, 50, 1.0f}};
         static constexpr const char* kNames[] = {"Risk", "Flows", "Alerts", "Desk P&L", "Liquidity"};
         fakes::FakeSurface* surface = nullptr;
-        stage_.add_panel(fakes::fake_panel(kNames[index % 5], &surface));
+        stage_.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(kNames[index % 5], &surface));
         surface->rects = {{0, 0, 4000, 4000}};
         ui_paint::ShapeRecord bar;
         bar.tag = ui_paint::ShapeTag::RoundedRect;
@@ -136,7 +136,7 @@ TEST_F(RingGl, AHoveredPanelShowsItsHaloAndTheCaptionsTheirLabels) {
     stage_.captions_on = true;
     const std::optional<std::size_t> front = stage_.hit_panel(kRingWidth / 2.0f, 48.0f + (kRingHeight - 48.0f) / 2.0f);
     ASSERT_TRUE(front);
-    stage_.pointer_moved(kRingWidth / 2.0f, 48.0f + (kRingHeight - 48.0f) / 2.0f);
+    stage_.pointer_moved(kRingWidth / 2.0f, 48.0f + (kRingHeight - 48.0f) / 2.0f, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage_.hovered_panel, front);
     stage_.advance(0.016f, kRingWindow);
     settle_labels();
@@ -163,7 +163,7 @@ TEST_F(RingGl, ASelectedPanelLandsFlatAsItsPageBelowTheTopBar) {
 
 TEST_F(RingGl, ADockedPageShowsItsLayoutThumbnailWhileAPaneIsDragged) {
     fakes::FakeSurface* surface = nullptr;
-    stage_.add_panel(fakes::fake_panel("Docked", &surface));
+    stage_.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel("Docked", &surface));
     surface->rects = {{0, 0, 4000, 4000}};
     stage_.select_panel(panel_count_);
     stage_.viewer().zoom().blend.duration_ms = 0.0;
@@ -173,7 +173,7 @@ TEST_F(RingGl, ADockedPageShowsItsLayoutThumbnailWhileAPaneIsDragged) {
     const docking::Rect left{area.x, area.y, area.width / 2.0f, area.height};
     const docking::Rect right{area.x + area.width / 2.0f, area.y, area.width / 2.0f, area.height};
     surface->thumbnail = MinimapView{area, {{left, 1}, {right, 2}}, {{right, docking::Side::kRight, 0.8f}}};
-    stage_.pointer_moved(300.0f, 200.0f);
+    stage_.pointer_moved(300.0f, 200.0f, ui_paint::testing_fonts::fonts());
     stage_.advance(0.2f, kRingWindow);
     ASSERT_EQ(stage_.minimap_fade(), 1.0f);
     frame();
@@ -235,9 +235,9 @@ TEST_F(GridGl, APressPicksThePanelWithinItsDrawnBorder) {
 TEST_F(GridGl, ADraggedPanelFloatsWhileTheOthersMakeRoom) {
     const auto [x3, y3] = slot_point(3);
     const auto [x0, y0] = slot_point(0);
-    stage_.press(x3, y3);
-    stage_.pointer_moved(x3 - 20.0f, y3);
-    stage_.pointer_moved(x0 + 0.3f * (x3 - x0), y0 + 0.3f * (y3 - y0));
+    stage_.press(x3, y3, stage_.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage_.pointer_moved(x3 - 20.0f, y3, ui_paint::testing_fonts::fonts());
+    stage_.pointer_moved(x0 + 0.3f * (x3 - x0), y0 + 0.3f * (y3 - y0), ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(stage_.pressed_panel());
     ASSERT_EQ(stage_.pressed_panel()->drop_slot, 0u);
     frame();

@@ -20,7 +20,7 @@ struct SceneTest : ::testing::Test {
     SceneTest() {
         for (int count = 0; count < 3; ++count) {
             Panel panel = fakes::fake_panel();
-            stage.add_panel(std::move(panel));
+            stage.add_panel(fonts(), std::move(panel));
             stage.panel_kits().back().forced = true;  // whatever the ring's pose, every panel may repaint
         }
     }
@@ -68,12 +68,12 @@ TEST_F(SceneTest, EachPanelCarriesItsPillAndAHoveredLabelRecordsItsCloseCellAnew
     // The pointer on the hovered panel's label: its close cell is recorded with the hover fill.
     const std::optional<std::size_t> front = stage.hit_panel(640.0f, 424.0f);
     ASSERT_TRUE(front);
-    stage.pointer_moved(640.0f, 424.0f);
+    stage.pointer_moved(640.0f, 424.0f, fonts());
     PreviewLabel& label = stage.preview_labels()[*front];  // risen, as a moment later
     label.emphasis.from = label.emphasis.to = label.selection.from = label.selection.to = 1.0f;
     const dashboard::LabelPlacement at = stage.label_geometry(*front, 1.0f);
     ASSERT_TRUE(at.visible);
-    stage.pointer_moved(at.left + 4.0f, at.top + at.height / 2.0f);
+    stage.pointer_moved(at.left + 4.0f, at.top + at.height / 2.0f, fonts());
     ASSERT_EQ(stage.hovered_panel, front) << "the hover holds over the panel's label";
     const dashboard::Scene hovered = next();
     EXPECT_NE(records(hovered.panels[*front], 2), records(first.panels[*front], 2));

@@ -11,8 +11,8 @@ namespace {
 
 TEST(StageCaption, ANewCaptionReachesTheRingsLabel) {
     Stage stage({.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts());
-    stage.add_panel(fakes::fake_panel("Positions"));
-    stage.add_panel(fakes::fake_panel("FX Desk"));
+    stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel("Positions"));
+    stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel("FX Desk"));
     const float narrow = stage.preview_labels()[1].width;
     stage.panels()[1].dirty = false;
 

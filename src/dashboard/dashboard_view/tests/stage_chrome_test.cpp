@@ -14,7 +14,7 @@ namespace {
 
 Stage chrome_stage(std::size_t panels) {
     Stage stage({.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts());
-    for (std::size_t index = 0; index < panels; ++index) stage.add_panel(fakes::fake_panel(fmt::format("p{}", index)));
+    for (std::size_t index = 0; index < panels; ++index) stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(fmt::format("p{}", index)));
     return stage;
 }
 
@@ -93,7 +93,7 @@ TEST(StageChrome, ThemeReachesEveryDockedSurface) {
     }
     EXPECT_EQ(stage.clear_colour(), (std::array<float, 4>{dark.stage[0], dark.stage[1], dark.stage[2], dark.stage[3]}));
     // A panel added later stands in the same look.
-    stage.add_panel(fakes::fake_panel("late"));
+    stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel("late"));
     EXPECT_EQ(stage.panels().back().surface->look().dock.dim_colour, dark.stage);
 }
 
@@ -325,9 +325,9 @@ TEST(StageChrome, RailHitFindsOnlyEnabledEntries) {
     EXPECT_EQ(stage.rail_hit(500, 300), std::nullopt);
     // A press on a disabled entry holds nothing, so its release is no click.
     const Rect& add = layout.items[1];
-    stage.pointer_moved(add.x + 2, add.y + 2);
-    stage.press(add.x + 2, add.y + 2);
-    stage.release();
+    stage.pointer_moved(add.x + 2, add.y + 2, ui_paint::testing_fonts::fonts());
+    stage.press(add.x + 2, add.y + 2, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_FALSE(stage.released_chrome);
     // Without a rail nothing is hit where the entries were.
     metrics.rail_width = 0.0f;
@@ -346,30 +346,30 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     std::ostringstream lines;
     stage.frame({0, 0, 1000, 700}, 1.0f, lines);
     const Rect hub = stage.chrome().rail_layout(stage.chrome_view(1.0f)).items[0];
-    stage.pointer_moved(hub.x + 4, hub.y + 4);
-    stage.press(hub.x + 4, hub.y + 4);
-    stage.release();
+    stage.pointer_moved(hub.x + 4, hub.y + 4, ui_paint::testing_fonts::fonts());
+    stage.press(hub.x + 4, hub.y + 4, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_EQ(std::exchange(stage.released_chrome, std::nullopt), std::optional<std::size_t>(0));
     EXPECT_FALSE(stage.chrome_hit || stage.back_clicked || stage.avatar_clicked) << "one request a click";
     // A held rail press follows the pointer: off the entry it loses its look, back on it regains it.
-    stage.pointer_moved(hub.x + 4, hub.y + 4);
-    stage.press(hub.x + 4, hub.y + 4);
+    stage.pointer_moved(hub.x + 4, hub.y + 4, ui_paint::testing_fonts::fonts());
+    stage.press(hub.x + 4, hub.y + 4, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.chrome().entry_state(stage.chrome_view(1.0f), 0), 2);
-    EXPECT_TRUE(stage.pointer_moved(500, 300));
+    EXPECT_TRUE(stage.pointer_moved(500, 300, ui_paint::testing_fonts::fonts()));
     EXPECT_EQ(stage.chrome().entry_state(stage.chrome_view(1.0f), 0), 0);
-    EXPECT_TRUE(stage.pointer_moved(hub.x + 4, hub.y + 4));
+    EXPECT_TRUE(stage.pointer_moved(hub.x + 4, hub.y + 4, ui_paint::testing_fonts::fonts()));
     EXPECT_EQ(stage.chrome().entry_state(stage.chrome_view(1.0f), 0), 2);
-    stage.release();
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     ASSERT_TRUE(std::exchange(stage.released_chrome, std::nullopt));
     // The footer's button, then a release off it: no click.
     const Rect band = stage.chrome().footer_band(stage.chrome_view(1.0f));
     const Rect grid = stage.chrome().footer.item_rects(band)[0];
-    stage.press(grid.x + 2, grid.y + 2);
-    stage.release();
+    stage.press(grid.x + 2, grid.y + 2, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_EQ(std::exchange(stage.chrome_hit, std::nullopt), std::optional<std::size_t>(0));
-    stage.press(grid.x + 2, grid.y + 2);
-    stage.pointer_moved(500, 300);
-    stage.release();
+    stage.press(grid.x + 2, grid.y + 2, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.pointer_moved(500, 300, ui_paint::testing_fonts::fonts());
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_FALSE(stage.chrome_hit);
 
     // While visiting, the top bar's home chip: shown once the chrome is painted, a click on it.
@@ -379,17 +379,17 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     const auto& chip = stage.chrome().back_button;
     ASSERT_TRUE(chip.shown);
     EXPECT_LT(chip.rect.y + chip.rect.height, kTopBarHeight);
-    stage.pointer_moved(chip.rect.x + 3, chip.rect.y + 3);
-    stage.press(chip.rect.x + 3, chip.rect.y + 3);
-    stage.release();
+    stage.pointer_moved(chip.rect.x + 3, chip.rect.y + 3, ui_paint::testing_fonts::fonts());
+    stage.press(chip.rect.x + 3, chip.rect.y + 3, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_TRUE(std::exchange(stage.back_clicked, false));
     const Rect gone{chip.rect.x, chip.rect.y, chip.rect.width, chip.rect.height};
     // Paused, the banner is not drawn and its button takes no press; resumed, both are back.
     stage.set_paused(true);
     stage.frame({0, 0, 1000, 700}, 1.0f, lines);
     EXPECT_FALSE(stage.chrome().back_button.shown);
-    stage.press(gone.x + 3, gone.y + 3);
-    stage.release();
+    stage.press(gone.x + 3, gone.y + 3, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_FALSE(stage.back_clicked);
     stage.set_paused(false);
     stage.frame({0, 0, 1000, 700}, 1.0f, lines);
@@ -397,8 +397,8 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     // Without the visit the chip is gone and a press there is no click.
     EXPECT_TRUE(stage.chrome().set_visit(std::nullopt));
     EXPECT_FALSE(stage.chrome().back_button.shown);
-    stage.press(gone.x + 3, gone.y + 3);
-    stage.release();
+    stage.press(gone.x + 3, gone.y + 3, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_FALSE(stage.back_clicked);
 }
 

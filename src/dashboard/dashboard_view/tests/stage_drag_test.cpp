@@ -27,7 +27,7 @@ struct DragRig {
     ViewerFrame out;
 
     explicit DragRig(std::size_t count = 5) {
-        for (std::size_t index = 0; index < count; ++index) stage.add_panel(fakes::fake_panel(std::string(1, char('a' + index))));
+        for (std::size_t index = 0; index < count; ++index) stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(std::string(1, char('a' + index))));
         lay_out();
     }
     void lay_out() {
@@ -74,17 +74,17 @@ TEST(StageDrag, DraggingAGridPanelMakesRoomAtItsDropSlotAndReordersOnRelease) {
     const auto [x2, y2] = rig.slot_on_screen(2);
     const auto [x0, y0] = rig.slot_on_screen(0);
     ASSERT_EQ(rig.stage.hit_panel(x2, y2), 2u);
-    rig.stage.pointer_moved(x2, y2);
-    rig.stage.press(x2, y2);
+    rig.stage.pointer_moved(x2, y2, ui_paint::testing_fonts::fonts());
+    rig.stage.press(x2, y2, rig.stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(rig.stage.pointer_phase, 1u);
-    rig.stage.pointer_moved(x2 + 4.9f, y2);
+    rig.stage.pointer_moved(x2 + 4.9f, y2, ui_paint::testing_fonts::fonts());
     EXPECT_FALSE(rig.stage.pressed_panel()) << "under five pixels the press is still a click";
-    rig.stage.pointer_moved(x2 + 5.0f, y2);
+    rig.stage.pointer_moved(x2 + 5.0f, y2, ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(rig.stage.pressed_panel()) << "five pixels start the drag";
     EXPECT_EQ(rig.stage.pressed_panel()->drop_slot, 2u);
     EXPECT_EQ(rig.stage.hovered_panel, std::nullopt);
 
-    rig.stage.pointer_moved(x0, y0);
+    rig.stage.pointer_moved(x0, y0, ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(rig.stage.pressed_panel());
     EXPECT_EQ(rig.stage.pressed_panel()->drop_slot, 0u);
     // Panels 0 and 1 step right to slots 1 and 2; 3 and 4 keep theirs; the dragged one takes 0.
@@ -96,11 +96,11 @@ TEST(StageDrag, DraggingAGridPanelMakesRoomAtItsDropSlotAndReordersOnRelease) {
     const dashboard::Pose floating = rig.stage.panel_pose(2);
     EXPECT_FLOAT_EQ(floating.position.z, 0.06f);
     const auto [x1, y1] = rig.slot_on_screen(1);
-    rig.stage.pointer_moved(x0 + 0.25f * (x1 - x0), y0);
+    rig.stage.pointer_moved(x0 + 0.25f * (x1 - x0), y0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(rig.stage.pressed_panel()->drop_slot, 0u) << "the nearest slot is still 0";
 
-    rig.stage.pointer_moved(x0, y0);
-    rig.stage.release();
+    rig.stage.pointer_moved(x0, y0, ui_paint::testing_fonts::fonts());
+    rig.stage.release(ui_paint::testing_fonts::fonts(), rig.stage.advance_scale());
     EXPECT_FALSE(rig.stage.pressed_panel());
     EXPECT_EQ(rig.order(), (std::vector<std::string>{"c", "a", "b", "d", "e"}));
     EXPECT_EQ(rig.stage.viewer().selected, std::nullopt) << "a drag never selects";
@@ -111,10 +111,10 @@ TEST(StageDrag, ADragReleasedOverItsOwnSlotGlidesBackInPlace) {
     DragRig rig;
     rig.use_grid();
     const auto [x3, y3] = rig.slot_on_screen(3);
-    rig.stage.press(x3, y3);
-    rig.stage.pointer_moved(x3 + 30.0f, y3 + 10.0f);
+    rig.stage.press(x3, y3, rig.stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    rig.stage.pointer_moved(x3 + 30.0f, y3 + 10.0f, ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(rig.stage.pressed_panel());
-    rig.stage.release();
+    rig.stage.release(ui_paint::testing_fonts::fonts(), rig.stage.advance_scale());
     EXPECT_EQ(rig.order(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
     // It glides from where it floated back to its slot.
@@ -126,19 +126,19 @@ TEST(StageDrag, ADragReleasedOverItsOwnSlotGlidesBackInPlace) {
 TEST(StageDrag, EscapeEndsADragInPlaceWithoutReordering) {
     DragRig rig;
     rig.use_grid();
-    EXPECT_FALSE(rig.stage.finish_input()) << "nothing selected and no drag";
+    EXPECT_FALSE(rig.stage.finish_input(ui_paint::testing_fonts::fonts())) << "nothing selected and no drag";
     const auto [x3, y3] = rig.slot_on_screen(3);
     const auto [x0, y0] = rig.slot_on_screen(0);
-    rig.stage.press(x3, y3);
-    rig.stage.pointer_moved(x0, y0);
+    rig.stage.press(x3, y3, rig.stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    rig.stage.pointer_moved(x0, y0, ui_paint::testing_fonts::fonts());
     ASSERT_EQ(rig.stage.pressed_panel()->drop_slot, 0u);
-    EXPECT_TRUE(rig.stage.finish_input());
+    EXPECT_TRUE(rig.stage.finish_input(ui_paint::testing_fonts::fonts()));
     EXPECT_FALSE(rig.stage.pressed_panel());
     EXPECT_FALSE(rig.stage.pointer_down);
     EXPECT_EQ(rig.stage.pointer_phase, 3u);
-    rig.stage.release();
+    rig.stage.release(ui_paint::testing_fonts::fonts(), rig.stage.advance_scale());
     EXPECT_EQ(rig.order(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
-    EXPECT_FALSE(rig.stage.finish_input());
+    EXPECT_FALSE(rig.stage.finish_input(ui_paint::testing_fonts::fonts()));
 }
 
 TEST(StageDrag, RemovingPanelsWhileDraggingEndsOrClampsTheDrag) {
@@ -146,8 +146,8 @@ TEST(StageDrag, RemovingPanelsWhileDraggingEndsOrClampsTheDrag) {
     rig.use_grid();
     const auto [x4, y4] = rig.slot_on_screen(4);
     const auto [x0, y0] = rig.slot_on_screen(0);
-    rig.stage.press(x4, y4);
-    rig.stage.pointer_moved(x0, y0);
+    rig.stage.press(x4, y4, rig.stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    rig.stage.pointer_moved(x0, y0, ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(rig.stage.pressed_panel());
     rig.stage.remove_panel(0);
     ASSERT_TRUE(rig.stage.pressed_panel());
@@ -211,14 +211,14 @@ TEST(StageMove, MovingAPanelCarriesWhatPointsAtIt) {
 TEST(StageMove, PanelsAddedBetweenFramesGlideFromWhereTheOthersStood) {
     DragRig rig(4);
     rig.settle();
-    rig.stage.add_panel(fakes::fake_panel("e"));
+    rig.stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel("e"));
     rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
     dashboard::Blend& blend = rig.stage.viewer().motion.pose_blend;
     blend.start_ms -= blend.duration_ms / 2.0;  // halfway through the glide
     rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
     std::vector<dashboard::Pose> standing;
     for (std::size_t index = 0; index < rig.stage.panels().size(); ++index) standing.push_back(rig.stage.panel_pose(index));
-    for (const char* caption : {"f", "g", "h"}) rig.stage.add_panel(fakes::fake_panel(caption));
+    for (const char* caption : {"f", "g", "h"}) rig.stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(caption));
     rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
     const dashboard::SceneMotion& motion = rig.stage.viewer().motion;
     ASSERT_EQ(motion.poses.size(), 8u);
@@ -260,7 +260,7 @@ struct SpotlightRig : DragRig {
     std::array<fakes::FakeSurface*, 2> surfaces{};
     SpotlightRig() : DragRig(0) {
         for (std::size_t index = 0; index < 2; ++index) {
-            stage.add_panel(fakes::fake_panel("p", &surfaces[index]));
+            stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel("p", &surfaces[index]));
             surfaces[index]->panes = index == 0 ? std::vector<PanelId>{11, 12, 13} : std::vector<PanelId>{21, 22};
         }
         stage.viewer().selected = 0;
@@ -307,7 +307,7 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     const float x = 640.0f, y = 48.0f + (800.0f - 48.0f) / 2.0f;
     const std::optional<std::size_t> front = rig.stage.hit_panel(x, y);
     ASSERT_TRUE(front);
-    rig.stage.pointer_moved(x, y);
+    rig.stage.pointer_moved(x, y, ui_paint::testing_fonts::fonts());
     rig.stage.advance(0.016f, kDragWindow);
     PreviewLabel& label = rig.stage.preview_labels()[*front];
     ASSERT_EQ(label.selection.to, 1.0f) << "hovering lights the label";
@@ -327,16 +327,16 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     rig.stage.panel_headers = true;
 
     // Pressed on the cell and released elsewhere: nothing closes; released on it: the panel fades out.
-    rig.stage.press(at.badge_left + 2.0f, cell_y);
-    rig.stage.pointer_moved(x, y + 200.0f);
-    rig.stage.release();
+    rig.stage.press(at.badge_left + 2.0f, cell_y, rig.stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    rig.stage.pointer_moved(x, y + 200.0f, ui_paint::testing_fonts::fonts());
+    rig.stage.release(ui_paint::testing_fonts::fonts(), rig.stage.advance_scale());
     EXPECT_EQ(rig.stage.live_channel(rig.stage.viewer().now_ms()), std::nullopt);
-    rig.stage.pointer_moved(x, y);
-    rig.stage.pointer_moved(at.badge_left + 2.0f, cell_y);
+    rig.stage.pointer_moved(x, y, ui_paint::testing_fonts::fonts());
+    rig.stage.pointer_moved(at.badge_left + 2.0f, cell_y, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(rig.stage.hovered_panel, front) << "the lit label holds the hover up to its cell";
-    rig.stage.press(at.badge_left + 2.0f, cell_y);
+    rig.stage.press(at.badge_left + 2.0f, cell_y, rig.stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(rig.stage.viewer().selected, std::nullopt) << "the press went to the cell, not the panel";
-    rig.stage.release();
+    rig.stage.release(ui_paint::testing_fonts::fonts(), rig.stage.advance_scale());
     EXPECT_EQ(rig.stage.live_channel(rig.stage.viewer().now_ms()), std::optional<std::string_view>("presence"));
     EXPECT_EQ(rig.stage.viewer().selected, std::nullopt);
 }
@@ -346,7 +346,7 @@ TEST(StageLabels, MovingOntoAndOffTheShownLabelAsksForARepaint) {
     const float x = 640.0f, y = 48.0f + (800.0f - 48.0f) / 2.0f;
     const std::optional<std::size_t> front = rig.stage.hit_panel(x, y);
     ASSERT_TRUE(front);
-    rig.stage.pointer_moved(x, y);
+    rig.stage.pointer_moved(x, y, ui_paint::testing_fonts::fonts());
     rig.stage.advance(0.016f, kDragWindow);
     PreviewLabel& label = rig.stage.preview_labels()[*front];
     const dashboard::LabelPlacement at = rig.stage.label_geometry(*front, 1.0f);
@@ -354,22 +354,22 @@ TEST(StageLabels, MovingOntoAndOffTheShownLabelAsksForARepaint) {
     // On the label's text, away from its close cell.
     const float on_x = at.left + 3.0f, on_y = at.top + at.height / 2.0f;
     label.selection.from = label.selection.to = 0.04f;
-    rig.stage.pointer_moved(on_x, on_y);
+    rig.stage.pointer_moved(on_x, on_y, ui_paint::testing_fonts::fonts());
     EXPECT_FALSE(rig.stage.caption_hovered) << "a label still rising at 0.04 is not hovered";
     label.selection.from = label.selection.to = 1.0f;
     label.emphasis.from = label.emphasis.to;
-    rig.stage.pointer_moved(x, y);
+    rig.stage.pointer_moved(x, y, ui_paint::testing_fonts::fonts());
     ASSERT_EQ(rig.stage.hovered_panel, front);
-    EXPECT_TRUE(rig.stage.pointer_moved(on_x, on_y)) << "the label lights: repaint";
+    EXPECT_TRUE(rig.stage.pointer_moved(on_x, on_y, ui_paint::testing_fonts::fonts())) << "the label lights: repaint";
     EXPECT_TRUE(rig.stage.caption_hovered);
-    EXPECT_FALSE(rig.stage.pointer_moved(on_x + 1.0f, on_y)) << "still on it: nothing new";
-    EXPECT_TRUE(rig.stage.pointer_moved(x, y)) << "off the label again";
+    EXPECT_FALSE(rig.stage.pointer_moved(on_x + 1.0f, on_y, ui_paint::testing_fonts::fonts())) << "still on it: nothing new";
+    EXPECT_TRUE(rig.stage.pointer_moved(x, y, ui_paint::testing_fonts::fonts())) << "off the label again";
     EXPECT_FALSE(rig.stage.caption_hovered);
     // Without the panel headers the label is a plain name tag with no caption to hover.
     rig.stage.panel_headers = false;
     const dashboard::LabelPlacement tag = rig.stage.label_geometry(*front, 1.0f);
     ASSERT_TRUE(tag.visible);
-    rig.stage.pointer_moved(tag.left + 3.0f, tag.top + tag.height / 2.0f);
+    rig.stage.pointer_moved(tag.left + 3.0f, tag.top + tag.height / 2.0f, ui_paint::testing_fonts::fonts());
     EXPECT_FALSE(rig.stage.caption_hovered);
 }
 
@@ -379,14 +379,14 @@ TEST(StageDrag, LeavingTheWindowDuringADragSendsThePanelBackToItsSlot) {
     const auto [x2, y2] = rig.slot_on_screen(2);
     const auto [x0, y0] = rig.slot_on_screen(0);
     const std::vector<std::string> before = rig.order();
-    rig.stage.pointer_moved(x2, y2);
-    rig.stage.press(x2, y2);
-    rig.stage.pointer_moved(x0, y0);
+    rig.stage.pointer_moved(x2, y2, ui_paint::testing_fonts::fonts());
+    rig.stage.press(x2, y2, rig.stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    rig.stage.pointer_moved(x0, y0, ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(rig.stage.pressed_panel());
-    EXPECT_TRUE(rig.stage.pointer_left());
+    EXPECT_TRUE(rig.stage.pointer_left(ui_paint::testing_fonts::fonts()));
     EXPECT_FALSE(rig.stage.pressed_panel()) << "the press ends";
     EXPECT_FALSE(rig.stage.pointer_down);
-    rig.stage.release();
+    rig.stage.release(ui_paint::testing_fonts::fonts(), rig.stage.advance_scale());
     EXPECT_EQ(rig.order(), before) << "nothing is reordered";
 }
 
@@ -413,26 +413,26 @@ TEST(StageGhost, TheGhostPaneTakesTheSlotAfterTheLastPanelAndAClickOnItAsksForAN
         return dashboard::scene_blend_value(scene.ghost->blend, rig.stage.viewer().now_ms() + later_ms);
     };
     EXPECT_EQ(published_ring(), 0.0f) << "the renderer is handed the ghost, its ring dark";
-    rig.stage.pointer_moved(gx, gy);
+    rig.stage.pointer_moved(gx, gy, ui_paint::testing_fonts::fonts());
     EXPECT_TRUE(rig.stage.ghost_hovered());
     EXPECT_LT(*published_ring(), 0.5f) << "the glow rises under the pointer";
     EXPECT_EQ(published_ring(261.0), 1.0f) << "and is whole after 260 ms";
     EXPECT_EQ(rig.stage.live_channel(rig.stage.viewer().now_ms()), std::optional<std::string_view>("ghost"));
-    rig.stage.press(gx, gy);
-    rig.stage.release();
+    rig.stage.press(gx, gy, rig.stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    rig.stage.release(ui_paint::testing_fonts::fonts(), rig.stage.advance_scale());
     EXPECT_TRUE(rig.stage.take_ghost_click());
     EXPECT_FALSE(rig.stage.take_ghost_click()) << "taken once";
     EXPECT_EQ(rig.stage.viewer().selected, std::nullopt);
 
     // A panel dragged over it floats in front and hides it.
     const auto [x0, y0] = rig.slot_on_screen(0, 5);
-    rig.stage.pointer_moved(x0, y0);
-    rig.stage.press(x0, y0);
-    rig.stage.pointer_moved(x0 + 6.0f, y0);  // the drag takes the panel where it was pressed
-    rig.stage.pointer_moved(gx, gy);
+    rig.stage.pointer_moved(x0, y0, ui_paint::testing_fonts::fonts());
+    rig.stage.press(x0, y0, rig.stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    rig.stage.pointer_moved(x0 + 6.0f, y0, ui_paint::testing_fonts::fonts());  // the drag takes the panel where it was pressed
+    rig.stage.pointer_moved(gx, gy, ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(rig.stage.pressed_panel());
     EXPECT_FALSE(rig.stage.ghost_hit(gx, gy));
-    rig.stage.pointer_left();
+    rig.stage.pointer_left(ui_paint::testing_fonts::fonts());
     EXPECT_FALSE(rig.stage.ghost_hovered());
 
     rig.stage.set_ghost_on_ring(false);
@@ -462,6 +462,30 @@ TEST(StageGhost, TheGhostPaneCarriesItsNewDashboardLabelRecordedWithTheChrome) {
     const std::optional<dashboard::Ghost> again = published();
     ASSERT_TRUE(again);
     EXPECT_GT(dashboard::record_of(again->raster)->generation, before) << "a restyle records it again";
+}
+
+TEST(StageRepose, TheGlideStartsFromTheSnapshotItIsGiven) {
+    DragRig rig(3);
+    rig.settle();
+    const double now = rig.stage.viewer().now_ms();
+    Stage::ReposeSnapshot from = rig.stage.repose_snapshot();
+    ASSERT_EQ(from.poses.size(), 3u);
+    for (std::size_t index = 0; index < 3; ++index) EXPECT_EQ(from.poses[index].id, rig.stage.panels()[index].id);
+    EXPECT_FLOAT_EQ(from.radius, rig.stage.ring_radius());
+    EXPECT_FALSE(from.ghost) << "the ghost pane is off the ring";
+
+    // A still camera and no panel standing anywhere: nothing to glide.
+    rig.stage.begin_repose({}, from.radius, rig.stage.camera_now(), rig.stage.curvature(), std::nullopt);
+    EXPECT_FALSE(dashboard::blend_running(rig.stage.viewer().motion.pose_blend, now));
+
+    // Panel b starts where the snapshot says it stood, not where it stands.
+    const dashboard::Vec3 slot = rig.stage.panel_pose(1).position;
+    from.poses[1].position.x += 1.0f;
+    rig.stage.begin_repose(std::move(from.poses), from.radius, rig.stage.camera_now(), rig.stage.curvature(), from.ghost);
+    EXPECT_TRUE(dashboard::blend_running(rig.stage.viewer().motion.pose_blend, now));
+    EXPECT_DOUBLE_EQ(rig.stage.viewer().motion.pose_blend.duration_ms, 440.0);
+    rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
+    EXPECT_NEAR(rig.stage.panel_pose(1).position.x, slot.x + 1.0f, 1e-3f);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct StageInputTest : ::testing::Test {
     StageInputTest() {
         for (const char* caption : {"a", "b", "c"}) {
             fakes::FakeSurface* surface = nullptr;
-            stage.add_panel(fakes::fake_panel(caption, &surface));
+            stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(caption, &surface));
             surfaces.push_back(surface);
         }
         const ViewerFrame out = stage.frame(kInputWindow, 1.0f, lines);
@@ -32,10 +32,10 @@ struct StageInputTest : ::testing::Test {
         stage.scene(out, 1, {1280, 800}, 1.0f);  // lays the panels on the ring
     }
     void click(float x, float y, float drift = 0.0f) {
-        stage.pointer_moved(x, y);
-        stage.press(x, y);
-        stage.pointer_moved(x + drift, y);
-        stage.release();
+        stage.pointer_moved(x, y, ui_paint::testing_fonts::fonts());
+        stage.press(x, y, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+        stage.pointer_moved(x + drift, y, ui_paint::testing_fonts::fonts());
+        stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     }
     void settle_zoom() { stage.viewer().zoom().blend.duration_ms = 0.0; }
     // Moves a running blend `ms` further along, as if that much time had passed.
@@ -48,7 +48,7 @@ TEST_F(StageInputTest, AClickSelectsThePanelUnderThePointerAndADragDoesNot) {
     const std::optional<std::size_t> front = stage.hit_panel(kMidX, kMidY);
     ASSERT_TRUE(front) << "a panel faces the middle of the stage";
     EXPECT_EQ(stage.hit_panel(kCornerX, kCornerY), std::nullopt);
-    stage.pointer_moved(kMidX, kMidY);
+    stage.pointer_moved(kMidX, kMidY, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.hovered_panel, front);
 
     click(kMidX, kMidY, 6.0f);  // six pixels: a drag
@@ -75,11 +75,11 @@ TEST_F(StageInputTest, DockedTheFadedFooterLetsPressesThroughToThePage) {
     settle_zoom();
     ASSERT_TRUE(stage.is_flat());
 
-    stage.pointer_moved(x, y);
-    stage.press(x, y);
+    stage.pointer_moved(x, y, ui_paint::testing_fonts::fonts());
+    stage.press(x, y, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.pointer_phase, 2u);
     EXPECT_FALSE(stage.chrome().footer.items[0].pressed);
-    stage.release();
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_EQ(surfaces[selected]->presses, 1);
     EXPECT_EQ(surfaces[selected]->releases, 1);
     EXPECT_FALSE(stage.chrome_hit) << "the hidden button fires nothing";
@@ -107,17 +107,17 @@ TEST_F(StageInputTest, DockedThePagesTakesPressesAndAClickBesideItStepsBack) {
     settle_zoom();
     ASSERT_TRUE(stage.is_flat());
 
-    stage.press(kMidX, kMidY);
+    stage.press(kMidX, kMidY, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.pointer_phase, 2u);
     // A drag inside the page records the page again at every step, though the page answers no change.
     stage.panels()[selected].dirty = false;
-    EXPECT_FALSE(stage.pointer_moved(kMidX + 10.0f, kMidY));
+    EXPECT_FALSE(stage.pointer_moved(kMidX + 10.0f, kMidY, ui_paint::testing_fonts::fonts()));
     EXPECT_TRUE(stage.panels()[selected].dirty);
-    stage.release();
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_EQ(surfaces[selected]->presses, 1);
     EXPECT_EQ(surfaces[selected]->releases, 1);
     EXPECT_TRUE(stage.viewer().docked) << "a click on the page stays in the page";
-    stage.pointer_moved(kMidX, kMidY);
+    stage.pointer_moved(kMidX, kMidY, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.hovered_panel, std::nullopt) << "no ring panel hovers while docked";
 
     stage.on_wheel(2.0f, false);
@@ -131,7 +131,7 @@ TEST_F(StageInputTest, DockedThePagesTakesPressesAndAClickBesideItStepsBack) {
 TEST_F(StageInputTest, SteppingOutRemembersThePanelToGoBackInto) {
     EXPECT_EQ(stage.escape_target_index(), std::nullopt) << "nothing was left yet";
     stage.select_panel(2);
-    ASSERT_TRUE(stage.escape_selected());
+    ASSERT_TRUE(stage.escape_selected(ui_paint::testing_fonts::fonts()));
     EXPECT_EQ(surfaces[2]->cancels, 1) << "a press held in the content ends as the dashboard leaves";
     EXPECT_EQ(stage.escape_target_index(), 2u);
     settle_zoom();
@@ -147,13 +147,13 @@ TEST_F(StageInputTest, SteppingOutRemembersThePanelToGoBackInto) {
 TEST_F(StageInputTest, DraggingEmptyStageTurnsAndTiltsTheRing) {
     const double now = stage.viewer().now_ms();
     const float yaw = dashboard::orbit_angle(stage.viewer().yaw(), now);
-    stage.press(kCornerX, kCornerY);
+    stage.press(kCornerX, kCornerY, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.pointer_phase, 0u);
-    stage.pointer_moved(kCornerX + 100.0f, kCornerY);
+    stage.pointer_moved(kCornerX + 100.0f, kCornerY, ui_paint::testing_fonts::fonts());
     EXPECT_NEAR(dashboard::orbit_angle(stage.viewer().yaw(), stage.viewer().now_ms()), yaw + 0.5f, 1e-4f);
-    stage.pointer_moved(kCornerX + 100.0f, kCornerY + 400.0f);
+    stage.pointer_moved(kCornerX + 100.0f, kCornerY + 400.0f, ui_paint::testing_fonts::fonts());
     EXPECT_FLOAT_EQ(stage.viewer().pitch, 0.9f);
-    stage.release();
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_EQ(stage.viewer().selected, std::nullopt) << "a drag selects nothing";
 }
 
@@ -161,10 +161,10 @@ TEST_F(StageInputTest, ADoubleClickOnEmptyStageFramesTheRingAgain) {
     const float fitted = stage.viewer().distance;
     const auto zoomed_in = [&] {
         stage.on_wheel(100.0f, false);
-        stage.pointer_moved(kCornerX, kCornerY);
-        stage.press(kCornerX, kCornerY);
-        stage.pointer_moved(kCornerX, kCornerY + 100.0f);  // tilts the ring
-        stage.release();
+        stage.pointer_moved(kCornerX, kCornerY, ui_paint::testing_fonts::fonts());
+        stage.press(kCornerX, kCornerY, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+        stage.pointer_moved(kCornerX, kCornerY + 100.0f, ui_paint::testing_fonts::fonts());  // tilts the ring
+        stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     };
     zoomed_in();
     click(kCornerX, kCornerY);
@@ -262,7 +262,7 @@ TEST_F(StageInputTest, SelectingAndSteppingOutZoomOverTimeAndReverseMidWay) {
     stage.select_panel(*stage.viewer().selected);
     EXPECT_EQ(zoom.to, 1.0f);
     settle_zoom();
-    ASSERT_TRUE(stage.step_flat(1));
+    ASSERT_TRUE(stage.step_flat(1, ui_paint::testing_fonts::fonts()));
     EXPECT_DOUBLE_EQ(stage.viewer().transfer().blend.duration_ms, 250.0);
     EXPECT_TRUE(stage.is_flat());
 }
@@ -274,7 +274,7 @@ TEST_F(StageInputTest, TheStepAfterASwitchBetweenDockedDashboardsEndsItAndRedraw
     click(kMidX, kMidY);
     settle_zoom();
     (void)stage.advance(0.016f, kInputWindow);
-    ASSERT_TRUE(stage.step_flat(1));
+    ASSERT_TRUE(stage.step_flat(1, ui_paint::testing_fonts::fonts()));
     EXPECT_FALSE(stage.chrome_view(1.0f).settled_flat) << "switching";
     age(stage.viewer().transfer().blend, 1000.0);  // its time is up, no step has run since
     EXPECT_FALSE(stage.viewer().busy(stage.viewer().now_ms()));
@@ -290,7 +290,7 @@ TEST_F(StageInputTest, AZoomTurnsBackFromWhereItStandsAndADockedPanelStaysSettle
     stage.select_panel(2);
     dashboard::Blend& zoom = stage.viewer().zoom().blend;
     age(zoom, 112.5);  // a quarter of the way in, where the eased value is lower
-    ASSERT_TRUE(stage.escape_selected());
+    ASSERT_TRUE(stage.escape_selected(ui_paint::testing_fonts::fonts()));
     EXPECT_NEAR(zoom.from, 0.25f, 1e-3f) << "the zoom turns back without a jump";
     EXPECT_NEAR(zoom.duration_ms, 112.5, 1.0);
     stage.select_panel(2);
@@ -307,7 +307,7 @@ TEST_F(StageInputTest, APanelAddedToTheShownRingFadesInWhileTheOthersMakeRoom) {
     stage.on_wheel(-1.0f, false);  // the user's zoom, which keeps its ratio to the fit
     const float old_fit = stage.viewer().arrangement->fit_distance(3, stage.arrangement_metrics(ring));
     const float zoom = stage.viewer().distance / old_fit;
-    stage.add_panel(fakes::fake_panel("d"));
+    stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel("d"));
     const dashboard::Blend& presence = stage.viewer().panel_presence.back();
     EXPECT_EQ(presence.from, 0.0f);
     EXPECT_EQ(presence.to, 1.0f);
@@ -324,7 +324,9 @@ TEST_F(StageInputTest, DeepZoomOffDuringAGlidePutsTheCameraOutsideTheCloserClamp
     stage.on_wheel(100.0f, false);
     const float deep_near = stage.viewer().distance;
     ASSERT_LT(deep_near, 3.0f) << "deep zoom lets the camera closer than 3";
-    stage.begin_repose();  // a glide under way, starting from the deep distance
+    // A glide under way, starting from the deep distance.
+    Stage::ReposeSnapshot from = stage.repose_snapshot();
+    stage.begin_repose(std::move(from.poses), from.radius, stage.camera_now(), stage.curvature(), from.ghost);
     ASSERT_TRUE(gliding());
     stage.set_deep_zoom(false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, 3.0f);

@@ -98,7 +98,7 @@ struct StageLayersTest : ::testing::Test {
         stage.set_metrics(metrics);
         for (const char* caption : {"a", "b", "c"}) {
             fakes::FakeSurface* surface = nullptr;
-            stage.add_panel(fakes::fake_panel(caption, &surface));
+            stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(caption, &surface));
             surfaces.push_back(surface);
         }
         stage.advance(0.0f, kLayersWindow);
@@ -108,9 +108,9 @@ struct StageLayersTest : ::testing::Test {
         stage.set_layers({&prompt, &browser});
     }
     void click(float x, float y) {
-        stage.pointer_moved(x, y);
-        stage.press(x, y);
-        stage.release();
+        stage.pointer_moved(x, y, ui_paint::testing_fonts::fonts());
+        stage.press(x, y, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+        stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     }
     // Selects the middle panel and lets its zoom settle: the dashboard is docked flat.
     std::size_t dock_middle() {
@@ -150,7 +150,7 @@ TEST_F(StageLayersTest, APressGoesToThePromptThenTheOverlayThenTheSheetThenTheRi
         EXPECT_EQ(prompt.count("release") + overlay.count("release") + browser.count("release"),
                   std::string(c.owner) == "ring" ? 0 : 1);
         EXPECT_EQ(stage.pointer_phase, 3u);
-        stage.escape_selected();
+        stage.escape_selected(ui_paint::testing_fonts::fonts());
         stage.viewer().zoom().blend.duration_ms = 0.0;
         stage.advance(0.0f, kLayersWindow);
     }
@@ -244,7 +244,7 @@ TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) 
     EXPECT_FALSE(stage.window_drag_area_at(4.0f, 4.0f)) << "no window move under a prompt";
     stage.chrome().hovered_rail_item = 0;  // hovered before the prompt came up
     stage.chrome().status_hovered = true;
-    EXPECT_TRUE(stage.pointer_moved(kLayersMidX, kLayersMidY));
+    EXPECT_TRUE(stage.pointer_moved(kLayersMidX, kLayersMidY, ui_paint::testing_fonts::fonts()));
     EXPECT_EQ(prompt.count("hover"), 1);
     EXPECT_EQ(stage.hovered_panel, std::nullopt) << "the ring does not hover under a prompt";
     EXPECT_EQ(stage.chrome().hovered_rail_item, std::nullopt) << "nor does the chrome";
@@ -263,11 +263,11 @@ TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) 
 TEST_F(StageLayersTest, ASheetKeepsItsPressPastItsEdgeAndPastTheWindowOnlyWhileDragging) {
     browser.is_open = true;
     browser.sheet = SurfaceRect{400, 48, 480, 752};
-    stage.pointer_moved(kLayersMidX, kLayersMidY);
-    stage.press(kLayersMidX, kLayersMidY);
-    stage.pointer_moved(200.0f, kLayersMidY);  // off the sheet, still captured
+    stage.pointer_moved(kLayersMidX, kLayersMidY, ui_paint::testing_fonts::fonts());
+    stage.press(kLayersMidX, kLayersMidY, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.pointer_moved(200.0f, kLayersMidY, ui_paint::testing_fonts::fonts());  // off the sheet, still captured
     EXPECT_EQ(browser.count("hover"), 2);
-    stage.release();
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_EQ(browser.count("release"), 1);
     EXPECT_EQ(stage.viewer().selected, std::nullopt);
 
@@ -275,18 +275,18 @@ TEST_F(StageLayersTest, ASheetKeepsItsPressPastItsEdgeAndPastTheWindowOnlyWhileD
         SCOPED_TRACE(drag ? "dragging" : "not dragging");
         browser.heard.clear();
         browser.drag = drag;
-        stage.press(kLayersMidX, kLayersMidY);
-        stage.pointer_left();
+        stage.press(kLayersMidX, kLayersMidY, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+        stage.pointer_left(ui_paint::testing_fonts::fonts());
         EXPECT_EQ(browser.count("cancel"), 1);
-        stage.release();
+        stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
         EXPECT_EQ(browser.count("release"), drag ? 1 : 0);
     }
     browser.heard.clear();
     browser.drag = true;
-    stage.press(kLayersMidX, kLayersMidY);
-    stage.focus_lost();
+    stage.press(kLayersMidX, kLayersMidY, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.focus_lost(ui_paint::testing_fonts::fonts());
     EXPECT_EQ(browser.count("end"), 1);
-    stage.release();
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_EQ(browser.count("release"), 0) << "losing the focus ends the sheet's press";
 }
 
@@ -299,15 +299,15 @@ TEST_F(StageLayersTest, TheAvatarGoesBeforeTheSheetUnlessTheSheetCoversIt) {
     EXPECT_TRUE(stage.own_layer_at(avatar_x, avatar_y));
     EXPECT_TRUE(stage.own_layer_at(kLayersMidX, kLayersMidY)) << "under the sheet";
     EXPECT_FALSE(stage.own_layer_at(200.0f, kLayersMidY));
-    stage.pointer_moved(avatar_x, avatar_y);
-    stage.press(avatar_x, avatar_y);
-    stage.release();
+    stage.pointer_moved(avatar_x, avatar_y, ui_paint::testing_fonts::fonts());
+    stage.press(avatar_x, avatar_y, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_EQ(browser.count("press"), 0);
     EXPECT_TRUE(std::exchange(stage.avatar_clicked, false));
 
     browser.sheet = SurfaceRect{0, 48, 480, 752};  // now over the rail's foot
-    stage.press(avatar_x, avatar_y);
-    stage.release();
+    stage.press(avatar_x, avatar_y, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_EQ(browser.count("press"), 1);
     EXPECT_FALSE(stage.avatar_clicked);
 }
@@ -341,28 +341,28 @@ TEST_F(StageLayersTest, DockedBesideTheSheetTheWheelTurnsThePageSideways) {
     fakes::FakeSurface& surface = *surfaces[selected];
     browser.is_open = true;
     browser.sheet = SurfaceRect{800, 48, 480, 752};
-    stage.pointer_moved(kLayersMidX, kLayersMidY);
+    stage.pointer_moved(kLayersMidX, kLayersMidY, ui_paint::testing_fonts::fonts());
     stage.wheel_sideways(1.5f);
     EXPECT_EQ(surface.sideways, std::vector<float>{1.5f});
-    stage.pointer_moved(1000.0f, kLayersMidY);
+    stage.pointer_moved(1000.0f, kLayersMidY, ui_paint::testing_fonts::fonts());
     stage.wheel_sideways(2.0f);
     EXPECT_EQ(surface.sideways, std::vector<float>{1.5f}) << "over the sheet";
     browser.is_open = false;
     overlay.open = true;
-    stage.pointer_moved(kLayersMidX, kLayersMidY);
+    stage.pointer_moved(kLayersMidX, kLayersMidY, ui_paint::testing_fonts::fonts());
     stage.wheel_sideways(2.0f);
     EXPECT_EQ(surface.sideways, std::vector<float>{1.5f}) << "under an open overlay";
 }
 
 TEST_F(StageLayersTest, SecondaryPressesAndCarriedPanesReachOnlyTheDockedPage) {
-    EXPECT_FALSE(stage.secondary_press(kLayersMidX, kLayersMidY, 1.0f)) << "the ring";
+    EXPECT_FALSE(stage.secondary_press(kLayersMidX, kLayersMidY, 1.0f, ui_paint::testing_fonts::fonts())) << "the ring";
     auto given_back = stage.accept_carry(kLayersMidX, kLayersMidY, std::make_unique<docking::DockPanel>());
     EXPECT_TRUE(given_back) << "the ring takes no pane";
 
     const std::size_t selected = dock_middle();
     fakes::FakeSurface& surface = *surfaces[selected];
-    EXPECT_FALSE(stage.secondary_press(kLayersMidX, 47.0f, 1.0f)) << "one pixel inside the top bar";
-    EXPECT_TRUE(stage.secondary_press(kLayersMidX, kLayersMidY, 1.0f));
+    EXPECT_FALSE(stage.secondary_press(kLayersMidX, 47.0f, 1.0f, ui_paint::testing_fonts::fonts())) << "one pixel inside the top bar";
+    EXPECT_TRUE(stage.secondary_press(kLayersMidX, kLayersMidY, 1.0f, ui_paint::testing_fonts::fonts()));
     ASSERT_EQ(surface.secondary_presses.size(), 1u);
 
     overlay.open = true;
@@ -376,10 +376,10 @@ TEST_F(StageLayersTest, SecondaryPressesAndCarriedPanesReachOnlyTheDockedPage) {
     EXPECT_FALSE(stage.accept_carry(kLayersMidX, kLayersMidY, std::move(given_back)));
     EXPECT_TRUE(stage.pointer_down);
     EXPECT_EQ(stage.pointer_phase, 2u) << "the drag goes on in the page";
-    const auto out = stage.take_drag_out();
+    const auto out = stage.take_drag_out(ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(out);
     EXPECT_EQ(out->first, stage.panels()[selected].id);
-    EXPECT_FALSE(stage.take_drag_out());
+    EXPECT_FALSE(stage.take_drag_out(ui_paint::testing_fonts::fonts()));
 }
 
 TEST_F(StageLayersTest, ThePaneOverlayLabelsEachTitledPaneThatHoldsItsLabel) {
@@ -434,19 +434,19 @@ public:
 TEST(StageEscape, APaneDragInTheDockedDashboardEndsFirstAndTheNextEscapeStepsOut) {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
     const auto factory = [](std::uint64_t, const docking::DockStyle&) { return std::make_unique<DraggedPaneContent>(); };
-    stage.add_panel(Panel::docked("orders", factory));
+    stage.add_panel(ui_paint::testing_fonts::fonts(), Panel::docked("orders", factory));
     auto& surface = dynamic_cast<DockSurface&>(*stage.panels()[0].surface);
     surface.set_rect({0, 0, 800, 600});
     const auto left = surface.insert(std::make_unique<DraggedPaneContent>(), std::nullopt, docking::Side::kLeft);
     const auto right = surface.insert(std::make_unique<DraggedPaneContent>(), left, docking::Side::kRight);
     ASSERT_TRUE(right);
     const auto before = surface.layout_tree();
-    EXPECT_FALSE(stage.finish_input()) << "nothing selected and no drag";
+    EXPECT_FALSE(stage.finish_input(ui_paint::testing_fonts::fonts())) << "nothing selected and no drag";
 
     stage.select_panel(0);
     stage.viewer().zoom().blend.duration_ms = 0.0;
     ASSERT_TRUE(stage.is_flat());
-    EXPECT_FALSE(stage.finish_input()) << "docked, nothing in progress";
+    EXPECT_FALSE(stage.finish_input(ui_paint::testing_fonts::fonts())) << "docked, nothing in progress";
 
     // The right pane is picked up and held over the left pane's left edge: out of the tree.
     std::array<SurfaceRect, 2> rects{};
@@ -457,7 +457,7 @@ TEST(StageEscape, APaneDragInTheDockedDashboardEndsFirstAndTheNextEscapeStepsOut
     ASSERT_EQ(surface.pane_ids(), std::vector<PanelId>{*left});
     stage.panels()[0].dirty = false;
 
-    EXPECT_TRUE(stage.finish_input());
+    EXPECT_TRUE(stage.finish_input(ui_paint::testing_fonts::fonts()));
     EXPECT_FALSE(surface.wants_events());
     EXPECT_NE(surface.layout_tree(), before);
     EXPECT_EQ(surface.pane_ids(), (std::vector<PanelId>{*right, *left})) << "the pane lands where it was held";
@@ -465,8 +465,8 @@ TEST(StageEscape, APaneDragInTheDockedDashboardEndsFirstAndTheNextEscapeStepsOut
     EXPECT_TRUE(stage.viewer().docked);
     EXPECT_TRUE(stage.is_flat());
 
-    EXPECT_FALSE(stage.finish_input());
-    EXPECT_TRUE(stage.escape_selected());
+    EXPECT_FALSE(stage.finish_input(ui_paint::testing_fonts::fonts()));
+    EXPECT_TRUE(stage.escape_selected(ui_paint::testing_fonts::fonts()));
     EXPECT_FALSE(stage.viewer().docked);
 }
 
@@ -479,8 +479,8 @@ TEST(StagePopOuts, APoppedPaneLeavesItsDashboardAndComesBackWhereItSat) {
     std::ostringstream lines;
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
     const auto factory = [](std::uint64_t, const docking::DockStyle&) { return std::make_unique<PoppedPaneContent>(); };
-    stage.add_panel(Panel::docked("first", factory));
-    stage.add_panel(Panel::docked("second", factory));
+    stage.add_panel(ui_paint::testing_fonts::fonts(), Panel::docked("first", factory));
+    stage.add_panel(ui_paint::testing_fonts::fonts(), Panel::docked("second", factory));
     auto& surface = dynamic_cast<DockSurface&>(*stage.panels()[1].surface);
     surface.set_rect({0, 0, 800, 600});
     const auto left = surface.insert(std::make_unique<PoppedPaneContent>(), std::nullopt, docking::Side::kLeft);
@@ -502,9 +502,9 @@ TEST(StagePopOuts, APoppedPaneLeavesItsDashboardAndComesBackWhereItSat) {
     EXPECT_FALSE(stage.take_popped_pane()) << "taken once";
 
     // A panel that is gone gives the pane back; its own panel takes it where it sat.
-    popped->pane = stage.return_pane(99999, std::move(popped->pane), popped->home);
+    popped->pane = stage.return_pane(99999, std::move(popped->pane), popped->home, ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(popped->pane);
-    EXPECT_FALSE(stage.return_pane(popped->panel_id, std::move(popped->pane), popped->home));
+    EXPECT_FALSE(stage.return_pane(popped->panel_id, std::move(popped->pane), popped->home, ui_paint::testing_fonts::fonts()));
     ASSERT_EQ(surface.pane_ids().size(), 2u);
     EXPECT_EQ(surface.pane_ids().front(), *left) << "back on the right of its sibling";
 }
@@ -513,7 +513,7 @@ TEST(StageRail, ATileDraggedIntoTheDockedDashboardAddsAPaneWhereItIsDropped) {
     std::ostringstream lines;
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
     int made = 0;
-    stage.add_panel(Panel::docked("orders", [&made](std::uint64_t, const docking::DockStyle&) {
+    stage.add_panel(ui_paint::testing_fonts::fonts(), Panel::docked("orders", [&made](std::uint64_t, const docking::DockStyle&) {
         ++made;
         return std::make_unique<DraggedPaneContent>();
     }));
@@ -530,13 +530,13 @@ TEST(StageRail, ATileDraggedIntoTheDockedDashboardAddsAPaneWhereItIsDropped) {
     ASSERT_GE(rail.items.size(), 1u);
     const auto tile = rail.items[0];
 
-    stage.pointer_moved(tile.x + tile.width / 2, tile.y + tile.height / 2);
-    stage.press(tile.x + tile.width / 2, tile.y + tile.height / 2);
+    stage.pointer_moved(tile.x + tile.width / 2, tile.y + tile.height / 2, ui_paint::testing_fonts::fonts());
+    stage.press(tile.x + tile.width / 2, tile.y + tile.height / 2, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.pointer_phase, 2u) << "the docked dashboard holds the press";
     const docking::Rect page = surface.panel_rects().at(0).rect;
-    stage.pointer_moved(page.x + page.width - 20.0f, page.y + page.height / 2);  // the pane's right edge
+    stage.pointer_moved(page.x + page.width - 20.0f, page.y + page.height / 2, ui_paint::testing_fonts::fonts());  // the pane's right edge
     ASSERT_TRUE(surface.is_carrying());
-    stage.release();
+    stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     EXPECT_EQ(made, 1);
     const std::vector<PanelId> panes = surface.pane_ids();
     ASSERT_EQ(panes.size(), 2u);

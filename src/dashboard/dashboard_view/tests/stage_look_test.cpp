@@ -24,7 +24,7 @@ struct StageLookTest : ::testing::Test {
             Panel panel = fakes::fake_panel("p" + std::to_string(index), &surface);
             surface->rects = {{0, 0, 300, 200}, {10, 10, 40, 20}};
             surfaces.push_back(surface);
-            stage.add_panel(std::move(panel));
+            stage.add_panel(ui_paint::testing_fonts::fonts(), std::move(panel));
         }
     }
     void dock(std::size_t index) {
@@ -90,7 +90,7 @@ TEST_F(StageLookTest, TheDockedPagesPressIsLaidOutAtTheStageWithItsScaleAndModif
     add(2);
     dock(0);
     stage.frame(kLookWindow, 2.0f, lines);
-    stage.press(600.0f, 400.0f, 0x4u);
+    stage.press(600.0f, 400.0f, stage.advance_scale(), 0x4u, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.pointer_phase, 2);
     EXPECT_EQ(surfaces[0]->presses, 1);
     EXPECT_EQ(surfaces[0]->pressed_with, 0x4u);

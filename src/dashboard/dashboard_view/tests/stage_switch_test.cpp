@@ -21,7 +21,7 @@ struct StageSwitchTest : ::testing::Test {
     void make_ring(int count) {
         for (int index = 0; index < count; ++index) {
             fakes::FakeSurface* surface = nullptr;
-            stage.add_panel(fakes::fake_panel(std::string(1, static_cast<char>('a' + index)), &surface));
+            stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(std::string(1, static_cast<char>('a' + index)), &surface));
             surfaces.push_back(surface);
         }
         const ViewerFrame out = stage.frame(kSwitchWindow, 1.0f, lines);
@@ -58,7 +58,7 @@ TEST_F(StageSwitchTest, SteppingWrapsAroundTheRingAndRunsATransfer) {
         SCOPED_TRACE(testing::Message() << c.from << " step " << c.step);
         stage.viewer().transfer() = {};
         stage.focus_panel(c.from);
-        ASSERT_TRUE(stage.step_flat(c.step));
+        ASSERT_TRUE(stage.step_flat(c.step, ui_paint::testing_fonts::fonts()));
         EXPECT_EQ(stage.viewer().selected, c.to);
         EXPECT_EQ(stage.viewer().transfer().from_panel, stage.panels()[c.from].id);
         EXPECT_EQ(stage.viewer().transfer().to_panel, stage.panels()[c.to].id);
@@ -110,7 +110,7 @@ TEST_F(StageSwitchTest, ContentOwedAsksEveryPanelAndNothingWhilePaused) {
 TEST_F(StageSwitchTest, OnePanelHasNoNeighbourToStepTo) {
     make_ring(1);
     stage.focus_panel(0);
-    EXPECT_FALSE(stage.step_flat(1));
+    EXPECT_FALSE(stage.step_flat(1, ui_paint::testing_fonts::fonts()));
     EXPECT_FALSE(stage.viewer().transfer().present());
 }
 
@@ -119,9 +119,9 @@ TEST_F(StageSwitchTest, ATransferEndsTheLeftDashboardsGestureAndMarksBothPanels)
     stage.focus_panel(0);
     surfaces[0]->holds_input = true;  // a pane drag under way
     clear_dirty();
-    EXPECT_FALSE(stage.transfer_to_panel(0)) << "the selected panel itself";
+    EXPECT_FALSE(stage.transfer_to_panel(0, ui_paint::testing_fonts::fonts())) << "the selected panel itself";
     EXPECT_FALSE(stage.panels()[0].dirty);
-    ASSERT_TRUE(stage.transfer_to_panel(2));
+    ASSERT_TRUE(stage.transfer_to_panel(2, ui_paint::testing_fonts::fonts()));
     EXPECT_EQ(surfaces[0]->finished, 1);
     EXPECT_TRUE(stage.panels()[0].dirty);
     EXPECT_TRUE(stage.panels()[2].dirty);
@@ -137,9 +137,9 @@ TEST_F(StageSwitchTest, AClickOnTheRailBesideItsEntriesKeepsTheDockedViewAndOneO
     make_ring(2);
     stage.focus_panel(0);
     const auto click = [this](float x, float y) {
-        stage.pointer_moved(x, y);
-        stage.press(x, y);
-        stage.release();
+        stage.pointer_moved(x, y, ui_paint::testing_fonts::fonts());
+        stage.press(x, y, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
+        stage.release(ui_paint::testing_fonts::fonts(), stage.advance_scale());
     };
     click(20.0f, 420.0f);
     EXPECT_TRUE(stage.viewer().docked) << "the rail column is not the stage around the page";

@@ -72,7 +72,7 @@ struct StageTest : ::testing::Test {
     std::ostringstream lines;
     Stage make(ViewerSettings settings, std::size_t panels) {
         Stage stage(settings, pool, fonts());
-        for (std::size_t index = 0; index < panels; ++index) stage.add_panel(painted_panel(fmt::format("p{}", index)));
+        for (std::size_t index = 0; index < panels; ++index) stage.add_panel(fonts(), painted_panel(fmt::format("p{}", index)));
         return stage;
     }
 };
@@ -267,7 +267,7 @@ TEST(RestorePanel, ARefusedDashboardOpensEmptyAndKeepsItsPanel) {
 
     // The panel stays on the stage as the dashboard's placeholder.
     Stage stage(ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts());
-    stage.add_panel(std::move(panel));
+    stage.add_panel(fonts(), std::move(panel));
     ASSERT_EQ(stage.panels().size(), 1u);
     EXPECT_EQ(stage.panels()[0].dashboard, std::optional<std::string>("dash-7"));
 }
@@ -367,7 +367,7 @@ TEST(SteadyState, RecordsCirculateWithoutMisses) {
     auto pool = std::make_shared<RetainedPool>();
     Stage stage(ViewerSettings{.cuts_inline = true}, pool, fonts());
     for (int count = 0; count < 4; ++count) {
-        stage.add_panel(painted_panel("p"));
+        stage.add_panel(fonts(), painted_panel("p"));
         stage.panel_kits().back().forced = true;
     }
     std::ostringstream lines;
@@ -401,7 +401,7 @@ TEST(SteadyState, ReplacedScenesGiveTheirRecordsBackAndNoFrameMakesOne) {
         dashboard_gfx::CurrentFrames frames;
         Stage stage(ViewerSettings{.cuts_inline = true}, frames.pool, fonts());
         for (int count = 0; count < 4; ++count) {
-            stage.add_panel(painted_panel("p"));
+            stage.add_panel(fonts(), painted_panel("p"));
             stage.panel_kits().back().forced = true;
         }
         if (docked) {
@@ -428,7 +428,7 @@ TEST(SteadyState, ReplacedScenesGiveTheirRecordsBackAndNoFrameMakesOne) {
 
 TEST(SlowCut, IsReportedWithItsModeAndStillLands) {
     Stage stage(ViewerSettings{.cuts_inline = true, .cut_slow_ms = 0.0f}, std::make_shared<RetainedPool>(), fonts());
-    stage.add_panel(painted_panel("Sales"));
+    stage.add_panel(fonts(), painted_panel("Sales"));
     stage.panel_kits()[0].forced = true;
     std::ostringstream lines;
     stage.frame({0, 0, 800, 600}, 1.0f, lines);

@@ -77,8 +77,11 @@ bool Stage::content_owed() const {
                        [](const Panel& panel) { return panel.surface && panel.surface->owes_content(); });
 }
 
-void Stage::close_panel(std::size_t index, double whole_ms) {
-    VELMAR_ASSERT(index < panels_.size(), "a closing panel is one of the stage's panels");
+void Stage::close_panel(std::uint64_t id) {
+    const auto found = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == id; });
+    if (found == panels_.end()) return;
+    const auto index = static_cast<std::size_t>(found - panels_.begin());
+    constexpr double whole_ms = 250.0;
     const double now = viewer_.now_ms();
     dashboard::Blend& presence = viewer_.panel_presence[index];
     // Read linearly: a panel still fading in fades out from where it stands, in its share of the time.
@@ -114,16 +117,16 @@ void Stage::select_panel(std::size_t index) {
     chrome_.footer.forget_pointer();
 }
 
-bool Stage::escape_selected() {
+bool Stage::escape_selected(ui_paint::FontSystem& fonts) {
     viewer_.docked = false;
     if (!viewer_.selected) return false;
     const double now = viewer_.now_ms();
     Panel& panel = panels_[*viewer_.selected];
-    panel.surface->pointer_left(fonts_);
+    panel.surface->pointer_left(fonts);
     // A pane drag or splitter drag under way ends before the dashboard leaves, and so does a
     // press or drag held inside the content under the pointer.
-    if (panel.surface->wants_events()) panel.surface->end_gesture(fonts_);
-    panel.surface->cancel_pointer(fonts_);
+    if (panel.surface->wants_events()) panel.surface->end_gesture(fonts);
+    panel.surface->cancel_pointer(fonts);
     panel.dirty = true;
     viewer_.escape_target = panel.id;
     dashboard::SelMotion& zoom = viewer_.zoom();
@@ -169,29 +172,29 @@ void Stage::dock_settled(std::size_t index) {
     zoom.blend = dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = 1.0f, .to = 1.0f, .easing = 0};
 }
 
-bool Stage::transfer_to_panel(std::size_t index) {
+bool Stage::transfer_to_panel(std::size_t index, ui_paint::FontSystem& fonts) {
     if (!is_flat() || index >= panels_.size() || !viewer_.selected || *viewer_.selected == index) return false;
     const std::size_t from = *viewer_.selected;
     Panel& left = panels_[from];
     // A pane drag or pending drop of the dashboard left ends first, where it would end on a cancel.
-    if (left.surface->wants_events()) left.surface->cancel_gesture(fonts_);
+    if (left.surface->wants_events()) left.surface->cancel_gesture(fonts);
     left.dirty = true;
     panels_[index].dirty = true;
     const double now = viewer_.now_ms();
     viewer_.transfer() = dashboard::FlipMotion{left.id, panels_[index].id,
                                                dashboard::Blend{.start_ms = now, .duration_ms = kFlipMs, .from = 0.0f, .to = 1.0f}};
-    left.surface->pointer_left(fonts_);
+    left.surface->pointer_left(fonts);
     dock_settled(index);
     flat_record_.reset();
     return true;
 }
 
-bool Stage::step_flat(int step) {
+bool Stage::step_flat(std::int32_t step, ui_paint::FontSystem& fonts) {
     if (panels_.size() < 2 || !viewer_.selected || !is_flat()) return false;
     const auto count = static_cast<std::int64_t>(panels_.size());
     // Signed 32-bit sum, as the index and the step are; taken into 0 .. count - 1.
     const std::int64_t sum = static_cast<std::int64_t>(static_cast<std::int32_t>(*viewer_.selected)) + step;
-    return transfer_to_panel(static_cast<std::size_t>(((sum % count) + count) % count));
+    return transfer_to_panel(static_cast<std::size_t>(((sum % count) + count) % count), fonts);
 }
 
 std::optional<std::string_view> Stage::live_channel(double now) const {

@@ -59,7 +59,7 @@ void Stage::retain_ghosts(std::span<const std::uint64_t> dashboards) {
     }
 }
 
-void Stage::install_ghost(std::optional<GhostRecord> record) {
+void Stage::install_ghost(ui_paint::FontSystem& fonts, std::optional<GhostRecord> record) {
     if (!record) {
         for (GhostPanel& ghost : ghost_panels_) ghost.record.reset();
         return;
@@ -77,7 +77,7 @@ void Stage::install_ghost(std::optional<GhostRecord> record) {
     if (!slot && ghost_panels_.size() < kGhostSlots) {
         ghost_panels_.push_back(GhostPanel{PanelKit::create("preview", viewer_.metrics.title_size,
                                                               viewer_.metrics.title_line, {viewer_.metrics.title_pad, 0.0f},
-                                                              fonts_),
+                                                              fonts),
                                            std::nullopt});
         slot = &ghost_panels_.back();
     }

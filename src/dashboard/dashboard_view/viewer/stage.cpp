@@ -50,24 +50,24 @@ Stage::Stage(ui_paint::FontSystem& fonts, std::span<const std::string> names, co
     : Stage(settings, std::move(pool), fonts) {
     // The sizes first, so every kit and label is measured once, at them.
     set_metrics(metrics);
-    for (const std::string& name : names) add_panel(Panel::docked(name, surface_host));
+    for (const std::string& name : names) add_panel(fonts, Panel::docked(name, surface_host));
 }
 
-std::size_t Stage::add_panel(Panel panel) {
+std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
     // The others make room and the camera keeps its zoom relative to the fit, gliding there
     // (before the first frame there is nothing to glide from, so both stand where they start).
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
-    begin_repose(true);
+    repose_from_now(true);
     PanelKit kit = PanelKit::create(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
-                                        {viewer_.metrics.title_pad, 0.0f}, fonts_);
+                                        {viewer_.metrics.title_pad, 0.0f}, fonts);
     // A new panel stands in the viewer's look from its first frame.
     SurfaceLook look = panel.surface->look();
     look.dock = dock_look(chrome_.palette(), viewer_.metrics, popout_icon);
     panel.surface->apply_look(look);
     // It starts without a pointer over it, whatever its surface remembered before it came here.
-    panel.surface->pointer_left(fonts_);
+    panel.surface->pointer_left(fonts);
     preview_labels_.insert(panels_.size(), status_label_text(panel.status, panel.caption),
-                           viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
+                           viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts);
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
     // A panel joining a ring already shown fades in over 250 ms; one there before the first frame
@@ -89,7 +89,7 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
     // Taken before anything goes, so the others glide into the gap from where they stand.
     const std::size_t count = panels_.size();
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
-    begin_repose();
+    repose_from_now();
     const std::uint64_t id = panels_[index].id;
     if (flat_record_ && flat_record_->panel == id) flat_record_.reset();
     press_index_.reset();
@@ -198,7 +198,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         // A new ring area: the camera glides to the new fit; panels glide too when a glide was
         // already under way, else they stand at their new places at once.
         const bool gliding = dashboard::blend_running(viewer_.motion.pose_blend, now);
-        begin_repose();
+        repose_from_now();
         if (!gliding) {
             camera_move_.from.clear();
             camera_move_.ghost.reset();

@@ -159,7 +159,8 @@ public:
           const docking::PanelFactory& surface_host, ViewerSettings settings = {},
           std::shared_ptr<RetainedPool> pool = nullptr);
 
-    std::size_t add_panel(Panel panel);
+    // The text context measures the new panel's title and caption.
+    std::size_t add_panel(ui_paint::FontSystem& fonts, Panel panel);
     // The removed panel, handed back to the caller (another window may take it); none for an
     // index past the last panel.
     std::optional<Panel> remove_panel(std::size_t index);
@@ -175,7 +176,7 @@ public:
     // dashboard docked flat; escaping zooms back out to the ring (false with nothing selected);
     // stepping hands the flat view to the neighbour `step` panels on (false unless flat).
     void select_panel(std::size_t index);
-    bool escape_selected();
+    bool escape_selected(ui_paint::FontSystem& fonts);
     // Where the panel last stepped out of stands now; none once it is gone. Escape with nothing
     // selected goes back into it.
     std::optional<std::size_t> escape_target_index() const;
@@ -183,9 +184,9 @@ public:
     void focus_panel(std::size_t index);
     // Switches the docked view to panel `index` with the 250 ms transfer; false when the view is
     // not flat, the index is out of range or already selected.
-    bool transfer_to_panel(std::size_t index);
+    bool transfer_to_panel(std::size_t index, ui_paint::FontSystem& fonts);
     // The neighbouring panel by `step` (-1 or +1), wrapping; nothing with fewer than two panels.
-    bool step_flat(int step);
+    bool step_flat(std::int32_t step, ui_paint::FontSystem& fonts);
     bool is_flat() const { return viewer_.is_flat(viewer_.now_ms()); }
     // Freezes the stage's time or lets it run again; on resume
     // every animation still running when time stopped starts later by the time it stood still,
@@ -247,8 +248,9 @@ public:
     std::optional<std::string_view> live_channel(double now) const;
     // Panels whose closing fade has finished, oldest first; each reported once.
     std::optional<std::uint64_t> take_closed_panel();
-    // Starts a panel's closing fade; the panel is reported by take_closed_panel once it ends.
-    void close_panel(std::size_t index, double whole_ms = 250.0);  // the fade from full presence
+    // Starts the closing fade of the panel with that id (250 ms from full presence); the panel is
+    // reported by take_closed_panel once it ends. Nothing for an id no panel has.
+    void close_panel(std::uint64_t id);
 
     // A panel the pointer drags in the grid: its id, the slot it would drop into now, and where
     // on the panel it was taken (world units from its centre).
@@ -266,8 +268,15 @@ public:
     dashboard::Pose panel_pose(std::size_t index) const;
     // The ring slot nearest the pointer on the plane z = 0, and whether it is within reach.
     std::pair<bool, std::size_t> nearest_slot(float x, float y) const;
+    // The pointer's ray through the ring's camera as it stands now: origin and unit direction.
+    dashboard::Ray pointer_ray(float x, float y) const;
     // Where the pointer's ray meets the plane at depth `z`; none when it runs parallel or away.
     std::optional<dashboard::Vec3> pointer_on_plane(float x, float y, float z) const;
+    // Turning the ring by hand: the angle is set outright and any spin left decays from its speed,
+    // which is returned.
+    float spin_to(float angle, double now);
+    // A camera glide under way starts from the orbit and pitch as they are now.
+    void anchor_camera_move();
     // Moves panel `from` to `to` (the rest close up), carrying selection, hover and zoom target
     // along; every panel glides to its new place. Out-of-range or equal indices do nothing.
     void move_panel(std::size_t from, std::size_t to);
@@ -276,10 +285,10 @@ public:
     // Escape's middle step: ends a panel drag, else the input the selected dashboard's surface
     // holds (a pane or splitter drag, a carry: dropped where it points); the dashboard stays
     // docked. False when nothing was in progress, and Escape goes on to step out of the panel.
-    bool finish_input();
+    bool finish_input(ui_paint::FontSystem& fonts);
     // As finish_input, but the surface's gesture is undone: a dragged pane goes back, a carried
     // one waits as the surface's cargo.
-    bool cancel_input();
+    bool cancel_input(ui_paint::FontSystem& fonts);
     // The spotlight of the docked dashboard (one pane at a time across all panels): moves it by
     // `step` panes of the selected dashboard (from none: the first, or the last for a negative
     // step); answers whether it landed and on which pane.
@@ -294,9 +303,19 @@ public:
     // A freshly opened window's fade-in: 250 ms from 0 to 1 (smoothstep), a veil of the stage's
     // colour lifting off the stage; started again, it restarts from 0.
     void start_fade_in();
-    // Starts the 440 ms glide of every panel (and the camera) from where it stands now.
-    // `appending`: a panel is about to be added at the end (see repose_appending_).
-    void begin_repose(bool appending = false);
+    // Where everything stands now, for a glide that starts later: every panel's pose (by id), the
+    // ring's radius, and the ghost pane's pose while it stands on the ring.
+    struct ReposeSnapshot {
+        std::vector<PoseSnapshot> poses;
+        float radius = 1.0f;
+        std::optional<dashboard::Pose> ghost;
+    };
+    ReposeSnapshot repose_snapshot() const;
+    // Starts the 440 ms glide of every panel and the camera from that state (distance, yaw,
+    // pitch), replacing one under way. Nothing on a stage without room, nor when no panel stood
+    // anywhere and the camera already is where it aims.
+    void begin_repose(std::vector<PoseSnapshot> poses, float radius, dashboard::CameraRig camera, float curvature,
+                      std::optional<dashboard::Pose> ghost);
     // After the ring's layout changed from a fit of `old_fit`: the camera keeps its distance
     // relative to the new fit within the limits (the grid takes its fit). Nothing on a stage not
     // yet framed.
@@ -323,11 +342,14 @@ public:
     // pixels apart is a click: on a ring panel it selects it, beside the docked page it steps back
     // to the ring, twice on empty stage within 0.4 s it frames the whole ring again; a press inside the docked page belongs to the page until its release. A drag
     // from empty stage turns the ring. `pointer_moved` is true when the hover changed.
-    void press(float x, float y, std::uint32_t modifiers = 0);
+    // `scale` is the window's device pixels a logical one: the docked page and the labels' close
+    // cells are found where that scale draws them.
+    void press(float x, float y, float scale, std::uint32_t modifiers, ui_paint::FontSystem& fonts);
     // A press with no modifier keys, as a scripted run gives one at a computed point.
-    void press_primary(float x, float y) { press(x, y, 0); }
-    void release();
-    bool pointer_moved(float x, float y);
+    void press_primary(float x, float y, float scale, ui_paint::FontSystem& fonts) { press(x, y, scale, 0, fonts); }
+    // Released where the pointer last moved to.
+    void release(ui_paint::FontSystem& fonts, float scale);
+    bool pointer_moved(float x, float y, ui_paint::FontSystem& fonts);
     // Wheel lines, positive toward the ring; docked, the page scrolls instead.
     void on_wheel(float delta, bool modifier);
     // Sideways wheel lines, positive to the right: only a docked page's pane scrolls with them.
@@ -348,6 +370,8 @@ public:
     void toggle_curve();
     // The camera's distance limits for the current panels: closest, then farthest.
     std::pair<float, float> distance_limits() const;
+    // The farthest the camera goes: a quarter past the fit, and always 0.1 beyond the closest.
+    float far_distance() const;
 
     // The planned cut of every panel, taken out and stamped with the hand-off time.
     std::vector<CutJob> take_cut_jobs();
@@ -370,7 +394,7 @@ public:
     // Browser previews: keep only these dashboards' ghosts (an empty list empties the pool), and
     // install a new one (none drops every ghost).
     void retain_ghosts(std::span<const std::uint64_t> dashboards);
-    void install_ghost(std::optional<GhostRecord> record);
+    void install_ghost(ui_paint::FontSystem& fonts, std::optional<GhostRecord> record);
     const std::vector<GhostPanel>& ghost_panels() const { return ghost_panels_; }
     std::vector<GhostPanel>& ghost_panels() { return ghost_panels_; }
     // Every panel in panel order, then every preview slot in slot order: the persistence host's
@@ -424,12 +448,12 @@ public:
     // The enabled rail entry under the point (its index in the rail), none without a rail.
     std::optional<std::size_t> rail_hit(float x, float y) const;
     // A secondary press for the docked dashboard: only on its stage rectangle while it is shown flat.
-    bool secondary_press(float x, float y, float scale);
+    bool secondary_press(float x, float y, float scale, ui_paint::FontSystem& fonts);
     // A pane carried in from another window, offered to the docked dashboard at the point; given
     // back unless the dashboard took it (the drag then goes on inside it).
     std::unique_ptr<docking::DockPanel> accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> carried);
     // What the pointer drags out of the docked dashboard, with the panel it came from.
-    std::optional<std::pair<std::uint64_t, docking::TakenCarry>> take_drag_out();
+    std::optional<std::pair<std::uint64_t, docking::TakenCarry>> take_drag_out(ui_paint::FontSystem& fonts);
     // Steps the drop choice of the pane the docked dashboard carries (a moved drag) by `step`;
     // true when there was one to step. Without one the wheel's leftover fraction is dropped.
     bool nudge_gesture(std::int32_t step);
@@ -440,7 +464,9 @@ public:
     // Gives a popped pane back to the panel it came from; the pane comes back when that panel is
     // gone or would not place it (the caller then offers it elsewhere).
     std::unique_ptr<docking::DockPanel> return_pane(std::uint64_t panel_id, std::unique_ptr<docking::DockPanel> pane,
-                                                    const PaneHome& home);
+                                                    const PaneHome& home, ui_paint::FontSystem& fonts);
+    // A key for the docked dashboard (its focused pane or its dock); true when it took it.
+    bool key_to_docked(const docking::KeyEvent& key, ui_paint::FontSystem& fonts);
     // Hands a tab's content back to tab `tab` of the panel with id `panel_id`, which then draws
     // again; the content comes back when no such panel or tab takes it.
     std::unique_ptr<docking::DockPanel> offer_to_panel(std::uint64_t panel_id, PanelId tab,
@@ -485,9 +511,9 @@ public:
     // The stage below the top bar and right of the rail, edges on device pixels.
     SurfaceRect stage_rect(float scale) const;
     // Forgets hover and press (the pointer left the window); true when what shows changed.
-    bool pointer_left();
+    bool pointer_left(ui_paint::FontSystem& fonts);
     // As pointer_left, and a press still held ends (the window lost the keyboard focus).
-    bool focus_lost();
+    bool focus_lost(ui_paint::FontSystem& fonts);
     // A panel's persistence status: its preview label says it (shaped with `fonts`) and the
     // docked title's pill shows it. False when the index is no panel's or the status is the one
     // it has.
@@ -573,7 +599,7 @@ public:
 private:
     // Leaves what a release on the chrome clicked in its one-shot request.
     void note_chrome_click(const ChromeClick& click);
-    bool end_input(bool cancel);
+    bool end_input(bool cancel, ui_paint::FontSystem& fonts);
     bool advance_paused(float dt);
     // The dock look of the current palette and metrics to every surface, each marked dirty.
     void give_dock_look();
@@ -643,6 +669,9 @@ private:
     // The last snapshot was taken for an append and no scene has been built since: it still
     // holds, in order, the panels that stood before the appends.
     bool repose_appending_ = false;
+    // A glide from where everything stands now. `appending`: a panel is about to be added at the
+    // end, and the last snapshot's poses are kept (see repose_appending_).
+    void repose_from_now(bool appending = false);
     void drag_to(float x, float y);
     void dock_settled(std::size_t index);
     dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }
@@ -807,9 +836,9 @@ private:
     bool on_sheet(float x, float y) const;
     bool on_avatar(float x, float y) const;
     // Routes a press, release, movement or wheel to the layers; true when one of them took it.
-    bool press_layers(float x, float y);
-    bool release_layers(float x, float y);
-    std::optional<bool> move_layers(float x, float y);
+    bool press_layers(float x, float y, ui_paint::FontSystem& fonts);
+    bool release_layers(float x, float y, ui_paint::FontSystem& fonts);
+    std::optional<bool> move_layers(float x, float y, ui_paint::FontSystem& fonts);
     bool wheel_layers(float delta, bool modifier);
     // The wheel over a docked dashboard carrying a pane: whole steps nudge its drop choice.
     void wheel_nudge(float delta);
@@ -822,17 +851,12 @@ private:
     dashboard::Blend highlight_ = dashboard::Blend::at_rest(0.0f);
     // Sets the ghost hover and re-aims the glow from where it stands; true when the hover changed.
     bool set_ghost_hover(bool hovered, double now);
-    // Turning the ring by hand: the angle is set outright and any spin left decays from its speed.
-    float spin_to(float angle, double now);
-    // A camera glide under way starts from the orbit and pitch as they are now.
-    void anchor_camera_move();
     bool refit_pending_ = false;  // the ring area changed: the next frame glides to the new fit
     // Keeps a ring caption's width in step with the camera; true while a changed width waits for
     // the camera to settle.
     bool hold_caption_width(std::size_t index, bool camera_moving);
     // The ring's slots: the panels and, while it stands there, the ghost pane.
     std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }
-    dashboard::Ray ray_at(float x, float y) const;
 
     float minimap_fade_ = 0.0f;
     float minimap_seconds_ = 0.18f;  // the thumbnail's fade in and out

@@ -165,7 +165,8 @@ void Stage::note_chrome_click(const ChromeClick& click) {
 }
 
 SurfaceRect Stage::stage_rect(float scale) const {
-    const auto snap = [scale](float value) { return std::round(value * scale) / scale; };
+    // Snapped only at a usable scale; otherwise the logical edges stand as they are.
+    const auto snap = [scale](float value) { return scale > 0.0f && std::isfinite(scale) ? std::round(value * scale) / scale : value; };
     const float rail = viewer_.metrics.rail_width;
     return SurfaceRect{snap(window_.x + rail), snap(window_.y + kTopBarHeight), snap(std::max(window_.width - rail, 1.0f)),
                        snap(std::max(std::max(window_.height, 1.0f) - kTopBarHeight, 1.0f))};
@@ -310,7 +311,7 @@ std::array<float, 5> Stage::top_bar_slot() {
     return {kTopBarHeight, inset, m.title_size, m.title_line, room};
 }
 
-bool Stage::pointer_left() {
+bool Stage::pointer_left(ui_paint::FontSystem& fonts) {
     const bool hovered = hovered_panel.has_value() || ghost_hovered_;
     hovered_panel.reset();
     set_ghost_hover(false, viewer_.now_ms());
@@ -322,7 +323,7 @@ bool Stage::pointer_left() {
     bool page = false;
     if (viewer_.selected && *viewer_.selected < panels_.size()) {
         Panel& panel = panels_[*viewer_.selected];
-        page = panel.surface->cancel_pointer(fonts_);
+        page = panel.surface->cancel_pointer(fonts);
         if (page) panel.dirty = true;
     }
     // The hovered label's glow fades out, and a panel being dragged glides back to its slot.
@@ -333,8 +334,8 @@ bool Stage::pointer_left() {
     return hovered || chrome || page || dragged;
 }
 
-bool Stage::focus_lost() {
-    const bool changed = pointer_left();
+bool Stage::focus_lost(ui_paint::FontSystem& fonts) {
+    const bool changed = pointer_left(fonts);
     if (layers_over_.browser) layers_over_.browser->end_drags();
     browser_capture_ = false;
     finish_panel_drag();

@@ -48,11 +48,7 @@ std::size_t Stage::drag_slot(std::size_t index) const {
 
 std::optional<dashboard::Vec3> Stage::pointer_on_plane(float x, float y, float z) const {
     if (!framed_) return std::nullopt;
-    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, viewer_.now_ms()),
-                                                                camera_view().x, camera_view().y,
-                                                                camera_view().width, camera_view().height);
-    const dashboard::Ray ray = dashboard::pointer_ray(camera, camera_view(), x, y);
-    return dashboard::ray_on_plane(ray, z);
+    return dashboard::ray_on_plane(pointer_ray(x, y), z);
 }
 
 dashboard::Pose Stage::panel_pose(std::size_t index) const {
@@ -84,54 +80,76 @@ float Stage::ring_radius() const { return dashboard::cylinder_radius_at(viewer_.
 
 float Stage::curvature() const { return dashboard::curve_scale_at(viewer_.motion, viewer_.now_ms()); }
 
-void Stage::begin_repose(bool appending) {
+namespace {
+
+// The poses of panels `first` onwards, by id.
+std::vector<PoseSnapshot> poses_from(const Stage& stage, std::size_t first) {
+    const std::vector<Panel>& panels = stage.panels();
+    std::vector<dashboard::Pose> poses;
+    std::vector<std::uint64_t> ids;
+    poses.reserve(panels.size() - first);
+    ids.reserve(panels.size() - first);
+    for (std::size_t index = first; index < panels.size(); ++index) {
+        poses.push_back(stage.panel_pose(index));
+        ids.push_back(panels[index].id);
+    }
+    return collect_poses(poses, ids, 0, poses.size());
+}
+
+}  // namespace
+
+Stage::ReposeSnapshot Stage::repose_snapshot() const {
+    return ReposeSnapshot{.poses = poses_from(*this, 0), .radius = ring_radius(), .ghost = ghost_pose()};
+}
+
+void Stage::begin_repose(std::vector<PoseSnapshot> poses, float radius, dashboard::CameraRig camera, float curvature,
+                         std::optional<dashboard::Pose> ghost) {
     // Before the first frame nothing stands anywhere yet: poses simply start at their places.
     if (!framed_ || ring_view_.width <= 1.0f || ring_view_.height <= 1.0f) return;
     const double now = viewer_.now_ms();
-    // Panels added one after another with no scene between: no frame has shown anything since
-    // the last snapshot, so the panels still stand where it found them and only those appended
-    // since need a place. A ring filling with thousands of dashboards would otherwise take every
-    // panel's pose once per panel added.
-    const bool extend = appending && repose_appending_ && camera_move_.from.size() <= panels_.size();
-    std::vector<PoseSnapshot> from;
-    if (extend) from = std::move(camera_move_.from);
-    const std::size_t first = extend ? from.size() : 0;
-    std::vector<dashboard::Pose> poses;
-    std::vector<std::uint64_t> ids;
-    poses.reserve(panels_.size() - first);
-    ids.reserve(panels_.size() - first);
-    for (std::size_t index = first; index < panels_.size(); ++index) {
-        poses.push_back(panel_pose(index));
-        ids.push_back(panels_[index].id);
-    }
-    std::vector<PoseSnapshot> added = collect_poses(poses, ids, 0, poses.size());
-    if (first == 0) from = std::move(added);
-    else from.insert(from.end(), added.begin(), added.end());
-    repose_appending_ = appending;
     dashboard::SceneMotion& motion = viewer_.motion;
     // The camera's targets as they stand now (a wheel or a drag since the last frame included),
     // so the glide starts from where the camera is, not from where the last scene left it.
     motion.orbit.distance = viewer_.distance;
     motion.orbit.pitch = viewer_.pitch;
-    const dashboard::CameraRig camera = camera_now();
-    // Nothing to glide: no panel stands anywhere and the camera already is where it aims.
-    if (from.empty() && std::fabs(camera.distance - viewer_.distance) < 1e-4f &&
-        std::fabs(camera.yaw - motion.orbit.angle) < 1e-4f && std::fabs(camera.pitch - viewer_.pitch) < 1e-4f)
+    if (poses.empty() && std::fabs(camera.distance - viewer_.distance) < 1e-4f &&
+        std::fabs(camera.yaw - dashboard::orbit_angle(motion.orbit, now)) < 1e-4f &&
+        std::fabs(camera.pitch - viewer_.pitch) < 1e-4f)
         return;
-    motion.radius_from = ring_radius();
-    motion.curve_scale_from = curvature();
+    motion.radius_from = radius;
+    motion.curve_scale_from = curvature;
     motion.distance_from = camera.distance;
     motion.yaw_from = camera.yaw;
     motion.pitch_from = camera.pitch;
     motion.pose_blend = dashboard::Blend{.start_ms = now, .duration_ms = kReposeMs, .from = 0.0f, .to = 1.0f};
-    camera_move_.from = std::move(from);
-    camera_move_.ghost = ghost_pose();
+    camera_move_.from = std::move(poses);
+    camera_move_.ghost = ghost;
+}
+
+void Stage::repose_from_now(bool appending) {
+    if (!framed_ || ring_view_.width <= 1.0f || ring_view_.height <= 1.0f) return;
+    ReposeSnapshot snapshot;
+    // Panels added one after another with no scene between: no frame has shown anything since
+    // the last snapshot, so the panels still stand where it found them and only those appended
+    // since need a place. A ring filling with thousands of dashboards would otherwise take every
+    // panel's pose once per panel added.
+    if (appending && repose_appending_ && camera_move_.from.size() <= panels_.size()) {
+        snapshot.poses = std::move(camera_move_.from);
+        std::vector<PoseSnapshot> added = poses_from(*this, snapshot.poses.size());
+        snapshot.poses.insert(snapshot.poses.end(), added.begin(), added.end());
+        snapshot.radius = ring_radius();
+        snapshot.ghost = ghost_pose();
+    } else {
+        snapshot = repose_snapshot();
+    }
+    repose_appending_ = appending;
+    begin_repose(std::move(snapshot.poses), snapshot.radius, camera_now(), curvature(), snapshot.ghost);
 }
 
 void Stage::move_panel(std::size_t from, std::size_t to) {
     if (from == to || from >= panels_.size() || to >= panels_.size()) return;
     // Taken before the move, so a dragged panel starts from where it floats.
-    begin_repose();
+    repose_from_now();
     move_entry(panels_, from, to);
     move_entry(panel_kits_, from, to);
     move_entry(viewer_.panel_presence, from, to);
@@ -150,24 +168,24 @@ void Stage::move_panel(std::size_t from, std::size_t to) {
 
 bool Stage::finish_panel_drag() {
     if (!pressed_panel_) return false;
-    begin_repose();
+    repose_from_now();
     pressed_panel_.reset();
     pointer_down = false;
     pointer_phase = 3;
     return true;
 }
 
-bool Stage::finish_input() { return end_input(false); }
+bool Stage::finish_input(ui_paint::FontSystem& fonts) { return end_input(false, fonts); }
 
-bool Stage::cancel_input() { return end_input(true); }
+bool Stage::cancel_input(ui_paint::FontSystem& fonts) { return end_input(true, fonts); }
 
-bool Stage::end_input(bool cancel) {
+bool Stage::end_input(bool cancel, ui_paint::FontSystem& fonts) {
     if (finish_panel_drag()) return true;
     if (!viewer_.selected || *viewer_.selected >= panels_.size()) return false;
     Panel& panel = panels_[*viewer_.selected];
     if (!panel.surface || !panel.surface->wants_events()) return false;
-    if (cancel) panel.surface->cancel_gesture(fonts_);
-    else panel.surface->end_gesture(fonts_);
+    if (cancel) panel.surface->cancel_gesture(fonts);
+    else panel.surface->end_gesture(fonts);
     panel.dirty = true;
     return true;
 }
@@ -176,7 +194,7 @@ void Stage::set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement)
     finish_panel_drag();
     const std::size_t count = ring_count();
     const float old_fit = viewer_.arrangement->fit_distance(count, ring_metrics());
-    begin_repose();
+    repose_from_now();
     viewer_.arrangement = std::move(arrangement);
     if (viewer_.arrangement->is_grid()) {
         // The camera turns the short way to the grid's front.
@@ -221,8 +239,11 @@ void Stage::drag_to(float x, float y) {
     const auto [valid, target] = nearest_slot(x, y);
     if (valid && target != pressed_panel_->drop_slot) {
         // The others make room from where they stand; the list itself changes on release.
-        begin_repose();
+        ReposeSnapshot snapshot = repose_snapshot();
+        const dashboard::CameraRig camera = camera_now();
+        const float curve = curvature();
         pressed_panel_->drop_slot = target;
+        begin_repose(std::move(snapshot.poses), snapshot.radius, camera, curve, snapshot.ghost);
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace velmar::dashboard_view {
 
-dashboard::Ray Stage::ray_at(float x, float y) const {
+dashboard::Ray Stage::pointer_ray(float x, float y) const {
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, viewer_.now_ms()),
                                                                 camera_view().x, camera_view().y,
                                                                 camera_view().width, camera_view().height);
@@ -20,7 +20,7 @@ dashboard::Ray Stage::ray_at(float x, float y) const {
 void Stage::set_ghost_on_ring(bool on) {
     if (on == ghost_on_ring_) return;
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
-    begin_repose();
+    repose_from_now();
     ghost_on_ring_ = on;
     if (!on) set_ghost_hover(false, viewer_.now_ms());
     if (ring_count() > 0) rescale_distance(old_fit);
@@ -71,7 +71,7 @@ bool Stage::ghost_hit(float x, float y) const {
         pose.position = {pose.position.x + up.x, pose.position.y + up.y, pose.position.z + up.z};
         return pose;
     };
-    const dashboard::Ray ray = ray_at(x, y);
+    const dashboard::Ray ray = pointer_ray(x, y);
     const std::optional<float> ghost_distance = ray_hits_quad(ray, banded(*ghost), dashboard::kPanelWidth / 2.0f, half_height);
     if (!ghost_distance) return false;
     for (std::size_t index = 0; index < panels_.size(); ++index) {

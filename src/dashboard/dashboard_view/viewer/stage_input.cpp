@@ -114,11 +114,15 @@ bool Stage::on_empty_stage(float x, float y) const {
 }
 
 std::pair<float, float> Stage::distance_limits() const {
+    const float near = viewer_.arrangement->closest_distance(ring_count(), arrangement_metrics(ring_view_), viewer_.deep_zoom);
+    return {near, far_distance()};
+}
+
+float Stage::far_distance() const {
     const dashboard::ArrangementMetrics metrics = arrangement_metrics(ring_view_);
     const std::size_t count = ring_count();
     const float near = viewer_.arrangement->closest_distance(count, metrics, viewer_.deep_zoom);
-    const float fit = viewer_.arrangement->fit_distance(count, metrics);
-    return {near, std::max(1.25f * fit, near + 0.1f)};
+    return std::max(1.25f * viewer_.arrangement->fit_distance(count, metrics), near + 0.1f);
 }
 
 void Stage::set_deep_zoom(bool on) {
@@ -197,16 +201,16 @@ void Stage::fit_all() {
     // A docked dashboard keeps the camera on itself; Home steps out first.
     if (is_flat() || panels_.empty()) return;
     // The camera glides back from wherever it stands, panels with it; the yaw is left alone.
-    begin_repose();
+    repose_from_now();
     viewer_.distance = fitted_distance();
     if (!viewer_.arrangement->is_grid()) viewer_.pitch = kRestingPitch;
 }
 
-void Stage::press(float x, float y, std::uint32_t modifiers) {
+void Stage::press(float x, float y, float scale, std::uint32_t modifiers, ui_paint::FontSystem& fonts) {
     pointer_down = true;
     press_point_ = {x, y};
     last_pointer_ = {x, y};
-    if (press_layers(x, y)) return;
+    if (press_layers(x, y, fonts)) return;
     const auto chrome_took = [this] {
         chrome_press_ = true;
         chrome_dirty_ = true;
@@ -219,7 +223,7 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
         (framed_ && chrome_.press_footer(chrome_view(chrome_scale_), x, y)))
         return chrome_took();
     if (!viewer_.paused && !is_flat()) {
-        label_press_ = label_close_hit(x, y, advance_scale());
+        label_press_ = label_close_hit(x, y, scale);
         if (label_press_) {
             pointer_phase = 3;
             return;
@@ -243,8 +247,7 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     }
     if (framed_ && chrome_.press_rail(chrome_view(chrome_scale_), x, y)) return chrome_took();
     if (is_flat() && viewer_.selected) {
-        // The docked page is laid out where it shows, at the frame's scale, before it takes the press.
-        const float scale = advance_scale();
+        // The docked page is laid out where it shows, at the window's scale, before it takes the press.
         const SurfaceRect page = stage_rect(scale);
         if (!inside(page, x, y)) {
             pointer_phase = 3;
@@ -253,7 +256,7 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_scale(scale, 0);
         panel.surface->set_rect(page);
-        panel.surface->pointer_pressed(x, y, fonts_, modifiers);
+        panel.surface->pointer_pressed(x, y, fonts, modifiers);
         panel.dirty = true;
         pointer_phase = 2;
         return;
@@ -267,17 +270,25 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     pointer_phase = 0;
 }
 
+bool Stage::key_to_docked(const docking::KeyEvent& key, ui_paint::FontSystem& fonts) {
+    if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
+    Panel& panel = panels_[*viewer_.selected];
+    if (!panel.surface->key(key, fonts)) return false;
+    panel.dirty = true;
+    return true;
+}
+
 std::optional<std::size_t> Stage::rail_hit(float x, float y) const {
     if (!framed_) return std::nullopt;
     return chrome_.rail_hit(chrome_view(chrome_scale_), x, y);
 }
 
-void Stage::release() {
+void Stage::release(ui_paint::FontSystem& fonts, float scale) {
     const std::uint64_t phase = pointer_phase;
     const auto [x, y] = last_pointer_;
     pointer_down = false;
     pointer_phase = 3;
-    if (release_layers(x, y)) return;
+    if (release_layers(x, y, fonts)) return;
     if (std::exchange(chrome_press_, false)) {
         // The back button and the top bar's buttons first; the footer, the avatar and the rail after.
         if (!release_back(x, y)) {
@@ -291,10 +302,7 @@ void Stage::release() {
     }
     if (const std::optional<std::uint64_t> cell = std::exchange(label_press_, std::nullopt)) {
         // Closes only when released on the same cell it was pressed on.
-        if (label_close_hit(x, y, advance_scale()) == cell) {
-            const auto panel = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& p) { return p.id == *cell; });
-            if (panel != panels_.end()) close_panel(static_cast<std::size_t>(panel - panels_.begin()));
-        }
+        if (label_close_hit(x, y, scale) == cell) close_panel(*cell);
         return;
     }
     if (viewer_.paused) return;
@@ -316,7 +324,7 @@ void Stage::release() {
     if (is_flat()) {
         if (phase == 2) {
             if (viewer_.selected) {
-                panels_[*viewer_.selected].surface->release(fonts_);
+                panels_[*viewer_.selected].surface->release(fonts);
                 panels_[*viewer_.selected].dirty = true;
             }
             return;
@@ -325,13 +333,13 @@ void Stage::release() {
         // the rail, between its entries, stays.
         const bool on_rail = x >= window_.x && x <= window_.x + viewer_.metrics.rail_width && y >= window_.y &&
                              y <= window_.y + window_.height;
-        if (!moved && !inside(ring_view_, x, y) && !on_rail) escape_selected();
+        if (!moved && !inside(ring_view_, x, y) && !on_rail) escape_selected(fonts);
         return;
     }
     if (moved) return;
     // Mid-zoom a click reverses it, as Escape would.
     if (viewer_.selected) {
-        escape_selected();
+        escape_selected(fonts);
         return;
     }
     if (ghost_hit(x, y)) {
@@ -353,10 +361,10 @@ void Stage::release() {
     last_click_s_ = now_s;
 }
 
-bool Stage::pointer_moved(float x, float y) {
+bool Stage::pointer_moved(float x, float y, ui_paint::FontSystem& fonts) {
     const float dx = x - last_pointer_[0], dy = y - last_pointer_[1];
     last_pointer_ = {x, y};
-    if (const std::optional<bool> taken = move_layers(x, y)) return *taken;
+    if (const std::optional<bool> taken = move_layers(x, y, fonts)) return *taken;
     // A chrome press keeps following the pointer, so its button lets go of its look off it.
     const auto chrome_hover = [&] {
         if (!framed_ || (pointer_down && !chrome_.press_held()) || !chrome_.chrome_hover(chrome_view(chrome_scale_), x, y))
@@ -412,12 +420,12 @@ bool Stage::pointer_moved(float x, float y) {
         if (!viewer_.selected) return changed;
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_rect(ring_view_);
-        (void)panel.surface->pointer_moved(x, y, fonts_);
+        (void)panel.surface->pointer_moved(x, y, fonts);
         panel.dirty = true;
     } else if (flat && viewer_.selected && !pointer_down) {
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_rect(ring_view_);
-        if (panel.surface->pointer_moved(x, y, fonts_)) {
+        if (panel.surface->pointer_moved(x, y, fonts)) {
             panel.dirty = true;
             changed = true;
         }

@@ -86,7 +86,7 @@ bool Stage::on_avatar(float x, float y) const {
     return holds(square, x, y);
 }
 
-bool Stage::press_layers(float x, float y) {
+bool Stage::press_layers(float x, float y, ui_paint::FontSystem& fonts) {
     if (prompt_open()) {
         layers_over_.prompt->press(x, y);
         prompt_press_ = true;
@@ -94,7 +94,7 @@ bool Stage::press_layers(float x, float y) {
         return true;
     }
     if (overlay_open()) {
-        overlay_->press(x, y, window_, fonts_);
+        overlay_->press(x, y, window_, fonts);
         overlay_press_ = true;
         pointer_phase = 3;
         return true;
@@ -109,7 +109,7 @@ bool Stage::press_layers(float x, float y) {
     return false;
 }
 
-bool Stage::release_layers(float x, float y) {
+bool Stage::release_layers(float x, float y, ui_paint::FontSystem& fonts) {
     if (prompt_open()) {
         layers_over_.prompt->release(x, y);
         prompt_press_ = false;
@@ -118,7 +118,7 @@ bool Stage::release_layers(float x, float y) {
     if (std::exchange(prompt_press_, false)) return true;
     // An overlay gets the release of its own press, and any release while it is open.
     if (std::exchange(overlay_press_, false) || overlay_open()) {
-        if (overlay_open()) overlay_->release(x, y, window_, fonts_);
+        if (overlay_open()) overlay_->release(x, y, window_, fonts);
         return true;
     }
     // A press the sheet took is released there even when the pointer has left it.
@@ -129,11 +129,11 @@ bool Stage::release_layers(float x, float y) {
     return false;
 }
 
-std::optional<bool> Stage::move_layers(float x, float y) {
+std::optional<bool> Stage::move_layers(float x, float y, ui_paint::FontSystem& fonts) {
     // Under a prompt or an overlay the chrome shows no hover.
     if ((prompt_open() || overlay_open()) && chrome_.clear_hover()) chrome_dirty_ = true;
     if (prompt_open()) return layers_over_.prompt->hover(x, y);
-    if (overlay_open()) return overlay_->pointer_moved(x, y, window_, fonts_);
+    if (overlay_open()) return overlay_->pointer_moved(x, y, window_, fonts);
     if (!browser_open()) return std::nullopt;
     const bool free = !pointer_down || browser_capture_;
     if (!free) return std::nullopt;
@@ -220,7 +220,7 @@ bool Stage::top_bar_free_at(float x, float y) const {
     return !(at.visible && holds({at.left, at.top, at.width, at.height}, x, y));
 }
 
-bool Stage::secondary_press(float x, float y, float scale) {
+bool Stage::secondary_press(float x, float y, float scale, ui_paint::FontSystem& /*fonts: the page's press measures nothing*/) {
     if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
     const SurfaceRect page = stage_rect(scale);
     if (!holds(page, x, y)) return false;
@@ -245,7 +245,7 @@ std::unique_ptr<docking::DockPanel> Stage::accept_carry(float x, float y, std::u
     return nullptr;
 }
 
-std::optional<std::pair<std::uint64_t, docking::TakenCarry>> Stage::take_drag_out() {
+std::optional<std::pair<std::uint64_t, docking::TakenCarry>> Stage::take_drag_out(ui_paint::FontSystem& /*fonts: taking the carry measures nothing*/) {
     if (!viewer_.selected || *viewer_.selected >= panels_.size()) return std::nullopt;
     Panel& panel = panels_[*viewer_.selected];
     std::optional<docking::TakenCarry> carry = panel.surface->finish_drag();
@@ -293,7 +293,8 @@ std::optional<PoppedPane> Stage::take_popped_pane() {
 }
 
 std::unique_ptr<docking::DockPanel> Stage::return_pane(std::uint64_t panel_id, std::unique_ptr<docking::DockPanel> pane,
-                                                       const PaneHome& home) {
+                                                       const PaneHome& home,
+                                                       ui_paint::FontSystem& /*fonts: re-homing measures nothing*/) {
     const auto found = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == panel_id; });
     if (found == panels_.end()) return pane;
     pane = found->surface->rehome_pane(std::move(pane), home);

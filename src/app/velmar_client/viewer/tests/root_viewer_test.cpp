@@ -158,7 +158,8 @@ TEST_F(RootViewerOverTheSeed, AClosedPanelIsHandedToThePumpWhenItsFadeEnds) {
     ASSERT_GE(viewer_.panel_count(), 2u);
     const std::uint64_t closing = viewer_.panel_id(1);
     EXPECT_TRUE(viewer_.take_close_requests().empty());
-    viewer_.stage().close_panel(1, 0.0);
+    viewer_.stage().close_panel(closing);
+    viewer_.stage().viewer().panel_presence[1].duration_ms = 0.0;  // as 250 ms later
     viewer_.advance(0.016f, 1280.0f, 720.0f);
     EXPECT_EQ(viewer_.take_close_requests(), (std::vector<std::uint64_t>{closing}));
     viewer_.advance(0.016f, 1280.0f, 720.0f);

@@ -45,7 +45,7 @@ protected:
             panes_.push_back(pane.get());
             pane->tabs = {{"i-1", "Exposure"}, {"i-2", "Limits"}};
             panel.surface->insert(std::move(pane), std::nullopt, docking::Side::kLeft);
-            stage_.add_panel(std::move(panel));
+            stage_.add_panel(ui_paint::testing_fonts::fonts(), std::move(panel));
         }
         for (dashboard_view::Panel& panel : stage_.panels()) panel.dirty = false;
     }
