@@ -427,7 +427,7 @@ public:
     // Steps the drop choice of the pane the docked dashboard carries (a moved drag) by `step`;
     // true when there was one to step. Without one the wheel's leftover fraction is dropped.
     bool nudge_gesture(std::int32_t step);
-    bool surface_carrying() const;
+    bool surface_engaged() const;
     float wheel_remainder = 0.0f;  // the part of a wheel turn not yet spent as a nudge
     // A pane some panel marked for a window of its own, taken out of its dashboard; panels in order.
     std::optional<PoppedPane> take_popped_pane();

@@ -431,7 +431,7 @@ void Stage::wheel_sideways(float lines) {
     if (!std::isfinite(lines) || lines == 0.0f || prompt_open() || overlay_open() ||
         on_sheet(last_pointer_[0], last_pointer_[1]) || viewer_.paused)
         return;
-    if (!is_flat() || !viewer_.selected || surface_carrying()) return;
+    if (!is_flat() || !viewer_.selected || surface_engaged()) return;
     Panel& panel = panels_[*viewer_.selected];
     panel.surface->set_rect(ring_view_);
     if (panel.surface->wheel_sideways(last_pointer_[0], last_pointer_[1], lines).value_or(false)) panel.dirty = true;
@@ -442,7 +442,7 @@ void Stage::on_wheel(float delta, bool modifier) {
     if (is_flat()) {
         if (!viewer_.selected) return;
         // A pane carried with the keyboard steps with the wheel; the modifier keeps the wheel the page's.
-        if (surface_carrying() && !modifier) {
+        if (surface_engaged() && !modifier) {
             wheel_nudge(delta);
             return;
         }

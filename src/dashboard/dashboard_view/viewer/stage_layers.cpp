@@ -257,7 +257,7 @@ void Stage::wheel_nudge(float delta) {
     nudge_gesture(whole_steps(whole));
 }
 
-bool Stage::surface_carrying() const {
+bool Stage::surface_engaged() const {
     if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
     return panels_[*viewer_.selected].surface->is_carrying();
 }
