@@ -71,7 +71,7 @@ TEST_F(SceneTest, EachPanelCarriesItsPillAndAHoveredLabelRecordsItsCloseCellAnew
     stage.pointer_moved(640.0f, 424.0f);
     PreviewLabel& label = stage.preview_labels()[*front];  // risen, as a moment later
     label.emphasis.from = label.emphasis.to = label.selection.from = label.selection.to = 1.0f;
-    const dashboard::LabelPlacement at = stage.label_geometry(*front, 1.0f);
+    const dashboard::LabelPlacement at = stage.label_geometry(stage.camera(), *front, 1.0f);
     ASSERT_TRUE(at.visible);
     stage.pointer_moved(at.left + 4.0f, at.top + at.height / 2.0f);
     ASSERT_EQ(stage.hovered_panel, front) << "the hover holds over the panel's label";

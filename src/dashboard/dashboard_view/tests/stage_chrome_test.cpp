@@ -227,7 +227,7 @@ TEST(StageRing, LabelHoverHoldAndEmptyStage) {
     stage.fit_camera(out.stage);
     stage.scene(stage.frame({0, 0, 1600, 900}, 1.0f, lines), 0, {1600, 900}, 1.0f);
     hold_time(stage, 5000.0);
-    const dashboard::LabelPlacement at = stage.label_geometry(0, 1.0f);
+    const dashboard::LabelPlacement at = stage.label_geometry(stage.camera(), 0, 1.0f);
     ASSERT_TRUE(at.visible);
     const float y = at.top + at.height / 2.0f;
     EXPECT_FALSE(stage.label_hover_hold(0, at.left + 2.0f, y));  // the emphasis is at rest at 0

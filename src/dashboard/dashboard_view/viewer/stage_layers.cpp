@@ -212,7 +212,7 @@ bool Stage::top_bar_free_at(float x, float y) const {
         return false;
     if (view.flat || !hovered_panel) return true;
     // A hovered panel's label may reach up into the bar; a press on it is the label's.
-    const dashboard::LabelPlacement at = label_geometry(*hovered_panel, view.scale);
+    const dashboard::LabelPlacement at = label_geometry(camera(), *hovered_panel, view.scale);
     return !(at.visible && holds({at.left, at.top, at.width, at.height}, x, y));
 }
 
