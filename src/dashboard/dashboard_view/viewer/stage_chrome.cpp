@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -54,6 +55,14 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
         rebuilt = chrome_.paint(view, layers_[0], layers_[3], fonts_, footer_opacity);
+        // A caption held narrower than its text is cut to that width and ends in "…".
+        for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
+            PreviewLabel& entry = preview_labels_[index];
+            const float fitted = std::min(entry.width, entry.max_width);
+            entry.label.max_width = fitted < entry.width - 2.0f ? std::max(fitted - 2.0f, 0.0f)
+                                                                : std::numeric_limits<float>::infinity();
+            entry.label.fit(fonts_);
+        }
         // The ghost pane's label is drawn in the chrome's text colour, so it follows each recording.
         record_new_dashboard();
         if (rebuilt > 0) ui_shell::perf_mark("chrome.recorded", 1);

@@ -61,7 +61,8 @@ void Stage::record_pills(float scale) {
                 state = label_press_ == id ? 2 : 1;
         }
         const float width = pill_width(index);
-        const std::string_view text = preview_labels_[index].label.text();
+        const ui_paint::Label& label = preview_labels_[index].label;
+        const std::string_view text = label.is_cut() ? std::string_view(label.shown_text()) : label.text();
         PillRecords& pill = pills_[id];
         if (pill.written && pill.state == state && pill.width == width && pill.text == text && pill.look == pill_look_)
             continue;
