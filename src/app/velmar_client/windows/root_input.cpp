@@ -212,7 +212,7 @@ bool RootInput::pump(App& app, bool menu_open) {
             motion_shown_ = std::move(motion);
         }
         const dashboard_view::Chrome& chrome = viewer_.stage().chrome();
-        const dashboard_view::RailLayout rail = viewer_.stage().rail_layout();
+        const dashboard_view::RailLayout rail = chrome.rail_layout(viewer_.stage().chrome_view(1.0f));
         std::string places;
         for (std::size_t index = 0; index < rail.items.size() && index < chrome.rail_entries.size(); ++index) {
             const dashboard_view::Rect& item = rail.items[index];

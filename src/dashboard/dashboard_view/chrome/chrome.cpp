@@ -217,7 +217,7 @@ bool Chrome::rail_entry_enabled(const ChromeView& view, std::size_t index) const
 
 std::optional<std::size_t> Chrome::rail_hit(const ChromeView& view, float x, float y) const {
     if (!(view.metrics->rail_width > 0.0f) || rail_entries.empty()) return std::nullopt;
-    const RailLayout layout = rail_layout(view, rail_entries, user_id.has_value());
+    const RailLayout layout = rail_layout(view);
     for (const bool foot : {true, false})
         for (std::size_t index = 0; index < rail_entries.size(); ++index)
             if ((rail_entries[index].group == 2) == foot && rail_entry_enabled(view, index) &&
@@ -226,61 +226,57 @@ std::optional<std::size_t> Chrome::rail_hit(const ChromeView& view, float x, flo
     return std::nullopt;
 }
 
-float rail_stack(std::span<const RailEntry> entries, std::uint8_t group, float y, float gap, float column_x,
-                 float column_width, const dashboard::ViewerMetrics& m, std::vector<Rect>* items) {
-    float cursor = y;
-    bool first = true;
-    std::vector<std::size_t> row;  // a run of icon-only buttons shares one row
-    const auto flush_row = [&] {
-        if (row.empty()) return;
-        const float f = m.icon_button_size;
-        const auto k = static_cast<float>(row.size());
-        const float start = column_x + (column_width - ((k - 1.0f) * 4.0f + f * k)) / 2.0f;
-        for (std::size_t j = 0; j < row.size(); ++j)
-            if (items) (*items)[row[j]] = Rect{start + static_cast<float>(j) * (4.0f + f), cursor, f, f};
-        cursor += f;
-        row.clear();
-    };
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        const RailEntry& entry = entries[index];
-        if (entry.group != group) continue;
-        const bool icon_only = entry.kind == 3;
-        if (!first) {
-            // An icon-only button after another joins its row.
-            if (!icon_only || row.empty()) {
-                flush_row();
-                cursor += icon_only ? 6.0f : gap;
-            }
-        }
-        first = false;
-        if (icon_only) {
-            row.push_back(index);
-            continue;
-        }
-        const float height = rail_item_height(entry, m);
-        if (items) (*items)[index] = Rect{column_x, cursor, column_width, height};
-        cursor += height;
-    }
-    flush_row();
-    return cursor - y;
-}
-
-RailLayout rail_layout(const ChromeView& view, std::span<const RailEntry> entries, bool with_avatar) {
+RailLayout Chrome::rail_layout(const ChromeView& view) const {
     const dashboard::ViewerMetrics& m = *view.metrics;
     const Rect& r = view.window;
     RailLayout layout;
-    layout.items.resize(entries.size());
+    layout.items.resize(rail_entries.size());
     const float column_x = r.x + m.rail_pad, column_w = m.rail_width - 2.0f * m.rail_pad;
     const bool wide = m.rail_width - m.mark_inset >= m.mark_box + 8.0f;
     const float top = r.y + kChromeBarHeight + m.rail_pad + (wide ? 0.0f : m.mark_box);
     float bottom = r.y + r.height - 12.0f;
-    if (m.rail_width > 0.0f && with_avatar) bottom -= m.avatar_size;
+    if (m.rail_width > 0.0f && user_id) bottom -= m.avatar_size;
 
+    // Places one group from y (when `place`), returns the height it takes.
     const auto stack = [&](std::uint8_t group, float y, bool place, float gap) {
-        return rail_stack(entries, group, y, gap, column_x, column_w, m, place ? &layout.items : nullptr);
+        float cursor = y;
+        bool first = true;
+        std::vector<std::size_t> row;  // a run of icon-only buttons shares one row
+        const auto flush_row = [&] {
+            if (row.empty()) return;
+            const float f = m.icon_button_size;
+            const auto k = static_cast<float>(row.size());
+            const float start = column_x + (column_w - ((k - 1.0f) * 4.0f + f * k)) / 2.0f;
+            for (std::size_t j = 0; j < row.size(); ++j)
+                if (place) layout.items[row[j]] = Rect{start + static_cast<float>(j) * (4.0f + f), cursor, f, f};
+            cursor += f;
+            row.clear();
+        };
+        for (std::size_t index = 0; index < rail_entries.size(); ++index) {
+            const RailEntry& entry = rail_entries[index];
+            if (entry.group != group) continue;
+            const bool icon_only = entry.kind == 3;
+            if (!first) {
+                // An icon-only button after another joins its row.
+                if (!icon_only || row.empty()) {
+                    flush_row();
+                    cursor += icon_only ? 6.0f : gap;
+                }
+            }
+            first = false;
+            if (icon_only) {
+                row.push_back(index);
+                continue;
+            }
+            const float height = rail_item_height(entry, m);
+            if (place) layout.items[index] = Rect{column_x, cursor, column_w, height};
+            cursor += height;
+        }
+        flush_row();
+        return cursor - y;
     };
     const auto has = [&](std::uint8_t group) {
-        return std::any_of(entries.begin(), entries.end(), [group](const RailEntry& e) { return e.group == group; });
+        return std::any_of(rail_entries.begin(), rail_entries.end(), [group](const RailEntry& e) { return e.group == group; });
     };
     const float h0 = stack(0, top, true, m.rail_pad);
     const float h2 = stack(2, 0.0f, false, m.rail_pad);
@@ -443,10 +439,8 @@ bool Chrome::chrome_hover(const ChromeView& view, float x, float y) {
     bool avatar = false;
     if (in_rail) {
         rail_item = rail_hit(view, x, y);
-        if (rail_item && rail_entries[*rail_item].kind == 3) {
-            const RailLayout layout = rail_layout(view, rail_entries, user_id.has_value());
-            candidate = HoveredChrome{0, *rail_item, layout.items[*rail_item]};
-        }
+        if (rail_item && rail_entries[*rail_item].kind == 3)
+            candidate = HoveredChrome{0, *rail_item, rail_layout(view).items[*rail_item]};
         if (user_id && rail > 0.0f) {
             const float side = m.avatar_size;
             const Rect square{r.x + (rail - side) / 2.0f, r.y + r.height - 12.0f - side, side, side};

@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,16 +130,6 @@ struct ChromeView {
     bool has_panels = false;
 };
 
-// Where each rail entry stands (by its index in `entries`) in the window's rail: the top group
-// under the mark, the bottom group above the foot (kept free for the user's avatar when
-// `with_avatar`), the middle group centred in the band between them.
-RailLayout rail_layout(const ChromeView& view, std::span<const RailEntry> entries, bool with_avatar);
-// Stacks the entries of one group down the rail's column from `y`, `gap` apart (a run of
-// icon-only buttons shares a row), writing their rectangles into `items` when it is given;
-// returns the height the group takes.
-float rail_stack(std::span<const RailEntry> entries, std::uint8_t group, float y, float gap, float column_x,
-                 float column_width, const dashboard::ViewerMetrics& m, std::vector<Rect>* items);
-
 // Rail clicks go to the application; footer clicks too, by item index.
 struct ChromeClick {
     // A rail entry released on (its index), a footer item hit (its index) or the user's avatar
@@ -182,6 +171,7 @@ public:
 
     // ---- geometry and hit tests
     TopBarLayout top_bar_layout(const ChromeView& view, float scale) const;
+    RailLayout rail_layout(const ChromeView& view) const;
     Rect footer_band(const ChromeView& view) const;
     bool rail_entry_enabled(const ChromeView& view, std::size_t index) const;
     // The enabled rail entry whose place in the rail layout holds the point; none without a rail.

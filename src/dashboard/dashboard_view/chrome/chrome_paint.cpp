@@ -169,7 +169,7 @@ void Chrome::paint_rail(const ChromeView& view, PaintedLayer& base) {
     ui_paint::Painter& shapes = base.painter;
     ui_paint::TextPainter& texts = base.texts;
     const Rect window_clip{0.0f, 0.0f, r.x + r.width, r.y + r.height};
-    const RailLayout layout = rail_layout(view, rail_entries, user_id.has_value());
+    const RailLayout layout = rail_layout(view);
     if (m.rail_width <= 0.0f) return;
     const Rect rail{r.x, r.y, m.rail_width, r.height};
     shapes.rect(rail, colours_.rail);

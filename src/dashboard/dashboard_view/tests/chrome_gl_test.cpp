@@ -97,7 +97,7 @@ TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
     view.origin = PanelStatus{PanelOwner{"u9", "Ada Quill"}, 3, StatusKind::kUpdated};
 
     // The pointer rests on the settings button until its tooltip shows.
-    const RailLayout rail = rail_layout(view, chrome.rail_entries, chrome.user_id.has_value());
+    const RailLayout rail = chrome.rail_layout(view);
     chrome.chrome_hover(view, rail.items[4].x + 4, rail.items[4].y + 4);
     chrome.tick(1.0f);
     PaintedLayer base, overlay, tips;

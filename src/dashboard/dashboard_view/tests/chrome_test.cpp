@@ -23,10 +23,6 @@ struct ChromeFixture {
     }
 };
 
-RailLayout laid_out(const Chrome& chrome, const ChromeView& view) {
-    return rail_layout(view, chrome.rail_entries, chrome.user_id.has_value());
-}
-
 TEST(ChromeRail, LaysOutTheGroupsTopMiddleAndBottom) {
     ChromeFixture f;
     Chrome chrome;
@@ -35,7 +31,7 @@ TEST(ChromeRail, LaysOutTheGroupsTopMiddleAndBottom) {
                             0);
     // Three icon-only buttons of side 16 in a 60-pixel column: a row 56 wide, 2 in, 4 apart.
     f.metrics.icon_button_size = 16.0f;
-    const RailLayout layout = laid_out(chrome, f.view);
+    const RailLayout layout = chrome.rail_layout(f.view);
     EXPECT_FLOAT_EQ(layout.items[1].x, 12.0f + 2.0f);
     EXPECT_FLOAT_EQ(layout.items[2].x, 12.0f + 2.0f + 20.0f);
     EXPECT_FLOAT_EQ(layout.items[3].y, layout.items[1].y);
@@ -46,12 +42,12 @@ TEST(ChromeRail, LaysOutTheGroupsTopMiddleAndBottom) {
     // Without a user the bottom group ends 12 + pad above the bottom; a user's avatar lifts it.
     EXPECT_FLOAT_EQ(layout.items[5].y + layout.items[5].height, 900.0f - 12.0f - 12.0f);
     chrome.set_identity("u1", "River Stone");
-    EXPECT_FLOAT_EQ(laid_out(chrome, f.view).items[5].y, layout.items[5].y - f.metrics.avatar_size);
+    EXPECT_FLOAT_EQ(chrome.rail_layout(f.view).items[5].y, layout.items[5].y - f.metrics.avatar_size);
     // A narrow rail puts the mark under the bar and the group under the mark.
     f.metrics.rail_width = 35.0f;
-    EXPECT_FLOAT_EQ(laid_out(chrome, f.view).items[0].y, 48.0f + 12.0f + 28.0f);
+    EXPECT_FLOAT_EQ(chrome.rail_layout(f.view).items[0].y, 48.0f + 12.0f + 28.0f);
     f.metrics.rail_width = 36.0f;  // exactly mark box + 8: wide
-    EXPECT_FLOAT_EQ(laid_out(chrome, f.view).items[0].y, 48.0f + 12.0f);
+    EXPECT_FLOAT_EQ(chrome.rail_layout(f.view).items[0].y, 48.0f + 12.0f);
 }
 
 TEST(ChromeRail, TheSettingsGearKeepsItsPlaceInAShortWindow) {
@@ -74,7 +70,7 @@ TEST(ChromeRail, TheSettingsGearKeepsItsPlaceInAShortWindow) {
     for (auto [height, clear] : kCases) {
         SCOPED_TRACE(testing::Message() << "height=" << height);
         f.view.window = Rect{0, 0, 640, height};
-        const RailLayout layout = laid_out(chrome, f.view);
+        const RailLayout layout = chrome.rail_layout(f.view);
         const Rect gear = layout.items[kGear];
         bool overlaps = false;
         for (std::size_t index = 1; index <= 3; ++index)
@@ -116,7 +112,7 @@ TEST(ChromeRail, StripRowsCarryStateNumberAndTheActiveEntry) {
                              {"", "", 4, 0}},
                             1);
     chrome.rail_numbers = {{"Hub", 3}};
-    const RailLayout layout = laid_out(chrome, f.view);
+    const RailLayout layout = chrome.rail_layout(f.view);
     struct Case {
         std::optional<std::size_t> hovered, pressed;
         std::array<std::uint8_t, 4> states;
@@ -181,7 +177,7 @@ TEST(ChromeHover, RailEntriesAndTooltipTargets) {
     ChromeFixture f;
     Chrome chrome;
     chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0}, {"Settings", "gear", 3, 2}}, std::nullopt);
-    const RailLayout layout = laid_out(chrome, f.view);
+    const RailLayout layout = chrome.rail_layout(f.view);
     const Rect settings = layout.items[1];
     EXPECT_TRUE(chrome.chrome_hover(f.view, settings.x + 5, settings.y + 5));
     ASSERT_TRUE(chrome.hovered_chrome);

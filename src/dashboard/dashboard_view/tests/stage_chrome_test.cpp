@@ -298,7 +298,7 @@ TEST(StageChrome, RailHitFindsOnlyEnabledEntries) {
                                     std::nullopt);
     std::ostringstream lines;
     stage.frame({0, 0, 1000, 700}, 1.0f, lines);
-    const RailLayout layout = stage.rail_layout();
+    const RailLayout layout = stage.chrome().rail_layout(stage.chrome_view(1.0f));
     const std::optional<std::size_t> expected[] = {0, std::nullopt, std::nullopt, std::nullopt, 4};
     for (std::size_t index = 0; index < layout.items.size(); ++index) {
         const Rect& item = layout.items[index];
@@ -327,7 +327,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     stage.chrome().set_footer(Footer({FooterItem{.label = "Grid", .icon = "grid-four"}}));
     std::ostringstream lines;
     stage.frame({0, 0, 1000, 700}, 1.0f, lines);
-    const Rect hub = stage.rail_layout().items[0];
+    const Rect hub = stage.chrome().rail_layout(stage.chrome_view(1.0f)).items[0];
     stage.pointer_moved(hub.x + 4, hub.y + 4);
     stage.press(hub.x + 4, hub.y + 4);
     stage.release();

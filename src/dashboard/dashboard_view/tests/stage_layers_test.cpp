@@ -491,7 +491,7 @@ TEST(StageRail, ATileDraggedIntoTheDockedDashboardAddsAPaneWhereItIsDropped) {
     stage.viewer().zoom().blend.duration_ms = 0.0;
     stage.frame(kLayersWindow, 1.0f, lines);
     ASSERT_TRUE(stage.is_flat());
-    const RailLayout rail = stage.rail_layout();
+    const RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
     ASSERT_GE(rail.items.size(), 1u);
     const auto tile = rail.items[0];
 

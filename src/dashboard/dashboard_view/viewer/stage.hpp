@@ -418,8 +418,6 @@ public:
     std::optional<std::size_t> release_top_buttons(float x, float y);
     bool press_back(float x, float y);
     bool release_back(float x, float y);
-    // Where each rail entry stands in the window's rail, as the chrome lays it out and paints it.
-    RailLayout rail_layout() const;
     // The enabled rail entry under the point (its index in the rail), none without a rail.
     std::optional<std::size_t> rail_hit(float x, float y) const;
     // A secondary press for the docked dashboard: only on its stage rectangle while it is shown flat.

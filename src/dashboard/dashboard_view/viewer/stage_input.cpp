@@ -267,10 +267,6 @@ void Stage::press(float x, float y, std::uint32_t modifiers) {
     pointer_phase = 0;
 }
 
-RailLayout Stage::rail_layout() const {
-    return dashboard_view::rail_layout(chrome_view(chrome_scale_), chrome_.rail_entries, chrome_.user_id.has_value());
-}
-
 std::optional<std::size_t> Stage::rail_hit(float x, float y) const {
     if (!framed_) return std::nullopt;
     return chrome_.rail_hit(chrome_view(chrome_scale_), x, y);

@@ -109,7 +109,7 @@ private:
         script_.steps = {
             {"the rail's Hub button shows the hub",
              [&stage](std::uint32_t window) {
-                 const dashboard_view::RailLayout rail = stage.rail_layout();
+                 const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
                  const auto& entries = stage.chrome().rail_entries;
                  const auto at = std::ranges::find(entries, std::string("Hub"), &dashboard_view::RailEntry::label);
                  const dashboard_view::Rect& hub = rail.items.at(static_cast<std::size_t>(at - entries.begin()));

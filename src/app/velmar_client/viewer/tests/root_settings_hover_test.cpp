@@ -27,7 +27,7 @@ TEST(RootSettingsHover, ThePopOverTakesTheRailsHoverAndTooltip) {
     };
 
     dashboard_view::Stage& stage = viewer.stage();
-    const dashboard_view::RailLayout rail = stage.rail_layout();
+    const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
     const auto& entries = stage.chrome().rail_entries;
     const auto gear = std::ranges::find_if(entries, [](const dashboard_view::RailEntry& entry) { return entry.icon == "gear"; });
     ASSERT_NE(gear, entries.end());

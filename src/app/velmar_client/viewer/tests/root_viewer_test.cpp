@@ -322,7 +322,7 @@ protected:
     }
     void click_rail(std::size_t entry) {
         dashboard_view::Stage& stage = viewer_.stage();
-        const dashboard_view::RailLayout rail = stage.rail_layout();
+        const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
         ASSERT_LT(entry, rail.items.size());
         const dashboard_view::Rect& item = rail.items[entry];
         click(item.x + item.width / 2, item.y + item.height / 2);

@@ -212,7 +212,7 @@ private:
              [&input] { return !input.title_press().has_value(); }},
             {"the rail's Settings button opens the pop-over",
              [&stage](std::uint32_t window) {
-                 const dashboard_view::RailLayout rail = stage.rail_layout();
+                 const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
                  const dashboard_view::Rect& settings = rail.items.back();
                  offscreen_client::push_left_click(window, static_cast<int>(settings.x + settings.width / 2),
                                                    static_cast<int>(settings.y + settings.height / 2));
@@ -236,7 +236,7 @@ private:
              }},
             {"the rail's Hub button takes the deck to the hub",
              [&stage](std::uint32_t window) {
-                 const dashboard_view::RailLayout rail = stage.rail_layout();
+                 const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
                  const auto& entries = stage.chrome().rail_entries;
                  const auto at = std::ranges::find(entries, std::string("Hub"), &dashboard_view::RailEntry::label);
                  const dashboard_view::Rect& hub = rail.items.at(static_cast<std::size_t>(at - entries.begin()));
