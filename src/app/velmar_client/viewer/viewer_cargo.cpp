@@ -139,7 +139,7 @@ void RootViewer::become_dashboard_window() {
     build_rail({}, std::nullopt);
 }
 
-bool RootViewer::dragging_pane() const { return stage_.surface_carrying(); }
+bool RootViewer::dragging_pane() const { return stage_.surface_engaged(); }
 
 std::unique_ptr<DashboardPayload> RootViewer::take_dragged_pane() {
     std::optional<std::pair<std::uint64_t, docking::TakenCarry>> out = stage_.take_drag_out(*fonts_);

@@ -230,7 +230,7 @@ bool RootInput::pump(App& app, bool menu_open) {
         std::string ring = fmt::format("[ui] ring panels={} hovered=", stage.panels().size());
         const std::optional<std::size_t> hovered = stage.hovered_panel;
         if (hovered && *hovered < stage.panels().size()) {
-            const dashboard::LabelPlacement at = stage.label_geometry(*hovered, 1.0f);
+            const dashboard::LabelPlacement at = stage.label_geometry(stage.camera(), *hovered, 1.0f);
             const float x = at.badge_left + at.badge_side / 2.0f, y = at.badge_top + at.badge_side / 2.0f;
             const bool answers = at.visible && stage.label_close_hit(x, y, 1.0f).has_value();
             ring += fmt::format("'{}' close@", stage.panels()[*hovered].caption);

@@ -48,7 +48,7 @@ std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> 
         dashboard::BudgetEntry entry;
         entry.score = 1.0f / std::max(distance, 0.001f);
         entry.cost_ms = raster_cost(state, inputs.gpu_ms_per_megatexel);
-        entry.dirty = panel.dirty || state.pending_record;
+        entry.dirty = panel.dirty || state.content_changed;
         entry.glass = !state.has_records;
         entry.retarget = state.pending;
         entry.shown = !inputs.hide_all && dashboard::scene_blend_value(state.presence, inputs.now_ms) > 0.0f;

@@ -9,7 +9,7 @@
 //   chrome.set_status(StatusLine{"Reconnecting…", "globe", 1});
 //   if (chrome.chrome_hover(view, x, y)) redraw();
 //   const std::uint32_t changed = chrome.paint(view, base, overlay, fonts);  // layers 0 and 3
-//   chrome.paint_tooltip(view, tips, fonts);                                  // layer 5
+//   chrome.paint_tooltip(view, tips, fonts, caption_colour);                  // layer 5
 #include <array>
 #include <cstdint>
 #include <map>
@@ -251,8 +251,10 @@ public:
     // ---- painting: the base and overlay layers, returns how many were published anew
     std::uint32_t paint(const ChromeView& view, PaintedLayer& base, PaintedLayer& overlay, ui_paint::FontSystem& fonts,
                         float footer_opacity);
-    // The chrome tooltip box (appended to the layer; the caller resets and commits it).
-    void paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint::FontSystem& fonts);
+    // The chrome tooltip box (appended to the layer; the caller resets and commits it), its text
+    // in `text_colour`, the colour of the pills' captions.
+    void paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint::FontSystem& fonts,
+                       std::uint32_t text_colour);
     // A panel's pill over the ring as three records in label px at scale 1, for the renderer to
     // stand over the panel: the plate (`width` by the label's height), the caption in
     // `text_colour` clipped short of the close cell while the panels carry headers, and the close

@@ -445,7 +445,8 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
     }
 }
 
-void Chrome::paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint::FontSystem&) {
+void Chrome::paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint::FontSystem&,
+                           std::uint32_t text_colour) {
     if (!hovered_chrome || !hovered_chrome->tooltip_shown || !tooltip_cache || tooltip_cache->text.empty()) return;
     const Rect& r = view.window;
     const Rect& at = hovered_chrome->rect;
@@ -464,7 +465,7 @@ void Chrome::paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint
     layer.painter.rounded_rect(Rect{x, y, width, height}, corners(radius), colours_.border);
     layer.painter.rounded_rect(Rect{x + 1.0f, y + 1.0f, width - 2.0f, height - 2.0f}, corners(std::max(radius - 1.0f, 0.0f)),
                                colours_.panel_alt);
-    layer.texts.text(tooltip_cache->text, 12.0f, 17.0f, false, x + 8.0f, y + 5.0f, colours_.text_highlight,
+    layer.texts.text(tooltip_cache->text, 12.0f, 17.0f, false, x + 8.0f, y + 5.0f, text_colour,
                      Rect{x, y, width, height});
 }
 

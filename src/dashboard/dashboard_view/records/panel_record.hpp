@@ -137,7 +137,7 @@ struct PanelKit {
     // has records, which only recording sets).
     bool up_to_date = false;
     bool pending = false;
-    bool pending_record = false;
+    bool content_changed = false;
     bool forced = false;
     // The viewer's look changed since the panel was last recorded: its pill and flat record are
     // made again (cleared by the next content or flat record).

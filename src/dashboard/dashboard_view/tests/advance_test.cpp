@@ -232,6 +232,11 @@ TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
     stage.viewer().motion.pose_blend.duration_ms = 0.0;  // as 440 ms later
     stage.advance(0.016f, window);
     EXPECT_EQ(label.max_width, 176.0f) << "applied once the camera stands";
+    // The next chrome record cuts the caption to the held width, ending in "…".
+    stage.frame(window, 1.0f, lines);
+    ASSERT_TRUE(label.label.is_cut());
+    EXPECT_TRUE(label.label.shown_text().ends_with(ui_paint::kEllipsis));
+    EXPECT_LE(label.label.shown_width(), 176.0f - 2.0f);
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
     chrome.tick(1.0f);
     PaintedLayer base, overlay, tips;
     chrome.paint(view, base, overlay, fonts, 1.0f);
-    chrome.paint_tooltip(view, tips, fonts);
+    // With panels, the caption colour is the docked look's text (the chrome's highlight, opaque).
+    chrome.paint_tooltip(view, tips, fonts, chrome.colours().text_highlight | 0xff000000u);
     Retained::commit(tips, fonts, kChromeWidth, kChromeHeight, {0, 0, 0});
 
     draw_and_compare(*screen_, {&base, &overlay, &tips}, chrome.colours().stage,

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -64,6 +66,16 @@ TEST_F(SceneTest, EachPanelCarriesItsPillAndAHoveredLabelRecordsItsCloseCellAnew
     EXPECT_FLOAT_EQ(records(first.panels[0], 2)->content_width, m.caption_icon_size);
     EXPECT_TRUE(first.panels[0].preview_raster) << "the header band's title travels on its own";
     EXPECT_EQ(first.look.panel_metrics, dashboard::label_metrics(m));
+    // Each panel carries its surface's spacing unit, gap and text colour.
+    const docking::DockStyle& style = stage.panels()[0].surface->look().dock;
+    float unit = 0.0f, gap = 0.0f;
+    std::uint32_t colour = 0;
+    std::memcpy(&unit, first.panels[0].look.data(), 4);
+    std::memcpy(&gap, first.panels[0].look.data() + 4, 4);
+    std::memcpy(&colour, first.panels[0].look.data() + 8, 4);
+    EXPECT_EQ(unit, style.pad);
+    EXPECT_EQ(gap, style.metrics[2]);
+    EXPECT_EQ(colour, style.packed_colour);
 
     // The pointer on the hovered panel's label: its close cell is recorded with the hover fill.
     const std::optional<std::size_t> front = stage.hit_panel(640.0f, 424.0f);
@@ -71,7 +83,7 @@ TEST_F(SceneTest, EachPanelCarriesItsPillAndAHoveredLabelRecordsItsCloseCellAnew
     stage.pointer_moved(640.0f, 424.0f, fonts());
     PreviewLabel& label = stage.preview_labels()[*front];  // risen, as a moment later
     label.emphasis.from = label.emphasis.to = label.selection.from = label.selection.to = 1.0f;
-    const dashboard::LabelPlacement at = stage.label_geometry(*front, 1.0f);
+    const dashboard::LabelPlacement at = stage.label_geometry(stage.camera(), *front, 1.0f);
     ASSERT_TRUE(at.visible);
     stage.pointer_moved(at.left + 4.0f, at.top + at.height / 2.0f, fonts());
     ASSERT_EQ(stage.hovered_panel, front) << "the hover holds over the panel's label";

@@ -94,7 +94,7 @@ TEST_F(Budget, CostScalesTheLastRasterToTheNextSize) {
 }
 
 TEST_F(Budget, FlagsFollowTheBookkeeping) {
-    state.pending_record = true;
+    state.content_changed = true;
     state.has_records = true;
     state.pending = true;
     const dashboard::BudgetEntry e = entry({{}, {0, 0, 1}}, false);

@@ -268,7 +268,7 @@ TEST(StageRing, LabelHoverHoldAndEmptyStage) {
     stage.fit_camera(out.stage);
     stage.scene(stage.frame({0, 0, 1600, 900}, 1.0f, lines), 0, {1600, 900}, 1.0f);
     hold_time(stage, 5000.0);
-    const dashboard::LabelPlacement at = stage.label_geometry(0, 1.0f);
+    const dashboard::LabelPlacement at = stage.label_geometry(stage.camera(), 0, 1.0f);
     ASSERT_TRUE(at.visible);
     const float y = at.top + at.height / 2.0f;
     EXPECT_FALSE(stage.label_hover_hold(0, at.left + 2.0f, y));  // the emphasis is at rest at 0
@@ -299,6 +299,29 @@ TEST(StageRing, LabelHoverHoldAndEmptyStage) {
     // The hover hold keeps the pick beside the label, but there is no panel there: empty stage.
     stage.hovered_panel = 0;
     EXPECT_TRUE(stage.on_empty_stage(at.left - 3.0f, y));
+}
+
+TEST(StageChrome, TooltipReadsInTheCaptionColour) {
+    for (const std::size_t panels : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(testing::Message() << "panels=" << panels);
+        Stage stage = chrome_stage(panels);
+        dashboard::ViewerMetrics metrics = stage.viewer().metrics;
+        metrics.rail_width = 64.0f;
+        stage.set_metrics(metrics);
+        stage.chrome().set_identity("u7", "Ann Example");
+        const SurfaceRect window{0, 0, 1000, 700};
+        std::ostringstream lines;
+        stage.frame(window, 1.0f, lines);
+        // The user's avatar at the foot of the rail, rested on past the delay.
+        ASSERT_TRUE(stage.pointer_moved(32.0f, window.height - 12.0f - metrics.avatar_size / 2.0f));
+        stage.advance(stage.chrome().tooltip_delay_s + 0.1f, window);
+        stage.frame(window, 1.0f, lines);
+        const std::vector<ui_paint::TextItem>& items = stage.layer(5).texts.items;
+        ASSERT_FALSE(items.empty());
+        const std::uint32_t expected =
+            panels == 0 ? stage.chrome().colours().text : stage.panels().front().surface->look().dock.packed_colour;
+        EXPECT_EQ(items.front().colour, expected);
+    }
 }
 
 TEST(StageChrome, RailHitFindsOnlyEnabledEntries) {

@@ -311,7 +311,7 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     rig.stage.advance(0.016f, kDragWindow);
     PreviewLabel& label = rig.stage.preview_labels()[*front];
     ASSERT_EQ(label.selection.to, 1.0f) << "hovering lights the label";
-    const dashboard::LabelPlacement at = rig.stage.label_geometry(*front, 1.0f);
+    const dashboard::LabelPlacement at = rig.stage.label_geometry(rig.stage.camera(), *front, 1.0f);
     ASSERT_TRUE(at.visible);
     const float cell_y = at.badge_top + at.badge_side / 2.0f;
     label.selection.from = 0.04f, label.selection.to = 0.04f;
@@ -323,7 +323,7 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 5.0f, cell_y, 1.0f), std::nullopt) << "5 px beside does not";
     rig.stage.panel_headers = false;
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left + 2.0f, cell_y, 1.0f), std::nullopt) << "a label without its cell";
-    EXPECT_LT(rig.stage.label_geometry(*front, 1.0f).width, at.width) << "and narrower by it";
+    EXPECT_LT(rig.stage.label_geometry(rig.stage.camera(), *front, 1.0f).width, at.width) << "and narrower by it";
     rig.stage.panel_headers = true;
 
     // Pressed on the cell and released elsewhere: nothing closes; released on it: the panel fades out.
@@ -349,7 +349,7 @@ TEST(StageLabels, MovingOntoAndOffTheShownLabelAsksForARepaint) {
     rig.stage.pointer_moved(x, y, ui_paint::testing_fonts::fonts());
     rig.stage.advance(0.016f, kDragWindow);
     PreviewLabel& label = rig.stage.preview_labels()[*front];
-    const dashboard::LabelPlacement at = rig.stage.label_geometry(*front, 1.0f);
+    const dashboard::LabelPlacement at = rig.stage.label_geometry(rig.stage.camera(), *front, 1.0f);
     ASSERT_TRUE(at.visible);
     // On the label's text, away from its close cell.
     const float on_x = at.left + 3.0f, on_y = at.top + at.height / 2.0f;
@@ -367,7 +367,7 @@ TEST(StageLabels, MovingOntoAndOffTheShownLabelAsksForARepaint) {
     EXPECT_FALSE(rig.stage.caption_hovered);
     // Without the panel headers the label is a plain name tag with no caption to hover.
     rig.stage.panel_headers = false;
-    const dashboard::LabelPlacement tag = rig.stage.label_geometry(*front, 1.0f);
+    const dashboard::LabelPlacement tag = rig.stage.label_geometry(rig.stage.camera(), *front, 1.0f);
     ASSERT_TRUE(tag.visible);
     rig.stage.pointer_moved(tag.left + 3.0f, tag.top + tag.height / 2.0f, ui_paint::testing_fonts::fonts());
     EXPECT_FALSE(rig.stage.caption_hovered);

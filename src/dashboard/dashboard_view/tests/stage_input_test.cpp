@@ -89,7 +89,7 @@ TEST_F(StageInputTest, DockedTheFadedFooterLetsPressesThroughToThePage) {
 TEST_F(StageInputTest, AShownLabelTakesThePointerBeforeTheRing) {
     const std::optional<std::size_t> front = stage.hit_panel(kMidX, kMidY);
     ASSERT_TRUE(front);
-    const dashboard::LabelPlacement at = stage.label_geometry(*front, 1.0f);
+    const dashboard::LabelPlacement at = stage.label_geometry(stage.camera(), *front, 1.0f);
     ASSERT_TRUE(at.visible);
     // On the label, above the panel's body: the ring alone finds nothing there.
     const float x = at.left + 4.0f, y = at.top + at.height / 2.0f;

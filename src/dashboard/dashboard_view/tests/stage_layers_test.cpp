@@ -316,7 +316,7 @@ TEST_F(StageLayersTest, DockedTheWheelNudgesAnEngagedGestureByWholeSteps) {
     const std::size_t selected = dock_middle();
     fakes::FakeSurface& surface = *surfaces[selected];
     surface.carrying = true;
-    EXPECT_TRUE(stage.surface_carrying());
+    EXPECT_TRUE(stage.surface_engaged());
     for (int turn = 0; turn < 3; ++turn) stage.on_wheel(0.4f, false);
     EXPECT_EQ(surface.steps, std::vector<std::int32_t>{1});
     EXPECT_NEAR(stage.wheel_remainder, 0.2f, 1e-5f);

@@ -225,8 +225,8 @@ TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
     ASSERT_TRUE(first.flat);
     EXPECT_TRUE(first.recorded.empty());  // docked: the budget records nothing on the ring
     // The dirty flag the flat page took is carried over for the ring's record.
-    EXPECT_TRUE(stage.panel_kits()[1].pending_record);
-    EXPECT_FALSE(stage.panel_kits()[0].pending_record);
+    EXPECT_TRUE(stage.panel_kits()[1].content_changed);
+    EXPECT_FALSE(stage.panel_kits()[0].content_changed);
     const std::uint64_t generation = first.flat->generation;
     EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation);
     stage.panels()[1].dirty = true;

@@ -217,7 +217,7 @@ std::optional<std::string_view> Stage::live_channel(double now) const {
 bool Stage::hold_caption_width(std::size_t index, bool camera_moving) {
     if (index >= preview_labels_.size() || index >= panels_.size()) return false;
     const float scale = advance_scale();
-    const dashboard::LabelPlacement at = label_geometry(index, scale);
+    const dashboard::LabelPlacement at = label_geometry(camera(), index, scale);
     if (!at.visible) return false;
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     // On a curved ring a caption may take the whole caption width; the flatter the ring, the more

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "dashboard/dashboard/scene/animation.hpp"
@@ -16,6 +17,14 @@ namespace {
 constexpr float kVignetteShade = 0.35f;  // the vignette tint's share of the stage tone
 
 }  // namespace
+
+std::array<std::uint8_t, 12> scene_look(const docking::DockStyle& style) {
+    std::array<std::uint8_t, 12> bytes{};
+    std::memcpy(bytes.data(), &style.pad, 4);
+    std::memcpy(bytes.data() + 4, &style.metrics[2], 4);
+    std::memcpy(bytes.data() + 8, &style.packed_colour, 4);
+    return bytes;
+}
 
 dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) const {
     dashboard::ArrangementMetrics metrics;
@@ -123,6 +132,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             panel.pill_a = preview_labels_[index].emphasis;
             panel.pill_b = preview_labels_[index].selection;
         }
+        panel.look = scene_look(panels_[index].surface->look().dock);
         panel.closing = closing_[index];
         const std::array<float, 3>& ground = panels_[index].surface->look().background;
         panel.plain = {ground[0], ground[1], ground[2], 1.0f};

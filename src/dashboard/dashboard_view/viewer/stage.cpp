@@ -282,7 +282,7 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
         PanelKit& kit = panel_kits_[index];
         const double ms = record_panel(kit, *panel.surface, fonts_, size, scale, settings_.fill ? 1 : 0, *pool_, misses_);
         panel.dirty = false;
-        kit.pending_record = false;
+        kit.content_changed = false;
         kit.look_dirty = false;
         ui_shell::perf_mark("record", 1);
         ++record_counters_.records;
@@ -324,7 +324,7 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
         panel.dirty = false;
         panel_kits_[index].look_dirty = false;
         // What the flat page took in is not on the ring's record yet: that one owes a refresh.
-        panel_kits_[index].pending_record = true;
+        panel_kits_[index].content_changed = true;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
         ui_shell::perf_mark("record.flat", 1);
     }

@@ -214,6 +214,9 @@ public:
     // The camera triple now: distance and pitch gliding from where a re-pose began toward
     // `distance` and `pitch`, the yaw where the ring's spin has it.
     dashboard::CameraRig camera_now() const;
+    // The ring's camera for the triple now, over the stage with the top bar inside it.
+    dashboard::Camera camera() const;
+    dashboard::Mat4 view_matrix() const { return camera().view; }
     // The ring's radius and curvature (1 curved, 0 flat) now, gliding while a re-pose runs.
     float ring_radius() const;
     float curvature() const;
@@ -457,7 +460,7 @@ public:
     // Steps the drop choice of the pane the docked dashboard carries (a moved drag) by `step`;
     // true when there was one to step. Without one the wheel's leftover fraction is dropped.
     bool nudge_gesture(std::int32_t step);
-    bool surface_carrying() const;
+    bool surface_engaged() const;
     float wheel_remainder = 0.0f;  // the part of a wheel turn not yet spent as a nudge
     // A pane some panel marked for a window of its own, taken out of its dashboard; panels in order.
     std::optional<PoppedPane> take_popped_pane();
@@ -555,10 +558,12 @@ public:
     // One caption label a panel, in panel order.
     const PreviewLabels& preview_labels() const { return preview_labels_; }
     PreviewLabels& preview_labels() { return preview_labels_; }
-    // Where panel `index`'s caption label stands on screen now (its close cell is the badge).
-    dashboard::LabelPlacement label_geometry(std::size_t index, float scale) const;
-    // The same at the scale the stage's input reads, as the pointer finds the label.
-    dashboard::LabelPlacement label_rect(std::size_t index) const { return label_geometry(index, advance_scale()); }
+    // Where panel `index`'s caption label stands on screen through `camera` (its close cell is the badge).
+    dashboard::LabelPlacement label_geometry(const dashboard::Camera& camera, std::size_t index, float scale) const;
+    // The same through the camera now at the scale the stage's input reads, as the pointer finds the label.
+    dashboard::LabelPlacement label_rect(std::size_t index) const {
+        return label_geometry(camera(), index, advance_scale());
+    }
     // The scale factor of the last frame, which the advance and the pointer read; 1 before the first.
     float advance_scale() const { return chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f; }
     // The hovered panel's close cell under the point (grown by 4 px), as that panel's id; none

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -54,6 +55,14 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
         rebuilt = paint_chrome(fonts_, view, footer_opacity);
+        // A caption held narrower than its text is cut to that width and ends in "…".
+        for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
+            PreviewLabel& entry = preview_labels_[index];
+            const float fitted = std::min(entry.width, entry.max_width);
+            entry.label.max_width = fitted < entry.width - 2.0f ? std::max(fitted - 2.0f, 0.0f)
+                                                                : std::numeric_limits<float>::infinity();
+            entry.label.fit(fonts_);
+        }
         // The ghost pane's label is drawn in the chrome's text colour, so it follows each recording.
         record_new_dashboard();
         if (rebuilt > 0) ui_shell::perf_mark("chrome.recorded", 1);
@@ -67,7 +76,10 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
     tips.texts.begin_frame();
     tips.pushed.clear();
     tips.ops.clear();
-    chrome_.paint_tooltip(view, tips, fonts_);
+    // The tooltip reads in the pills' caption colour: the first panel's look, else the chrome's text.
+    const std::uint32_t tip_colour =
+        panels_.empty() ? chrome_.colours().text : panels_.front().surface->look().dock.packed_colour;
+    chrome_.paint_tooltip(view, tips, fonts_, tip_colour);
     paint_pane_labels(tips);
     if (Retained::recommit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height))
         ++rebuilt;

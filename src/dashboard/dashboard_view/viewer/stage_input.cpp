@@ -81,12 +81,9 @@ std::optional<std::size_t> Stage::ring_pick(float x, float y) const {
     return nearest;
 }
 
-dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) const {
+dashboard::LabelPlacement Stage::label_geometry(const dashboard::Camera& camera, std::size_t index, float scale) const {
     if (!framed_ || index >= panels_.size()) return {};
     const double now = viewer_.now_ms();
-    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                camera_view().x, camera_view().y,
-                                                                camera_view().width, camera_view().height);
     const dashboard::Pose pose = index < viewer_.motion.poses.size()
                                      ? dashboard::panel_pose_at(viewer_.motion, index, now)
                                      : viewer_.arrangement->slot_pose(index, ring_count(), arrangement_metrics(ring_view_));
@@ -146,16 +143,13 @@ std::optional<std::size_t> Stage::deep_zoom_target() const {
     // Leaving takes a larger distance than entering, so the boost does not flicker at the edge.
     if (!(viewer_.distance < 3.4f || (viewer_.distance < 4.0f && viewer_.deep_zoom_near))) return std::nullopt;
     // The camera as it stands now: during a glide that is not where it is headed.
-    const dashboard::StageRect view = camera_view();
-    const dashboard::Camera camera = dashboard::camera_from_rig(camera_now(), view.x, view.y,
-                                                                std::max(view.width, 1.0f), std::max(view.height, 1.0f));
+    const dashboard::Mat4 view = view_matrix();
     std::optional<std::size_t> nearest;
     float nearest_z = 0.0f;
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const dashboard::Pose pose = panel_pose(index);
         const dashboard::Vec3& p = pose.position;
-        const float z = camera.view.at(2, 0) * p.x + camera.view.at(2, 1) * p.y + camera.view.at(2, 2) * p.z +
-                        camera.view.at(2, 3);
+        const float z = view.at(2, 0) * p.x + view.at(2, 1) * p.y + view.at(2, 2) * p.z + view.at(2, 3);
         if (!nearest || z >= nearest_z) {  // on equal depths the later panel wins
             nearest = index;
             nearest_z = z;
@@ -195,6 +189,12 @@ dashboard::CameraRig Stage::camera_now() const {
     return dashboard::CameraRig{.distance = glide(motion.distance_from, viewer_.distance),
                                 .yaw = glide(motion.yaw_from, dashboard::orbit_angle(motion.orbit, now)),
                                 .pitch = glide(motion.pitch_from, viewer_.pitch)};
+}
+
+dashboard::Camera Stage::camera() const {
+    const dashboard::StageRect view = camera_view();
+    return dashboard::camera_from_rig(camera_now(), view.x, view.y, std::max(view.width, 1.0f),
+                                      std::max(view.height, 1.0f));
 }
 
 void Stage::fit_all() {
@@ -439,7 +439,7 @@ void Stage::wheel_sideways(float lines) {
     if (!std::isfinite(lines) || lines == 0.0f || prompt_open() || overlay_open() ||
         on_sheet(last_pointer_[0], last_pointer_[1]) || viewer_.paused)
         return;
-    if (!is_flat() || !viewer_.selected || surface_carrying()) return;
+    if (!is_flat() || !viewer_.selected || surface_engaged()) return;
     Panel& panel = panels_[*viewer_.selected];
     panel.surface->set_rect(ring_view_);
     if (panel.surface->wheel_sideways(last_pointer_[0], last_pointer_[1], lines).value_or(false)) panel.dirty = true;
@@ -450,7 +450,7 @@ void Stage::on_wheel(float delta, bool modifier) {
     if (is_flat()) {
         if (!viewer_.selected) return;
         // A pane carried with the keyboard steps with the wheel; the modifier keeps the wheel the page's.
-        if (surface_carrying() && !modifier) {
+        if (surface_engaged() && !modifier) {
             wheel_nudge(delta);
             return;
         }

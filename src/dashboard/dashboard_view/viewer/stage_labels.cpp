@@ -12,7 +12,7 @@ std::optional<std::uint64_t> Stage::label_close_hit(float x, float y, float scal
     const std::size_t index = *hovered_panel;
     if (index >= panels_.size() || index >= preview_labels_.size() || closing_[index]) return std::nullopt;
     if (dashboard::approach_value(preview_labels_[index].selection, viewer_.now_ms()) <= 0.05f) return std::nullopt;
-    const dashboard::LabelPlacement at = label_geometry(index, scale);
+    const dashboard::LabelPlacement at = label_geometry(camera(), index, scale);
     if (!at.visible) return std::nullopt;
     const bool inside = x >= at.badge_left - 4.0f && x <= at.badge_left + at.badge_side + 4.0f &&
                         y >= at.badge_top - 4.0f && y <= at.badge_top + at.badge_side + 4.0f;
@@ -25,7 +25,7 @@ bool Stage::caption_hit(float x, float y, float scale) const {
     const std::size_t index = *hovered_panel;
     if (index >= panels_.size() || index >= preview_labels_.size()) return false;
     if (dashboard::approach_value(preview_labels_[index].selection, viewer_.now_ms()) <= 0.05f) return false;
-    const dashboard::LabelPlacement at = label_geometry(index, scale);
+    const dashboard::LabelPlacement at = label_geometry(camera(), index, scale);
     return at.visible && x >= at.left && x <= at.left + at.width && y >= at.top && y <= at.top + at.height;
 }
 
@@ -55,13 +55,14 @@ void Stage::record_pills(float scale) {
         const std::uint64_t id = panels_[index].id;
         std::uint8_t state = 0;
         if (hovered_panel == index) {
-            const dashboard::LabelPlacement at = label_geometry(index, scale);
+            const dashboard::LabelPlacement at = label_geometry(camera(), index, scale);
             const auto [x, y] = last_pointer_;
             if (at.visible && x >= at.left && x <= at.left + at.width && y >= at.top && y <= at.top + at.height)
                 state = label_press_ == id ? 2 : 1;
         }
         const float width = pill_width(index);
-        const std::string_view text = preview_labels_[index].label.text();
+        const ui_paint::Label& label = preview_labels_[index].label;
+        const std::string_view text = label.is_cut() ? std::string_view(label.shown_text()) : label.text();
         PillRecords& pill = pills_[id];
         if (pill.written && pill.state == state && pill.width == width && pill.text == text && pill.look == pill_look_)
             continue;

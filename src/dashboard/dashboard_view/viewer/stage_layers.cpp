@@ -216,7 +216,7 @@ bool Stage::top_bar_free_at(float x, float y) const {
         return false;
     if (view.flat || !hovered_panel) return true;
     // A hovered panel's label may reach up into the bar; a press on it is the label's.
-    const dashboard::LabelPlacement at = label_geometry(*hovered_panel, view.scale);
+    const dashboard::LabelPlacement at = label_geometry(camera(), *hovered_panel, view.scale);
     return !(at.visible && holds({at.left, at.top, at.width, at.height}, x, y));
 }
 
@@ -261,7 +261,7 @@ void Stage::wheel_nudge(float delta) {
     nudge_gesture(whole_steps(whole));
 }
 
-bool Stage::surface_carrying() const {
+bool Stage::surface_engaged() const {
     if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
     return panels_[*viewer_.selected].surface->is_carrying();
 }
