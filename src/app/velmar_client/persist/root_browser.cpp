@@ -16,7 +16,7 @@ namespace velmar::velmar_client {
 RootBrowser::RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons)
     : fonts_(std::move(fonts)), icons_(std::move(icons)), browser_(dashboard_browser::BrowserStyle{}, *fonts_) {}
 
-void RootBrowser::paint_layer(ui_paint::PainterSink& sink, const ui_paint::Rect& window, float scale) {
+void RootBrowser::record_layer(ui_paint::PainterSink& sink, const ui_paint::Rect& window, float scale) {
     if (!in_scene()) return;
     host_ = {window.x, window.y, window.width, window.height};
     browser_.record_layer(sink, palette(), window, scale);

@@ -5,7 +5,7 @@
 //
 //   RootBrowser browser(fonts, rows);
 //   browser.browser().set_open(true);
-//   if (browser.in_scene()) browser.paint_layer(sink, window, scale);   // the stage's browser layer
+//   if (browser.in_scene()) browser.record_layer(sink, window, scale);   // the stage's browser layer
 //   viewer.paint_browser_window(browser, fonts, window, scale, browser.window_list());  // its own window
 #include <cstdint>
 #include <memory>
@@ -36,7 +36,7 @@ public:
     dashboard_browser::Browser& browser() { return browser_; }
     // Paints the browser's layer over `window` (the root window, logical pixels) at `scale`; the
     // pointer is measured in the same bounds. Nothing while it is not in the scene.
-    void paint_layer(ui_paint::PainterSink& sink, const ui_paint::Rect& window, float scale);
+    void record_layer(ui_paint::PainterSink& sink, const ui_paint::Rect& window, float scale);
     // The browser fills its own window: it is hosted there and its sheet shows or still closes.
     bool window_shown() const { return browser_.window_hosted && browser_.visible(); }
     // Records the browser over its own window `host` (logical pixels) at `scale`; the pointer is

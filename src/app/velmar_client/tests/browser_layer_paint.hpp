@@ -17,7 +17,7 @@ inline BrowserLayerPaint paint_browser_layer(RootBrowser& browser, float width, 
     BrowserLayerPaint out;
     ui_paint::PainterSink sink(out.painter, out.records, icons, {0.0f, 0.0f}, {0.0f, 0.0f, width * scale, height * scale});
     sink.scale = scale;
-    browser.paint_layer(sink, {0.0f, 0.0f, width, height}, scale);
+    browser.record_layer(sink, {0.0f, 0.0f, width, height}, scale);
     return out;
 }
 

@@ -64,7 +64,7 @@ void PromptLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, co
 bool BrowserLayer::open() const { return browser_.is_open() && !browser_.windowed(); }
 bool BrowserLayer::shown() const { return browser_.in_scene(); }
 void BrowserLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, const ui_paint::Rect& host, float scale) {
-    browser_.paint_layer(lower, host, scale);
+    browser_.record_layer(lower, host, scale);
 }
 
 std::optional<dashboard_view::SurfaceRect> BrowserLayer::area() const {
