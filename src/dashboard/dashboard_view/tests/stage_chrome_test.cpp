@@ -313,7 +313,7 @@ TEST(StageChrome, TooltipReadsInTheCaptionColour) {
         std::ostringstream lines;
         stage.frame(window, 1.0f, lines);
         // The user's avatar at the foot of the rail, rested on past the delay.
-        ASSERT_TRUE(stage.pointer_moved(32.0f, window.height - 12.0f - metrics.avatar_size / 2.0f));
+        ASSERT_TRUE(stage.pointer_moved(32.0f, window.height - 12.0f - metrics.avatar_size / 2.0f, ui_paint::testing_fonts::fonts()));
         stage.advance(stage.chrome().tooltip_delay_s + 0.1f, window);
         stage.frame(window, 1.0f, lines);
         const std::vector<ui_paint::TextItem>& items = stage.layer(5).texts.items;
