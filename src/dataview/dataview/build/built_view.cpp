@@ -17,8 +17,8 @@
 namespace velmar::dataview {
 namespace {
 
-// From this many nodes the shape is read on a thread of its own beside the path index: below
-// it the thread costs more than it saves.
+// From this many nodes the shape and the rank order are made on a thread of their own beside
+// the path index: below it the thread costs more than it saves.
 constexpr std::size_t kSideBySideNodes = 100'000;
 
 // The persisted state with the row paths that name no node of `data` left out.
@@ -132,19 +132,22 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
         const table::TreeArena& tree = data->tree;
         std::exception_ptr failed;
         std::optional<std::jthread> shape_reader;
+        const auto shape_and_rank = [&] {
+            view.shape = timed_step("build.shape", [&] { return tree.fingerprint(); });
+            timed_step("build.rank", [&] { tree.position_of(table::kRootNode); });
+        };
         if (tree.node_count() >= kSideBySideNodes) {
             shape_reader.emplace([&] {
                 try {
-                    view.shape = timed_step("build.shape", [&] { return tree.fingerprint(); });
+                    shape_and_rank();
                 } catch (...) {
                     failed = std::current_exception();
                 }
             });
         } else {
-            view.shape = timed_step("build.shape", [&] { return tree.fingerprint(); });
+            shape_and_rank();
         }
         if (inputs.with_paths) timed_step("build.paths", [&] { tree.group_by_path(""); });
-        timed_step("build.rank", [&] { tree.position_of(table::kRootNode); });
         shape_reader.reset();  // joins
         if (failed) std::rethrow_exception(failed);
     }
