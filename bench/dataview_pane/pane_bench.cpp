@@ -126,10 +126,16 @@ void BM_AnswerToFirstFrame(benchmark::State& state) {
     state.counters["build_ms"] = build_ms / static_cast<double>(state.iterations());
     state.counters["adopt_and_frame_ms"] = frame_ms / static_cast<double>(state.iterations());
     state.counters["first_ms"] = first_ms;
+    if (state.iterations() > 1) {
+        state.counters["later_ms"] = (build_ms + frame_ms - first_ms) / static_cast<double>(state.iterations() - 1);
+    }
     state.counters["held_mb"] = held_mb;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AnswerToFirstFrame)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The million first: its first_ms is then the first answer of the process, as a desk's first
+// large reply meets it (run it alone with --benchmark_filter=BM_AnswerToFirstFrame/1000000 for a
+// fresh process a figure); its later iterations show what a rebuild costs.
+BENCHMARK(BM_AnswerToFirstFrame)->Arg(1'000'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace velmar::dataview_pane

@@ -1,5 +1,6 @@
 #include "base/hash.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -15,6 +16,28 @@ struct State {
         v2 += v1; v1 = std::rotl(v1, 17); v1 ^= v2; v2 = std::rotl(v2, 32);
     }
 };
+
+// Up to seven bytes as the low bytes of a little-endian word.
+std::uint64_t partial_word(const char* at, std::size_t count) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Two loads that may overlap, not a copy of a length known only at run time.
+        if (count >= 4) {
+            std::uint32_t low = 0, high = 0;
+            std::memcpy(&low, at, 4);
+            std::memcpy(&high, at + count - 4, 4);
+            word = low | (std::uint64_t{high} << (8 * (count - 4)));
+        } else if (count > 0) {
+            word = std::uint64_t{static_cast<std::uint8_t>(at[0])} |
+                   std::uint64_t{static_cast<std::uint8_t>(at[count / 2])} << (8 * (count / 2)) |
+                   std::uint64_t{static_cast<std::uint8_t>(at[count - 1])} << (8 * (count - 1));
+        }
+    } else {
+        for (std::size_t byte = 0; byte < count; ++byte)
+            word |= std::uint64_t{static_cast<std::uint8_t>(at[byte])} << (8 * byte);
+    }
+    return word;
+}
 
 }  // namespace
 
@@ -45,21 +68,28 @@ void SipHasher13::write_u8(std::uint8_t value) {
 void SipHasher13::write(std::string_view bytes) {
     const char* at = bytes.data();
     std::size_t left = bytes.size();
-    // Top up a partial word byte by byte, then take whole words straight from the text.
-    while (tail_bytes_ != 0 && left != 0) {
-        write_u8(static_cast<std::uint8_t>(*at++));
-        --left;
+    length_ += left;
+    // Short texts after a partial word are most of what a tree's hashes read: the partial word
+    // is topped up and the rest kept in one step each, not a byte at a time.
+    if (tail_bytes_ != 0) {
+        const std::size_t take = std::min<std::size_t>(8 - tail_bytes_, left);
+        tail_ |= partial_word(at, take) << (8 * tail_bytes_);
+        tail_bytes_ += static_cast<unsigned>(take);
+        at += take;
+        left -= take;
+        if (tail_bytes_ < 8) return;
+        absorb(tail_);
+        tail_ = 0;
+        tail_bytes_ = 0;
     }
-    while (left >= 8) {
+    for (; left >= 8; at += 8, left -= 8) {
         std::uint64_t word;
         std::memcpy(&word, at, 8);
         if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
         absorb(word);
-        length_ += 8;
-        at += 8;
-        left -= 8;
     }
-    while (left-- != 0) write_u8(static_cast<std::uint8_t>(*at++));
+    tail_ = partial_word(at, left);
+    tail_bytes_ = static_cast<unsigned>(left);
 }
 
 void SipHasher13::write_u64(std::uint64_t value) {

@@ -24,13 +24,13 @@ public:
     enum class Kind : std::uint8_t { kEmpty = 0, kText, kInt, kFloat, kBool, kNotAvailable };
 
     TableValue() noexcept = default;  // Empty
-    TableValue(const TableValue& other) : size_(other.size_), kind_(other.kind_) {
-        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    TableValue(const TableValue& other) {
+        copy_bits(other);
         if (holds_block()) copy_block();
     }
-    TableValue(TableValue&& other) noexcept : size_(other.size_), kind_(other.kind_) {
-        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-        other.kind_ = Kind::kEmpty;
+    TableValue(TableValue&& other) noexcept {
+        copy_bits(other);
+        other.clear_moved();
     }
     TableValue& operator=(const TableValue& other) {
         if (this != &other) *this = TableValue(other);
@@ -39,10 +39,8 @@ public:
     TableValue& operator=(TableValue&& other) noexcept {
         if (this == &other) return *this;
         if (holds_block()) release();
-        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-        size_ = other.size_;
-        kind_ = other.kind_;
-        other.kind_ = Kind::kEmpty;
+        copy_bits(other);
+        other.clear_moved();
         return *this;
     }
     ~TableValue() {
@@ -87,6 +85,20 @@ private:
     static constexpr std::uint8_t kInBlock = 0xFF;  // size_ of a text kept in a block
     TableValue(Kind kind, std::uint64_t word) noexcept : kind_(kind) { std::memcpy(bytes_, &word, sizeof word); }
     bool holds_block() const noexcept { return kind_ == Kind::kText && size_ == kInBlock; }
+    // The whole value as two words, each read as wide as it was written: bytes, size and kind
+    // copied apart, or at another width, cost a table of a million groups a stall every cell.
+    void copy_bits(const TableValue& other) noexcept {
+        std::uint64_t low = 0, high = 0;
+        std::memcpy(&low, reinterpret_cast<const char*>(&other), sizeof low);
+        std::memcpy(&high, reinterpret_cast<const char*>(&other) + sizeof low, sizeof high);
+        std::memcpy(reinterpret_cast<char*>(this), &low, sizeof low);
+        std::memcpy(reinterpret_cast<char*>(this) + sizeof low, &high, sizeof high);
+    }
+    // Left Empty with its size and kind in one store, which the destructor reads back as one.
+    void clear_moved() noexcept {
+        size_ = 0;
+        kind_ = Kind::kEmpty;
+    }
     std::uint64_t word() const noexcept {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes_, sizeof word);

@@ -82,6 +82,20 @@ bool take_kept(std::vector<T>& kept, std::vector<T>& into, std::size_t count) {
     return true;
 }
 
+// Reserves a big array and has its pages mapped in one call before it is first written. A
+// first million-group tree in a process writes some 170 MB never touched before, and a fault a
+// page as the writes reach each 4 KB costs more than the writes.
+template <class T>
+void reserve_populated(std::vector<T>& array, std::size_t count) {
+    array.reserve(count);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(array.data()) + kPage - 1) & ~(kPage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(array.data() + count) & ~(kPage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+}
+
 }  // namespace
 
 void TreeArena::recycle() noexcept {
@@ -107,7 +121,7 @@ void TreeArena::reserve_nodes(std::size_t more) {
         std::lock_guard lock(bin.mutex);
         take_kept(bin.nodes, nodes_, wanted);
     }
-    nodes_.reserve(wanted);
+    if (wanted > nodes_.capacity()) reserve_populated(nodes_, wanted);
 }
 
 void broken_rule(const char* rule) {
@@ -362,8 +376,8 @@ void TreeArena::reserve_groups(std::size_t more) {
         take_kept(bin.keys, keys_, groups);
         take_kept(bin.cells, cells_, groups * cell_width_);
     }
-    keys_.reserve(groups);
-    cells_.reserve(groups * cell_width_);
+    if (groups > keys_.capacity()) reserve_populated(keys_, groups);
+    if (groups * cell_width_ > cells_.capacity()) reserve_populated(cells_, groups * cell_width_);
 }
 
 // --- Moving ------------------------------------------------------------------------------
@@ -552,7 +566,9 @@ void TreeArena::sort_by_hash(PathMap& map) {
     std::vector<std::uint32_t> starts((std::size_t{1} << bits) + 1, 0);
     for (const PathEntry& entry : map) ++starts[(entry.hash >> shift) + 1];
     for (std::size_t bucket = 1; bucket < starts.size(); ++bucket) starts[bucket] += starts[bucket - 1];
-    PathMap dealt(map.size());
+    PathMap dealt;
+    reserve_populated(dealt, map.size());
+    dealt.resize(map.size());
     std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
     for (const PathEntry& entry : map) dealt[next[entry.hash >> shift]++] = entry;
     for (std::size_t bucket = 0; bucket + 1 < starts.size(); ++bucket)
@@ -570,7 +586,7 @@ const TreeArena::PathMap& TreeArena::path_map() const {
             SipHasher13 hasher;
         };
         PathMap map;
-        map.reserve(keys_.size());
+        reserve_populated(map, keys_.size());
         std::uint32_t order = 0;
         std::vector<Pending> stack;
         stack.push_back(Pending{kRootNode, true, SipHasher13(0, 0)});
@@ -924,8 +940,15 @@ std::uint64_t TreeArena::fingerprint() const {
     SipHasher13 hasher(0, 0);
     hasher.write_u64(nodes_.size());
     for (NodeId node = 1; node < nodes_.size(); ++node) {
-        hasher.write_u64(nodes_[node].parent);
-        hasher.write(segment_of(node));
+        const Node& entry = nodes_[node];
+        hasher.write_u64(entry.parent);
+        // A text key is its own segment: read in place, not spelled into a string a node.
+        const TableValue* key = entry.group ? &keys_[entry.payload] : nullptr;
+        if (key && key->kind() == TableValue::Kind::kText) {
+            hasher.write(key->as_text());
+        } else {
+            hasher.write(segment_of(node));
+        }
         hasher.write_u8(0xFF);
     }
     return hasher.finish();

@@ -1,6 +1,9 @@
 #include "dataview/dataview/build/built_view.hpp"
 
+#include <exception>
 #include <limits>
+#include <optional>
+#include <thread>
 
 #include "base/panic.hpp"
 #include "dataview/dataview/build/chart_adapt.hpp"
@@ -13,6 +16,10 @@
 
 namespace velmar::dataview {
 namespace {
+
+// From this many nodes the shape and the rank order are made on a thread of their own beside
+// the path index: below it the thread costs more than it saves.
+constexpr std::size_t kSideBySideNodes = 100'000;
 
 // The persisted state with the row paths that name no node of `data` left out.
 table::TableState resolve_table_state(const TableData& data, const TableStateRecord& persisted) {
@@ -118,10 +125,32 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
             add_filtered_pivot_totals(*data, inputs.spec, answer, view.filter_stats);
         }
     }
-    view.shape = timed_step("build.shape", [&] { return data->tree.fingerprint(); });
-    // The path index and the rank order are forced here so that the frame thread never builds them.
-    if (inputs.with_paths) timed_step("build.paths", [&] { data->tree.group_by_path(""); });
-    timed_step("build.rank", [&] { data->tree.position_of(table::kRootNode); });
+    {
+        // The shape, the path index and the rank order only read the finished tree, each its own
+        // cache: a large tree has them made side by side. The index and the order are forced here
+        // so that the frame thread never builds them.
+        const table::TreeArena& tree = data->tree;
+        std::exception_ptr failed;
+        std::optional<std::jthread> shape_reader;
+        const auto shape_and_rank = [&] {
+            view.shape = timed_step("build.shape", [&] { return tree.fingerprint(); });
+            timed_step("build.rank", [&] { tree.position_of(table::kRootNode); });
+        };
+        if (tree.node_count() >= kSideBySideNodes) {
+            shape_reader.emplace([&] {
+                try {
+                    shape_and_rank();
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+        } else {
+            shape_and_rank();
+        }
+        if (inputs.with_paths) timed_step("build.paths", [&] { tree.group_by_path(""); });
+        shape_reader.reset();  // joins
+        if (failed) std::rethrow_exception(failed);
+    }
     const bool pivot = view.kind == ViewKind::kPivot;
     view.chart_config = chart_config ? chart_config : chart_config_for(inputs.spec, pivot);
     if (chart_config) {

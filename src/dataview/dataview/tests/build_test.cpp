@@ -163,6 +163,29 @@ TEST(BuiltView, ShapeSignature) {
     EXPECT_NE(base, shape(answer({row("A", {}), row("B", {}, {row("x", {})})})));                // moved
 }
 
+TEST(BuiltView, ALargeTreeReadsItsShapeBesideItsPaths) {
+    // Past 100,000 nodes the shape is read on a thread of its own while the paths are indexed.
+    std::vector<RowNode> desks;
+    for (int desk = 0; desk < 400; ++desk) {
+        std::vector<RowNode> books;
+        for (int book = 0; book < 260; ++book) books.push_back(row("Book " + std::to_string(book), {{"pnl", 1.0}}));
+        desks.push_back(row("Desk " + std::to_string(desk), {}, std::move(books)));
+    }
+    BuildInputs inputs;
+    inputs.spec = spec_of({column("pnl")});
+    inputs.answer = answer(std::move(desks));
+    ui_shell::perf_take_spans();
+    ui_shell::perf_set_recording(true);
+    const BuiltView view = build_view(inputs);
+    ui_shell::perf_set_recording(false);
+    std::set<std::string> spans;
+    for (const ui_shell::PerfSpanTotal& span : ui_shell::perf_take_spans()) spans.emplace(span.name);
+    ASSERT_GT(view.data->tree.node_count(), 100'000u);
+    EXPECT_EQ(view.shape, view.data->tree.fingerprint());
+    EXPECT_TRUE(spans.contains("build.shape"));
+    EXPECT_TRUE(view.data->tree.group_by_path("Desk 399").has_value());
+}
+
 TEST(BuiltView, InitialSort) {
     const auto sorted = [](std::string id, std::string order, std::optional<std::int32_t> index,
                            bool hidden = false) {
