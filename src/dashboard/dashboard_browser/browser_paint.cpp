@@ -363,7 +363,10 @@ void Browser::paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     list_.settings.pixel_scale = scale_;
     list_.paint(fonts_, palette, scale_);
     list_.paint_overlay(sink);
-    if (versions_pane_.collapsed() || versions_area_.width <= 0.0f || versions_.rows().empty()) return;
+    // Without rows the list gives way only to the loading and empty notes; otherwise its header
+    // still shows (nothing selected yet, say).
+    const bool note_shown = versions_.loading() || (versions_.loaded() && versions_.latest() == 0);
+    if (versions_pane_.collapsed() || versions_area_.width <= 0.0f || (versions_.rows().empty() && note_shown)) return;
     sync_versions_list();
     versions_list_.rect = versions_area_;
     versions_list_.settings.pixel_scale = scale_;

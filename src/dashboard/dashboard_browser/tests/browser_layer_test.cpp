@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
@@ -80,6 +81,30 @@ TEST(BrowserLayer, AnUnusableScaleLaysOutAtOneNotAtTheLastGoodOne) {
         bad.record(f.browser, kHost, scale);
         const BrowserLayout at_one = f.browser.layout(kHost);
         EXPECT_FLOAT_EQ(at_one.top - at_one.rule_y, 1.0f);
+    }
+}
+
+TEST(BrowserLayer, TheVersionsListGivesWayOnlyToItsNotes) {
+    enum class Pane { kNothingSelected, kLoading, kNoVersions, kThreeVersions };
+    const std::pair<Pane, bool> kCases[] = {
+        {Pane::kNothingSelected, true},  // its header still shows
+        {Pane::kLoading, false},         // "Loading versions..." stands there instead
+        {Pane::kNoVersions, false},      // "No saved versions yet"
+        {Pane::kThreeVersions, true},
+    };
+    for (const auto& [pane, painted] : kCases) {
+        SCOPED_TRACE(static_cast<int>(pane));
+        testing_browser::OpenBrowser f;
+        f.browser.set_versions_open(true);
+        if (pane != Pane::kNothingSelected) f.browser.select_id("d-book");
+        std::vector<dashboard_persist::VersionInfo> history;
+        if (pane == Pane::kThreeVersions) history = {{"me", 0, 1}, {"me", 0, 2}, {"me", 0, 3}};
+        if (pane == Pane::kNoVersions || pane == Pane::kThreeVersions) f.browser.deliver_versions("d-book", history);
+        f.browser.tick(1.0f);
+        LayerRun run;
+        run.record(f.browser, kHost);
+        EXPECT_EQ(f.browser.versions().loading(), pane == Pane::kLoading);
+        EXPECT_EQ(!f.browser.versions_list().ops().empty(), painted);
     }
 }
 
