@@ -323,6 +323,7 @@ private:
 
     // Geometry and paint state.
     float scale_ = 1.0f;
+    bool hairlines_as_given_ = false;  // the host gave no positive scale: nothing to snap to
     float preview_width_ = 300.0f;
     // Measured once per text size: six actions, "Restore", "Load data", "just show mine", "Versions".
     std::array<float, 10> widths_{};
