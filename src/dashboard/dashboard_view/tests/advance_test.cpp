@@ -232,5 +232,26 @@ TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
     EXPECT_EQ(label.max_width, 176.0f) << "applied once the camera stands";
 }
 
+TEST(AdvanceCaptions, TheMarginsFollowTheHeaderBand) {
+    // On the curved ring a caption may take the caption width less its margins, in steps of 8.
+    const std::pair<bool, float> kCases[] = {
+        {true, 176.0f},   // padding, gaps and the close cell: 8 + 6 + 22 + 6
+        {false, 200.0f},  // no close cell: the padding on both sides, 2 x 8
+    };
+    for (const auto& [headers, width] : kCases) {
+        SCOPED_TRACE(headers);
+        Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+        const SurfaceRect window{0, 0, 1280, 800};
+        stage.panel_headers = headers;
+        stage.add_panel(fakes::fake_panel("A dashboard whose caption is much wider than a ring caption may be"));
+        std::ostringstream lines;
+        const ViewerFrame out = stage.frame(window, 1.0f, lines);
+        stage.fit_camera(out.stage);
+        stage.scene(out, 1, {1280, 800}, 1.0f);
+        stage.advance(0.016f, window);
+        EXPECT_EQ(stage.preview_labels()[0].max_width, width);
+    }
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view

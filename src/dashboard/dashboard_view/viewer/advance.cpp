@@ -223,7 +223,9 @@ bool Stage::hold_caption_width(std::size_t index, bool camera_moving) {
     const float room = std::max(panel_height / std::max(at.scale, 0.001f), 0.0f);
     const float flatness = std::clamp(1.0f - curvature(), 0.0f, 1.0f);
     const float limit = m.caption_max_width;
-    const float margins = m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap;
+    // Without the header band the label carries no close cell, so only its padding takes room.
+    const float margins = panel_headers ? m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap
+                                        : 2.0f * m.caption_pad;
     const float steps = std::floor((limit + flatness * (std::min(limit, room) - limit) - margins) * 0.125f) * 8.0f;
     const float width = std::isfinite(steps) ? std::ceil(std::max(steps, 0.0f)) : std::numeric_limits<float>::infinity();
     PreviewLabel& label = preview_labels_[index];
