@@ -156,10 +156,10 @@ TEST_F(Advance, PausedOnlyTheChromeTooltipAgesAndTheRingStands) {
 
 TEST_F(Advance, StillnessCountsOnlyWhileTheCameraRests) {
     add();
-    stage.advance(0.1f, window);
+    stage.advance(0.1f, window);  // the first take of the ring area counts as its resize
     stage.advance(0.1f, window);
     EXPECT_NEAR(stage.still_seconds(), 0.2f, 1e-6f);
-    EXPECT_NEAR(stage.idle_seconds(), 0.2f, 1e-6f);
+    EXPECT_NEAR(stage.idle_seconds(), 0.1f, 1e-6f);
     stage.viewer().motion.orbit.distance += 1.0f;
     stage.advance(0.1f, window);
     EXPECT_EQ(stage.still_seconds(), 0.0f);
@@ -179,8 +179,9 @@ TEST_F(Advance, AResizedStageGlidesTheCameraToTheNewFit) {
         stage.scene(out, 1, {static_cast<std::uint32_t>(area.width), static_cast<std::uint32_t>(area.height)}, 1.0f);
         return out;
     };
-    stage.fit_camera(show(window).stage);
     const auto gliding = [&] { return dashboard::blend_running(stage.viewer().motion.pose_blend, stage.viewer().now_ms()); };
+    stage.fit_camera(show(window).stage);
+    EXPECT_FALSE(gliding()) << "the first take of the area has nothing to glide from";
     show(SurfaceRect{0, 0, 1280.4f, 800});
     EXPECT_FALSE(gliding()) << "less than half a pixel is no resize";
 
@@ -219,6 +220,8 @@ TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
     stage.scene(out, 1, {1280, 800}, 1.0f);
     PreviewLabel& label = stage.preview_labels()[0];
     ASSERT_GT(label.width, 220.0f);
+    EXPECT_TRUE(stage.advance(0.016f, window)) << "the first take of the ring area holds the width a frame";
+    EXPECT_EQ(label.max_width, std::numeric_limits<float>::infinity());
     stage.advance(0.016f, window);
     // The curved ring: the caption width less the margins (8 + 6 + 22 + 6), in whole steps of 8.
     EXPECT_EQ(label.max_width, 176.0f);
@@ -248,7 +251,7 @@ TEST(AdvanceCaptions, TheMarginsFollowTheHeaderBand) {
         const ViewerFrame out = stage.frame(window, 1.0f, lines);
         stage.fit_camera(out.stage);
         stage.scene(out, 1, {1280, 800}, 1.0f);
-        stage.advance(0.016f, window);
+        for (int step = 0; step < 2; ++step) stage.advance(0.016f, window);  // past the first take
         EXPECT_EQ(stage.preview_labels()[0].max_width, width);
     }
 }

@@ -302,6 +302,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
     const float width = std::max(window.width - viewer_.metrics.rail_width, 1.0f);
     const float height = std::max(window.height, 1.0f);
     const std::array<float, 2> before = ring_size_;
+    const bool taken_before = stage_seen_;
     if (stage_seen_ && (std::fabs(width - ring_size_[0]) > 0.5f || std::fabs(height - ring_size_[1]) > 0.5f)) {
         ring_size_ = {width, height};
     } else if (!stage_seen_ && width > 1.0f && height > 1.0f) {
@@ -310,10 +311,11 @@ bool Stage::advance(float dt, SurfaceRect window) {
         camera_rest_ = {viewer_.motion.orbit.distance, dashboard::orbit_angle(viewer_.motion.orbit, now),
                         viewer_.motion.orbit.pitch};
     }
-    stage_resized_ = stage_seen_ && before != ring_size_ && before != std::array<float, 2>{0, 0};
+    stage_resized_ = before != ring_size_;
     const bool resized = stage_resized_;
-    // The next frame glides the ring and the camera to the fit of the new area.
-    if (resized) refit_pending_ = true;
+    // The next frame glides the ring and the camera to the fit of the new area; the first take
+    // has nothing to glide from.
+    if (resized && taken_before) refit_pending_ = true;
 
     // A press on the stage or the docked view puts the ghost pane's glow out.
     if (pointer_down || is_flat()) set_ghost_hover(false, now);
