@@ -124,9 +124,6 @@ TEST_F(Advance, OnlyTheDashboardDockedFlatStandsInTheForeground) {
     stage.panes_all_active = true;
     stage.advance(0.016f, window);
     EXPECT_EQ(backgrounds(), (std::array<bool, 3>{false, false, false}));
-    stage.set_pane_word(1);
-    stage.advance(0.016f, window);
-    EXPECT_EQ(backgrounds(), (std::array<bool, 3>{true, true, true})) << "reduced motion keeps every one still";
 }
 
 TEST_F(Advance, PausedOnlyTheChromeTooltipAgesAndTheRingStands) {

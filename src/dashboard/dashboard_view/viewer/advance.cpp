@@ -398,13 +398,12 @@ bool Stage::advance(float dt, SurfaceRect window) {
     // Panel surfaces: a surface that animates and changed, or that just stopped, repaints; one
     // that keeps asking for frames without a change keeps its record.
     bool panes_live = false;
-    // Only the dashboard docked flat is in the foreground; reduced motion keeps every one still.
-    const bool reduced_motion = pane_word_ != 0;
+    // Only the dashboard docked flat is in the foreground.
     // With nothing docked flat the foreground index is past the last panel.
     const std::size_t foreground = is_flat() && viewer_.selected ? *viewer_.selected : panels_.size();
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         Panel& panel = panels_[index];
-        panel.surface->set_background(reduced_motion || (!panes_all_active && foreground != index));
+        panel.surface->set_background(!panes_all_active && foreground != index);
         panel.surface->update(dt);
         const bool animating = panel.surface->needs_frame();
         if (animating) ui_shell::perf_mark("live.viewer.panes.count", 1);
@@ -419,7 +418,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
         if (!ghost.record || !ghost.record->surface) continue;
         GhostRecord& record = *ghost.record;
         const bool active = browser_preview_ && browser_preview_->dashboard == record.dashboard;
-        record.surface->set_background(reduced_motion || !active);
+        record.surface->set_background(!active);
         record.surface->update(dt);
         const bool animating = record.surface->needs_frame();
         const bool changed = record.surface->changed();
@@ -477,7 +476,9 @@ bool Stage::advance(float dt, SurfaceRect window) {
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
     if (tip_live) ui_shell::perf_mark("live.viewer.tip", 1);
     if (cap_live) ui_shell::perf_mark("live.viewer.cap", 1);
-    // The spin itself is a channel of the published scene, not a reason of the advance.
+    // The spin itself is a channel of the published scene, not a reason of the advance. The
+    // labels' approaches are one too, but an inline renderer reports no channel back, so without
+    // them here a label would stop half-way once the pointer rests.
     last_live_ = panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live || overlay_live ||
                  cap_live;
     return last_live_;

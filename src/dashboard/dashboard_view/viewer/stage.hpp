@@ -236,9 +236,6 @@ public:
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
     // stage needs another frame without input.
     bool advance(float dt, SurfaceRect window);
-    // Non-zero under reduced motion: every surface is then told it stands in the background
-    // (`DashSurface::set_background`), so no content animates.
-    void set_pane_word(std::uint32_t word) { pane_word_ = word; }
     // Every panel surface counts as active, none as background.
     bool panes_all_active = false;
     // Each label on the ring carries its close cell beside its text.
@@ -588,7 +585,6 @@ private:
 
     // Advance state.
     float elapsed_s_ = 0.0f;
-    std::uint32_t pane_word_ = 0;
     std::array<float, 2> ring_size_{0, 0};
     bool stage_seen_ = false;
     bool stage_resized_ = false;  // the ring area changed in the current advance
