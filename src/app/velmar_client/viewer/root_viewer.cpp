@@ -891,12 +891,12 @@ std::optional<CursorShape> RootViewer::take_cursor_change() {
     return wish;
 }
 
-bool RootViewer::advance(float dt, float logical_width, float logical_height) {
+bool RootViewer::advance(float dt, float scale, float logical_width, float logical_height) {
     deck_elapsed_ += dt;
     window_size_ = {logical_width, logical_height};
     follow_deck_on_rail();
     const bool previews = advance_previews(dt);
-    return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy() ||
+    return stage_.advance(dt, scale, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy() ||
            previews;
 }
 

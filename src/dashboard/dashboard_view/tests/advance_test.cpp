@@ -232,6 +232,21 @@ TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
     EXPECT_EQ(label.max_width, 176.0f) << "applied once the camera stands";
 }
 
+TEST_F(Advance, ThePointerReadsTheScaleOfTheLastAdvance) {
+    std::ostringstream lines;
+    stage.frame(window, 1.0f, lines);
+    const std::pair<float, float> kCases[] = {
+        {2.0f, 2.0f},  // not the scale the last frame was drawn at
+        {1.5f, 1.5f},
+        {0.0f, 1.0f},  // a window without a usable scale reads as one
+    };
+    for (const auto& [scale, read] : kCases) {
+        SCOPED_TRACE(scale);
+        stage.advance(0.016f, scale, window);
+        EXPECT_EQ(stage.advance_scale(), read);
+    }
+}
+
 TEST(AdvanceCaptions, TheMarginsFollowTheHeaderBand) {
     // On the curved ring a caption may take the caption width less its margins, in steps of 8.
     const std::pair<bool, float> kCases[] = {

@@ -291,8 +291,9 @@ bool Stage::advance_paused(float dt) {
     return last_live_;
 }
 
-bool Stage::advance(float dt, SurfaceRect window) {
+bool Stage::advance(float dt, float scale, SurfaceRect window) {
     window_ = window;
+    advance_scale_ = scale;
     if (viewer_.paused) return advance_paused(dt);
     const double now = viewer_.now_ms();
     elapsed_s_ += dt;

@@ -234,8 +234,13 @@ public:
 
     // The per-frame step before `frame`: ends finished motion, re-bases the ring's spin, keeps the
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
-    // stage needs another frame without input.
-    bool advance(float dt, SurfaceRect window);
+    // stage needs another frame without input. `scale` is the window's scale factor; the hit
+    // tests read it until the next advance.
+    bool advance(float dt, float scale, SurfaceRect window);
+    // The same at the scale of the last frame (before the first one, of the last advance).
+    bool advance(float dt, SurfaceRect window) {
+        return advance(dt, chrome_scale_ > 0.0f ? chrome_scale_ : advance_scale_, window);
+    }
     // Every panel surface counts as active, none as background.
     bool panes_all_active = false;
     // Each label on the ring carries its close cell beside its text.
@@ -506,8 +511,9 @@ public:
     dashboard::LabelPlacement label_geometry(std::size_t index, float scale) const;
     // The same at the scale the stage's input reads, as the pointer finds the label.
     dashboard::LabelPlacement label_rect(std::size_t index) const { return label_geometry(index, advance_scale()); }
-    // The scale factor of the last frame, which the advance and the pointer read; 1 before the first.
-    float advance_scale() const { return chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f; }
+    // The scale factor given to the last advance, which the pointer reads; 1 before the first
+    // (and while a window reports no usable one).
+    float advance_scale() const { return advance_scale_ > 0.0f ? advance_scale_ : 1.0f; }
     // The hovered panel's close cell under the point (grown by 4 px), as that panel's id; none
     // while its label is not lit, with a selection, or while it closes.
     std::optional<std::uint64_t> label_close_hit(float x, float y, float scale) const;
@@ -765,6 +771,7 @@ private:
     bool chrome_press_ = false;
     SurfaceRect window_{};
     float chrome_scale_ = 0.0f;
+    float advance_scale_ = 1.0f;
     std::optional<std::string> chrome_key_;
 
     // The stage's own layers and who owns the press in progress.
