@@ -236,13 +236,6 @@ void Browser::insert_text(std::string_view text) {
     search_.focused = true;
 }
 
-void Browser::pick_version(std::uint32_t version) {
-    sync_versions_list();
-    const std::string key = std::to_string(version);
-    versions_.choose_version(key);
-    versions_list_.state().set_selection(key);
-}
-
 void Browser::sync_versions_list() {
     if (versions_shown_ == versions_.generation()) return;
     versions_shown_ = versions_.generation();

@@ -225,7 +225,6 @@ public:
     const BrowserRow* selected_row() const;
     // The version picked in the versions list (pending across deliveries), when any.
     std::optional<std::uint32_t> picked_version() const { return versions_.pending(); }
-    void pick_version(std::uint32_t version);
 
     bool window_hosted = false;  // the browser fills its own window
     // Switches between its own window and a sheet of the host's; docking an open browser opens
@@ -323,6 +322,7 @@ private:
 
     // Geometry and paint state.
     float scale_ = 1.0f;
+    bool hairlines_as_given_ = false;  // the host gave no positive scale: nothing to snap to
     float preview_width_ = 300.0f;
     // Measured once per text size: six actions, "Restore", "Load data", "just show mine", "Versions".
     std::array<float, 10> widths_{};

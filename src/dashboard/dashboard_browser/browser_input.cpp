@@ -215,12 +215,17 @@ void Browser::leave() {
     just_mine_.button.hovered = just_mine_.button.pressed = false;
     versions_pane_.clear_hover();
     restore_.hovered = load_.hovered = false;
+    // The window keeps the pointer while its button is held, so the divider's release still comes
+    // here: only losing the focus ends that drag.
+    const bool dragging = divider_drag_;
     clear_presses();
+    divider_drag_ = dragging;
     sheet_.end_drag();
 }
 
 void Browser::blur() {
     leave();
+    divider_drag_ = false;
     versions_pane_.end_press();
 }
 

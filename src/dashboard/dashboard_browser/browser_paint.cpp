@@ -71,7 +71,7 @@ const ui_paint::TextBuffer& Browser::shaped(std::string_view text, float size, f
 
 void Browser::hairline(ui_paint::PaintSink& sink, const Rect& rect, const BrowserInks& inks) const {
     Rect line = rect;
-    if (scale_ > 0.0f) {
+    if (!hairlines_as_given_) {
         // Both ends along the line and its near edge land on device pixels; its thickness is a
         // whole number of them, at least one.
         const auto snap = [this](float value) { return std::round(value * scale_) / scale_; };
@@ -102,6 +102,7 @@ void Browser::paint_button(ui_paint::PaintSink& sink, const ui_paint::Theme& the
 void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {
     if (!visible()) return;
     scale_ = usable_scale(scale);
+    hairlines_as_given_ = scale <= 0.0f;
     labels_.clear();
     refresh(host);
     const BrowserMetrics& m = metrics_;
@@ -363,7 +364,10 @@ void Browser::paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     list_.settings.pixel_scale = scale_;
     list_.paint(fonts_, palette, scale_);
     list_.paint_overlay(sink);
-    if (versions_pane_.collapsed() || versions_area_.width <= 0.0f || versions_.rows().empty()) return;
+    // Without rows the list gives way only to the loading and empty notes; otherwise its header
+    // still shows (nothing selected yet, say).
+    const bool note_shown = versions_.loading() || (versions_.loaded() && versions_.latest() == 0);
+    if (versions_pane_.collapsed() || versions_area_.width <= 0.0f || (versions_.rows().empty() && note_shown)) return;
     sync_versions_list();
     versions_list_.rect = versions_area_;
     versions_list_.settings.pixel_scale = scale_;

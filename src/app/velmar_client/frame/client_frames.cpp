@@ -285,7 +285,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     deck_services.now = [started] { return started; };
     deck_services.clock_ms = [] { return dashboard::clock_now_ms(); };
     deck_services.step = [&](float step_dt) {
-        return p.viewer->advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+        return p.viewer->advance(step_dt, s, static_cast<float>(width) / s, static_cast<float>(height) / s);
     };
     deck_services.target_size = [&p](std::uint64_t id) {
         const dashboard_gfx::PixelSize size = p.renderer->target_size(static_cast<WindowId>(id));
@@ -530,7 +530,7 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         return std::pair<std::uint32_t, std::uint32_t>{size.width, size.height};
     };
     deck_services.step = [&](float step_dt) {
-        return viewer.advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+        return viewer.advance(step_dt, s, static_cast<float>(width) / s, static_cast<float>(height) / s);
     };
     bool moving = false;
     std::optional<dashboard_gfx::PublishedFrame> built;

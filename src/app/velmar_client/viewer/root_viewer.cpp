@@ -892,14 +892,12 @@ std::optional<CursorShape> RootViewer::take_cursor_change() {
     return wish;
 }
 
-bool RootViewer::advance(float dt, float logical_width, float logical_height) {
+bool RootViewer::advance(float dt, float scale, float logical_width, float logical_height) {
     deck_elapsed_ += dt;
     window_size_ = {logical_width, logical_height};
     follow_deck_on_rail();
     const bool previews = advance_previews(dt);
-    // With reduced motion the panes' contents draw without their transitions.
-    stage_.set_pane_word(kinds_.look && kinds_.look->reduced_motion ? 1 : 0);
-    return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy() ||
+    return stage_.advance(dt, scale, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy() ||
            previews;
 }
 

@@ -7,7 +7,7 @@
 //   RootViewer viewer(fonts, settings, pool, lines);
 //   viewer.use_pane_kinds({kinds, new_tab, look});   // before the first dashboard is placed
 //   viewer.place_dashboard({"Risk", doc, view, std::nullopt});
-//   bool moving = viewer.advance(dt, width / scale, height / scale);
+//   bool moving = viewer.advance(dt, scale, width / scale, height / scale);
 //   auto frame = viewer.build_frame(window, width, height, scale);  // none: nothing changed
 #include <array>
 #include <cstdint>
@@ -217,7 +217,11 @@ public:
 
     // ---- the frame
     // Steps motion and the panels' surfaces; true while the stage moves by itself.
-    bool advance(float dt, float logical_width, float logical_height);
+    bool advance(float dt, float scale, float logical_width, float logical_height);
+    // The same at the scale the stage last took.
+    bool advance(float dt, float logical_width, float logical_height) {
+        return advance(dt, stage_.advance_scale(), logical_width, logical_height);
+    }
     // The window's next frame, or none when the scene equals the one sent last and nothing forces
     // it. `force` sends it anyway (a read-back waits for it); so does `keep_drawing` (the window
     // is busy or owes frames), but such a frame counts as a repeat when its scene is unchanged.

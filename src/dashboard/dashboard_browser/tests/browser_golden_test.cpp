@@ -37,7 +37,13 @@ protected:
         f_.browser.deliver_versions("d-rates", std::vector<dashboard_persist::VersionInfo>{
                                                    {"Me", 1'700'000'000'000, 1}, {"Me", 1'700'100'000'000, 2},
                                                    {"Grace Hopper", 1'700'200'000'000, 3}});
-        f_.browser.pick_version(2);
+        // Version 2 is picked as the user picks it: a click on its row.
+        f_.browser.tick(1.0f);
+        f_.placed();
+        for (const auto& [number, rect] : f_.browser.version_rows())
+            if (number == 2) f_.click_centre(rect);
+        ASSERT_EQ(f_.browser.picked_version(), 2u);
+        f_.placed();  // the pointer leaves the row again
         f_.browser.tick(1.0f);
     }
 

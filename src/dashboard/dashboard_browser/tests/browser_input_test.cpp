@@ -95,6 +95,25 @@ TEST(BrowserLayoutTest, DividerKeepsTheListAndThePreviewWideEnough) {
     }
 }
 
+TEST(BrowserLayoutTest, OnlyLosingTheFocusEndsADividerDrag) {
+    // The pointer may leave the window mid-drag; the window keeps it, so the drag goes on.
+    for (const bool blurred : {false, true}) {
+        SCOPED_TRACE(blurred);
+        OpenBrowser f;
+        const Rect host{0, 0, 932, 720};
+        const BrowserLayout placed = f.browser.layout(host);
+        ASSERT_TRUE(placed.divider);
+        const float before = f.browser.preview_width();
+        const float y = placed.divider->y + 40.0f;
+        ASSERT_TRUE(f.browser.press(host, placed.divider->x + 5.0f, y));
+        if (blurred) f.browser.blur();
+        else f.browser.leave();
+        f.browser.pointer_move(host, 2000.0f, y);
+        f.browser.release(host, 2000.0f, y);
+        EXPECT_FLOAT_EQ(f.browser.preview_width(), blurred ? before : 240.0f);
+    }
+}
+
 TEST(BrowserLayoutTest, ActionsFollowOwnership) {
     OpenBrowser f;
     const auto labels = [&](std::string_view id) {

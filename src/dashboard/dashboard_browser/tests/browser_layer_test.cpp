@@ -1,11 +1,14 @@
 // The browser recorded as an in-scene layer: its fade with the sheet and the preview raster item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::dashboard_browser {
 namespace {
@@ -80,6 +83,56 @@ TEST(BrowserLayer, AnUnusableScaleLaysOutAtOneNotAtTheLastGoodOne) {
         bad.record(f.browser, kHost, scale);
         const BrowserLayout at_one = f.browser.layout(kHost);
         EXPECT_FLOAT_EQ(at_one.top - at_one.rule_y, 1.0f);
+    }
+}
+
+TEST(BrowserLayer, TheVersionsListGivesWayOnlyToItsNotes) {
+    enum class Pane { kNothingSelected, kLoading, kNoVersions, kThreeVersions };
+    const std::pair<Pane, bool> kCases[] = {
+        {Pane::kNothingSelected, true},  // its header still shows
+        {Pane::kLoading, false},         // "Loading versions..." stands there instead
+        {Pane::kNoVersions, false},      // "No saved versions yet"
+        {Pane::kThreeVersions, true},
+    };
+    for (const auto& [pane, painted] : kCases) {
+        SCOPED_TRACE(static_cast<int>(pane));
+        testing_browser::OpenBrowser f;
+        f.browser.set_versions_open(true);
+        if (pane != Pane::kNothingSelected) f.browser.select_id("d-book");
+        std::vector<dashboard_persist::VersionInfo> history;
+        if (pane == Pane::kThreeVersions) history = {{"me", 0, 1}, {"me", 0, 2}, {"me", 0, 3}};
+        if (pane == Pane::kNoVersions || pane == Pane::kThreeVersions) f.browser.deliver_versions("d-book", history);
+        f.browser.tick(1.0f);
+        LayerRun run;
+        run.record(f.browser, kHost);
+        EXPECT_EQ(f.browser.versions().loading(), pane == Pane::kLoading);
+        EXPECT_EQ(!f.browser.versions_list().ops().empty(), painted);
+    }
+}
+
+TEST(BrowserLayer, HairlinesSnapOnlyToAUsableScale) {
+    // A host width that centres the sheet off the pixel grid: its rule starts at x = 40.75.
+    const Rect host{0.0f, 0.0f, 1281.5f, 720.0f};
+    const std::pair<float, float> kCases[] = {
+        {0.0f, 40.75f},  // no scale to snap to: as given
+        {-1.0f, 40.75f},
+        {std::numeric_limits<float>::quiet_NaN(), 41.0f},  // laid out at one, like the rest
+        {1.0f, 41.0f},
+        {2.0f, 41.0f},
+    };
+    for (const auto& [scale, x] : kCases) {
+        SCOPED_TRACE(scale);
+        testing_browser::OpenBrowser f;
+        test_support::RecordingSink sink;
+        f.browser.paint(sink, ui_paint::Theme::light(), host, scale);
+        const BrowserLayout placed = f.browser.layout(host);
+        ASSERT_FLOAT_EQ(placed.frame.x, 40.75f);
+        const auto fills = sink.of(test_support::PaintOp::Kind::kFillRect);
+        const auto rule = std::find_if(fills.begin(), fills.end(), [&](const test_support::PaintOp* op) {
+            return op->rect.y == placed.rule_y && op->rect.width > 1000.0f;
+        });
+        ASSERT_NE(rule, fills.end());
+        EXPECT_FLOAT_EQ((*rule)->rect.x, x);
     }
 }
 

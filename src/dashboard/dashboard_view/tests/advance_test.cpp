@@ -125,9 +125,6 @@ TEST_F(Advance, OnlyTheDashboardDockedFlatStandsInTheForeground) {
     stage.panes_all_active = true;
     stage.advance(0.016f, window);
     EXPECT_EQ(backgrounds(), (std::array<bool, 3>{false, false, false}));
-    stage.set_pane_word(1);
-    stage.advance(0.016f, window);
-    EXPECT_EQ(backgrounds(), (std::array<bool, 3>{true, true, true})) << "reduced motion keeps every one still";
 }
 
 TEST_F(Advance, PausedOnlyTheChromeTooltipAgesAndTheRingStands) {
@@ -157,10 +154,10 @@ TEST_F(Advance, PausedOnlyTheChromeTooltipAgesAndTheRingStands) {
 
 TEST_F(Advance, StillnessCountsOnlyWhileTheCameraRests) {
     add();
-    stage.advance(0.1f, window);
+    stage.advance(0.1f, window);  // the first take of the ring area counts as its resize
     stage.advance(0.1f, window);
     EXPECT_NEAR(stage.still_seconds(), 0.2f, 1e-6f);
-    EXPECT_NEAR(stage.idle_seconds(), 0.2f, 1e-6f);
+    EXPECT_NEAR(stage.idle_seconds(), 0.1f, 1e-6f);
     stage.viewer().motion.orbit.distance += 1.0f;
     stage.advance(0.1f, window);
     EXPECT_EQ(stage.still_seconds(), 0.0f);
@@ -180,8 +177,9 @@ TEST_F(Advance, AResizedStageGlidesTheCameraToTheNewFit) {
         stage.scene(out, 1, {static_cast<std::uint32_t>(area.width), static_cast<std::uint32_t>(area.height)}, 1.0f);
         return out;
     };
-    stage.fit_camera(show(window).stage);
     const auto gliding = [&] { return dashboard::blend_running(stage.viewer().motion.pose_blend, stage.viewer().now_ms()); };
+    stage.fit_camera(show(window).stage);
+    EXPECT_FALSE(gliding()) << "the first take of the area has nothing to glide from";
     show(SurfaceRect{0, 0, 1280.4f, 800});
     EXPECT_FALSE(gliding()) << "less than half a pixel is no resize";
 
@@ -220,6 +218,8 @@ TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
     stage.scene(out, 1, {1280, 800}, 1.0f);
     PreviewLabel& label = stage.preview_labels()[0];
     ASSERT_GT(label.width, 220.0f);
+    EXPECT_TRUE(stage.advance(0.016f, window)) << "the first take of the ring area holds the width a frame";
+    EXPECT_EQ(label.max_width, std::numeric_limits<float>::infinity());
     stage.advance(0.016f, window);
     // The curved ring: the caption width less the margins (8 + 6 + 22 + 6), in whole steps of 8.
     EXPECT_EQ(label.max_width, 176.0f);
@@ -237,6 +237,42 @@ TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
     ASSERT_TRUE(label.label.is_cut());
     EXPECT_TRUE(label.label.shown_text().ends_with(ui_paint::kEllipsis));
     EXPECT_LE(label.label.shown_width(), 176.0f - 2.0f);
+}
+
+TEST_F(Advance, ThePointerReadsTheScaleOfTheLastAdvance) {
+    std::ostringstream lines;
+    stage.frame(window, 1.0f, lines);
+    const std::pair<float, float> kCases[] = {
+        {2.0f, 2.0f},  // not the scale the last frame was drawn at
+        {1.5f, 1.5f},
+        {0.0f, 1.0f},  // a window without a usable scale reads as one
+    };
+    for (const auto& [scale, read] : kCases) {
+        SCOPED_TRACE(scale);
+        stage.advance(0.016f, scale, window);
+        EXPECT_EQ(stage.advance_scale(), read);
+    }
+}
+
+TEST(AdvanceCaptions, TheMarginsFollowTheHeaderBand) {
+    // On the curved ring a caption may take the caption width less its margins, in steps of 8.
+    const std::pair<bool, float> kCases[] = {
+        {true, 176.0f},   // padding, gaps and the close cell: 8 + 6 + 22 + 6
+        {false, 200.0f},  // no close cell: the padding on both sides, 2 x 8
+    };
+    for (const auto& [headers, width] : kCases) {
+        SCOPED_TRACE(headers);
+        Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+        const SurfaceRect window{0, 0, 1280, 800};
+        stage.panel_headers = headers;
+        stage.add_panel(fakes::fake_panel("A dashboard whose caption is much wider than a ring caption may be"));
+        std::ostringstream lines;
+        const ViewerFrame out = stage.frame(window, 1.0f, lines);
+        stage.fit_camera(out.stage);
+        stage.scene(out, 1, {1280, 800}, 1.0f);
+        for (int step = 0; step < 2; ++step) stage.advance(0.016f, window);  // past the first take
+        EXPECT_EQ(stage.preview_labels()[0].max_width, width);
+    }
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ TEST_F(StageLookTest, TheSceneCarriesThisFramesRecordsAllocationsAndStageExtent)
 TEST_F(StageLookTest, TheDockedPagesPressIsLaidOutAtTheStageWithItsScaleAndModifiers) {
     add(2);
     dock(0);
+    stage.advance(0.016f, 2.0f, SurfaceRect{kLookWindow.x, kLookWindow.y, kLookWindow.width, kLookWindow.height});
     stage.frame(kLookWindow, 2.0f, lines);
     stage.press(600.0f, 400.0f, stage.advance_scale(), 0x4u, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.pointer_phase, 2);

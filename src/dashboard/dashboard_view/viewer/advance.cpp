@@ -226,7 +226,9 @@ bool Stage::hold_caption_width(std::size_t index, bool camera_moving) {
     const float room = std::max(panel_height / std::max(at.scale, 0.001f), 0.0f);
     const float flatness = std::clamp(1.0f - curvature(), 0.0f, 1.0f);
     const float limit = m.caption_max_width;
-    const float margins = m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap;
+    // Without the header band the label carries no close cell, so only its padding takes room.
+    const float margins = panel_headers ? m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap
+                                        : 2.0f * m.caption_pad;
     const float steps = std::floor((limit + flatness * (std::min(limit, room) - limit) - margins) * 0.125f) * 8.0f;
     const float width = std::isfinite(steps) ? std::ceil(std::max(steps, 0.0f)) : std::numeric_limits<float>::infinity();
     PreviewLabel& label = preview_labels_[index];
@@ -292,8 +294,9 @@ bool Stage::advance_paused(float dt) {
     return last_live_;
 }
 
-bool Stage::advance(float dt, SurfaceRect window) {
+bool Stage::advance(float dt, float scale, SurfaceRect window) {
     window_ = window;
+    advance_scale_ = scale;
     if (viewer_.paused) return advance_paused(dt);
     const double now = viewer_.now_ms();
     elapsed_s_ += dt;
@@ -303,6 +306,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
     const float width = std::max(window.width - viewer_.metrics.rail_width, 1.0f);
     const float height = std::max(window.height, 1.0f);
     const std::array<float, 2> before = ring_size_;
+    const bool taken_before = stage_seen_;
     if (stage_seen_ && (std::fabs(width - ring_size_[0]) > 0.5f || std::fabs(height - ring_size_[1]) > 0.5f)) {
         ring_size_ = {width, height};
     } else if (!stage_seen_ && width > 1.0f && height > 1.0f) {
@@ -311,10 +315,11 @@ bool Stage::advance(float dt, SurfaceRect window) {
         camera_rest_ = {viewer_.motion.orbit.distance, dashboard::orbit_angle(viewer_.motion.orbit, now),
                         viewer_.motion.orbit.pitch};
     }
-    stage_resized_ = stage_seen_ && before != ring_size_ && before != std::array<float, 2>{0, 0};
+    stage_resized_ = before != ring_size_;
     const bool resized = stage_resized_;
-    // The next frame glides the ring and the camera to the fit of the new area.
-    if (resized) refit_pending_ = true;
+    // The next frame glides the ring and the camera to the fit of the new area; the first take
+    // has nothing to glide from.
+    if (resized && taken_before) refit_pending_ = true;
 
     // A press on the stage or the docked view puts the ghost pane's glow out.
     if (pointer_down || is_flat()) set_ghost_hover(false, now);
@@ -397,13 +402,12 @@ bool Stage::advance(float dt, SurfaceRect window) {
     // Panel surfaces: a surface that animates and changed, or that just stopped, repaints; one
     // that keeps asking for frames without a change keeps its record.
     bool panes_live = false;
-    // Only the dashboard docked flat is in the foreground; reduced motion keeps every one still.
-    const bool reduced_motion = pane_word_ != 0;
+    // Only the dashboard docked flat is in the foreground.
     // With nothing docked flat the foreground index is past the last panel.
     const std::size_t foreground = is_flat() && viewer_.selected ? *viewer_.selected : panels_.size();
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         Panel& panel = panels_[index];
-        panel.surface->set_background(reduced_motion || (!panes_all_active && foreground != index));
+        panel.surface->set_background(!panes_all_active && foreground != index);
         panel.surface->update(dt);
         const bool animating = panel.surface->needs_frame();
         if (animating) ui_shell::perf_mark("live.viewer.panes.count", 1);
@@ -418,7 +422,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
         if (!ghost.record || !ghost.record->surface) continue;
         GhostRecord& record = *ghost.record;
         const bool active = browser_preview_ && browser_preview_->dashboard == record.dashboard;
-        record.surface->set_background(reduced_motion || !active);
+        record.surface->set_background(!active);
         record.surface->update(dt);
         const bool animating = record.surface->needs_frame();
         const bool changed = record.surface->changed();
@@ -476,7 +480,9 @@ bool Stage::advance(float dt, SurfaceRect window) {
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
     if (tip_live) ui_shell::perf_mark("live.viewer.tip", 1);
     if (cap_live) ui_shell::perf_mark("live.viewer.cap", 1);
-    // The spin itself is a channel of the published scene, not a reason of the advance.
+    // The spin itself is a channel of the published scene, not a reason of the advance. The
+    // labels' approaches are one too, but an inline renderer reports no channel back, so without
+    // them here a label would stop half-way once the pointer rests.
     last_live_ = panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live || overlay_live ||
                  cap_live;
     return last_live_;

@@ -238,11 +238,13 @@ public:
 
     // The per-frame step before `frame`: ends finished motion, re-bases the ring's spin, keeps the
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
-    // stage needs another frame without input.
-    bool advance(float dt, SurfaceRect window);
-    // Non-zero under reduced motion: every surface is then told it stands in the background
-    // (`DashSurface::set_background`), so no content animates.
-    void set_pane_word(std::uint32_t word) { pane_word_ = word; }
+    // stage needs another frame without input. `scale` is the window's scale factor; the hit
+    // tests read it until the next advance.
+    bool advance(float dt, float scale, SurfaceRect window);
+    // The same at the scale of the last frame (before the first one, of the last advance).
+    bool advance(float dt, SurfaceRect window) {
+        return advance(dt, chrome_scale_ > 0.0f ? chrome_scale_ : advance_scale_, window);
+    }
     // Every panel surface counts as active, none as background.
     bool panes_all_active = false;
     // Each label on the ring carries its close cell beside its text.
@@ -564,8 +566,9 @@ public:
     dashboard::LabelPlacement label_rect(std::size_t index) const {
         return label_geometry(camera(), index, advance_scale());
     }
-    // The scale factor of the last frame, which the advance and the pointer read; 1 before the first.
-    float advance_scale() const { return chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f; }
+    // The scale factor given to the last advance, which the pointer reads; 1 before the first
+    // (and while a window reports no usable one).
+    float advance_scale() const { return advance_scale_ > 0.0f ? advance_scale_ : 1.0f; }
     // The hovered panel's close cell under the point (grown by 4 px), as that panel's id; none
     // while its label is not lit, with a selection, or while it closes.
     std::optional<std::uint64_t> label_close_hit(float x, float y, float scale) const;
@@ -643,7 +646,6 @@ private:
 
     // Advance state.
     float elapsed_s_ = 0.0f;
-    std::uint32_t pane_word_ = 0;
     std::array<float, 2> ring_size_{0, 0};
     bool stage_seen_ = false;
     bool stage_resized_ = false;  // the ring area changed in the current advance
@@ -827,6 +829,7 @@ private:
     bool chrome_press_ = false;
     SurfaceRect window_{};
     float chrome_scale_ = 0.0f;
+    float advance_scale_ = 1.0f;
     std::optional<std::string> chrome_key_;
 
     // The stage's own layers and who owns the press in progress.
