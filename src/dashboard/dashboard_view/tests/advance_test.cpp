@@ -265,7 +265,7 @@ TEST(AdvanceCaptions, TheMarginsFollowTheHeaderBand) {
         Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
         const SurfaceRect window{0, 0, 1280, 800};
         stage.panel_headers = headers;
-        stage.add_panel(fakes::fake_panel("A dashboard whose caption is much wider than a ring caption may be"));
+        stage.add_panel(fonts(), fakes::fake_panel("A dashboard whose caption is much wider than a ring caption may be"));
         std::ostringstream lines;
         const ViewerFrame out = stage.frame(window, 1.0f, lines);
         stage.fit_camera(out.stage);
