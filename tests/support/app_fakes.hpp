@@ -39,7 +39,7 @@ struct CallLog {
 class FakeViewer final : public velmar_client::ViewerPort {
 public:
     explicit FakeViewer(CallLog& log) : log_(log) {}
-    void set_metrics(const velmar_client::ViewerMetrics& metrics) override {
+    void set_metrics(const velmar_client::ViewerMetrics& metrics, const velmar_client::Fonts&) override {
         last_metrics = metrics;
         log_.add("metrics");
     }

@@ -317,7 +317,7 @@ void ClientApp::build_root_viewer() {
     // The viewer switches reach it once they are read.
     auto viewer = std::make_unique<RootViewer>(font_system_, dashboard_view::ViewerSettings{}, renderer_->record_pool(),
                                                log::line_stream("velmar_client::viewer"));
-    if (look_of(*app_)) viewer->set_metrics(viewer_metrics(look_of(*app_)->ui_size));
+    if (look_of(*app_)) viewer->set_metrics(viewer_metrics(look_of(*app_)->ui_size), font_system_);
     viewer->use_pane_kinds({kinds_, new_tab_, look_of(*app_)});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_shared_host(renderer_);
@@ -419,7 +419,7 @@ std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
     viewer->set_cuts_awaited(golden_ != nullptr);
     ViewerMetrics metrics = viewer_metrics(look_of(*app_)->ui_size);
     metrics[20] = 0;  // a window of its own shows no section rail
-    viewer->set_metrics(metrics);
+    viewer->set_metrics(metrics, font_system_);
     if (root_viewer_) viewer->set_theme(root_viewer_->theme());
     return viewer;
 }

@@ -109,7 +109,7 @@ void App::apply_look(std::uint64_t ui_size, std::uint64_t font, bool reduced_mot
             if (size_changed) {
                 ViewerMetrics metrics = viewer_metrics(ui_size);
                 if (index > 0) metrics[20] = 0;  // a window of its own shows no section rail
-                window.viewer->set_metrics(metrics);
+                window.viewer->set_metrics(metrics, driver.fonts);
                 window.viewer->set_text_scale(text_scale(ui_size));
             }
             if (font_changed) window.viewer->relayout_text(driver.fonts);

@@ -105,7 +105,8 @@ struct Spotlight {
 class ViewerPort {
 public:
     virtual ~ViewerPort() = default;
-    virtual void set_metrics(const ViewerMetrics& metrics) = 0;
+    // New sizes; the captions are measured again with `fonts` (none: the viewer's own).
+    virtual void set_metrics(const ViewerMetrics& metrics, const Fonts& fonts) = 0;
     virtual void set_text_scale(const TextScale& scale) = 0;
     virtual void relayout_text(const Fonts& fonts) = 0;
     // The look the App applied, mirrored into the viewer's settings pop-over (its labels measured

@@ -152,7 +152,7 @@ public:
         calls.push_back("route input");
         return true;
     }
-    void set_metrics(const ViewerMetrics&) override {}
+    void set_metrics(const ViewerMetrics&, const Fonts&) override {}
     void set_text_scale(const TextScale&) override {}
     void relayout_text(const Fonts&) override {}
     std::uint64_t set_theme(std::uint64_t index) override {

@@ -425,7 +425,9 @@ bool RootViewer::worth_keeping(std::string_view type_id, std::string_view config
     return kinds_.kinds ? kinds_.kinds->worth_keeping(type_id, config) : !config.empty();
 }
 
-void RootViewer::set_metrics(const ViewerMetrics& metrics) { stage_.set_metrics(stage_metrics(metrics)); }
+void RootViewer::set_metrics(const ViewerMetrics& metrics, const Fonts& fonts) {
+    stage_.set_metrics(stage_metrics(metrics), fonts ? *fonts : *fonts_);
+}
 
 void RootViewer::relayout_text(const Fonts& fonts) {
     stage_.restyle_text(fonts ? *fonts : *fonts_);

@@ -108,7 +108,7 @@ public:
     void install_preview(const PanelPlacement& placement, std::uint64_t key);
 
     // ---- ViewerPort
-    void set_metrics(const ViewerMetrics& metrics) override;
+    void set_metrics(const ViewerMetrics& metrics, const Fonts& fonts) override;
     void set_text_scale(const TextScale& scale) override {
         if (browser_) browser_->set_text_scale(scale);
     }

@@ -34,7 +34,7 @@ DashboardWindow ViewerWindowFactory::carry_out(std::string_view caption, std::un
     // The main window's metrics, less the section rail, which only the main window shows.
     ViewerMetrics metrics = viewer_metrics(ui_size);
     metrics[20] = 0;
-    viewer->set_metrics(metrics);
+    viewer->set_metrics(metrics, {});
     viewer->set_theme(theme);
     // The panel around the pane is captioned as the pane's tab was.
     if (auto* cargo = dynamic_cast<PanelCargo*>(content.get()); cargo && !cargo->holds_panel()) {

@@ -86,13 +86,17 @@ struct CutJob {
     std::uint64_t key = 0;  // the panel the cut is for: its pool lane is "cut:<key>"
 };
 
+// What a landed cut gives the renderer to draw: the record's opaque and blended lanes, glyphs
+// and quads, the same record the chrome and the previews publish.
+using CutGeometry = Retained;
+
 struct DirectLayer {
     static constexpr std::size_t kPoolSize = 2;
     // The geometry the renderer draws, shared with it; a landed cut replaces it, and the one it
     // replaces lives on until the renderer lets go of it.
-    SharedRecord cut_geometry = std::make_shared<Retained>();
+    std::shared_ptr<CutGeometry> cut_geometry = std::make_shared<CutGeometry>();
     bool cut_ready = false;                          // a cut has landed
-    std::vector<Retained> geometry_pool;             // emptied geometries for the next cuts, at most kPoolSize
+    std::vector<CutGeometry> geometry_pool;             // emptied geometries for the next cuts, at most kPoolSize
     std::vector<RectVertex> spare_vertices;          // one emptied vertex buffer for the next recording
     std::vector<std::vector<RectVertex>> vertex_pool;  // further emptied vertex buffers, at most kPoolSize
     std::optional<ui_paint::FillCut> spare_lanes;    // the cut's lane scratch, once a result handed one back

@@ -132,7 +132,7 @@ TEST_F(Advance, PausedOnlyTheChromeTooltipAgesAndTheRingStands) {
     stage.viewer().auto_rotate = true;
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;
     metrics.rail_width = 64.0f;
-    stage.set_metrics(metrics);
+    stage.set_metrics(metrics, fonts());
     stage.chrome().set_identity("u7", "Ann Example");
     std::ostringstream lines;
     stage.frame(window, 1.0f, lines);

@@ -102,18 +102,18 @@ TEST(StageChrome, NewMetricsRemeasureOnlyWhenTheyDiffer) {
     std::ostringstream lines;
     stage.frame({0, 0, 800, 600}, 1.0f, lines);
     stage.chrome().initials_width = 12.0f;
-    stage.set_metrics(stage.viewer().metrics);  // the same record: nothing is measured again
+    stage.set_metrics(stage.viewer().metrics, ui_paint::testing_fonts::fonts());  // the same record: nothing is measured again
     EXPECT_EQ(stage.chrome().initials_width, 12.0f);
     dashboard::ViewerMetrics wider = stage.viewer().metrics;
     wider.rail_width = 84.0f;
-    stage.set_metrics(wider);
+    stage.set_metrics(wider, ui_paint::testing_fonts::fonts());
     EXPECT_LT(stage.chrome().initials_width, 0.0f);
     EXPECT_EQ(stage.viewer().metrics.rail_width, 84.0f);
     // A NaN on both sides never compares equal: every call counts as a change.
     wider.caption_alpha = std::numeric_limits<float>::quiet_NaN();
-    stage.set_metrics(wider);
+    stage.set_metrics(wider, ui_paint::testing_fonts::fonts());
     stage.chrome().initials_width = 12.0f;
-    stage.set_metrics(wider);
+    stage.set_metrics(wider, ui_paint::testing_fonts::fonts());
     EXPECT_LT(stage.chrome().initials_width, 0.0f);
 }
 
@@ -127,7 +127,7 @@ TEST(StageChrome, NewMetricsReachTheSurfacesAndTheFooterButLeaveTheKitsLookFlags
     dashboard::ViewerMetrics larger = stage.viewer().metrics;
     larger.small_size = 20.0f;
     larger.small_line = 26.0f;
-    stage.set_metrics(larger);
+    stage.set_metrics(larger, ui_paint::testing_fonts::fonts());
     for (const PanelKit& kit : stage.panel_kits()) EXPECT_FALSE(kit.look_dirty) << "only a look change raises it";
     for (const Panel& panel : stage.panels()) EXPECT_TRUE(panel.dirty) << "the new dock look is drawn";
     stage.frame({0, 0, 800, 600}, 1.0f, lines);
@@ -141,7 +141,7 @@ TEST(StageChrome, StageRectSnapsToDevicePixels) {
     Stage stage = chrome_stage(0);
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;
     metrics.rail_width = 64.0f;
-    stage.set_metrics(metrics);
+    stage.set_metrics(metrics, ui_paint::testing_fonts::fonts());
     std::ostringstream lines;
     stage.frame({0, 0, 801, 601}, 1.5f, lines);
     const SurfaceRect rect = stage.stage_rect(1.5f);
@@ -157,7 +157,7 @@ TEST(StageChrome, WindowDragAreaAndTopBarSlot) {
     Stage stage = chrome_stage(0);
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;
     metrics.rail_width = 84.0f;
-    stage.set_metrics(metrics);
+    stage.set_metrics(metrics, ui_paint::testing_fonts::fonts());
     std::ostringstream lines;
     stage.frame({0, 0, 1000, 700}, 1.0f, lines);
     EXPECT_TRUE(stage.window_drag_area_at(40, 20));    // the rail's top corner, even on the ring
@@ -307,7 +307,7 @@ TEST(StageChrome, TooltipReadsInTheCaptionColour) {
         Stage stage = chrome_stage(panels);
         dashboard::ViewerMetrics metrics = stage.viewer().metrics;
         metrics.rail_width = 64.0f;
-        stage.set_metrics(metrics);
+        stage.set_metrics(metrics, ui_paint::testing_fonts::fonts());
         stage.chrome().set_identity("u7", "Ann Example");
         const SurfaceRect window{0, 0, 1000, 700};
         std::ostringstream lines;
@@ -328,7 +328,7 @@ TEST(StageChrome, RailHitFindsOnlyEnabledEntries) {
     Stage stage = chrome_stage(1);
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;
     metrics.rail_width = 84.0f;
-    stage.set_metrics(metrics);
+    stage.set_metrics(metrics, ui_paint::testing_fonts::fonts());
     // On the ring with nothing selected the pane tile and the section are disabled; a divider
     // never answers.
     stage.chrome().set_rail_entries({{"Hub", "chats-circle", 1, 0},
@@ -354,7 +354,7 @@ TEST(StageChrome, RailHitFindsOnlyEnabledEntries) {
     EXPECT_FALSE(stage.released_chrome);
     // Without a rail nothing is hit where the entries were.
     metrics.rail_width = 0.0f;
-    stage.set_metrics(metrics);
+    stage.set_metrics(metrics, ui_paint::testing_fonts::fonts());
     const Rect& hub = layout.items[0];
     EXPECT_EQ(stage.rail_hit(hub.x + 2, hub.y + 2), std::nullopt);
 }
@@ -363,7 +363,7 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     Stage stage = chrome_stage(1);
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;
     metrics.rail_width = 84.0f;
-    stage.set_metrics(metrics);
+    stage.set_metrics(metrics, ui_paint::testing_fonts::fonts());
     stage.chrome().set_rail_entries({{"Hub", "chats-circle", 1, 0}}, std::nullopt);
     stage.chrome().set_footer(Footer({FooterItem{.label = "Grid", .icon = "grid-four"}}));
     std::ostringstream lines;

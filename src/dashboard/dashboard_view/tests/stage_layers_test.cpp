@@ -95,7 +95,7 @@ struct StageLayersTest : ::testing::Test {
     StageLayersTest() {
         dashboard::ViewerMetrics metrics = stage.viewer().metrics;
         metrics.rail_width = 84.0f;  // a rail with the avatar at its foot
-        stage.set_metrics(metrics);
+        stage.set_metrics(metrics, ui_paint::testing_fonts::fonts());
         for (const char* caption : {"a", "b", "c"}) {
             fakes::FakeSurface* surface = nullptr;
             stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(caption, &surface));

@@ -133,7 +133,7 @@ TEST_F(StageSwitchTest, ATransferEndsTheLeftDashboardsGestureAndMarksBothPanels)
 TEST_F(StageSwitchTest, AClickOnTheRailBesideItsEntriesKeepsTheDockedViewAndOneOnTheTopBarLeavesIt) {
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;
     metrics.rail_width = 64.0f;
-    stage.set_metrics(metrics);
+    stage.set_metrics(metrics, ui_paint::testing_fonts::fonts());
     make_ring(2);
     stage.focus_panel(0);
     const auto click = [this](float x, float y) {

@@ -49,7 +49,7 @@ Stage::Stage(ui_paint::FontSystem& fonts, std::span<const std::string> names, co
              const docking::PanelFactory& surface_host, ViewerSettings settings, std::shared_ptr<RetainedPool> pool)
     : Stage(settings, std::move(pool), fonts) {
     // The sizes first, so every kit and label is measured once, at them.
-    set_metrics(metrics);
+    set_metrics(metrics, fonts);
     for (const std::string& name : names) add_panel(fonts, Panel::docked(name, surface_host));
 }
 
@@ -400,8 +400,8 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
     for (const PanelKit& kit : panel_kits_)
         for (const DirectLayer& layer : kit.layers) boxes += layer.cut_boxes;
     const dashboard::RenderFigures& g = render_figures_;
-    const bool any = r.records || r.flat_records || r.flat_builds || c.cuts || c.landings || c.dropped ||
-                     c.latency_count || c.covers || alloc || in_flight || g.lod_rasters || g.thumbnails || g.rebuilds ||
+    const bool any = r.records || r.flat_records || r.flat_builds || c.cut_count || c.landings || c.dropped ||
+                     c.latency_count || c.cover_totals[CutCounters::kCovers] || alloc || in_flight || g.lod_rasters || g.thumbnails || g.rebuilds ||
                      g.deferred || g.rung_misses || g.rungs_landed;
     // The chrome's rail and top bar base: what the direct pass encodes for it.
     const std::size_t rail_ops = layers_[0].slot.current ? layers_[0].slot.current->ops.size() : 0;
@@ -416,8 +416,10 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
             "ops) | lod rasters {} / {:.1f} ms, thumbnails {} | {} rebuild(s), {} deferred | rung.miss {} landed {} "
             "({:.1f} us/glyph on the worker) | atlas {}x{} mask + {}x{} color, {} cells, {} eviction pass(es), {} "
             "parked, {} refused\n",
-            r.records, r.record_ms, r.worst_ms, c.cut_ms, c.last_opaque, c.last_blended, c.covers, c.promoted,
-            c.smothered, c.capped, c.laddered, c.no_interior,
+            r.records, r.record_ms, r.worst_ms, c.cut_ms, c.last_opaque_verts, c.last_blended_verts,
+            c.cover_totals[CutCounters::kCovers], c.cover_totals[CutCounters::kPromoted],
+            c.cover_totals[CutCounters::kSmothered], c.cover_totals[CutCounters::kCapped],
+            c.cover_totals[CutCounters::kLaddered], c.cover_totals[CutCounters::kNoInterior],
             c.latency_count ? c.latency_ms_sum / c.latency_count : 0.0, c.latency_ms_max, c.latency_count, c.landings,
             c.dropped, boxes, in_flight, settings_.cuts_inline ? "inline" : "pool", alloc, r.flat_records,
             r.flat_builds, r.flat_ms, r.flat_worst_ms, r.flat_ops, r.flat_glyphs, rail_ops, g.lod_rasters, g.lod_ms,
@@ -429,8 +431,8 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
     misses_seen_ = misses();
     const CutCounters totals = cut_counters_;
     cut_counters_ = {};
-    cut_counters_.last_opaque = totals.last_opaque;
-    cut_counters_.last_blended = totals.last_blended;
+    cut_counters_.last_opaque_verts = totals.last_opaque_verts;
+    cut_counters_.last_blended_verts = totals.last_blended_verts;
     if (panel_records_ != 0 && !(flat_records && settings_.direct_draw)) {
         const std::string suffix =
             viewer_.view_mode(now) == dashboard::kModeDocked
@@ -496,14 +498,14 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             const ui_paint::FillCutStats stats = result->stats;
             const std::size_t blended = result->record->over_rects.size();
             const std::size_t opaque = result->record->opaque_rects.size();
-            cut_counters_.covers += stats.opaque_rects;
-            cut_counters_.promoted += stats.rects_cut;
-            cut_counters_.smothered += stats.no_side_left;
-            cut_counters_.capped += stats.pass_limit;
-            cut_counters_.laddered += stats.depth_limit;
-            cut_counters_.no_interior += stats.no_inner_region;
-            cut_counters_.last_opaque = opaque;
-            cut_counters_.last_blended = blended;
+            cut_counters_.cover_totals[CutCounters::kCovers] += stats.opaque_rects;
+            cut_counters_.cover_totals[CutCounters::kPromoted] += stats.rects_cut;
+            cut_counters_.cover_totals[CutCounters::kSmothered] += stats.no_side_left;
+            cut_counters_.cover_totals[CutCounters::kCapped] += stats.pass_limit;
+            cut_counters_.cover_totals[CutCounters::kLaddered] += stats.depth_limit;
+            cut_counters_.cover_totals[CutCounters::kNoInterior] += stats.no_inner_region;
+            cut_counters_.last_opaque_verts = opaque;
+            cut_counters_.last_blended_verts = blended;
             const std::optional<Clock::time_point> queued = result->queued;
             // The scene's handle is the viewer's own reference: without it the old record is
             // kept as a spare unless a renderer still draws it (then the renderer gives it back).
@@ -518,7 +520,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             layer.cut_visits = stats.item_tests;
             layer.cut_worst = stats.most_tests_for_one;
             panel_kits_[index].has_records = true;
-            ++cut_counters_.cuts;
+            ++cut_counters_.cut_count;
             cut_counters_.cut_ms += cost;
             ++cut_counters_.landings;
             ++landed;

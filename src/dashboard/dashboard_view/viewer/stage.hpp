@@ -10,6 +10,7 @@
 //   ViewerFrame out = stage.frame({0, 0, w, h}, scale, std::cerr);
 //   if (pool) stage.dispatch_cuts(*pool);                // off the frame thread
 //   ...on the cut wake: stage.wake_cuts(std::cerr);
+#include <array>
 #include <functional>
 #include <limits>
 #include <algorithm>
@@ -138,11 +139,13 @@ struct RenderReport {
 
 // The landing's counters for the periodic diagnostics.
 struct CutCounters {
-    std::uint32_t cuts = 0;
+    // Where each of the six cover counters stands in `cover_totals`.
+    enum Cover : std::size_t { kCovers, kPromoted, kSmothered, kCapped, kLaddered, kNoInterior };
+    std::uint32_t cut_count = 0;
     double cut_ms = 0.0;
     // The interval's cover work, and the last landed cut's lanes.
-    std::uint64_t covers = 0, promoted = 0, smothered = 0, capped = 0, laddered = 0, no_interior = 0;
-    std::uint64_t last_opaque = 0, last_blended = 0;
+    std::array<std::uint64_t, 6> cover_totals{};
+    std::uint64_t last_opaque_verts = 0, last_blended_verts = 0;
     std::uint64_t landings = 0;
     std::uint32_t dropped = 0;
     double latency_ms_sum = 0.0;
@@ -496,9 +499,16 @@ public:
     const Chrome& chrome() const { return chrome_; }
     // What the chrome sees of the stage now, for the window last framed or advanced.
     ChromeView chrome_view(float scale) const;
-    // The chrome pass over `view`: the rail, the top bar and the footer into the chrome's base and
-    // overlay layers; how many of the two were published anew.
-    std::uint32_t paint_chrome(ui_paint::FontSystem& fonts, const ChromeView& view, float footer_opacity) {
+    // The chrome pass: the rail, the top bar and the footer into the chrome's base and overlay
+    // layers, for a window of `width` x `height` logical pixels at `scale`, with `selected` docked
+    // flat when `flat_selected`; how many of the two were published anew.
+    std::uint32_t paint_chrome(ui_paint::FontSystem& fonts, float scale, float width, float height, bool flat_selected,
+                               std::optional<std::size_t> selected, float footer_opacity) {
+        ChromeView view = chrome_view(scale);
+        view.window.width = width;
+        view.window.height = height;
+        view.settled_flat = flat_selected;
+        view.selected = selected;
         return chrome_.paint(view, layers_[0], layers_[3], fonts, footer_opacity);
     }
     // The top bar's clock columns, divider and free edge at `scale`, from the stage as it stands.
@@ -512,7 +522,7 @@ public:
     std::array<float, 4> clear_colour() const;
     // The application's sizes: adopted whole when any of the 42 differs; every text the chrome
     // measured and every title pill is measured again.
-    void set_metrics(const dashboard::ViewerMetrics& metrics);
+    void set_metrics(const dashboard::ViewerMetrics& metrics, ui_paint::FontSystem& fonts);
     // The stage below the top bar and right of the rail, edges on device pixels.
     SurfaceRect stage_rect(float scale) const;
     // Forgets hover and press (the pointer left the window); true when what shows changed.

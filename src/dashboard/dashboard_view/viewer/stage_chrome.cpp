@@ -54,7 +54,8 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
         chrome_key_ = std::move(key);
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
-        rebuilt = paint_chrome(fonts_, view, footer_opacity);
+        rebuilt = paint_chrome(fonts_, scale, view.window.width, view.window.height, view.settled_flat, view.selected,
+                               footer_opacity);
         // A caption held narrower than its text is cut to that width and ends in "…".
         for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
             PreviewLabel& entry = preview_labels_[index];
@@ -137,19 +138,19 @@ std::array<float, 4> Stage::clear_colour() const {
     return {stage[0], stage[1], stage[2], stage[3]};
 }
 
-void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
+void Stage::set_metrics(const dashboard::ViewerMetrics& metrics, ui_paint::FontSystem& fonts) {
     if (metrics == viewer_.metrics) return;
     viewer_.metrics = metrics;
     for (std::size_t index = 0; index < std::min(panels_.size(), panel_kits_.size()); ++index) {
         PanelKit& kit = panel_kits_[index];
         kit.caption_size = metrics.title_size;
-        kit.caption_width = measure_caption(panels_[index].caption, metrics.title_size, metrics.title_line, {metrics.title_pad, 0.0f}, fonts_)[0];
+        kit.caption_width = measure_caption(panels_[index].caption, metrics.title_size, metrics.title_line, {metrics.title_pad, 0.0f}, fonts)[0];
         panels_[index].dirty = true;
     }
     for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
         const Panel& panel = panels_[index];
         preview_labels_.set_text(index, status_label_text(panel.status, panel.caption),
-                                 metrics.caption_size, metrics.caption_line, fonts_);
+                                 metrics.caption_size, metrics.caption_line, fonts);
     }
     chrome_.footer.item_height = metrics.band_height;
     chrome_.footer.text_pad = metrics.band_pad;
@@ -159,7 +160,7 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     chrome_.footer.icon_size = metrics.band_text_size;
     chrome_.reset_text_caches();
     // The panes' titles and labels follow the new text size.
-    for (Panel& panel : panels_) panel.surface->broadcast_word(fonts_);
+    for (Panel& panel : panels_) panel.surface->broadcast_word(fonts);
     // Texts shaped under the old look are shaped again.
     for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();
@@ -249,7 +250,7 @@ void Stage::restyle_text(ui_paint::FontSystem& fonts) {
         if (!ghost.record || !ghost.record->surface) continue;
         ghost.record->surface->broadcast_word(fonts);
         ghost.record->dirty = true;
-        ghost.record->stale = true;
+        ghost.record->planned = false;
     }
     build_new_dashboard_label();
     for (PaintedLayer& layer : layers_) layer.clear_texts();
