@@ -123,7 +123,8 @@ RootBrowser::CursorFlags RootBrowser::over_flags(float x, float y) {
 }
 
 RootBrowser::CursorFlags RootBrowser::browser_cursor_flags(float x, float y) {
-    if (!in_scene()) return {};
+    // A sheet that is closing wishes for no cursor of its own.
+    if (!browser_.is_open() || browser_.window_hosted) return {};
     return over_flags(x, y);
 }
 

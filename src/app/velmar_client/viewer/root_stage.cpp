@@ -40,6 +40,8 @@ bool RootStage::escape_target() const { return viewer_.first_escape_target().has
 
 void RootStage::dismiss_all() { viewer_.dismiss_all(); }
 
+std::optional<std::size_t> RootStage::escape_target_index() const { return viewer_.stage().escape_target_index(); }
+
 bool RootStage::finish_input() { return viewer_.stage().finish_input(viewer_.fonts()); }
 
 bool RootStage::route_paste(const std::string& text) {

@@ -33,6 +33,7 @@ public:
     void go_home() override;
     void cycle_focus(int step) override;
     bool escape_target() const override;
+    std::optional<std::size_t> escape_target_index() const override;
     void dismiss_all() override;
     bool finish_input() override;
     // Pasted text goes to the docked dashboard's data view under the pointer as typed text would.

@@ -74,17 +74,11 @@ void escape_chain(StageKeyContext& context) {
         return;
     }
     if (stage.finish_input()) return;
-    if (const auto selected = stage.selected()) {
-        context.state.previous_selection = stage.panel(*selected).id;
+    if (stage.selected()) {
         stage.escape_selected();
         return;
     }
-    if (!context.state.previous_selection) return;
-    for (std::size_t index = 0; index < stage.panel_count(); ++index)
-        if (stage.panel(index).id == *context.state.previous_selection) {
-            stage.select(index);
-            return;
-        }
+    if (const std::optional<std::size_t> target = stage.escape_target_index()) stage.select(*target);
 }
 
 void named_shortcut(StageKeyContext& context, const KeyEvent& key, std::string_view name, bool shift,

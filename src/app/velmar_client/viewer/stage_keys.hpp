@@ -42,6 +42,8 @@ public:
     virtual void cycle_focus(int step) = 0;
     virtual bool escape_target() const = 0;
     virtual void dismiss_all() = 0;
+    // The panel Escape last stepped out of, while it stands on the ring.
+    virtual std::optional<std::size_t> escape_target_index() const = 0;
     // Ends a panel drag, or the selected dashboard's own drag, in progress; false when none was.
     virtual bool finish_input() = 0;
     // A key (or pasted text) for the overlays and the selected panel's content; true when taken.
@@ -66,7 +68,6 @@ public:
 struct StageKeyState {
     bool vsync = true;
     bool deck_shown = true;  // F12
-    std::optional<std::uint64_t> previous_selection;  // the panel Escape last stepped out of
 };
 
 // The window's prompt as keys reach it (the kit's prompt with the App's fonts).

@@ -56,8 +56,8 @@ Stage::Stage(ui_paint::FontSystem& fonts, std::span<const std::string> names, co
 std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
     // The others make room and the camera keeps its zoom relative to the fit, gliding there
     // (before the first frame there is nothing to glide from, so both stand where they start).
+    std::optional<ReposeStart> start = repose_start(true);
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
-    repose_from_now(true);
     PanelKit kit = PanelKit::create(panel.caption, viewer_.metrics.title_size, viewer_.metrics.title_line,
                                         {viewer_.metrics.title_pad, 0.0f}, fonts);
     // A new panel stands in the viewer's look from its first frame.
@@ -80,6 +80,8 @@ std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
     close_reported_.push_back(false);
     if (panel_extents_.size() + 1 == panels_.size()) panel_extents_.push_back(dashboard::ExtentRequest{1, 256, 256, 1.0f});
     rescale_distance(old_fit);
+    // The glide starts after the new fit, so the camera glides to it rather than jumping.
+    repose_from(std::move(start));
     chrome_dirty_ = true;
     return panels_.size() - 1;
 }
@@ -123,7 +125,7 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
     if (zoom.present() && zoom.sel_panel == index) zoom.blend = dashboard::Blend::absent();
     else if (zoom.present() && zoom.sel_panel > index) --zoom.sel_panel;
     hovered_panel.reset();
-    if (ring_count() > 0) rescale_distance(old_fit);
+    rescale_distance(old_fit);
     chrome_dirty_ = true;
     return removed;
 }

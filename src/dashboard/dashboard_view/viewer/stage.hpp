@@ -686,9 +686,18 @@ private:
     // The last snapshot was taken for an append and no scene has been built since: it still
     // holds, in order, the panels that stood before the appends.
     bool repose_appending_ = false;
-    // A glide from where everything stands now. `appending`: a panel is about to be added at the
-    // end, and the last snapshot's poses are kept (see repose_appending_).
-    void repose_from_now(bool appending = false);
+    // Where a glide starts: the snapshot with the camera and the curve as they stand.
+    struct ReposeStart {
+        ReposeSnapshot snapshot;
+        dashboard::CameraRig camera;
+        float curvature = 0.0f;
+    };
+    // The start of a glide from where everything stands now (none on a stage without room).
+    // `appending`: a panel is about to be added at the end, and the last snapshot's poses are kept
+    // (see repose_appending_).
+    std::optional<ReposeStart> repose_start(bool appending);
+    void repose_from(std::optional<ReposeStart> start);
+    void repose_from_now(bool appending = false) { repose_from(repose_start(appending)); }
     void drag_to(float x, float y);
     void dock_settled(std::size_t index);
     dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }

@@ -126,8 +126,8 @@ void Stage::begin_repose(std::vector<PoseSnapshot> poses, float radius, dashboar
     camera_move_.ghost = ghost;
 }
 
-void Stage::repose_from_now(bool appending) {
-    if (!framed_ || ring_view_.width <= 1.0f || ring_view_.height <= 1.0f) return;
+std::optional<Stage::ReposeStart> Stage::repose_start(bool appending) {
+    if (!framed_ || ring_view_.width <= 1.0f || ring_view_.height <= 1.0f) return std::nullopt;
     ReposeSnapshot snapshot;
     // Panels added one after another with no scene between: no frame has shown anything since
     // the last snapshot, so the panels still stand where it found them and only those appended
@@ -143,7 +143,13 @@ void Stage::repose_from_now(bool appending) {
         snapshot = repose_snapshot();
     }
     repose_appending_ = appending;
-    begin_repose(std::move(snapshot.poses), snapshot.radius, camera_now(), curvature(), snapshot.ghost);
+    return ReposeStart{std::move(snapshot), camera_now(), curvature()};
+}
+
+void Stage::repose_from(std::optional<ReposeStart> start) {
+    if (!start) return;
+    begin_repose(std::move(start->snapshot.poses), start->snapshot.radius, start->camera, start->curvature,
+                 start->snapshot.ghost);
 }
 
 void Stage::move_panel(std::size_t from, std::size_t to) {

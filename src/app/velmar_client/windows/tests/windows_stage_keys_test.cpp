@@ -27,8 +27,10 @@ public:
     bool flat() const override { return is_flat; }
     bool escape_selected() override {
         calls.push_back("escape");
+        if (chosen) left = chosen;
         return std::exchange(chosen, std::nullopt).has_value();
     }
+    std::optional<std::size_t> escape_target_index() const override { return left; }
     void step_flat(int step) override { calls.push_back("flat " + std::to_string(step)); }
     void step_ring(std::size_t to) override { calls.push_back("ring " + std::to_string(to)); }
     void step_vertical(int step) override { calls.push_back("vertical " + std::to_string(step)); }
@@ -52,7 +54,7 @@ public:
     void set_pane_overlay_on(bool on) override { state.pane_overlay_on = on; }
     void set_deep_zoom(bool on) override { state.deep_zoom = on; }
 
-    std::optional<std::size_t> chosen;
+    std::optional<std::size_t> chosen, left;
     bool is_flat = false, spotlight = false, takes_paste = false, dragging = false;
     Toggles state;
     std::vector<std::string> calls;
@@ -475,7 +477,7 @@ TEST(StageKeys, ASecondaryWindowsKeyTable) {
         EXPECT_EQ(host.docked_browsers, 0);
         EXPECT_TRUE(f.browser.calls.empty());
     }
-    // V flips the App's vsync, kept with the main window; Escape's memory is the window's own.
+    // V flips the App's vsync, kept with the main window.
     StageKeysFixture f;
     StageKeyState main;
     f.main_state = &main;
@@ -485,6 +487,4 @@ TEST(StageKeys, ASecondaryWindowsKeyTable) {
     f.send(key("Escape"), 0, 1);
     EXPECT_FALSE(main.vsync);
     EXPECT_TRUE(f.state.vsync);
-    EXPECT_EQ(f.state.previous_selection, std::optional<std::uint64_t>{11});
-    EXPECT_FALSE(main.previous_selection);
 }
