@@ -78,6 +78,22 @@ TEST_F(Advance, AClosingFadeKeepsThePresenceChannelLiveUnlessPaused) {
     EXPECT_FALSE(stage.live_channel(stage.viewer().now_ms()));
 }
 
+TEST_F(Advance, AHoveredLabelFadesOnThroughItsChannelWithThePointerAtRest) {
+    add();
+    stage.viewer().panel_presence[0] = dashboard::Blend::at_rest(1.0f);
+    stage.advance(0.016f, window);
+    stage.hovered_panel = 0;
+    // The label's approaches start here; the frame loop keeps drawing through the channel.
+    EXPECT_FALSE(stage.advance(0.016f, window));
+    EXPECT_EQ(stage.live_channel(stage.viewer().now_ms()), std::optional<std::string_view>("pill"));
+    EXPECT_FALSE(stage.advance(0.016f, window)) << "the pointer rests: nothing retargets";
+    EXPECT_EQ(stage.live_channel(stage.viewer().now_ms()), std::optional<std::string_view>("pill"));
+    PreviewLabel& label = stage.preview_labels()[0];
+    label.emphasis.start_ms -= 10'000.0;  // as ten seconds later
+    label.selection.start_ms -= 10'000.0;
+    EXPECT_FALSE(stage.live_channel(stage.viewer().now_ms()));
+}
+
 TEST_F(Advance, APanelClosedWhileItFadesInFadesOutFromWhereItStands) {
     add();
     dashboard::Blend& presence = stage.viewer().panel_presence[0];

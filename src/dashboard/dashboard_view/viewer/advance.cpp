@@ -433,16 +433,13 @@ bool Stage::advance(float dt, float scale, SurfaceRect window) {
 
     // Each caption label shows while captions are on and lights up while its panel is hovered;
     // docked, every label fades out.
-    bool labels_live = false;
+    // Their approaches run as the scene's "pill" channel, so they are no reason of the advance.
     bool cap_live = false;
     const bool flat = is_flat();
     const bool camera_moving = dashboard::blend_running(viewer_.motion.pose_blend, now);
     for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
         const bool hover = hovered_panel == index && !viewer_.docked && index < closing_.size() && !closing_[index];
-        labels_live = preview_labels_.animate(index, !flat && captions_on, !flat && hover, now) || labels_live;
-        const PreviewLabel& label = preview_labels_[index];
-        labels_live = labels_live || dashboard::approach_running(label.emphasis, now) ||
-                      dashboard::approach_running(label.selection, now);
+        preview_labels_.animate(index, !flat && captions_on, !flat && hover, now);
         if (!flat) cap_live = hold_caption_width(index, camera_moving || resized) || cap_live;
     }
 
@@ -480,11 +477,9 @@ bool Stage::advance(float dt, float scale, SurfaceRect window) {
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
     if (tip_live) ui_shell::perf_mark("live.viewer.tip", 1);
     if (cap_live) ui_shell::perf_mark("live.viewer.cap", 1);
-    // The spin itself is a channel of the published scene, not a reason of the advance. The
-    // labels' approaches are one too, but an inline renderer reports no channel back, so without
-    // them here a label would stop half-way once the pointer rests.
-    last_live_ = panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live || overlay_live ||
-                 cap_live;
+    // The spin and the labels' approaches are channels of the published scene, not reasons of the
+    // advance: the frame loop asks `live_channel` for them.
+    last_live_ = panes_live || chrome_live || tip_live || minimap_live || boost_live || overlay_live || cap_live;
     return last_live_;
 }
 
