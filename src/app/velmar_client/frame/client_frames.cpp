@@ -376,8 +376,8 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             }
         }
         if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == windows_of(app_).front().window_id)
-            prompt = chain(std::move(prompt), [&p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-                p.drive->paint_dialog(sink, host);
+            prompt = chain(std::move(prompt), [&p, s](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+                p.drive->paint_dialog(sink, host, s);
             });
         p.viewer->set_overlay_rooms(std::move(rooms), std::move(menu));
         // The stage's overlay (the settings pop-over) steps its own fade.
@@ -613,7 +613,9 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
             }
             OverlayRecorder question;
             if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == static_cast<std::uint64_t>(window))
-                question = [&p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) { p.drive->paint_dialog(sink, host); };
+                question = [&p, s](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+                    p.drive->paint_dialog(sink, host, s);
+                };
             animating = p.browser->browser().animating();
             const ui_paint::Rect host{0.0f, 0.0f, logical_width, logical_height};
             if (!p.viewer->paint_browser_window(*p.browser, *p.fonts, host, s, list, question)) return nullptr;

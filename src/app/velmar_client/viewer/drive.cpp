@@ -302,8 +302,9 @@ bool PersistDrive::advance(float dt) { return dialog_.prompt().tick(dt); }
 
 bool PersistDrive::dialog_visible() const { return dialog_.prompt().window.progress > 0.0f; }
 
-void PersistDrive::paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage) {
+void PersistDrive::paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage, float scale) {
     dialog_stage_ = stage;
+    dialog_.prompt().scale = scale;
     if (DialogTexts* texts = dialog_.texts()) viewer_.paint_dialog(dialog_.prompt(), *texts, sink, stage, *fonts_);
 }
 

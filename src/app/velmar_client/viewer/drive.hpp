@@ -120,8 +120,9 @@ public:
     bool dialog_visible() const;
     // The question's prompt, for the frame loop's caret blink.
     ui_frames::Prompt& dialog_prompt() { return dialog_.prompt(); }
-    // The dimmed stage and the question over it, in logical pixels.
-    void paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage);
+    // The dimmed stage and the question over it, in logical pixels; `scale` is the window's, which
+    // the question's presses and hovers are laid out with until it is painted again.
+    void paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage, float scale);
 
     // The "[ui]" lines of the browser and of the question on screen, each when it changed; every
     // tick, for the runs that read them. `window` names where the question stands ("main",

@@ -56,7 +56,9 @@ std::optional<StageCursor> PromptLayer::cursor_at(float x, float y) const {
     return StageCursor::kArrow;
 }
 
-void PromptLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, const ui_paint::Rect& host, float) {
+void PromptLayer::paint(ui_paint::PainterSink& lower, ui_paint::PainterSink&, const ui_paint::Rect& host, float scale) {
+    // Laid out at the window's scale, and the pointer finds the buttons where they were drawn.
+    prompt_.prompt().scale = scale;
     if (painting_) painting_(lower, host);
 }
 
