@@ -578,17 +578,17 @@ void PersistHost::set_general_access(std::string_view id, std::uint8_t level) {
 
 void PersistHost::set_browser_open(bool open) {
     browser_open_ = open;
-    if (open) request_listing();
+    if (open) request_browse_listing();
     else shown_preview_.reset();
 }
 
-void PersistHost::request_listing() {
+void PersistHost::request_browse_listing() {
     if (!has_pending_listing(ListingKind::kBrowseListing)) send_listing(ListingKind::kBrowseListing);
 }
 
 std::optional<std::uint64_t> PersistHost::docked_browser_panel() {
     if (!services_.stage) return std::nullopt;
-    if (listing_rows_.empty()) request_listing();
+    if (listing_rows_.empty()) request_browse_listing();
     TextPlacement browser;
     browser.caption = "Browser (docked)";
     browser.tab_title = "Browser";

@@ -210,7 +210,7 @@ public:
     void set_browser_open(bool open);
     void forget_browser_pick() override { set_wanted_preview(std::nullopt); }
     bool browser_open() const { return browser_open_; }
-    void request_listing();
+    void request_browse_listing();
     void set_wanted_preview(std::optional<std::pair<StoredDocId, dashboard_persist::VersionRef>> pick);
     // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
     std::optional<BuiltPreview> build_preview();

@@ -84,7 +84,7 @@ void PersistHost::on_reply(dp::StoreReply reply, StageBuilder& viewer) {
             say(fmt::format("[persist] restored '{}' v{} as v{} (a new version, history untouched)", restore->name,
                             restore->restored, saved->result->number));
             write_store();
-            request_listing();
+            request_browse_listing();
         }
         return;
     }
@@ -252,7 +252,7 @@ void PersistHost::follow_upstream(const StoredDocId& id) {
     if (unreadable_.erase(id) > 0) rows_stale_ = true;
     if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
     if (preview_to_build_ && preview_to_build_->first.first == id) preview_to_build_.reset();
-    request_listing();
+    request_browse_listing();
 }
 
 void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp::ListingSummary>> result) {
@@ -500,7 +500,7 @@ void PersistHost::land_done(const PendingJob::MetaEdit& meta, dp::StoreResult<vo
     write_store();
     for (auto& [panel, record] : records_)
         if (record.doc_id == meta.id && meta.change == PendingJob::MetaEdit::Change::kRename) record.name = meta.text;
-    request_listing();
+    request_browse_listing();
 }
 
 void PersistHost::land_deleted(const StoredDocId& id) {
@@ -527,7 +527,7 @@ void PersistHost::land_deleted(const StoredDocId& id) {
     if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
     ++generation_;
     write_store();
-    request_listing();
+    request_browse_listing();
 }
 
 }  // namespace velmar::velmar_client

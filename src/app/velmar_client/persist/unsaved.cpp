@@ -145,7 +145,7 @@ bool PersistHost::reload_latest(PanelId panel) {
     held_panels_.erase(panel);
     ++reload_count_;
     const dp::JobId job = arm_->load(*record.doc_id, dp::VersionRef::latest());
-    pending_.push_back({job, PendingJob::Open{*record.doc_id, dp::VersionRef::latest(), satellite, false}});
+    pending_.push_back({job, PendingJob::Open{*record.doc_id, dp::VersionRef::latest(), satellite, true}});
     add_pending_open({*record.doc_id, dp::VersionRef::latest(), satellite});
     return true;
 }

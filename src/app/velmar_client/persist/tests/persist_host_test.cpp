@@ -1054,7 +1054,7 @@ TEST_F(PersistHostTest, DeadlinesFollowBusyStateAndThePeriodDefault) {
     boot();
     const auto now = std::chrono::steady_clock::time_point(std::chrono::seconds(100));
     EXPECT_FALSE(host_->next_deadline(now, std::chrono::nanoseconds(0)));
-    host_->request_listing();
+    host_->request_browse_listing();
     EXPECT_EQ(host_->next_deadline(now, std::chrono::nanoseconds(0)), now + std::chrono::nanoseconds(16'667'000));
 }
 
