@@ -159,23 +159,17 @@ bool RootViewer::set_clocks(std::span<const ClockRow> rows) {
 }
 
 bool RootViewer::set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) {
-    const bool changed =
-        stage_.chrome().set_status(dashboard_view::StatusLine{std::string(text), std::string(icon), std::min<std::uint8_t>(tone, 2)});
-    if (changed) stage_.mark_chrome_dirty();
-    return changed;
+    return stage_.set_status(dashboard_view::StatusLine{std::string(text), std::string(icon), std::min<std::uint8_t>(tone, 2)});
 }
 
 void RootViewer::set_identity(std::string_view user_id, std::string_view name) {
-    stage_.chrome().set_identity(std::string(user_id), std::string(name.empty() ? user_id : name));
-    stage_.mark_chrome_dirty();
+    stage_.set_identity(std::string(user_id), std::string(name.empty() ? user_id : name));
 }
 
 bool RootViewer::set_visiting(const std::optional<VisitBanner>& visit) {
     std::optional<dashboard_view::VisitInfo> info;
     if (visit) info = dashboard_view::VisitInfo{visit->user_id, visit->display_name, visit->number};
-    const bool changed = stage_.chrome().set_visit(std::move(info));
-    if (changed) stage_.mark_chrome_dirty();
-    return changed;
+    return stage_.set_visit(std::move(info));
 }
 
 float RootViewer::rail_width() const { return stage_.viewer().metrics.rail_width; }
@@ -534,10 +528,9 @@ bool RootViewer::cycle_focus(std::int32_t step) {
 }
 
 std::optional<Spotlight> RootViewer::first_escape_target() const {
-    // The panels' own focus, so a pane that let its focus go, or left, is no target.
-    for (const dashboard_view::Panel& panel : stage_.panels())
-        if (const std::optional<docking::PanelId> pane = panel.surface->focus()) return Spotlight{panel.id, *pane};
-    return std::nullopt;
+    const auto target = stage_.first_escape_target();
+    if (!target) return std::nullopt;
+    return Spotlight{target->first, target->second};
 }
 
 void RootViewer::set_pane_overlay_on(bool shown) {

@@ -130,7 +130,7 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
     return removed;
 }
 
-std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::Camera& camera) const {
+std::vector<dashboard::BudgetEntry> Stage::budget_entries(double now, const dashboard::Camera& camera) const {
     std::vector<BudgetPanel> inputs;
     inputs.reserve(panels_.size());
     dashboard::ArrangementMetrics metrics;
@@ -147,7 +147,14 @@ std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::
                         .hide_all = mode == dashboard::kModeDocked || viewer_.paused};
     const std::uint32_t settled = mode & ~static_cast<std::uint32_t>(dashboard::kModeSwitching);
     if (settled == dashboard::kModeZoomingIn || settled == dashboard::kModeDocked) budget.selected = viewer_.selected;
-    return budget_entries(inputs, budget);
+    return dashboard_view::budget_entries(inputs, budget);
+}
+
+std::optional<std::pair<std::uint64_t, PanelId>> Stage::first_escape_target() const {
+    // The surfaces' own focus, so a pane that let its focus go, or left, is no target.
+    for (const Panel& panel : panels_)
+        if (const std::optional<PanelId> pane = panel.surface->focus()) return std::pair{panel.id, *pane};
+    return std::nullopt;
 }
 
 bool Stage::owes_record() const {
@@ -156,7 +163,7 @@ bool Stage::owes_record() const {
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 camera_view().x, camera_view().y,
                                                                 camera_view().width, camera_view().height);
-    const std::vector<dashboard::BudgetEntry> budget = entries(now, camera);
+    const std::vector<dashboard::BudgetEntry> budget = budget_entries(now, camera);
     const bool docked = viewer_.view_mode(now) == dashboard::kModeDocked;
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         if (!panels_[index].dirty) continue;
@@ -220,7 +227,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 camera_view().x, camera_view().y,
                                                                 camera_view().width, camera_view().height);
-    const std::vector<dashboard::BudgetEntry> budget = entries(now, camera);
+    const std::vector<dashboard::BudgetEntry> budget = budget_entries(now, camera);
     // The browser's preview: its raster scale follows the preview's width, and its record is
     // charged against the panels' allowance once it has waited its turn.
     settle_preview_scale(scale);
@@ -262,7 +269,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         }
         land_cuts(lines);
     }
-    more_work_ = dashboard::FrameBudget::has_work(entries(now, camera), viewer_.raster_k);
+    more_work_ = dashboard::FrameBudget::has_work(budget_entries(now, camera), viewer_.raster_k);
     run_preview_job(preview, preview_reserved, spent, out, lines);
     const PreviewJob owed = preview_job();
     preview_pending_ = owed.ghost != nullptr || (browser_preview_ && preview_scale != preview_scale_candidate_);

@@ -305,6 +305,9 @@ public:
     bool focus_pane(std::uint64_t panel, PanelId pane);
     // No panel keeps a pane in the spotlight; true when one did.
     bool clear_focus();
+    // The first panel, in panel order, whose surface holds a focused pane, with that pane: Escape
+    // lets that focus go before it steps out of anything else.
+    std::optional<std::pair<std::uint64_t, PanelId>> first_escape_target() const;
     // Replaces the arrangement; the camera keeps its zoom relative to the new fit and panels and
     // camera glide to their new places.
     void set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement);
@@ -515,6 +518,11 @@ public:
     TopBarLayout top_bar_layout(float scale) const { return chrome_.top_bar_layout(chrome_view(scale), scale); }
     // The chrome is painted again at the next frame (a setter changed what it shows).
     void mark_chrome_dirty() { chrome_dirty_ = true; }
+    // The top bar's connection line, the signed-in user and the visit banner; a change redraws
+    // the chrome. The status and the visit answer whether they changed.
+    bool set_status(std::optional<StatusLine> status);
+    void set_identity(std::string user_id, std::string user_name);
+    bool set_visit(std::optional<VisitInfo> visit);
     // The theme (index modulo 3): the chrome's palette and the stage's clear colour.
     void set_theme(std::uint64_t index);
     // The cell takes the theme index now and at every later set_theme (the cell held before is let go).
@@ -621,7 +629,9 @@ private:
     bool advance_paused(float dt);
     // The dock look of the current palette and metrics to every surface, each marked dirty.
     void give_dock_look();
-    std::vector<dashboard::BudgetEntry> entries(double now, const dashboard::Camera& camera) const;
+    // One budget entry a panel kit, in kit order, for the camera of this frame; docked or paused,
+    // every entry is hidden (the flat view is recorded apart).
+    std::vector<dashboard::BudgetEntry> budget_entries(double now, const dashboard::Camera& camera) const;
     void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
     void record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines);
     // The preview job of this frame, when the shown preview's ghost owes a record.

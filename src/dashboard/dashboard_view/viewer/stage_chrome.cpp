@@ -87,6 +87,23 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
     return rebuilt;
 }
 
+bool Stage::set_status(std::optional<StatusLine> status) {
+    const bool changed = chrome_.set_status(std::move(status));
+    if (changed) chrome_dirty_ = true;
+    return changed;
+}
+
+void Stage::set_identity(std::string user_id, std::string user_name) {
+    chrome_.set_identity(std::move(user_id), std::move(user_name));
+    chrome_dirty_ = true;
+}
+
+bool Stage::set_visit(std::optional<VisitInfo> visit) {
+    const bool changed = chrome_.set_visit(std::move(visit));
+    if (changed) chrome_dirty_ = true;
+    return changed;
+}
+
 void Stage::set_theme(std::uint64_t index) {
     chrome_.set_theme(index);
     log::line("dashboard_view",
