@@ -7,13 +7,13 @@
 // the wheel sideways. A touchpad's pixels come logical from the runner; a line is 40 physical
 // pixels, so the window's scale turns them back into the distance the fingers moved.
 //
-//   const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage.overlay_open(),
+//   const WheelInput turn = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage.overlay_open(),
 //                                     stage.advance_scale());
 #include <cstdint>
 
 namespace velmar::velmar_client {
 
-struct WheelTurn {
+struct WheelInput {
     float down = 0.0f;      // positive away from the user
     float sideways = 0.0f;  // positive to the right
     bool zoom = false;
@@ -27,7 +27,7 @@ inline float wheel_lines(float value, bool lines, float scale) {
     return lines ? value : -value * (scale > 0.0f ? scale : 1.0f) / kPhysicalPixelsPerLine;
 }
 
-inline WheelTurn wheel_turn(float x, float y, bool lines, std::uint32_t modifiers, bool room_open, float scale) {
+inline WheelInput wheel_turn(float x, float y, bool lines, std::uint32_t modifiers, bool room_open, float scale) {
     constexpr std::uint32_t kShift = 0x4u, kCtrl = 0x20u, kAlt = 0x100u;
     const float across = wheel_lines(x, lines, scale);
     const float down = wheel_lines(y, lines, scale);

@@ -794,7 +794,7 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         serve_chrome_clicks();
         return true;
     case RunnerKind::kWheel: {
-        const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage_.overlay_open(),
+        const WheelInput turn = wheel_turn(event.x, event.y, event.flag, event.modifiers, stage_.overlay_open(),
                                           stage_.advance_scale());
         if (turn.sideways != 0.0f) stage_.wheel_sideways(turn.sideways);
         if (turn.down != 0.0f || turn.sideways == 0.0f) stage_.on_wheel(turn.down, turn.zoom);

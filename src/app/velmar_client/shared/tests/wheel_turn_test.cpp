@@ -8,7 +8,7 @@
 namespace velmar::velmar_client {
 namespace {
 
-TEST(WheelTurn, ShiftTurnsAPlainWheelSidewaysAndTheZoomModifierKeepsItDown) {
+TEST(WheelInput, ShiftTurnsAPlainWheelSidewaysAndTheZoomModifierKeepsItDown) {
     constexpr std::uint32_t kShift = 0x4u, kCtrl = 0x20u, kAlt = 0x100u;
     constexpr std::tuple<float, float, bool, std::uint32_t, bool, float, float, float, bool> kCases[] = {
         // x      y      lines  modifiers          room   scale  down   sideways  zoom
@@ -31,7 +31,7 @@ TEST(WheelTurn, ShiftTurnsAPlainWheelSidewaysAndTheZoomModifierKeepsItDown) {
     for (auto [x, y, lines, modifiers, room, scale, down, sideways, zoom] : kCases) {
         SCOPED_TRACE(testing::Message() << "x=" << x << " y=" << y << " modifiers=" << modifiers << " room=" << room
                                         << " scale=" << scale);
-        const WheelTurn turn = wheel_turn(x, y, lines, modifiers, room, scale);
+        const WheelInput turn = wheel_turn(x, y, lines, modifiers, room, scale);
         EXPECT_FLOAT_EQ(turn.down, down);
         EXPECT_FLOAT_EQ(turn.sideways, sideways);
         EXPECT_EQ(turn.zoom, zoom);
