@@ -1,6 +1,7 @@
 // The stage's pointer and wheel on a framed ring of three fake panels in a 1280 × 800 window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
@@ -197,6 +198,20 @@ TEST_F(StageInputTest, TheWheelMovesTheCameraWithinItsLimits) {
     stage.viewer().arrangement = std::make_unique<dashboard::Grid>();
     stage.on_wheel(1.0f, false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, far) << "the grid does not zoom";
+}
+
+TEST(StageWheelTest, AnEmptyRingZoomsWithinTheLimitsOfNoPanels) {
+    Stage empty{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    std::ostringstream lines;
+    const ViewerFrame out = empty.frame(kInputWindow, 1.0f, lines);
+    empty.fit_camera(out.stage);
+    const auto [near, far] = empty.distance_limits();
+    ASSERT_TRUE(std::isfinite(near) && std::isfinite(far));
+    ASSERT_LT(near, far);
+    empty.on_wheel(100.0f, false);
+    EXPECT_FLOAT_EQ(empty.viewer().distance, near);
+    empty.on_wheel(-100.0f, false);
+    EXPECT_FLOAT_EQ(empty.viewer().distance, far);
 }
 
 TEST_F(StageInputTest, TheCameraGlidesHomeAndAWheelDuringTheGlideShowsAtOnce) {

@@ -459,9 +459,7 @@ void Stage::on_wheel(float delta, bool modifier) {
         if (panel.surface->wheel(last_pointer_[0], last_pointer_[1], delta, modifier).value_or(false)) panel.dirty = true;
         return;
     }
-    // An empty ring has nothing to come nearer to; a distance wheeled there would be the one the
-    // first panel to join is shown at.
-    if (viewer_.arrangement->is_grid() || ring_count() == 0) return;
+    if (viewer_.arrangement->is_grid()) return;
     // A step is taken from where the camera stands now, and a glide under way starts from the
     // new distance, so the camera shows the step at once instead of pulling back.
     const auto [near, far] = distance_limits();
