@@ -150,7 +150,9 @@ TEST_F(StageInputTest, DraggingEmptyStageTurnsAndTiltsTheRing) {
     const float yaw = dashboard::orbit_angle(stage.viewer().yaw(), now);
     stage.press(kCornerX, kCornerY, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.pointer_phase, 0u);
-    stage.pointer_moved(kCornerX + 100.0f, kCornerY, ui_paint::testing_fonts::fonts());
+    EXPECT_TRUE(stage.pointer_moved(kCornerX + 100.0f, kCornerY, ui_paint::testing_fonts::fonts()))
+        << "the window draws the turn in answer to the movement";
+    EXPECT_FALSE(stage.wants_frame()) << "a ring turned from rest asks for no frame of its own";
     EXPECT_NEAR(dashboard::orbit_angle(stage.viewer().yaw(), stage.viewer().now_ms()), yaw + 0.5f, 1e-4f);
     stage.pointer_moved(kCornerX + 100.0f, kCornerY + 400.0f, ui_paint::testing_fonts::fonts());
     EXPECT_FLOAT_EQ(stage.viewer().pitch, 0.9f);

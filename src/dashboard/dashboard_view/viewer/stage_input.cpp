@@ -404,8 +404,8 @@ bool Stage::pointer_moved(float x, float y, ui_paint::FontSystem& fonts) {
         spin_to(seen.yaw + dx * kYawPerPixel, now);
         viewer_.pitch = std::clamp(seen.pitch + dy * kPitchPerPixel, -kPitchLimit, kPitchLimit);
         anchor_camera_move();
-        // The turn is reported as a change, so the window draws the step in answer to this
-        // movement rather than a tick later, when the frame wish would see the camera move.
+        // The turn is reported as a change: the frame wish does not count the ring's angle, and a
+        // ring turned from rest is no live channel of the scene, so nothing else would draw it.
         return true;
     }
     if (pointer_down && pointer_phase == 1) {
