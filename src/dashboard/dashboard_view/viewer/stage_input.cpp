@@ -28,10 +28,8 @@ bool inside(const SurfaceRect& rect, float x, float y) {
 std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     if (!framed_ || panels_.empty()) return std::nullopt;
     const double now = viewer_.now_ms();
-    // The same camera and viewport the frame drew the ring with, so the pick matches the picture.
-    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                camera_view().x, camera_view().y,
-                                                                camera_view().width, camera_view().height);
+    // One camera for the whole pick: the labels' rectangles, their depth order and the ring's ray.
+    const dashboard::Camera camera = this->camera();
     // A label shown over the ring takes the pointer before any panel: of the labels under it,
     // the one nearest the camera.
     std::optional<std::size_t> front;
@@ -62,10 +60,7 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
 std::optional<std::size_t> Stage::ring_pick(float x, float y) const {
     if (!framed_ || panels_.empty()) return std::nullopt;
     const double now = viewer_.now_ms();
-    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                camera_view().x, camera_view().y,
-                                                                camera_view().width, camera_view().height);
-    const dashboard::Ray ray = dashboard::pointer_ray(camera, camera_view(), x, y);
+    const dashboard::Ray ray = pointer_ray(x, y);
     const float half_height = arrangement_metrics(ring_view_).panel_height / 2.0f;
     std::optional<std::size_t> nearest;
     float nearest_distance = 0.0f;
