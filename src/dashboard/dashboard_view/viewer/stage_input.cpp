@@ -360,7 +360,8 @@ bool Stage::pointer_moved(float x, float y, ui_paint::FontSystem& fonts) {
     const float dx = x - last_pointer_[0], dy = y - last_pointer_[1];
     last_pointer_ = {x, y};
     if (const std::optional<bool> taken = move_layers(x, y, fonts)) return *taken;
-    // A chrome press keeps following the pointer, so its button lets go of its look off it.
+    // While a chrome element is held, the chrome's marks still follow the pointer; the top bar's
+    // buttons keep their hover to the release.
     const auto chrome_hover = [&] {
         if (!framed_ || (pointer_down && !chrome_.press_held()) || !chrome_.chrome_hover(chrome_view(chrome_scale_), x, y))
             return false;
