@@ -441,8 +441,9 @@ public:
     // The stage's layers need frames of their own: the browser sheet shows on the stage or the
     // prompt is open, else the overlay is still moving.
     bool layers_animating() const;
-    // The cursor the open prompt, else the open overlay, else the shown browser sheet asks for.
-    std::optional<StageCursor> layer_cursor(float x, float y) const;
+    // The cursor the open prompt, else the open overlay, else the shown browser sheet asks for:
+    // a `StageCursor` as its byte, or `kNoCursorWish`.
+    std::uint8_t layer_cursor(float x, float y) const;
     // The top bar's free band: on none of its buttons and, on the ring, on no hovered panel's label;
     // a secondary press there is a press on the window's title.
     bool top_bar_free_at(float x, float y) const;
