@@ -271,6 +271,8 @@ public:
     // Where panel `index` stands in the arrangement, with the slots shifted while a panel is
     // dragged as if it already stood at its drop slot.
     std::size_t drag_slot(std::size_t index) const;
+    // The arrangement's pose for panel `index` at its slot, shifted as `drag_slot` gives.
+    dashboard::Pose slot_pose(std::size_t index) const;
     // Where panel `index` stands now: floating under the pointer while dragged, gliding while a
     // re-pose runs, else its slot.
     dashboard::Pose panel_pose(std::size_t index) const;
