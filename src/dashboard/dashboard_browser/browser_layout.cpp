@@ -2,6 +2,7 @@
 // these functions, so what is hit is what is drawn.
 #include <algorithm>
 #include <cmath>
+#include <compare>
 
 #include "base/unicode.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
@@ -160,7 +161,10 @@ std::vector<std::pair<RowAction, Rect>> Browser::action_buttons(const BrowserLay
     } else {
         place(RowAction::kMakeCopy);
     }
-    std::ranges::sort(out, [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+    // A total order, so that a sheet of a broken size (NaN edges) still sorts.
+    std::ranges::sort(out, [](const auto& a, const auto& b) {
+        return std::is_lt(std::strong_order(a.second.x, b.second.x));
+    });
     return out;
 }
 

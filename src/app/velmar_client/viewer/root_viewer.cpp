@@ -860,7 +860,8 @@ CursorShape RootViewer::cursor_wish() const {
     if (!pointer_) return CursorShape::kDefault;
     const auto [x, y] = *pointer_;
     // An open prompt or the browser sheet answers before anything under it.
-    if (const std::optional<dashboard_view::StageCursor> layer = stage_.layer_cursor(x, y)) return cursor_shape(*layer);
+    if (const std::uint8_t layer = stage_.layer_cursor(x, y); layer != dashboard_view::kNoCursorWish)
+        return cursor_shape(static_cast<dashboard_view::StageCursor>(layer));
     // A shown section hides the docked dashboard: its handles answer nothing under the page, and
     // the page's own divider (the Hub's column splitter) answers there instead.
     const bool covered = deck_covers();

@@ -414,7 +414,8 @@ bool Chrome::chrome_hover(const ChromeView& view, float x, float y) {
     bool caption_changed = false;
     if (!caption.items.empty()) {
         const Rect band = top_band(view);
-        caption_changed = caption.hover(band, {x, y});
+        // A press held freezes the buttons' hover: a held button keeps its look to the release.
+        caption_changed = !view.pointer_down && caption.hover(band, {x, y});
         if (off_sheet)
             if (const ui_core::CaptionHit hit = caption.hit(band, {x, y}); hit.hit && caption.items[hit.index].tooltip)
                 candidate = HoveredChrome{4, hit.index, caption.button_rects(band)[hit.index]};

@@ -224,6 +224,11 @@ TEST(ChromeCaption, ButtonsAtTheBarsRightEnd) {
     ASSERT_TRUE(chrome.hovered_chrome);
     EXPECT_EQ(chrome.hovered_chrome->kind, 4);
     ASSERT_TRUE(chrome.press_top_buttons(f.view, menu->x + 2, menu->y + 2));
+    // Held, the button keeps its hover with the pointer off it, until the release.
+    f.view.pointer_down = true;
+    chrome.chrome_hover(f.view, menu->x - 40, menu->y + 2);
+    EXPECT_TRUE(chrome.caption.items[0].button.hovered);
+    f.view.pointer_down = false;
     EXPECT_EQ(chrome.release_top_buttons(f.view, menu->x + 3, menu->y + 3), std::optional<std::size_t>(0));
     // Docked, the top bar moves the window except over a button.
     f.view.flat = true;

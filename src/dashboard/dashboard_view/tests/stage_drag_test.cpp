@@ -74,6 +74,7 @@ TEST(StageDrag, DraggingAGridPanelMakesRoomAtItsDropSlotAndReordersOnRelease) {
     const auto [x2, y2] = rig.slot_on_screen(2);
     const auto [x0, y0] = rig.slot_on_screen(0);
     ASSERT_EQ(rig.stage.hit_panel(x2, y2), 2u);
+    const dashboard::Pose first_slot = rig.stage.slot_pose(0);
     rig.stage.pointer_moved(x2, y2, ui_paint::testing_fonts::fonts());
     rig.stage.press(x2, y2, rig.stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(rig.stage.pointer_phase, 1u);
@@ -90,6 +91,8 @@ TEST(StageDrag, DraggingAGridPanelMakesRoomAtItsDropSlotAndReordersOnRelease) {
     // Panels 0 and 1 step right to slots 1 and 2; 3 and 4 keep theirs; the dragged one takes 0.
     const std::size_t want[] = {1, 2, 0, 3, 4};
     for (std::size_t index = 0; index < 5; ++index) EXPECT_EQ(rig.stage.drag_slot(index), want[index]) << index;
+    EXPECT_EQ(rig.stage.slot_pose(2).position.x, first_slot.position.x) << "the dragged panel's slot is the first";
+    EXPECT_EQ(rig.stage.slot_pose(2).position.y, first_slot.position.y);
     EXPECT_TRUE(dashboard::blend_running(rig.stage.viewer().motion.pose_blend, rig.stage.viewer().now_ms()))
         << "the others glide to make room";
     // The dragged panel floats in front of the ring, under the pointer.

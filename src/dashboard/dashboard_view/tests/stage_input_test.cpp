@@ -1,6 +1,7 @@
 // The stage's pointer and wheel on a framed ring of three fake panels in a 1280 × 800 window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
@@ -149,7 +150,9 @@ TEST_F(StageInputTest, DraggingEmptyStageTurnsAndTiltsTheRing) {
     const float yaw = dashboard::orbit_angle(stage.viewer().yaw(), now);
     stage.press(kCornerX, kCornerY, stage.advance_scale(), 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(stage.pointer_phase, 0u);
-    stage.pointer_moved(kCornerX + 100.0f, kCornerY, ui_paint::testing_fonts::fonts());
+    EXPECT_TRUE(stage.pointer_moved(kCornerX + 100.0f, kCornerY, ui_paint::testing_fonts::fonts()))
+        << "the window draws the turn in answer to the movement";
+    EXPECT_FALSE(stage.wants_frame()) << "a ring turned from rest asks for no frame of its own";
     EXPECT_NEAR(dashboard::orbit_angle(stage.viewer().yaw(), stage.viewer().now_ms()), yaw + 0.5f, 1e-4f);
     stage.pointer_moved(kCornerX + 100.0f, kCornerY + 400.0f, ui_paint::testing_fonts::fonts());
     EXPECT_FLOAT_EQ(stage.viewer().pitch, 0.9f);
@@ -197,6 +200,20 @@ TEST_F(StageInputTest, TheWheelMovesTheCameraWithinItsLimits) {
     stage.viewer().arrangement = std::make_unique<dashboard::Grid>();
     stage.on_wheel(1.0f, false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, far) << "the grid does not zoom";
+}
+
+TEST(StageWheelTest, AnEmptyRingZoomsWithinTheLimitsOfNoPanels) {
+    Stage empty{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    std::ostringstream lines;
+    const ViewerFrame out = empty.frame(kInputWindow, 1.0f, lines);
+    empty.fit_camera(out.stage);
+    const auto [near, far] = empty.distance_limits();
+    ASSERT_TRUE(std::isfinite(near) && std::isfinite(far));
+    ASSERT_LT(near, far);
+    empty.on_wheel(100.0f, false);
+    EXPECT_FLOAT_EQ(empty.viewer().distance, near);
+    empty.on_wheel(-100.0f, false);
+    EXPECT_FLOAT_EQ(empty.viewer().distance, far);
 }
 
 TEST_F(StageInputTest, TheCameraGlidesHomeAndAWheelDuringTheGlideShowsAtOnce) {
@@ -247,7 +264,8 @@ TEST_F(StageInputTest, SelectingAndSteppingOutZoomOverTimeAndReverseMidWay) {
     click(kMidX, kMidY);
     ASSERT_TRUE(stage.viewer().selected);
     dashboard::Blend& zoom = stage.viewer().zoom().blend;
-    EXPECT_DOUBLE_EQ(zoom.duration_ms, 450.0) << "a whole zoom in";
+    // 0.45 s in single precision, widened: a few hundred-thousandths of a millisecond over 450.
+    EXPECT_EQ(zoom.duration_ms, static_cast<double>(0.45f) * 1000.0) << "a whole zoom in";
     EXPECT_FALSE(stage.is_flat()) << "still on its way";
     // Half-way in, a click reverses the zoom over the half still travelled.
     age(zoom, 225.0);

@@ -240,7 +240,7 @@ TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) 
     stage.on_wheel(3.0f, false);
     EXPECT_EQ(stage.viewer().distance, distance);
     EXPECT_EQ(browser.count("wheel"), 0);
-    EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), StageCursor::kPointer);
+    EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), static_cast<std::uint8_t>(StageCursor::kPointer));
     EXPECT_FALSE(stage.window_drag_area_at(4.0f, 4.0f)) << "no window move under a prompt";
     stage.chrome().hovered_rail_item = 0;  // hovered before the prompt came up
     stage.chrome().status_hovered = true;
@@ -251,13 +251,14 @@ TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) 
     EXPECT_FALSE(stage.chrome().status_hovered);
 
     prompt.is_open = false;
-    EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), StageCursor::kEwResize);
-    EXPECT_EQ(stage.layer_cursor(100.0f, kLayersMidY), StageCursor::kEwResize) << "the sheet's frame answers";
+    EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), static_cast<std::uint8_t>(StageCursor::kEwResize));
+    EXPECT_EQ(stage.layer_cursor(100.0f, kLayersMidY), static_cast<std::uint8_t>(StageCursor::kEwResize))
+        << "the sheet's frame answers";
     EXPECT_TRUE(stage.window_drag_area_at(4.0f, 4.0f));
     stage.on_wheel(1.0f, false);
     EXPECT_EQ(browser.count("wheel"), 1);
     browser.is_open = false;
-    EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), std::nullopt);
+    EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), kNoCursorWish);
 }
 
 TEST_F(StageLayersTest, ASheetKeepsItsPressPastItsEdgeAndPastTheWindowOnlyWhileDragging) {

@@ -15,10 +15,15 @@ namespace {
 constexpr float kAutoSpin = 0.25f;  // rad/s
 constexpr float kRest = 1e-4f;
 constexpr double kZoomMs = 450.0;  // a whole zoom in or out
+constexpr float kZoomSeconds = 0.45f;
 constexpr double kFlipMs = 250.0;  // the flat view's hand-over to a neighbour
 constexpr double kHighlightMs = 260.0;  // the ghost pane's whole glow rise or fall
 
 bool settled(const dashboard::Blend& blend, double now) { return !dashboard::blend_running(blend, now); }
+
+// The time a zoom in takes over `share` of the whole way: the seconds are worked out in single
+// precision, as the zoom's own values are, and only then widened to milliseconds.
+double zoom_in_ms(float share) { return static_cast<double>(share * kZoomSeconds) * 1000.0; }
 
 bool orbit_settled(const dashboard::Orbit& orbit, double now) {
     return !(orbit.epsilon < std::fabs(orbit.velocity - orbit.steady) && now < dashboard::orbit_settle_ms(orbit));
@@ -112,7 +117,7 @@ void Stage::select_panel(std::size_t index) {
     zoom.sel_panel = index;
     zoom.blend = std::fabs(value - 1.0f) < 1e-6f
                      ? dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = 1.0f, .to = 1.0f, .easing = 0}
-                     : dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(1.0f - value) * kZoomMs, .from = value,
+                     : dashboard::Blend{.start_ms = now, .duration_ms = zoom_in_ms(std::fabs(1.0f - value)), .from = value,
                                         .to = 1.0f, .easing = easing};
     chrome_.footer.forget_pointer();
 }

@@ -271,6 +271,8 @@ public:
     // Where panel `index` stands in the arrangement, with the slots shifted while a panel is
     // dragged as if it already stood at its drop slot.
     std::size_t drag_slot(std::size_t index) const;
+    // The arrangement's pose for panel `index` at its slot, shifted as `drag_slot` gives.
+    dashboard::Pose slot_pose(std::size_t index) const;
     // Where panel `index` stands now: floating under the pointer while dragged, gliding while a
     // re-pose runs, else its slot.
     dashboard::Pose panel_pose(std::size_t index) const;
@@ -444,8 +446,9 @@ public:
     // The stage's layers need frames of their own: the browser sheet shows on the stage or the
     // prompt is open, else the overlay is still moving.
     bool layers_animating() const;
-    // The cursor the open prompt, else the open overlay, else the shown browser sheet asks for.
-    std::optional<StageCursor> layer_cursor(float x, float y) const;
+    // The cursor the open prompt, else the open overlay, else the shown browser sheet asks for:
+    // a `StageCursor` as its byte, or `kNoCursorWish`.
+    std::uint8_t layer_cursor(float x, float y) const;
     // The top bar's free band: on none of its buttons and, on the ring, on no hovered panel's label;
     // a secondary press there is a press on the window's title.
     bool top_bar_free_at(float x, float y) const;

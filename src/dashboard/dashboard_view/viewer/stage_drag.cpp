@@ -46,6 +46,10 @@ std::size_t Stage::drag_slot(std::size_t index) const {
     return closed + (closed >= s ? 1 : 0);
 }
 
+dashboard::Pose Stage::slot_pose(std::size_t index) const {
+    return viewer_.arrangement->slot_pose(drag_slot(index), ring_count(), ring_metrics());
+}
+
 std::optional<dashboard::Vec3> Stage::pointer_on_plane(float x, float y, float z) const {
     if (!framed_) return std::nullopt;
     return dashboard::ray_on_plane(pointer_ray(x, y), z);
@@ -57,7 +61,7 @@ dashboard::Pose Stage::panel_pose(std::size_t index) const {
             return dashboard::Pose{{}, {hit->x - pressed_panel_->grab[0], hit->y - pressed_panel_->grab[1], kDragLift}};
     }
     if (index < viewer_.motion.poses.size()) return dashboard::panel_pose_at(viewer_.motion, index, viewer_.now_ms());
-    return viewer_.arrangement->slot_pose(drag_slot(index), ring_count(), ring_metrics());
+    return slot_pose(index);
 }
 
 std::pair<bool, std::size_t> Stage::nearest_slot(float x, float y) const {

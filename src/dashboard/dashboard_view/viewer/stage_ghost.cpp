@@ -11,10 +11,9 @@
 namespace velmar::dashboard_view {
 
 dashboard::Ray Stage::pointer_ray(float x, float y) const {
-    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, viewer_.now_ms()),
-                                                                camera_view().x, camera_view().y,
-                                                                camera_view().width, camera_view().height);
-    return dashboard::pointer_ray(camera, camera_view(), x, y);
+    // The camera as it stands now, the one the labels are placed with: a wheel step or a turn is
+    // picked through before the next frame draws it.
+    return dashboard::pointer_ray(camera(), camera_view(), x, y);
 }
 
 void Stage::set_ghost_on_ring(bool on) {

@@ -28,10 +28,8 @@ bool inside(const SurfaceRect& rect, float x, float y) {
 std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     if (!framed_ || panels_.empty()) return std::nullopt;
     const double now = viewer_.now_ms();
-    // The same camera and viewport the frame drew the ring with, so the pick matches the picture.
-    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                camera_view().x, camera_view().y,
-                                                                camera_view().width, camera_view().height);
+    // One camera for the whole pick: the labels' rectangles, their depth order and the ring's ray.
+    const dashboard::Camera camera = this->camera();
     // A label shown over the ring takes the pointer before any panel: of the labels under it,
     // the one nearest the camera.
     std::optional<std::size_t> front;
@@ -62,10 +60,7 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
 std::optional<std::size_t> Stage::ring_pick(float x, float y) const {
     if (!framed_ || panels_.empty()) return std::nullopt;
     const double now = viewer_.now_ms();
-    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                camera_view().x, camera_view().y,
-                                                                camera_view().width, camera_view().height);
-    const dashboard::Ray ray = dashboard::pointer_ray(camera, camera_view(), x, y);
+    const dashboard::Ray ray = pointer_ray(x, y);
     const float half_height = arrangement_metrics(ring_view_).panel_height / 2.0f;
     std::optional<std::size_t> nearest;
     float nearest_distance = 0.0f;
@@ -365,7 +360,8 @@ bool Stage::pointer_moved(float x, float y, ui_paint::FontSystem& fonts) {
     const float dx = x - last_pointer_[0], dy = y - last_pointer_[1];
     last_pointer_ = {x, y};
     if (const std::optional<bool> taken = move_layers(x, y, fonts)) return *taken;
-    // A chrome press keeps following the pointer, so its button lets go of its look off it.
+    // While a chrome element is held, the chrome's marks still follow the pointer; the top bar's
+    // buttons keep their hover to the release.
     const auto chrome_hover = [&] {
         if (!framed_ || (pointer_down && !chrome_.press_held()) || !chrome_.chrome_hover(chrome_view(chrome_scale_), x, y))
             return false;
@@ -404,8 +400,8 @@ bool Stage::pointer_moved(float x, float y, ui_paint::FontSystem& fonts) {
         spin_to(seen.yaw + dx * kYawPerPixel, now);
         viewer_.pitch = std::clamp(seen.pitch + dy * kPitchPerPixel, -kPitchLimit, kPitchLimit);
         anchor_camera_move();
-        // The turn is reported as a change, so the window draws the step in answer to this
-        // movement rather than a tick later, when the frame wish would see the camera move.
+        // The turn is reported as a change: the frame wish does not count the ring's angle, and a
+        // ring turned from rest is no live channel of the scene, so nothing else would draw it.
         return true;
     }
     if (pointer_down && pointer_phase == 1) {
@@ -459,9 +455,7 @@ void Stage::on_wheel(float delta, bool modifier) {
         if (panel.surface->wheel(last_pointer_[0], last_pointer_[1], delta, modifier).value_or(false)) panel.dirty = true;
         return;
     }
-    // An empty ring has nothing to come nearer to; a distance wheeled there would be the one the
-    // first panel to join is shown at.
-    if (viewer_.arrangement->is_grid() || ring_count() == 0) return;
+    if (viewer_.arrangement->is_grid()) return;
     // A step is taken from where the camera stands now, and a glide under way starts from the
     // new distance, so the camera shows the step at once instead of pulling back.
     const auto [near, far] = distance_limits();

@@ -174,15 +174,14 @@ bool Stage::own_layer_at(float x, float y) const {
     return prompt_open() || overlay_open() || on_sheet(x, y) || on_avatar(x, y);
 }
 
-std::optional<StageCursor> Stage::layer_cursor(float x, float y) const {
-    if (prompt_open()) return layers_over_.prompt->cursor_at(x, y);
-    if (overlay_open()) {
-        const std::uint8_t cursor = overlay_->cursor_at(window_, x, y);
-        if (cursor == kNoCursorWish) return std::nullopt;
-        return static_cast<StageCursor>(cursor);
-    }
-    if (browser_open() && layers_over_.browser->area()) return layers_over_.browser->cursor_at(x, y);
-    return std::nullopt;
+std::uint8_t Stage::layer_cursor(float x, float y) const {
+    const auto byte = [](std::optional<StageCursor> cursor) {
+        return cursor ? static_cast<std::uint8_t>(*cursor) : kNoCursorWish;
+    };
+    if (prompt_open()) return byte(layers_over_.prompt->cursor_at(x, y));
+    if (overlay_open()) return overlay_->cursor_at(window_, x, y);
+    if (browser_open() && layers_over_.browser->area()) return byte(layers_over_.browser->cursor_at(x, y));
+    return kNoCursorWish;
 }
 
 bool Stage::press_top_buttons(float x, float y) {
