@@ -68,6 +68,9 @@ void Stage::set_paused(bool on) {
     viewer_.motion.hold_shift(held, frozen);
     for (dashboard::Blend& presence : viewer_.panel_presence)
         if (moving_at(presence, frozen)) presence.start_ms += held;
+    // The budget reads each kit's copy: it follows the shifted fade.
+    for (std::size_t index = 0; index < std::min(panel_kits_.size(), viewer_.panel_presence.size()); ++index)
+        panel_kits_[index].presence = viewer_.panel_presence[index];
     for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
         PreviewLabel& label = preview_labels_[index];
         for (dashboard::Approach* channel : {&label.emphasis, &label.selection})

@@ -133,11 +133,11 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
 std::vector<dashboard::BudgetEntry> Stage::budget_entries(double now, const dashboard::Camera& camera) const {
     std::vector<BudgetPanel> inputs;
     inputs.reserve(panels_.size());
-    dashboard::ArrangementMetrics metrics;
+    const dashboard::ArrangementMetrics metrics = ring_metrics();
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const dashboard::Pose pose = index < viewer_.motion.poses.size()
                                          ? dashboard::panel_pose_at(viewer_.motion, index, now)
-                                         : viewer_.arrangement->slot_pose(index, ring_count(), metrics);
+                                         : viewer_.arrangement->slot_pose(drag_slot(index), ring_count(), metrics);
         inputs.push_back(BudgetPanel{pose, panels_[index].dirty, &panel_kits_[index]});
     }
     const std::uint32_t mode = viewer_.view_mode(now);
