@@ -18,11 +18,11 @@ constexpr float kVignetteShade = 0.35f;  // the vignette tint's share of the sta
 
 }  // namespace
 
-std::array<std::uint8_t, 12> scene_look(const docking::DockStyle& style) {
+std::array<std::uint8_t, 12> scene_look(const SurfaceStyle& style) {
     std::array<std::uint8_t, 12> bytes{};
-    std::memcpy(bytes.data(), &style.pad, 4);
-    std::memcpy(bytes.data() + 4, &style.metrics[2], 4);
-    std::memcpy(bytes.data() + 8, &style.packed_colour, 4);
+    std::memcpy(bytes.data(), &style.spacing_unit, 4);
+    std::memcpy(bytes.data() + 4, &style.gap, 4);
+    std::memcpy(bytes.data() + 8, &style.text_colour, 4);
     return bytes;
 }
 
@@ -132,7 +132,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             panel.pill_a = preview_labels_[index].emphasis;
             panel.pill_b = preview_labels_[index].selection;
         }
-        panel.look = scene_look(panels_[index].surface->look().dock);
+        panel.look = scene_look(panels_[index].surface->style());
         panel.closing = closing_[index];
         const std::array<float, 3>& ground = panels_[index].surface->look().background;
         panel.plain = {ground[0], ground[1], ground[2], 1.0f};

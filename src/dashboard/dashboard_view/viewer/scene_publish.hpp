@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "dashboard/dashboard/records/record_raster.hpp"
-#include "ui/docking/style.hpp"
+#include "dashboard/dashboard_view/surface/surface_style.hpp"
 
 namespace velmar::dashboard_view {
 
@@ -16,6 +16,6 @@ using dashboard::RecordRaster;
 
 // A panel's look as the scene carries it, twelve bytes in native order: the surface's spacing
 // unit (f32), its gap (f32) and its packed text colour (0xAARRGGBB).
-std::array<std::uint8_t, 12> scene_look(const docking::DockStyle& style);
+std::array<std::uint8_t, 12> scene_look(const SurfaceStyle& style);
 
 }  // namespace velmar::dashboard_view

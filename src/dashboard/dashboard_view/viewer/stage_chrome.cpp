@@ -79,7 +79,7 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
     tips.ops.clear();
     // The tooltip reads in the pills' caption colour: the first panel's look, else the chrome's text.
     const std::uint32_t tip_colour =
-        panels_.empty() ? chrome_.colours().text : panels_.front().surface->look().dock.packed_colour;
+        panels_.empty() ? chrome_.colours().text : panels_.front().surface->style().text_colour;
     chrome_.paint_tooltip(view, tips, fonts_, tip_colour);
     paint_pane_labels(tips);
     if (Retained::recommit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height))
