@@ -89,9 +89,9 @@ void BM_ClientCommandSoak(benchmark::State& state) {
             return;
         }
         if (!figures.failed.empty()) {
-            // What the client said last tells why the round stopped.
+            // What the client said last and where its threads stood tell why the round stopped.
             const std::size_t tail = figures.err.size() > 20'000 ? figures.err.size() - 20'000 : 0;
-            std::cerr << figures.err.substr(tail) << "\n";
+            std::cerr << figures.err.substr(tail) << "\n" << figures.stacks << "\n";
             state.SkipWithError(figures.failed.c_str());
         }
         state.counters["disconnects"] = figures.disconnects;
@@ -118,7 +118,12 @@ void BM_ClientCommandSoak(benchmark::State& state) {
             state.counters["saves_twice"] = figures.saves_twice;
             state.counters["saves_misreported"] = figures.saves_misreported;
         }
+        state.counters["stalls"] = figures.stalls;
+        state.counters["longest_stall_ms"] = static_cast<double>(figures.longest_stall_ms);
         for (const auto& [kind, count] : figures.faults) std::cout << "[soak] " << kind << ": " << count << "\n";
+        // A run that stopped shows no counters: its figures go to the output as lines.
+        if (!figures.failed.empty())
+            for (const auto& [name, counter] : state.counters) std::cout << "[soak] " << name << " = " << counter.value << "\n";
     }
 }
 // With saves: 250 disconnects take about 40 minutes at the client's 5 s delay, 1,000 two and a half hours.

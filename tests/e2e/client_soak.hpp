@@ -11,7 +11,9 @@
 //
 //   ClientSoakFigures figures = run_client_soak(home, {.disconnects = 100, .reconnect_delay = 250ms});
 //   EXPECT_EQ(figures.lost, 0);
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -56,8 +58,56 @@ struct ClientSoakFigures {
     long rss_before_kb = 0, rss_after_kb = 0;
     double seconds = 0;
     int exit_code = -1;
-    std::string err;  // what the client said
+    // The harness's own clock: gaps of more than 5 s between its 100 ms ticks (the whole machine
+    // stood still) and the longest gap, in milliseconds.
+    int stalls = 0;
+    long longest_stall_ms = 0;
+    std::string stacks;  // the client's threads when a round stopped waiting for it
+    std::string err;     // what the client said
 };
+
+// Ticks every 100 ms and keeps the longest gap between ticks: a machine that stands still (a
+// paused virtual machine, a host that takes the cores away) makes every deadline pass at once,
+// which is no fault of the client's.
+class StallWatch {
+public:
+    StallWatch()
+        : ticker_([this](std::stop_token stop) {
+              auto last = std::chrono::steady_clock::now();
+              while (!stop.stop_requested()) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  const auto now = std::chrono::steady_clock::now();
+                  const long gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+                  last = now;
+                  if (gap > 5000) stalls_.fetch_add(1);
+                  long seen = longest_.load();
+                  while (gap > seen && !longest_.compare_exchange_weak(seen, gap)) {}
+                  stalled_ms_.fetch_add(gap > 5000 ? gap : 0);
+              }
+          }) {}
+    int stalls() const { return stalls_.load(); }
+    long longest_ms() const { return longest_.load(); }
+    // The time lost to stalls so far, in milliseconds.
+    long stalled_ms() const { return stalled_ms_.load(); }
+
+private:
+    std::atomic<int> stalls_{0};
+    std::atomic<long> longest_{0};
+    std::atomic<long> stalled_ms_{0};
+    std::jthread ticker_;
+};
+
+// Every thread's stack of a running process, through gdb (empty when gdb is not installed).
+inline std::string thread_stacks(pid_t pid) {
+    const std::string command = "gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt' 2>&1";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return out;
+}
 
 struct ClientSoakPlan {
     int disconnects = 100;
@@ -251,6 +301,17 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
     const auto saves_answered = [&] {
         return occurrences(client.err(), "[persist] saved 'Risk' as v") + occurrences(client.err(), "[persist] save failed (");
     };
+    // A wait for the client that a stall of the whole machine lengthens by the time it stood still.
+    StallWatch watch;
+    const auto wait_for_client = [&](const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+        for (long lost_before = watch.stalled_ms();;) {
+            if (test_support::wait_until(condition, limit)) return true;
+            const long lost = watch.stalled_ms() - lost_before;
+            if (lost == 0) return false;
+            lost_before += lost;
+            limit = std::chrono::milliseconds(std::min<long>(lost, 600'000));
+        }
+    };
     for (int round = 0; figures.failed.empty() && round < plan.disconnects; ++round) {
         const std::string up = "u" + std::to_string(round), down = "d" + std::to_string(round);
         messages.push_back(up);
@@ -325,13 +386,15 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
         const std::size_t before = signed_in();
         ++figures.faults[inject_round_fault(hub.faults, round, plan)];
         ++figures.disconnects;
-        if (!test_support::wait_until([&] { return reconnects() > reconnecting; }, 60s)) {
+        if (!wait_for_client([&] { return reconnects() > reconnecting; }, 60s)) {
             figures.failed = "no reconnect after disconnect " + std::to_string(round + 1);
+            figures.stacks = thread_stacks(client.pid());
             break;
         }
         person.key(XK_Return);
-        if (!test_support::wait_until([&] { return signed_in() > before; }, 120s)) {
+        if (!wait_for_client([&] { return signed_in() > before; }, 120s)) {
             figures.failed = "no sign-in after disconnect " + std::to_string(round + 1);
+            figures.stacks = thread_stacks(client.pid());
             break;
         }
         ++figures.signed_in_again;
@@ -377,6 +440,8 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
         figures.saves_lost = std::max(0, figures.saves_asked - figures.saves_reported - figures.saves_failed);
         figures.saves_misreported = std::abs(figures.saves_held - figures.saves_reported);
     }
+    figures.stalls = watch.stalls();
+    figures.longest_stall_ms = watch.longest_ms();
     figures.exit_code = client.close();
     figures.err = client.err();
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

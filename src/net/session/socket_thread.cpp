@@ -213,18 +213,28 @@ private:
         tcp::socket& raw = beast::get_lowest_layer(socket);
         const auto deadline = SteadyClock::now() + kConnectLimit;
         const auto left = [&] { return deadline - SteadyClock::now(); };
-        tcp::resolver resolver(io_);
-        tcp::resolver::results_type endpoints;
-        beast::error_code ec = run_op(raw, left(), [&](auto handler) {
-            resolver.async_resolve(url.host, std::to_string(url.port), [&, handler](beast::error_code error, tcp::resolver::results_type found) mutable {
-                endpoints = std::move(found);
-                handler(error);
-            });
-        }, [&] { resolver.cancel(); }, true);
         std::vector<tcp::endpoint> targets;
-        for (const auto& entry : endpoints) {
-            // Clear text goes to the loopback only, whatever a resolver answered for the name.
-            if (url.tls() || is_loopback_address(entry.endpoint().data())) targets.push_back(entry.endpoint());
+        // Clear text goes to the loopback only, whatever a resolver answered for the name.
+        const auto keep = [&](const tcp::endpoint& endpoint) {
+            if (url.tls() || is_loopback_address(endpoint.data())) targets.push_back(endpoint);
+        };
+        beast::error_code ec;
+        beast::error_code not_an_address;
+        const asio::ip::address literal = asio::ip::make_address(url.host, not_an_address);
+        if (!not_an_address) {
+            // An address needs no look-up: the resolver's thread is one a deadline cannot stop,
+            // and a close waits for it.
+            keep(tcp::endpoint(literal, url.port));
+        } else {
+            tcp::resolver resolver(io_);
+            tcp::resolver::results_type endpoints;
+            ec = run_op(raw, left(), [&](auto handler) {
+                resolver.async_resolve(url.host, std::to_string(url.port), [&, handler](beast::error_code error, tcp::resolver::results_type found) mutable {
+                    endpoints = std::move(found);
+                    handler(error);
+                });
+            }, [&] { resolver.cancel(); }, true);
+            for (const auto& entry : endpoints) keep(entry.endpoint());
         }
         if (!ec && targets.empty()) {
             log::warn(kSocketLog, "auth: connect refused: {} resolves to no loopback address and the URL is not TLS", url.host);
