@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -82,8 +83,13 @@ BENCHMARK(BM_ClientLiveSoak)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark
 void BM_ClientCommandSoak(benchmark::State& state) {
     for (auto _ : state) {
         ts::TempDir home;
+        // SOAK_MINUTES bounds a long run to what the machine's session leaves it.
+        const char* minutes = std::getenv("SOAK_MINUTES");
         const velmar::e2e::ClientSoakFigures figures = velmar::e2e::run_client_soak(
-            home.path(), {.disconnects = static_cast<int>(state.range(0)), .unanswered_sign_in = true, .saves = state.range(1) != 0});
+            home.path(), {.disconnects = static_cast<int>(state.range(0)),
+                          .unanswered_sign_in = true,
+                          .saves = state.range(1) != 0,
+                          .time_limit = std::chrono::minutes(minutes ? std::atoi(minutes) : 0)});
         if (!figures.skipped.empty()) {
             state.SkipWithError(figures.skipped.c_str());
             return;
@@ -126,7 +132,8 @@ void BM_ClientCommandSoak(benchmark::State& state) {
             for (const auto& [name, counter] : state.counters) std::cout << "[soak] " << name << " = " << counter.value << "\n";
     }
 }
-// With saves: 250 disconnects take about 40 minutes at the client's 5 s delay, 1,000 two and a half hours.
+// With saves: 250 disconnects take about 45 minutes at the client's 5 s delay (about 11 s a round), 1,000
+// about three hours; SOAK_MINUTES bounds a run to the time it has.
 BENCHMARK(BM_ClientCommandSoak)->Args({100, 0})->Args({1000, 0})->Args({250, 1})->Args({1000, 1})->Iterations(1)
     ->Unit(benchmark::kSecond);
 

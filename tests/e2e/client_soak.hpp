@@ -119,6 +119,9 @@ struct ClientSoakPlan {
     bool saves = false;                            // a dashboard saved each round too
     // How long the backend holds a save's answer: past the disconnect that follows it in the round.
     std::chrono::milliseconds save_answer_delay{4000};
+    // Rounds stop being started once the soak has run this long (zero: no limit); the figures
+    // count the rounds that ran.
+    std::chrono::minutes time_limit{0};
 };
 
 inline long client_resident_kb(pid_t pid) {
@@ -312,7 +315,10 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
             limit = std::chrono::milliseconds(std::min<long>(lost, 600'000));
         }
     };
-    for (int round = 0; figures.failed.empty() && round < plan.disconnects; ++round) {
+    const auto in_time = [&] {
+        return plan.time_limit.count() == 0 || std::chrono::steady_clock::now() - began < plan.time_limit;
+    };
+    for (int round = 0; figures.failed.empty() && round < plan.disconnects && in_time(); ++round) {
         const std::string up = "u" + std::to_string(round), down = "d" + std::to_string(round);
         messages.push_back(up);
         send_message(person, up);
