@@ -37,6 +37,12 @@ struct PaneKey;
 enum class MoveDirection : std::uint8_t;
 
 // The dashboard browser (the root viewer's layer, or its own window).
+// Where a point lies on the dashboard browser: on its column resizer, on its versions divider, on
+// a link.
+struct BrowserCursorFlags {
+    bool resizer = false, divider = false, link = false;
+};
+
 class BrowserPort {
 public:
     virtual ~BrowserPort() = default;
@@ -55,6 +61,11 @@ public:
     // Pointer, at logical positions within `bounds`; each bool is "what it shows changed".
     virtual bool hover(float x, float y, FrameRect bounds) = 0;
     virtual CursorShape cursor(float x, float y) = 0;
+    // What the point is on, in the bounds last laid out, wherever the browser is hosted.
+    virtual BrowserCursorFlags cursor_flags(float x, float y) {
+        (void)x, (void)y;
+        return {};
+    }
     virtual void clear_hover() = 0;
     virtual void end_press() = 0;
     // True when the browser took the press; one outside its sheet is left to what lies below.

@@ -391,7 +391,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             if (reason) ui_shell::perf_mark(mark, 1);
         }
         moving = moving || browser_live || dialog_live || modal_live;
-        p.viewer->stage().add_render_figures(p.renderer->take_figures());
+        p.viewer->stage().frame_stats().add_render_figures(p.renderer->take_figures());
         if (driver_switches_of(app_).hud && !windows_of(app_).empty()) p.viewer->set_hud_text(hud_text(root_hud_facts(p)));
         // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;

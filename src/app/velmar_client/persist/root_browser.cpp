@@ -105,27 +105,28 @@ bool RootBrowser::hover(float x, float y, FrameRect bounds) {
     return browser_.pointer_move(host_, x, y);
 }
 
-CursorShape RootBrowser::cursor(float x, float y) {
-    if (const auto edge = browser_.cursor_at(host_, x, y)) return cursor_shape_of(*edge);
-    // The sheet on this window asks through its flags; the browser's own window has no sheet
-    // gate (it is the window).
-    const CursorFlags flags = browser_.window_hosted ? over_flags(x, y) : browser_cursor_flags(x, y);
+CursorShape browser_cursor_shape(BrowserCursorFlags flags) {
     if (flags.divider) return CursorShape::kRowResize;
     if (flags.resizer) return CursorShape::kColResize;
     if (flags.link) return CursorShape::kPointer;
     return CursorShape::kDefault;
 }
 
-RootBrowser::CursorFlags RootBrowser::over_flags(float x, float y) {
+std::optional<CursorShape> RootBrowser::edge_cursor(float x, float y) {
+    if (const auto edge = browser_.cursor_at(host_, x, y)) return cursor_shape_of(*edge);
+    return std::nullopt;
+}
+
+CursorShape RootBrowser::cursor(float x, float y) {
+    if (const std::optional<CursorShape> edge = edge_cursor(x, y)) return *edge;
+    // The browser's own window has no sheet gate (it is the window).
+    return browser_.window_hosted ? browser_cursor_shape(cursor_flags(x, y)) : CursorShape::kDefault;
+}
+
+BrowserCursorFlags RootBrowser::cursor_flags(float x, float y) {
     return {.resizer = browser_.over_resizer(host_, x, y),
             .divider = browser_.over_divider(x, y),
             .link = browser_.over_link(host_, x, y)};
-}
-
-RootBrowser::CursorFlags RootBrowser::browser_cursor_flags(float x, float y) {
-    // A sheet that is closing wishes for no cursor of its own.
-    if (!browser_.is_open() || browser_.window_hosted) return {};
-    return over_flags(x, y);
 }
 
 std::optional<WindowDrag> RootBrowser::take_drag() {

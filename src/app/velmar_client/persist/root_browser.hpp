@@ -9,6 +9,7 @@
 //   viewer.paint_browser_window(browser, fonts, window, scale, browser.window_list());  // its own window
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ namespace velmar::velmar_client {
 
 // The browser's spacing steps and text sizes for the look's text scale of an interface size.
 dashboard_browser::BrowserStyle browser_style(const TextScale& scale);
+// The cursor a point on the browser asks for: the divider's, then the resizer's, then a link's;
+// the arrow on none of them.
+CursorShape browser_cursor_shape(BrowserCursorFlags flags);
 
 class RootBrowser final : public BrowserPort {
 public:
@@ -67,13 +71,12 @@ public:
     // False when Escape asks to close the browser (its versions pane was already collapsed).
     bool escape() override { return !browser_.key(dashboard_browser::BrowserKey::kEscape, false, false); }
     bool hover(float x, float y, FrameRect bounds) override;
+    // In its own window: the sheet's edges, then what `cursor_flags` finds. As a sheet of the
+    // main window only the edges answer here; the root viewer's flags say the rest.
     CursorShape cursor(float x, float y) override;
-    // Whether the point is on the browser's column resizer, its divider or a link; all false
-    // unless the browser is open as a sheet of this window.
-    struct CursorFlags {
-        bool resizer = false, divider = false, link = false;
-    };
-    CursorFlags browser_cursor_flags(float x, float y);
+    // The cursor of a resizing edge of the sheet under the point, if any.
+    std::optional<CursorShape> edge_cursor(float x, float y);
+    BrowserCursorFlags cursor_flags(float x, float y) override;
     void clear_hover() override { browser_.leave(); }
     void end_press() override { browser_.blur(); }
     void invalidate_text() override { browser_.invalidate_text(); }
@@ -87,8 +90,6 @@ public:
     bool advance(float dt) override { return browser_.tick(dt); }
 
 private:
-    CursorFlags over_flags(float x, float y);
-
     std::shared_ptr<platform::FontSystem> fonts_;
     std::shared_ptr<const ui_paint::IconSource> icons_;
     dashboard_browser::Browser browser_;

@@ -2,6 +2,7 @@
 
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
 
@@ -82,7 +83,8 @@ bool BrowserLayer::hover(float x, float y) { return browser_.hover(x, y, {host_.
 bool BrowserLayer::wheel(float x, float y, float delta, bool) { return browser_.wheel(x, y, delta); }
 
 std::optional<StageCursor> BrowserLayer::cursor_at(float x, float y) const {
-    const CursorShape shape = browser_.cursor(x, y);
+    if (const std::optional<CursorShape> edge = browser_.edge_cursor(x, y)) return stage_cursor(*edge);
+    const CursorShape shape = browser_cursor_shape(viewer_.browser_cursor_flags(x, y));
     if (shape != CursorShape::kDefault) return stage_cursor(shape);
     const std::optional<dashboard_view::SurfaceRect> sheet = area();
     const bool on_sheet = sheet && x >= sheet->x && x <= sheet->x + sheet->width && y >= sheet->y && y <= sheet->y + sheet->height;

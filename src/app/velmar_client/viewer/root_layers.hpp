@@ -19,6 +19,7 @@ namespace velmar::velmar_client {
 
 class RootBrowser;
 class RootPrompt;
+class RootViewer;
 class RootSettings;
 
 CursorShape cursor_shape(dashboard_view::StageCursor cursor);
@@ -67,7 +68,9 @@ private:
 
 class BrowserLayer final : public dashboard_view::StageLayer {
 public:
-    BrowserLayer(RootBrowser& browser, const ui_paint::Rect& host) : browser_(browser), host_(host) {}
+    // The viewer answers what the pointer is on (its browser is this one).
+    BrowserLayer(RootBrowser& browser, const ui_paint::Rect& host, const RootViewer& viewer)
+        : browser_(browser), host_(host), viewer_(viewer) {}
     bool open() const override;
     std::optional<dashboard_view::SurfaceRect> area() const override;
     bool press(float x, float y) override;
@@ -84,6 +87,7 @@ public:
 private:
     RootBrowser& browser_;
     const ui_paint::Rect& host_;
+    const RootViewer& viewer_;
 };
 
 // The root window's modal overlay: the settings pop-over, modal while shown and with the arrow for

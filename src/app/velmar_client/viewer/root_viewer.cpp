@@ -876,6 +876,12 @@ CursorShape RootViewer::cursor_wish() const {
     return CursorShape::kDefault;
 }
 
+BrowserCursorFlags RootViewer::browser_cursor_flags(float x, float y) const {
+    // A sheet that is closing wishes for no cursor of its own.
+    if (!browser_ || !browser_->is_open() || browser_->windowed()) return {};
+    return browser_->cursor_flags(x, y);
+}
+
 bool RootViewer::window_drag_area_at(float x, float y) const {
     if (!stage_.window_drag_area_at(x, y)) return false;
     return !(deck_ && deck_->header_hit(x, y));

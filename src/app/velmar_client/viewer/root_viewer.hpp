@@ -256,6 +256,9 @@ public:
     // resize and content wishes, the pointing hand over the chrome's live buttons, the move
     // cursor where a press drags the window, else the arrow (also once the pointer left).
     CursorShape cursor_wish() const;
+    // Whether the point is on the browser sheet's column resizer, its divider or a link; all
+    // false unless the browser is open as a sheet of this window (not in its own).
+    BrowserCursorFlags browser_cursor_flags(float x, float y) const;
     // Where a press moves the window: the stage's drag band, less what the shown section's header
     // acts on (the Studio's section tabs sit in it).
     bool window_drag_area_at(float x, float y) const;

@@ -33,7 +33,7 @@ using ui_shell_gfx::RunnerKind;
 
 RootInput::RootInput(RootViewer& viewer, RootBrowser* browser, std::shared_ptr<ui_paint::FontSystem> fonts)
     : viewer_(viewer), browser_(browser), stage_(viewer), prompt_(std::move(fonts)) {
-    if (browser_) browser_layer_.emplace(*browser_, host_);
+    if (browser_) browser_layer_.emplace(*browser_, host_, viewer_);
     dashboard_view::StageLayers layers = viewer_.stage().layers();
     layers.prompt = &prompt_layer_;
     layers.browser = browser_layer_ ? &*browser_layer_ : nullptr;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/panic.hpp"
 #include "base/unicode.hpp"
 #include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "paint/ui_icons/icon_set.hpp"
@@ -184,7 +185,9 @@ std::uint8_t Chrome::entry_state(const ChromeView& view, std::size_t index) cons
 }
 
 bool Chrome::rail_entry_enabled(const ChromeView& view, std::size_t index) const {
-    const RailEntry& entry = rail_entries.at(index);
+    if (index >= rail_entries.size()) [[unlikely]]
+        panic(fmt::format("rail entry {} asked of {} rail entries", index, rail_entries.size()));
+    const RailEntry& entry = rail_entries[index];
     const bool selected = view.selected.has_value();
     switch (entry.kind) {
     case 0: return !view.paused && view.flat;

@@ -198,6 +198,10 @@ public:
     TopBarLayout top_bar_layout(const ChromeView& view, float scale) const;
     RailLayout rail_layout(const ChromeView& view) const;
     Rect footer_band(const ChromeView& view) const;
+    // Whether rail entry `index` can be hovered and pressed now, by its kind: 0 while flat and not
+    // paused, 1 always, 2 while another entry is the active one or (not paused) a panel is
+    // selected, 3 (not paused) with nothing selected or while flat, 4 (a divider) never. The
+    // painting's enabled flag and the hover both ask this. An index past the entries panics.
     bool rail_entry_enabled(const ChromeView& view, std::size_t index) const;
     // The enabled rail entry whose place in the rail layout holds the point; none without a rail.
     // The foot's entries are tried first: where a crowded middle runs into them they stay

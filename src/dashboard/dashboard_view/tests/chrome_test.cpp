@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/panic.hpp"
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
 #include "dashboard/dashboard_view/chrome/strip_rows.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -105,6 +106,13 @@ TEST(ChromeRail, EntriesAreAvailableByKindAndState) {
     EXPECT_EQ(available(), (std::vector<bool>{false, true, false, false, false}));
     chrome.active_rail_entry = 1;  // another entry stands for the place shown: the tile leads there
     EXPECT_EQ(available(), (std::vector<bool>{false, true, true, false, false}));
+    // Its callers index the rail they laid out: one past it is a fault, not "unavailable".
+    try {
+        (void)chrome.rail_entry_enabled(f.view, 5);
+        FAIL() << "an index past the rail was answered";
+    } catch (const Panic& stop) {
+        EXPECT_STREQ(stop.what(), "rail entry 5 asked of 5 rail entries");
+    }
 }
 
 // The rail paints from the strip's rows: each entry with its rectangle, its number by text, its

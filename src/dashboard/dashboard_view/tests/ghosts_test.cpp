@@ -129,7 +129,7 @@ TEST_F(Ghosts, CutJobsAreTakenOnceAndWaitingCutsAreSeen) {
     EXPECT_TRUE(pooled.cut_waiting());
     EXPECT_EQ(pooled.wake_cuts(lines), 1u);
     EXPECT_FALSE(pooled.cut_waiting());
-    EXPECT_EQ(pooled.cut_counters().landings, 1u);
+    EXPECT_EQ(pooled.frame_stats().landings, 1u);
 
     // A stage is wanted again while a surface animates, never while paused.
     EXPECT_FALSE(stage.wants_frame());
@@ -137,6 +137,27 @@ TEST_F(Ghosts, CutJobsAreTakenOnceAndWaitingCutsAreSeen) {
     EXPECT_TRUE(stage.wants_frame());
     stage.viewer().paused = true;
     EXPECT_FALSE(stage.wants_frame());
+}
+
+// Paused or docked flat, the driver hides every budget entry: no panel is recorded through the
+// budget (the docked page is drawn flat apart), while on the running ring the same panels are.
+TEST(BudgetEntries, PausedOrDockedFlatTheBudgetChoosesNoPanel) {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+    for (int count = 0; count < 2; ++count) stage.add_panel(fonts(), fakes::fake_panel());
+    for (const bool hidden : {true, false})
+        for (const dashboard::BudgetEntry& entry : stage.budget_entries(hidden)) EXPECT_EQ(entry.shown, !hidden);
+    const SurfaceRect window{0, 0, 800, 600};
+    std::ostringstream lines;
+    stage.set_paused(true);
+    EXPECT_TRUE(stage.frame(window, 1.0f, lines).recorded.empty()) << "paused";
+    stage.set_paused(false);
+    EXPECT_EQ(stage.frame(window, 1.0f, lines).recorded, (std::vector<std::size_t>{0, 1})) << "on the ring";
+    stage.focus_panel(1);
+    ASSERT_TRUE(stage.is_docked());
+    for (Panel& panel : stage.panels()) panel.dirty = true;
+    const ViewerFrame docked = stage.frame(window, 1.0f, lines);
+    EXPECT_TRUE(docked.recorded.empty()) << "docked flat";
+    EXPECT_TRUE(docked.flat != nullptr) << "the docked page is drawn flat instead";
 }
 
 }  // namespace
@@ -264,13 +285,13 @@ TEST(ZoomCuts, ThePanelAZoomBringsUpIsCutInItsOwnFrameAndTheOthersGoToThePool) {
     std::ostringstream lines;
     stage.frame({0, 0, 800, 600}, 1.0f, lines);  // on the ring: both cuts wait for the pool
     EXPECT_EQ(stage.take_cut_jobs().size(), 2u);
-    EXPECT_EQ(stage.cut_counters().landings, 0u);
+    EXPECT_EQ(stage.frame_stats().landings, 0u);
 
     stage.select_panel(1);
     for (Panel& panel : stage.panels()) panel.dirty = true;
     const ViewerFrame zoomed = stage.frame({0, 0, 800, 600}, 1.0f, lines);
     ASSERT_EQ(zoomed.recorded.size(), 2u);
-    EXPECT_EQ(stage.cut_counters().landings, 1u) << "the selected panel's cut landed in the frame that recorded it";
+    EXPECT_EQ(stage.frame_stats().landings, 1u) << "the selected panel's cut landed in the frame that recorded it";
     const std::vector<CutJob> pooled = stage.take_cut_jobs();
     ASSERT_EQ(pooled.size(), 1u);
     EXPECT_EQ(pooled[0].mailbox, stage.panel_kits()[0].layers[0].cut_mailbox) << "the panel left on the ring";
@@ -308,11 +329,16 @@ TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {
     Panel panel = fakes::fake_panel();
     stage.add_panel(fonts(), std::move(panel));
     stage.panel_kits()[0].forced = true;
+    // The renderer's live counts, as its last report gave them, outlast the interval's reset.
+    RenderReport report;
+    report.live_kits = 1;
+    report.pending_textures = 2;
+    stage.apply_render_report(report);
     std::ostringstream lines;
     for (int frame = 0; frame < 120; ++frame) stage.frame({0, 0, 800, 600}, 1.0f, lines);
     const std::string written = lines.str();
     EXPECT_NE(written.find("[viewer] 1 panel records in the last 120 frames -- IN 3D: contents reporting changed() "
-                           "(budget 5 per frame) | 0 extent retargets, 0 kits live, 0 textures pending\n"),
+                           "(budget 5 per frame) | 0 extent retargets, 1 kits live, 2 textures pending\n"),
               std::string::npos)
         << written;
     // The direct line sums the interval's recording and cutting, then starts over: the next
@@ -333,10 +359,11 @@ TEST(PeriodicLines, TheDirectLineCarriesTheRenderersFiguresOfItsInterval) {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     stage.flat_records = false;
     // Two takes in one interval: counts add up, the atlas sides are the latest.
-    stage.add_render_figures({.lod_rasters = 2, .lod_ms = 3.5f, .rebuilds = 4, .deferred = 1, .rung_misses = 10,
+    FrameStats& stats = stage.frame_stats();
+    stats.add_render_figures({.lod_rasters = 2, .lod_ms = 3.5f, .rebuilds = 4, .deferred = 1, .rung_misses = 10,
                               .rungs_landed = 4, .raster_micros = 20.0, .mask_side = 1024, .colour_side = 512,
                               .cells = 90, .eviction_passes = 1, .parked = 2, .refused = 0});
-    stage.add_render_figures({.lod_rasters = 1, .lod_ms = 1.0f, .rebuilds = 1, .rung_misses = 2, .rungs_landed = 4,
+    stats.add_render_figures({.lod_rasters = 1, .lod_ms = 1.0f, .rebuilds = 1, .rung_misses = 2, .rungs_landed = 4,
                               .raster_micros = 20.0, .mask_side = 2048, .colour_side = 512, .cells = 120,
                               .parked = 1, .refused = 3});
     std::ostringstream lines;

@@ -160,9 +160,9 @@ TEST_F(StageTest, CutsRunOnAWorkerAndLandOnTheFrameThread) {
         landed += stage.land_cuts(lines);
         EXPECT_EQ(stage.cuts_in_flight(), 0u);
     }
-    EXPECT_EQ(landed, stage.cut_counters().landings);
-    EXPECT_EQ(stage.cut_counters().latency_count, landed);
-    EXPECT_EQ(stage.cut_counters().dropped, 0u);
+    EXPECT_EQ(landed, stage.frame_stats().landings);
+    EXPECT_EQ(stage.frame_stats().latency_count, landed);
+    EXPECT_EQ(stage.frame_stats().dropped, 0u);
     for (const PanelKit& kit : stage.panel_kits()) EXPECT_EQ(kit.layers[0].cut_geometry->generation, kit.layers[0].job_number);
 }
 
@@ -175,7 +175,7 @@ TEST_F(StageTest, ALateCutOfAnOlderRecordIsDropped) {
     stage.frame({0, 0, 1280, 800}, 1.0f, lines);
     run_cut_job(std::move(old_jobs[0]));  // generation 1 arrives after generation 2 was asked for
     EXPECT_EQ(stage.land_cuts(lines), 0u);
-    EXPECT_EQ(stage.cut_counters().dropped, 1u);
+    EXPECT_EQ(stage.frame_stats().dropped, 1u);
     EXPECT_EQ(stage.cuts_in_flight(), 1u);
     for (CutJob& job : stage.take_cut_jobs()) run_cut_job(std::move(job));
     EXPECT_EQ(stage.land_cuts(lines), 1u);
@@ -194,7 +194,7 @@ TEST_F(StageTest, AResultReplacedInTheMailboxBeforeLandingCountsAsDropped) {
     run_cut_job(std::move(new_jobs[0]));
     run_cut_job(std::move(old_jobs[0]));  // finishes last, after the newer one is waiting
     EXPECT_EQ(stage.land_cuts(lines), 1u);
-    EXPECT_EQ(stage.cut_counters().dropped, 1u) << "the landing never saw it, but it was dropped";
+    EXPECT_EQ(stage.frame_stats().dropped, 1u) << "the landing never saw it, but it was dropped";
     EXPECT_EQ(stage.panel_kits()[0].layers[0].cut_geometry->generation, 2u);
 }
 
@@ -435,7 +435,7 @@ TEST(SlowCut, IsReportedWithItsModeAndStillLands) {
     const std::string written = lines.str();
     EXPECT_NE(written.find("[perf] SLOW cut (inline): panel 0 'Sales' "), std::string::npos) << written;
     EXPECT_NE(written.find(" covers -> "), std::string::npos);
-    EXPECT_EQ(stage.cut_counters().landings, 1u);
+    EXPECT_EQ(stage.frame_stats().landings, 1u);
     // The kit keeps the landed cut's figures: the ones the line gives.
     const DirectLayer& layer = stage.panel_kits()[0].layers[0];
     const std::string figures = fmt::format("{} pieces in a {}x{} grid, {} steps, {} visits (worst {})", layer.cut_pieces,

@@ -109,8 +109,8 @@ std::uint8_t Stage::apply_render_report(const RenderReport& report) {
             if (ghost.record && ghost.record->dashboard == entry.id) take_report(ghost.kit, entry);
         }
     }
-    live_kits_ = report.live_kits;
-    pending_textures_ = report.pending_textures;
+    frame_stats_.live_kits = report.live_kits;
+    frame_stats_.pending_textures = report.pending_textures;
     host_layout_ = report.layout;
     return host_layout_;
 }
@@ -200,7 +200,7 @@ void Stage::run_preview_job(PreviewJob job, bool reserved, double spent_ms, View
     record.waited = 0;
     ghost.kit.has_records = true;
     damage_pending_ = true;
-    ++record_counters_.records;
+    ++frame_stats_.records;
     out.preview = record.dashboard;
     ui_shell::perf_mark_count("preview record, us", static_cast<std::uint64_t>(ms * 1000.0));
     if (ms > kSlowRecordMs) lines << fmt::format("[viewer] SLOW record: PREVIEW {:.1f} ms\n", ms);

@@ -53,8 +53,8 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     const double now = viewer_.now_ms();
     dashboard::Scene scene;
     scene.stats.stamp_ms = dashboard::clock_now_ms();
-    scene.stats.records = records_this_frame_;
-    scene.stats.record_ms = record_ms_this_frame_;
+    scene.stats.records = frame_stats_.records_this_frame;
+    scene.stats.record_ms = frame_stats_.record_ms_this_frame;
     scene.stats.changed_layers = changed_layers_;
     // The pools' allocations since the previous scene, folded once read.
     scene.stats.allocations = misses() - allocations_seen_;

@@ -130,24 +130,25 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
     return removed;
 }
 
-std::vector<dashboard::BudgetEntry> Stage::budget_entries(double now, const dashboard::Camera& camera) const {
+std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused) const {
+    const double now = viewer_.now_ms();
     std::vector<BudgetPanel> inputs;
-    inputs.reserve(panels_.size());
-    const dashboard::ArrangementMetrics metrics = ring_metrics();
-    for (std::size_t index = 0; index < panels_.size(); ++index) {
-        const dashboard::Pose pose = index < viewer_.motion.poses.size()
-                                         ? dashboard::panel_pose_at(viewer_.motion, index, now)
-                                         : viewer_.arrangement->slot_pose(drag_slot(index), ring_count(), metrics);
-        inputs.push_back(BudgetPanel{pose, panels_[index].dirty, &panel_kits_[index]});
+    inputs.reserve(panel_kits_.size());
+    for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
+        VELMAR_ASSERT(index < panels_.size(), "every panel kit has its panel");
+        inputs.push_back(BudgetPanel{panel_pose(index), panels_[index].dirty, &panel_kits_[index]});
     }
-    const std::uint32_t mode = viewer_.view_mode(now);
-    BudgetInputs budget{.eye = camera.eye,
+    BudgetInputs budget{.eye = camera().eye,
                         .now_ms = now,
                         .gpu_ms_per_megatexel = settings_.gpu_ms_per_mtexel,
-                        .hide_all = mode == dashboard::kModeDocked || viewer_.paused};
-    const std::uint32_t settled = mode & ~static_cast<std::uint32_t>(dashboard::kModeSwitching);
+                        .hide_all = flat_or_paused};
+    const std::uint32_t settled = viewer_.view_mode(now) & ~static_cast<std::uint32_t>(dashboard::kModeSwitching);
     if (settled == dashboard::kModeZoomingIn || settled == dashboard::kModeDocked) budget.selected = viewer_.selected;
     return dashboard_view::budget_entries(inputs, budget);
+}
+
+bool Stage::budget_hidden(double now) const {
+    return viewer_.view_mode(now) == dashboard::kModeDocked || viewer_.paused;
 }
 
 std::optional<std::pair<std::uint64_t, PanelId>> Stage::first_escape_target() const {
@@ -160,10 +161,7 @@ std::optional<std::pair<std::uint64_t, PanelId>> Stage::first_escape_target() co
 bool Stage::owes_record() const {
     if (std::ranges::none_of(panels_, [](const Panel& panel) { return panel.dirty; })) return false;
     const double now = viewer_.now_ms();
-    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                camera_view().x, camera_view().y,
-                                                                camera_view().width, camera_view().height);
-    const std::vector<dashboard::BudgetEntry> budget = budget_entries(now, camera);
+    const std::vector<dashboard::BudgetEntry> budget = budget_entries(budget_hidden(now));
     const bool docked = viewer_.view_mode(now) == dashboard::kModeDocked;
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         if (!panels_[index].dirty) continue;
@@ -180,8 +178,8 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     ViewerFrame out;
     const double now = viewer_.now_ms();
     window_ = window;
-    records_this_frame_ = 0;
-    record_ms_this_frame_ = 0.0f;
+    frame_stats_.records_this_frame = 0;
+    frame_stats_.record_ms_this_frame = 0.0f;
 
     // The stage: below the top bar and right of the rail, snapped to whole device pixels.
     const float inset = viewer_.metrics.rail_width;
@@ -224,10 +222,9 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     changed_layers_ += paint_own_layers(scale);
     choose_extents(now, scale, lines);
 
-    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
-                                                                camera_view().x, camera_view().y,
-                                                                camera_view().width, camera_view().height);
-    const std::vector<dashboard::BudgetEntry> budget = budget_entries(now, camera);
+    // Docked flat or paused, the budget chooses no panel: the flat page is recorded apart.
+    const bool flat_or_paused = budget_hidden(now);
+    const std::vector<dashboard::BudgetEntry> budget = budget_entries(flat_or_paused);
     // The browser's preview: its raster scale follows the preview's width, and its record is
     // charged against the panels' allowance once it has waited its turn.
     settle_preview_scale(scale);
@@ -269,13 +266,13 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         }
         land_cuts(lines);
     }
-    more_work_ = dashboard::FrameBudget::has_work(budget_entries(now, camera), viewer_.raster_k);
+    more_work_ = dashboard::FrameBudget::has_work(budget_entries(flat_or_paused), viewer_.raster_k);
     run_preview_job(preview, preview_reserved, spent, out, lines);
     const PreviewJob owed = preview_job();
     preview_pending_ = owed.ghost != nullptr || (browser_preview_ && preview_scale != preview_scale_candidate_);
     frame_ms_ = std::chrono::duration<float, std::milli>(Clock::now() - started).count();
     // The periodic lines first: a flat record made in this frame counts in the next interval.
-    periodic_lines(out, now, lines);
+    periodic_lines(now, lines);
     record_flat(now, scale, out, lines);
 
     for (std::size_t index = 0; index < panels_.size(); ++index)
@@ -294,11 +291,13 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
         kit.content_changed = false;
         kit.look_dirty = false;
         ui_shell::perf_mark("record", 1);
-        ++record_counters_.records;
-        ++records_this_frame_;
-        record_ms_this_frame_ += static_cast<float>(ms);
-        record_counters_.record_ms += ms;
-        record_counters_.worst_ms = std::max(record_counters_.worst_ms, ms);
+        FrameStats& stats = frame_stats_;
+        ++stats.records;
+        ++stats.records_this_frame;
+        ++stats.panel_records;
+        stats.record_ms_this_frame += static_cast<float>(ms);
+        stats.record_ms += ms;
+        stats.record_worst_ms = std::max(stats.record_worst_ms, ms);
         if (flat_record_ && flat_record_->panel == panel.id) flat_record_.reset();
         if (ms > kSlowRecordMs) {
             lines << fmt::format("[viewer] SLOW record: panel {} '{}' {:.1f} ms (phase A: {} glyphs, {} raw rect verts)\n",
@@ -320,12 +319,13 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
         flat_handle_.release();
         Retained& record = RetainedPool::writable(flat_slot_, *pool_, misses_);
         const double ms = draw_flat(*panel.surface, fonts_, out.stage, scale, flat_painters_, record);
-        ++record_counters_.flat_records;
-        ++record_counters_.flat_builds;
-        record_counters_.flat_ms += ms;
-        record_counters_.flat_worst_ms = std::max(record_counters_.flat_worst_ms, ms);
-        record_counters_.flat_ops += record.ops.size();
-        record_counters_.flat_glyphs += record.glyphs.size();
+        FrameStats& stats = frame_stats_;
+        ++stats.flat_records;
+        ++stats.flat_builds;
+        stats.flat_ms += ms;
+        stats.flat_worst_ms = std::max(stats.flat_worst_ms, ms);
+        stats.flat_ops += record.ops.size();
+        stats.flat_glyphs += record.glyphs.size();
         if (ms > kSlowRecordMs) {
             lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
                                  panel.caption, ms, record.glyphs.size(), record.over_rects.size());
@@ -380,41 +380,18 @@ std::vector<CensusEntry> Stage::record_census() const {
     return census;
 }
 
-void Stage::add_render_figures(const dashboard::RenderFigures& figures) {
-    dashboard::RenderFigures& sum = render_figures_;
-    sum.lod_rasters += figures.lod_rasters;
-    sum.lod_ms += figures.lod_ms;
-    sum.thumbnails += figures.thumbnails;
-    sum.rebuilds += figures.rebuilds;
-    sum.deferred += figures.deferred;
-    sum.rung_misses += figures.rung_misses;
-    sum.rungs_landed += figures.rungs_landed;
-    sum.raster_micros += figures.raster_micros;
-    sum.eviction_passes += figures.eviction_passes;
-    sum.refused += figures.refused;
-    sum.mask_side = figures.mask_side;
-    sum.colour_side = figures.colour_side;
-    sum.cells = figures.cells;
-    sum.parked = figures.parked;
-}
-
-void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lines) {
-    panel_records_ += static_cast<std::uint32_t>(out.recorded.size());
+void Stage::periodic_lines(double now, std::ostream& lines) {
     if (++stats_frames_ < 120) return;
-    const RecordCounters& r = record_counters_;
-    const CutCounters& c = cut_counters_;
-    const std::uint64_t alloc = misses() - misses_seen_;
+    const FrameStats& f = frame_stats_;
+    const std::uint64_t alloc = misses() - f.allocations_reported;
     const std::uint64_t in_flight = cuts_in_flight();
     std::uint64_t boxes = 0;
     for (const PanelKit& kit : panel_kits_)
         for (const DirectLayer& layer : kit.layers) boxes += layer.cut_boxes;
-    const dashboard::RenderFigures& g = render_figures_;
-    const bool any = r.records || r.flat_records || r.flat_builds || c.cut_count || c.landings || c.dropped ||
-                     c.latency_count || c.cover_totals[CutCounters::kCovers] || alloc || in_flight || g.lod_rasters || g.thumbnails || g.rebuilds ||
-                     g.deferred || g.rung_misses || g.rungs_landed;
+    const dashboard::RenderFigures& g = f.render;
     // The chrome's rail and top bar base: what the direct pass encodes for it.
     const std::size_t rail_ops = layers_[0].slot.current ? layers_[0].slot.current->ops.size() : 0;
-    if (any) {
+    if (f.direct_line_owed(alloc, in_flight)) {
         // The glyph atlases are square pages, so each one's width and height is its side.
         const double per_glyph = g.raster_micros / static_cast<double>(g.rungs_landed ? g.rungs_landed : 1);
         lines << fmt::format(
@@ -425,33 +402,27 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
             "ops) | lod rasters {} / {:.1f} ms, thumbnails {} | {} rebuild(s), {} deferred | rung.miss {} landed {} "
             "({:.1f} us/glyph on the worker) | atlas {}x{} mask + {}x{} color, {} cells, {} eviction pass(es), {} "
             "parked, {} refused\n",
-            r.records, r.record_ms, r.worst_ms, c.cut_ms, c.last_opaque_verts, c.last_blended_verts,
-            c.cover_totals[CutCounters::kCovers], c.cover_totals[CutCounters::kPromoted],
-            c.cover_totals[CutCounters::kSmothered], c.cover_totals[CutCounters::kCapped],
-            c.cover_totals[CutCounters::kLaddered], c.cover_totals[CutCounters::kNoInterior],
-            c.latency_count ? c.latency_ms_sum / c.latency_count : 0.0, c.latency_ms_max, c.latency_count, c.landings,
-            c.dropped, boxes, in_flight, settings_.cuts_inline ? "inline" : "pool", alloc, r.flat_records,
-            r.flat_builds, r.flat_ms, r.flat_worst_ms, r.flat_ops, r.flat_glyphs, rail_ops, g.lod_rasters, g.lod_ms,
+            f.records, f.record_ms, f.record_worst_ms, f.cut_ms, f.last_opaque_verts, f.last_blended_verts,
+            f.cover_totals[FrameStats::kCovers], f.cover_totals[FrameStats::kPromoted],
+            f.cover_totals[FrameStats::kSmothered], f.cover_totals[FrameStats::kCapped],
+            f.cover_totals[FrameStats::kLaddered], f.cover_totals[FrameStats::kNoInterior],
+            f.latency_count ? f.latency_ms_sum / f.latency_count : 0.0, f.latency_ms_max, f.latency_count, f.landings,
+            f.dropped, boxes, in_flight, settings_.cuts_inline ? "inline" : "pool", alloc, f.flat_records,
+            f.flat_builds, f.flat_ms, f.flat_worst_ms, f.flat_ops, f.flat_glyphs, rail_ops, g.lod_rasters, g.lod_ms,
             g.thumbnails, g.rebuilds, g.deferred, g.rung_misses, g.rungs_landed, per_glyph, g.mask_side, g.mask_side,
             g.colour_side, g.colour_side, g.cells, g.eviction_passes, g.parked, g.refused);
     }
-    record_counters_ = {};
-    render_figures_ = {};
-    misses_seen_ = misses();
-    const CutCounters totals = cut_counters_;
-    cut_counters_ = {};
-    cut_counters_.last_opaque_verts = totals.last_opaque_verts;
-    cut_counters_.last_blended_verts = totals.last_blended_verts;
-    if (panel_records_ != 0 && !(flat_records && settings_.direct_draw)) {
+    frame_stats_.end_interval(misses());
+    if (f.panel_records != 0 && !(flat_records && settings_.direct_draw)) {
         const std::string suffix =
             viewer_.view_mode(now) == dashboard::kModeDocked
                 ? std::string()
                 : fmt::format(" -- IN 3D: contents reporting changed() (budget {} per frame)", viewer_.raster_k);
         lines << fmt::format("[viewer] {} panel records in the last {} frames{} | {} extent retargets, {} kits live, {} "
                              "textures pending\n",
-                             panel_records_, stats_frames_, suffix, extent_retargets_, live_kits_, pending_textures_);
+                             f.panel_records, stats_frames_, suffix, extent_retargets_, f.live_kits, f.pending_textures);
     }
-    panel_records_ = 0;
+    frame_stats_.panel_records = 0;
     stats_frames_ = 0;
     extent_retargets_ = 0;
 }
@@ -496,10 +467,10 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
     for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
         DirectLayer& layer = panel_kits_[index].layers[0];
         // A result the mailbox let go for a newer one is dropped as surely as a stale one.
-        cut_counters_.dropped += static_cast<std::uint32_t>(layer.cut_mailbox->take_replaced());
+        frame_stats_.dropped += static_cast<std::uint32_t>(layer.cut_mailbox->take_replaced());
         while (std::optional<CutResult> result = layer.cut_mailbox->take()) {
             if (!layer.cut_pending || result->job != layer.cut_generation) {
-                ++cut_counters_.dropped;
+                ++frame_stats_.dropped;
                 drop_cut(layer, std::move(*result));
                 continue;
             }
@@ -507,14 +478,14 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             const ui_paint::FillCutStats stats = result->stats;
             const std::size_t blended = result->record->over_rects.size();
             const std::size_t opaque = result->record->opaque_rects.size();
-            cut_counters_.cover_totals[CutCounters::kCovers] += stats.opaque_rects;
-            cut_counters_.cover_totals[CutCounters::kPromoted] += stats.rects_cut;
-            cut_counters_.cover_totals[CutCounters::kSmothered] += stats.no_side_left;
-            cut_counters_.cover_totals[CutCounters::kCapped] += stats.pass_limit;
-            cut_counters_.cover_totals[CutCounters::kLaddered] += stats.depth_limit;
-            cut_counters_.cover_totals[CutCounters::kNoInterior] += stats.no_inner_region;
-            cut_counters_.last_opaque_verts = opaque;
-            cut_counters_.last_blended_verts = blended;
+            frame_stats_.cover_totals[FrameStats::kCovers] += stats.opaque_rects;
+            frame_stats_.cover_totals[FrameStats::kPromoted] += stats.rects_cut;
+            frame_stats_.cover_totals[FrameStats::kSmothered] += stats.no_side_left;
+            frame_stats_.cover_totals[FrameStats::kCapped] += stats.pass_limit;
+            frame_stats_.cover_totals[FrameStats::kLaddered] += stats.depth_limit;
+            frame_stats_.cover_totals[FrameStats::kNoInterior] += stats.no_inner_region;
+            frame_stats_.last_opaque_verts = opaque;
+            frame_stats_.last_blended_verts = blended;
             const std::optional<Clock::time_point> queued = result->queued;
             // The scene's handle is the viewer's own reference: without it the old record is
             // kept as a spare unless a renderer still draws it (then the renderer gives it back).
@@ -529,17 +500,17 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             layer.cut_visits = stats.item_tests;
             layer.cut_worst = stats.most_tests_for_one;
             panel_kits_[index].has_records = true;
-            ++cut_counters_.cut_count;
-            cut_counters_.cut_ms += cost;
-            ++cut_counters_.landings;
+            ++frame_stats_.cut_count;
+            frame_stats_.cut_ms += cost;
+            ++frame_stats_.landings;
             ++landed;
             const char* mode = "inline";
             if (queued) {
                 mode = "off-thread";
                 const double latency = std::chrono::duration<double, std::milli>(now - *queued).count();
-                cut_counters_.latency_ms_sum += latency;
-                cut_counters_.latency_ms_max = std::max(cut_counters_.latency_ms_max, latency);
-                ++cut_counters_.latency_count;
+                frame_stats_.latency_ms_sum += latency;
+                frame_stats_.latency_ms_max = std::max(frame_stats_.latency_ms_max, latency);
+                ++frame_stats_.latency_count;
             }
             if (cost > settings_.cut_slow_ms) {
                 lines << fmt::format(

@@ -38,6 +38,7 @@
 #include "dashboard/dashboard_view/records/flat_draw.hpp"
 #include "dashboard/dashboard_view/records/layer_commit.hpp"
 #include "dashboard/dashboard_view/records/panel_record.hpp"
+#include "dashboard/dashboard_view/viewer/frame_stats.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "dashboard/dashboard_view/viewer/scene_publish.hpp"
 #include "dashboard/dashboard_view/viewer/stage_layers.hpp"
@@ -135,22 +136,6 @@ struct RenderReport {
     std::uint8_t layout = 0;
     std::uint64_t live_kits = 0;         // the renderer's panel kits and textures still pending,
     std::uint64_t pending_textures = 0;  // for the periodic diagnostics
-};
-
-// The landing's counters for the periodic diagnostics.
-struct CutCounters {
-    // Where each of the six cover counters stands in `cover_totals`.
-    enum Cover : std::size_t { kCovers, kPromoted, kSmothered, kCapped, kLaddered, kNoInterior };
-    std::uint32_t cut_count = 0;
-    double cut_ms = 0.0;
-    // The interval's cover work, and the last landed cut's lanes.
-    std::array<std::uint64_t, 6> cover_totals{};
-    std::uint64_t last_opaque_verts = 0, last_blended_verts = 0;
-    std::uint64_t landings = 0;
-    std::uint32_t dropped = 0;
-    double latency_ms_sum = 0.0;
-    double latency_ms_max = 0.0;
-    std::uint32_t latency_count = 0;
 };
 
 class Stage {
@@ -373,6 +358,10 @@ public:
     // The nearest panel quad under the point, its label and hover aside; a closing panel is never
     // picked, and of two at the same distance the earlier wins. None while the stage has not been framed.
     std::optional<std::size_t> ring_pick(float x, float y) const;
+    // One repaint-budget entry a panel kit, in kit order, at the camera and poses of now; the
+    // frame driver passes `flat_or_paused` while the view is docked flat or paused, and then
+    // every entry is hidden (the flat page is recorded apart).
+    std::vector<dashboard::BudgetEntry> budget_entries(bool flat_or_paused) const;
     // Deep zoom lets the camera come closer than the fit; turning it off backs the cylinder's
     // camera out to 3 again. Either way the camera counts as settled at once.
     void set_deep_zoom(bool on);
@@ -395,9 +384,6 @@ public:
     void dispatch_cuts(ui_shell::WorkerPool& pool);
     void set_cut_waker(std::function<void()> wake) { cut_waker_ = std::move(wake); }
     std::uint64_t land_cuts(std::ostream& lines);
-    // The renderer's figures since the application last took them, summed into the next
-    // periodic "direct" line (the atlas sides and cell count are the latest, not sums).
-    void add_render_figures(const dashboard::RenderFigures& figures);
     std::uint64_t cuts_in_flight() const;
     // Whether some panel's mailbox holds a finished cut.
     bool cut_waiting() const;
@@ -571,6 +557,12 @@ public:
     bool clocks_shown() const { return chrome_.clocks_shown(chrome_view(1.0f)); }
     // Where the rail stands its entries now, as the pointer finds them.
     RailLayout rail_layout() const { return chrome_.rail_layout(chrome_view(advance_scale())); }
+    // Whether rail entry `index` answers the pointer now (by its kind, the pause, the selection,
+    // the flat view and the active entry): the chrome paints and hovers it by the same answer. An
+    // index past the rail's entries is a broken invariant.
+    bool rail_entry_enabled(std::size_t index) const {
+        return chrome_.rail_entry_enabled(chrome_view(advance_scale()), index);
+    }
     // The top bar's caption button `index`, for what it opens to anchor at; none past the last.
     std::optional<SurfaceRect> caption_button_rect(std::size_t index) const;
     // Hands every docked surface (panels and previews) the look of the palette and sizes; all
@@ -614,7 +606,10 @@ public:
     void set_settings(const ViewerSettings& settings);
     // The spare records shared with the renderer.
     const std::shared_ptr<RetainedPool>& record_pool() const { return pool_; }
-    const CutCounters& cut_counters() const { return cut_counters_; }
+    // The counters of the periodic diagnostics lines; the application adds the renderer's
+    // figures since it last took them before each frame.
+    const FrameStats& frame_stats() const { return frame_stats_; }
+    FrameStats& frame_stats() { return frame_stats_; }
     // Records made fresh because no spare was at hand: the panels', the flat page's, the
     // previews' and the keyed layers'.
     std::uint32_t misses() const;
@@ -632,9 +627,8 @@ private:
     bool advance_paused(float dt);
     // The dock look of the current palette and metrics to every surface, each marked dirty.
     void give_dock_look();
-    // One budget entry a panel kit, in kit order, for the camera of this frame; docked or paused,
-    // every entry is hidden (the flat view is recorded apart).
-    std::vector<dashboard::BudgetEntry> budget_entries(double now, const dashboard::Camera& camera) const;
+    // The frame driver hides every budget entry while the view is docked flat or paused.
+    bool budget_hidden(double now) const;
     void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
     void record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines);
     // The preview job of this frame, when the shown preview's ghost owes a record.
@@ -646,7 +640,7 @@ private:
     void settle_preview_scale(float scale);
     PreviewJob preview_job();
     void run_preview_job(PreviewJob job, bool reserved, double spent_ms, ViewerFrame& out, std::ostream& lines);
-    void periodic_lines(const ViewerFrame& out, double now, std::ostream& lines);
+    void periodic_lines(double now, std::ostream& lines);
 
     ViewerSettings settings_;
     std::shared_ptr<RetainedPool> pool_;
@@ -732,27 +726,13 @@ public:
 private:
     LayerSlot flat_slot_;
     FlatPainters flat_painters_;
-    CutCounters cut_counters_;
     std::uint64_t cut_wakes_ = 0;
-    std::uint32_t stats_frames_ = 0;
-    std::uint32_t panel_records_ = 0;
-    // The interval's recording figures for the periodic direct line.
-    struct RecordCounters {
-        std::uint32_t records = 0, flat_records = 0, flat_builds = 0;
-        double record_ms = 0.0, worst_ms = 0.0, flat_ms = 0.0, flat_worst_ms = 0.0;
-        std::uint64_t flat_ops = 0, flat_glyphs = 0;
-    };
-    RecordCounters record_counters_;
+    std::uint32_t stats_frames_ = 0;  // frames since the last periodic lines
+    FrameStats frame_stats_;
     std::uint32_t changed_layers_ = 0;  // painted layers rebuilt this frame, for the scene's statistics
-    dashboard::RenderFigures render_figures_;
-    std::uint64_t misses_seen_ = 0;  // allocations already reported
     std::shared_ptr<std::uint64_t> theme_cell_;
     std::uint32_t allocations_seen_ = 0;  // allocations already counted in a scene's statistics
-    // This frame's panel records and their time; how long the last frame's driver ran.
-    std::uint32_t records_this_frame_ = 0;
-    float record_ms_this_frame_ = 0.0f;
-    float frame_ms_ = 0.0f;
-    std::uint64_t live_kits_ = 0, pending_textures_ = 0;
+    float frame_ms_ = 0.0f;  // how long the last frame's driver ran
     ui_paint::Painter preview_painter_;
     std::vector<GhostPanel> ghost_panels_;
     std::uint64_t preview_jobs_ = 0;

@@ -5,10 +5,12 @@
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <tuple>
 #include <sstream>
 
 #include "app/velmar_client/deck/deck.hpp"
@@ -72,6 +74,53 @@ TEST_F(RootViewerOverTheSeed, OpensWhatTheUserMayReadWithTheirLayouts) {
     EXPECT_TRUE(viewer_.select_by_id(viewer_.panels()[2].id));
     EXPECT_EQ(viewer_.selected_index(), 2u);
     EXPECT_FALSE(viewer_.select_by_id(0));
+}
+
+// A browser that is on everything a cursor asks about, wherever it is hosted.
+struct BrowserOnEverything final : BrowserPort {
+    bool is_open() const override { return open; }
+    void set_open(bool on) override { open = on; }
+    bool windowed() const override { return own_window; }
+    BrowserCursorFlags cursor_flags(float, float) override { return {true, true, true}; }
+    void open_highlighted() override {}
+    void type_text(std::string_view) override {}
+    void move_highlight(int) override {}
+    void move_cursor(MoveDirection, bool) override {}
+    void delete_backward() override {}
+    void delete_forward() override {}
+    void select_all() override {}
+    bool escape() override { return false; }
+    bool hover(float, float, FrameRect) override { return false; }
+    CursorShape cursor(float, float) override { return CursorShape::kDefault; }
+    void clear_hover() override {}
+    void end_press() override {}
+    bool press(float, float) override { return false; }
+    void release(float, float) override {}
+    bool wheel(float, float, float) override { return false; }
+    std::optional<WindowDrag> take_drag() override { return std::nullopt; }
+    bool open = false, own_window = false;
+};
+
+// Only the browser open as a sheet of this window shapes its cursor: closed or in its own
+// window, it is on nothing here.
+TEST_F(RootViewerOverTheSeed, TheBrowsersCursorFlagsCountOnlyForItsSheet) {
+    EXPECT_FALSE(viewer_.browser_cursor_flags(10, 10).link) << "no browser";
+    BrowserOnEverything browser;
+    viewer_.attach_browser(&browser);
+    constexpr std::array<std::tuple<bool, bool, bool>, 3> kCases{{
+        // open  own window  flags
+        {false, false, false},
+        {true, false, true},
+        {true, true, false},
+    }};
+    for (const auto [open, own_window, on] : kCases) {
+        browser.open = open;
+        browser.own_window = own_window;
+        const BrowserCursorFlags flags = viewer_.browser_cursor_flags(10, 10);
+        EXPECT_EQ(flags.resizer && flags.divider && flags.link, on) << open << own_window;
+        EXPECT_EQ(flags.resizer || flags.divider || flags.link, on) << open << own_window;
+    }
+    viewer_.attach_browser(nullptr);
 }
 
 // The footer is the view menu: its marks follow the viewer, and the ring's own motions cannot be
@@ -287,7 +336,7 @@ TEST(RootViewerCuts, AwaitedCutsLandInTheFrameThatRecorded) {
     }
     EXPECT_FALSE(viewer.busy());
     EXPECT_EQ(shown_before, viewer.panel_count());
-    EXPECT_GT(viewer.stage().cut_counters().latency_count, 0u) << "the cuts ran on the pool";
+    EXPECT_GT(viewer.stage().frame_stats().latency_count, 0u) << "the cuts ran on the pool";
 }
 
 // The seeded ring with a deck of two fake pages on a clock the test moves.
@@ -412,11 +461,10 @@ TEST_F(RootViewerWithDeck, ACoveredStageStandsStillAndItsRailButtonsStayAvailabl
     dashboard_view::Stage& stage = viewer_.stage();
     viewer_.set_covered(true);  // as the window's frame does while the Hub shows
     ASSERT_TRUE(stage.viewer().paused);
-    const dashboard_view::ChromeView view = stage.chrome_view(1.0f);
     const std::vector<dashboard_view::RailEntry>& entries = stage.chrome().rail_entries;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (entries[index].label == "AI" || entries[index].label == "Settings") {
-            EXPECT_TRUE(stage.chrome().rail_entry_enabled(view, index)) << entries[index].label;
+            EXPECT_TRUE(stage.rail_entry_enabled(index)) << entries[index].label;
         }
     }
     viewer_.attach_deck(nullptr);
