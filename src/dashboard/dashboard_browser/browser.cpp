@@ -157,7 +157,7 @@ void Browser::clear_presses() {
     search_drag_ = false;
     restore_.pressed = false;
     load_.pressed = false;
-    divider_drag_ = false;
+    divider_.drag.reset();
     close_pressed_ = false;
 }
 

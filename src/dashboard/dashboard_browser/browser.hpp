@@ -36,6 +36,7 @@
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_field.hpp"
 #include "ui/ui_frames/float_window.hpp"
+#include "ui/ui_splits/split.hpp"
 #include "ui/ui_splits/split_pane.hpp"
 
 namespace velmar::ui_paint {
@@ -169,6 +170,9 @@ public:
     const Rect& restore_rect() const { return restore_.rect; }
     // The preview width the divider leaves, within what the list and the preview must keep.
     float clamped_preview_width(float sheet_width) const;
+    // The list/preview divider as the last refresh placed it: a side-by-side split of the band
+    // between the search row and the action bar, the list left of it and the preview right.
+    const ui_splits::Split& divider() const { return divider_; }
 
     // --- painting (browser_paint.cpp) ----------------------------------------------------------
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale);
@@ -267,6 +271,9 @@ private:
     void preview_texts(const Rect& host);
     void refresh_hit_rects(const Rect& host);
     void refresh(const Rect& host);
+    // The divider for a sheet frame: its band from `top` to the action bar's top, the list's
+    // fraction of it from `preview_width`.
+    ui_splits::Split divider_split(const Rect& frame, float top, float bar_top) const;
     float label_width(std::size_t slot) const { return widths_[slot]; }
     void close_browser();
     void clear_presses();
@@ -342,7 +349,7 @@ private:
     std::optional<std::size_t> action_pressed_;
     std::array<PressButton, 6> action_buttons_{};
     PressButton restore_, load_;
-    bool divider_drag_ = false;
+    ui_splits::Split divider_;  // holds the divider's drag between press and release
     std::optional<NativeDrag> native_drag_;
     bool close_pressed_ = false;
     float phase_ = 0.0f;

@@ -29,7 +29,7 @@ void Browser::close_browser() {
 bool Browser::press(const Rect& host, float x, float y) {
     if (!open_) return false;
     versions_pane_.end_press();
-    divider_drag_ = false;
+    divider_.drag.reset();
     refresh(host);
     const BrowserLayout placed = layout(host);
     const Point at{x, y};
@@ -51,10 +51,7 @@ bool Browser::press(const Rect& host, float x, float y) {
         case ui_frames::PressResult::DragStarted: return true;
         case ui_frames::PressResult::Inside: break;
     }
-    if (placed.divider && inside(*placed.divider, x, y)) {
-        divider_drag_ = true;
-        return true;
-    }
+    if (placed.divider && divider_.press(at) && divider_.drag) return true;
     if (inside(placed.search, x, y)) {
         search_.press(placed.search, x, row_middle(placed.search, search_.edit.line_height()), fonts_);
         search_drag_ = true;
@@ -105,7 +102,7 @@ void Browser::release(const Rect& host, float x, float y) {
         return;
     }
     sheet_.end_drag();
-    if (std::exchange(divider_drag_, false)) return;
+    if (std::exchange(divider_.drag, std::nullopt)) return;
 
     search_drag_ = false;
     list_.rect = list_rect_;
@@ -151,11 +148,12 @@ bool Browser::pointer_move(const Rect& host, float x, float y) {
         sheet_.drag_to(host.x, host.y, x, y);
         return true;
     }
-    if (divider_drag_) {
-        const BrowserLayout placed = layout(host);
-        const Rect& f = placed.frame;
-        preview_width_ = f.x + f.width - x - kDividerWidth;
-        preview_width_ = clamped_preview_width(f.width);
+    if (divider_.drag) {
+        // The split keeps the list and the preview wide enough; the preview takes what it leaves.
+        if (layout(host).divider) {
+            divider_.drag_to(at);
+            preview_width_ = divider_.second_rect().width;
+        }
         return true;
     }
     if (search_drag_) {
@@ -217,15 +215,15 @@ void Browser::leave() {
     restore_.hovered = load_.hovered = false;
     // The window keeps the pointer while its button is held, so the divider's release still comes
     // here: only losing the focus ends that drag.
-    const bool dragging = divider_drag_;
+    const std::optional<float> dragging = divider_.drag;
     clear_presses();
-    divider_drag_ = dragging;
+    divider_.drag = dragging;
     sheet_.end_drag();
 }
 
 void Browser::blur() {
     leave();
-    divider_drag_ = false;
+    divider_.drag.reset();
     versions_pane_.end_press();
 }
 
@@ -241,7 +239,7 @@ bool Browser::over_divider(float x, float y) const {
 
 bool Browser::over_resizer(const Rect& host, float x, float y) {
     if (!open_) return false;
-    if (divider_drag_) return true;
+    if (divider_.drag) return true;
     refresh(host);
     // A column edge counts while the pointer rests on it, not only once its drag has begun.
     list_.rect = list_rect_;
@@ -251,8 +249,7 @@ bool Browser::over_resizer(const Rect& host, float x, float y) {
         versions_list_.rect = versions_area_;
         if (versions_list_.hand_cursor_at(x, y)) return true;
     }
-    const BrowserLayout placed = layout(host);
-    return placed.divider && inside(*placed.divider, x, y);
+    return layout(host).divider && divider_.hit_divider({x, y});
 }
 
 bool Browser::over_link(const Rect& host, float x, float y) {

@@ -34,6 +34,15 @@ std::string fitted(std::string_view text, float size, float line, std::uint16_t 
     return label.shown_text();
 }
 
+// The list's share of `avail` for a list `size` wide, never one that multiplies back to less:
+// the split snaps the list's width to device pixels, and a width a hair short of a half pixel
+// would snap a whole device pixel narrower than the preview width asks.
+float share_of(float size, float avail) {
+    float share = std::clamp(size / avail, 0.0f, 1.0f);
+    if (share * avail < size) share = std::min(std::nextafter(share, 1.0f), 1.0f);
+    return share;
+}
+
 }  // namespace
 
 float Browser::clamped_preview_width(float sheet_width) const {
@@ -41,6 +50,19 @@ float Browser::clamped_preview_width(float sheet_width) const {
     const float lo = std::min(avail, kPreviewMin);
     const float hi = std::max(avail - kListMin, lo);
     return std::clamp(preview_width_, lo, hi);
+}
+
+ui_splits::Split Browser::divider_split(const Rect& frame, float top, float bar_top) const {
+    ui_splits::Split split;
+    split.divider = split.grab_thickness = kDividerWidth;
+    split.min_first = kListMin;
+    split.min_second = kPreviewMin;
+    split.scale = scale_;
+    const float width = frame.width >= kSplitMin ? frame.width : std::max(frame.width - 7.0f, 0.0f);
+    split.rect = {frame.x, top, width, std::max(bar_top - top, 0.0f)};
+    const float avail = std::max(frame.width - kDividerWidth, 1.0f);
+    split.fraction = share_of(avail - clamped_preview_width(frame.width), avail);
+    return split;
 }
 
 BrowserLayout Browser::layout(const Rect& host) const {
@@ -62,16 +84,17 @@ BrowserLayout Browser::layout(const Rect& host) const {
     out.top = out.rule_y + 1.0f / scale_;  // one device pixel of hairline
     const float bar_top = snapped(f.y + f.height - m.actions_height, scale_);
     out.actions = {f.x, bar_top, f.width, f.y + f.height - bar_top};
-    const float column_height = std::max(bar_top - out.top, 0.0f);
 
+    // The columns are the divider's split: the list its left side; the preview panel starts
+    // past the divider's hairline, so it takes the rest of the grab area too.
+    const ui_splits::Split split = divider_split(f, out.top, bar_top);
     if (f.width >= kSplitMin) {
-        const float width = clamped_preview_width(f.width);
-        const float divider_x = snapped(f.x + f.width - width - kDividerWidth, scale_);
-        out.list = {f.x, out.top, divider_x - f.x, column_height};
-        out.divider = Rect{divider_x, out.top, kDividerWidth, column_height};
-        out.preview = Rect{divider_x + 1.0f, out.top, f.x + f.width - divider_x - 1.0f, column_height};
+        const Rect bar = split.divider_rect();
+        out.list = split.first_rect();
+        out.divider = bar;
+        out.preview = Rect{bar.x + 1.0f, bar.y, f.x + f.width - bar.x - 1.0f, bar.height};
     } else {
-        out.list = {f.x, out.top, std::max(f.width - 7.0f, 0.0f), column_height};
+        out.list = split.rect;
     }
     return out;
 }
@@ -190,6 +213,9 @@ void Browser::sync_search() {
 
 void Browser::place_sheet(const Rect& host) {
     const BrowserLayout placed = layout(host);
+    const std::optional<float> drag = divider_.drag;  // a drag under way goes on in the new place
+    divider_ = divider_split(placed.frame, placed.top, placed.actions.y);
+    divider_.drag = drag;
     const ui_paint::Rect column = placed.list;
     versions_pane_.split.min_second =
         3.0f * metrics_.s[5] + 2.0f * metrics_.header_height + metrics_.version_row + metrics_.field_height;

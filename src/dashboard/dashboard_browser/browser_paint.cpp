@@ -138,7 +138,8 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
 
     // 5. The preview column.
     if (placed.divider && placed.preview) {
-        hairline(sink, {placed.divider->x, placed.divider->y, 1.0f, placed.divider->height}, inks);
+        const Rect bar = divider_.divider_rect();
+        hairline(sink, {bar.x, bar.y, 1.0f, bar.height}, inks);
         paint_preview(sink, theme, inks, *placed.preview);
     }
 

@@ -108,7 +108,9 @@ SceneSignature scene_signature(const Scene& scene) {
     sig.motion = scene.motion;
     sig.panels.reserve(scene.panels.size());
     for (const ScenePanel& p : scene.panels) {
-        sig.panels.push_back(PanelSignature{p.extent, p.presence, p.id, p.pill_a, p.pill_b, p.label_width, p.look, p.closing, p.plain});
+        sig.panels.push_back(PanelSignature{.label_width = p.label_width, .closing = p.closing, .id = p.id,
+                                            .presence = p.presence, .pill_a = p.pill_a, .pill_b = p.pill_b,
+                                            .extent = p.extent, .plain = p.plain, .look = p.look});
     }
     sig.bounds = scene.bounds;
     sig.layer_image = scene.layer_image;
@@ -129,10 +131,12 @@ SceneSignature scene_signature(const Scene& scene) {
     return sig;
 }
 
-bool scene_part_eq(const PanelSignature& a, const PanelSignature& b) {
-    return a.extent == b.extent && a.presence == b.presence && a.id == b.id && a.pill_a == b.pill_a &&
-           a.pill_b == b.pill_b && a.label_width == b.label_width && a.look == b.look && a.closing == b.closing &&
-           a.plain == b.plain;
+bool scene_records_eq(std::span<const PanelSignature> a, std::span<const PanelSignature> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PanelSignature& x, const PanelSignature& y) {
+        return x.label_width == y.label_width && x.closing == y.closing && x.id == y.id && x.presence == y.presence &&
+               x.pill_a == y.pill_a && x.pill_b == y.pill_b && x.extent == y.extent && x.plain == y.plain &&
+               x.look == y.look;
+    });
 }
 
 bool scene_items_eq(std::span<const RasterKey> a, std::span<const RasterKey> b) {
@@ -179,7 +183,7 @@ bool scene_part_eq(const GhostSignature& a, const GhostSignature& b) {
 bool scene_part_eq(const SceneSignature& a, const SceneSignature& b) {
     return a.kind == b.kind && a.flat_panel_id == b.flat_panel_id && a.surface_first == b.surface_first &&
            a.surface_second == b.surface_second && a.surface_value == b.surface_value && a.motion == b.motion &&
-           parts_eq(a.panels, b.panels) && scene_bounds_eq(a.bounds, b.bounds) && a.layer_image == b.layer_image &&
+           scene_records_eq(a.panels, b.panels) && scene_bounds_eq(a.bounds, b.bounds) && a.layer_image == b.layer_image &&
            scene_flags_eq(a.items, b.items) && parts_eq(a.deck, b.deck) && parts_eq(a.ghost, b.ghost) &&
            a.look == b.look && scene_items_eq(a.rasters, b.rasters);
 }

@@ -177,15 +177,16 @@ struct RasterKey {
     bool operator==(const RasterKey&) const = default;
 };
 
+// A panel's record in a scene's description, its fields in the order the change test reads them.
 struct PanelSignature {
-    ExtentRequest extent;
-    Blend presence;
-    std::uint64_t id = 0;
-    Approach pill_a, pill_b;
     float label_width = 0.0f;
-    std::array<std::uint8_t, 12> look{};
     bool closing = false;
+    std::uint64_t id = 0;
+    Blend presence;
+    Approach pill_a, pill_b;
+    ExtentRequest extent;
     std::array<float, 4> plain{};
+    std::array<std::uint8_t, 12> look{};
 };
 struct ItemSignature {
     std::uint64_t dashboard_id = 0;
@@ -232,8 +233,8 @@ struct SceneSignature {
 // NaN differs from everything, 0.0 equals -0.0), optional parts when both are absent or both
 // present and equal, lists when they hold equal elements in order; it stops at the first
 // difference.
-bool scene_part_eq(const PanelSignature& a, const PanelSignature& b);
-// The list tests of the flat parts: raster keys, preview items, pane bounds, flight entries.
+// The list tests: the panels' records, raster keys, preview items, pane bounds, flight entries.
+bool scene_records_eq(std::span<const PanelSignature> a, std::span<const PanelSignature> b);
 bool scene_items_eq(std::span<const RasterKey> a, std::span<const RasterKey> b);
 bool scene_flags_eq(std::span<const ItemSignature> a, std::span<const ItemSignature> b);
 bool scene_bounds_eq(std::span<const PaneBounds> a, std::span<const PaneBounds> b);

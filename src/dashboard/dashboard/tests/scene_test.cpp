@@ -151,14 +151,22 @@ TEST(SceneSignature, EveryPartFieldCounts) {
     EXPECT_TRUE(scene_part_eq(scene_signature(zero), scene_signature(negative_zero)));
 }
 
-// The flat parts' list tests: same length and equal elements in order, floats numerically.
-TEST(SceneSignature, FlatPartListsCompareElementByElement) {
+// The list tests: same length and equal elements in order, floats numerically.
+TEST(SceneSignature, ListsCompareElementByElement) {
     const PaneBounds lit{1, 2, 3, 4, 1, 0, 0, 1, 4, 4, 4, 4};
     PaneBounds unlit = lit;
     unlit[7] = std::nanf("");
     EXPECT_TRUE(scene_bounds_eq(std::vector{lit}, std::vector{lit}));
     EXPECT_FALSE(scene_bounds_eq(std::vector{unlit}, std::vector{unlit})) << "a NaN never equals itself";
     EXPECT_FALSE(scene_bounds_eq(std::vector{lit}, std::vector{lit, lit}));
+
+    const PanelSignature record{.label_width = 0.0f, .id = 3};
+    PanelSignature negative = record, unmeasured = record;
+    negative.label_width = -0.0f;
+    unmeasured.label_width = std::nanf("");
+    EXPECT_TRUE(scene_records_eq(std::vector{record}, std::vector{negative}));
+    EXPECT_FALSE(scene_records_eq(std::vector{unmeasured}, std::vector{unmeasured}));
+    EXPECT_FALSE(scene_records_eq(std::vector{record}, std::vector{record, record}));
 
     EXPECT_TRUE(scene_kind_eq(std::vector{FlightEntry{11, 0.0f, 1.0f}}, std::vector{FlightEntry{11, -0.0f, 1.0f}}));
     EXPECT_FALSE(scene_kind_eq(std::vector{FlightEntry{11, 0.0f, 1.0f}}, std::vector{FlightEntry{11, 0.0f, 0.5f}}));

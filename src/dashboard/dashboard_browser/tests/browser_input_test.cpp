@@ -95,6 +95,55 @@ TEST(BrowserLayoutTest, DividerKeepsTheListAndThePreviewWideEnough) {
     }
 }
 
+// Each event places the divider as a split of the band between the search row and the action
+// bar; the columns, the hairline and the grab area are all that split's.
+TEST(BrowserLayoutTest, EachEventPlacesTheDividerAsASplit) {
+    const struct {
+        float host_width;  // the sheet is 32 narrower
+        float split_width, fraction;
+    } kCases[] = {
+        {931.0f, 892.0f, 588.0f / 888.0f},  // no preview column: the split is the list's column
+        {932.0f, 900.0f, 589.0f / 889.0f},
+        {1232.0f, 1200.0f, 889.0f / 1189.0f},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.host_width);
+        OpenBrowser f;
+        const Rect host{0, 0, c.host_width, 720};
+        f.browser.pointer_move(host, -100.0f, -100.0f);
+        const BrowserLayout placed = f.browser.layout(host);
+        const ui_splits::Split& split = f.browser.divider();
+        EXPECT_EQ(split.rect.x, placed.frame.x);
+        EXPECT_EQ(split.rect.y, placed.top);
+        EXPECT_FLOAT_EQ(split.rect.width, c.split_width);
+        EXPECT_FLOAT_EQ(split.rect.height, placed.actions.y - placed.top);
+        EXPECT_FLOAT_EQ(split.fraction, c.fraction);
+        if (placed.divider) EXPECT_EQ(split.divider_rect().x, placed.divider->x);
+    }
+}
+
+// The divider stays under the pointer where it was grabbed, and what the drag leaves is drawn,
+// hit and laid out alike.
+TEST(BrowserLayoutTest, ADraggedDividerKeepsItsGrab) {
+    OpenBrowser f;
+    const Rect host{0, 0, 1232, 720};
+    const BrowserLayout placed = f.browser.layout(host);
+    ASSERT_TRUE(placed.divider);
+    const float grab = placed.divider->x + 5.0f, y = placed.divider->y + 40.0f;
+    ASSERT_TRUE(f.browser.press(host, grab, y));
+    f.browser.pointer_move(host, grab - 50.0f, y);
+    f.browser.release(host, grab - 50.0f, y);
+    EXPECT_FLOAT_EQ(f.browser.preview_width(), 350.0f);
+    f.browser.pointer_move(host, -100.0f, -100.0f);
+    const BrowserLayout moved = f.browser.layout(host);
+    ASSERT_TRUE(moved.divider);
+    EXPECT_FLOAT_EQ(moved.divider->x, placed.divider->x - 50.0f);
+    EXPECT_EQ(f.browser.divider().divider_rect().x, moved.divider->x);
+    EXPECT_FLOAT_EQ(moved.preview->width, 360.0f);
+    EXPECT_TRUE(f.browser.over_resizer(host, grab - 50.0f, y));
+    EXPECT_FALSE(f.browser.over_resizer(host, grab, y));
+}
+
 TEST(BrowserLayoutTest, OnlyLosingTheFocusEndsADividerDrag) {
     // The pointer may leave the window mid-drag; the window keeps it, so the drag goes on.
     for (const bool blurred : {false, true}) {
