@@ -243,7 +243,7 @@ void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const 
     }
     glBindBuffer(GL_UNIFORM_BUFFER, vignette_->id());
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(float) * tone.size(), tone.data());
-    stage.draw_vignette(vignette_->id());
+    stage.draw_vignette(vignette_->id(), tone[0] >= 1.0f);
     // A whole target's vignette at full strength is kept for the frames after it (a zoom's
     // fading one changes every frame).
     const std::optional<CopyTarget> from = copy_target();
