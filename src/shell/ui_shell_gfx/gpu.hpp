@@ -107,7 +107,8 @@ public:
 
     // Makes the context current on the target's window and binds its multisample framebuffer
     // with the viewport over the whole target; a `moving` frame on a software renderer binds the
-    // single-sampled one (moving_single_sampled). The frame's present and read-back take the
+    // single-sampled one (moving_single_sampled): the window's back buffer where it can stand
+    // for it, else the target "window motion". The frame's present and read-back take the
     // target bound here.
     bool begin_frame(WindowTarget& target, bool moving = false);
     // Whether frames of a moving picture are drawn single-sampled: on a software renderer.
