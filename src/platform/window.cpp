@@ -74,6 +74,9 @@ std::expected<std::shared_ptr<Window>, PlatformError> Window::create(const Windo
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 1);
+    // Deep enough for the ring's depth tests: a software renderer draws a moving ring straight
+    // into the window's own buffers.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!attributes.decorations) flags |= SDL_WINDOW_BORDERLESS;
@@ -86,6 +89,7 @@ std::expected<std::shared_ptr<Window>, PlatformError> Window::create(const Windo
     if (!window) {
         // Some drivers refuse an sRGB-capable framebuffer; the renderer encodes in its own target.
         SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
         window = SDL_CreateWindow(attributes.title.c_str(), x, y, to_int_size(attributes.width),
                                   to_int_size(attributes.height), flags);
     }

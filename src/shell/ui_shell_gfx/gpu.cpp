@@ -86,8 +86,14 @@ std::expected<std::unique_ptr<Gpu>, GpuError> Gpu::create(std::shared_ptr<platfo
     GLint encoding = GL_LINEAR;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+    GLint window_samples = 0, window_depth = 0;
+    glGetIntegerv(GL_SAMPLES, &window_samples);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &window_depth);
     while (glGetError() != GL_NO_ERROR) {}
     gpu->window_srgb_ = encoding == GL_SRGB;
+    // The single-sampled target blends in linear light and tests the ring's depth; a back buffer
+    // that does the same draws the moving frame with nothing to copy at present.
+    gpu->window_draws_moving_ = gpu->software_ && gpu->window_srgb_ && window_samples == 0 && window_depth >= 24;
     // Frames are always drawn into an sRGB target; a linear window framebuffer takes the encoded
     // bytes unchanged at present, so either way the window shows sRGB.
     const SurfaceFormat offered[] = {SurfaceFormat::kRgba8UnormSrgb, SurfaceFormat::kRgba8Unorm};
@@ -259,7 +265,7 @@ void Gpu::drop_targets(WindowTarget& target) {
     if (target.single_colour) glDeleteTextures(1, &target.single_colour);
     if (target.single_depth) glDeleteRenderbuffers(1, &target.single_depth);
     target.single_framebuffer = target.single_colour = target.single_depth = 0;
-    target.drawn_single = false;
+    target.drawn_single = target.drawn_window = false;
     target.msaa_framebuffer = target.msaa_colour = target.depth = 0;
     target.kept_framebuffer = target.kept_colour = 0;
     target.kept_width = target.kept_height = 0;
@@ -269,8 +275,11 @@ bool Gpu::begin_frame(WindowTarget& target, bool moving) {
     if (!make_current(target)) return false;
     if (target.msaa_framebuffer == 0) make_targets(target);
     target.drawn_single = moving && software_;
-    if (target.drawn_single && target.single_framebuffer == 0) make_single(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.drawn_single ? target.single_framebuffer : target.msaa_framebuffer);
+    target.drawn_window = target.drawn_single && window_draws_moving_;
+    if (target.drawn_single && !target.drawn_window && target.single_framebuffer == 0) make_single(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.drawn_window   ? 0
+                                      : target.drawn_single ? target.single_framebuffer
+                                                            : target.msaa_framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     if (is_srgb(format_)) glEnable(GL_FRAMEBUFFER_SRGB);
     return true;
@@ -368,7 +377,7 @@ void Gpu::resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t
             if (was_on[index]) glEnable(kOff[index]);
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.drawn_single ? target.single_framebuffer : target.msaa_framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn_target(target));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
     // Averaging samples into an sRGB window decodes them first. A copy of one sample each takes
     // the encoded bytes as they are: decoding and encoding again gives the same bytes, at a
@@ -386,7 +395,7 @@ void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32
     glDisable(GL_SCISSOR_TEST);
     if (!changed && !keep) {
         // A frame of a moving picture: no frame drawn in part follows it, nothing is kept.
-        resolve_samples(target, 0, width, height);
+        if (!target.drawn_window) resolve_samples(target, 0, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         target.kept_width = target.kept_height = 0;
     } else {
@@ -403,12 +412,13 @@ void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32
             glScissor(left, bottom, right - left, top - bottom);
         }
         resolve_samples(target, target.kept_framebuffer, width, height);
-        // The kept pixels are already encoded: the window takes their bytes as they are.
+        // The kept pixels are already encoded: the window takes their bytes as they are. A whole
+        // frame drawn into the window holds them already.
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.kept_framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_FRAMEBUFFER_SRGB);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (!target.drawn_window || changed) glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (window_srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
         target.kept_width = static_cast<std::uint32_t>(width);
@@ -438,6 +448,11 @@ void Gpu::warm_present(WindowTarget& target) {
     resolve_to_window(target, 1, 1, std::nullopt, false);
 }
 
+std::uint32_t Gpu::drawn_target(const WindowTarget& target) noexcept {
+    if (target.drawn_window) return 0;
+    return target.drawn_single ? target.single_framebuffer : target.msaa_framebuffer;
+}
+
 std::vector<std::uint8_t> Gpu::read_pixels(WindowTarget& target) {
     std::vector<std::uint8_t> pixels;
     if (!make_current(target)) return pixels;
@@ -450,7 +465,7 @@ std::vector<std::uint8_t> Gpu::read_pixels(WindowTarget& target) {
     glRenderbufferStorage(GL_RENDERBUFFER, is_srgb(format_) ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.drawn_single ? target.single_framebuffer : target.msaa_framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn_target(target));
     glDisable(GL_FRAMEBUFFER_SRGB);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve);

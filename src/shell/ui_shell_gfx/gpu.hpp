@@ -6,7 +6,9 @@
 // never per frame; progress lines go to standard error. On a software renderer, which pays for
 // every sample it fills, clears and resolves, a frame of a moving picture may go to a second,
 // single-sampled target instead (its shaders smooth their own edges); still frames keep the
-// samples.
+// samples. Where the window's own back buffer can stand for that target (sRGB, single-sampled,
+// deep enough a depth), the moving frame is drawn straight into it: a copy into the window
+// would turn the picture upside down on the way, a draw of every pixel on a software renderer.
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -66,6 +68,7 @@ struct WindowTarget {
     std::uint32_t single_colour = 0;
     std::uint32_t single_depth = 0;
     bool drawn_single = false;
+    bool drawn_window = false;  // the single-sampled frame went straight into the window's back buffer
     // The last resolve's pixels, kept so that a present of a frame drawn in part resolves only
     // the part; `kept_width` x `kept_height` of them hold the last frame, none before the first.
     std::uint32_t kept_framebuffer = 0;
@@ -104,7 +107,8 @@ public:
 
     // Makes the context current on the target's window and binds its multisample framebuffer
     // with the viewport over the whole target; a `moving` frame on a software renderer binds the
-    // single-sampled one (moving_single_sampled). The frame's present and read-back take the
+    // single-sampled one (moving_single_sampled): the window's back buffer where it can stand
+    // for it, else the target "window motion". The frame's present and read-back take the
     // target bound here.
     bool begin_frame(WindowTarget& target, bool moving = false);
     // Whether frames of a moving picture are drawn single-sampled: on a software renderer.
@@ -139,6 +143,7 @@ private:
                            bool keep);
     void resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t width, std::int32_t height);
     bool make_resolve_program();
+    static std::uint32_t drawn_target(const WindowTarget& target) noexcept;  // the framebuffer begin_frame bound
     void drop_targets(WindowTarget& target);
     bool make_current(WindowTarget& target);
 
@@ -147,6 +152,7 @@ private:
     std::unique_ptr<platform::GlContext> context_;
     SurfaceFormat format_ = SurfaceFormat::kRgba8UnormSrgb;
     bool window_srgb_ = false;  // the default framebuffer encodes sRGB itself
+    bool window_draws_moving_ = false;  // a moving frame may be drawn into the window's back buffer
     std::uint32_t max_texture_2d_ = 8192;
     std::uint64_t features_ = 0;
     bool software_ = false;

@@ -164,6 +164,10 @@ GLenum texture_binding(GLint samples) { return samples > 0 ? GL_TEXTURE_BINDING_
 std::optional<CopyTarget> copy_target() {
     static const bool copies = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     if (!copies || glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) return std::nullopt;
+    // The window's own buffers (a moving frame drawn straight into them) are no texture to copy.
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    if (framebuffer == 0) return std::nullopt;
     GLint type = 0, name = 0, samples = 0, encoding = 0;
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
     if (type != GL_TEXTURE) return std::nullopt;
@@ -243,7 +247,7 @@ void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const 
     }
     glBindBuffer(GL_UNIFORM_BUFFER, vignette_->id());
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(float) * tone.size(), tone.data());
-    stage.draw_vignette(vignette_->id());
+    stage.draw_vignette(vignette_->id(), tone[0] >= 1.0f);
     // A whole target's vignette at full strength is kept for the frames after it (a zoom's
     // fading one changes every frame).
     const std::optional<CopyTarget> from = copy_target();

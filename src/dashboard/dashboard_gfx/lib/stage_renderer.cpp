@@ -323,11 +323,19 @@ void StageRenderer::use_vignette_state() const {
     glBindVertexArray(0);
 }
 
-void StageRenderer::draw_vignette(std::uint32_t uniform) const {
+void StageRenderer::draw_vignette(std::uint32_t uniform, bool opaque) const {
     apply_state(vignette_);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniform);
     glBindVertexArray(mesh_vao_);  // no attributes are read: the triangle comes from the vertex index
+    if (opaque) {
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+    }
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (opaque) {
+        glEnable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
     glBindVertexArray(0);
 }
 

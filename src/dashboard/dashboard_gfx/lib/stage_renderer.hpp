@@ -179,7 +179,10 @@ public:
     // body will cover anyway (the backs and bands behind the facing panels).
     void draw_interior_depth(std::uint32_t uniform) const;
     // One screen-covering triangle tinted toward the edges; `uniform` holds the 32-byte VigUni.
-    void draw_vignette(std::uint32_t uniform) const;
+    // An `opaque` one (full strength) replaces what lies under it without blending or a depth
+    // test: the same pixels, without reading the target's back (a software renderer decodes and
+    // encodes every sRGB pixel it blends).
+    void draw_vignette(std::uint32_t uniform, bool opaque = false) const;
     // The fixed state the vignette's draw leaves, set without drawing (for its samples copied instead).
     void use_vignette_state() const;
 

@@ -182,6 +182,19 @@ TEST_F(GpuDraw, AMovingFrameGoesToOneSampleAndAStillOneKeepsTheSamples) {
     frame(true, 1.0, 0.0);
     frame(false, 0.0, 1.0);
     frame(true, 1.0, 1.0);
+    // A moving frame kept for one drawn in part: outside the box the window goes on showing it.
+    ASSERT_TRUE((*gpu)->begin_frame(target, true));
+    (*gpu)->clear(1.0, 0.0, 0.0, 1.0);
+    ASSERT_TRUE((*gpu)->resolve(target, std::nullopt, true));
+    ASSERT_TRUE((*gpu)->begin_frame(target));
+    (*gpu)->clear(0.0, 0.0, 1.0, 1.0);
+    ASSERT_TRUE((*gpu)->resolve(target, ChangedBox{0, 0, 8, 8}));
+    const std::vector<std::uint8_t> in_part = window_pixels(static_cast<int>(target.width), static_cast<int>(target.height));
+    const std::size_t last = in_part.size() - 4;
+    EXPECT_EQ(in_part[0], 0);  // inside the box, from the bottom row
+    EXPECT_EQ(in_part[2], 255);
+    EXPECT_EQ(in_part[last], 255);  // the top row, outside it
+    EXPECT_EQ(in_part[last + 2], 0);
     (*gpu)->resize_targets(target, 40, 30);
     frame(true, 0.0, 1.0);
     EXPECT_EQ(target.width, 40u);
