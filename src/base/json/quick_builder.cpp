@@ -12,11 +12,11 @@
 #include "base/key_index.hpp"
 #include "base/utf8.hpp"
 
-// The quick pass is built twice, for the baseline processor and for one with AVX2 and BMI2,
-// and the loader picks the one this processor runs: the same code takes a sixth less time with
-// three-operand vector forms and bit-field instructions.
+// The quick pass is built for the baseline processor, for one with AVX2 and BMI2 and for one
+// with AVX-512, and the loader picks the one this processor runs: the same code takes a tenth
+// less time with three-operand vector forms and bit-field instructions.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
-#define QUICK_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
+#define QUICK_CLONES __attribute__((target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")))
 #else
 #define QUICK_CLONES
 #endif
