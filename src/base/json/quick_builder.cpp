@@ -376,8 +376,13 @@ QUICK_CLONES bool DocumentBuilder::quick(DocNode& root, bool whole) {
     constexpr std::size_t kIndexFrom = 24;  // as object() does
     [[maybe_unused]] constexpr unsigned kStringInlineTag = static_cast<std::uint8_t>(Tag::kStringInline);
     // The innermost open container is `top`, kept in registers; those around it wait in `open`.
+    // open[d] keeps what `top` was when the container at depth d + 1 opened; the text's own
+    // level, below every container, holds kRoot where a member's number would be, so that one
+    // unlikely test after each value finds both a repeated key's value and the end.
+    constexpr std::size_t kRoot = kNone - 1;
     std::array<Open, kMaxDepth> open;
-    Open top{};
+    Open top{0, 0, nullptr, kRoot, false};
+    const int depth_room = kMaxDepth - in_.depth_;
     std::vector<std::unique_ptr<WideKeys>> wides;
     int depth = 0;
     const std::string_view source = in_.text_;
@@ -498,7 +503,7 @@ value:
         }
         case '{':
         case '[': {
-            if (depth + in_.depth_ >= kMaxDepth) return false;
+            if (depth >= depth_room) return false;
             ++pos;
             const bool object = c == '{';
             const char first = next();
@@ -507,7 +512,7 @@ value:
                 set_node(with_pointer(object ? Tag::kObject : Tag::kArray, nullptr, 0));
                 goto after_value;
             }
-            if (depth > 0) open[depth - 1] = top;
+            open[depth] = top;
             top = Open{used, 0, nullptr, kNone, object};
             ++depth;
             if (object) goto key;
@@ -600,8 +605,13 @@ key_read:
     Open& object = top;
     const std::size_t count = (used - object.mark) / 2;
     push(key_node);
-    std::size_t found = count;
     const std::uint64_t bit = key_bit(name);
+    // A key seen before (perhaps) or a wide object: the rare cases, in one test.
+    if ((object.seen & bit) == 0 && count + 1 < kIndexFrom) [[likely]] {
+        object.seen |= bit;
+        goto value;
+    }
+    std::size_t found = count;
     const std::size_t mark = object.mark;
     if (object.wide != nullptr) {
         object.wide->add(name, count);  // its repeats are folded when it closes
@@ -629,14 +639,14 @@ key_read:
 }
 
 after_value: {
-    if (depth == 0) {
-        if (whole && (next() != '\0' || pos < size)) return false;  // trailing characters
-        in_.pos_ = pos;
-        store_node(&root, node);
-        return true;
-    }
     Open& container = top;
-    if (container.replace != kNone) {
+    if (container.replace != kNone) [[unlikely]] {
+        if (container.replace == kRoot) {
+            if (whole && (next() != '\0' || pos < size)) return false;  // trailing characters
+            in_.pos_ = pos;
+            store_node(&root, node);
+            return true;
+        }
         store_node(nodes + container.mark + 2 * container.replace + 1, node);
         container.replace = kNone;
     } else {
@@ -672,7 +682,7 @@ after_value: {
     const Tag tag = container.object ? Tag::kObject : Tag::kArray;
     set_node(with_pointer(tag, slice, container.object ? count / 2 : count));
     --depth;
-    if (depth > 0) top = open[depth - 1];
+    top = open[depth];
     goto after_value;
 }
 }
