@@ -12,6 +12,15 @@
 #include "base/key_index.hpp"
 #include "base/utf8.hpp"
 
+// The quick pass is built for the baseline processor, for one with AVX2 and BMI2 and for one
+// with AVX-512, and the loader picks the one this processor runs: the same code takes a tenth
+// less time with three-operand vector forms and bit-field instructions.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
+#define QUICK_CLONES __attribute__((target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")))
+#else
+#define QUICK_CLONES
+#endif
+
 namespace velmar::json {
 
 namespace {
@@ -238,7 +247,7 @@ constexpr std::array<char, 256> kEscapedBytes = [] {
 }();
 }  // namespace
 
-bool DocumentBuilder::quick_escaped(std::size_t& pos, std::size_t plain_end, DocNode& out) {
+QUICK_CLONES bool DocumentBuilder::quick_escaped(std::size_t& pos, std::size_t plain_end, DocNode& out) {
     constexpr std::size_t kRoom = 256;
     const std::string_view source = in_.text_;
     const char* const text = source.data();
@@ -355,7 +364,7 @@ bool DocumentBuilder::quick_escaped(std::size_t& pos, std::size_t plain_end, Doc
     return true;
 }
 
-bool DocumentBuilder::quick(DocNode& root, bool whole) {
+QUICK_CLONES bool DocumentBuilder::quick(DocNode& root, bool whole) {
     struct Open {
         std::size_t mark;           // where its entries start on the stack
         std::uint64_t seen;         // key_bit of every key read so far
@@ -367,8 +376,13 @@ bool DocumentBuilder::quick(DocNode& root, bool whole) {
     constexpr std::size_t kIndexFrom = 24;  // as object() does
     [[maybe_unused]] constexpr unsigned kStringInlineTag = static_cast<std::uint8_t>(Tag::kStringInline);
     // The innermost open container is `top`, kept in registers; those around it wait in `open`.
+    // open[d] keeps what `top` was when the container at depth d + 1 opened; the text's own
+    // level, below every container, holds kRoot where a member's number would be, so that one
+    // unlikely test after each value finds both a repeated key's value and the end.
+    constexpr std::size_t kRoot = kNone - 1;
     std::array<Open, kMaxDepth> open;
-    Open top{};
+    Open top{0, 0, nullptr, kRoot, false};
+    const int depth_room = kMaxDepth - in_.depth_;
     std::vector<std::unique_ptr<WideKeys>> wides;
     int depth = 0;
     const std::string_view source = in_.text_;
@@ -489,7 +503,7 @@ value:
         }
         case '{':
         case '[': {
-            if (depth + in_.depth_ >= kMaxDepth) return false;
+            if (depth >= depth_room) return false;
             ++pos;
             const bool object = c == '{';
             const char first = next();
@@ -498,7 +512,7 @@ value:
                 set_node(with_pointer(object ? Tag::kObject : Tag::kArray, nullptr, 0));
                 goto after_value;
             }
-            if (depth > 0) open[depth - 1] = top;
+            open[depth] = top;
             top = Open{used, 0, nullptr, kNone, object};
             ++depth;
             if (object) goto key;
@@ -591,8 +605,13 @@ key_read:
     Open& object = top;
     const std::size_t count = (used - object.mark) / 2;
     push(key_node);
-    std::size_t found = count;
     const std::uint64_t bit = key_bit(name);
+    // A key seen before (perhaps) or a wide object: the rare cases, in one test.
+    if ((object.seen & bit) == 0 && count + 1 < kIndexFrom) [[likely]] {
+        object.seen |= bit;
+        goto value;
+    }
+    std::size_t found = count;
     const std::size_t mark = object.mark;
     if (object.wide != nullptr) {
         object.wide->add(name, count);  // its repeats are folded when it closes
@@ -620,14 +639,14 @@ key_read:
 }
 
 after_value: {
-    if (depth == 0) {
-        if (whole && (next() != '\0' || pos < size)) return false;  // trailing characters
-        in_.pos_ = pos;
-        store_node(&root, node);
-        return true;
-    }
     Open& container = top;
-    if (container.replace != kNone) {
+    if (container.replace != kNone) [[unlikely]] {
+        if (container.replace == kRoot) {
+            if (whole && (next() != '\0' || pos < size)) return false;  // trailing characters
+            in_.pos_ = pos;
+            store_node(&root, node);
+            return true;
+        }
         store_node(nodes + container.mark + 2 * container.replace + 1, node);
         container.replace = kNone;
     } else {
@@ -663,7 +682,7 @@ after_value: {
     const Tag tag = container.object ? Tag::kObject : Tag::kArray;
     set_node(with_pointer(tag, slice, container.object ? count / 2 : count));
     --depth;
-    if (depth > 0) top = open[depth - 1];
+    top = open[depth];
     goto after_value;
 }
 }
