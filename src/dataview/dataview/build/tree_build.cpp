@@ -74,8 +74,10 @@ public:
         for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
             const Found& found = find(cell);
             if (found.begin == found.end) continue;
-            const TableValue value = table_value_of((*cell).second);
-            for (std::size_t at = found.begin; at < found.end; ++at) row[sorted_[at].second] = value;
+            // Made in its first cell rather than beside it and copied: most ids have one column.
+            TableValue& first = row[sorted_[found.begin].second];
+            first = table_value_of(cell.value());
+            for (std::size_t at = found.begin + 1; at < found.end; ++at) row[sorted_[at].second] = first;
         }
     }
 
