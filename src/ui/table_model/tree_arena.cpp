@@ -550,32 +550,6 @@ std::optional<NodeId> TreeArena::row_by_path(std::string_view path) const {
     }
 }
 
-void TreeArena::sort_by_hash(PathMap& map) {
-    const auto before = [](const PathEntry& a, const PathEntry& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
-    };
-    if (map.size() < 4096) {
-        std::sort(map.begin(), map.end(), before);
-        return;
-    }
-    // The hashes are uniform: one pass deals the entries into buckets by their top bits, a few
-    // entries each, and each bucket is sorted on its own.
-    int bits = 8;
-    while (bits < 20 && (std::size_t{1} << (bits + 2)) < map.size()) ++bits;
-    const int shift = 64 - bits;
-    std::vector<std::uint32_t> starts((std::size_t{1} << bits) + 1, 0);
-    for (const PathEntry& entry : map) ++starts[(entry.hash >> shift) + 1];
-    for (std::size_t bucket = 1; bucket < starts.size(); ++bucket) starts[bucket] += starts[bucket - 1];
-    PathMap dealt;
-    reserve_populated(dealt, map.size());
-    dealt.resize(map.size());
-    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-    for (const PathEntry& entry : map) dealt[next[entry.hash >> shift]++] = entry;
-    for (std::size_t bucket = 0; bucket + 1 < starts.size(); ++bucket)
-        std::sort(dealt.begin() + starts[bucket], dealt.begin() + starts[bucket + 1], before);
-    map.swap(dealt);
-}
-
 const TreeArena::PathMap& TreeArena::path_map() const {
     return path_map_.get([this] {
         // Hashes are taken as the path texts are joined (join_path): the hasher reads a byte
@@ -586,11 +560,11 @@ const TreeArena::PathMap& TreeArena::path_map() const {
             SipHasher13 hasher;
         };
         PathMap map;
-        reserve_populated(map, keys_.size());
-        std::uint32_t order = 0;
+        reserve_populated(map.entries, keys_.size());
+        const auto add = [&](std::uint64_t hash, NodeId node) { map.entries.push_back(PathEntry{hash, node, 0}); };
         std::vector<Pending> stack;
         stack.push_back(Pending{kRootNode, true, SipHasher13(0, 0)});
-        map.push_back(PathEntry{stack.back().hasher.finish(), order++, kRootNode});
+        add(stack.back().hasher.finish(), kRootNode);
         while (!stack.empty()) {
             const Pending parent = stack.back();
             stack.pop_back();
@@ -604,11 +578,22 @@ const TreeArena::PathMap& TreeArena::path_map() const {
                 Pending next{group, parent.empty_path && segment.empty(), parent.hasher};
                 if (!parent.empty_path) next.hasher.write(std::string_view(&kPathSeparator, 1));
                 next.hasher.write(segment);
-                map.push_back(PathEntry{next.hasher.finish(), order++, group});
+                add(next.hasher.finish(), group);
                 if (nodes_[group].group_count > 0) stack.push_back(next);  // groups below it to name
             }
         }
-        sort_by_hash(map);
+        // Chained in a pass of their own, once every hash is known: the buckets of a large tree
+        // lie beyond the near caches, and a loop that does nothing else keeps many of those
+        // reads in flight at once.
+        std::size_t buckets = 16;  // one or two entries a bucket: short chains, small buckets
+        while (buckets * 2 < map.entries.size()) buckets <<= 1;
+        map.last.assign(buckets, 0);
+        const std::size_t mask = buckets - 1;
+        for (std::size_t at = 0; at < map.entries.size(); ++at) {
+            std::uint32_t& last = map.last[map.entries[at].hash & mask];
+            map.entries[at].previous = last;
+            last = static_cast<std::uint32_t>(at + 1);
+        }
         return map;
     });
 }
@@ -627,15 +612,12 @@ std::optional<NodeId> TreeArena::group_by_path(std::string_view path) const {
     SipHasher13 hasher(0, 0);
     hasher.write(path);
     const std::uint64_t hash = hasher.finish();
-    const auto first = std::lower_bound(map.begin(), map.end(), hash,
-                                        [](const PathEntry& entry, std::uint64_t wanted) { return entry.hash < wanted; });
     // Two groups can share a path text; the one met last while filling wins, as a map's
     // insert_or_assign would have it.
-    auto last = first;
-    while (last != map.end() && last->hash == hash) ++last;
-    for (auto it = last; it != first;) {
-        --it;
-        if (joined_group_path(it->node) == path) return it->node;
+    for (std::uint32_t at = map.last[hash & (map.last.size() - 1)]; at != 0;) {
+        const PathEntry& entry = map.entries[at - 1];
+        if (entry.hash == hash && joined_group_path(entry.node) == path) return entry.node;
+        at = entry.previous;
     }
     return std::nullopt;
 }

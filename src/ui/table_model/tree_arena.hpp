@@ -232,17 +232,20 @@ private:
             return offsets[parent.offsets_from + parent.unit_from] + (position - parent.unit_from);
         }
     };
-    // The root and every group by a hash of its path, sorted by hash and then by the order the
-    // map was filled in; a lookup confirms its candidates against the path itself. Holding no
-    // path texts keeps the index a flat array even for a million groups.
+    // The root and every group by a hash of its path: entries in the order the map was filled
+    // in, each bucket a chain from its last entry back to its first, so that a lookup meets the
+    // entries of one hash newest first and confirms them against the path itself. Holding no
+    // path texts keeps the index two flat arrays even for a million groups, and chaining the
+    // entries as they come spares a sort of them.
     struct PathEntry {
         std::uint64_t hash = 0;
-        std::uint32_t order = 0;
         NodeId node = 0;
+        std::uint32_t previous = 0;  // the bucket's entry filled before this one, + 1; 0 ends
     };
-    using PathMap = std::vector<PathEntry>;
-    // By hash, then by fill order.
-    static void sort_by_hash(PathMap& map);
+    struct PathMap {
+        std::vector<PathEntry> entries;
+        std::vector<std::uint32_t> last;  // by bucket (the hash's low bits): an entry + 1; 0 is none
+    };
 
     // The large arrays of the last tree let go, kept for the next build: a rebuild of a big table
     // reuses pages already mapped instead of faulting fresh ones in.
