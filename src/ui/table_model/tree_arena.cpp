@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "base/hash.hpp"
 #include "base/log_line.hpp"
 #include "ui/table_model/totals.hpp"
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -82,18 +85,102 @@ bool take_kept(std::vector<T>& kept, std::vector<T>& into, std::size_t count) {
     return true;
 }
 
-// Reserves a big array and has its pages mapped in one call before it is first written. A
-// first million-group tree in a process writes some 170 MB never touched before, and a fault a
-// page as the writes reach each 4 KB costs more than the writes.
+// Pages of freshly reserved arrays, mapped in before they are first written. A first
+// million-group tree in a process writes some 170 MB never touched before, and a fault a page as
+// the writes reach each 4 KB costs more than the writes. Mapping them is the kernel's work, a
+// page at a time: a large set is cut into a few equal shares mapped side by side, each on a
+// core of its own.
+class FreshPages {
+public:
+    template <class T>
+    void reserve(std::vector<T>& array, std::size_t count) {
+        array.reserve(count);
+        const auto begin = (reinterpret_cast<std::uintptr_t>(array.data()) + kPage - 1) & ~(kPage - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(array.data() + count) & ~(kPage - 1);
+        if (end > begin) ranges_.push_back(Range{begin, end});
+    }
+    // Maps every page collected so far, then forgets them.
+    void map() {
+        std::size_t total = 0;
+        for (const Range& range : ranges_) total += range.end - range.begin;
+        const std::size_t shares = std::clamp<std::size_t>(std::min<std::size_t>(total / kShareBytes, usable_cores()), 1, kMaxShares);
+        const std::size_t share_bytes = (total / shares + kPage - 1) & ~(kPage - 1);
+        std::vector<std::vector<Range>> cut(shares);
+        std::size_t share = 0, room = share_bytes;
+        for (Range range : ranges_) {
+            while (range.begin < range.end) {
+                const std::uintptr_t step = std::min<std::uintptr_t>(range.end - range.begin, room);
+                cut[share].push_back(Range{range.begin, range.begin + step});
+                range.begin += step;
+                room -= step;
+                if (room == 0 && share + 1 < shares) {
+                    ++share;
+                    room = share_bytes;
+                }
+            }
+        }
+        ranges_.clear();
+        {
+            std::vector<std::jthread> helpers;  // joined as the scope ends
+            for (std::size_t at = 1; at < cut.size(); ++at) {
+                try {
+                    helpers.emplace_back([&ranges = cut[at]] { map_ranges(ranges); });
+                } catch (const std::system_error&) {
+                    map_ranges(cut[at]);  // no thread to be had: mapped here instead
+                }
+            }
+            map_ranges(cut[0]);
+        }
+    }
+
+private:
+    struct Range {
+        std::uintptr_t begin;
+        std::uintptr_t end;
+    };
+    static constexpr std::uintptr_t kPage = 4096;
+    // Below this a share maps in less time than a thread takes to start and stop.
+    static constexpr std::size_t kShareBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kMaxShares = 4;
+
+    static void map_ranges(const std::vector<Range>& ranges) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        for (const Range& range : ranges)
+            madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_POPULATE_WRITE);
+#else
+        (void)ranges;
+#endif
+    }
+    // The cores this thread may run on: a process pinned to a few gets no more shares than that.
+    static std::size_t usable_cores() {
+#if defined(__linux__)
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
+#endif
+        return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    }
+
+    std::vector<Range> ranges_;
+};
+
+// Reserves a big array and has its pages mapped before it is first written.
 template <class T>
 void reserve_populated(std::vector<T>& array, std::size_t count) {
-    array.reserve(count);
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t kPage = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(array.data()) + kPage - 1) & ~(kPage - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(array.data() + count) & ~(kPage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
+    FreshPages pages;
+    pages.reserve(array, count);
+    pages.map();
+}
+
+// Room for `count` in `array`: the kept array when it is large enough, else a fresh reservation
+// whose pages `pages` maps.
+template <class T>
+void take_or_reserve(std::mutex& mutex, std::vector<T>& kept, std::vector<T>& array, std::size_t count, FreshPages& pages) {
+    if (count <= array.capacity()) return;
+    {
+        std::lock_guard lock(mutex);
+        take_kept(kept, array, count);
+    }
+    if (count > array.capacity()) pages.reserve(array, count);
 }
 
 }  // namespace
@@ -114,14 +201,9 @@ void TreeArena::recycle() noexcept {
 }
 
 void TreeArena::reserve_nodes(std::size_t more) {
-    const std::size_t wanted = nodes_.size() + more;
-    if (wanted <= nodes_.capacity()) return;
-    {
-        Spare& bin = spare();
-        std::lock_guard lock(bin.mutex);
-        take_kept(bin.nodes, nodes_, wanted);
-    }
-    if (wanted > nodes_.capacity()) reserve_populated(nodes_, wanted);
+    FreshPages pages;
+    take_or_reserve(spare().mutex, spare().nodes, nodes_, nodes_.size() + more, pages);
+    pages.map();
 }
 
 void broken_rule(const char* rule) {
@@ -366,18 +448,16 @@ void TreeArena::widen_cells(std::size_t width) {
 }
 
 void TreeArena::reserve_groups(std::size_t more) {
-    reserve_nodes(more);
     const std::size_t groups = keys_.size() + more;
     // The columns' cells are made room for now, while few groups exist to restride.
     widen_cells(column_count());
-    {
-        Spare& bin = spare();
-        std::lock_guard lock(bin.mutex);
-        take_kept(bin.keys, keys_, groups);
-        take_kept(bin.cells, cells_, groups * cell_width_);
-    }
-    if (groups > keys_.capacity()) reserve_populated(keys_, groups);
-    if (groups * cell_width_ > cells_.capacity()) reserve_populated(cells_, groups * cell_width_);
+    // The three arrays' fresh pages are mapped together, so that their shares come out even.
+    Spare& bin = spare();
+    FreshPages pages;
+    take_or_reserve(bin.mutex, bin.nodes, nodes_, nodes_.size() + more, pages);
+    take_or_reserve(bin.mutex, bin.keys, keys_, groups, pages);
+    take_or_reserve(bin.mutex, bin.cells, cells_, groups * cell_width_, pages);
+    pages.map();
 }
 
 // --- Moving ------------------------------------------------------------------------------
