@@ -21,6 +21,10 @@
 
 namespace velmar::table {
 
+struct TreeArena::PageMapping {
+    std::vector<std::jthread> threads;
+};
+
 TreeArena::TreeArena() {
     Node root;
     root.group = true;
@@ -44,6 +48,7 @@ TreeArena& TreeArena::operator=(TreeArena&& other) noexcept {
     ordered_groups_ = other.ordered_groups_;
     path_map_ = std::move(other.path_map_);
     positions_ = std::move(other.positions_);
+    mapping_ = std::move(other.mapping_);
     return *this;
 }
 
@@ -98,6 +103,28 @@ public:
         const auto begin = (reinterpret_cast<std::uintptr_t>(array.data()) + kPage - 1) & ~(kPage - 1);
         const auto end = reinterpret_cast<std::uintptr_t>(array.data() + count) & ~(kPage - 1);
         if (end > begin) ranges_.push_back(Range{begin, end});
+    }
+    // Starts a thread for each large range, which maps its pages from the front while the
+    // caller writes it from the front too: the threads keep ahead of the writes, which then meet
+    // no fault, and the caller waits on none of it. Small ranges are mapped here. Collected
+    // ranges are forgotten.
+    std::vector<std::jthread> map_beside() {
+        std::vector<std::jthread> threads;
+        std::vector<Range> here;
+        for (const Range& range : ranges_) {
+            std::vector<Range> own{range};
+            if (range.end - range.begin >= kShareBytes && threads.size() + 1 < usable_cores()) {
+                try {
+                    threads.emplace_back([own = std::move(own)] { map_ranges(own); });
+                    continue;
+                } catch (const std::system_error&) {
+                }
+            }
+            here.push_back(range);
+        }
+        ranges_.clear();
+        map_ranges(here);
+        return threads;
     }
     // Maps every page collected so far, then forgets them.
     void map() {
@@ -186,6 +213,7 @@ void take_or_reserve(std::mutex& mutex, std::vector<T>& kept, std::vector<T>& ar
 }  // namespace
 
 void TreeArena::recycle() noexcept {
+    mapping_.reset();  // joins: no thread maps pages of an array handed on
     std::optional<Positions> positions = positions_.take();
     // Values with texts are freed here, outside the lock other threads' builds wait on.
     nodes_.clear();
@@ -451,13 +479,15 @@ void TreeArena::reserve_groups(std::size_t more) {
     const std::size_t groups = keys_.size() + more;
     // The columns' cells are made room for now, while few groups exist to restride.
     widen_cells(column_count());
-    // The three arrays' fresh pages are mapped together, so that their shares come out even.
     Spare& bin = spare();
     FreshPages pages;
     take_or_reserve(bin.mutex, bin.nodes, nodes_, nodes_.size() + more, pages);
     take_or_reserve(bin.mutex, bin.keys, keys_, groups, pages);
     take_or_reserve(bin.mutex, bin.cells, cells_, groups * cell_width_, pages);
-    pages.map();
+    std::vector<std::jthread> threads = pages.map_beside();
+    if (threads.empty()) return;
+    mapping_.reset();
+    mapping_ = std::make_unique<PageMapping>(PageMapping{std::move(threads)});
 }
 
 // --- Moving ------------------------------------------------------------------------------

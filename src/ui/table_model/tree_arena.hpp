@@ -7,6 +7,7 @@
 // Children list all groups first, then all leaves. Paths name rows across rebuilds; node
 // numbers index one arena only.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -251,6 +252,8 @@ private:
     // reuses pages already mapped instead of faulting fresh ones in.
     struct Spare;
     static Spare& spare();
+    // Threads still mapping the pages of arrays reserved for a build, joined when the arrays go.
+    struct PageMapping;
     void recycle() noexcept;
 
     const Node& at(NodeId node) const {
@@ -295,6 +298,7 @@ private:
     bool ordered_groups_ = false;
     OnceCell<PathMap> path_map_;
     OnceCell<Positions> positions_;
+    std::unique_ptr<PageMapping> mapping_;
 };
 
 template <class Visit>
