@@ -126,15 +126,16 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
         }
     }
     {
-        // The shape, the path index and the rank order only read the finished tree, each its own
-        // cache: a large tree has them made side by side. The index and the order are forced here
-        // so that the frame thread never builds them.
+        // The shape, the path index, the rank order and the count of rows only read the finished
+        // tree, each its own cache or field: a large tree has them made side by side. The index
+        // and the order are forced here so that the frame thread never builds them.
         const table::TreeArena& tree = data->tree;
         std::exception_ptr failed;
         std::optional<std::jthread> shape_reader;
         const auto shape_and_rank = [&] {
             view.shape = timed_step("build.shape", [&] { return tree.fingerprint(); });
             timed_step("build.rank", [&] { tree.position_of(table::kRootNode); });
+            view.leaf_count = data->leaf_count(table::kRootNode);
         };
         if (tree.node_count() >= kSideBySideNodes) {
             shape_reader.emplace([&] {
@@ -159,7 +160,6 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
         });
     }
     view.empty = filtered_out || data->tree.children(table::kRootNode).empty();
-    view.leaf_count = data->leaf_count(table::kRootNode);
     if (inputs.persisted) {
         view.table_state =
             timed_step("build.resolve", [&] { return resolve_table_state(*data, *inputs.persisted); });
