@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iterator>
 #include <mutex>
 #include <system_error>
@@ -669,15 +670,8 @@ const TreeArena::PathMap& TreeArena::path_map() const {
             bool empty_path;
             SipHasher13 hasher;
         };
-        PathMap map;
-        reserve_populated(map.entries, keys_.size());
-        const auto add = [&](std::uint64_t hash, NodeId node) { map.entries.push_back(PathEntry{hash, node, 0}); };
-        std::vector<Pending> stack;
-        stack.push_back(Pending{kRootNode, true, SipHasher13(0, 0)});
-        add(stack.back().hasher.finish(), kRootNode);
-        while (!stack.empty()) {
-            const Pending parent = stack.back();
-            stack.pop_back();
+        // Names the groups just below `parent`, and lists those with groups below them in turn.
+        const auto name_children = [this](const Pending& parent, std::vector<PathEntry>& out, std::vector<Pending>& stack) {
             const Node& entry = nodes_[parent.node];
             for (std::uint32_t child = 0; child < entry.group_count; ++child) {
                 const NodeId group = entry.children[child];
@@ -688,9 +682,52 @@ const TreeArena::PathMap& TreeArena::path_map() const {
                 Pending next{group, parent.empty_path && segment.empty(), parent.hasher};
                 if (!parent.empty_path) next.hasher.write(std::string_view(&kPathSeparator, 1));
                 next.hasher.write(segment);
-                add(next.hasher.finish(), group);
+                out.push_back(PathEntry{next.hasher.finish(), group, 0});
                 if (nodes_[group].group_count > 0) stack.push_back(next);  // groups below it to name
             }
+        };
+        // Names every group below the listed ones, depth first, the last listed first.
+        const auto walk = [&](std::vector<Pending>& stack, std::vector<PathEntry>& out) {
+            while (!stack.empty()) {
+                const Pending parent = stack.back();
+                stack.pop_back();
+                name_children(parent, out, stack);
+            }
+        };
+        PathMap map;
+        reserve_populated(map.entries, keys_.size());
+        const Pending root{kRootNode, true, SipHasher13(0, 0)};
+        map.entries.push_back(PathEntry{root.hasher.finish(), kRootNode, 0});
+        std::vector<Pending> stack;
+        name_children(root, map.entries, stack);
+        if (keys_.size() < kSideBySidePaths || stack.size() < 2) {
+            walk(stack, map.entries);
+        } else {
+            // The walk takes the root's groups from the last: those it takes first are walked
+            // here, the others, about half the tree, by a helper whose entries then follow this
+            // thread's. The entries so come in the order of one walk.
+            std::uint64_t total = 0;
+            for (const Pending& pending : stack) total += nodes_[pending.node].size;
+            std::size_t split = 0;  // the helper's: stack[0, split)
+            std::uint64_t helper_nodes = 0;
+            while (split + 1 < stack.size() && helper_nodes * 2 < total) helper_nodes += nodes_[stack[split++].node].size;
+            std::vector<Pending> helper_stack(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(split));
+            stack.erase(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(split));
+            std::vector<PathEntry> helper_entries;
+            reserve_populated(helper_entries, std::min<std::size_t>(helper_nodes, keys_.size()));
+            std::exception_ptr failed;
+            {
+                std::jthread helper([&] {
+                    try {
+                        walk(helper_stack, helper_entries);
+                    } catch (...) {
+                        failed = std::current_exception();
+                    }
+                });
+                walk(stack, map.entries);
+            }
+            if (failed) std::rethrow_exception(failed);
+            map.entries.insert(map.entries.end(), helper_entries.begin(), helper_entries.end());
         }
         // Chained in a pass of their own, once every hash is known: the buckets of a large tree
         // lie beyond the near caches, and a loop that does nothing else keeps many of those

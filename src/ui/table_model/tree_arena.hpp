@@ -243,6 +243,8 @@ private:
         NodeId node = 0;
         std::uint32_t previous = 0;  // the bucket's entry filled before this one, + 1; 0 ends
     };
+    // From this many groups the path index is made by two threads.
+    static constexpr std::size_t kSideBySidePaths = 100'000;
     struct PathMap {
         std::vector<PathEntry> entries;
         std::vector<std::uint32_t> last;  // by bucket (the hash's low bits): an entry + 1; 0 is none
