@@ -94,8 +94,8 @@ bool take_kept(std::vector<T>& kept, std::vector<T>& into, std::size_t count) {
 // Pages of freshly reserved arrays, mapped in before they are first written. A first
 // million-group tree in a process writes some 170 MB never touched before, and a fault a page as
 // the writes reach each 4 KB costs more than the writes. Mapping them is the kernel's work, a
-// page at a time: a large set is cut into a few equal shares mapped side by side, each on a
-// core of its own.
+// page at a time, so a large set is mapped on a few cores at once: beside the writes that follow
+// (map_beside), or in equal shares while the caller waits (map).
 class FreshPages {
 public:
     template <class T>
