@@ -91,6 +91,11 @@ private:
         std::uint64_t low = 0, high = 0;
         std::memcpy(&low, reinterpret_cast<const char*>(&other), sizeof low);
         std::memcpy(&high, reinterpret_cast<const char*>(&other) + sizeof low, sizeof high);
+#if defined(__GNUC__)
+        // Held in registers, so that the compiler cannot merge the two reads into one 16-byte
+        // read, which waits for both stores of a value just made word by word.
+        asm("" : "+r"(low), "+r"(high));
+#endif
         std::memcpy(reinterpret_cast<char*>(this), &low, sizeof low);
         std::memcpy(reinterpret_cast<char*>(this) + sizeof low, &high, sizeof high);
     }

@@ -5,18 +5,26 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iterator>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "base/hash.hpp"
 #include "base/log_line.hpp"
 #include "ui/table_model/totals.hpp"
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
 namespace velmar::table {
+
+struct TreeArena::PageMapping {
+    std::vector<std::jthread> threads;
+};
 
 TreeArena::TreeArena() {
     Node root;
@@ -41,6 +49,7 @@ TreeArena& TreeArena::operator=(TreeArena&& other) noexcept {
     ordered_groups_ = other.ordered_groups_;
     path_map_ = std::move(other.path_map_);
     positions_ = std::move(other.positions_);
+    mapping_ = std::move(other.mapping_);
     return *this;
 }
 
@@ -82,23 +91,130 @@ bool take_kept(std::vector<T>& kept, std::vector<T>& into, std::size_t count) {
     return true;
 }
 
-// Reserves a big array and has its pages mapped in one call before it is first written. A
-// first million-group tree in a process writes some 170 MB never touched before, and a fault a
-// page as the writes reach each 4 KB costs more than the writes.
+// Pages of freshly reserved arrays, mapped in before they are first written. A first
+// million-group tree in a process writes some 170 MB never touched before, and a fault a page as
+// the writes reach each 4 KB costs more than the writes. Mapping them is the kernel's work, a
+// page at a time, so a large set is mapped on a few cores at once: beside the writes that follow
+// (map_beside), or in equal shares while the caller waits (map).
+class FreshPages {
+public:
+    template <class T>
+    void reserve(std::vector<T>& array, std::size_t count) {
+        array.reserve(count);
+        const auto begin = (reinterpret_cast<std::uintptr_t>(array.data()) + kPage - 1) & ~(kPage - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(array.data() + count) & ~(kPage - 1);
+        if (end > begin) ranges_.push_back(Range{begin, end});
+    }
+    // Starts a thread for each large range, which maps its pages from the front while the
+    // caller writes it from the front too: the threads keep ahead of the writes, which then meet
+    // no fault, and the caller waits on none of it. Small ranges are mapped here. Collected
+    // ranges are forgotten.
+    std::vector<std::jthread> map_beside() {
+        std::vector<std::jthread> threads;
+        std::vector<Range> here;
+        for (const Range& range : ranges_) {
+            std::vector<Range> own{range};
+            if (range.end - range.begin >= kShareBytes && threads.size() + 1 < usable_cores()) {
+                try {
+                    threads.emplace_back([own = std::move(own)] { map_ranges(own); });
+                    continue;
+                } catch (const std::system_error&) {
+                }
+            }
+            here.push_back(range);
+        }
+        ranges_.clear();
+        map_ranges(here);
+        return threads;
+    }
+    // Maps every page collected so far, then forgets them.
+    void map() {
+        std::size_t total = 0;
+        for (const Range& range : ranges_) total += range.end - range.begin;
+        const std::size_t shares = std::clamp<std::size_t>(std::min<std::size_t>(total / kShareBytes, usable_cores()), 1, kMaxShares);
+        const std::size_t share_bytes = (total / shares + kPage - 1) & ~(kPage - 1);
+        std::vector<std::vector<Range>> cut(shares);
+        std::size_t share = 0, room = share_bytes;
+        for (Range range : ranges_) {
+            while (range.begin < range.end) {
+                const std::uintptr_t step = std::min<std::uintptr_t>(range.end - range.begin, room);
+                cut[share].push_back(Range{range.begin, range.begin + step});
+                range.begin += step;
+                room -= step;
+                if (room == 0 && share + 1 < shares) {
+                    ++share;
+                    room = share_bytes;
+                }
+            }
+        }
+        ranges_.clear();
+        {
+            std::vector<std::jthread> helpers;  // joined as the scope ends
+            for (std::size_t at = 1; at < cut.size(); ++at) {
+                try {
+                    helpers.emplace_back([&ranges = cut[at]] { map_ranges(ranges); });
+                } catch (const std::system_error&) {
+                    map_ranges(cut[at]);  // no thread to be had: mapped here instead
+                }
+            }
+            map_ranges(cut[0]);
+        }
+    }
+
+private:
+    struct Range {
+        std::uintptr_t begin;
+        std::uintptr_t end;
+    };
+    static constexpr std::uintptr_t kPage = 4096;
+    // Below this a share maps in less time than a thread takes to start and stop.
+    static constexpr std::size_t kShareBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kMaxShares = 4;
+
+    static void map_ranges(const std::vector<Range>& ranges) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        for (const Range& range : ranges)
+            madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_POPULATE_WRITE);
+#else
+        (void)ranges;
+#endif
+    }
+    // The cores this thread may run on: a process pinned to a few gets no more shares than that.
+    static std::size_t usable_cores() {
+#if defined(__linux__)
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
+#endif
+        return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    }
+
+    std::vector<Range> ranges_;
+};
+
+// Reserves a big array and has its pages mapped before it is first written.
 template <class T>
 void reserve_populated(std::vector<T>& array, std::size_t count) {
-    array.reserve(count);
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t kPage = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(array.data()) + kPage - 1) & ~(kPage - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(array.data() + count) & ~(kPage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
+    FreshPages pages;
+    pages.reserve(array, count);
+    pages.map();
+}
+
+// Room for `count` in `array`: the kept array when it is large enough, else a fresh reservation
+// whose pages `pages` maps.
+template <class T>
+void take_or_reserve(std::mutex& mutex, std::vector<T>& kept, std::vector<T>& array, std::size_t count, FreshPages& pages) {
+    if (count <= array.capacity()) return;
+    {
+        std::lock_guard lock(mutex);
+        take_kept(kept, array, count);
+    }
+    if (count > array.capacity()) pages.reserve(array, count);
 }
 
 }  // namespace
 
 void TreeArena::recycle() noexcept {
+    mapping_.reset();  // joins: no thread maps pages of an array handed on
     std::optional<Positions> positions = positions_.take();
     // Values with texts are freed here, outside the lock other threads' builds wait on.
     nodes_.clear();
@@ -114,14 +230,9 @@ void TreeArena::recycle() noexcept {
 }
 
 void TreeArena::reserve_nodes(std::size_t more) {
-    const std::size_t wanted = nodes_.size() + more;
-    if (wanted <= nodes_.capacity()) return;
-    {
-        Spare& bin = spare();
-        std::lock_guard lock(bin.mutex);
-        take_kept(bin.nodes, nodes_, wanted);
-    }
-    if (wanted > nodes_.capacity()) reserve_populated(nodes_, wanted);
+    FreshPages pages;
+    take_or_reserve(spare().mutex, spare().nodes, nodes_, nodes_.size() + more, pages);
+    pages.map();
 }
 
 void broken_rule(const char* rule) {
@@ -366,18 +477,18 @@ void TreeArena::widen_cells(std::size_t width) {
 }
 
 void TreeArena::reserve_groups(std::size_t more) {
-    reserve_nodes(more);
     const std::size_t groups = keys_.size() + more;
     // The columns' cells are made room for now, while few groups exist to restride.
     widen_cells(column_count());
-    {
-        Spare& bin = spare();
-        std::lock_guard lock(bin.mutex);
-        take_kept(bin.keys, keys_, groups);
-        take_kept(bin.cells, cells_, groups * cell_width_);
-    }
-    if (groups > keys_.capacity()) reserve_populated(keys_, groups);
-    if (groups * cell_width_ > cells_.capacity()) reserve_populated(cells_, groups * cell_width_);
+    Spare& bin = spare();
+    FreshPages pages;
+    take_or_reserve(bin.mutex, bin.nodes, nodes_, nodes_.size() + more, pages);
+    take_or_reserve(bin.mutex, bin.keys, keys_, groups, pages);
+    take_or_reserve(bin.mutex, bin.cells, cells_, groups * cell_width_, pages);
+    std::vector<std::jthread> threads = pages.map_beside();
+    if (threads.empty()) return;
+    mapping_.reset();
+    mapping_ = std::make_unique<PageMapping>(PageMapping{std::move(threads)});
 }
 
 // --- Moving ------------------------------------------------------------------------------
@@ -550,32 +661,6 @@ std::optional<NodeId> TreeArena::row_by_path(std::string_view path) const {
     }
 }
 
-void TreeArena::sort_by_hash(PathMap& map) {
-    const auto before = [](const PathEntry& a, const PathEntry& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
-    };
-    if (map.size() < 4096) {
-        std::sort(map.begin(), map.end(), before);
-        return;
-    }
-    // The hashes are uniform: one pass deals the entries into buckets by their top bits, a few
-    // entries each, and each bucket is sorted on its own.
-    int bits = 8;
-    while (bits < 20 && (std::size_t{1} << (bits + 2)) < map.size()) ++bits;
-    const int shift = 64 - bits;
-    std::vector<std::uint32_t> starts((std::size_t{1} << bits) + 1, 0);
-    for (const PathEntry& entry : map) ++starts[(entry.hash >> shift) + 1];
-    for (std::size_t bucket = 1; bucket < starts.size(); ++bucket) starts[bucket] += starts[bucket - 1];
-    PathMap dealt;
-    reserve_populated(dealt, map.size());
-    dealt.resize(map.size());
-    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-    for (const PathEntry& entry : map) dealt[next[entry.hash >> shift]++] = entry;
-    for (std::size_t bucket = 0; bucket + 1 < starts.size(); ++bucket)
-        std::sort(dealt.begin() + starts[bucket], dealt.begin() + starts[bucket + 1], before);
-    map.swap(dealt);
-}
-
 const TreeArena::PathMap& TreeArena::path_map() const {
     return path_map_.get([this] {
         // Hashes are taken as the path texts are joined (join_path): the hasher reads a byte
@@ -585,15 +670,8 @@ const TreeArena::PathMap& TreeArena::path_map() const {
             bool empty_path;
             SipHasher13 hasher;
         };
-        PathMap map;
-        reserve_populated(map, keys_.size());
-        std::uint32_t order = 0;
-        std::vector<Pending> stack;
-        stack.push_back(Pending{kRootNode, true, SipHasher13(0, 0)});
-        map.push_back(PathEntry{stack.back().hasher.finish(), order++, kRootNode});
-        while (!stack.empty()) {
-            const Pending parent = stack.back();
-            stack.pop_back();
+        // Names the groups just below `parent`, and lists those with groups below them in turn.
+        const auto name_children = [this](const Pending& parent, std::vector<PathEntry>& out, std::vector<Pending>& stack) {
             const Node& entry = nodes_[parent.node];
             for (std::uint32_t child = 0; child < entry.group_count; ++child) {
                 const NodeId group = entry.children[child];
@@ -604,11 +682,65 @@ const TreeArena::PathMap& TreeArena::path_map() const {
                 Pending next{group, parent.empty_path && segment.empty(), parent.hasher};
                 if (!parent.empty_path) next.hasher.write(std::string_view(&kPathSeparator, 1));
                 next.hasher.write(segment);
-                map.push_back(PathEntry{next.hasher.finish(), order++, group});
+                out.push_back(PathEntry{next.hasher.finish(), group, 0});
                 if (nodes_[group].group_count > 0) stack.push_back(next);  // groups below it to name
             }
+        };
+        // Names every group below the listed ones, depth first, the last listed first.
+        const auto walk = [&](std::vector<Pending>& stack, std::vector<PathEntry>& out) {
+            while (!stack.empty()) {
+                const Pending parent = stack.back();
+                stack.pop_back();
+                name_children(parent, out, stack);
+            }
+        };
+        PathMap map;
+        reserve_populated(map.entries, keys_.size());
+        const Pending root{kRootNode, true, SipHasher13(0, 0)};
+        map.entries.push_back(PathEntry{root.hasher.finish(), kRootNode, 0});
+        std::vector<Pending> stack;
+        name_children(root, map.entries, stack);
+        if (keys_.size() < kSideBySidePaths || stack.size() < 2) {
+            walk(stack, map.entries);
+        } else {
+            // The walk takes the root's groups from the last: those it takes first are walked
+            // here, the others, about half the tree, by a helper whose entries then follow this
+            // thread's. The entries so come in the order of one walk.
+            std::uint64_t total = 0;
+            for (const Pending& pending : stack) total += nodes_[pending.node].size;
+            std::size_t split = 0;  // the helper's: stack[0, split)
+            std::uint64_t helper_nodes = 0;
+            while (split + 1 < stack.size() && helper_nodes * 2 < total) helper_nodes += nodes_[stack[split++].node].size;
+            std::vector<Pending> helper_stack(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(split));
+            stack.erase(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(split));
+            std::vector<PathEntry> helper_entries;
+            reserve_populated(helper_entries, std::min<std::size_t>(helper_nodes, keys_.size()));
+            std::exception_ptr failed;
+            {
+                std::jthread helper([&] {
+                    try {
+                        walk(helper_stack, helper_entries);
+                    } catch (...) {
+                        failed = std::current_exception();
+                    }
+                });
+                walk(stack, map.entries);
+            }
+            if (failed) std::rethrow_exception(failed);
+            map.entries.insert(map.entries.end(), helper_entries.begin(), helper_entries.end());
         }
-        sort_by_hash(map);
+        // Chained in a pass of their own, once every hash is known: the buckets of a large tree
+        // lie beyond the near caches, and a loop that does nothing else keeps many of those
+        // reads in flight at once.
+        std::size_t buckets = 16;  // one or two entries a bucket: short chains, small buckets
+        while (buckets * 2 < map.entries.size()) buckets <<= 1;
+        map.last.assign(buckets, 0);
+        const std::size_t mask = buckets - 1;
+        for (std::size_t at = 0; at < map.entries.size(); ++at) {
+            std::uint32_t& last = map.last[map.entries[at].hash & mask];
+            map.entries[at].previous = last;
+            last = static_cast<std::uint32_t>(at + 1);
+        }
         return map;
     });
 }
@@ -627,15 +759,12 @@ std::optional<NodeId> TreeArena::group_by_path(std::string_view path) const {
     SipHasher13 hasher(0, 0);
     hasher.write(path);
     const std::uint64_t hash = hasher.finish();
-    const auto first = std::lower_bound(map.begin(), map.end(), hash,
-                                        [](const PathEntry& entry, std::uint64_t wanted) { return entry.hash < wanted; });
     // Two groups can share a path text; the one met last while filling wins, as a map's
     // insert_or_assign would have it.
-    auto last = first;
-    while (last != map.end() && last->hash == hash) ++last;
-    for (auto it = last; it != first;) {
-        --it;
-        if (joined_group_path(it->node) == path) return it->node;
+    for (std::uint32_t at = map.last[hash & (map.last.size() - 1)]; at != 0;) {
+        const PathEntry& entry = map.entries[at - 1];
+        if (entry.hash == hash && joined_group_path(entry.node) == path) return entry.node;
+        at = entry.previous;
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 // Children list all groups first, then all leaves. Paths name rows across rebuilds; node
 // numbers index one arena only.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -232,22 +233,29 @@ private:
             return offsets[parent.offsets_from + parent.unit_from] + (position - parent.unit_from);
         }
     };
-    // The root and every group by a hash of its path, sorted by hash and then by the order the
-    // map was filled in; a lookup confirms its candidates against the path itself. Holding no
-    // path texts keeps the index a flat array even for a million groups.
+    // The root and every group by a hash of its path: entries in the order the map was filled
+    // in, each bucket a chain from its last entry back to its first, so that a lookup meets the
+    // entries of one hash newest first and confirms them against the path itself. Holding no
+    // path texts keeps the index two flat arrays even for a million groups, and chaining the
+    // entries as they come spares a sort of them.
     struct PathEntry {
         std::uint64_t hash = 0;
-        std::uint32_t order = 0;
         NodeId node = 0;
+        std::uint32_t previous = 0;  // the bucket's entry filled before this one, + 1; 0 ends
     };
-    using PathMap = std::vector<PathEntry>;
-    // By hash, then by fill order.
-    static void sort_by_hash(PathMap& map);
+    // From this many groups the path index is made by two threads.
+    static constexpr std::size_t kSideBySidePaths = 100'000;
+    struct PathMap {
+        std::vector<PathEntry> entries;
+        std::vector<std::uint32_t> last;  // by bucket (the hash's low bits): an entry + 1; 0 is none
+    };
 
     // The large arrays of the last tree let go, kept for the next build: a rebuild of a big table
     // reuses pages already mapped instead of faulting fresh ones in.
     struct Spare;
     static Spare& spare();
+    // Threads still mapping the pages of arrays reserved for a build, joined when the arrays go.
+    struct PageMapping;
     void recycle() noexcept;
 
     const Node& at(NodeId node) const {
@@ -292,6 +300,7 @@ private:
     bool ordered_groups_ = false;
     OnceCell<PathMap> path_map_;
     OnceCell<Positions> positions_;
+    std::unique_ptr<PageMapping> mapping_;
 };
 
 template <class Visit>

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "base/panic.hpp"
 #include "dataview/dataview/build/chart_adapt.hpp"
@@ -17,8 +18,8 @@
 namespace velmar::dataview {
 namespace {
 
-// From this many nodes the shape and the rank order are made on a thread of their own beside
-// the path index: below it the thread costs more than it saves.
+// From this many nodes the shape and the rank order are made on threads of their own beside
+// the path index: below it a thread costs more than it saves.
 constexpr std::size_t kSideBySideNodes = 100'000;
 
 // The persisted state with the row paths that name no node of `data` left out.
@@ -126,30 +127,38 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
         }
     }
     {
-        // The shape, the path index and the rank order only read the finished tree, each its own
-        // cache: a large tree has them made side by side. The index and the order are forced here
-        // so that the frame thread never builds them.
+        // The shape, the path index, the rank order and the count of rows only read the finished
+        // tree, each its own cache or field: a large tree has them made side by side. The index
+        // and the order are forced here so that the frame thread never builds them.
         const table::TreeArena& tree = data->tree;
-        std::exception_ptr failed;
-        std::optional<std::jthread> shape_reader;
-        const auto shape_and_rank = [&] {
-            view.shape = timed_step("build.shape", [&] { return tree.fingerprint(); });
+        const auto shape = [&] { view.shape = timed_step("build.shape", [&] { return tree.fingerprint(); }); };
+        const auto rank_and_rows = [&] {
             timed_step("build.rank", [&] { tree.position_of(table::kRootNode); });
+            view.leaf_count = data->leaf_count(table::kRootNode);
         };
-        if (tree.node_count() >= kSideBySideNodes) {
-            shape_reader.emplace([&] {
-                try {
-                    shape_and_rank();
-                } catch (...) {
-                    failed = std::current_exception();
-                }
-            });
-        } else {
-            shape_and_rank();
+        std::exception_ptr failed[2];
+        {
+            std::vector<std::jthread> readers;  // joined as the scope ends
+            const auto start = [&readers](auto step, std::exception_ptr& failure) {
+                readers.emplace_back([step, &failure] {
+                    try {
+                        step();
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                });
+            };
+            if (tree.node_count() >= kSideBySideNodes) {
+                start(shape, failed[0]);
+                start(rank_and_rows, failed[1]);
+            } else {
+                shape();
+                rank_and_rows();
+            }
+            if (inputs.with_paths) timed_step("build.paths", [&] { tree.group_by_path(""); });
         }
-        if (inputs.with_paths) timed_step("build.paths", [&] { tree.group_by_path(""); });
-        shape_reader.reset();  // joins
-        if (failed) std::rethrow_exception(failed);
+        for (const std::exception_ptr& failure : failed)
+            if (failure) std::rethrow_exception(failure);
     }
     const bool pivot = view.kind == ViewKind::kPivot;
     view.chart_config = chart_config ? chart_config : chart_config_for(inputs.spec, pivot);
@@ -159,7 +168,6 @@ BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::Chart
         });
     }
     view.empty = filtered_out || data->tree.children(table::kRootNode).empty();
-    view.leaf_count = data->leaf_count(table::kRootNode);
     if (inputs.persisted) {
         view.table_state =
             timed_step("build.resolve", [&] { return resolve_table_state(*data, *inputs.persisted); });

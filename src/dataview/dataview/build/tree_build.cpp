@@ -74,8 +74,10 @@ public:
         for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
             const Found& found = find(cell);
             if (found.begin == found.end) continue;
-            const TableValue value = table_value_of((*cell).second);
-            for (std::size_t at = found.begin; at < found.end; ++at) row[sorted_[at].second] = value;
+            // Made in its first cell rather than beside it and copied: most ids have one column.
+            TableValue& first = row[sorted_[found.begin].second];
+            first = table_value_of(cell.value());
+            for (std::size_t at = found.begin + 1; at < found.end; ++at) row[sorted_[at].second] = first;
         }
     }
 
@@ -103,12 +105,6 @@ private:
     std::size_t last_ = 0;
     std::array<Found, 64> slots_{};
 };
-
-std::size_t count_nodes(RowRange nodes) {
-    std::size_t count = nodes.size();
-    for (const RowRef node : nodes) count += count_nodes(node.children());
-    return count;
-}
 
 // Adopts answer nodes in the order they come, depth first, so node numbers are as one insert
 // at a time gives them. Siblings with equal labels meet in one group; under a group this
@@ -323,7 +319,9 @@ TableData tree_build(const DataViewSpec& spec, const TreeAnswer& answer, bool wi
     for (const FieldSpec& grouping : spec.row_groupings) data.row_groupings.push_back(column_from_field(grouping));
     for (const table::ChildExtent& extent : columns.extents) data.tree.add_child_extent(extent);
     timed_step("build.tree.adopt", [&] {
-        data.tree.reserve_groups(count_nodes(answer.rows) + 1);  // the totals row
+        // An answer's store holds its rows' nodes: the room to make is its count, read without a
+        // walk of a million nodes (a store with more only makes the room larger).
+        data.tree.reserve_groups(answer.rows.store().nodes.size() + 1);  // the totals row
         const Placements placements = by_id(columns.placements);
         Adopter(data.tree, placements).adopt(table::kRootNode, answer.rows, data.tree.node_count() == 1, 0);
     });

@@ -14,14 +14,6 @@ CellValue to_value(const CellView& view) {
     return std::string(std::get<std::string_view>(view));
 }
 
-CellView RowStore::cell_value(std::uint32_t cell) const noexcept {
-    const std::uint64_t bits = cell_values[cell];
-    if ((cell_columns[cell] & kTextValue) != 0) return text(static_cast<std::uint32_t>(bits));
-    double number;
-    std::memcpy(&number, &bits, sizeof number);
-    return number;
-}
-
 CellsRef::iterator CellsRef::find(std::string_view id) const noexcept {
     std::uint32_t low = first_, high = first_ + count_;
     while (low < high) {  // cells are in column-id order

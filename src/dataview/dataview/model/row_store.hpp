@@ -141,7 +141,14 @@ public:
 
     std::string_view text(std::uint32_t id) const noexcept { return texts[id]; }
     std::string_view cell_column(std::uint32_t cell) const noexcept { return text(cell_columns[cell] & ~kTextValue); }
-    CellView cell_value(std::uint32_t cell) const noexcept;
+    // Inline: a build reads it once a cell of a million-row answer.
+    CellView cell_value(std::uint32_t cell) const noexcept {
+        const std::uint64_t bits = cell_values[cell];
+        if ((cell_columns[cell] & kTextValue) != 0) return text(static_cast<std::uint32_t>(bits));
+        double number;
+        std::memcpy(&number, &bits, sizeof number);
+        return number;
+    }
 
     BlockArray<Node> nodes;
     BlockArray<std::uint32_t> cell_columns;
@@ -177,6 +184,8 @@ public:
         iterator() = default;
         iterator(const RowStore* store, std::uint32_t at) noexcept : store_(store), at_(at) {}
         CellEntry operator*() const noexcept { return {store_->cell_column(at_), store_->cell_value(at_)}; }
+        // The value alone, for a reader that knows the column by its text number.
+        CellView value() const noexcept { return store_->cell_value(at_); }
         Arrow operator->() const noexcept { return {**this}; }
         iterator& operator++() noexcept { ++at_; return *this; }
         iterator operator++(int) noexcept { iterator was = *this; ++at_; return was; }

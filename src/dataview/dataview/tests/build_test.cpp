@@ -164,26 +164,50 @@ TEST(BuiltView, ShapeSignature) {
 }
 
 TEST(BuiltView, ALargeTreeReadsItsShapeBesideItsPaths) {
-    // Past 100,000 nodes the shape is read on a thread of its own while the paths are indexed.
-    std::vector<RowNode> desks;
-    for (int desk = 0; desk < 400; ++desk) {
-        std::vector<RowNode> books;
-        for (int book = 0; book < 260; ++book) books.push_back(row("Book " + std::to_string(book), {{"pnl", 1.0}}));
-        desks.push_back(row("Desk " + std::to_string(desk), {}, std::move(books)));
+    // Past 100,000 nodes the shape, the rank order and the path index are made side by side, the
+    // index by two threads; a small tree has them made in turn. Both find the same groups: where
+    // a top-level label holding the separator spells the path of a nested group, the group met
+    // last by one walk (the nested one) wins.
+    const std::string shared = std::string("Desk 0") + table::kPathSeparator + "Book 1";
+    for (const int books_a_desk : {3, 260}) {
+        SCOPED_TRACE(testing::Message() << "books a desk: " << books_a_desk);
+        std::vector<RowNode> desks;
+        for (int desk = 0; desk < 400; ++desk) {
+            std::vector<RowNode> books;
+            for (int book = 0; book < books_a_desk; ++book) {
+                std::vector<RowNode> below;
+                if (desk == 0 && book == 1) below.push_back(row("x", {}));
+                books.push_back(row("Book " + std::to_string(book), {{"pnl", 1.0}}, std::move(below)));
+            }
+            desks.push_back(row("Desk " + std::to_string(desk), {}, std::move(books)));
+        }
+        desks.push_back(row(shared, {}, {row("x", {})}));
+        BuildInputs inputs;
+        inputs.spec = spec_of({column("pnl")});
+        inputs.answer = answer(std::move(desks));
+        ui_shell::perf_take_spans();
+        ui_shell::perf_set_recording(true);
+        const BuiltView view = build_view(inputs);
+        ui_shell::perf_set_recording(false);
+        std::set<std::string> spans;
+        for (const ui_shell::PerfSpanTotal& span : ui_shell::perf_take_spans()) spans.emplace(span.name);
+        const table::TreeArena& tree = view.data->tree;
+        EXPECT_EQ(tree.node_count() > 100'000u, books_a_desk == 260);
+        EXPECT_EQ(view.shape, tree.fingerprint());
+        EXPECT_TRUE(spans.contains("build.shape"));
+        EXPECT_EQ(view.leaf_count, 400u * books_a_desk + 1);  // the books but the one above an x, and both x
+        for (const std::string& path : {std::string("Desk 399"), std::string("Desk 0") + table::kPathSeparator + "Book 2",
+                                        std::string("Desk 200") + table::kPathSeparator + "Book 0"}) {
+            ASSERT_TRUE(tree.group_by_path(path).has_value()) << path;
+            EXPECT_EQ(tree.path_of(*tree.group_by_path(path)), path);
+        }
+        // The two x lie below different top-level groups, which a large tree indexes on different
+        // threads: Desk 0's x is met last, as in one walk.
+        const std::string nested = shared + table::kPathSeparator + "x";
+        ASSERT_TRUE(tree.group_by_path(nested).has_value());
+        EXPECT_EQ(tree.group_by_path(nested), tree.row_by_path(nested));  // Desk 0, Book 1, x
+        EXPECT_NE(tree.parent(*tree.group_by_path(shared)), table::kRootNode);
     }
-    BuildInputs inputs;
-    inputs.spec = spec_of({column("pnl")});
-    inputs.answer = answer(std::move(desks));
-    ui_shell::perf_take_spans();
-    ui_shell::perf_set_recording(true);
-    const BuiltView view = build_view(inputs);
-    ui_shell::perf_set_recording(false);
-    std::set<std::string> spans;
-    for (const ui_shell::PerfSpanTotal& span : ui_shell::perf_take_spans()) spans.emplace(span.name);
-    ASSERT_GT(view.data->tree.node_count(), 100'000u);
-    EXPECT_EQ(view.shape, view.data->tree.fingerprint());
-    EXPECT_TRUE(spans.contains("build.shape"));
-    EXPECT_TRUE(view.data->tree.group_by_path("Desk 399").has_value());
 }
 
 TEST(BuiltView, InitialSort) {

@@ -664,10 +664,12 @@ std::vector<std::string> distinct_values_from_tree(const TreeAnswer& tree, std::
         double count = 0.0;
         const dataview::CellsRef cells = node.cells();
         if (auto cell = cells.find(field); cell != cells.end()) {
-            if (const double* number = std::get_if<double>(&cell->second)) {
+            // A stored cell is read by value: `->` hands out a temporary, gone by the next line.
+            const dataview::CellView value = cell.value();
+            if (const double* number = std::get_if<double>(&value)) {
                 count = *number;
             } else {
-                count = read_float(std::get<std::string_view>(cell->second)).value_or(0.0);
+                count = read_float(std::get<std::string_view>(value)).value_or(0.0);
             }
         }
         groups.push_back({count, node.label()});
