@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/client/proc_cpu.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "tests/support/fixtures.hpp"
 
@@ -50,8 +51,19 @@ struct FillRun {
     std::optional<double> first_frame;  // seconds from the spawn
     std::optional<double> whole_at;     // when the ring first held every dashboard
     std::vector<std::pair<double, double>> frames, panels;  // (seconds, value)
+    // CPU seconds of the process, its frame thread and its render thread, and the frames drawn,
+    // once the ring had settled and again at the end: what a frame of the whole ring costs.
+    struct Cpu {
+        double process = 0, frame = 0, render = 0, frames = 0, at = 0;
+    };
+    std::optional<Cpu> settled_cpu, end_cpu;
     std::string err;
 };
+
+FillRun::Cpu read_cpu(pid_t pid, double frames, double at) {
+    return {velmar::bench::stat_cpu_seconds("/proc/" + std::to_string(pid) + "/stat"),
+            velmar::bench::thread_cpu_seconds(pid), velmar::bench::thread_cpu_seconds(pid, "dashboard-rende"), frames, at};
+}
 
 // The environment of a run on the replay of `folder` duplicated to `count`.
 std::vector<std::string> run_environment(const fs::path& folder, std::size_t count, const fs::path& home,
@@ -148,8 +160,14 @@ FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& hom
                 if (expected > 0.0 && *panels >= expected && !whole_at) whole_at = now;
             }
         }
+        const double frames_now = run.frames.empty() ? 0.0 : run.frames.back().second;
+        if (whole_at && run.first_frame && !run.settled_cpu && now >= std::max(*whole_at, *run.first_frame + 2.0))
+            run.settled_cpu = read_cpu(client->pid, frames_now, now);
         if (whole_at && now - *whole_at > 5.0) break;
     }
+    if (run.settled_cpu && !run.frames.empty())
+        run.end_cpu = read_cpu(client->pid, run.frames.back().second,
+                               std::chrono::duration<double>(Clock::now() - started).count());
     end_client(*client);
     run.whole_at = whole_at;
     return run;
@@ -221,7 +239,11 @@ void BM_StartWithManyDashboards(benchmark::State& state) {
 // seconds the filling took (fill_s); the ring must keep turning at its usual rate meanwhile,
 // which full_fps gives: the frames a second over the last three seconds or more of the run, once
 // the ring is whole and two seconds past the first frame (a client starts with a burst of frames
-// while its panels fade in). A ring whole at its first frame has no filling to time.
+// while its panels fade in). A ring whole at its first frame has no filling to time. Over the same
+// frames, what one costs: the process's CPU (full_cpu_ms, the software renderer's raster threads
+// included), its frame thread's (full_frame_ms) and render thread's (full_render_ms), and the
+// cores the process kept busy (full_cores): a ring at rest draws only when something changes, so
+// a low full_fps at a full_cores well under one is a quiet client, not a slow frame.
 void BM_RingFillsWithManyDashboards(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     velmar::test_support::TempDir dir;
@@ -231,7 +253,7 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         state.SkipWithError("the demo store could not be written");
         return;
     }
-    std::vector<double> rates, spans, full_rates;
+    std::vector<double> rates, spans, full_rates, frame_cpu, frame_thread, render_thread, busy;
     for (auto _ : state) {
         const fs::path home = dir.path() / ("home-" + std::to_string(rates.size()));
         fs::remove_all(replay / "replay-state");
@@ -255,6 +277,16 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         rates.push_back((frames_at(to) - frames_at(from)) / seconds);
         if (const double settled = std::max(run.whole_at.value_or(to), from + 2.0); run.frames.back().first > settled + 1.0)
             full_rates.push_back((run.frames.back().second - frames_at(settled)) / (run.frames.back().first - settled));
+        if (run.settled_cpu && run.end_cpu && run.end_cpu->frames > run.settled_cpu->frames &&
+            run.end_cpu->at > run.settled_cpu->at) {
+            const FillRun::Cpu& from_cpu = *run.settled_cpu;
+            const FillRun::Cpu& to_cpu = *run.end_cpu;
+            const double frames = to_cpu.frames - from_cpu.frames;
+            frame_cpu.push_back((to_cpu.process - from_cpu.process) * 1000.0 / frames);
+            frame_thread.push_back((to_cpu.frame - from_cpu.frame) * 1000.0 / frames);
+            render_thread.push_back((to_cpu.render - from_cpu.render) * 1000.0 / frames);
+            busy.push_back((to_cpu.process - from_cpu.process) / (to_cpu.at - from_cpu.at));
+        }
     }
     std::sort(rates.begin(), rates.end());
     std::sort(spans.begin(), spans.end());
@@ -265,6 +297,16 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
     state.counters["fill_s"] = spans[spans.size() / 2];
     std::sort(full_rates.begin(), full_rates.end());
     if (!full_rates.empty()) state.counters["full_fps"] = full_rates[full_rates.size() / 2];
+    const auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    if (!frame_cpu.empty()) {
+        state.counters["full_cpu_ms"] = median(frame_cpu);
+        state.counters["full_frame_ms"] = median(frame_thread);
+        state.counters["full_render_ms"] = median(render_thread);
+        state.counters["full_cores"] = median(busy);
+    }
 }
 BENCHMARK(BM_RingFillsWithManyDashboards)->Arg(125)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)
     ->Unit(benchmark::kMillisecond);

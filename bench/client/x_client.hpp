@@ -29,28 +29,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/client/proc_cpu.hpp"
+
 extern char** environ;
 
 namespace velmar::bench {
-
-// CPU seconds (user and system) that a /proc stat file gives, for a process or one of its
-// threads; -1 when it cannot be read. Fields 3.. follow the name; utime and stime are 14 and 15.
-// The name is handed back through `name` when asked for.
-inline double stat_cpu_seconds(const std::string& path, std::string* name = nullptr) {
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto open = text.find('('), close = text.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) return -1;
-    if (name) *name = text.substr(open + 1, close - open - 1);
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double user = 0, system = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14) user = std::stod(field);
-        if (number == 15) system = std::stod(field);
-    }
-    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
 
 class XClient {
 public:
@@ -129,22 +112,7 @@ public:
     // CPU seconds of the whole process: every thread, the renderer's raster threads too.
     double process_cpu() const { return stat_cpu_seconds("/proc/" + std::to_string(pid_) + "/stat"); }
     // CPU seconds of the thread named `name`, or of the frame thread (the process's first) without one.
-    double thread_cpu(std::string_view name = {}) const {
-        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
-        DIR* dir = ::opendir(tasks.c_str());
-        if (!dir) return -1;
-        double seconds = -1;
-        while (dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
-            if (name.empty() && std::to_string(pid_) != entry->d_name) continue;
-            std::string task;
-            const double used = stat_cpu_seconds(tasks + "/" + entry->d_name + "/stat", &task);
-            if (used < 0 || (!name.empty() && task != name)) continue;
-            seconds = used;
-        }
-        ::closedir(dir);
-        return seconds;
-    }
+    double thread_cpu(std::string_view name = {}) const { return thread_cpu_seconds(pid_, name); }
 
 private:
     pid_t pid_ = 0;
