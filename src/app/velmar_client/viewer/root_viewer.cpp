@@ -260,7 +260,7 @@ RootViewer::~RootViewer() = default;
 
 void RootViewer::use_pane_kinds(PaneKinds kinds) {
     kinds_ = std::move(kinds);
-    if (!kinds_.kinds) kinds_.kinds = std::make_shared<const tabpane::KindRegistry>();
+    if (!kinds_.kinds) kinds_.kinds = std::make_shared<const tabpane::ComponentRegistry>();
     pane_services_.new_tab = kinds_.new_tab;
     pane_services_.style_source = [look = kinds_.look](const docking::DockStyle& dock) {
         return tabpane::TabStyle::derive(dock, look ? tab_strip_style(*look) : tabpane::tab_size_preset(1, true));

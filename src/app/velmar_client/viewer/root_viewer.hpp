@@ -54,7 +54,7 @@ class SatelliteFrame;
 // What the dashboards' panes are made of: each stored tab is rebuilt through the registry by its
 // type id, "+" makes a tab with `new_tab`, and the strips follow the look's size.
 struct PaneKinds {
-    std::shared_ptr<const tabpane::KindRegistry> kinds;
+    std::shared_ptr<const tabpane::ComponentRegistry> kinds;
     tabpane::NewTabFactory new_tab;
     std::shared_ptr<const LookCell> look;  // none: the medium size
 };
