@@ -371,7 +371,7 @@ private:
     void build_rail(std::vector<ui_core::SectionRailEntry> rail, std::optional<std::size_t> active);
     Fonts fonts_;
     PaneKinds kinds_;
-    tabpane::PaneServices pane_services_;
+    tabpane::TabServices tab_services_;  // handed on to every tab pane of this viewer's panels
     std::ostream& lines_;
     dashboard_view::Stage stage_;
     std::uint64_t people_seen_ = 0;
@@ -424,10 +424,6 @@ private:
     std::uint64_t stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite);
     // A docked panel restored from the placement, not yet on stage.
     dashboard_view::Panel restored_panel(const PanelPlacement& placement, dashboard_persist::JsonMap* configs = nullptr);
-    // The tab pane of one stored panel node of `doc`, each tab built from its stored configuration.
-    std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
-                                                      const dashboard_persist::DefinitionDoc& doc,
-                                                      const docking::DockStyle& dock);
     // Steps the deck for this frame and hands its cards to the scene.
     // The deck's steps before the stage's own frame (place, header, tick), then its frame into the scene.
     void step_deck(float width, float height, float scale);
