@@ -10,6 +10,8 @@
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
+#include "ui/tabpane/registry.hpp"
 
 namespace velmar::dashboard_view {
 namespace {

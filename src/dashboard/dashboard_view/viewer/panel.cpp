@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "ui/tabpane/pane/tab_pane.hpp"
+#include "ui/tabpane/registry.hpp"
+
 namespace velmar::dashboard_view {
 namespace {
 

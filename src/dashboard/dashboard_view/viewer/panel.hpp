@@ -20,8 +20,11 @@
 #include "dashboard/dashboard_persist/user_state.hpp"
 #include "dashboard/dashboard_view/browser/labels.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
-#include "ui/tabpane/pane/tab_pane.hpp"
-#include "ui/tabpane/registry.hpp"
+
+namespace velmar::tabpane {
+class ComponentRegistry;
+struct TabServices;
+}  // namespace velmar::tabpane
 
 namespace velmar::dashboard_view {
 
