@@ -85,7 +85,7 @@ public:
     // window: its top bar moves it, as the root's does; anywhere else is the stage's.
     platform::DragEdge window_drag_edge(WindowId window, float x, float y);
     // The tab kinds a dashboard's tabs are rebuilt from: the data views and, with a hub, "hub.v1".
-    const tabpane::KindRegistry& kinds() const noexcept { return *kinds_; }
+    const tabpane::ComponentRegistry& kinds() const noexcept { return *kinds_; }
     // The card host at work in dashboard window `window` (not the root), once it was used.
     WindowCardHost* window_cards(WindowId window);
 
@@ -120,7 +120,8 @@ private:
     std::shared_ptr<FontWarmup> warmup_;
     std::shared_ptr<ClientObserver> observer_;
     AppHolder app_;
-    std::shared_ptr<tabpane::KindRegistry> kinds_ = std::make_shared<tabpane::KindRegistry>();  // filled at init
+    // Filled at init.
+    std::shared_ptr<tabpane::ComponentRegistry> kinds_ = std::make_shared<tabpane::ComponentRegistry>();
     tabpane::NewTabFactory new_tab_;  // the tab strips' "+", from init on
     // Where the dashboards' data-view tabs note their work for the data exchange.
     std::shared_ptr<TabWork> tab_work_ = std::make_shared<TabWork>();

@@ -4,7 +4,7 @@
 // a working tab, the unknown-component placeholder, which keeps the tab's ids and saved halves
 // exactly as given, so a document written by a newer client survives an older one saving it.
 //
-//   KindRegistry kinds;
+//   ComponentRegistry kinds;
 //   kinds.register_kind("hub.v1", "Hub", make_hub, accept_any);
 //   auto tab = kinds.create("hub.v1", "hub-1", config, style, fonts);
 #include <functional>
@@ -40,7 +40,7 @@ struct PaneKind {
     ConfigCheck keeps = keeps_any_config;
 };
 
-class KindRegistry {
+class ComponentRegistry {
 public:
     // Appends; a later entry with the same type id wins over an earlier one.
     void register_kind(std::string type_id, std::string label, ComponentFactory factory,

@@ -35,7 +35,7 @@ bool is_data_view_kind(std::optional<std::string_view> type_id) {
 
 std::optional<std::uint64_t> parse_row_number(std::string_view text) { return parse_decimal<std::uint64_t>(text); }
 
-DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce)
+DvHost::DvHost(std::shared_ptr<const tabpane::ComponentRegistry> kinds, std::uint64_t nonce)
     : kinds_(std::move(kinds)),
       swaps_(nonce),
       sheet_room_(std::make_shared<SheetRoom>()),
@@ -45,7 +45,7 @@ DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t
 }
 
 DvHost::DvHost(std::chrono::system_clock::time_point now, std::shared_ptr<const ui_paint::IconSource> icons,
-               std::shared_ptr<const tabpane::KindRegistry> kinds, ui_paint::FontSystem* fonts)
+               std::shared_ptr<const tabpane::ComponentRegistry> kinds, ui_paint::FontSystem* fonts)
     : DvHost(std::move(kinds), host_nonce_at(now)) {
     icons_ = std::move(icons);
     if (fonts) sheet_room_->host = std::make_unique<configure::DialogHost>(*fonts, nullptr, "", configure::utc_date_at(now));
@@ -58,7 +58,7 @@ DvHost::~DvHost() = default;
 // of its panes, which paint with the viewer's frame and take the demo date from the data arm that
 // answers them; the fonts reach the rooms through CardHosting::start. So the host is the window's
 // `hosted` component rather than a per-frame hook of its viewer.
-std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes,
+std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::ComponentRegistry> kinds, RoomRoutes routes,
                                       std::shared_ptr<const ui_paint::IconSource> icons, ui_paint::FontSystem* fonts) {
     auto host = std::make_unique<DvHost>(std::chrono::system_clock::now(), std::move(icons), std::move(kinds), fonts);
     host->route_rooms(std::move(routes));

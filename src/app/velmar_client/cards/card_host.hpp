@@ -130,7 +130,7 @@ struct MenuPurpose {
 
 class DvHost;
 // The card host of a dashboard window, made now, with its rooms routed as the window paints them.
-std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::KindRegistry> kinds, RoomRoutes routes,
+std::unique_ptr<DvHost> new_card_host(std::shared_ptr<const tabpane::ComponentRegistry> kinds, RoomRoutes routes,
                                       std::shared_ptr<const ui_paint::IconSource> icons = nullptr,
                                       ui_paint::FontSystem* fonts = nullptr);
 
@@ -141,12 +141,12 @@ class DvHost final : public ViewerHost {
 public:
     static constexpr float kRowHeight = 26.0f, kInset = 8.0f, kSeparatorGap = 6.0f, kContentWidth = 200.0f;
 
-    DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce);
+    DvHost(std::shared_ptr<const tabpane::ComponentRegistry> kinds, std::uint64_t nonce);
     // The host of a window, read off the host clock at `now` (its nonce and the dialog's today):
     // the configure dialog is built at once over `fonts`, with the followed feed's notice; without
     // fonts it is built at the first Configure. `icons` is the set the window's rooms draw with.
     DvHost(std::chrono::system_clock::time_point now, std::shared_ptr<const ui_paint::IconSource> icons,
-           std::shared_ptr<const tabpane::KindRegistry> kinds, ui_paint::FontSystem* fonts);
+           std::shared_ptr<const tabpane::ComponentRegistry> kinds, ui_paint::FontSystem* fonts);
     ~DvHost() override;
 
     void route_rooms(RoomRoutes routes) { routes_ = std::move(routes); }
@@ -294,7 +294,7 @@ private:
     bool follow_binding(std::span<dashboard_view::Panel> panels);
     void close_dialog();
 
-    std::shared_ptr<const tabpane::KindRegistry> kinds_;
+    std::shared_ptr<const tabpane::ComponentRegistry> kinds_;
     std::shared_ptr<const ui_paint::IconSource> icons_;
     ui_core::Menu menu_;
     MenuPurpose purpose_;

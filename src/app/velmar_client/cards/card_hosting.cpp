@@ -49,7 +49,7 @@ ShareRoom* share_room_of(const App& app) {
     return host ? &host->share_room() : nullptr;
 }
 
-std::unique_ptr<DvHost> new_app_card_host(App& app, std::shared_ptr<const tabpane::KindRegistry> kinds,
+std::unique_ptr<DvHost> new_app_card_host(App& app, std::shared_ptr<const tabpane::ComponentRegistry> kinds,
                                           RoomRoutes routes, std::shared_ptr<const ui_paint::IconSource> icons,
                                           ui_paint::FontSystem* fonts) {
     std::unique_ptr<DvHost> host = new_card_host(std::move(kinds), std::move(routes), std::move(icons), fonts);

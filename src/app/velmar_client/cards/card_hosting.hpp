@@ -28,7 +28,7 @@ struct RoomRoutes;
 ShareRoom* share_room_of(const App& app);
 // A card host for one of the App's windows, its Share room over the team slot's access model and
 // the App's people, its configure dialog built over `fonts` (none: at the first Configure).
-std::unique_ptr<DvHost> new_app_card_host(App& app, std::shared_ptr<const tabpane::KindRegistry> kinds,
+std::unique_ptr<DvHost> new_app_card_host(App& app, std::shared_ptr<const tabpane::ComponentRegistry> kinds,
                                           RoomRoutes routes, std::shared_ptr<const ui_paint::IconSource> icons,
                                           ui_paint::FontSystem* fonts);
 

@@ -27,7 +27,7 @@ tabpane::ComponentFactory dataview_kind_factory_for(std::string type_id, DataVie
     };
 }
 
-void register_pane_kinds(tabpane::KindRegistry& kinds, const DataViewKindServices& services,
+void register_pane_kinds(tabpane::ComponentRegistry& kinds, const DataViewKindServices& services,
                          tabpane::ComponentFactory hub_factory) {
     // A data-view tab is worth keeping once its configuration names a source: the "+" button's
     // fresh tab, which shows nothing yet, is not.

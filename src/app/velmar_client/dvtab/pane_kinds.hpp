@@ -33,7 +33,7 @@ std::function<FeedNames(const dataview::FeedAddress&)> catalogue_feed_names(std:
 // Opens a tab of `type_id` ("dataview.v1" or "table.v1") and, with a pool, gives it the pool.
 tabpane::ComponentFactory dataview_kind_factory_for(std::string type_id, DataViewKindServices services);
 // "dataview.v1", the hub (when a factory is given) and "table.v1", in that order.
-void register_pane_kinds(tabpane::KindRegistry& kinds, const DataViewKindServices& services,
+void register_pane_kinds(tabpane::ComponentRegistry& kinds, const DataViewKindServices& services,
                          tabpane::ComponentFactory hub_factory);
 
 // Tabs "P1", "P2", ... with instance ids "t-<nonce in hex>-<n>"; numbers are never reused.

@@ -47,7 +47,7 @@ void visit_panel_dvtab(std::span<dashboard_view::Panel> panels, std::uint64_t pa
 }
 
 bool TabKindSwaps::swap(std::span<dashboard_view::Panel> panels, const TabSwap& swap,
-                        const tabpane::KindRegistry& kinds, const tabpane::TabStyle& style,
+                        const tabpane::ComponentRegistry& kinds, const tabpane::TabStyle& style,
                         tabpane::FontSystem& fonts) {
     ++swaps_;
     const std::string new_id = fmt::format("t-{:x}-s{}", nonce_, swaps_);

@@ -57,7 +57,7 @@ public:
     // Replaces the tab's component by one of the new kind, marks its panel changed and moves the
     // stash to the new instance id. A tab gone before the swap is logged and nothing changes.
     // True either way: the caller repaints.
-    bool swap(std::span<dashboard_view::Panel> panels, const TabSwap& swap, const tabpane::KindRegistry& kinds,
+    bool swap(std::span<dashboard_view::Panel> panels, const TabSwap& swap, const tabpane::ComponentRegistry& kinds,
               const tabpane::TabStyle& style, tabpane::FontSystem& fonts);
 
     const KindStash* stash_of(std::string_view instance_id) const;

@@ -140,8 +140,8 @@ private:
 };
 
 // The client's three kinds over served data-view tabs, the hub standing in as a listed tab.
-inline std::shared_ptr<tabpane::KindRegistry> client_kinds() {
-    auto kinds = std::make_shared<tabpane::KindRegistry>();
+inline std::shared_ptr<tabpane::ComponentRegistry> client_kinds() {
+    auto kinds = std::make_shared<tabpane::ComponentRegistry>();
     register_pane_kinds(*kinds, DataViewKindServices{.tab = served_services(), .pool = nullptr},
                         [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id, tabpane::SavedHalf) {
                             return std::make_unique<ListedHubTab>(std::string(id));

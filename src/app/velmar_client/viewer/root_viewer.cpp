@@ -260,28 +260,14 @@ RootViewer::~RootViewer() = default;
 
 void RootViewer::use_pane_kinds(PaneKinds kinds) {
     kinds_ = std::move(kinds);
-    if (!kinds_.kinds) kinds_.kinds = std::make_shared<const tabpane::KindRegistry>();
-    pane_services_.new_tab = kinds_.new_tab;
-    pane_services_.style_source = [look = kinds_.look](const docking::DockStyle& dock) {
+    if (!kinds_.kinds) kinds_.kinds = std::make_shared<const tabpane::ComponentRegistry>();
+    tabpane::PaneServices& panes = tab_services_.panes;
+    panes.new_tab = kinds_.new_tab;
+    panes.style_source = [look = kinds_.look](const docking::DockStyle& dock) {
         return tabpane::TabStyle::derive(dock, look ? tab_strip_style(*look) : tabpane::tab_size_preset(1, true));
     };
-    pane_services_.actions = tabpane::client_header_actions();
-    if (!pane_services_.icons) pane_services_.icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
-}
-
-std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_persist::Panel& node,
-                                                              const dashboard_persist::DefinitionDoc& doc,
-                                                              const docking::DockStyle& dock) {
-    auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
-    const tabpane::TabStyle style = pane_services_.style_source(dock);
-    for (const dashboard_persist::TabDef& tab : node.tabs) {
-        tabpane::SavedHalf half;
-        if (const json::Value* stored = doc.config_for(tab))
-            half = std::make_shared<const std::string>(json::write(*stored));
-        pane->add_tab(tabpane::Tab{tab.title, kinds_.kinds->create(tab.type_id, tab.instance_id, half, style, *fonts_)},
-                      *fonts_);
-    }
-    return pane;
+    panes.actions = tabpane::client_header_actions();
+    if (!panes.icons) panes.icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
 }
 
 std::size_t RootViewer::new_dashboard(std::string title, bool empty) {
@@ -295,7 +281,7 @@ std::size_t RootViewer::new_dashboard(std::string title, bool empty) {
 std::optional<std::string> RootViewer::apply_dataview_to_panel(std::uint64_t panel_id, std::string_view title,
                                                                const dataview_pane::DvtabConfig& config,
                                                                bool use_last_pane, std::string* shown_title) {
-    if (!pane_services_.new_tab) return std::nullopt;
+    if (!tab_services_.panes.new_tab) return std::nullopt;
     auto& panels = stage_.panels();
     const auto panel = std::find_if(panels.begin(), panels.end(), [&](const dashboard_view::Panel& held) {
         return held.id == panel_id && held.surface != nullptr;
@@ -315,8 +301,8 @@ std::optional<std::string> RootViewer::apply_dataview_to_panel(std::uint64_t pan
         return instance_id;
     }
     const docking::DockStyle dock;
-    auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
-    tabpane::Tab tab = pane_services_.new_tab(*fonts_, pane_services_.style_source(dock));
+    auto pane = std::make_unique<tabpane::TabPane>(0, tab_services_, dock, *fonts_);
+    tabpane::Tab tab = tab_services_.panes.new_tab(*fonts_, tab_services_.panes.style_source(dock));
     tab.title = std::string(title);
     pane->add_tab(std::move(tab), *fonts_);
     // The walk names the tab that took the view; none when the new tab is not a data view.
@@ -376,13 +362,8 @@ dashboard_view::Panel RootViewer::restored_panel(const PanelPlacement& placement
     dashboard_view::SurfaceLook look = panel.surface->look();
     look.dock = dashboard_view::dock_look(stage_.chrome().palette(), stage_.viewer().metrics, stage_.popout_icon);
     panel.surface->apply_look(look);
-    const dashboard_view::PaneMaker make_pane = [this](const dashboard_persist::Panel& node,
-                                                       const dashboard_persist::DefinitionDoc& doc,
-                                                       const docking::DockStyle& dock) {
-        return make_tab_pane(node, doc, dock);
-    };
-    dashboard_persist::JsonMap restored =
-        dashboard_view::Panel::restore(panel, placement.doc, placement.view, placement.foreign, make_pane, lines_);
+    dashboard_persist::JsonMap restored = dashboard_view::Panel::restore(
+        panel, placement.doc, placement.view, placement.foreign, *kinds_.kinds, tab_services_, *fonts_, lines_);
     if (configs) *configs = std::move(restored);
     return panel;
 }
@@ -401,9 +382,9 @@ std::pair<std::uint64_t, bool> RootViewer::place_text(const TextPlacement& place
     }
     dashboard_view::Panel panel = new_docked_panel(placement.caption);
     const docking::DockStyle dock;
-    tabpane::PaneServices services = pane_services_;
-    services.new_tab = nullptr;  // a panel of text takes no data views
-    auto pane = std::make_unique<tabpane::TabPane>(0, services, true, dock, *fonts_);
+    tabpane::TabServices services = tab_services_;
+    services.panes.new_tab = nullptr;  // a panel of text takes no data views
+    auto pane = std::make_unique<tabpane::TabPane>(0, services, dock, *fonts_);
     pane->add_tab(tabpane::Tab{placement.tab_title, std::make_unique<LabelRows>(lines, placement.line_height, *fonts_)},
                   *fonts_);
     const bool taken = panel.surface->insert(std::move(pane), std::nullopt, docking::Side::kLeft).has_value();
@@ -618,7 +599,7 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
                 auto* pane = dynamic_cast<tabpane::TabPane*>(&content);
                 if (!pane) return false;
                 docked->prepare_frame();
-                pane->layout(pane_services_.style_source(docked->dock().style()), frame_scale_, *fonts_);
+                pane->layout(tab_services_.panes.style_source(docked->dock().style()), frame_scale_, *fonts_);
                 DvTab* tab = selected_dv_tab(*pane);
                 if (!tab || !inside(pane->content_rect(), x, y)) return false;
                 tab->press({x, y}, DvTab::kSecondaryPress);

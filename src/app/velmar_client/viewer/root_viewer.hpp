@@ -54,7 +54,7 @@ class SatelliteFrame;
 // What the dashboards' panes are made of: each stored tab is rebuilt through the registry by its
 // type id, "+" makes a tab with `new_tab`, and the strips follow the look's size.
 struct PaneKinds {
-    std::shared_ptr<const tabpane::KindRegistry> kinds;
+    std::shared_ptr<const tabpane::ComponentRegistry> kinds;
     tabpane::NewTabFactory new_tab;
     std::shared_ptr<const LookCell> look;  // none: the medium size
 };
@@ -374,7 +374,7 @@ private:
     void build_rail(std::vector<ui_core::SectionRailEntry> rail, std::optional<std::size_t> active);
     Fonts fonts_;
     PaneKinds kinds_;
-    tabpane::PaneServices pane_services_;
+    tabpane::TabServices tab_services_;  // handed on to every tab pane of this viewer's panels
     std::ostream& lines_;
     dashboard_view::Stage stage_;
     std::uint64_t people_seen_ = 0;
@@ -427,10 +427,6 @@ private:
     std::uint64_t stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite);
     // A docked panel restored from the placement, not yet on stage.
     dashboard_view::Panel restored_panel(const PanelPlacement& placement, dashboard_persist::JsonMap* configs = nullptr);
-    // The tab pane of one stored panel node of `doc`, each tab built from its stored configuration.
-    std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
-                                                      const dashboard_persist::DefinitionDoc& doc,
-                                                      const docking::DockStyle& dock);
     // Steps the deck for this frame and hands its cards to the scene.
     // The deck's steps before the stage's own frame (place, header, tick), then its frame into the scene.
     void step_deck(float width, float height, float scale);

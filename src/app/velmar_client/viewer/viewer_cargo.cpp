@@ -25,9 +25,9 @@ dashboard_view::Panel RootViewer::new_docked_panel(std::string caption) {
     // A new pane of the dock (a split, a tab torn off) starts with a fresh tab. The factory holds
     // its own copies: the panel may move on to another window's viewer and outlive this one.
     return dashboard_view::Panel::docked(
-        std::move(caption), [services = pane_services_, fonts = fonts_](std::uint64_t, const docking::DockStyle& dock)
+        std::move(caption), [services = tab_services_, fonts = fonts_](std::uint64_t, const docking::DockStyle& dock)
                                 -> std::unique_ptr<docking::DockPanel> {
-            return std::make_unique<tabpane::TabPane>(services.new_tab ? 1 : 0, services, true, dock, *fonts);
+            return std::make_unique<tabpane::TabPane>(services.panes.new_tab ? 1 : 0, services, dock, *fonts);
         });
 }
 

@@ -10,6 +10,8 @@
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
+#include "ui/tabpane/registry.hpp"
 
 namespace velmar::dashboard_view {
 namespace {
@@ -248,6 +250,63 @@ TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
     EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation + 3);
 }
 
+// A tab kind that keeps the config it was made with and records what the restore offers it.
+class RecordingTab : public tabpane::Component {
+public:
+    RecordingTab(std::string type_id, std::string instance, tabpane::SavedHalf config,
+                 std::vector<std::string>& offered)
+        : type_id_(std::move(type_id)), instance_(std::move(instance)), config_(std::move(config)),
+          offered_(offered) {}
+    std::optional<tabpane::Description> describe() const override { return tabpane::Description{type_id_, instance_}; }
+    tabpane::SavedHalf config_half() const override { return config_; }
+    void restore_personal(tabpane::SavedHalf) override { offered_.push_back(fmt::format("personal:{}", instance_)); }
+    void adopt_foreign(tabpane::SavedHalf, std::uint64_t) override {
+        offered_.push_back(fmt::format("foreign:{}", instance_));
+    }
+
+private:
+    std::string type_id_;
+    std::string instance_;
+    tabpane::SavedHalf config_;
+    std::vector<std::string>& offered_;
+};
+
+// What the restore makes its panes and components from, recording what it was asked for.
+struct RestoreKit {
+    RestoreKit() {
+        registry.register_kind("kind", "Kind", [this](auto&, const tabpane::TabStyle&, std::string_view id,
+                                                      tabpane::SavedHalf config) {
+            made.push_back(fmt::format("{}={}", id, config ? *config : "none"));
+            return std::make_unique<RecordingTab>("kind", std::string(id), std::move(config), offered);
+        });
+        // Its config half is not what it was given: a component that saves text that is not JSON.
+        registry.register_kind("broken", "Broken", [this](auto&, const tabpane::TabStyle&, std::string_view id,
+                                                          tabpane::SavedHalf) {
+            return std::make_unique<RecordingTab>("broken", std::string(id),
+                                                  std::make_shared<const std::string>(R"({"a":1} stray)"), offered);
+        });
+        services.panes.style_source = [this](const docking::DockStyle& dock) {
+            styles.push_back(dock);
+            return tabpane::TabStyle::derive(dock, tabpane::tab_size_preset(1, false));
+        };
+    }
+    std::map<std::string, json::Value, std::less<>> restore(Panel& panel, const dashboard_persist::DefinitionDoc& doc,
+                                                            const dashboard_persist::DashboardViewState& view = {},
+                                                            const dashboard_persist::JsonMap& foreign = {}) {
+        return Panel::restore(panel, doc, view, foreign, registry, services, fonts(), lines);
+    }
+    tabpane::ComponentRegistry registry;
+    tabpane::TabServices services;
+    std::vector<std::string> made;
+    std::vector<std::string> offered;
+    std::vector<docking::DockStyle> styles;
+    std::ostringstream lines;
+};
+
+dashboard_persist::TabDef tab_def(const char* title, const char* type_id, const char* instance) {
+    return {title, type_id, instance, {}};
+}
+
 TEST(RestorePanel, ARefusedDashboardOpensEmptyAndKeepsItsPanel) {
     FakeSurface* surface = nullptr;
     Panel panel = painted_panel("Sales", &surface);
@@ -256,12 +315,11 @@ TEST(RestorePanel, ARefusedDashboardOpensEmptyAndKeepsItsPanel) {
     surface->refuse = true;
     dashboard_persist::DefinitionDoc doc;
     doc.root = dashboard_persist::Node{dashboard_persist::Panel{}};
-    std::ostringstream lines;
-    const auto configs = Panel::restore(panel, doc, {}, {}, [](const auto&, const auto&, const auto&) {
-        return std::unique_ptr<docking::DockPanel>(std::make_unique<docking::DockPanel>());
-    }, lines);
+    RestoreKit kit;
+    const auto configs = kit.restore(panel, doc);
     EXPECT_TRUE(configs.empty());
-    EXPECT_EQ(lines.str(), "[restore] content refused the restore door -- 'Sales' opens empty (degrade, never panic)\n");
+    EXPECT_EQ(kit.lines.str(),
+              "[restore] content refused the restore door -- 'Sales' opens empty (degrade, never panic)\n");
     EXPECT_TRUE(panel.dirty);
     EXPECT_EQ(panel.dashboard, std::optional<std::string>("dash-7"));
 
@@ -272,62 +330,47 @@ TEST(RestorePanel, ARefusedDashboardOpensEmptyAndKeepsItsPanel) {
     EXPECT_EQ(stage.panels()[0].dashboard, std::optional<std::string>("dash-7"));
 }
 
-// A pane that reports fixed tabs and records what the restore offered it.
-class TabsPane : public docking::DockPanel {
-public:
-    explicit TabsPane(docking::TabsInfo info) : info_(std::move(info)) {}
-    docking::TabsInfo tabs_info() const override { return info_; }
-    bool select_instance(std::string_view id) override {
-        selected = std::string(id);
-        return true;
-    }
-    bool restore_personal(std::string_view id, docking::SavedHalf) override {
-        offered.push_back(fmt::format("personal:{}", id));
-        return true;
-    }
-    bool adopt_foreign(std::string_view id, docking::SavedHalf, std::uint64_t) override {
-        offered.push_back(fmt::format("foreign:{}", id));
-        return id == "t1";
-    }
-    std::string selected;
-    std::vector<std::string> offered;
-
-private:
-    docking::TabsInfo info_;
-};
-
-TEST(RestorePanel, CollectsConfigHalvesAndAppliesTheUsersView) {
+TEST(RestorePanel, BuildsTabsFromTheRegistryAndAppliesTheUsersView) {
     Panel panel = Panel::docked("Ops", [](std::uint64_t, const docking::DockStyle&) { return nullptr; });
     panel.surface->set_rect({0, 0, 800, 600});
     dashboard_persist::DefinitionDoc doc;
-    doc.root = dashboard_persist::Node{dashboard_persist::Panel{}};
-    auto half = [](const char* text) { return std::make_shared<const std::string>(text); };
-    TabsPane* made = nullptr;
-    const PaneMaker make = [&](const dashboard_persist::Panel&, const dashboard_persist::DefinitionDoc&,
-                               const docking::DockStyle&) {
-        docking::TabsInfo info;
-        info.tabs.push_back({"A", "kind", "t1", half(R"({"a":1})"), nullptr});
-        info.tabs.push_back({"B", "kind", "t2", half(R"({"a":1} stray)"), nullptr});
-        auto pane = std::make_unique<TabsPane>(std::move(info));
-        made = pane.get();
-        return pane;
-    };
+    doc.root = dashboard_persist::Node{dashboard_persist::Panel{{tab_def("A", "kind", "t1"),
+                                                                 tab_def("B", "broken", "t2"),
+                                                                 tab_def("C", "nobody.v9", "t3"),
+                                                                 tab_def("D", "kind", "t4")},
+                                                                {}}};
+    doc.config["t1"] = *json::parse(R"({ "a": 1 })");
+    doc.config["t2"] = *json::parse("{}");
+    doc.config["t3"] = *json::parse(R"({"b": [1, 2]})");
     dashboard_persist::DashboardViewState view;
     view.selected[""] = "t2";
     view.component["t2"] = dashboard_persist::personal_text("{}");
     dashboard_persist::JsonMap foreign;
     foreign["t1"] = *json::parse("{}");
     foreign["t2"] = *json::parse("{}");
-    std::ostringstream lines;
+    foreign["t9"] = *json::parse("{}");  // no tab has it: dropped without a word
+    RestoreKit kit;
 
-    const auto configs = Panel::restore(panel, doc, view, foreign, make, lines);
-    ASSERT_EQ(configs.size(), 1u);
+    const auto configs = kit.restore(panel, doc, view, foreign);
+    // Each component gets its entry as compact JSON, none without one.
+    EXPECT_EQ(kit.made, (std::vector<std::string>{R"(t1={"a":1})", "t4=none"}));
+    ASSERT_EQ(configs.size(), 2u);
     EXPECT_EQ(json::write(configs.at("t1")), R"({"a":1})");
-    EXPECT_NE(lines.str().find("[restore] a component's config half is not JSON ("), std::string::npos);
-    ASSERT_TRUE(made);
-    EXPECT_EQ(made->selected, "t2");
+    // A type id nobody registered still stands as a tab that keeps its configuration.
+    EXPECT_EQ(json::write(configs.at("t3")), R"({"b":[1,2]})");
+    EXPECT_EQ(kit.lines.str(),
+              fmt::format("[restore] a component's config half is not JSON ({}) -- treated as absent (degrade, loudly)\n",
+                          json::parse(R"({"a":1} stray)").error().text()));
+
+    const std::vector<docking::PanelId> panes = panel.surface->pane_ids();
+    ASSERT_EQ(panes.size(), 1u);
+    const docking::DockPanel& pane = *panel.surface->content_of(panes[0]);
+    std::vector<std::string> titles;
+    for (const docking::TabRecord& tab : pane.tabs_info().tabs) titles.push_back(tab.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(pane.selected_instance(), std::optional<std::string>("t2"));
     // The user's own half wins over the foreign value of the same instance.
-    EXPECT_EQ(made->offered, (std::vector<std::string>{"personal:t2", "foreign:t1"}));
+    EXPECT_EQ(kit.offered, (std::vector<std::string>{"personal:t2", "foreign:t1"}));
 }
 
 TEST(RestorePanel, PanesAreMadeWithTheSurfacesOwnDockStyle) {
@@ -340,16 +383,11 @@ TEST(RestorePanel, PanesAreMadeWithTheSurfacesOwnDockStyle) {
     doc.root = dashboard_persist::Node{dashboard_persist::Split{dashboard_persist::SplitAxis::kH, 0.5f,
                                                                 dashboard_persist::Node{dashboard_persist::Panel{}},
                                                                 dashboard_persist::Node{dashboard_persist::Panel{}}, {}}};
-    std::vector<docking::DockStyle> given;
-    const PaneMaker make = [&](const dashboard_persist::Panel&, const dashboard_persist::DefinitionDoc&,
-                               const docking::DockStyle& dock) {
-        given.push_back(dock);
-        return std::make_unique<docking::DockPanel>();
-    };
-    std::ostringstream lines;
-    Panel::restore(panel, doc, {}, {}, make, lines);
-    ASSERT_EQ(given.size(), 2u);
-    for (const docking::DockStyle& dock : given) {
+    RestoreKit kit;
+    kit.restore(panel, doc);
+    EXPECT_EQ(panel.surface->pane_ids().size(), 2u);
+    ASSERT_FALSE(kit.styles.empty());
+    for (const docking::DockStyle& dock : kit.styles) {
         EXPECT_EQ(dock.pad, 5.0f);
         EXPECT_EQ(dock.packed_colour, 0xFF102030u);
     }

@@ -5,21 +5,35 @@
 
 #include <fmt/format.h>
 
+#include "ui/tabpane/pane/tab_pane.hpp"
+#include "ui/tabpane/registry.hpp"
+
 namespace velmar::dashboard_view {
 namespace {
 
 std::atomic<std::uint64_t> panel_counter{1};
 
-docking::DockLayout build_dock_tree(const dashboard_persist::Node& node, const dashboard_persist::DefinitionDoc& doc,
-                                    const docking::DockStyle& dock, const PaneMaker& make_pane) {
+// A split keeps the node's axis and fraction; a panel node becomes a tab pane whose tabs are made
+// in the definition's order, each with its stored configuration (none without an entry).
+docking::DockLayout build_dock_tree(const dashboard_persist::Node& node, const dashboard_persist::JsonMap& config,
+                                    const tabpane::ComponentRegistry& registry, const tabpane::TabServices& services,
+                                    const docking::DockStyle& dock, docking::FontSystem& fonts) {
     if (const dashboard_persist::Split* split = node.split()) {
         const docking::Axis axis =
             split->axis == dashboard_persist::SplitAxis::kH ? docking::Axis::kHorizontal : docking::Axis::kVertical;
-        docking::DockLayout a = build_dock_tree(*split->a, doc, dock, make_pane);
-        docking::DockLayout b = build_dock_tree(*split->b, doc, dock, make_pane);
+        docking::DockLayout a = build_dock_tree(*split->a, config, registry, services, dock, fonts);
+        docking::DockLayout b = build_dock_tree(*split->b, config, registry, services, dock, fonts);
         return docking::DockLayout::split(axis, split->fraction, std::move(a), std::move(b));
     }
-    return docking::DockLayout::of(make_pane(*node.panel(), doc, dock));
+    auto pane = std::make_unique<tabpane::TabPane>(0, services, dock, fonts);
+    const tabpane::TabStyle look = services.panes.style_source(dock);
+    for (const dashboard_persist::TabDef& tab : node.panel()->tabs) {
+        tabpane::SavedHalf text;
+        if (const auto entry = config.find(tab.instance_id); entry != config.end())
+            text = std::make_shared<const std::string>(json::write(entry->second));
+        pane->add_tab(tabpane::Tab{tab.title, registry.create(tab.type_id, tab.instance_id, text, look, fonts)}, fonts);
+    }
+    return docking::DockLayout::of(std::move(pane));
 }
 
 }  // namespace
@@ -37,14 +51,16 @@ Panel Panel::docked(std::string caption, docking::PanelFactory factory, SurfaceL
 std::map<std::string, json::Value, std::less<>> Panel::restore(Panel& panel, const dashboard_persist::DefinitionDoc& doc,
                                                                const dashboard_persist::DashboardViewState& view,
                                                                const dashboard_persist::JsonMap& foreign,
-                                                               const PaneMaker& make_pane, std::ostream& lines) {
+                                                               const tabpane::ComponentRegistry& registry,
+                                                               const tabpane::TabServices& services,
+                                                               docking::FontSystem& fonts, std::ostream& lines) {
     std::map<std::string, json::Value, std::less<>> configs;
     DashSurface& surface = *panel.surface;
     // The panes are made with the surface's own look, so their first recording is already right.
     const docking::DockStyle dock = surface.look().dock;
     const dashboard_persist::DefinitionDoc effective = doc.with_fractions(view);
     std::optional<docking::DockLayout> layout;
-    if (effective.root) layout = build_dock_tree(*effective.root, effective, dock, make_pane);
+    if (effective.root) layout = build_dock_tree(*effective.root, effective.config, registry, services, dock, fonts);
 
     if (!surface.restore(std::move(layout))) {
         lines << fmt::format("[restore] content refused the restore door -- '{}' opens empty (degrade, never panic)\n",

@@ -6,9 +6,9 @@
 //
 //   Panel panel = Panel::docked("Sales", pane_factory);
 //   panel.dashboard = "dash-7";
-//   auto configs = Panel::restore(panel, doc, view, foreign, make_pane, std::cerr);
+//   auto configs = Panel::restore(panel, doc, view, foreign, registry, tab_services, fonts);
 #include <cstdint>
-#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,13 +21,12 @@
 #include "dashboard/dashboard_view/browser/labels.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 
-namespace velmar::dashboard_view {
+namespace velmar::tabpane {
+class ComponentRegistry;
+struct TabServices;
+}  // namespace velmar::tabpane
 
-// Makes a pane (its tabs) for one panel node of a definition; `doc` is the effective document,
-// whose `config_for` gives each tab its stored configuration, and `dock` the receiving surface's
-// style, which the pane and its components are made with.
-using PaneMaker = std::function<std::unique_ptr<docking::DockPanel>(
-    const dashboard_persist::Panel& node, const dashboard_persist::DefinitionDoc& doc, const docking::DockStyle& dock)>;
+namespace velmar::dashboard_view {
 
 struct Panel {
     std::string caption;
@@ -40,13 +39,14 @@ struct Panel {
 
     // An empty docked surface with the viewer's look and a fresh id.
     static Panel docked(std::string caption, docking::PanelFactory factory, SurfaceLook look = {});
-    // Restores the definition with the user's view into the panel's surface; returns the restored
-    // components' config halves by instance id.
-    static std::map<std::string, json::Value, std::less<>> restore(Panel& panel,
-                                                                   const dashboard_persist::DefinitionDoc& doc,
-                                                                   const dashboard_persist::DashboardViewState& view,
-                                                                   const dashboard_persist::JsonMap& foreign,
-                                                                   const PaneMaker& make_pane, std::ostream& lines);
+    // Restores the definition with the user's view into the panel's surface: each pane is a new
+    // tab pane over `services`, each tab's component made by `registry` from its type id and
+    // stored configuration. Returns the restored components' config halves by instance id; its
+    // diagnostic lines go to `lines`.
+    static std::map<std::string, json::Value, std::less<>> restore(
+        Panel& panel, const dashboard_persist::DefinitionDoc& doc, const dashboard_persist::DashboardViewState& view,
+        const dashboard_persist::JsonMap& foreign, const tabpane::ComponentRegistry& registry,
+        const tabpane::TabServices& services, docking::FontSystem& fonts, std::ostream& lines = std::cerr);
 };
 
 // Ids come from one process-wide counter starting at 1; never reused within a run.

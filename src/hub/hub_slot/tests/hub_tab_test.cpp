@@ -15,7 +15,7 @@ namespace {
 using Kind = HubInput::Kind;
 
 std::unique_ptr<tabpane::Component> open_hub_tab(HubSlot slot) {
-    tabpane::KindRegistry kinds;
+    tabpane::ComponentRegistry kinds;
     kinds.register_kind(std::string(kHubTabKind), "Hub",
                         hub_component_factory(std::move(slot), std::make_shared<test_support::SquareIcons>()));
     return kinds.create(kHubTabKind, "hub-7", nullptr, tabpane::TabStyle{},
@@ -217,7 +217,7 @@ TEST(HubTabGolden, TheTabWithTheKeysShowsItsComposerFocused) {
 // selected nothing is written.
 TEST(HubTab, CopiesAndCutsTheComposersSelectionToTheClipboard) {
     std::vector<std::string> written;
-    tabpane::KindRegistry kinds;
+    tabpane::ComponentRegistry kinds;
     kinds.register_kind(std::string(kHubTabKind), "Hub",
                         hub_component_factory(HubSlot::new_mock(), std::make_shared<test_support::SquareIcons>(),
                                         {.write_clipboard = [&written](const std::string& text) {
@@ -250,7 +250,7 @@ TEST(HubTab, FollowsTheHostsTextSizeAndThemeAtItsNextTick) {
     HubSlot slot = HubSlot::new_mock();
     std::uint64_t size = 2;
     ui_paint::Theme theme = ui_paint::Theme::light();
-    tabpane::KindRegistry kinds;
+    tabpane::ComponentRegistry kinds;
     kinds.register_kind(std::string(kHubTabKind), "Hub",
                         hub_component_factory(slot, std::make_shared<test_support::SquareIcons>(),
                                         {.theme = [&theme] { return theme; }, .text_size = [&size] { return size; }}));

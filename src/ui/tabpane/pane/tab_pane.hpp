@@ -5,8 +5,8 @@
 // shows the selected tab's component. The dock drives it as a DockPanel; hosts reach it with
 // dynamic_cast through Dock::panel and take the requests it leaves (double clicks, commands).
 //
-//   PaneServices services{new_tab, style_source, client_header_actions(), icons};  // one set, every pane
-//   dock.insert(std::make_unique<TabPane>(1, services, /*caret=*/true, dock.style(), fonts), 0, std::nullopt);
+//   TabServices services{{new_tab, style_source, client_header_actions(), icons}, /*caret=*/true};  // every pane
+//   dock.insert(std::make_unique<TabPane>(1, services, dock.style(), fonts), 0, std::nullopt);
 //   auto& pane = dynamic_cast<TabPane&>(*dock.panel(id));
 //   pane.add_tab(Tab{"Orders", kinds.create("dataview.v1", "dv-1", config, style, fonts)}, fonts);
 #include <chrono>
@@ -65,6 +65,13 @@ struct PaneServices {
     const Clock* clock = &system_clock_source();  // double clicks
 };
 
+// The tab services a host makes once and hands on to every pane it builds: the shared services
+// and whether the panes show the caret for tabs that do not fit.
+struct TabServices {
+    PaneServices panes;
+    bool caret = true;
+};
+
 struct ButtonState {
     ui_paint::Rect rect{};
     std::string icon;
@@ -82,6 +89,8 @@ public:
 
     TabPane(std::size_t initial_tabs, PaneServices services, bool caret, const DockStyle& dock_style,
             FontSystem& fonts);
+    TabPane(std::size_t initial_tabs, const TabServices& services, const DockStyle& dock_style, FontSystem& fonts)
+        : TabPane(initial_tabs, services.panes, services.caret, dock_style, fonts) {}
 
     // ---- model and header layout
     std::size_t add_tab(Tab tab, FontSystem& fonts);

@@ -45,7 +45,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     platform::FontSystem& text_ = test_fonts();
     TabStyle style_;
-    KindRegistry kinds_;
+    ComponentRegistry kinds_;
 };
 
 TEST_F(RegistryTest, TheLastRegistrationOfATypeIdWins) {

@@ -136,7 +136,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<tabpane::KindRegistry> kinds_;
+    std::shared_ptr<tabpane::ComponentRegistry> kinds_;
     std::unique_ptr<DvHost> host_;
 };
 

@@ -57,7 +57,7 @@ protected:
     }
     bool reconcile() { return host_->reconcile_tabs(panels(), {}, ui_paint::testing_fonts::fonts()); }
 
-    std::shared_ptr<tabpane::KindRegistry> kinds_;
+    std::shared_ptr<tabpane::ComponentRegistry> kinds_;
     ListedDashboard dashboard_;
     std::unique_ptr<DvHost> host_;
 };

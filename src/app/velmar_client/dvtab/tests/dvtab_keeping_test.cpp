@@ -9,7 +9,7 @@ namespace velmar::velmar_client {
 namespace {
 
 TEST(WorthKeeping, TheRegistryAsksEachKindAboutItsOwnConfiguration) {
-    tabpane::KindRegistry kinds;
+    tabpane::ComponentRegistry kinds;
     register_pane_kinds(kinds, DataViewKindServices{.tab = {}, .pool = nullptr},
                         [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view, tabpane::SavedHalf) {
                             return std::unique_ptr<tabpane::Component>();

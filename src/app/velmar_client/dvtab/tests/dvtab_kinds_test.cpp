@@ -41,7 +41,7 @@ VisitedTabs hub_then_two_views() {
 }
 
 TEST(DataViewKinds, TheRegistryBuildsBothKindsFromOneConfigurationAndRecordsTheirOwnTypeId) {
-    tabpane::KindRegistry kinds;
+    tabpane::ComponentRegistry kinds;
     register_pane_kinds(kinds, kind_services(),
                         [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id, tabpane::SavedHalf) {
                             return std::make_unique<OtherKindTab>(std::string(id));
@@ -67,7 +67,7 @@ TEST(DataViewKinds, TheRegistryBuildsBothKindsFromOneConfigurationAndRecordsThei
 
 TEST(DataViewKinds, ATabOpenedOnThePoolWritesBackItsStoredTextUntilTheUserChangesIt) {
     auto pool = ui_shell::WorkerPool::start(1, "dvtab-kinds-stored", [] {});
-    tabpane::KindRegistry kinds;
+    tabpane::ComponentRegistry kinds;
     register_pane_kinds(kinds, kind_services(pool),
                         [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id, tabpane::SavedHalf) {
                             return std::make_unique<OtherKindTab>(std::string(id));

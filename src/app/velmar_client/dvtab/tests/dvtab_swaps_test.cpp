@@ -32,7 +32,7 @@ protected:
     }
     docking::TabRecord only_tab() { return pane().tabs_info().tabs.at(0); }
 
-    tabpane::KindRegistry kinds_;
+    tabpane::ComponentRegistry kinds_;
     ListedDashboard dashboard_;
     TabKindSwaps swaps_{0xbeef};
 };

@@ -57,7 +57,7 @@ TEST(EscapeUnhover, AnEscapeNoPaneTakesClearsTheHoverOnlyWhereTheTabLetsIt) {
                           dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines);
         std::vector<bool> told;
         PaneKinds kinds;
-        kinds.kinds = std::make_shared<const tabpane::KindRegistry>();
+        kinds.kinds = std::make_shared<const tabpane::ComponentRegistry>();
         kinds.new_tab = [&](tabpane::FontSystem&, const tabpane::TabStyle&) {
             return tabpane::Tab{"Probe", std::make_unique<HoverProbe>(c.unhovers, told)};
         };

@@ -125,7 +125,7 @@ TEST(RootStageKeysTest, EscapeInAPaneDragLandsThePaneWhereThePointerHoldsIt) {
                                               dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, said);
     RootViewer& viewer = *owned;
     PaneKinds kinds;
-    kinds.kinds = std::make_shared<const tabpane::KindRegistry>();
+    kinds.kinds = std::make_shared<const tabpane::ComponentRegistry>();
     kinds.new_tab = [](tabpane::FontSystem&, const tabpane::TabStyle&) {
         return tabpane::Tab{"Plain", std::make_unique<PlainTab>()};
     };
