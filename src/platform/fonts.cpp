@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <unordered_map>
 
 #include "base/log.hpp"
@@ -86,8 +88,87 @@ int weight_distance(std::uint16_t have, std::uint16_t want) {
 FontSystem::FontSystem() : library_(std::make_unique<Library>()) {}
 FontSystem::~FontSystem() = default;
 
+namespace {
+
+void put_u16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+    out[at] = static_cast<std::uint8_t>(value >> 8);
+    out[at + 1] = static_cast<std::uint8_t>(value);
+}
+
+void put_u32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+    put_u16(out, at, value >> 16);
+    put_u16(out, at + 2, value & 0xffffu);
+}
+
+// The sum of a table's big-endian words, its last one padded with zeros.
+std::uint32_t table_checksum(const std::uint8_t* data, std::size_t length) {
+    std::uint32_t sum = 0;
+    for (std::size_t at = 0; at < length; at += 4) {
+        std::uint32_t word = 0;
+        for (std::size_t byte = 0; byte < 4; ++byte) word = (word << 8) | (at + byte < length ? data[at + byte] : 0u);
+        sum += word;
+    }
+    return sum;
+}
+
+// A WOFF font's tables are compressed, and FreeType inflates all of them at every open of a face
+// (the probe for the face count, each face, and every font system that opens it again): the
+// plain font it wraps is rebuilt once from the tables of one open, and the faces open from that.
+// WOFF2 and plain fonts stay as they are.
+std::optional<std::vector<std::uint8_t>> unpacked_woff(FT_Library library, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < 44 || std::memcmp(bytes.data(), "wOFF", 4) != 0) return std::nullopt;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) return std::nullopt;
+    struct Table {
+        FT_ULong tag = 0;
+        std::vector<std::uint8_t> data;
+    };
+    std::vector<Table> tables;
+    FT_ULong count = 0;
+    bool read = FT_Sfnt_Table_Info(face, 0, nullptr, &count) == 0 && count > 0;
+    for (FT_UInt index = 0; read && index < count; ++index) {
+        Table table;
+        FT_ULong length = 0;
+        read = FT_Sfnt_Table_Info(face, index, &table.tag, &length) == 0;
+        table.data.resize(length);
+        if (read && length > 0) read = FT_Load_Sfnt_Table(face, table.tag, 0, table.data.data(), &length) == 0;
+        tables.push_back(std::move(table));
+    }
+    FT_Done_Face(face);
+    if (!read) return std::nullopt;
+    std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
+    const std::size_t directory = 12 + 16 * tables.size();
+    std::size_t size = directory;
+    for (const Table& table : tables) size += (table.data.size() + 3) & ~std::size_t{3};
+    std::vector<std::uint8_t> sfnt(size, 0);
+    // The flavour (the wrapped font's version) stands at the same place in both headers.
+    std::memcpy(sfnt.data(), bytes.data() + 4, 4);
+    const auto tables_count = static_cast<std::uint32_t>(tables.size());
+    std::uint32_t power = 1, exponent = 0;
+    while (power * 2 <= tables_count) power *= 2, ++exponent;
+    put_u16(sfnt, 4, tables_count);
+    put_u16(sfnt, 6, power * 16);
+    put_u16(sfnt, 8, exponent);
+    put_u16(sfnt, 10, tables_count * 16 - power * 16);
+    std::size_t offset = directory;
+    for (std::size_t index = 0; index < tables.size(); ++index) {
+        const Table& table = tables[index];
+        const std::size_t record = 12 + 16 * index;
+        put_u32(sfnt, record, static_cast<std::uint32_t>(table.tag));
+        put_u32(sfnt, record + 4, table_checksum(table.data.data(), table.data.size()));
+        put_u32(sfnt, record + 8, static_cast<std::uint32_t>(offset));
+        put_u32(sfnt, record + 12, static_cast<std::uint32_t>(table.data.size()));
+        if (!table.data.empty()) std::memcpy(sfnt.data() + offset, table.data.data(), table.data.size());
+        offset += (table.data.size() + 3) & ~std::size_t{3};
+    }
+    return sfnt;
+}
+
+}  // namespace
+
 bool FontSystem::load_font_data(std::vector<std::uint8_t> bytes) {
     if (!library_->ft || bytes.empty()) return false;
+    if (std::optional<std::vector<std::uint8_t>> plain = unpacked_woff(library_->ft, bytes)) bytes = std::move(*plain);
     auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library_->ft, shared->data(), static_cast<FT_Long>(shared->size()), -1, &face) != 0) return false;

@@ -327,6 +327,7 @@ void ClientApp::build_root_viewer() {
         if (waker) waker.post(static_cast<std::uint32_t>(shell::UserWake::kCut), window);
     });
     viewer->set_cuts_awaited(golden_ != nullptr);
+    if (!golden_) viewer->hold_cuts_for_first_picture();
     // One icon set for the layers painted over the windows: the browser's and the card hosts'.
     const auto overlay_icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
     root_browser_ = std::make_unique<RootBrowser>(font_system_, overlay_icons);

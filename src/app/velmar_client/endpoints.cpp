@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include <curl/curl.h>
 #include <fmt/core.h>
 #include <fmt/format.h>
 
@@ -12,6 +11,7 @@
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
+#include "net/session/curl_library.hpp"
 #include "net/session/url.hpp"
 
 #ifndef VELMAR_PROD_HOST
@@ -49,27 +49,31 @@ struct UrlParts {
     bool user_info = false;
 };
 
-std::string take_part(CURLU* handle, CURLUPart part) {
+std::string take_part(const session::CurlLibrary& http, CURLU* handle, CURLUPart part) {
     char* text = nullptr;
-    if (curl_url_get(handle, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
+    if (http.url_get(handle, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
     std::string value(text);
-    curl_free(text);
+    http.free(text);
     return value;
 }
 
 // libcurl's parser, so that the host checked here is the host a transport would connect to.
 std::expected<UrlParts, std::string> parse_endpoint(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
+    const auto library = session::curl_library();
+    if (!library) return std::unexpected("no URL parser (" + library.error() + ")");
+    const session::CurlLibrary& http = **library;
+    std::unique_ptr<CURLU, decltype(http.url_cleanup)> handle(http.url(), http.url_cleanup);
     if (!handle) return std::unexpected(std::string("out of memory"));
-    if (const CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    if (const CURLUcode code = http.url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
         code != CURLUE_OK)
-        return std::unexpected(std::string(curl_url_strerror(code)));
+        return std::unexpected(std::string(http.url_strerror(code)));
     UrlParts parts;
-    parts.scheme = unicode::ascii_lower(take_part(handle.get(), CURLUPART_SCHEME));
-    parts.host = unicode::ascii_lower(take_part(handle.get(), CURLUPART_HOST));
+    parts.scheme = unicode::ascii_lower(take_part(http, handle.get(), CURLUPART_SCHEME));
+    parts.host = unicode::ascii_lower(take_part(http, handle.get(), CURLUPART_HOST));
     if (parts.host.size() >= 2 && parts.host.front() == '[' && parts.host.back() == ']')
         parts.host = parts.host.substr(1, parts.host.size() - 2);
-    parts.user_info = !take_part(handle.get(), CURLUPART_USER).empty() || !take_part(handle.get(), CURLUPART_PASSWORD).empty();
+    parts.user_info = !take_part(http, handle.get(), CURLUPART_USER).empty() ||
+                      !take_part(http, handle.get(), CURLUPART_PASSWORD).empty();
     return parts;
 }
 

@@ -1,6 +1,5 @@
 #include "net/session/rest.hpp"
 
-#include <curl/curl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "base/thread_name.hpp"
 #include "base/thread_yard.hpp"
 #include "net/protocol/rest/paths.hpp"
+#include "net/session/curl_library.hpp"
 #include "net/session/gate.hpp"
 #include "net/session/trust_store.hpp"
 #include "net/session/text.hpp"
@@ -34,11 +34,6 @@ std::uint32_t saturating_ms(SteadyClock::duration duration) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
     if (ms <= 0) return 0;
     return static_cast<std::uint32_t>(std::min<std::int64_t>(ms, std::numeric_limits<std::uint32_t>::max()));
-}
-
-void ensure_curl_global() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::expected<std::string, std::string> gzip_encode(std::string_view text) {
@@ -173,9 +168,10 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 class Worker {
 public:
-    explicit Worker(std::shared_ptr<RestPool::State> state) : state_(std::move(state)), curl_(curl_easy_init()) {}
+    explicit Worker(std::shared_ptr<RestPool::State> state)
+        : state_(std::move(state)), http_(curl_library()), curl_(http_ ? (*http_)->easy_init() : nullptr) {}
     ~Worker() {
-        if (curl_) curl_easy_cleanup(curl_);
+        if (curl_) (*http_)->easy_cleanup(curl_);
     }
 
     void run() {
@@ -224,7 +220,9 @@ private:
     }
 
     RestReply exchange(const RestRequest& request, SteadyClock::time_point taken, Posted& posted) {
+        if (!http_) return {RestReply::Failed{"could not load the HTTP library: " + http_.error()}};
         if (curl_ == nullptr) return {RestReply::Failed{"could not create an HTTP handle"}};
+        const CurlLibrary& http = **http_;
         const RestConfig& config = state_->config;
         const std::chrono::milliseconds timeout = request.timeout.value_or(config.timeout);
         std::optional<std::string> compressed;
@@ -234,44 +232,44 @@ private:
             compressed = std::move(*encoded);
         }
 
-        curl_easy_reset(curl_);
+        http.easy_reset(curl_);
         const std::string address = request_address(config.base, request);
-        curl_easy_setopt(curl_, CURLOPT_URL, address.c_str());
-        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl_, CURLOPT_USERAGENT, std::string(kUserAgent).c_str());
-        curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(timeout.count(), 1)));
-        curl_easy_setopt(curl_, CURLOPT_ACCEPT_ENCODING, "gzip");
-        curl_easy_setopt(curl_, CURLOPT_MAXCONNECTS, static_cast<long>(std::max<std::size_t>(config.workers, 1)));
-        curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+        http.easy_setopt(curl_, CURLOPT_URL, address.c_str());
+        http.easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+        http.easy_setopt(curl_, CURLOPT_USERAGENT, std::string(kUserAgent).c_str());
+        http.easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
+        http.easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(timeout.count(), 1)));
+        http.easy_setopt(curl_, CURLOPT_ACCEPT_ENCODING, "gzip");
+        http.easy_setopt(curl_, CURLOPT_MAXCONNECTS, static_cast<long>(std::max<std::size_t>(config.workers, 1)));
+        http.easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
         trust_ = platform_trust(config.extra_ca_file);
-        apply_trust(curl_, trust_);
+        apply_trust(http, curl_, trust_);
         char error_text[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_text);
+        http.easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_text);
 
         curl_slist* headers = nullptr;
-        headers = curl_slist_append(headers, "Content-Type: application/json");
+        headers = http.slist_append(headers, "Content-Type: application/json");
         // The token is read per request, so a credential stored by the session applies at once.
         if (config.token) {
             if (const std::optional<std::string> token = config.token())
-                headers = curl_slist_append(headers, ("Authorization: Bearer " + *token).c_str());
+                headers = http.slist_append(headers, ("Authorization: Bearer " + *token).c_str());
         }
-        headers = curl_slist_append(headers, "Expect:");
-        if (compressed) headers = curl_slist_append(headers, "Content-Encoding: gzip");
-        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
+        headers = http.slist_append(headers, "Expect:");
+        if (compressed) headers = http.slist_append(headers, "Content-Encoding: gzip");
+        http.easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
 
         const std::string method(method_text(request.method));
         // A write goes out on a connection of its own: on a kept connection the server closed
         // without answering, the HTTP client would send the request again by itself, and a save
         // or create sent twice can be carried out twice. Reads may still reuse connections.
-        if (request.method != RestMethod::kGet) curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
+        if (request.method != RestMethod::kGet) http.easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
         if (request.method == RestMethod::kGet && !compressed) {
-            curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
+            http.easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
         } else {
-            curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, method.c_str());
+            http.easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, method.c_str());
             if (compressed || request.method != RestMethod::kGet) {
-                curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(compressed ? compressed->size() : 0));
-                curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, compressed ? compressed->data() : "");
+                http.easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(compressed ? compressed->size() : 0));
+                http.easy_setopt(curl_, CURLOPT_POSTFIELDS, compressed ? compressed->data() : "");
             }
         }
 
@@ -280,21 +278,21 @@ private:
         transfer.abandoned = abandoned_.get();
         transfer.deadline = taken + timeout;
         transfer.binary = request.binary;
-        curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &on_header);
-        curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &on_body);
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &on_progress);
-        curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+        http.easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &on_header);
+        http.easy_setopt(curl_, CURLOPT_HEADERDATA, &transfer);
+        http.easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &on_body);
+        http.easy_setopt(curl_, CURLOPT_WRITEDATA, &transfer);
+        http.easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &on_progress);
+        http.easy_setopt(curl_, CURLOPT_XFERINFODATA, &transfer);
+        http.easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
 
-        const CURLcode rc = curl_easy_perform(curl_);
-        curl_slist_free_all(headers);
-        curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
+        const CURLcode rc = http.easy_perform(curl_);
+        http.slist_free_all(headers);
+        http.easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
         posted.completion.admission_ms = saturating_ms(transfer.admission_time);
         posted.permit = std::move(transfer.permit);
 
-        const std::string curl_text = error_text[0] != '\0' ? std::string(error_text) : std::string(curl_easy_strerror(rc));
+        const std::string curl_text = error_text[0] != '\0' ? std::string(error_text) : std::string(http.easy_strerror(rc));
         if (transfer.admission_failed) return {RestReply::Failed{std::move(transfer.admission_error)}};
         if (transfer.too_large)
             return {RestReply::Failed{fmt::format("response body exceeded {} bytes", kMaxBodyBytes)}};
@@ -303,7 +301,7 @@ private:
             return {RestReply::Failed{"read failed: " + curl_text}};
         }
         long status = 0;
-        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+        http.easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
         const auto code = static_cast<std::uint16_t>(status);
         if (request.binary)
             return {RestReply::Binary{code, std::vector<std::uint8_t>(transfer.body.begin(), transfer.body.end())}};
@@ -332,13 +330,15 @@ private:
     }
 
     std::shared_ptr<RestPool::State> state_;
+    std::expected<const CurlLibrary*, std::string> http_;
     CURL* curl_;
     TrustStore trust_;  // of the request in hand: libcurl's context callback reads it
     AbandonFlag abandoned_;  // of the request in hand
 };
 
 RestPool start_pool(RestConfig config, std::shared_ptr<ResponseGate> gate, auto make) {
-    ensure_curl_global();
+    // Loaded here, before the workers start, so that their first requests do not wait for it.
+    (void)curl_library();
     auto state = std::make_shared<RestPool::State>();
     state->config = std::move(config);
     state->gate = std::move(gate);

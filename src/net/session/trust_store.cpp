@@ -1,6 +1,5 @@
 #include "net/session/trust_store.hpp"
 
-#include <curl/curl.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -9,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <system_error>
+
+#include "net/session/curl_library.hpp"
 
 #include <fmt/format.h>
 
@@ -76,12 +77,12 @@ void apply_trust(SSL_CTX* context, const TrustStore& trust) {
     if (!trust.extra.empty()) SSL_CTX_load_verify_locations(context, trust.extra.c_str(), nullptr);
 }
 
-void apply_trust(CURL* curl, const TrustStore& trust) {
+void apply_trust(const CurlLibrary& http, CURL* curl, const TrustStore& trust) {
     // A null path turns off libcurl's own compiled-in default, which may not be OpenSSL's.
-    curl_easy_setopt(curl, CURLOPT_CAINFO, trust.bundle.empty() ? nullptr : trust.bundle.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAPATH, trust.folder.empty() ? nullptr : trust.folder.c_str());
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &add_extra);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &trust);
+    http.easy_setopt(curl, CURLOPT_CAINFO, trust.bundle.empty() ? nullptr : trust.bundle.c_str());
+    http.easy_setopt(curl, CURLOPT_CAPATH, trust.folder.empty() ? nullptr : trust.folder.c_str());
+    http.easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &add_extra);
+    http.easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &trust);
 }
 
 }  // namespace velmar::session

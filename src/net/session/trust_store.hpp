@@ -6,7 +6,7 @@
 //
 //   const TrustStore trust = platform_trust(config.extra_ca_file);
 //   apply_trust(ssl_context.native_handle(), trust);   // the socket
-//   apply_trust(curl, trust);                          // a REST request; `trust` outlives it
+//   apply_trust(http, curl, trust);                    // a REST request; `trust` outlives it
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -15,6 +15,8 @@ typedef struct ssl_ctx_st SSL_CTX;
 typedef void CURL;
 
 namespace velmar::session {
+
+struct CurlLibrary;
 
 struct TrustStore {
     std::filesystem::path bundle;  // PEM file of authorities; empty when there is none to read
@@ -38,6 +40,6 @@ std::expected<void, std::string> check_ca_file(const std::filesystem::path& file
 // Loads the store into an OpenSSL context (the socket's, or the one libcurl hands its callback).
 void apply_trust(SSL_CTX* context, const TrustStore& trust);
 // Points a libcurl handle at the same store; `trust` must live until the transfer ends.
-void apply_trust(CURL* curl, const TrustStore& trust);
+void apply_trust(const CurlLibrary& http, CURL* curl, const TrustStore& trust);
 
 }  // namespace velmar::session

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/fonts.hpp"
 
 using namespace velmar::platform;
@@ -24,6 +26,32 @@ TEST_F(EmbeddedFonts, TwelveFilesGroupedByTypographicFamily) {
     for (const EmbeddedFont& font : embedded_fonts()) EXPECT_FALSE(font.bytes.empty()) << font.name;
     for (const char* family : {"IBM Plex Sans", "JetBrains Mono", "Geist", "Geist Mono"})
         EXPECT_TRUE(fonts_->has_family(family)) << family;
+}
+
+// A WOFF file's faces hold the plain font it wraps, so that no later open inflates the file
+// again; that font reads as the file did and loads again to the same faces.
+TEST_F(EmbeddedFonts, WoffFilesOpenAsThePlainFontTheyWrap) {
+    int woff_files = 0;
+    for (const EmbeddedFont& font : embedded_fonts()) {
+        if (font.bytes.size() < 4 || std::memcmp(font.bytes.data(), "wOFF", 4) != 0) continue;
+        ++woff_files;
+        SCOPED_TRACE(font.name);
+        FontSystem alone;
+        ASSERT_TRUE(alone.load_font_data({font.bytes.begin(), font.bytes.end()}));
+        const FontFace& face = alone.faces().front();
+        ASSERT_TRUE(face.bytes && face.bytes->size() > 4);
+        EXPECT_NE(std::memcmp(face.bytes->data(), "wOFF", 4), 0);
+        EXPECT_TRUE(fonts_->has_family(face.family)) << face.family;
+        EXPECT_TRUE(alone.covers(face, U'A'));
+        FontSystem again;
+        ASSERT_TRUE(again.load_font_data(*face.bytes));
+        const FontFace& reloaded = again.faces().front();
+        EXPECT_EQ(reloaded.family, face.family);
+        EXPECT_EQ(reloaded.style, face.style);
+        EXPECT_EQ(reloaded.weight, face.weight);
+        EXPECT_EQ(reloaded.italic, face.italic);
+    }
+    EXPECT_GT(woff_files, 0) << "some embedded files are WOFF";
 }
 
 TEST_F(EmbeddedFonts, GenericFamiliesFollowTheInstalledPair) {

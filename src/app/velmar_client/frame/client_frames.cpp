@@ -714,7 +714,11 @@ shell::NoticeAnswer ClientFrames::on_render_notice(WindowId window, const shell:
         return answer;
     }
     const bool first = presented && !first_presented_;
-    if (first) first_presented_ = true;
+    if (first) {
+        first_presented_ = true;
+        if (!windows_of(app_).empty())
+            if (auto* viewer = dynamic_cast<RootViewer*>(windows_of(app_).front().viewer.get())) viewer->release_cuts();
+    }
     answer.present = !presented ? shell::PresentState::kNone : first ? shell::PresentState::kFirstPresent : shell::PresentState::kPresented;
     if (p.golden && p.golden->capture() && !p.golden->elsewhere() && (presented || effects.readback)) p.golden->readback(window, golden_pieces_());
     return answer;

@@ -968,7 +968,10 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
     if (pooled) {
         VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");
-        stage_.dispatch_cuts(*cut_pool_);
+        // A first picture that never comes (a hidden window, say) holds the cuts no longer than this.
+        constexpr std::chrono::milliseconds kCutHold{500};
+        if (cuts_held_since_ && std::chrono::steady_clock::now() - *cuts_held_since_ >= kCutHold) cuts_held_since_.reset();
+        if (!cuts_held_since_ || await_cuts_) stage_.dispatch_cuts(*cut_pool_);
         if (await_cuts_) land_awaited_cuts();
     }
     if (!out.recorded.empty()) ++revision_;

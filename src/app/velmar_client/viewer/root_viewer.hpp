@@ -14,6 +14,7 @@
 #include <map>
 #include <functional>
 #include <memory>
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -282,6 +283,11 @@ public:
     // Each frame waits for the cuts it handed to the pool and shows them: a golden run's frames
     // follow a fixed clock, not the wall, so a picture must not depend on how busy the workers are.
     void set_cuts_awaited(bool awaited) { await_cuts_ = awaited; }
+    // The cuts wait on the stage until `release_cuts` (kCutHold at most): the window's first
+    // picture, drawn over a veil the fade-in lifts, has the cores to itself, and the cuts land
+    // while the veil still covers most of what they change. An awaited cut is never held.
+    void hold_cuts_for_first_picture() { cuts_held_since_ = std::chrono::steady_clock::now(); }
+    void release_cuts() { cuts_held_since_.reset(); }
 
     // ---- the deck (root_deck.cpp)
     // The root window's deck: its pages stand beside the rail over the stage, stepped with each
@@ -399,6 +405,7 @@ private:
     std::optional<CursorShape> cursor_taken_;
     std::shared_ptr<ui_shell::WorkerPool> cut_pool_;
     bool await_cuts_ = false;
+    std::optional<std::chrono::steady_clock::time_point> cuts_held_since_;
     Deck* deck_ = nullptr;
     RenderLedger render_statistics_;
     BrowserPort* browser_ = nullptr;

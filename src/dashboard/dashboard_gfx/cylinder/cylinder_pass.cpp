@@ -221,6 +221,10 @@ std::array<float, 8> VignetteSheet::backdrop_tone(const CylinderColours& colours
             colours.stage[1], colours.stage[2], 0.0f};
 }
 
+bool VignetteSheet::backdrop_covers(const StageRenderer& stage, const dashboard::Scene& scene, double t_ms) {
+    return !stage.ab_skips.novignette && backdrop_strength(scene, t_ms) >= 1.0f;
+}
+
 bool VignetteSheet::copy_backdrop(const StageRenderer& stage, PixelSize target, const CylinderColours& colours,
                                  const dashboard::Scene& scene, double t_ms) {
     backdrop_copied_ = false;

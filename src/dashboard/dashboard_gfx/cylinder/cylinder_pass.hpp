@@ -125,6 +125,9 @@ public:
     // the frame's first operation would wait for the software renderer to carry that out first.
     bool copy_backdrop(const StageRenderer& stage, PixelSize target, const CylinderColours& colours,
                        const dashboard::Scene& scene, double t_ms);
+    // True when the frame's backdrop is drawn at full strength: it writes every sample of the
+    // target whatever they held, so a whole frame need not clear the colour first.
+    static bool backdrop_covers(const StageRenderer& stage, const dashboard::Scene& scene, double t_ms);
 
     // Set before a draw when the deck asked for the Dashboard's picture: the draw takes it where
     // the deck is drawn, over the stage and the layers under the deck and before the layers over

@@ -343,11 +343,14 @@ private:
             glEnable(GL_SCISSOR_TEST);
             glScissor(region->x, region->y, region->width, region->height);
         }
-        // A whole frame over the kept backdrop clears nothing here: the copy covers every sample,
-        // and the stage clears the depth after its backdrop (each a full pass on a software
-        // renderer).
-        if (region || !ring.copy_backdrop(*stage_, {drawable.width, drawable.height}, colours, *frame.scene, now_ms))
-            gpu_->clear(background[0], background[1], background[2], 1.0);
+        // A whole frame clears nothing here when its backdrop covers every sample (copied from the
+        // kept one, or drawn at full strength, which blends over whatever the samples held with
+        // an alpha of one), and the stage clears the depth after its backdrop (each a full pass
+        // on a software renderer).
+        const bool covered = !region &&
+                             (ring.copy_backdrop(*stage_, {drawable.width, drawable.height}, colours, *frame.scene, now_ms) ||
+                              VignetteSheet::backdrop_covers(*stage_, *frame.scene, now_ms));
+        if (!covered) gpu_->clear(background[0], background[1], background[2], 1.0);
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
         // The stage stamps the ring's draws and the viewer's overlay where each begins and ends.
         ring.pass_stamp = nullptr;

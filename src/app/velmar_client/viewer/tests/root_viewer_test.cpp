@@ -308,8 +308,33 @@ TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
     for (const std::string& line : viewer.record_lines()) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
 }
 
+// Held for the window's first picture, the cuts wait on the stage and keep the loop drawing; the
+// first frame after the release hands them out, and every panel's record lands.
+TEST(RootViewerCuts, HeldCutsLeaveAfterTheReleaseAndLand) {
+    std::ostringstream lines;
+    auto pool = ui_shell::WorkerPool::start(2, "cut-hold-test", [] {});
+    RootViewer viewer(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = false}, nullptr,
+                      lines);
+    viewer.set_cut_pool(pool);
+    viewer.hold_cuts_for_first_picture();
+    for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+        viewer.place_dashboard(placement);
+    viewer.advance(0.0f, 1280.0f, 720.0f);
+    ASSERT_TRUE(viewer.build_frame(7, 1280, 720, 1.0f, true));
+    EXPECT_GT(viewer.stage().cuts_in_flight(), 0u);
+    EXPECT_TRUE(viewer.busy()) << "held cuts keep the loop drawing, so a frame comes to hand them out";
+    viewer.release_cuts();
+    test_support::wait_until([&] {
+        viewer.advance(1.0f / 60.0f, 1280.0f, 720.0f);
+        (void)viewer.build_frame(7, 1280, 720, 1.0f, false);
+        return !viewer.busy();
+    });
+    EXPECT_EQ(viewer.stage().cuts_in_flight(), 0u);
+    for (const std::string& line : viewer.record_lines()) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
+}
+
 // A golden run's frame waits for the cuts it handed out: the first frame already shows every
-// panel's cut, however long the workers took.
+// panel's cut, however long the workers took, and a hold for the first picture delays none.
 TEST(RootViewerCuts, AwaitedCutsLandInTheFrameThatRecorded) {
     std::ostringstream lines;
     auto pool = ui_shell::WorkerPool::start(2, "cut-await-test", [] {});
@@ -317,6 +342,7 @@ TEST(RootViewerCuts, AwaitedCutsLandInTheFrameThatRecorded) {
                       lines);
     viewer.set_cut_pool(pool);
     viewer.set_cuts_awaited(true);
+    viewer.hold_cuts_for_first_picture();
     for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
         viewer.place_dashboard(placement);
     std::uint64_t shown_before = 0;
