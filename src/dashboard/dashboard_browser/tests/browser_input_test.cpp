@@ -376,9 +376,10 @@ TEST(BrowserInput, DraggingTheVersionsPaneRepaintsAsItFollows) {
     const float before = f.browser.versions_pane().pane_rect().height;
     EXPECT_TRUE(f.browser.pointer_move(kHost, x, y - 40.0f));
     EXPECT_FLOAT_EQ(f.browser.versions_pane().pane_rect().height, before + 40.0f);
-    EXPECT_TRUE(f.browser.pointer_move(kHost, x, y - 60.0f));
-    f.browser.release(kHost, x, y - 60.0f);
-    EXPECT_FLOAT_EQ(f.browser.versions_pane().pane_rect().height, before + 60.0f);
+    // One pixel on, over the same list row: only the pane has changed.
+    EXPECT_TRUE(f.browser.pointer_move(kHost, x, y - 41.0f));
+    f.browser.release(kHost, x, y - 41.0f);
+    EXPECT_FLOAT_EQ(f.browser.versions_pane().pane_rect().height, before + 41.0f);
 }
 
 // A press on the versions pane's caret or header does not outlive the pointer leaving the window.
