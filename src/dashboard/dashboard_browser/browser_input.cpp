@@ -136,7 +136,8 @@ void Browser::release(const Rect& host, float x, float y) {
     }
     if (std::exchange(restore_button_.pressed, false)) {
         const std::optional<std::uint32_t> picked = versions_.pending();
-        if (restore_button_.enabled && inside(restore_button_.rect, x, y) && selected_ && picked && *picked < versions_.latest())
+        const bool over = restore_button_.enabled && inside(restore_button_.rect, x, y);
+        if (over && selected_ && picked && *picked < versions_.latest())
             queue(BrowserCommand::Kind::kRestore, *picked);
     }
     if (std::exchange(load_button_.pressed, false) && inside(load_button_.rect, x, y) && selected_)
