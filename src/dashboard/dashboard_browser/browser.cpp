@@ -148,15 +148,15 @@ void Browser::set_open(bool open) {
     }
     sheet_.close();
     clear_presses();
-    versions_pane_.end_press();
+    versions_pane_.end_drag();
 }
 
 void Browser::clear_presses() {
     action_pressed_.reset();
     for (PressButton& button : action_buttons_) button.pressed = false;
     search_drag_ = false;
-    restore_.pressed = false;
-    load_.pressed = false;
+    restore_button_.pressed = false;
+    load_button_.pressed = false;
     divider_.drag.reset();
     close_pressed_ = false;
 }

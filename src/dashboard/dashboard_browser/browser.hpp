@@ -167,12 +167,13 @@ public:
     // while the pane is collapsed).
     Rect versions_toggle() const;
     std::vector<std::pair<std::uint32_t, Rect>> version_rows() const;
-    const Rect& restore_rect() const { return restore_.rect; }
+    const Rect& restore_rect() const { return restore_button_.rect; }
     // The preview width the divider leaves, within what the list and the preview must keep.
     float clamped_preview_width(float sheet_width) const;
     // The list/preview divider as the last refresh placed it: a side-by-side split of the band
     // between the search row and the action bar, the list left of it and the preview right.
     const ui_splits::Split& divider() const { return divider_; }
+    const ui_splits::SplitPane& versions_pane() const { return versions_pane_; }
 
     // --- painting (browser_paint.cpp) ----------------------------------------------------------
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale);
@@ -214,7 +215,7 @@ public:
     const std::deque<BrowserCommand>& commands() const { return commands_; }
     const BrowserMetrics& metrics() const { return metrics_; }
     float sheet_fraction() const { return sheet_.progress; }
-    bool restore_enabled() const { return restore_.enabled; }
+    bool restore_enabled() const { return restore_button_.enabled; }
     const std::optional<Rect>& preview_area() const { return preview_area_; }
     const std::optional<Rect>& preview_panel() const { return preview_panel_; }
     float preview_width() const { return preview_width_; }
@@ -222,6 +223,9 @@ public:
     bool search_focused() const { return search_.focused; }
     // The frame loop's blink: the phase's lit or dark half, so a browser at rest blinks too.
     void show_caret(bool visible) { phase_ = visible ? 0.0f : kBlinkOn; }
+    // Whom the frame loop's blink belongs to: a new owner with each query and each click into
+    // the search field, either of which restarts the caret lit.
+    std::uint64_t caret_owner() const;
     const table::Table& list() const { return list_; }
     table::Table& list() { return list_; }
     const table::Table& versions_list() const { return versions_list_; }
@@ -348,11 +352,12 @@ private:
     bool search_drag_ = false;
     std::optional<std::size_t> action_pressed_;
     std::array<PressButton, 6> action_buttons_{};
-    PressButton restore_, load_;
+    PressButton restore_button_, load_button_;
     ui_splits::Split divider_;  // holds the divider's drag between press and release
     std::optional<NativeDrag> native_drag_;
     bool close_pressed_ = false;
     float phase_ = 0.0f;
+    std::uint32_t search_clicks_ = 0;  // presses into the search field, for the blink's owner
 };
 
 // A dashboard layout's tiles, one per panel with its tab marks, cut at `bottom`.

@@ -2,6 +2,8 @@
 // arm, releases fire: a button acts only when press and release hit the same control.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "dashboard/dashboard_browser/browser.hpp"
 
@@ -22,13 +24,13 @@ Point box_centre(const Rect& box) { return {box.x + box.width * 0.5f, box.y + bo
 void Browser::close_browser() {
     open_ = false;
     sheet_.close();
-    versions_pane_.end_press();
+    versions_pane_.end_drag();
     clear_presses();
 }
 
 bool Browser::press(const Rect& host, float x, float y) {
     if (!open_) return false;
-    versions_pane_.end_press();
+    versions_pane_.end_drag();
     divider_.drag.reset();
     refresh(host);
     const BrowserLayout placed = layout(host);
@@ -56,14 +58,15 @@ bool Browser::press(const Rect& host, float x, float y) {
         search_.press(placed.search, x, row_middle(placed.search, search_.edit.line_height()), fonts_);
         search_drag_ = true;
         phase_ = 0.0f;
+        ++search_clicks_;
         return true;
     }
     if (inside(placed.check_row, x, y)) {
         just_mine_.press(box_centre(placed.check_box));
         return true;
     }
-    if (restore_.enabled && inside(restore_.rect, x, y)) {
-        restore_.pressed = true;
+    if (restore_button_.enabled && inside(restore_button_.rect, x, y)) {
+        restore_button_.pressed = true;
         return true;
     }
     if (!versions_pane_.collapsed() && inside(versions_area_, x, y)) {
@@ -78,8 +81,8 @@ bool Browser::press(const Rect& host, float x, float y) {
         if (std::optional<table::TableEvent> event = list_.press(x, y, 0, false)) on_table_event(*event);
         return true;
     }
-    if (inside(load_.rect, x, y)) {
-        load_.pressed = true;
+    if (inside(load_button_.rect, x, y)) {
+        load_button_.pressed = true;
         return true;
     }
     for (std::size_t index = 0; index < action_buttons_.size(); ++index) {
@@ -131,12 +134,13 @@ void Browser::release(const Rect& host, float x, float y) {
         const ui_splits::SplitPaneEvent event = versions_pane_.click(at);
         if (event.kind == ui_splits::SplitPaneEvent::Kind::CollapseToggled) refresh_versions();
     }
-    if (std::exchange(restore_.pressed, false)) {
+    if (std::exchange(restore_button_.pressed, false)) {
         const std::optional<std::uint32_t> picked = versions_.pending();
-        if (restore_.enabled && inside(restore_.rect, x, y) && selected_ && picked && *picked < versions_.latest())
+        const bool over = restore_button_.enabled && inside(restore_button_.rect, x, y);
+        if (over && selected_ && picked && *picked < versions_.latest())
             queue(BrowserCommand::Kind::kRestore, *picked);
     }
-    if (std::exchange(load_.pressed, false) && inside(load_.rect, x, y) && selected_)
+    if (std::exchange(load_button_.pressed, false) && inside(load_button_.rect, x, y) && selected_)
         queue(BrowserCommand::Kind::kLoadData);
 }
 
@@ -178,12 +182,12 @@ bool Browser::pointer_move(const Rect& host, float x, float y) {
         const bool over = inside(button.rect, x, y);
         changed |= std::exchange(button.hovered, over) != over;
     }
-    versions_pane_.pointer_move(at);
+    changed |= versions_pane_.pointer_move(at);
     changed |= versions_pane_.hover(at);
-    const bool restore_hover = restore_.enabled && inside(restore_.rect, x, y);
-    changed |= std::exchange(restore_.hovered, restore_hover) != restore_hover;
-    const bool load_hover = inside(load_.rect, x, y);
-    changed |= std::exchange(load_.hovered, load_hover) != load_hover;
+    const bool restore_hover = restore_button_.enabled && inside(restore_button_.rect, x, y);
+    changed |= std::exchange(restore_button_.hovered, restore_hover) != restore_hover;
+    const bool load_hover = inside(load_button_.rect, x, y);
+    changed |= std::exchange(load_button_.hovered, load_hover) != load_hover;
     return changed;
 }
 
@@ -212,7 +216,8 @@ void Browser::leave() {
     sheet_.close_button.hovered = false;
     just_mine_.button.hovered = just_mine_.button.pressed = false;
     versions_pane_.clear_hover();
-    restore_.hovered = load_.hovered = false;
+    versions_pane_.clear_press();
+    restore_button_.hovered = load_button_.hovered = false;
     // The window keeps the pointer while its button is held, so the divider's release still comes
     // here: only losing the focus ends that drag.
     const std::optional<float> dragging = divider_.drag;
@@ -224,7 +229,7 @@ void Browser::leave() {
 void Browser::blur() {
     leave();
     divider_.drag.reset();
-    versions_pane_.end_press();
+    versions_pane_.end_drag();
 }
 
 std::optional<ui_frames::CursorKind> Browser::cursor_at(const Rect& host, float x, float y) const {
@@ -284,6 +289,11 @@ bool Browser::key(BrowserKey key, bool extend, bool command) {
             break;
     }
     return false;
+}
+
+std::uint64_t Browser::caret_owner() const {
+    const std::uint64_t query = std::hash<std::string_view>{}(query_);
+    return (query ^ (static_cast<std::uint64_t>(search_clicks_) * 0x9E3779B97F4A7C15ull)) | 1u;
 }
 
 bool Browser::tick(float dt) {

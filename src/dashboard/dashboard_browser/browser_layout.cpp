@@ -54,13 +54,19 @@ float Browser::clamped_preview_width(float sheet_width) const {
 
 ui_splits::Split Browser::divider_split(const Rect& frame, float top, float bar_top) const {
     ui_splits::Split split;
+    // With a divider the split starts on a device pixel, so the divider it snaps lands on one even
+    // where the sheet's frame does not (a centred sheet in a host an odd number of pixels wider).
+    // It still ends at the frame's right edge; the list keeps the frame's left edge and its minimum.
+    const bool divided = frame.width >= kSplitMin;
+    const float origin = divided ? snapped(frame.x, scale_) : frame.x;
     split.divider = split.grab_thickness = kDividerWidth;
-    split.min_first = kListMin;
+    split.min_first = kListMin + frame.x - origin;
     split.min_second = kPreviewMin;
     split.scale = scale_;
-    const float width = frame.width >= kSplitMin ? frame.width : std::max(frame.width - 7.0f, 0.0f);
-    split.rect = {frame.x, top, width, std::max(bar_top - top, 0.0f)};
-    const float avail = std::max(frame.width - kDividerWidth, 1.0f);
+    const float height = std::max(bar_top - top, 0.0f);
+    const float right = frame.x + frame.width;
+    split.rect = {origin, top, divided ? right - origin : std::max(frame.width - 7.0f, 0.0f), height};
+    const float avail = std::max(right - origin - kDividerWidth, 1.0f);
     split.fraction = share_of(avail - clamped_preview_width(frame.width), avail);
     return split;
 }
@@ -90,7 +96,7 @@ BrowserLayout Browser::layout(const Rect& host) const {
     const ui_splits::Split split = divider_split(f, out.top, bar_top);
     if (f.width >= kSplitMin) {
         const Rect bar = split.divider_rect();
-        out.list = split.first_rect();
+        out.list = Rect{f.x, bar.y, bar.x - f.x, bar.height};
         out.divider = bar;
         out.preview = Rect{bar.x + 1.0f, bar.y, f.x + f.width - bar.x - 1.0f, bar.height};
     } else {
@@ -275,20 +281,20 @@ void Browser::refresh_hit_rects(const Rect& host) {
     versions_.header_pitch = metrics_.header_height;
     versions_.text_size = metrics_.body_size;
     const std::optional<std::uint32_t> picked = versions_.pending();
-    restore_.enabled = selected_ && versions_.previewed() == *selected_ && versions_mine_ && picked &&
+    restore_button_.enabled = selected_ && versions_.previewed() == *selected_ && versions_mine_ && picked &&
                        *picked < versions_.latest();
-    restore_.rect = {};
-    load_.rect = {};
+    restore_button_.rect = {};
+    load_button_.rect = {};
     if (!versions_pane_.collapsed()) {
         const std::vector<BrowserPart> parts = versions_parts();
-        if (parts.size() > 1) restore_.rect = clip_to(parts[1].rect, versions_pane_.body_rect());
+        if (parts.size() > 1) restore_button_.rect = clip_to(parts[1].rect, versions_pane_.body_rect());
     }
     const BrowserLayout placed = layout(host);
     for (PressButton& button : action_buttons_) button.rect = {};
     for (const auto& [action, rect] : action_buttons(placed)) action_buttons_[static_cast<std::size_t>(action)].rect = rect;
     if (const BrowserRow* row = selected_row(); row && placed.preview)
         for (const BrowserPart& part : preview_parts(*row, *placed.preview))
-            if (part.kind == BrowserPart::Kind::kLoadData) load_.rect = part.rect;
+            if (part.kind == BrowserPart::Kind::kLoadData) load_button_.rect = part.rect;
 }
 
 void Browser::refresh(const Rect& host) {

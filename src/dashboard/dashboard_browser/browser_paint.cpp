@@ -169,9 +169,9 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
                     sink.text(shaped(note, m.small_size, m.body_line, 400), versions_area_.x,
                               versions_area_.y + (versions_area_.height - m.body_line) * 0.5f, versions_area_, secondary);
             }
-            if (restore_.rect.width > 0.0f)
-                paint_button(sink, theme, restore_.rect, "Restore", ui_paint::ButtonStyle::Plain, restore_.hovered,
-                             restore_.pressed, restore_.enabled);
+            if (restore_button_.rect.width > 0.0f)
+                paint_button(sink, theme, restore_button_.rect, "Restore", ui_paint::ButtonStyle::Plain,
+                             restore_button_.hovered, restore_button_.pressed, restore_button_.enabled);
         }
     }
 
@@ -294,7 +294,8 @@ void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& th
                 break;
             }
             case BrowserPart::Kind::kLoadData:
-                paint_button(sink, theme, r, "Load data", ui_paint::ButtonStyle::Plain, load_.hovered, load_.pressed, true);
+                paint_button(sink, theme, r, "Load data", ui_paint::ButtonStyle::Plain, load_button_.hovered,
+                             load_button_.pressed, true);
                 break;
             case BrowserPart::Kind::kArea: {
                 const Rect outline{r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f};

@@ -110,7 +110,7 @@ void DataViewPane::release_drawer(std::optional<ui_paint::Point> at) {
     if (at) {
         drawer_.click(*at);
     } else {
-        drawer_.end_press();
+        drawer_.end_drag();
     }
     drawer_height_ = std::round(std::max(drawer_.pane_size() - style_.drawer_header_height, 0.0f));
     settle_drawer();

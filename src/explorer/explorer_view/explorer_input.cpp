@@ -55,7 +55,7 @@ void Explorer::run_navigator_action(NavAction action) {
 
 void Explorer::pointer_down(float x, float y, ui_paint::FontSystem& fonts) {
     // A drag left over from an earlier gesture (its release never came) ends here.
-    issues_pane_.end_press();
+    issues_pane_.end_drag();
     inspector_.end_drag();
     outer_split_.drag.reset();
     inner_split_.drag.reset();
@@ -270,7 +270,7 @@ void Explorer::pointer_cancel() {
     dirty_ = false;
     outer_split_.drag.reset();
     inner_split_.drag.reset();
-    issues_pane_.end_press();
+    issues_pane_.end_drag();
     issues_pane_.clear_hover();  // a lit header button would stay lit with no pointer over it
     canvas_.cancel_press();
     canvas_press_ = false;

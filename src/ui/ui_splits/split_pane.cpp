@@ -221,11 +221,11 @@ bool SplitPane::press(Point at, double time_ms) {
     return true;
 }
 
-void SplitPane::pointer_move(Point at) {
-    if (press_ == Press::None) return;
+bool SplitPane::pointer_move(Point at) {
+    if (press_ == Press::None) return false;
     if (!drag_started_) {
         const float travel = std::max(std::abs(at.x - press_point_.x), std::abs(at.y - press_point_.y));
-        if (travel < kDragThreshold) return;
+        if (travel < kDragThreshold) return false;
         drag_started_ = true;
         last_press_.reset();  // a drag never counts toward a double press
     }
@@ -235,12 +235,14 @@ void SplitPane::pointer_move(Point at) {
     float size = at.y - split.rect.y - press_offset_;
     if (header_on_second) size = std::max(available - size, 0.0f);
     size = std::clamp(size, header, max_size);
+    const bool changed = press_ != Press::Dragging || size != drag_size_;
     press_ = Press::Dragging;
     drag_size_ = size;
     split.pinned = pane_first_size(size);
     const float minimum = header_on_second ? split.min_second : split.min_first;
     const bool collapsed_now = size < minimum && header < minimum;
     if (collapsed_now != collapsed_) set_collapsed_jump(collapsed_now);
+    return changed;
 }
 
 void SplitPane::finish_press(bool allow_click_toggle, Point at, SplitPaneEvent& event) {
@@ -298,7 +300,14 @@ SplitPaneEvent SplitPane::click(Point at) {
     return event;
 }
 
-void SplitPane::end_press() {
+void SplitPane::clear_press() {
+    for_each_button([](ui_core::Button& button) { button.pressed = false; });
+    if (press_ != Press::Pressed) return;
+    SplitPaneEvent ignored;
+    finish_press(false, {}, ignored);
+}
+
+void SplitPane::end_drag() {
     for_each_button([](ui_core::Button& button) { button.pressed = false; });
     if (press_ == Press::None) return;
     SplitPaneEvent ignored;

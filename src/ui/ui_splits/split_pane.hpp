@@ -5,7 +5,7 @@
 // travelled 3 px. Feed it press / pointer_move / click (release) and tick it every frame.
 //   SplitPane pane(style, "Results");
 //   pane.layout(area, scale, {});  pane.update_title(fonts);
-//   if (pane.press(at, now_ms)) ...;  pane.pointer_move(at);  auto event = pane.click(at);
+//   if (pane.press(at, now_ms)) ...;  if (pane.pointer_move(at)) repaint();  auto event = pane.click(at);
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,9 +81,13 @@ public:
     bool hover(ui_paint::Point at);
     bool clear_hover();
     bool press(ui_paint::Point at, double time_ms);
-    void pointer_move(ui_paint::Point at);
+    // True when the gesture changed: a press became a drag, or the dragged divider moved.
+    bool pointer_move(ui_paint::Point at);
     SplitPaneEvent click(ui_paint::Point at);  // the release handler
-    void end_press();                // pointer lost: ends a press or drag without a click
+    // The pointer left: drops the header buttons' presses and a press not yet a drag; a drag
+    // under way goes on (the window keeps the pointer until the release).
+    void clear_press();
+    void end_drag();                 // focus lost: commits a drag at its last position, no click
     bool tick(float dt);             // true while anything still moves
 
     // The collapse button's icon: the arrow points the way the pane will move.

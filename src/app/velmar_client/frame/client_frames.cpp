@@ -212,7 +212,7 @@ void ClientFrames::install_caret_hosts() {
         if (!shown || !shown->is_open() || !shown->browser().search_focused()) return std::nullopt;
         const bool windowed_shown = satellites_of(app_)[0] && satellites_of(app_)[0]->shown;
         if (!shown->in_scene() && !windowed_shown) return std::nullopt;
-        return std::hash<std::string_view>{}(shown->browser().query()) | 1u;
+        return shown->browser().caret_owner();
     };
     browser.show = [this](bool visible) {
         RootBrowser* shown = pieces_().browser;

@@ -99,12 +99,14 @@ TEST(BrowserLayoutTest, DividerKeepsTheListAndThePreviewWideEnough) {
 // bar; the columns, the hairline and the grab area are all that split's.
 TEST(BrowserLayoutTest, EachEventPlacesTheDividerAsASplit) {
     const struct {
-        float host_width;  // the sheet is 32 narrower
-        float split_width, fraction;
+        float host_width;  // the sheet is 32 narrower, or 1200 wide
+        float split_x, split_width, fraction;
     } kCases[] = {
-        {931.0f, 892.0f, 588.0f / 888.0f},  // no preview column: the split is the list's column
-        {932.0f, 900.0f, 589.0f / 889.0f},
-        {1232.0f, 1200.0f, 889.0f / 1189.0f},
+        {931.0f, 16.0f, 892.0f, 588.0f / 888.0f},  // no preview column: the split is the list's column
+        {932.0f, 16.0f, 900.0f, 589.0f / 889.0f},
+        {1232.0f, 16.0f, 1200.0f, 889.0f / 1189.0f},
+        // Centred at x = 50.5: the split starts on the next pixel, so the divider lands on one.
+        {1301.0f, 51.0f, 1199.5f, 888.5f / 1188.5f},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.host_width);
@@ -113,12 +115,20 @@ TEST(BrowserLayoutTest, EachEventPlacesTheDividerAsASplit) {
         f.browser.pointer_move(host, -100.0f, -100.0f);
         const BrowserLayout placed = f.browser.layout(host);
         const ui_splits::Split& split = f.browser.divider();
-        EXPECT_EQ(split.rect.x, placed.frame.x);
+        EXPECT_EQ(split.rect.x, c.split_x);
         EXPECT_EQ(split.rect.y, placed.top);
         EXPECT_FLOAT_EQ(split.rect.width, c.split_width);
         EXPECT_FLOAT_EQ(split.rect.height, placed.actions.y - placed.top);
         EXPECT_FLOAT_EQ(split.fraction, c.fraction);
-        if (placed.divider) EXPECT_EQ(split.divider_rect().x, placed.divider->x);
+        EXPECT_EQ(placed.list.x, placed.frame.x);
+        if (!placed.divider) continue;
+        // The hairline, the grab area, the list's end and the preview all start from one x.
+        const float xd = std::round(placed.frame.x + placed.frame.width - f.browser.preview_width() - 11.0f);
+        EXPECT_EQ(placed.divider->x, xd);
+        EXPECT_EQ(split.divider_rect().x, xd);
+        EXPECT_EQ(placed.list.x + placed.list.width, xd);
+        EXPECT_EQ(placed.preview->x, xd + 1.0f);
+        EXPECT_EQ(placed.preview->x + placed.preview->width, placed.frame.x + placed.frame.width);
     }
 }
 
@@ -352,6 +362,51 @@ TEST(BrowserInput, ALongSearchShowsTheRowOfTheCaret) {
     EXPECT_TRUE(typed.ends_with(rows[0])) << rows[0];
 }
 
+// The versions pane follows a drag of its header: each move that shifts it asks for a repaint.
+TEST(BrowserInput, DraggingTheVersionsPaneRepaintsAsItFollows) {
+    OpenBrowser f;
+    f.browser.set_versions_open(true);
+    f.browser.tick(1.0f);
+    f.placed();
+    const Rect header = f.browser.versions_pane().header_rect();
+    const float x = header.x + 40.0f, y = header.y + header.height * 0.5f;
+    f.browser.pointer_move(kHost, x, y);
+    ASSERT_TRUE(f.browser.press(kHost, x, y));
+    EXPECT_FALSE(f.browser.pointer_move(kHost, x, y - 2.0f)) << "not yet a drag";
+    const float before = f.browser.versions_pane().pane_rect().height;
+    EXPECT_TRUE(f.browser.pointer_move(kHost, x, y - 40.0f));
+    EXPECT_FLOAT_EQ(f.browser.versions_pane().pane_rect().height, before + 40.0f);
+    // One pixel on, over the same list row: only the pane has changed.
+    EXPECT_TRUE(f.browser.pointer_move(kHost, x, y - 41.0f));
+    f.browser.release(kHost, x, y - 41.0f);
+    EXPECT_FLOAT_EQ(f.browser.versions_pane().pane_rect().height, before + 41.0f);
+}
+
+// A press on the versions pane's caret or header does not outlive the pointer leaving the window.
+TEST(BrowserInput, LeavingDropsTheVersionsPanesPresses) {
+    for (const bool on_caret : {true, false}) {
+        SCOPED_TRACE(on_caret);
+        OpenBrowser f;
+        f.browser.set_versions_open(true);
+        f.browser.tick(1.0f);
+        f.placed();
+        const ui_splits::SplitPane& pane = f.browser.versions_pane();
+        ASSERT_TRUE(pane.collapse_button);
+        const Rect caret = pane.collapse_button->rect, header = pane.header_rect();
+        const Point at = on_caret ? Point{caret.x + caret.width * 0.5f, caret.y + caret.height * 0.5f}
+                                  : Point{header.x + 40.0f, header.y + header.height * 0.5f};
+        const float before = pane.pane_rect().height;
+        ASSERT_TRUE(f.browser.press(kHost, at.x, at.y));
+        f.browser.leave();
+        const Point to = on_caret ? at : Point{at.x, at.y - 40.0f};
+        f.browser.pointer_move(kHost, to.x, to.y);
+        f.browser.release(kHost, to.x, to.y);
+        f.browser.tick(1.0f);
+        EXPECT_TRUE(f.browser.versions_open());
+        EXPECT_FLOAT_EQ(pane.pane_rect().height, before);
+    }
+}
+
 TEST(BrowserInput, WheelOverTheVersionsScrollsOnlyThem) {
     OpenBrowser f;
     std::vector<BrowserRow> rows;
@@ -404,6 +459,14 @@ TEST(BrowserInput, SheetAnimatesAndTheCaretBlinks) {
     EXPECT_GT(f.browser.blink_phase(), kBlinkOn);  // hidden in the second half of the period
     f.browser.tick(0.5f);
     EXPECT_NEAR(f.browser.blink_phase(), 0.04f, 1e-4);
+    // The frame loop blinks the caret of a browser at rest: each click into the field, even where
+    // the caret already stands, restarts that blink too; a click elsewhere does not.
+    const std::uint64_t owner = f.browser.caret_owner();
+    f.click(placed.search.x + 20, placed.search.y + 10);
+    EXPECT_NE(f.browser.caret_owner(), owner);
+    const std::uint64_t clicked = f.browser.caret_owner();
+    f.click(placed.list.x + 20, placed.list.y + placed.list.height - 4);
+    EXPECT_EQ(f.browser.caret_owner(), clicked);
 
     // Docked out of its own window, the open sheet opens again; back to the window, it stays.
     f.browser.set_window_hosted(true);

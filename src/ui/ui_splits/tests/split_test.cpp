@@ -130,12 +130,13 @@ TEST_F(PaneFixture, KeepsItsPixelHeightWhenTheHostResizes) {
 
 TEST_F(PaneFixture, DragFollowsOnlyFromThreePixels) {
     ASSERT_TRUE(pane->press({100, 10}, 0));  // on the header strip
-    pane->pointer_move({100, 12});
+    EXPECT_FALSE(pane->pointer_move({100, 12}));
     EXPECT_EQ(pane->press_state(), SplitPane::Press::Pressed);
     EXPECT_FLOAT_EQ(pane->pane_rect().height, 150);
-    pane->pointer_move({100, 13});
+    EXPECT_TRUE(pane->pointer_move({100, 13}));  // the host repaints as the pane follows
     EXPECT_EQ(pane->press_state(), SplitPane::Press::Dragging);
-    pane->pointer_move({100, 60});
+    EXPECT_TRUE(pane->pointer_move({100, 60}));
+    EXPECT_FALSE(pane->pointer_move({160, 60}));  // sideways: the pane stays where it is
     EXPECT_FLOAT_EQ(pane->pane_rect().height, 200);
     pane->pointer_move({100, 900});  // the other side keeps its minimum
     EXPECT_FLOAT_EQ(pane->pane_rect().height, 350);
