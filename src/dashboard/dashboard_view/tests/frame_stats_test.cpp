@@ -27,5 +27,33 @@ TEST(FrameStats, ChangedLayersCountWhatTheFrameRebuilt) {
     EXPECT_GE(changed(), 1u) << "the status word in the top bar";
 }
 
+TEST(FrameStats, TheDirectLineIsOwedForAnyCountedFigureButNotForStandingState) {
+    struct Case {
+        const char* name;
+        void (*set)(dashboard::RenderFigures&);
+        bool owed;
+    };
+    const Case kCases[] = {
+        {"nothing", [](dashboard::RenderFigures&) {}, false},
+        {"an eviction pass", [](dashboard::RenderFigures& g) { g.eviction_passes = 1; }, true},
+        {"a refused glyph", [](dashboard::RenderFigures& g) { g.refused = 1; }, true},
+        {"a thumbnail", [](dashboard::RenderFigures& g) { g.thumbnails = 1; }, true},
+        {"atlas sides and cells", [](dashboard::RenderFigures& g) {
+             g.mask_side = 1024;
+             g.colour_side = 512;
+             g.cells = 40;
+             g.parked = 2;
+         }, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FrameStats stats;
+        dashboard::RenderFigures figures;
+        c.set(figures);
+        stats.add_render_figures(figures);
+        EXPECT_EQ(stats.direct_line_owed(0, 0), c.owed);
+    }
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view
