@@ -522,8 +522,13 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         const dashboard_gfx::PixelSize size = p.renderer->target_size(static_cast<WindowId>(id));
         return std::pair<std::uint32_t, std::uint32_t>{size.width, size.height};
     };
+    WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
+                                ? &cards_.windows()->at(app_, found->index)
+                                : nullptr;
     deck_services.step = [&](float step_dt) {
-        return viewer.advance(step_dt, s, static_cast<float>(width) / s, static_cast<float>(height) / s);
+        // The window's rooms step first, so the viewer's advance answers for them too.
+        const dashboard_view::LayerLive layers{.prompt = cards && cards->advance(step_dt)};
+        return viewer.advance(step_dt, s, static_cast<float>(width) / s, static_cast<float>(height) / s, layers);
     };
     bool moving = false;
     std::optional<dashboard_gfx::PublishedFrame> built;
@@ -532,10 +537,6 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         moving = deck_step.viewer_changed;
         const bool capture = p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window();
         if (capture) p.renderer->request_readback(window);
-        WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
-                                    ? &cards_.windows()->at(app_, found->index)
-                                    : nullptr;
-        if (cards) moving = cards->advance(dt) || moving;
         // The open room and the prompt are painted into the stage's layers.
         if (cards) cards->hand_layers(app_, found->index, s);
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
