@@ -90,6 +90,11 @@ void panic(std::string message, std::source_location where) {
     throw Panic(std::move(message), where);
 }
 
+void panic_index(std::size_t index, std::size_t length, std::string_view rule, std::source_location where) {
+    panic(std::string(rule) + ": index " + std::to_string(index) + " out of bounds for length " + std::to_string(length),
+          where);
+}
+
 std::optional<std::string> panic_payload_text(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);

@@ -4,7 +4,9 @@
 // hook it replaced); an unhandled one then ends the process through std::terminate.
 //
 //   VELMAR_ASSERT(depth <= kMaxDepth, "the reader refuses to nest past kMaxDepth");
+//   VELMAR_ASSERT_INDEX(row, rows.size(), "a visible row is one of the table's rows");
 //   try { job(); } catch (...) { report_caught_panic(std::current_exception()); ... }
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -43,6 +45,9 @@ private:
 
 // Reports the panic through the hook, then throws Panic (which is not reported again).
 [[noreturn]] void panic(std::string message, std::source_location where = std::source_location::current());
+// A list read past its end: the text gives the index and the length beside the rule.
+[[noreturn]] void panic_index(std::size_t index, std::size_t length, std::string_view rule,
+                              std::source_location where = std::source_location::current());
 // Called from a catch (...) that contains a failure: reports it unless it was a reported Panic.
 void report_caught_panic(std::exception_ptr failure) noexcept;
 // Installs a std::terminate handler that reports the unhandled exception and then runs the
@@ -59,4 +64,11 @@ std::optional<std::string> panic_payload_text(std::exception_ptr failure);
 #define VELMAR_ASSERT(condition, rule)                      \
     do {                                                    \
         if (!(condition)) [[unlikely]] ::velmar::panic(rule); \
+    } while (false)
+
+// An index into a list of `length` entries; past its end it panics with both numbers.
+#define VELMAR_ASSERT_INDEX(index, length, rule)                                                   \
+    do {                                                                                            \
+        const std::size_t velmar_index_ = (index), velmar_length_ = (length);                       \
+        if (velmar_index_ >= velmar_length_) [[unlikely]] ::velmar::panic_index(velmar_index_, velmar_length_, rule); \
     } while (false)

@@ -176,6 +176,19 @@ TEST(Logging, PanicLineComesFromThePanickingThread) {
     EXPECT_EQ(read_all(quiet / "application_rCURRENT.log"), "");
 }
 
+TEST(Panic, AnIndexPastItsListGivesTheIndexAndTheLength) {
+    testing::internal::CaptureStderr();
+    std::string message;
+    try {
+        VELMAR_ASSERT_INDEX(std::size_t{2}, std::size_t{3}, "a row of the table");
+        VELMAR_ASSERT_INDEX(std::size_t{3}, std::size_t{3}, "a row of the table");
+    } catch (const Panic& panic) {
+        message = panic.what();
+    }
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message, "a row of the table: index 3 out of bounds for length 3");
+}
+
 TEST(LoggingDeathTest, UncaughtExceptionOnAThreadLogsPanicThenAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const fs::path folder = fresh_folder("velmar-logging-", "death");

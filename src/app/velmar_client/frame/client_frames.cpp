@@ -285,7 +285,20 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     deck_services.now = [started] { return started; };
     deck_services.clock_ms = [] { return dashboard::clock_now_ms(); };
     deck_services.step = [&](float step_dt) {
-        return p.viewer->advance(step_dt, s, static_cast<float>(width) / s, static_cast<float>(height) / s);
+        // The layers over the stage step first, so the viewer's advance answers for them too.
+        dashboard_view::LayerLive layers;
+        // A browser in a window of its own is stepped by that window's frames.
+        if (p.browser && !p.browser->windowed()) layers.browser = p.browser->advance(step_dt);
+        if (p.drive) layers.prompt = p.drive->advance(step_dt);
+        if (p.input && p.input->advance(step_dt)) layers.prompt = true;
+        if (DvHost* cards = CardHosting::root(app_)) {
+            if (const LookCell* look = app_look(app_)) cards->share_room().set_look(look->changes);
+            // The pop-over stands where the viewer painted it last.
+            cards->place_settings(p.viewer->settings_area());
+            // The root window drives its card host's rooms through the host's view of them.
+            layers.modal = windows_of(app_).front().hosted->animate(step_dt);
+        }
+        return p.viewer->advance(step_dt, s, static_cast<float>(width) / s, static_cast<float>(height) / s, layers);
     };
     deck_services.target_size = [&p](std::uint64_t id) {
         const dashboard_gfx::PixelSize size = p.renderer->target_size(static_cast<WindowId>(id));
@@ -323,17 +336,12 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         if (p.golden) p.golden->frame_step(golden_pieces_());
         const bool capture = p.golden && p.golden->capture() && !p.golden->elsewhere();
         if (capture) p.renderer->request_readback(window);
-        // The layers over the stage count why they keep the window painting, as the stage's advance
-        // does: each once a frame, after the browser has stepped.
-        bool browser_live = false, dialog_live = false, modal_live = false;
         if (p.drive) {
-            dialog_live = p.drive->advance(dt);
             // A filed persistence request (home, visit, save, ...) is taken by the next pump: ask for it
             // now rather than leave it to whatever wakes the pump next.
             if ((p.drive->wants_pump() || pending_persist_request_of(app_)) && waker_of(app_))
                 waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
         }
-        if (p.input && p.input->advance(dt)) dialog_live = true;
         // The stage paints its modal layers this frame: the rooms in its overlay (a data view's
         // configure sheet, a docked data view's actions menu, the sharing dialog with its picker,
         // then the card menu above them), and the prompt with the persistence dialog over everything.
@@ -355,13 +363,8 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             rooms = chain(std::move(rooms), [menu_owner](ui_paint::PainterSink& sink, const ui_paint::Rect&) {
                 menu_owner->paint_menu(sink);
             });
-        if (DvHost* cards = CardHosting::root(app_)) {
-            if (const LookCell* look = app_look(app_)) cards->share_room().set_look(look->changes);
-            // The pop-over stands where the viewer painted it last.
-            cards->place_settings(p.viewer->settings_area());
-            // The root window drives its card host's rooms through the host's view of them.
+        if (CardHosting::root(app_)) {
             ViewerHost& host = *windows_of(app_).front().hosted;
-            modal_live = host.animate(dt);
             if (host.animating()) {
                 // Laid out here, once a frame, over the window in logical pixels; painted as placed,
                 // the popups and the menu in the overlay's upper list.
@@ -380,17 +383,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
                 p.drive->paint_dialog(sink, host, s);
             });
         p.viewer->set_overlay_rooms(std::move(rooms), std::move(menu));
-        // The stage's overlay (the settings pop-over) steps its own fade.
-        if (dashboard_view::Overlay* overlay = p.viewer->stage().overlay())
-            if (overlay->tick(dt)) modal_live = true;
         if (p.input) p.input->set_prompt_painting(std::move(prompt));
-        if (p.browser) browser_live = p.browser->advance(dt);
-        for (const auto& [reason, mark] : {std::pair{browser_live, "live.viewer.browser"},
-                                           std::pair{dialog_live, "live.viewer.dialog"},
-                                           std::pair{modal_live, "live.viewer.modal"}}) {
-            if (reason) ui_shell::perf_mark(mark, 1);
-        }
-        moving = moving || browser_live || dialog_live || modal_live;
         p.viewer->stage().frame_stats().add_render_figures(p.renderer->take_figures());
         if (driver_switches_of(app_).hud && !windows_of(app_).empty()) p.viewer->set_hud_text(hud_text(root_hud_facts(p)));
         // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.
@@ -529,8 +522,13 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         const dashboard_gfx::PixelSize size = p.renderer->target_size(static_cast<WindowId>(id));
         return std::pair<std::uint32_t, std::uint32_t>{size.width, size.height};
     };
+    WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
+                                ? &cards_.windows()->at(app_, found->index)
+                                : nullptr;
     deck_services.step = [&](float step_dt) {
-        return viewer.advance(step_dt, s, static_cast<float>(width) / s, static_cast<float>(height) / s);
+        // The window's rooms step first, so the viewer's advance answers for them too.
+        const dashboard_view::LayerLive layers{.prompt = cards && cards->advance(step_dt)};
+        return viewer.advance(step_dt, s, static_cast<float>(width) / s, static_cast<float>(height) / s, layers);
     };
     bool moving = false;
     std::optional<dashboard_gfx::PublishedFrame> built;
@@ -539,10 +537,6 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
         moving = deck_step.viewer_changed;
         const bool capture = p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window();
         if (capture) p.renderer->request_readback(window);
-        WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
-                                    ? &cards_.windows()->at(app_, found->index)
-                                    : nullptr;
-        if (cards) moving = cards->advance(dt) || moving;
         // The open room and the prompt are painted into the stage's layers.
         if (cards) cards->hand_layers(app_, found->index, s);
         const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
@@ -603,8 +597,9 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
         services.tool.background = {clear[0], clear[1], clear[2]};
     }
     if (p.browser && p.viewer)
-        // The browser's own window: the browser fills it (its motion is stepped with the root frame).
-        services.tool.browser = [this, &p, window](float logical_width, float logical_height, float s, bool& animating)
+        // The browser's own window: the browser fills it, and its frames step the browser's motion
+        // (the main window's frames leave a browser with a window of its own alone).
+        services.tool.browser = [this, &p, window, dt](float logical_width, float logical_height, float s, bool& animating)
             -> std::shared_ptr<const dashboard_gfx::SheetContent> {
             SatelliteFrame& list = p.browser->window_list();
             if (p.golden && p.golden->capture() && p.golden->browser_window()) {
@@ -616,7 +611,8 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
                 question = [&p, s](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                     p.drive->paint_dialog(sink, host, s);
                 };
-            animating = p.browser->browser().animating();
+            const bool moved = p.browser->windowed() && p.browser->advance(dt);
+            animating = moved || p.browser->browser().animating();
             const ui_paint::Rect host{0.0f, 0.0f, logical_width, logical_height};
             if (!p.viewer->paint_browser_window(*p.browser, *p.fonts, host, s, list, question)) return nullptr;
             return list.held();

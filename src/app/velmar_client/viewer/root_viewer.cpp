@@ -875,29 +875,14 @@ std::optional<CursorShape> RootViewer::take_cursor_change() {
     return wish;
 }
 
-bool RootViewer::advance(float dt, float scale, float logical_width, float logical_height) {
+bool RootViewer::advance(float dt, float scale, float logical_width, float logical_height,
+                         dashboard_view::LayerLive layers) {
     deck_elapsed_ += dt;
     window_size_ = {logical_width, logical_height};
     follow_deck_on_rail();
-    const bool previews = advance_previews(dt);
-    return stage_.advance(dt, scale, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy() ||
-           previews;
-}
-
-bool RootViewer::advance_previews(float dt) {
-    // A preview's dashboard steps as a panel's does (its tabs settle, its dock's motion ends);
-    // while it moves, and once when it stops, its picture is recorded again.
-    bool moving = false;
-    for (dashboard_view::GhostPanel& ghost : stage_.ghost_panels()) {
-        if (!ghost.record || !ghost.record->surface) continue;
-        dashboard_view::GhostRecord& record = *ghost.record;
-        record.surface->update(dt);
-        const bool animating = record.surface->needs_frame();
-        if (animating || record.animating) record.stale = true;
-        record.animating = animating;
-        moving = moving || animating;
-    }
-    return moving;
+    // The stage steps the browser's previews with its panels, and leaves them while paused.
+    return stage_.advance(dt, scale, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}, layers) ||
+           deck_busy();
 }
 
 std::uint64_t RootViewer::panels_held_work() const { return PersistHost::queued_work(stage_.panels()); }

@@ -217,8 +217,10 @@ public:
     void become_dashboard_window();
 
     // ---- the frame
-    // Steps motion and the panels' surfaces; true while the stage moves by itself.
-    bool advance(float dt, float scale, float logical_width, float logical_height);
+    // Steps motion and the panels' and previews' surfaces; true while the stage, or a layer over
+    // it (`layers`, as the application stepped them), moves by itself.
+    bool advance(float dt, float scale, float logical_width, float logical_height,
+                 dashboard_view::LayerLive layers = {});
     // The same at the scale the stage last took.
     bool advance(float dt, float logical_width, float logical_height) {
         return advance(dt, stage_.advance_scale(), logical_width, logical_height);
@@ -428,8 +430,6 @@ private:
     dashboard_view::Panel new_docked_panel(std::string caption);
     // The pane of the docked dashboard at the point becomes its focused one (the spotlight).
     void focus_pane_at(float x, float y);
-    // Steps the previews' surfaces; true while one moves.
-    bool advance_previews(float dt);
     // Puts the panel on the ring, or aside for a window of its own; gives its id.
     std::uint64_t stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite);
     // A docked panel restored from the placement, not yet on stage.

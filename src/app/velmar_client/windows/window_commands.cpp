@@ -46,6 +46,8 @@ std::vector<shell::WindowCommand> take_window_commands(App& app, StageRender* re
             open.number = request.number;
             open.params.frame_period = request.frame_period;
             open.params.clock = request.wait_mode == 2 ? shell::ClockKind::kFixed : shell::ClockKind::kPaced;
+            // On the fixed clock a tool window steps its own motion (the browser's sheet) by its period.
+            if (request.wait_mode == 2 && request.hidden) open.params.fixed_step = request.frame_period;
             // Every window is born hidden. Tool windows wait for the user's verb, nothing forces
             // them on screen; a dashboard window shows with its first presented frame, so it never
             // flashes empty.

@@ -41,7 +41,8 @@ public:
     void apply_look(const SurfaceLook& look) override { surface_look = look; }
     void set_scale(float value, std::int32_t) override { scale = value; }
     bool is_empty() const override { return empty; }
-    void update(float) override {}
+    float stepped = 0.0f;  // the time the updates gave it
+    void update(float dt) override { stepped += dt; }
     bool needs_frame() const override { return animating; }
     bool changed() const override { return moved; }
     std::optional<bool> background;  // the last set_background

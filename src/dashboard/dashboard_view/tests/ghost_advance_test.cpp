@@ -35,5 +35,35 @@ TEST(GhostAdvance, OnlyThePreviewedGhostKeepsTheStageLive) {
     }
 }
 
+TEST(GhostAdvance, APreviewThatStopsIsRecordedAgainAndStandsWhilePaused) {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    const SurfaceRect window{0, 0, 1280, 800};
+    stage.install_ghost(ui_paint::testing_fonts::fonts(), GhostRecord{.dashboard = 5, .surface = std::make_unique<FakeSurface>()});
+    stage.set_browser_preview(BrowserPreview{5, 300.0f});
+    GhostRecord& record = *stage.ghost_panels()[0].record;
+    auto& surface = static_cast<FakeSurface&>(*record.surface);
+    surface.moved = false;
+    stage.advance(0.016f, window);
+    record.planned = true;  // a preview job recorded it
+    record.stale = false;
+
+    surface.animating = true;
+    stage.advance(0.016f, window);
+    EXPECT_FALSE(record.stale) << "moving without a change keeps the recorded preview";
+    surface.animating = false;
+    const float stepped = surface.stepped;
+    stage.advance(0.016f, window);
+    EXPECT_FLOAT_EQ(surface.stepped, stepped + 0.016f) << "one step a advance";
+    EXPECT_TRUE(record.stale) << "the advance where it stops records it again";
+
+    record.stale = false;
+    surface.animating = true;
+    stage.set_paused(true);
+    const float held = surface.stepped;
+    EXPECT_FALSE(stage.advance(0.016f, window)) << "a paused stage is not kept live by its previews";
+    EXPECT_FLOAT_EQ(surface.stepped, held);
+    EXPECT_FALSE(record.stale);
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view

@@ -292,20 +292,26 @@ std::optional<std::uint64_t> Stage::take_closed_panel() {
     return id;
 }
 
-bool Stage::advance_paused(float dt) {
-    // Paused, only the chrome's tooltip still ages (the browser, prompt and overlay are the
-    // application's); the ring, the timers and the surfaces stand.
+bool Stage::advance_paused(float dt, LayerLive layers) {
+    // Paused, only the layers over the stage and the chrome's tooltip still move; the ring, the
+    // timers and the surfaces stand.
+    const bool modal_live = step_overlay(dt) || layers.modal;
     if (chrome_.tick_tooltip(dt)) chrome_dirty_ = true;
     const bool tip_live = chrome_.hovered_chrome && !chrome_.hovered_chrome->tooltip_shown;
+    if (layers.browser) ui_shell::perf_mark("live.viewer.browser", 1);
+    if (layers.prompt) ui_shell::perf_mark("live.viewer.dialog", 1);
+    if (modal_live) ui_shell::perf_mark("live.viewer.modal", 1);
     if (tip_live) ui_shell::perf_mark("live.viewer.tip", 1);
-    last_live_ = tip_live;
+    last_live_ = layers.browser || layers.prompt || modal_live || tip_live;
     return last_live_;
 }
 
-bool Stage::advance(float dt, float scale, SurfaceRect window) {
+bool Stage::step_overlay(float dt) { return overlay_ && overlay_->tick(dt); }
+
+bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers) {
     window_ = window;
     advance_scale_ = scale;
-    if (viewer_.paused) return advance_paused(dt);
+    if (viewer_.paused) return advance_paused(dt, layers);
     const double now = viewer_.now_ms();
     elapsed_s_ += dt;
 
@@ -434,7 +440,8 @@ bool Stage::advance(float dt, float scale, SurfaceRect window) {
         record.surface->update(dt);
         const bool animating = record.surface->needs_frame();
         const bool changed = record.surface->changed();
-        if ((animating && changed) || (!animating && record.animating)) record.dirty = true;
+        // A recorded preview is recorded again only once it went stale.
+        if ((animating && changed) || (!animating && record.animating)) record.dirty = record.stale = true;
         record.animating = animating;
         panes_live = panes_live || (active && animating);
     }
@@ -473,12 +480,15 @@ bool Stage::advance(float dt, float scale, SurfaceRect window) {
         else boost_live = candidate ? boosts : extents_changed;
     }
 
+    const bool modal_live = step_overlay(dt) || layers.modal;
     const bool overlay_live = step_pane_overlay(dt);
 
     chrome_live = chrome_live || dashboard::blend_running(zoom, now);
-    // The reasons in a fixed order, so that traces of two runs line up; the browser, dialog and
-    // modal layers count theirs in the frame that drives them, after this advance.
+    // The reasons in a fixed order, so that traces of two runs line up.
     if (panes_live) ui_shell::perf_mark("live.viewer.panes", 1);
+    if (layers.browser) ui_shell::perf_mark("live.viewer.browser", 1);
+    if (layers.prompt) ui_shell::perf_mark("live.viewer.dialog", 1);
+    if (modal_live) ui_shell::perf_mark("live.viewer.modal", 1);
     if (overlay_live) ui_shell::perf_mark("live.viewer.overlay", 1);
     if (minimap_live) ui_shell::perf_mark("live.viewer.minimap", 1);
     if (boost_live) ui_shell::perf_mark("live.viewer.boost", 1);
@@ -487,7 +497,8 @@ bool Stage::advance(float dt, float scale, SurfaceRect window) {
     if (cap_live) ui_shell::perf_mark("live.viewer.cap", 1);
     // The spin and the labels' approaches are channels of the published scene, not reasons of the
     // advance: the frame loop asks `live_channel` for them.
-    last_live_ = panes_live || chrome_live || tip_live || minimap_live || boost_live || overlay_live || cap_live;
+    last_live_ = panes_live || layers.browser || layers.prompt || modal_live || overlay_live || minimap_live ||
+                 boost_live || chrome_live || tip_live || cap_live;
     return last_live_;
 }
 

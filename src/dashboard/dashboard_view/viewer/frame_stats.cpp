@@ -24,7 +24,7 @@ bool FrameStats::direct_line_owed(std::uint64_t allocations, std::uint64_t in_fl
     const dashboard::RenderFigures& g = render;
     return records || flat_records || flat_builds || cut_count || landings || dropped || latency_count ||
            cover_totals[kCovers] || allocations || in_flight || g.lod_rasters || g.thumbnails || g.rebuilds ||
-           g.deferred || g.rung_misses || g.rungs_landed;
+           g.deferred || g.rung_misses || g.rungs_landed || g.eviction_passes || g.refused;
 }
 
 void FrameStats::end_interval(std::uint64_t allocations_total) {

@@ -135,7 +135,7 @@ std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused) c
     std::vector<BudgetPanel> inputs;
     inputs.reserve(panel_kits_.size());
     for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
-        VELMAR_ASSERT(index < panels_.size(), "every panel kit has its panel");
+        VELMAR_ASSERT_INDEX(index, panels_.size(), "every panel kit has its panel");
         inputs.push_back(BudgetPanel{panel_pose(index), panels_[index].dirty, &panel_kits_[index]});
     }
     BudgetInputs budget{.eye = camera().eye,
@@ -283,7 +283,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
 void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines) {
     const std::array<float, 2> size{stage_size_[0], stage_size_[1]};
     for (const std::size_t index : chosen) {
-        VELMAR_ASSERT(index < panels_.size(), "the budget chooses among the stage's panels");
+        VELMAR_ASSERT_INDEX(index, panels_.size(), "the budget chooses among the stage's panels");
         Panel& panel = panels_[index];
         PanelKit& kit = panel_kits_[index];
         const double ms = record_panel(kit, *panel.surface, fonts_, size, scale, settings_.fill ? 1 : 0, *pool_, misses_);
@@ -310,7 +310,7 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
 void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines) {
     if (viewer_.view_mode(now) != dashboard::kModeDocked || !viewer_.selected || !flat_records) return;
     const std::size_t index = *viewer_.selected;
-    VELMAR_ASSERT(index < panels_.size(), "the selected panel is one of the stage's panels");
+    VELMAR_ASSERT_INDEX(index, panels_.size(), "the selected panel is one of the stage's panels");
     Panel& panel = panels_[index];
     const bool reusable = flat_record_ && flat_record_->panel == panel.id && flat_record_->rect == out.stage &&
                           flat_record_->scale == scale && !panel.dirty && !panel_kits_[index].forced &&

@@ -61,6 +61,13 @@ struct ViewerFrame {
     std::optional<std::uint64_t> preview;  // the dashboard whose preview was recorded this frame
 };
 
+// Why the layers over the stage still move this frame, as their owner stepped them.
+struct LayerLive {
+    bool browser = false;  // the browser sheet shown on the stage (never while it has a window of its own)
+    bool prompt = false;   // the prompt and the dialog over it
+    bool modal = false;    // the modal rooms beside the stage's overlay
+};
+
 // A browser preview's live dashboard, held in one of at most two slots beside the panels.
 struct GhostRecord {
     std::uint64_t dashboard = 0;
@@ -228,7 +235,10 @@ public:
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
     // stage needs another frame without input. `scale` is the window's scale factor; the hit
     // tests read it until the next advance.
-    bool advance(float dt, float scale, SurfaceRect window);
+    // `layers` are the reasons of the layers the application steps over the stage (its browser
+    // sheet, its prompt and dialog, its modal rooms); the stage steps its own overlay, counts every
+    // reason's mark in one order and answers for all of them.
+    bool advance(float dt, float scale, SurfaceRect window, LayerLive layers = {});
     // The same at the scale of the last frame (before the first one, of the last advance).
     bool advance(float dt, SurfaceRect window) {
         return advance(dt, chrome_scale_ > 0.0f ? chrome_scale_ : advance_scale_, window);
@@ -624,7 +634,7 @@ private:
     // Leaves what a release on the chrome clicked in its one-shot request.
     void note_chrome_click(const ChromeClick& click);
     bool end_input(bool cancel, ui_paint::FontSystem& fonts);
-    bool advance_paused(float dt);
+    bool advance_paused(float dt, LayerLive layers);
     // The dock look of the current palette and metrics to every surface, each marked dirty.
     void give_dock_look();
     // The frame driver hides every budget entry while the view is docked flat or paused.
@@ -811,6 +821,7 @@ private:
     float pane_overlay_seconds_ = 0.25f;  // a whole fade
     // Moves the overlay's fade toward its target; true while it still moves.
     bool step_pane_overlay(float dt);
+    bool step_overlay(float dt);  // the modal overlay's own motion; true while it moves
     // The docked dashboard's titled panes, each labelled at its top left (the tooltip layer).
     void paint_pane_labels(PaintedLayer& layer);
 

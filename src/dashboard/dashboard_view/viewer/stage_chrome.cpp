@@ -66,7 +66,7 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
         }
         // The ghost pane's label is drawn in the chrome's text colour, so it follows each recording.
         record_new_dashboard();
-        if (rebuilt > 0) ui_shell::perf_mark("chrome.recorded", 1);
+        ui_shell::perf_mark("chrome.recorded", 1);
         // Each wanted photo is asked for once until the application takes the list.
         for (const auto& request : chrome_.take_content_requests())
             if (std::find(content_requests_.begin(), content_requests_.end(), request) == content_requests_.end())
