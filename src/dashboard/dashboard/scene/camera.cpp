@@ -143,7 +143,8 @@ Ray pointer_ray(const Camera& camera, const StageRect& viewport, float x, float 
     const Vec3 local{nx * (width / height) / kFocal, ny / kFocal, -1.0f};
     const Vec3 world = rotate(camera.orientation, local);
     const float length = std::sqrt(world.x * world.x + world.y * world.y + world.z * world.z);
-    return Ray{camera.eye, world * (1.0f / length)};
+    // The ray starts where the pointer's pixel lies on the near plane, as the projection sees it.
+    return Ray{camera.eye + world * kNear, world * (1.0f / length)};
 }
 
 std::optional<Vec3> ray_on_plane(const Ray& ray, float depth) {

@@ -119,5 +119,24 @@ TEST(PointerRay, MeetsPlanesOnlyInFront) {
     EXPECT_FALSE(ray_on_plane(centre, 7.0f));
 }
 
+TEST(PointerRay, StartsOnTheNearPlaneUnderThePointer) {
+    // A turned camera and a pixel off the centre: the origin projects back onto that pixel at
+    // depth 0, the near plane, and the direction leads away from the eye through it.
+    const Camera camera = camera_from_rig({5, 0.7f, -0.12f}, 0, 0, 1600, 900);
+    const Ray ray = pointer_ray(camera, kStage, 1200, 200);
+    const Mat4 view_projection = camera.projection * camera.view;
+    const auto& m = view_projection.m;
+    const Vec3 o = ray.origin;
+    float clip[4];
+    for (int row = 0; row < 4; ++row) clip[row] = m[row] * o.x + m[4 + row] * o.y + m[8 + row] * o.z + m[12 + row];
+    EXPECT_NEAR(clip[0] / clip[3], 0.5f, 1e-4f);
+    EXPECT_NEAR(clip[1] / clip[3], 1.0f - 400.0f / 900.0f, 1e-4f);
+    EXPECT_NEAR(clip[2] / clip[3], 0.0f, 1e-4f);
+    const Vec3 out{o.x - camera.eye.x, o.y - camera.eye.y, o.z - camera.eye.z};
+    const float along = out.x * ray.direction.x + out.y * ray.direction.y + out.z * ray.direction.z;
+    EXPECT_NEAR(along * along, out.x * out.x + out.y * out.y + out.z * out.z, 1e-5f);
+    EXPECT_GT(along, 0.0f);
+}
+
 }  // namespace
 }  // namespace velmar::dashboard

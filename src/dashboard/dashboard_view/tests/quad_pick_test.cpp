@@ -27,7 +27,7 @@ TEST(QuadPick, MeetsQuadsOnlyInFrontAndInside) {
         std::optional<float> distance;
     };
     const Case cases[] = {
-        {"straight on", centre, facing, 6.0f},
+        {"straight on: the pointer's ray starts on the near plane", centre, facing, 5.9f},
         {"edge on: the ray runs in its plane", centre, edge_on, std::nullopt},
         {"behind the eye", centre, behind, std::nullopt},
         {"beside it", dashboard::pointer_ray(camera, kStage, 5, 5), facing, std::nullopt},

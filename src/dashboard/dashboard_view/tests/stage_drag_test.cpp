@@ -2,6 +2,7 @@
 // them, and the glide every change of order or arrangement starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -237,6 +238,66 @@ TEST(StageMove, PanelsAddedBetweenFramesGlideFromWhereTheOthersStood) {
                                          std::pair{from.rotation.w, stood.rotation.w}})
             EXPECT_NEAR(got, wanted, kDrift) << "the glide starts again from where the panel stood";
     }
+}
+
+// A reorder and a second change before any frame shows it: each panel starts from where it
+// stands now, found by its own id, not from the pose the last frame gave its index.
+TEST(StageMove, AReorderThenASecondChangeBeforeAFrameStartsFromWherePanelsStand) {
+    DragRig rig(4);
+    rig.settle();
+    std::vector<std::pair<std::uint64_t, dashboard::Pose>> standing;
+    for (std::size_t index = 0; index < rig.stage.panels().size(); ++index)
+        standing.emplace_back(rig.stage.panels()[index].id, rig.stage.panel_pose(index));
+    const auto stood = [&](std::uint64_t id) {
+        return std::find_if(standing.begin(), standing.end(), [&](const auto& entry) { return entry.first == id; })->second;
+    };
+    const auto expect_near = [](const dashboard::Pose& got, const dashboard::Pose& wanted) {
+        for (const auto& [a, b] : {std::pair{got.position.x, wanted.position.x}, std::pair{got.position.y, wanted.position.y},
+                                   std::pair{got.position.z, wanted.position.z}, std::pair{got.rotation.y, wanted.rotation.y},
+                                   std::pair{got.rotation.w, wanted.rotation.w}})
+            EXPECT_NEAR(a, b, 1e-3f);
+    };
+    rig.stage.move_panel(0, 2);
+    for (std::size_t index = 0; index < 4; ++index) {
+        SCOPED_TRACE(testing::Message() << "after the move, panel " << rig.stage.panels()[index].caption);
+        expect_near(rig.stage.panel_pose(index), stood(rig.stage.panels()[index].id));
+    }
+    rig.stage.set_layout_mode(std::make_unique<dashboard::Grid>());
+    rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
+    const dashboard::SceneMotion& motion = rig.stage.viewer().motion;
+    ASSERT_EQ(motion.poses.size(), 4u);
+    for (std::size_t index = 0; index < 4; ++index) {
+        SCOPED_TRACE(testing::Message() << "switching to the grid, panel " << rig.stage.panels()[index].caption);
+        EXPECT_EQ(motion.poses[index].kind, dashboard::PoseTransition::kMoving);
+        expect_near(motion.poses[index].from, stood(rig.stage.panels()[index].id));
+    }
+}
+
+// The ring's radius and curvature: the grid has no radius, so at rest it is 1 and flat; a glide
+// from the ring keeps the ring's radius while it flattens, and one back grows from 1.
+TEST(StageMove, TheRadiusIsOneInTheGridAndGlidesBetweenArrangements) {
+    DragRig rig(4);
+    rig.settle();
+    const float ring = *rig.stage.viewer().arrangement->radius(4, rig.stage.arrangement_metrics(rig.out.stage));
+    EXPECT_FLOAT_EQ(rig.stage.ring_radius(), ring);
+    EXPECT_FLOAT_EQ(rig.stage.curvature(), 1.0f);
+    const auto halfway = [&] {
+        dashboard::Blend& blend = rig.stage.viewer().motion.pose_blend;
+        blend.start_ms = rig.stage.viewer().now_ms() - blend.duration_ms / 2.0;
+    };
+    rig.stage.set_layout_mode(std::make_unique<dashboard::Grid>());
+    halfway();
+    EXPECT_NEAR(rig.stage.ring_radius(), ring, 1e-4f) << "the grid has none: the glide keeps where it started";
+    EXPECT_NEAR(rig.stage.curvature(), 0.5f, 1e-3f);
+    rig.settle();
+    EXPECT_FLOAT_EQ(rig.stage.ring_radius(), 1.0f);
+    EXPECT_FLOAT_EQ(rig.stage.curvature(), 0.0f);
+    EXPECT_FLOAT_EQ(dashboard::cylinder_radius_at(rig.stage.viewer().motion, rig.stage.viewer().now_ms()), 1.0f)
+        << "the scene carries the same radius";
+    rig.stage.set_layout_mode(std::make_unique<dashboard::Cylinder>());
+    halfway();
+    EXPECT_NEAR(rig.stage.ring_radius(), 1.0f + (ring - 1.0f) * 0.5f, 1e-3f);
+    EXPECT_NEAR(rig.stage.curvature(), 0.5f, 1e-3f);
 }
 
 TEST(StageMove, SwitchingToTheGridTurnsTheCameraTheShortWayAndGlides) {

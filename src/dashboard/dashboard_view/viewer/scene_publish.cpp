@@ -68,9 +68,9 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     if (!gliding) camera_move_.from.clear();
     repose_appending_ = false;
     const std::optional<float> radius = viewer_.arrangement->radius(ring_count(), metrics);
-    if (radius) motion.radius_to = *radius;
-    else if (gliding) motion.radius_to = motion.radius_from;
-    if (!gliding && radius) motion.radius_from = *radius;
+    // Without a radius (the grid) the ring keeps the one it glides from, and 1 at rest.
+    motion.radius_to = radius ? *radius : gliding ? motion.radius_from : 1.0f;
+    if (!gliding) motion.radius_from = motion.radius_to;
     motion.curve_scale_to = radius ? 1.0f : 0.0f;
     if (!gliding) motion.curve_scale_from = motion.curve_scale_to;
     // The snapshot usually lists the panels in their order; a panel found elsewhere (a reorder or
@@ -88,8 +88,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     std::vector<dashboard::PoseTransition> poses(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const bool dragged = pressed_panel_ && panels_[index].id == pressed_panel_->id;
-        const dashboard::Pose target =
-            dragged ? panel_pose(index) : viewer_.arrangement->slot_pose(drag_slot(index), ring_count(), metrics);
+        const dashboard::Pose target = dragged ? panel_pose(index) : slot_pose(index);
         poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
         if (dragged || !gliding) continue;
         const PoseSnapshot* from = snapshot_of(index);

@@ -718,6 +718,8 @@ private:
     void drag_to(float x, float y);
     void dock_settled(std::size_t index);
     dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }
+    // The running re-pose's starting pose of panel `index`, found by its id.
+    const PoseSnapshot* snapshot_entry(std::size_t index) const;
     // What the ring's camera sees: the stage with the top bar above it, as the renderer draws it,
     // so a pick lands where the picture is.
     dashboard::StageRect camera_view() const {

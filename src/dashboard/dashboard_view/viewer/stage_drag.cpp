@@ -60,8 +60,24 @@ dashboard::Pose Stage::panel_pose(std::size_t index) const {
         if (const std::optional<dashboard::Vec3> hit = pointer_on_plane(last_pointer_[0], last_pointer_[1], kDragLift))
             return dashboard::Pose{{}, {hit->x - pressed_panel_->grab[0], hit->y - pressed_panel_->grab[1], kDragLift}};
     }
-    if (index < viewer_.motion.poses.size()) return dashboard::panel_pose_at(viewer_.motion, index, viewer_.now_ms());
-    return slot_pose(index);
+    const dashboard::Pose slot = slot_pose(index);
+    const double now = viewer_.now_ms();
+    if (index >= panels_.size() || !dashboard::blend_running(viewer_.motion.pose_blend, now)) return slot;
+    const PoseSnapshot* from = snapshot_entry(index);
+    if (!from) return slot;
+    const dashboard::PoseTransition glide{.kind = dashboard::PoseTransition::kMoving,
+                                          .from = dashboard::Pose{from->rotation, from->position}, .to = slot};
+    return dashboard::pose_transition_at(glide, dashboard::scene_blend_value(viewer_.motion.pose_blend, now));
+}
+
+const PoseSnapshot* Stage::snapshot_entry(std::size_t index) const {
+    const std::vector<PoseSnapshot>& from = camera_move_.from;
+    const std::uint64_t id = panels_[index].id;
+    // A reorder shifts the panels it passes by one; look there before searching the whole list.
+    for (const std::size_t at : {index, index - 1, index + 1})
+        if (at < from.size() && from[at].id == id) return &from[at];
+    const auto found = std::find_if(from.begin(), from.end(), [&](const PoseSnapshot& entry) { return entry.id == id; });
+    return found == from.end() ? nullptr : &*found;
 }
 
 std::pair<bool, std::size_t> Stage::nearest_slot(float x, float y) const {
@@ -80,9 +96,22 @@ std::pair<bool, std::size_t> Stage::nearest_slot(float x, float y) const {
     return {best_distance <= reach, best};
 }
 
-float Stage::ring_radius() const { return dashboard::cylinder_radius_at(viewer_.motion, viewer_.now_ms()); }
+float Stage::ring_radius() const {
+    const std::optional<float> radius = viewer_.arrangement->radius(ring_count(), ring_metrics());
+    const dashboard::SceneMotion& motion = viewer_.motion;
+    const double now = viewer_.now_ms();
+    if (!dashboard::blend_running(motion.pose_blend, now)) return radius.value_or(1.0f);
+    if (!radius) return motion.radius_from;
+    return motion.radius_from + (*radius - motion.radius_from) * dashboard::scene_blend_value(motion.pose_blend, now);
+}
 
-float Stage::curvature() const { return dashboard::curve_scale_at(viewer_.motion, viewer_.now_ms()); }
+float Stage::curvature() const {
+    const float target = viewer_.arrangement->radius(ring_count(), ring_metrics()) ? 1.0f : 0.0f;
+    const dashboard::SceneMotion& motion = viewer_.motion;
+    const double now = viewer_.now_ms();
+    if (!dashboard::blend_running(motion.pose_blend, now)) return target;
+    return motion.curve_scale_from + (target - motion.curve_scale_from) * dashboard::scene_blend_value(motion.pose_blend, now);
+}
 
 namespace {
 
