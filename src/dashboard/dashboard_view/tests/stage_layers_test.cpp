@@ -416,24 +416,25 @@ TEST_F(StageLayersTest, TheTopBarIsFreeBesideItsButtons) {
     EXPECT_FALSE(stage.top_bar_free_at(4.0f, 20.0f)) << "the rail";
 }
 
-// The prompt, the sheet and the overlay stand over the stage, leaving the rail and the top bar
-// uncovered, and the overlay's presses are measured in the rectangle it was painted over.
-TEST_F(StageLayersTest, TheLayersStandOverTheStageRectangle) {
+// The prompt and the sheet stand over the stage, leaving the rail and the top bar uncovered; the
+// overlay, whose menus hang from the top bar, is painted and pressed in the window.
+TEST_F(StageLayersTest, TheSheetAndThePromptStandOverTheStageRectangle) {
     prompt.is_open = overlay.open = browser.is_open = true;
     stage.advance(0.0f, kLayersWindow);
     const ViewerFrame out = stage.frame(kLayersWindow, 1.25f, lines);
     const SurfaceRect expected{84.0f, 48.0f, 1196.0f, 752.0f};
     EXPECT_EQ(out.stage, expected);
     EXPECT_EQ(stage.stage_rect(), expected);
-    for (const ui_paint::Rect& host : {prompt.host, browser.host, overlay.host}) {
+    for (const ui_paint::Rect& host : {prompt.host, browser.host}) {
         EXPECT_EQ(host.x, expected.x);
         EXPECT_EQ(host.y, expected.y);
         EXPECT_EQ(host.width, expected.width);
         EXPECT_EQ(host.height, expected.height);
     }
+    EXPECT_EQ(overlay.host.width, kLayersWindow.width);
     prompt.is_open = false;
     stage.press(640.0f, 400.0f, 1.25f, 0, ui_paint::testing_fonts::fonts());
-    EXPECT_EQ(overlay.pressed_in, expected);
+    EXPECT_EQ(overlay.pressed_in, kLayersWindow);
 }
 
 TEST_F(StageLayersTest, TheThumbnailFadesInWhileAPaneIsDraggedInTheDockedPage) {

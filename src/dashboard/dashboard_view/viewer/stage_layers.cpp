@@ -27,8 +27,11 @@ std::int32_t whole_steps(float steps) {
 }  // namespace
 
 std::uint32_t Stage::paint_own_layers(float scale) {
-    // Laid out over the stage: the rail and the top bar stay uncovered.
-    const ui_paint::Rect host{ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height};
+    // The sheet and the prompt are laid out over the stage, leaving the rail and the top bar
+    // uncovered. The overlay places itself (the pop-over on the stage), and the menus it carries
+    // hang from buttons in the top bar, so it is handed the window.
+    const ui_paint::Rect stage{ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height};
+    const ui_paint::Rect window{window_.x, window_.y, window_.width, window_.height};
     const float width = window_.x + window_.width, height = window_.y + window_.height;
     const auto begin = [](PaintedLayer& list) {
         list.painter.vertices.clear();
@@ -43,7 +46,7 @@ std::uint32_t Stage::paint_own_layers(float scale) {
         list.ops = std::move(records.shapes);
     };
     // Each list is emptied every frame, so a layer that stops showing publishes an empty record.
-    const auto paint = [&](auto* layer, PaintedLayer& lower, PaintedLayer* upper) {
+    const auto paint = [&](auto* layer, const ui_paint::Rect& host, PaintedLayer& lower, PaintedLayer* upper) {
         begin(lower);
         if (upper) begin(*upper);
         if (layer && layer->shown()) {
@@ -68,9 +71,9 @@ std::uint32_t Stage::paint_own_layers(float scale) {
         return published;
     };
     // Drawn in key order: the browser (6), the overlay's two lists (7, 8), the prompt (9).
-    std::uint32_t changed = paint(overlay_.get(), layers_[7], &layers_[8]);
-    changed += paint(layers_over_.browser, layers_[6], nullptr);
-    changed += paint(layers_over_.prompt, layers_[9], nullptr);
+    std::uint32_t changed = paint(overlay_.get(), window, layers_[7], &layers_[8]);
+    changed += paint(layers_over_.browser, stage, layers_[6], nullptr);
+    changed += paint(layers_over_.prompt, stage, layers_[9], nullptr);
     return changed;
 }
 
@@ -95,7 +98,7 @@ bool Stage::press_layers(float x, float y, ui_paint::FontSystem& fonts) {
         return true;
     }
     if (overlay_open()) {
-        overlay_->press(x, y, ring_view_, fonts);
+        overlay_->press(x, y, window_, fonts);
         overlay_press_ = true;
         pointer_phase = 3;
         return true;
@@ -119,7 +122,7 @@ bool Stage::release_layers(float x, float y, ui_paint::FontSystem& fonts) {
     if (std::exchange(prompt_press_, false)) return true;
     // An overlay gets the release of its own press, and any release while it is open.
     if (std::exchange(overlay_press_, false) || overlay_open()) {
-        if (overlay_open()) overlay_->release(x, y, ring_view_, fonts);
+        if (overlay_open()) overlay_->release(x, y, window_, fonts);
         return true;
     }
     // A press the sheet took is released there even when the pointer has left it.
@@ -134,7 +137,7 @@ std::optional<bool> Stage::move_layers(float x, float y, ui_paint::FontSystem& f
     // Under a prompt or an overlay the chrome shows no hover.
     if ((prompt_open() || overlay_open()) && chrome_.clear_hover()) chrome_dirty_ = true;
     if (prompt_open()) return layers_over_.prompt->hover(x, y);
-    if (overlay_open()) return overlay_->pointer_moved(x, y, ring_view_, fonts);
+    if (overlay_open()) return overlay_->pointer_moved(x, y, window_, fonts);
     if (!browser_open()) return std::nullopt;
     const bool free = !pointer_down || browser_capture_;
     if (!free) return std::nullopt;
@@ -180,7 +183,7 @@ std::uint8_t Stage::layer_cursor(float x, float y) const {
         return cursor ? static_cast<std::uint8_t>(*cursor) : kNoCursorWish;
     };
     if (prompt_open()) return byte(layers_over_.prompt->cursor_at(x, y));
-    if (overlay_open()) return overlay_->cursor_at(ring_view_, x, y);
+    if (overlay_open()) return overlay_->cursor_at(window_, x, y);
     if (browser_open() && layers_over_.browser->area()) return byte(layers_over_.browser->cursor_at(x, y));
     return kNoCursorWish;
 }
