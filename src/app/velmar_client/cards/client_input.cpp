@@ -121,11 +121,10 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         }
         return;
     }
-    // A persistence question is modal over the whole root window.
+    // A persistence question is modal over the whole root window, drawn over its stage.
     if (p.drive && p.root) {
-        const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
-        const auto [width, height] = p.root->inner_size();
-        if (p.drive->input(event, p.modifiers, width / scale, height / scale)) {
+        const dashboard_view::SurfaceRect& stage = p.viewer->stage().stage_rect();
+        if (p.drive->input(event, p.modifiers, ui_paint::Rect{stage.x, stage.y, stage.width, stage.height})) {
             windows_of(app_).front().redraw.emplace_back("input");
             return;
         }

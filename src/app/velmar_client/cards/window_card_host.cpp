@@ -43,12 +43,12 @@ WindowCardHost::WindowCardHost(std::shared_ptr<ui_paint::FontSystem> fonts,
 bool WindowCardHost::prompt_pointer(const RunnerEvent& event) {
     const bool primary = event.button == kPrimary;
     switch (event.kind) {
-        case RunnerKind::kPointerMoved: prompt_.hover(area_, event.x, event.y); return true;
+        case RunnerKind::kPointerMoved: prompt_.hover(stage_area_, event.x, event.y); return true;
         case RunnerKind::kPressed:
-            if (primary) prompt_.press(area_, event.x, event.y);
+            if (primary) prompt_.press(stage_area_, event.x, event.y);
             return true;
         case RunnerKind::kReleased:
-            if (primary) prompt_.release(area_, event.x, event.y);
+            if (primary) prompt_.release(stage_area_, event.x, event.y);
             return true;
         case RunnerKind::kWheel: return true;
         default: return false;
@@ -65,6 +65,8 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
         scale = window->scale() > 0.0f ? window->scale() : 1.0f;
         area_ = {0.0f, 0.0f, width / scale, height / scale};
     }
+    const dashboard_view::SurfaceRect& shown = viewer->stage().stage_rect();
+    stage_area_ = {shown.x, shown.y, shown.width, shown.height};
     // The prompt is modal over the whole window: its keys are the prompt's table.
     if (prompt_.open()) {
         if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {

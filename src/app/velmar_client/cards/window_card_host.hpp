@@ -95,6 +95,7 @@ private:
     StageKeyState keys_;
     ui_core::Point press_{};   // where the window was last pressed: a header command's menu opens there
     ui_paint::Rect area_{};    // the window in logical pixels, from its last event
+    ui_paint::Rect stage_area_{};  // the stage its prompt was last drawn over
     std::vector<std::string> notices_;
 };
 

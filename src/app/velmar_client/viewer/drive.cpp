@@ -263,7 +263,12 @@ void PersistDrive::clear_panels() {
 
 bool PersistDrive::input(const shell::RunnerEvent& event, Modifiers modifiers, float width, float height) {
     if (!dialog_.prompt().is_open()) return false;
-    return dialog_input(event, modifiers, ui_paint::Rect{0.0f, 0.0f, width, height});
+    return input(event, modifiers, ui_paint::Rect{0.0f, 0.0f, width, height});
+}
+
+bool PersistDrive::input(const shell::RunnerEvent& event, Modifiers modifiers, const ui_paint::Rect& area) {
+    if (!dialog_.prompt().is_open()) return false;
+    return dialog_input(event, modifiers, area);
 }
 
 bool PersistDrive::dialog_input(const shell::RunnerEvent& event, Modifiers modifiers, const ui_paint::Rect& stage) {

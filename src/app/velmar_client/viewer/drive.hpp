@@ -114,6 +114,8 @@ public:
     // One root-window event while a question is up; true when it was taken (all are: the
     // question is modal). The window is `width` x `height` logical pixels.
     bool input(const ui_shell_gfx::RunnerEvent& event, Modifiers modifiers, float width, float height);
+    // The same over `area`: the stage rectangle of a dashboard window, where the question is drawn.
+    bool input(const ui_shell_gfx::RunnerEvent& event, Modifiers modifiers, const ui_paint::Rect& area);
 
     // Steps the prompt's fade; true while it moves.
     bool advance(float dt);

@@ -947,9 +947,8 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     if (pooled && stage_.cut_waiting()) stage_.wake_cuts(lines_);
     step_deck(area.width, area.height, s);
     // The pop-over stands on the stage right of the rail and below the top bar.
-    const float rail = rail_width();
-    settings_host_ = ui_paint::Rect{rail, dashboard_view::kTopBarHeight, std::max(area.width - rail, 1.0f),
-                                    std::max(area.height - dashboard_view::kTopBarHeight, 1.0f)};
+    const dashboard_view::SurfaceRect stage = dashboard_view::stage_rect_of(area, rail_width(), s);
+    settings_host_ = ui_paint::Rect{stage.x, stage.y, stage.width, stage.height};
     dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
     if (pooled) {
         VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");

@@ -33,7 +33,7 @@ using ui_shell_gfx::RunnerKind;
 
 RootInput::RootInput(RootViewer& viewer, RootBrowser* browser, std::shared_ptr<ui_paint::FontSystem> fonts)
     : viewer_(viewer), browser_(browser), stage_(viewer), prompt_(std::move(fonts)) {
-    if (browser_) browser_layer_.emplace(*browser_, host_, viewer_);
+    if (browser_) browser_layer_.emplace(*browser_, stage_host_, viewer_);
     dashboard_view::StageLayers layers = viewer_.stage().layers();
     layers.prompt = &prompt_layer_;
     layers.browser = browser_layer_ ? &*browser_layer_ : nullptr;
@@ -64,10 +64,10 @@ bool RootInput::overlay_pointer(App&, const RunnerEvent& event) {
     const bool left = event.button == 0;
     if (prompt_.open()) {
         switch (event.kind) {
-        case RunnerKind::kPointerMoved: prompt_.hover(host_, event.x, event.y); return true;
-        case RunnerKind::kPressed: return left ? prompt_.press(host_, event.x, event.y) : true;
+        case RunnerKind::kPointerMoved: prompt_.hover(stage_host_, event.x, event.y); return true;
+        case RunnerKind::kPressed: return left ? prompt_.press(stage_host_, event.x, event.y) : true;
         case RunnerKind::kReleased:
-            if (left) prompt_.release(host_, event.x, event.y);
+            if (left) prompt_.release(stage_host_, event.x, event.y);
             return true;
         case RunnerKind::kWheel: return true;
         default: return false;
@@ -77,7 +77,7 @@ bool RootInput::overlay_pointer(App&, const RunnerEvent& event) {
     // leave what falls outside the sheet to the stage; the other buttons stop on the sheet.
     if (left || !browser_ || !browser_->is_open() || browser_->windowed() || !browser_->browser().visible()) return false;
     if (event.kind != RunnerKind::kPressed && event.kind != RunnerKind::kReleased) return false;
-    const ui_paint::Rect sheet = browser_->browser().layout(host_).frame;
+    const ui_paint::Rect sheet = browser_->browser().layout(stage_host_).frame;
     return event.x >= sheet.x && event.x <= sheet.x + sheet.width && event.y >= sheet.y && event.y <= sheet.y + sheet.height;
 }
 
@@ -88,6 +88,8 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         const float scale = windows_of(app).front().window->scale();
         host_ = {0.0f, 0.0f, width / scale, height / scale};
     }
+    const dashboard_view::SurfaceRect& stage = viewer_.stage().stage_rect();
+    stage_host_ = {stage.x, stage.y, stage.width, stage.height};
     // The borderless window resizes from its edges: a press there starts the system's resize.
     const std::shared_ptr<WindowHandle>& window = windows_of(app).front().window;
     if (event.kind == RunnerKind::kPointerMoved)

@@ -93,6 +93,7 @@ private:
     Gallery gallery_;
     StageKeyState keys_;
     ui_paint::Rect host_{};  // the window in logical pixels, from the last pointer event
+    ui_paint::Rect stage_host_{};  // the stage the prompt and the sheet were last drawn over
     std::optional<WindowDrag> edge_;
     std::optional<Click> title_press_;
     std::optional<CursorShape> cursor_set_;
@@ -108,7 +109,7 @@ private:
     std::string last_key_;
     bool swallow_text_ = false;  // the text of the key that just opened a layer is dropped
     // The prompt and the browser as the stage's own layers (its cursor and window-drag answers).
-    PromptLayer prompt_layer_{prompt_, host_};
+    PromptLayer prompt_layer_{prompt_, stage_host_};
     std::optional<BrowserLayer> browser_layer_;
 };
 

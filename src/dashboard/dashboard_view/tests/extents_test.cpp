@@ -19,6 +19,7 @@ struct ExtentRig {
     explicit ExtentRig(bool direct_draw)
         : stage(ViewerSettings{.direct_draw = direct_draw, .cuts_inline = true}, std::make_shared<RetainedPool>(),
                 ui_paint::testing_fonts::fonts()) {
+        stage.flat_records = true;  // the renderer shows flat records, as the application reports
         for (const char* caption : {"a", "b", "c", "d"}) stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(caption));
         const ViewerFrame out = stage.frame(kExtentWindow, 1.0f, lines);
         stage.fit_camera(out.stage);

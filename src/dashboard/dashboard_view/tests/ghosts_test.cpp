@@ -143,6 +143,7 @@ TEST_F(Ghosts, CutJobsAreTakenOnceAndWaitingCutsAreSeen) {
 // budget (the docked page is drawn flat apart), while on the running ring the same panels are.
 TEST(BudgetEntries, PausedOrDockedFlatTheBudgetChoosesNoPanel) {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+    stage.flat_records = true;  // the renderer shows flat records, as the application reports
     for (int count = 0; count < 2; ++count) stage.add_panel(fonts(), fakes::fake_panel());
     for (const bool hidden : {true, false})
         for (const dashboard::BudgetEntry& entry : stage.budget_entries(hidden)) EXPECT_EQ(entry.shown, !hidden);

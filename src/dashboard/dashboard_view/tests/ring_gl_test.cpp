@@ -40,6 +40,7 @@ protected:
         auto renderer = dashboard_gfx::StageRenderer::create(4);
         ASSERT_TRUE(renderer) << renderer.error();
         renderer_ = std::move(*renderer);
+        stage_.flat_records = true;  // the renderer shows flat records, as the application reports
         for (std::size_t index = 0; index < panel_count_; ++index) add_tinted_panel(index);
         frame();
     }

@@ -20,6 +20,7 @@ struct SceneTest : ::testing::Test {
     std::ostringstream lines;
     dashboard::SceneChangeTest gate;
     SceneTest() {
+        stage.flat_records = true;  // the renderer shows flat records, as the application reports
         for (int count = 0; count < 3; ++count) {
             Panel panel = fakes::fake_panel();
             stage.add_panel(fonts(), std::move(panel));

@@ -22,6 +22,7 @@ struct StageInputTest : ::testing::Test {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
 
     StageInputTest() {
+        stage.flat_records = true;  // the renderer shows flat records, as the application reports
         for (const char* caption : {"a", "b", "c"}) {
             fakes::FakeSurface* surface = nullptr;
             stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(caption, &surface));

@@ -30,10 +30,12 @@ struct LayerProbe final : StageLayer {
     bool drag = false;
     std::optional<StageCursor> cursor;
     std::vector<std::string> heard;
+    ui_paint::Rect host{};  // what it was last painted over
 
     bool open() const override { return is_open; }
     bool shown() const override { return is_open || painting; }
-    void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect&, float) override {
+    void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect& over, float) override {
+        host = over;
         lower.fill_rect({mark, 0, 10, 10}, ui_paint::Rgba{255, 0, 0, 255});
         if (&upper != &lower) upper.fill_rect({mark, 20, 10, 10}, ui_paint::Rgba{0, 0, 255, 255});
     }
@@ -62,14 +64,20 @@ struct OverlayProbe final : Overlay {
     bool is_open() const override { return open; }
     bool animating() const override { return moving; }
     bool shown() const override { return open || painting; }
-    void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect&, float) override {
+    ui_paint::Rect host{};      // what it was last painted over
+    SurfaceRect pressed_in{};  // the rectangle its last press was measured in
+    void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect& over, float) override {
+        host = over;
         lower.fill_rect({mark, 0, 10, 10}, ui_paint::Rgba{255, 0, 0, 255});
         upper.fill_rect({mark, 20, 10, 10}, ui_paint::Rgba{0, 0, 255, 255});
     }
     bool pointer_moved(float, float, const SurfaceRect&, ui_paint::FontSystem&) override {
         return heard.emplace_back("hover"), true;
     }
-    void press(float, float, const SurfaceRect&, ui_paint::FontSystem&) override { heard.emplace_back("press"); }
+    void press(float, float, const SurfaceRect& content, ui_paint::FontSystem&) override {
+        pressed_in = content;
+        heard.emplace_back("press");
+    }
     void release(float, float, const SurfaceRect&, ui_paint::FontSystem&) override { heard.emplace_back("release"); }
     bool wheel(float, float, float, bool) override { return heard.emplace_back("wheel"), true; }
     void cancel_pointer() override { heard.emplace_back("cancel"); }
@@ -408,6 +416,27 @@ TEST_F(StageLayersTest, TheTopBarIsFreeBesideItsButtons) {
     EXPECT_FALSE(stage.top_bar_free_at(4.0f, 20.0f)) << "the rail";
 }
 
+// The prompt and the sheet stand over the stage, leaving the rail and the top bar uncovered; the
+// overlay, whose menus hang from the top bar, is painted and pressed in the window.
+TEST_F(StageLayersTest, TheSheetAndThePromptStandOverTheStageRectangle) {
+    prompt.is_open = overlay.open = browser.is_open = true;
+    stage.advance(0.0f, kLayersWindow);
+    const ViewerFrame out = stage.frame(kLayersWindow, 1.25f, lines);
+    const SurfaceRect expected{84.0f, 48.0f, 1196.0f, 752.0f};
+    EXPECT_EQ(out.stage, expected);
+    EXPECT_EQ(stage.stage_rect(), expected);
+    for (const ui_paint::Rect& host : {prompt.host, browser.host}) {
+        EXPECT_EQ(host.x, expected.x);
+        EXPECT_EQ(host.y, expected.y);
+        EXPECT_EQ(host.width, expected.width);
+        EXPECT_EQ(host.height, expected.height);
+    }
+    EXPECT_EQ(overlay.host.width, kLayersWindow.width);
+    prompt.is_open = false;
+    stage.press(640.0f, 400.0f, 1.25f, 0, ui_paint::testing_fonts::fonts());
+    EXPECT_EQ(overlay.pressed_in, kLayersWindow);
+}
+
 TEST_F(StageLayersTest, TheThumbnailFadesInWhileAPaneIsDraggedInTheDockedPage) {
     const std::size_t selected = dock_middle();
     stage.frame(kLayersWindow, 1.0f, lines);
@@ -419,6 +448,12 @@ TEST_F(StageLayersTest, TheThumbnailFadesInWhileAPaneIsDraggedInTheDockedPage) {
     EXPECT_EQ(stage.minimap_fade(), 1.0f);
     stage.frame(kLayersWindow, 1.0f, lines);
     EXPECT_EQ(stage.layer(4).record_vertices.size(), bare + 3 * 6) << "the thumbnail and its two panes";
+    // A switch to a neighbour shows no thumbnail: the page under it is changing.
+    stage.viewer().transfer() = {.from_panel = stage.panels()[selected].id, .to_panel = stage.panels()[0].id,
+                                 .blend = {.start_ms = stage.viewer().now_ms(), .duration_ms = 1.0e6, .from = 0.0f, .to = 1.0f}};
+    stage.frame(kLayersWindow, 1.0f, lines);
+    EXPECT_EQ(stage.layer(4).record_vertices.size(), bare) << "no thumbnail during a switch";
+    stage.viewer().transfer() = {};
     surfaces[selected]->thumbnail.reset();
     stage.advance(0.2f, kLayersWindow);
     EXPECT_EQ(stage.minimap_fade(), 0.0f);

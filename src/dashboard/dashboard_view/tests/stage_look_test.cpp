@@ -19,6 +19,7 @@ struct StageLookTest : ::testing::Test {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
 
     void add(std::size_t count) {
+        stage.flat_records = true;  // the renderer shows flat records, as the application reports
         for (std::size_t index = 0; index < count; ++index) {
             fakes::FakeSurface* surface = nullptr;
             Panel panel = fakes::fake_panel("p" + std::to_string(index), &surface);
@@ -63,6 +64,24 @@ TEST_F(StageLookTest, ALookChangeRecordsTheDockedPageAgainOnce) {
     for (const PanelKit& kit : stage.panel_kits()) EXPECT_TRUE(kit.look_dirty);
     EXPECT_EQ(stage.frame(kLookWindow, 1.0f, lines).flat->generation, generation + 1);
     EXPECT_FALSE(stage.panel_kits()[1].look_dirty) << "the flat record clears the docked panel's flag";
+    EXPECT_EQ(stage.frame(kLookWindow, 1.0f, lines).flat->generation, generation + 1);
+}
+
+// Every recording paints in the fill: turning it on or off records the docked page again, and
+// settings that leave it alone do not.
+TEST_F(StageLookTest, AFillChangeRecordsEveryPanelAgain) {
+    add(2);
+    dock(1);
+    const std::uint64_t generation = stage.frame(kLookWindow, 1.0f, lines).flat->generation;
+    ViewerSettings settings = stage.settings();
+    settings.raster_ms += 1.0f;
+    stage.set_settings(settings);
+    EXPECT_EQ(stage.frame(kLookWindow, 1.0f, lines).flat->generation, generation) << "the fill kept";
+
+    settings.fill = !settings.fill;
+    stage.set_settings(settings);
+    for (const Panel& panel : stage.panels()) EXPECT_TRUE(panel.dirty);
+    for (const PanelKit& kit : stage.panel_kits()) EXPECT_TRUE(kit.look_dirty);
     EXPECT_EQ(stage.frame(kLookWindow, 1.0f, lines).flat->generation, generation + 1);
 }
 

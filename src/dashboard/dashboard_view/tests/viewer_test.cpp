@@ -74,6 +74,7 @@ struct StageTest : ::testing::Test {
     std::ostringstream lines;
     Stage make(ViewerSettings settings, std::size_t panels) {
         Stage stage(settings, pool, fonts());
+        stage.flat_records = true;  // the renderer shows flat records, as the application reports
         for (std::size_t index = 0; index < panels; ++index) stage.add_panel(fonts(), painted_panel(fmt::format("p{}", index)));
         return stage;
     }
@@ -438,6 +439,7 @@ TEST(SteadyState, ReplacedScenesGiveTheirRecordsBackAndNoFrameMakesOne) {
         SCOPED_TRACE(docked ? "docked flat" : "on the ring");
         dashboard_gfx::CurrentFrames frames;
         Stage stage(ViewerSettings{.cuts_inline = true}, frames.pool, fonts());
+        stage.flat_records = true;  // the renderer shows flat records, as the application reports
         for (int count = 0; count < 4; ++count) {
             stage.add_panel(fonts(), painted_panel("p"));
             stage.panel_kits().back().forced = true;

@@ -20,8 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-float snapped(float value, float scale) { return std::round(value * scale) / scale; }
-
 }  // namespace
 
 Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts)
@@ -33,7 +31,13 @@ Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_pai
 }
 
 void Stage::set_settings(const ViewerSettings& settings) {
+    // Every recording paints in the fill, so a change re-records all of them.
+    const bool fill_changed = settings.fill != settings_.fill;
     settings_ = settings;
+    if (fill_changed) {
+        for (Panel& panel : panels_) panel.dirty = true;
+        for (PanelKit& kit : panel_kits_) kit.look_dirty = true;
+    }
     viewer_.raster_k = settings_.raster_k;
     viewer_.glass_cap = settings_.glass_cap;
     viewer_.raster_ms = settings_.raster_ms;
@@ -103,6 +107,9 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
         pressed_panel_->drop_slot = std::min(pressed_panel_->drop_slot, count >= 2 ? count - 2 : 0);
     }
     const auto at = static_cast<std::ptrdiff_t>(index);
+    VELMAR_ASSERT(index < panel_kits_.size() && index < viewer_.panel_presence.size() && index < closing_.size() &&
+                      index < close_reported_.size(),
+                  "every panel has its kit, presence and closing flags at the same index");
     panel_kits_.erase(panel_kits_.begin() + at);
     if (index < panel_extents_.size()) panel_extents_.erase(panel_extents_.begin() + at);
     if (index < preview_labels_.size()) preview_labels_.erase(index);
@@ -182,10 +189,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     frame_stats_.record_ms_this_frame = 0.0f;
 
     // The stage: below the top bar and right of the rail, snapped to whole device pixels.
-    const float inset = viewer_.metrics.rail_width;
-    out.stage = SurfaceRect{snapped(window.x + inset, scale), snapped(window.y + kTopBarHeight, scale),
-                            snapped(std::max(window.width - inset, 1.0f), scale),
-                            snapped(std::max(std::max(window.height, 1.0f) - kTopBarHeight, 1.0f), scale)};
+    out.stage = stage_rect_of(window, viewer_.metrics.rail_width, scale);
     if (out.stage.width != stage_size_[0] || out.stage.height != stage_size_[1]) {
         stage_size_ = {out.stage.width, out.stage.height};
         for (Panel& panel : panels_) panel.dirty = true;
@@ -217,9 +221,9 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     framed_ = true;
     repose_appending_ = false;  // this frame may show the panels where the glide has taken them
     chrome_scale_ = scale;
-    changed_layers_ = paint_chrome_layers(scale);
-    changed_layers_ += paint_label_layer(scale);
-    changed_layers_ += paint_own_layers(scale);
+    refresh_chrome(scale);
+    // The ring's labels are the renderer's: it stands each panel's pill over it.
+    record_pills(scale);
     choose_extents(now, scale, lines);
 
     // Docked flat or paused, the budget chooses no panel: the flat page is recorded apart.
@@ -274,6 +278,11 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     // The periodic lines first: a flat record made in this frame counts in the next interval.
     periodic_lines(now, lines);
     record_flat(now, scale, out, lines);
+    // The layers over the panels read this frame's records: a docked page's minimap and pane
+    // labels show the pane layout just recorded.
+    changed_layers_ = paint_chrome_layers(scale);
+    changed_layers_ += paint_label_layer();
+    changed_layers_ += paint_own_layers(scale);
 
     for (std::size_t index = 0; index < panels_.size(); ++index)
         out.panel_records.emplace_back(RecordKey{panels_[index].id, 0}, panel_kits_[index].layers[0].cut_geometry);

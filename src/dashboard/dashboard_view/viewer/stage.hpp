@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -49,6 +50,14 @@ namespace velmar::dashboard_view {
 
 inline constexpr float kTopBarHeight = 48.0f;
 inline constexpr double kSlowRecordMs = 8.0;
+
+// The stage of a window: below the top bar and right of the rail, snapped to whole device pixels.
+inline SurfaceRect stage_rect_of(SurfaceRect window, float rail_width, float scale) {
+    const auto snapped = [scale](float value) { return std::round(value * scale) / scale; };
+    return SurfaceRect{snapped(window.x + rail_width), snapped(window.y + kTopBarHeight),
+                       snapped(std::max(window.width - rail_width, 1.0f)),
+                       snapped(std::max(std::max(window.height, 1.0f) - kTopBarHeight, 1.0f))};
+}
 
 // What one frame hands the renderer.
 struct ViewerFrame {
@@ -163,6 +172,9 @@ public:
     // Once a frame, after `advance`: `window` in logical pixels, `scale` physical pixels per logical
     // one; diagnostics go to `lines` (standard error in the application).
     ViewerFrame frame(SurfaceRect window, float scale, std::ostream& lines);
+    // The stage rectangle of the last frame: the prompt, the browser sheet and the overlay are
+    // laid out over it, so the pointer meets them there.
+    const SurfaceRect& stage_rect() const { return ring_view_; }
     // The scene the renderer draws for this frame; pass it through a SceneChangeTest before
     // publishing, so an unchanged stage publishes nothing.
     dashboard::Scene scene(const ViewerFrame& frame, std::uint64_t render_host, std::array<std::uint32_t, 2> physical,
@@ -623,7 +635,8 @@ public:
     // Records made fresh because no spare was at hand: the panels', the flat page's, the
     // previews' and the keyed layers'.
     std::uint32_t misses() const;
-    bool flat_records = true;  // the renderer can show a flat record
+    // The renderer can show a flat record; off until the application has asked it.
+    bool flat_records = false;
     // The renderer's capabilities: its largest raster side (at least 1024) and flat records.
     void set_texture_cap(std::uint32_t cap, bool flat) {
         texture_cap_ = std::max<std::uint32_t>(cap, 1024);
@@ -838,11 +851,14 @@ private:
     std::uint32_t retargets_seen_ = 0;  // `extent_retargets_` at the last advance
     bool retarget_owed_ = false;
 
-    // The chrome and what it was last painted for.
-    // Both return how many of their layers published new records.
+    // The chrome and what it was last painted for: `refresh_chrome` re-fits the labels when
+    // something invalidated the chrome, ahead of the budget; the chrome's layers are painted
+    // after the panels are recorded. The painters return how many of their layers published
+    // new records.
+    void refresh_chrome(float scale);
     std::uint32_t paint_chrome_layers(float scale);
     // The docked dashboard's thumbnail over the page (layer 4).
-    std::uint32_t paint_label_layer(float scale);
+    std::uint32_t paint_label_layer();
     // The stage's own layers into their lists: the browser (6), the overlay (7, 8), the prompt (9).
     std::uint32_t paint_own_layers(float scale);
     std::optional<std::uint64_t> label_press_;  // the close cell a press began on
@@ -850,6 +866,7 @@ private:
     Chrome chrome_;
     PreviewLabels preview_labels_;
     bool chrome_dirty_ = true;
+    bool chrome_owed_ = false;  // re-fitted this frame, so painted again after the panels
     std::uint64_t chrome_records_ = 0;  // chrome recordings so far; the ghost pane's content generation
     bool chrome_press_ = false;
     SurfaceRect window_{};

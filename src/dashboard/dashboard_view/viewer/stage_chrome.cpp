@@ -41,31 +41,37 @@ ChromeView Stage::chrome_view(float scale) const {
     return view;
 }
 
-std::uint32_t Stage::paint_chrome_layers(float scale) {
+void Stage::refresh_chrome(float scale) {
     const ChromeView view = chrome_view(scale);
     // What the chrome shows follows these; anything else that changes it marks it dirty.
     std::string key = fmt::format("{} {} {} {} {} {} {} {:.4f} {} {}", view.window.x, view.window.y, view.window.width,
                                   view.window.height, scale, view.paused, view.selected.value_or(~std::size_t{0}),
                                   view.ring_share, view.settled_flat, view.caption);
+    if (!chrome_dirty_ && chrome_key_ == key) return;
+    chrome_dirty_ = false;
+    chrome_owed_ = true;
+    ++chrome_records_;
+    chrome_key_ = std::move(key);
+    // A caption held narrower than its text is cut to that width and ends in "…".
+    for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
+        PreviewLabel& entry = preview_labels_[index];
+        const float fitted = std::min(entry.width, entry.max_width);
+        entry.label.max_width = fitted < entry.width - 2.0f ? std::max(fitted - 2.0f, 0.0f)
+                                                            : std::numeric_limits<float>::infinity();
+        entry.label.fit(fonts_);
+    }
+    // The ghost pane's label is drawn in the chrome's text colour, so it follows each recording.
+    record_new_dashboard();
+}
+
+std::uint32_t Stage::paint_chrome_layers(float scale) {
+    const ChromeView view = chrome_view(scale);
     std::uint32_t rebuilt = 0;
-    if (chrome_dirty_ || chrome_key_ != key) {
-        chrome_dirty_ = false;
-        ++chrome_records_;
-        chrome_key_ = std::move(key);
+    if (std::exchange(chrome_owed_, false)) {
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
         rebuilt = paint_chrome(fonts_, scale, view.window.width, view.window.height, view.settled_flat, view.selected,
                                footer_opacity);
-        // A caption held narrower than its text is cut to that width and ends in "…".
-        for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
-            PreviewLabel& entry = preview_labels_[index];
-            const float fitted = std::min(entry.width, entry.max_width);
-            entry.label.max_width = fitted < entry.width - 2.0f ? std::max(fitted - 2.0f, 0.0f)
-                                                                : std::numeric_limits<float>::infinity();
-            entry.label.fit(fonts_);
-        }
-        // The ghost pane's label is drawn in the chrome's text colour, so it follows each recording.
-        record_new_dashboard();
         ui_shell::perf_mark("chrome.recorded", 1);
         // Each wanted photo is asked for once until the application takes the list.
         for (const auto& request : chrome_.take_content_requests())

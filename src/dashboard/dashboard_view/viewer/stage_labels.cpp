@@ -97,15 +97,14 @@ void Stage::paint_fade_in_veil(PaintedLayer& layer) {
     layer.painter.rect(ui_paint::Rect{ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height}, veil);
 }
 
-std::uint32_t Stage::paint_label_layer(float scale) {
+std::uint32_t Stage::paint_label_layer() {
     PaintedLayer& layer = layers_[4];
     layer.painter.vertices.clear();
     layer.texts.begin_frame();
     layer.pushed.clear();
     layer.ops.clear();
-    // The ring's labels are the renderer's: it stands each panel's pill over it (`record_pills`).
-    record_pills(scale);
-    if (is_flat()) paint_minimap(layer);
+    // Docked and settled only: during a switch the minimap would show the leaving dashboard's panes.
+    if (viewer_.view_mode(viewer_.now_ms()) == dashboard::kModeDocked) paint_minimap(layer);
     paint_fade_in_veil(layer);
     return Retained::recommit(layer, fonts_, window_.x + window_.width, window_.y + window_.height) ? 1 : 0;
 }

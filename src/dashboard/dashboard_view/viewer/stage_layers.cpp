@@ -27,7 +27,11 @@ std::int32_t whole_steps(float steps) {
 }  // namespace
 
 std::uint32_t Stage::paint_own_layers(float scale) {
-    const ui_paint::Rect host{window_.x, window_.y, window_.width, window_.height};
+    // The sheet and the prompt are laid out over the stage, leaving the rail and the top bar
+    // uncovered. The overlay places itself (the pop-over on the stage), and the menus it carries
+    // hang from buttons in the top bar, so it is handed the window.
+    const ui_paint::Rect stage{ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height};
+    const ui_paint::Rect window{window_.x, window_.y, window_.width, window_.height};
     const float width = window_.x + window_.width, height = window_.y + window_.height;
     const auto begin = [](PaintedLayer& list) {
         list.painter.vertices.clear();
@@ -42,7 +46,7 @@ std::uint32_t Stage::paint_own_layers(float scale) {
         list.ops = std::move(records.shapes);
     };
     // Each list is emptied every frame, so a layer that stops showing publishes an empty record.
-    const auto paint = [&](auto* layer, PaintedLayer& lower, PaintedLayer* upper) {
+    const auto paint = [&](auto* layer, const ui_paint::Rect& host, PaintedLayer& lower, PaintedLayer* upper) {
         begin(lower);
         if (upper) begin(*upper);
         if (layer && layer->shown()) {
@@ -67,9 +71,9 @@ std::uint32_t Stage::paint_own_layers(float scale) {
         return published;
     };
     // Drawn in key order: the browser (6), the overlay's two lists (7, 8), the prompt (9).
-    std::uint32_t changed = paint(overlay_.get(), layers_[7], &layers_[8]);
-    changed += paint(layers_over_.browser, layers_[6], nullptr);
-    changed += paint(layers_over_.prompt, layers_[9], nullptr);
+    std::uint32_t changed = paint(overlay_.get(), window, layers_[7], &layers_[8]);
+    changed += paint(layers_over_.browser, stage, layers_[6], nullptr);
+    changed += paint(layers_over_.prompt, stage, layers_[9], nullptr);
     return changed;
 }
 

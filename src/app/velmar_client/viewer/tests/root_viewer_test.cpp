@@ -343,6 +343,7 @@ TEST(RootViewerCuts, AwaitedCutsLandInTheFrameThatRecorded) {
     viewer.set_cut_pool(pool);
     viewer.set_cuts_awaited(true);
     viewer.hold_cuts_for_first_picture();
+    viewer.stage().set_texture_cap(4096, true);  // as the application does once its renderer stands
     for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
         viewer.place_dashboard(placement);
     std::uint64_t shown_before = 0;
