@@ -307,9 +307,10 @@ void GoldenDriver::answer(const GoldenStep& step, const GoldenPieces& pieces) {
             send({.kind = shell::RunnerKind::kText, .text = step.text}, 0);
             break;
         default: {
-            const float scale = pieces.root->scale_factor() > 0.0f ? pieces.root->scale_factor() : 1.0f;
-            const auto [width, height] = pieces.root->inner_size();
-            const ui_frames::PromptLayout placed = prompt.layout({0.0f, 0.0f, width / scale, height / scale});
+            // The prompt stands over the stage, where the last frame laid it out.
+            if (!pieces.root_viewer) fail(step_text(step) + " needs the root viewer, which is not built");
+            const dashboard_view::SurfaceRect stage = pieces.root_viewer->stage().stage_rect();
+            const ui_frames::PromptLayout placed = prompt.layout({stage.x, stage.y, stage.width, stage.height});
             const std::vector<ui_frames::DialogButton>& buttons = prompt.spec()->buttons;
             std::optional<ui_paint::Rect> target;
             for (std::size_t index = 0; index < buttons.size() && index < placed.buttons.size(); ++index)

@@ -124,6 +124,7 @@ TEST(RootStageKeysTest, EscapeInAPaneDragLandsThePaneWhereThePointerHoldsIt) {
     auto owned = std::make_unique<RootViewer>(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()),
                                               dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, said);
     RootViewer& viewer = *owned;
+    viewer.stage().set_texture_cap(4096, true);  // as the application does once its renderer stands
     PaneKinds kinds;
     kinds.kinds = std::make_shared<const tabpane::ComponentRegistry>();
     kinds.new_tab = [](tabpane::FontSystem&, const tabpane::TabStyle&) {
