@@ -16,7 +16,29 @@ struct RenderFigures {
     std::uint64_t rung_misses = 0, rungs_landed = 0;
     double raster_micros = 0.0;  // the ladder worker's, over the landed glyphs
     std::uint32_t mask_side = 0, colour_side = 0;  // the atlases' current sides
-    std::uint64_t cells = 0, eviction_passes = 0, parked = 0, refused = 0;
+    std::uint64_t cells = 0, eviction_passes = 0, parked = 0, refused = 0;  // parked: waiting now
+
+    // Adds what `more` counts; the atlases' sides, the cache's size and the glyphs parked for the
+    // worker are states: the newest holds.
+    RenderFigures& operator+=(const RenderFigures& more) {
+        lod_rasters += more.lod_rasters;
+        lod_ms += more.lod_ms;
+        thumbnails += more.thumbnails;
+        rebuilds += more.rebuilds;
+        deferred += more.deferred;
+        flat_builds += more.flat_builds;
+        flat_build_ms += more.flat_build_ms;
+        rung_misses += more.rung_misses;
+        rungs_landed += more.rungs_landed;
+        raster_micros += more.raster_micros;
+        mask_side = more.mask_side;
+        colour_side = more.colour_side;
+        cells = more.cells;
+        eviction_passes += more.eviction_passes;
+        parked = more.parked;
+        refused += more.refused;
+        return *this;
+    }
 };
 
 }  // namespace velmar::dashboard

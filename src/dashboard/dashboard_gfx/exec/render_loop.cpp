@@ -207,32 +207,12 @@ private:
     void settle(const std::vector<TargetId>& taken_windows, const RenderFigures& figures) {
         {
             std::lock_guard guard(shared_->lock);
-            add_figures(shared_->figures, figures);
+            shared_->figures += figures;
             if (gpu_reading_) shared_->gpu_reading = std::exchange(gpu_reading_, std::nullopt);
             for (auto& [window, target] : targets_) shared_->pending_work[window] = target.needs_redraw || target.deferred_work;
             for (TargetId window : taken_windows) ++shared_->frames_done[window];
         }
         shared_->settled.notify_all();
-    }
-
-    static void add_figures(RenderFigures& into, const RenderFigures& more) {
-        into.lod_rasters += more.lod_rasters;
-        into.lod_ms += more.lod_ms;
-        into.thumbnails += more.thumbnails;
-        into.rebuilds += more.rebuilds;
-        into.deferred += more.deferred;
-        into.flat_builds += more.flat_builds;
-        into.flat_build_ms += more.flat_build_ms;
-        into.rung_misses += more.rung_misses;
-        into.rungs_landed += more.rungs_landed;
-        into.raster_micros += more.raster_micros;
-        // The atlases' sides and the cache's size are states: the newest holds.
-        into.mask_side = more.mask_side;
-        into.colour_side = more.colour_side;
-        into.cells = more.cells;
-        into.eviction_passes += more.eviction_passes;
-        into.parked += more.parked;
-        into.refused += more.refused;
     }
 
     // gpu.frame samples pair with the CPU cost recorded at their submit.

@@ -2,23 +2,7 @@
 
 namespace velmar::dashboard_view {
 
-void FrameStats::add_render_figures(const dashboard::RenderFigures& figures) {
-    dashboard::RenderFigures& sum = render;
-    sum.lod_rasters += figures.lod_rasters;
-    sum.lod_ms += figures.lod_ms;
-    sum.thumbnails += figures.thumbnails;
-    sum.rebuilds += figures.rebuilds;
-    sum.deferred += figures.deferred;
-    sum.rung_misses += figures.rung_misses;
-    sum.rungs_landed += figures.rungs_landed;
-    sum.raster_micros += figures.raster_micros;
-    sum.eviction_passes += figures.eviction_passes;
-    sum.refused += figures.refused;
-    sum.mask_side = figures.mask_side;
-    sum.colour_side = figures.colour_side;
-    sum.cells = figures.cells;
-    sum.parked = figures.parked;
-}
+void FrameStats::add_render_figures(const dashboard::RenderFigures& figures) { render += figures; }
 
 bool FrameStats::direct_line_owed(std::uint64_t allocations, std::uint64_t in_flight) const {
     const dashboard::RenderFigures& g = render;
