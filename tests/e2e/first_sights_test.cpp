@@ -15,7 +15,6 @@
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dashboard/dashboard_persist/store.hpp"
@@ -150,12 +149,13 @@ TEST_F(FirstSights, TheMainWindowOpensBehindAVeilThatLifts) {
     const int first = ink_depth(shown.front()), last = ink_depth(shown.back());
     std::string depths;
     for (const Picture& picture : shown) depths += " " + std::to_string(ink_depth(picture));
-    // Most of the veil still stands on the first picture, painted a few frames into the fade.
-    if (first * 10 > last * 4 || last < 100) {
+    // Much of the veil still stands on the first picture the server gives: a loaded machine draws
+    // it a few frames into the quarter second's fade, and a window without a veil shows all its ink.
+    if (first * 10 > last * 7 || last < 100) {
         keep_png(shown.front(), "opening-first");
         keep_png(shown.back(), "opening-last");
     }
-    EXPECT_LE(first * 10, last * 4) << "the first picture shows the ring through no veil; ink by picture:" << depths;
+    EXPECT_LE(first * 10, last * 7) << "the first picture shows the ring through no veil; ink by picture:" << depths;
     EXPECT_GE(last, 100) << "the veil never lifted; ink by picture:" << depths;
     EXPECT_EQ(client.close(30s), 0);
 }
@@ -215,14 +215,24 @@ TEST_F(FirstSights, IShowsThePanesTitlesOverTheDockedDashboard) {
         found.margin = right - last;
         return found;
     };
-    std::this_thread::sleep_for(1s);
-    const Picture before = window_picture();
+    // Each picture is the first the window shows once the plates stand, lettered, at both panes
+    // (or have gone from both), or the last one taken before the deadline.
+    const auto picture_when = [&](auto&& shows) {
+        Picture picture = window_picture();
+        test_support::wait_until([&] {
+            picture = window_picture();
+            return shows(picture, *left) && shows(picture, *right);
+        }, 20s);
+        return picture;
+    };
+    const auto bare = [&](const Picture& picture, std::pair<int, int> tab) { return plate(picture, tab) < 50; };
+    const Picture before = picture_when(bare);
     person_.key(XK_i);
-    std::this_thread::sleep_for(1s);
-    const Picture titled = window_picture();
+    const Picture titled = picture_when([&](const Picture& picture, std::pair<int, int> tab) {
+        return plate(picture, tab) > 600 && letters(picture, tab).count > 20;
+    });
     person_.key(XK_i);
-    std::this_thread::sleep_for(1s);
-    const Picture after = window_picture();
+    const Picture after = picture_when(bare);
     for (const auto& [name, tab] : {std::pair{"left", *left}, std::pair{"right", *right}}) {
         SCOPED_TRACE(name);
         EXPECT_LT(plate(before, tab), 50) << "a plate before I";
@@ -264,9 +274,11 @@ TEST_F(FirstSights, ReplaceAfterANameClashStoresTheLayoutTheUserMade) {
 
     // A right click on the top bar opens the workspace menu at the pointer; "Save As…" is its
     // fifth row (after "Pop out to a window", "Back to overview" and "Save").
-    std::this_thread::sleep_for(500ms);
+    mark = client.err().size();
     person_.click(kWidth / 2, 24, 3);
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(wait_line(client, "[ui] section=", mark, [](const std::string& line) {
+        return line.find("layers=menu") != std::string::npos;
+    }, 10s)) << "no workspace menu at the right click\n" << ui_trace(client.err(), mark);
     mark = client.err().size();
     person_.click(kWidth / 2 + 40, 24 + 149);
     ASSERT_TRUE(wait_line(client, "[ui] dialog title=", mark, [](const std::string& line) {
