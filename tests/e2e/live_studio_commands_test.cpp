@@ -303,8 +303,10 @@ TEST_F(LiveStudioCommands, TeamCommandsWhoseAnswerWasLostAreReadBack) {
     ASSERT_NO_FATAL_FAILURE(open_teams_window());
 
     backend.rest.arm("POST", "/api/auth/role", RestFault::cut_body());
+    const std::vector<std::uint32_t> before_form = person.grab(kCreateTeamX - 20, kCreateTeamY - 8, 40, 16);
     person.click(kNewTeamX, kNewTeamY);
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(person.wait_box_changes(kCreateTeamX - 20, kCreateTeamY - 8, 40, 16, before_form, 20s))
+        << "no new team form with its Create button";
     person.key(XK_q);
     person.key(XK_a);
     person.click(kCreateTeamX, kCreateTeamY);

@@ -220,6 +220,20 @@ public:
         XDestroyImage(image);
         return pixels;
     }
+    // Waits until a box of the window shows other pixels than `before` and then the same pixels
+    // on two reads in a row (what opened there has finished fading in); false at the deadline.
+    bool wait_box_changes(int x, int y, int width, int height, const std::vector<std::uint32_t>& before,
+                          std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        std::vector<std::uint32_t> last;
+        while (std::chrono::steady_clock::now() < until) {
+            std::vector<std::uint32_t> now = grab(x, y, width, height);
+            if (!now.empty() && now != before && now == last) return true;
+            last = std::move(now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        return false;
+    }
     // The pause after each event; a soak that types hundreds of keys shortens it.
     void set_pace(std::chrono::milliseconds pace) { pace_ = pace; }
     void key(KeySym symbol) { chord({}, symbol); }

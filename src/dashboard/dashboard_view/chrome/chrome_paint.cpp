@@ -217,7 +217,7 @@ void Chrome::paint_rail(const ChromeView& view, PaintedLayer& base) {
             if (!entry.icon.empty()) {
                 const Rect icon{item.x + m.rail_pad, item.y + (item.height - m.rail_icon_size) / 2.0f, m.rail_icon_size,
                                 m.rail_icon_size};
-                shapes.icon(*icons_, entry.icon, icon, rail, scaled_alpha(gamma_linear(colours_.ink), e));
+                shapes.icon(*icons_, entry.icon, icon, window_clip, scaled_alpha(gamma_linear(colours_.ink), e));
                 label_x = icon.x + m.rail_icon_size + 5.0f;
             }
             float line = 0.0f;
@@ -228,7 +228,7 @@ void Chrome::paint_rail(const ChromeView& view, PaintedLayer& base) {
                 rest.remove_prefix(start);
                 const std::size_t end = std::min(rest.find_first_of(" \t\n"), rest.size());
                 texts.text(rest.substr(0, end), m.rail_label_size, m.rail_label_line, false, label_x,
-                           item.y + m.rail_pad + line * (m.rail_label_line + 2.0f), text, rail);
+                           item.y + m.rail_pad + line * (m.rail_label_line + 2.0f), text, window_clip);
                 rest.remove_prefix(end);
                 line += 1.0f;
             }
@@ -248,7 +248,7 @@ void Chrome::paint_rail(const ChromeView& view, PaintedLayer& base) {
             const float side = m.tile_icon_size;
             shapes.icon(*icons_, entry.icon,
                         Rect{icon_box.x + (icon_box.width - side) / 2.0f, icon_box.y + (icon_box.height - side) / 2.0f, side, side},
-                        rail, icon_colour);
+                        window_clip, icon_colour);
             const auto found = rail_label_widths.find(entry.label);
             const float w = found == rail_label_widths.end() ? 0.0f : found->second;
             texts.text(entry.label, m.tile_label_size, m.tile_label_line, false, std::max(item.x + (item.width - w) / 2.0f, item.x),
@@ -259,8 +259,8 @@ void Chrome::paint_rail(const ChromeView& view, PaintedLayer& base) {
                 shapes.rounded_rect(item, corners(std::max(colours_.radius - 2.0f, 0.0f)), ui_paint::to_linear(fill));
             const float side = m.rail_icon_size;
             shapes.icon(*icons_, entry.icon,
-                        Rect{item.x + (item.width - side) / 2.0f, item.y + (item.height - side) / 2.0f, side, side}, rail,
-                        scaled_alpha(ui_paint::to_linear(tones.icon[state]), e));
+                        Rect{item.x + (item.width - side) / 2.0f, item.y + (item.height - side) / 2.0f, side, side},
+                        window_clip, scaled_alpha(ui_paint::to_linear(tones.icon[state]), e));
         } else {
             const float left = snapped(item.x + 2.0f, s), top = snapped(item.y, s);
             shapes.rect(Rect{left, top, std::max(snapped(item.x + 2.0f + std::max(item.width - 4.0f, 1.0f), s) - left, 1.0f / s),
@@ -300,6 +300,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
     const dashboard::ViewerMetrics& m = *view.metrics;
     const float s = view.scale;
     const Rect bar{view.window.x + m.rail_width, view.window.y, std::max(view.window.width - m.rail_width, 1.0f), kChromeBarHeight};
+    const Rect window_clip{0.0f, 0.0f, view.window.x + view.window.width, view.window.y + view.window.height};
     bool visiting = false;
     const Linear bar_colour = top_bar_colour(view, &visiting);
     const bool flat_selected = view.settled_flat && view.selected.has_value();
@@ -333,7 +334,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
         }
         if (drawn)
             base.texts.text_weighted(shown, m.title_size, m.title_line, 500, title_left, bar.y + (kChromeBarHeight - m.title_line) / 2.0f,
-                                     visiting ? colours_.text_on_accent : title_colour, bar);
+                                     visiting ? colours_.text_on_accent : title_colour, window_clip);
         // The origin pill: owner tile, origin line and status badge.
         if (origin_cache) {
             const OriginCache& o = *origin_cache;
@@ -352,16 +353,17 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
                     base.painter.rounded_rect(tile, corners(16.0f / 3.0f),
                                               ui_paint::to_linear(colours_.avatar_tints[user_avatar_hash(o.owner_id) % 6]));
                     base.texts.text(o.initials, 8.0f, 12.0f, false, tile.x + (tile.width - o.initials_width) / 2.0f,
-                                    tile.y + (tile.height - 12.0f) / 2.0f, ui_paint::to_word(colours_.avatar_text), bar);
+                                    tile.y + (tile.height - 12.0f) / 2.0f, ui_paint::to_word(colours_.avatar_text), window_clip);
                     content_x = x + 26.0f;
                 }
                 if (!o.line.empty())
-                    base.texts.text(o.line, m.small_size, m.small_line, false, content_x, c - m.small_line / 2.0f, colours_.text_muted, bar);
+                    base.texts.text(o.line, m.small_size, m.small_line, false, content_x, c - m.small_line / 2.0f, colours_.text_muted,
+                                    window_clip);
                 if (o.has_badge) {
                     const std::uint32_t tone = o.tone == 1 ? colours_.accent : o.tone == 2 ? colours_.success
                                                : o.tone == 3 ? colours_.danger : colours_.text_muted;
                     base.texts.text_weighted(o.badge, m.small_size, m.small_line, o.tone == 0 ? 400 : 500, content_x + o.line_width,
-                                             c - m.small_line / 2.0f, tone, bar);
+                                             c - m.small_line / 2.0f, tone, window_clip);
                 }
             }
         }
@@ -387,7 +389,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
             overlay.painter.rounded_rect(tile, corners(16.0f / 3.0f),
                                          ui_paint::to_linear(colours_.avatar_tints[user_avatar_hash(visit->user_id) % 6]));
             overlay.texts.text(visit_cache->initials, 8.0f, 12.0f, false, tile.x + (tile.width - visit_cache->initials_width) / 2.0f,
-                               tile.y + 2.0f, ui_paint::to_word(colours_.avatar_text), bar);
+                               tile.y + 2.0f, ui_paint::to_word(colours_.avatar_text), window_clip);
             const float line_y = snapped(bar.y + (kChromeBarHeight - m.small_line) / 2.0f, s);
             overlay.texts.text_weighted(visit_cache->text, m.small_size, m.small_line, 500, tile.x + 22.0f, line_y,
                                         colours_.text_on_accent,
