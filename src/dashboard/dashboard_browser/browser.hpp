@@ -84,6 +84,7 @@ inline constexpr float kSearchInset = 6.0f;  // the search text starts this far 
 struct BrowserInks {
     ui_paint::Rgba secondary{}, title{}, success{};
     ui_paint::Linear hairline{}, hairline_alt{}, panel{}, panel_alt{}, well{}, stage{}, border{};
+    ui_paint::Linear sheet{};  // the face of a right-hand sheet on a dark stage
     ui_paint::Linear control_fill{}, control_hover{};  // the checked box, layout tiles; a hovered box
     std::uint32_t clock = 0;  // the clock colour: the close button's icon on dark sheets
     std::uint32_t secondary_word = 0;  // the secondary pick packed, for the curves that read it so
@@ -359,6 +360,12 @@ private:
     float phase_ = 0.0f;
     std::uint32_t search_clicks_ = 0;  // presses into the search field, for the blink's owner
 };
+
+// A sheet's face as its placement draws it: a filling one a plain rectangle, a right-hand one with
+// its shadow strips to the left and a border line on its left edge, a centred card with a soft
+// shadow and an outline.
+void paint_sheet_face(ui_paint::PaintSink& sink, ui_frames::Placement::Kind kind, const Rect& frame,
+                      const BrowserInks& inks, float radius);
 
 // A dashboard layout's tiles, one per panel with its tab marks, cut at `bottom`.
 void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,

@@ -49,14 +49,9 @@ public:
         const float width = std::max(rect.width - 28.0f - kInset, 0.0f);
         const float height = row->detail.empty() ? line_ : line_ + detail_line_;
         const float top = rect.y + (rect.height - height) * 0.5f;
-        float name_left = left;
-        if (row->open) {
-            // The open mark is drawn, not typed: the embedded fonts have no black circle.
-            const float dot = 6.0f;
-            ops.push_rounded_rect({left, top + (line_ - dot) * 0.5f, dot, dot}, {3.0f, 3.0f, 3.0f, 3.0f}, cell.palette.text);
-            name_left += dot + 4.0f;
-        }
-        ops.push_text(1, row->name, {name_left, top, std::max(width - (name_left - left), 0.0f), line_}, 1,
+        // The open mark is typed: where the interface font lacks the circle, the text layer takes
+        // it from a fallback face.
+        ops.push_text(1, row->open ? "\u25CF " + row->name : row->name, {left, top, width, line_}, 1,
                       cell.palette.text);
         if (!row->detail.empty())
             ops.push_text_box(2, row->detail, {left, top + line_, width, detail_line_}, 1, cell.palette.muted,
@@ -228,8 +223,10 @@ void install_list_renderers(table::Table& list, const BrowserMetrics& metrics, b
                            std::make_shared<NameCell>(metrics.small_size, metrics.small_line, metrics.body_line));
     list.set_cell_renderer(kAvatarCellKind, std::make_shared<AvatarCell>(diameter, visit_active));
     list.set_cell_renderer(kIconCellKind,
-                           std::make_shared<MarkedTextCell>(14.0f, [](const table::CellPaint&, std::string_view text) {
-                               if (text.empty()) return std::string_view{};
+                           std::make_shared<MarkedTextCell>(14.0f, [](const table::CellPaint& cell, std::string_view text) {
+                               // Group rows have no sharing to mark; any dashboard's sharing
+                               // short of the whole organisation is locked.
+                               if (text.empty() && row_of(cell) == nullptr) return std::string_view{};
                                return std::string_view(text == "Organisation" ? "globe" : "lock");
                            }));
     list.set_cell_renderer(kLinkCellKind, std::make_shared<LinkCell>(metrics.body_size, metrics.body_line, fonts));

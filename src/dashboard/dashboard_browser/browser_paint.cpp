@@ -11,7 +11,6 @@
 #include "dashboard/dashboard_view/chrome/chrome_colours.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
-#include "paint/ui_paint/widgets.hpp"
 #include "ui/table/paint/table_palette.hpp"
 
 namespace velmar::dashboard_browser {
@@ -34,6 +33,13 @@ std::optional<std::pair<Rect, ui_paint::Radii>> cut_at(const Rect& rect, float r
 // A host without a usable scale lays out at one device pixel a logical one, not at an older scale.
 float usable_scale(float scale) { return scale > 0.0f && std::isfinite(scale) ? scale : 1.0f; }
 
+// A light stage gets a white sheet; on dark looks a right-hand sheet takes the sheet colour and
+// the centred and filling ones the alternative panel colour.
+ui_paint::Linear sheet_face(ui_frames::Placement::Kind kind, const BrowserInks& inks) {
+    if (dashboard_view::relative_luminance(inks.stage) >= 0.5f) return {1.0f, 1.0f, 1.0f, 1.0f};
+    return kind == ui_frames::Placement::Kind::RightSheet ? inks.sheet : inks.panel_alt;
+}
+
 }  // namespace
 
 BrowserInks BrowserInks::from(const ui_paint::Theme& theme) {
@@ -53,6 +59,8 @@ BrowserInks BrowserInks::from(const ui_paint::Theme& theme) {
     inks.panel_alt = c.panel_alt;
     inks.stage = c.stage;
     inks.border = c.border;
+    // The widget kit fills a sheet against the host's right edge with its base panel colour.
+    inks.sheet = theme.panel;
     inks.clock = c.text_clock;
     inks.well = c.well;
     inks.title = ink(c.text_highlight);
@@ -95,8 +103,19 @@ void Browser::paint_button(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     view.hovered = hovered;
     view.pressed = pressed;
     view.enabled = enabled;
+    const ui_paint::ButtonLook look = ui_paint::ButtonLook::for_style(theme, style, view.paint_state());
+    const float radius = theme.corner_radius;
+    // The outline rings the face from one pixel outside, so the face keeps the button's size.
+    if (look.has_border)
+        sink.fill_rounded_rect({rect.x - 1.0f, rect.y - 1.0f, rect.width + 2.0f, rect.height + 2.0f},
+                               round(radius + 1.0f), fill(look.border));
+    sink.fill_rounded_rect(rect, round(radius), fill(look.fill));
+    if (look.has_overlay && enabled) sink.fill_rounded_rect(rect, round(radius), fill(look.overlay));
     const ui_paint::TextBuffer& text = shaped(label, metrics_.body_size, metrics_.body_line, 400);
-    ui_paint::paint_button_for_state(sink, view, style, &text, metrics_.body_line, theme);
+    Rgba ink_colour = ink(look.text);
+    if (!enabled) ink_colour.a *= 0.4f;
+    sink.text(text, rect.x + (rect.width - text.first_line_width()) * 0.5f,
+              rect.y + (rect.height - metrics_.body_line) * 0.5f, rect, ink_colour);
 }
 
 void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {
@@ -234,21 +253,43 @@ void Browser::paint_versions_caret(ui_paint::PaintSink& sink, const ui_paint::Th
     sink.icon(versions_pane_.collapse_icon(), icon, rect, fill(colour));
 }
 
+void paint_sheet_face(ui_paint::PaintSink& sink, ui_frames::Placement::Kind kind, const Rect& frame,
+                      const BrowserInks& inks, float radius) {
+    using Kind = ui_frames::Placement::Kind;
+    const ui_paint::Linear face = sheet_face(kind, inks);
+    switch (kind) {
+        case Kind::Fill:
+            sink.fill_rect(frame, fill(face));
+            break;
+        case Kind::RightSheet: {
+            // Its shadow falls on the host to its left, darkest next to the sheet.
+            struct Strip {
+                float width, alpha;
+            };
+            float left = frame.x;
+            for (const Strip strip : {Strip{3.0f, 0.10f}, Strip{5.0f, 0.06f}, Strip{6.0f, 0.03f}}) {
+                left -= strip.width;
+                sink.fill_rect({left, frame.y, strip.width, frame.height}, Rgba{0, 0, 0, strip.alpha});
+            }
+            sink.fill_rect(frame, fill(face));
+            sink.fill_rect({frame.x, frame.y, 1.0f, frame.height}, fill(inks.border));
+            break;
+        }
+        case Kind::Centered:
+            dashboard_view::paint_soft_shadow(sink, frame, radius);
+            sink.fill_rounded_rect({frame.x - 1.0f, frame.y - 1.0f, frame.width + 2.0f, frame.height + 2.0f},
+                                   round(radius + 1.0f), fill(inks.border));
+            sink.fill_rounded_rect(frame, round(radius), fill(face));
+            break;
+    }
+}
+
 void Browser::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const BrowserInks& inks,
                           const BrowserLayout& placed) {
     const Rect& frame = placed.frame;
     const float radius = theme.corner_radius;
-    // A light stage gets a white sheet; on dark looks the sheet takes the alternative panel colour.
-    const bool light = dashboard_view::relative_luminance(inks.stage) >= 0.5f;
-    const ui_paint::Linear face = light ? ui_paint::Linear{1.0f, 1.0f, 1.0f, 1.0f} : inks.panel_alt;
-    if (window_hosted) {
-        sink.fill_rect(frame, fill(face));
-    } else {
-        dashboard_view::paint_soft_shadow(sink, frame, radius);
-        sink.fill_rounded_rect({frame.x - 1.0f, frame.y - 1.0f, frame.width + 2.0f, frame.height + 2.0f},
-                               round(radius + 1.0f), fill(inks.border));
-        sink.fill_rounded_rect(frame, round(radius), fill(face));
-    }
+    paint_sheet_face(sink, sheet_.placement.kind, frame, inks, radius);
+    const ui_paint::Linear face = sheet_face(sheet_.placement.kind, inks);
     const ui_paint::TextBuffer& title = shaped(sheet_.title, metrics_.body_size + 2.0f, metrics_.body_line + 2.0f, 600);
     const Rect strip{frame.x + sheet_.content_inset, frame.y,
                      std::max(placed.close.x - frame.x - sheet_.content_inset, 0.0f), sheet_.title_height};
