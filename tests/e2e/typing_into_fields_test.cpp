@@ -370,8 +370,21 @@ TEST_F(TypingIntoFields, ARenameAskedInTheBrowsersWindowReachesTheStoreAndTheRin
         return line.starts_with("'Rename ");
     });
     EXPECT_NE(dialog.find(" in=browser"), std::string::npos) << "the question stands in the main window: " << dialog;
+    EXPECT_NE(dialog.find(" keyboard=yes"), std::string::npos) << "the question's field opened without the keyboard: " << dialog;
     ASSERT_TRUE(person_->find_window("Dashboards"));
     EXPECT_TRUE(person_->on_top()) << "the browser's window, and its question, went under another window";
+
+    // Its field's caret goes with the window's keyboard, and comes back with it.
+    ASSERT_TRUE(person_->find_window("dashboard \u2014 ", true));
+    mark();
+    person_->focus();
+    expect_line("the main window takes the keyboard", "[ui] dialog title=",
+                [](const std::string& line) { return line.find(" keyboard=no") != std::string::npos; });
+    ASSERT_TRUE(person_->find_window("Dashboards"));
+    mark();
+    person_->focus();
+    expect_line("the browser's window has it again", "[ui] dialog title=",
+                [](const std::string& line) { return line.find(" keyboard=yes") != std::string::npos; });
 
     // Ctrl+A over the old name, then a name with blanks, typed key by key.
     person_->chord({XK_Control_L}, XK_a);

@@ -102,6 +102,11 @@ public:
     void type(const std::string& text) {
         for (char letter : text) key(letter == ' ' ? XK_space : XStringToKeysym(std::string(1, letter).c_str()));
     }
+    // Gives the keyboard to the window found last without a press, as a window manager would.
+    void focus() {
+        if (window_) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+        settle();
+    }
     // A point of the window, in its logical pixels (the test's X server has scale 1).
     void move(int x, int y) {
         XTestFakeMotionEvent(display_, -1, origin_x_ + x, origin_y_ + y, 0);

@@ -63,7 +63,14 @@ void Prompt::open(PromptSpec spec, ui_paint::FontSystem& fonts) {
     window.duration = FloatWindow::kOpenDuration;
     window.progress = animate ? std::clamp(old.progress, 0.0f, 1.0f) : 1.0f;
     open_ = true;
+    focused_ = true;
     caret_phase_ = 0.0f;
+}
+
+void Prompt::set_focused(bool on) noexcept {
+    const bool now = on && open_;
+    if (now && !focused_) caret_phase_ = 0.0f;
+    focused_ = now;
 }
 
 std::size_t Prompt::message_lines() const noexcept {
@@ -125,7 +132,8 @@ bool Prompt::press(const Rect& host, Point at, ui_paint::FontSystem& fonts) {
         case PressResult::DragStarted:
             return true;  // the title strip moves the prompt
         case PressResult::Outside:
-            // A click beside a prompt answers it with its cancel button.
+            // A click beside a prompt takes the keyboard from it and answers it with its cancel button.
+            focused_ = false;
             if (spec_) choose(spec_->cancel_index);
             return true;
         default:
@@ -135,6 +143,9 @@ bool Prompt::press(const Rect& host, Point at, ui_paint::FontSystem& fonts) {
         input_->set_width(placed.input.width, fonts);
         input_->click_at(at.x - placed.input.x, at.y - placed.input.y, fonts);
         selecting_ = true;
+        // The click gives the input the keyboard and starts its caret lit.
+        focused_ = true;
+        caret_phase_ = 0.0f;
         return true;
     }
     const std::optional<std::size_t> index = button_at(placed.buttons, at);
@@ -219,6 +230,7 @@ void Prompt::choose(std::size_t index) {
 
 void Prompt::dismiss() {
     open_ = false;
+    focused_ = false;
     window.end_drag();
     window.close();
     if (pressed_ && *pressed_ < buttons_.size()) buttons_[*pressed_].pressed = false;

@@ -108,6 +108,12 @@ public:
     float caret_phase() const noexcept { return caret_phase_; }
     // The frame loop's blink: the phase's lit or dark half, so a prompt at rest blinks too.
     void show_caret(bool visible) noexcept { caret_phase_ = visible ? 0.0f : kCaretPeriod * 0.5f; }
+    // Whether the prompt, and so its input, holds the keyboard: taken when it opens and by a
+    // press into the input, lost to a press outside the window and when it closes. Its host
+    // follows its window's focus with `set_focused`; only an open prompt holds it, and one
+    // that takes it again starts its caret lit.
+    bool focused() const noexcept { return focused_; }
+    void set_focused(bool on) noexcept;
     std::size_t message_lines() const noexcept;
 
     FloatWindow window;
@@ -127,6 +133,7 @@ private:
     float caret_phase_ = 0.0f;
     bool open_ = false;
     bool selecting_ = false;
+    bool focused_ = false;
 };
 
 // Index of the first rectangle that contains the point.

@@ -61,8 +61,31 @@ std::uint64_t ClientInput::dialog_window() {
     return velmar_client::dialog_window(app_, dialog_home_, p.drive, p.browser);
 }
 
+void ClientInput::follow_window_focus(std::uint64_t window, bool focused) {
+    const InputPieces p = pieces_();
+    bool followed = false;
+    const auto follow = [&](ui_frames::Prompt& prompt) {
+        if (!prompt.is_open()) return;
+        followed = followed || prompt.focused() != focused;
+        prompt.set_focused(focused);
+    };
+    // The persistence question stands in the main window or in the browser's own.
+    if (p.drive && p.drive->dialog_prompt().is_open() && dialog_window() == window) follow(p.drive->dialog_prompt());
+    if (p.input && !windows_of(app_).empty() && windows_of(app_).front().window_id == window) follow(p.input->prompt().prompt());
+    if (cards_.windows())
+        if (WindowCardHost* host = cards_.windows()->find(window)) follow(host->prompt().prompt());
+    if (!followed) return;
+    // The caret comes or goes with the keyboard.
+    for (DashboardWindow& shown : windows_of(app_))
+        if (shown.window_id == window) shown.redraw.emplace_back("input");
+    for (auto& tool : satellites_of(app_))
+        if (tool && tool->window_id == window) tool->redraw.emplace_back("input");
+}
+
 void ClientInput::input(std::uint64_t window, const shell::RunnerEvent& event) {
     const InputPieces p = pieces_();
+    if (event.kind == shell::RunnerKind::kFocused || event.kind == shell::RunnerKind::kFocusLost)
+        follow_window_focus(window, event.kind == shell::RunnerKind::kFocused);
     // Only the tool windows answer a window's regained keyboard; nothing modal takes it.
     const bool focus_only = event.kind == shell::RunnerKind::kFocused;
     if (event.kind == shell::RunnerKind::kPressed || event.kind == shell::RunnerKind::kReleased ||

@@ -71,6 +71,9 @@ public:
     InputServices* services() noexcept { return services_.get(); }
 
 private:
+    // The prompts that stand in `window` (a persistence question, the window's own) take or lose
+    // the keyboard with it.
+    void follow_window_focus(std::uint64_t window, bool focused);
     void root_window_input(const ui_shell_gfx::RunnerEvent& event);
     // A secondary press in the root window, in the order every dashboard window keeps
     // (`dashboard_right_press`).

@@ -84,7 +84,8 @@ float ms_between(Instant from, Instant to) { return std::chrono::duration<float,
 // The blink's owner of an open prompt's field: it changes with every edit and caret move, so
 // the caret shows at once and blinks again from there.
 std::optional<std::uint64_t> prompt_caret_owner(const ui_frames::Prompt* prompt) {
-    if (!prompt || !prompt->input()) return std::nullopt;
+    // An unfocused prompt shows no caret, so there is nothing to blink.
+    if (!prompt || !prompt->input() || !prompt->focused()) return std::nullopt;
     const ui_edit::Editor& editor = prompt->input()->editor();
     std::uint64_t length = 0;
     for (const std::string& line : editor.lines()) length += line.size();

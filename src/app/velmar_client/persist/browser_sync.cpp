@@ -31,12 +31,13 @@ BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& comma
 
 std::optional<dashboard_view::BrowserPreview> shown_preview(const dashboard_browser::Browser& browser) {
     if (!browser.is_open() || !browser.preview_panel()) return std::nullopt;
-    const BrowserRow* row = browser.selected_row();
-    const auto* ready = row ? std::get_if<dashboard_browser::PreviewReady>(&row->preview) : nullptr;
-    if (!ready) return std::nullopt;
     // The raster shows in the preview's image area; its panel stands in until that is laid out.
     const float width = browser.preview_area() ? browser.preview_area()->width : browser.preview_panel()->width;
-    return dashboard_view::BrowserPreview{ready->key, width};
+    const BrowserRow* row = browser.selected_row();
+    // Only a row whose layout has a preview slot names the dashboard; one still loading or
+    // unavailable shows its preview all the same.
+    const auto* ready = row ? std::get_if<dashboard_browser::PreviewReady>(&row->preview) : nullptr;
+    return dashboard_view::BrowserPreview{ready ? std::optional<std::uint64_t>(ready->key) : std::nullopt, width};
 }
 
 std::vector<dashboard_view::VersionRow> history_dialog_rows(std::vector<dp::VersionInfo> versions,

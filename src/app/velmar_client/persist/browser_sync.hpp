@@ -41,7 +41,8 @@ struct BrowserSyncResult {
 // The host's request for a browser command.
 BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& command);
 
-// The preview the browser shows now (its key and width), for the viewer that records it.
+// The preview the browser shows now (its key once the selected row's is ready, and its width),
+// for the viewer that records it; none while the browser lays out no preview.
 std::optional<dashboard_view::BrowserPreview> shown_preview(const dashboard_browser::Browser& browser);
 
 // The browser's history dialog rows: each version's author by display name with the avatar

@@ -37,7 +37,7 @@ void paint_field(ui_paint::PaintSink& sink, ui_frames::Prompt& prompt, const Rec
                  const ui_paint::Theme& palette, const dashboard_view::ChromeColours& colours, float alpha,
                  ui_paint::FontSystem& fonts) {
     ui_edit::TextEdit& edit = *prompt.input();
-    const bool caret_shows = prompt.caret_phase() < kCaretShownBelow && edit.cursor_visible();
+    const bool caret_shows = prompt.caret_phase() < kCaretShownBelow && prompt.focused();
     sink.fill_rounded_rect_uniform(field, colours.radius, faded(colours.panel, alpha));
     const float origin_x = field.x + kFieldTextInset, origin_y = field.y + kFieldTextInset;
     for (const Rect& band : edit.selection_rects())
@@ -47,7 +47,7 @@ void paint_field(ui_paint::PaintSink& sink, ui_frames::Prompt& prompt, const Rec
     texts.input.set_text(edit.text(), {});
     texts.input.shape(fonts);
     sink.text(texts.input, origin_x, origin_y - edit.scroll(), field, faded_word(colours.text, alpha));
-    if (caret_shows)
+    if (caret_shows && edit.cursor_visible())
         sink.fill_rect({origin_x + edit.cursor_x(), origin_y + edit.cursor_y(), 1.0f, edit.line_height()},
                        faded(palette.caret, alpha));
 }

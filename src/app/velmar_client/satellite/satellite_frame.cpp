@@ -6,6 +6,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "dashboard/dashboard_view/records/layer_commit.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
 
 namespace velmar::velmar_client {
@@ -15,7 +16,6 @@ namespace {
 using dashboard::Box;
 using dashboard::DirectOp;
 using dashboard::GlyphOp;
-using dashboard::RectVertex;
 
 template <std::size_t N>
 bool same_floats(const float (&a)[N], const float (&b)[N]) {
@@ -23,11 +23,6 @@ bool same_floats(const float (&a)[N], const float (&b)[N]) {
 }
 
 bool same_box(const Box& a, const Box& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
-bool same_vertex(const RectVertex& a, const RectVertex& b) {
-    return same_floats(a.pos, b.pos) && same_floats(a.local, b.local) && same_floats(a.size, b.size) &&
-           same_floats(a.radii, b.radii) && same_floats(a.colour, b.colour);
-}
 
 bool same_op(const DirectOp& a, const DirectOp& b) {
     return a.tag == b.tag && a.corner_radius == b.corner_radius && a.opacity == b.opacity && a.image_id == b.image_id &&
@@ -82,8 +77,8 @@ ui_paint::Rect window_content_rect(const ui_frames::FloatWindow& frame, const ui
 
 bool same_sheet(const dashboard_gfx::SheetContent& a, const dashboard_gfx::SheetContent& b) {
     return a.clear == b.clear && a.over_stage == b.over_stage &&
-           same_list<RectVertex>(a.rects_below, b.rects_below, same_vertex) &&
-           same_list<RectVertex>(a.rects_above, b.rects_above, same_vertex) && same_ops(a.ops_below, b.ops_below) &&
+           dashboard_view::rect_items_eq(a.rects_below, b.rects_below) &&
+           dashboard_view::rect_items_eq(a.rects_above, b.rects_above) && same_ops(a.ops_below, b.ops_below) &&
            same_ops(a.ops_above, b.ops_above);
 }
 

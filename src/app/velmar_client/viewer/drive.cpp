@@ -249,6 +249,8 @@ void PersistDrive::log_shown(std::string_view window) {
                                 static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
         }
         line += fmt::format(" in={}", window);
+        // Whether its field holds the keyboard, and so shows the caret.
+        if (prompt.input()) line += fmt::format(" keyboard={}", prompt.focused() ? "yes" : "no");
     }
     if (!line.empty() && line != shown_dialog_) log::debug(kShownLog, "{}", line);
     shown_dialog_ = std::move(line);

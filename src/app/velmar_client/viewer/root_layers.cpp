@@ -93,6 +93,7 @@ std::optional<StageCursor> BrowserLayer::cursor_at(float x, float y) const {
 
 void BrowserLayer::cancel_pointer() { browser_.clear_hover(); }
 void BrowserLayer::end_drags() { browser_.end_press(); }
+void BrowserLayer::invalidate_text() { browser_.invalidate_text(); }
 
 bool SettingsLayer::is_open() const { return settings_.shown(); }
 bool SettingsLayer::shown() const { return settings_.shown() || rooms_lower_ || rooms_upper_; }

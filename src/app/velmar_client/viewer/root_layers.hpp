@@ -80,6 +80,7 @@ public:
     std::optional<dashboard_view::StageCursor> cursor_at(float x, float y) const override;
     void cancel_pointer() override;
     void end_drags() override;
+    void invalidate_text() override;
     bool shown() const override;
     void paint(ui_paint::PainterSink& lower, ui_paint::PainterSink& upper, const ui_paint::Rect& host,
                float scale) override;

@@ -405,8 +405,8 @@ void RootViewer::set_metrics(const ViewerMetrics& metrics, const Fonts& fonts) {
 }
 
 void RootViewer::relayout_text(const Fonts& fonts) {
+    // The stage tells the browser through its browser layer, in its turn among the restyle's steps.
     stage_.restyle_text(fonts ? *fonts : *fonts_);
-    if (browser_) browser_->invalidate_text();
 }
 
 bool RootViewer::set_panel_status(std::size_t index, const std::optional<PanelBadge>& badge, const Fonts& fonts) {

@@ -38,6 +38,18 @@ struct PaintedLayer {
         texts.begin_frame();
         texts.clear_cache();
     }
+    // Drops every record the layer collected, texts and their shaping included. The published
+    // record and its pool stay, so the layer goes on publishing and compares with what shows.
+    void clear() {
+        painter.vertices.clear();
+        clear_texts();
+        pushed.clear();
+        ops.clear();
+        glyphs.clear();
+        record_vertices.clear();
+        record_glyphs.clear();
+        record_ops.clear();
+    }
 };
 
 // Numeric equality, so a NaN never matches and 0 equals -0.

@@ -324,6 +324,22 @@ TEST_F(Ghosts, ThePreviewScaleFollowsTheShownWidthOnceItHeldThirtyFrames) {
     EXPECT_EQ(stage.preview_scale, 0.5f) << "never below half";
 }
 
+// A selected row whose layout is still loading (or unavailable) shows its preview all the same:
+// its scale settles, and the browser waits for that alone.
+TEST_F(Ghosts, APreviewWithoutItsLayoutYetIsPendingWhileItsScaleSettles) {
+    stage.install_ghost(fonts(), ghost(7));  // another row's preview, idle
+    std::ostringstream lines;
+    stage.set_browser_preview(BrowserPreview{std::nullopt, 1000.0f});
+    EXPECT_FALSE(stage.browser_has_pending()) << "no slot is owed and the scale has not moved";
+    stage.frame({0, 0, 800, 600}, 2.0f, lines);
+    EXPECT_TRUE(stage.browser_has_pending()) << "the shown width asks for scale 1";
+    EXPECT_FALSE(stage.ghost_panels()[0].record->planned) << "no slot is recorded for it";
+    for (int frame = 0; frame < 30; ++frame) stage.frame({0, 0, 800, 600}, 2.0f, lines);
+    EXPECT_EQ(stage.preview_scale, 1.0f);
+    EXPECT_FALSE(stage.browser_has_pending());
+    EXPECT_FALSE(stage.preview_pending());
+}
+
 TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {
     Stage stage{ViewerSettings{.raster_k = 5, .cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     stage.flat_records = false;

@@ -48,6 +48,7 @@ struct LayerProbe final : StageLayer {
     void cancel_pointer() override { heard.emplace_back("cancel"); }
     bool dragging() const override { return drag; }
     void end_drags() override { heard.emplace_back("end"); }
+    void invalidate_text() override { heard.emplace_back("texts"); }
     bool moving = false;
     bool animating() const override { return moving; }
     int count(std::string_view word) const { return static_cast<int>(std::ranges::count(heard, word)); }
@@ -236,6 +237,25 @@ TEST_F(StageLayersTest, EachLayerPaintsIntoItsOwnKeyAndAHiddenOneLeavesItEmpty) 
     browser.painting = false;
     overlay.open = false;
     EXPECT_EQ(fills_at(frame()), with_chrome({{9, 100.0f}})) << "a layer that stops showing leaves its lists empty";
+}
+
+// A new look leaves nothing of the old one in the stage's lists, and the sheet measures its texts again.
+TEST_F(StageLayersTest, ARestyleEmptiesTheLayersListsAndTellsTheSheet) {
+    prompt.is_open = true;
+    stage.advance(0.0f, kLayersWindow);
+    stage.frame(kLayersWindow, 1.0f, lines);
+    ASSERT_FALSE(stage.layer(9).painter.vertices.empty());
+    const std::uint64_t shown = stage.layer(9).slot.current->generation;
+    stage.restyle_text(ui_paint::testing_fonts::fonts());
+    for (std::uint8_t key = 0; key < Stage::kLayerCount; ++key) {
+        SCOPED_TRACE(static_cast<int>(key));
+        EXPECT_TRUE(stage.layer(key).painter.vertices.empty());
+        EXPECT_TRUE(stage.layer(key).ops.empty());
+        EXPECT_TRUE(stage.layer(key).pushed.empty());
+    }
+    EXPECT_EQ(stage.layer(9).slot.current->generation, shown) << "what shows stays until the next frame";
+    EXPECT_EQ(browser.count("texts"), 1);
+    EXPECT_EQ(prompt.count("texts"), 0);
 }
 
 TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) {

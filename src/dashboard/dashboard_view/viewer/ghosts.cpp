@@ -142,18 +142,20 @@ void Stage::settle_preview_scale(float scale) {
 
 bool Stage::browser_has_pending() const {
     if (!browser_preview_) return false;
-    for (const GhostPanel& ghost : ghost_panels_) {
-        if (!ghost.record || ghost.record->dashboard != browser_preview_->dashboard) continue;
-        if (!ghost.record->planned || ghost.record->dirty || ghost.record->stale) return true;
-    }
+    if (const std::optional<std::uint64_t> shown = browser_preview_->dashboard)
+        for (const GhostPanel& ghost : ghost_panels_) {
+            if (!ghost.record || ghost.record->dashboard != *shown) continue;
+            if (!ghost.record->planned || ghost.record->dirty || ghost.record->stale) return true;
+        }
+    // A preview still loading or unavailable is shown too, at the scale that is settling.
     return preview_scale != preview_scale_candidate_;
 }
 
 Stage::PreviewJob Stage::preview_job() {
     PreviewJob job;
-    if (!browser_preview_) return job;
+    if (!browser_preview_ || !browser_preview_->dashboard) return job;
     for (GhostPanel& ghost : ghost_panels_) {
-        if (!ghost.record || ghost.record->dashboard != browser_preview_->dashboard) continue;
+        if (!ghost.record || ghost.record->dashboard != *browser_preview_->dashboard) continue;
         if (ghost.record->planned && !ghost.record->stale) return job;
         const double area = preview_texels(preview_scale);
         const double cost = std::max({ghost.record_ms * area / std::max(ghost.record_texels, 1.0),

@@ -110,10 +110,11 @@ struct StageSurface {
 std::vector<dashboard::ItemRaster> preview_requests(std::span<const GhostPanel> previews,
                                                     std::span<RecordHandle> handles, float scale);
 
-// The browser's preview as shown: the dashboard it previews (its ghost's key) and the preview's
-// width in logical pixels.
+// The browser's preview as shown: the dashboard it previews (its ghost's key), none while the
+// selected row's preview is no layout yet (loading, unavailable), and the preview's width in
+// logical pixels.
 struct BrowserPreview {
-    std::uint64_t dashboard = 0;
+    std::optional<std::uint64_t> dashboard;
     float width = 0.0f;
 };
 
@@ -238,9 +239,9 @@ public:
     void set_browser_preview(std::optional<BrowserPreview> preview) { browser_preview_ = preview; }
     // At the last frame: the shown preview still waited for its record, or its scale was settling.
     bool preview_pending() const { return preview_pending_; }
-    // Now: the shown preview's slot is not recorded yet or went stale, or the preview's scale is
-    // still settling. The application hands the preview only while the browser is open and lays
-    // one out, so without it nothing is pending.
+    // Now: the shown preview's slot is not recorded yet or went stale, or, while the preview is
+    // shown, its scale is still settling. The application hands the preview only while the
+    // browser is open and lays one out, so without it nothing is pending.
     bool browser_has_pending() const;
 
     // The per-frame step before `frame`: ends finished motion, re-bases the ring's spin, keeps the

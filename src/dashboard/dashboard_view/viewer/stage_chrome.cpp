@@ -268,6 +268,9 @@ void Stage::restyle_text(ui_paint::FontSystem& fonts) {
         panel.surface->broadcast_word(fonts);
         panel.dirty = true;
     }
+    // Nothing recorded or shaped for the old look survives in the stage's layers.
+    for (PaintedLayer& layer : layers_) layer.clear();
+    if (layers_over_.browser) layers_over_.browser->invalidate_text();
     // A held preview restyles too, and its preview is recorded again at the new size.
     for (GhostPanel& ghost : ghost_panels_) {
         if (!ghost.record || !ghost.record->surface) continue;
@@ -276,7 +279,6 @@ void Stage::restyle_text(ui_paint::FontSystem& fonts) {
         ghost.record->planned = false;
     }
     build_new_dashboard_label();
-    for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();
     bands_.clear();
     chrome_.reset_text_caches();

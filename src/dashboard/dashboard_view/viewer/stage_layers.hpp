@@ -46,6 +46,8 @@ public:
     virtual bool dragging() const { return false; }
     // The window lost the focus: every drag of the layer ends.
     virtual void end_drags() {}
+    // The look or the interface size changed: every text the layer measured is measured again.
+    virtual void invalidate_text() {}
 
     // Whether the layer paints this frame: open, or still fading in or out.
     virtual bool shown() const { return open(); }

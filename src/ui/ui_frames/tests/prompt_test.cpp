@@ -164,3 +164,28 @@ TEST_F(Prompts, AnimatedCloseAfterTheOutcome) {
     EXPECT_FALSE(prompt.tick(0.05f));
     EXPECT_TRUE(prompt.window.hidden());
 }
+
+// The prompt holds the keyboard from its opening to its close; a press outside takes it away,
+// the window's focus comes and goes with it, and a press into the field takes it back.
+TEST_F(Prompts, TheKeyboardFocusFollowsTheOpeningTheWindowAndThePresses) {
+    EXPECT_FALSE(prompt.focused()) << "closed";
+    prompt.set_focused(true);
+    EXPECT_FALSE(prompt.focused()) << "a closed prompt takes no focus";
+    open(rename_spec());
+    EXPECT_TRUE(prompt.focused()) << "opened";
+    prompt.set_focused(false);  // the window lost the keyboard
+    EXPECT_FALSE(prompt.focused());
+    prompt.show_caret(false);
+    prompt.set_focused(true);  // and has it again
+    EXPECT_TRUE(prompt.focused());
+    EXPECT_EQ(prompt.caret_phase(), 0.0f) << "the caret comes back lit";
+
+    const PromptLayout placed = prompt.layout(kPromptHost);
+    ASSERT_TRUE(placed.has_input);
+    prompt.press(kPromptHost, {5, 5}, fonts());  // beside the window
+    EXPECT_FALSE(prompt.focused());
+    prompt.press(kPromptHost, centre(placed.input), fonts());
+    EXPECT_TRUE(prompt.focused()) << "a press into the field";
+    prompt.take_outcome();  // the outside press's answer closes it
+    EXPECT_FALSE(prompt.focused());
+}

@@ -114,5 +114,38 @@ TEST(PaintDialog, ButtonsStoreTheirDrawnRectanglesAndAPressedButtonLeftBehindPai
     EXPECT_EQ(fill->colour, ui_paint::from_linear(rest.fill));
 }
 
+// The caret stands in the field only while the prompt holds the keyboard, in its lit half.
+TEST(PaintDialog, TheCaretShowsOnlyWhileThePromptHasTheFocus) {
+    const ui_paint::Theme palette = ui_paint::Theme::light();
+    // The caret is the one plain rectangle a pixel wide; the backdrop is the other plain one.
+    const auto carets = [&](const Painted& painted) {
+        int count = 0;
+        for (const PaintOp* op : painted.sink.of(PaintOp::Kind::kFillRect)) count += op->rect.width == 1.0f ? 1 : 0;
+        return count;
+    };
+    const struct {
+        const char* name;
+        bool focused;
+        bool lit;
+        int carets;
+    } kCases[] = {
+        {"focused, lit", true, true, 1},
+        {"focused, dark half", true, false, 0},
+        {"window lost the focus", false, true, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ui_frames::Prompt prompt;
+        prompt.open({"Save as", "Name the copy", {ui_frames::DialogButton::primary("Save")}, std::string("Risk")}, fonts());
+        prompt.tick(1.0f);
+        prompt.set_focused(c.focused);
+        prompt.show_caret(c.lit);
+        DialogTexts texts = DialogTexts::shape(*prompt.spec(), prompt.metrics, fonts());
+        Painted painted;
+        paint_dialog(painted.sink, prompt, texts, kStage, palette, fonts());
+        EXPECT_EQ(carets(painted), c.carets);
+    }
+}
+
 }  // namespace dialog_paint_cases
 }  // namespace velmar::velmar_client
