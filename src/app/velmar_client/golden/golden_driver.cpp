@@ -358,7 +358,9 @@ void GoldenDriver::latch(const GoldenPieces& pieces) {
     // The panes lie where the docked page showed them, in the window's logical pixels: the press
     // and release go through the stage as a user's click does, the page laid out at its scale.
     const docking::Rect& first = targets.front().rect;
-    stage.press_primary(first.x + 30.0f, first.y + 10.0f, pieces.root_scale, pieces.root_viewer->fonts());
+    const float x = first.x + 30.0f, y = first.y + 10.0f;
+    stage.pointer_moved(x, y, pieces.root_viewer->fonts());
+    stage.press_primary(x, y, pieces.root_scale, pieces.root_viewer->fonts());
     stage.release(pieces.root_viewer->fonts(), pieces.root_scale);
 }
 
