@@ -181,6 +181,7 @@ public:
     void paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale);
     // The browser as an in-scene layer: faded with its sheet, with the selected dashboard's
     // preview raster (the ghost panel's image keyed by its preview key) in the preview area.
+    // The tables record through a sink of their own whose fills land on whole device pixels.
     void record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale);
     bool visible() const { return sheet_.target > 0.0f || sheet_.progress > 0.0f; }
     bool animating() const { return sheet_.animating(); }

@@ -40,6 +40,28 @@ ui_paint::Linear sheet_face(ui_frames::Placement::Kind kind, const BrowserInks& 
     return kind == ui_frames::Placement::Kind::RightSheet ? inks.sheet : inks.panel_alt;
 }
 
+void record_tables(Browser& browser, ui_paint::PainterSink& sink, const ui_paint::Theme& theme, const Rect& host,
+                   float scale, float opacity) {
+    // The tables record through a sink of their own, as a table host's: cut to the stage, fills
+    // on whole device pixels, and the look's border colour (layer_12) for placeholder outlines.
+    const Rect stage{sink.offset.x + host.x * sink.scale, sink.offset.y + host.y * sink.scale, host.width * sink.scale,
+                     host.height * sink.scale};
+    ui_paint::Records collected;
+    ui_paint::PainterSink tables(sink.painter, collected, sink.icons, sink.offset, ui_paint::intersect(stage, sink.clip));
+    // Device pixels per unit of the sink: its units are device pixels when its scale is the display's.
+    const float density = scale / sink.scale;
+    if (scale > 0.0f && std::isfinite(density) && density > 0.0f) tables.density = density;
+    tables.snap_fills = true;
+    tables.outline_colour = fill(theme.border);
+    tables.scale = sink.scale;
+    tables.set_opacity(opacity);
+    browser.paint_tables(tables, theme, host, scale);
+    const auto append = [](auto& to, auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    append(sink.records.labels, collected.labels);
+    append(sink.records.text_runs, collected.text_runs);
+    append(sink.records.shapes, collected.shapes);
+}
+
 }  // namespace
 
 BrowserInks BrowserInks::from(const ui_paint::Theme& theme) {
@@ -443,7 +465,7 @@ void Browser::record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& t
                 sink.image(ready->key, p, {x, y, width, height}, theme.corner_radius, 1.0f);
         }
     }
-    paint_tables(sink, theme, host, scale);
+    record_tables(*this, sink, theme, host, scale, s);
 }
 
 }  // namespace velmar::dashboard_browser

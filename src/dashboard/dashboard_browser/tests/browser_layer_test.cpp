@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <variant>
 #include <vector>
 
 #include "dashboard/dashboard_browser/browser.hpp"
@@ -44,11 +46,50 @@ TEST(BrowserLayer, FadesWithTheSheetBySmoothstep) {
     for (const auto& [fraction, opacity] : kCases) {
         SCOPED_TRACE(fraction);
         Browser browser(BrowserStyle{}, testing_browser::fonts());
+        browser.set_rows(testing_browser::listing());
         browser.set_open(true);
         browser.tick(0.15f * fraction);
         LayerRun run;
         run.record(browser, kHost);
         EXPECT_FLOAT_EQ(run.painter.opacity, opacity);
+        // The tables' texts, recorded last through a sink of their own, fade with the rest.
+        ASSERT_FALSE(run.records.text_runs.empty());
+        EXPECT_LE(run.records.text_runs.back().colour >> 24, static_cast<std::uint32_t>(std::lround(255.0f * opacity)));
+    }
+}
+
+TEST(BrowserLayer, TheTablesFillWholeDevicePixels) {
+    // A host width that centres the sheet off the pixel grid: its frame starts at x = 40.75.
+    const Rect host{0.0f, 0.0f, 1281.5f, 720.0f};
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        testing_browser::OpenBrowser f;
+        f.browser.select_id("d-fx");
+        ui_paint::Painter painter;
+        ui_paint::Records records;
+        // The client's layers paint in device pixels: the sink carries the display scale.
+        ui_paint::PainterSink sink(painter, records, testing_browser::icons(), {0, 0},
+                                   {0, 0, host.width * scale, host.height * scale});
+        sink.scale = scale;
+        f.browser.record_layer(sink, ui_paint::Theme::light(), host, scale);
+        const auto drawn = [&](const Rect& rect) {
+            return std::ranges::any_of(painter.vertices, [&](const ui_paint::RectVertex& v) {
+                return v.local[0] == 0.0f && v.local[1] == 0.0f && v.position[0] == rect.x && v.position[1] == rect.y &&
+                       v.size[0] == rect.width && v.size[1] == rect.height;
+            });
+        };
+        std::size_t off_grid = 0, fills = 0;
+        for (const table::TableOp& op : f.browser.list().ops()) {
+            const auto* fill = std::get_if<table::FillRecord>(&op);
+            if (!fill) continue;
+            ++fills;
+            const Rect device{fill->rect.x * scale, fill->rect.y * scale, fill->rect.width * scale,
+                              fill->rect.height * scale};
+            if (device.x != std::round(device.x) || device.y != std::round(device.y)) ++off_grid;
+            EXPECT_TRUE(drawn(ui_paint::snap_rect(device, 1.0f))) << device.x << "," << device.y;
+        }
+        EXPECT_GT(fills, 0u);
+        EXPECT_GT(off_grid, 0u) << "the host puts some of the list's fills between device pixels";
     }
 }
 

@@ -240,7 +240,7 @@ CutResult build_cut(CutJob job) {
     result.glyphs = std::move(job.input.glyphs);
     result.stats = stats;
     result.job = job.job;
-    result.ms = ms_since(start);
+    result.ms = static_cast<float>(ms_since(start));
     return result;
 }
 

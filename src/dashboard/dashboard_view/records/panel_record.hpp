@@ -56,7 +56,7 @@ struct CutResult {
     std::vector<GlyphRecord> glyphs;       // back to the layer's glyph buffer
     ui_paint::FillCutStats stats;
     std::uint64_t job = 0;
-    double ms = 0.0;
+    float ms = 0.0f;  // what the cut took
 };
 
 // One layer's place for a finished cut. Shared by the frame thread and a cut worker.

@@ -33,13 +33,13 @@ struct FrameStats {
     // Cuts landed in the interval, their time and cover work; the last landed cut's lanes (kept
     // over the line, so a quiet interval still reports them).
     std::uint32_t cut_count = 0;
-    double cut_ms = 0.0;
+    float cut_ms = 0.0f;
     std::uint64_t last_opaque_verts = 0, last_blended_verts = 0;
     std::array<std::uint64_t, 6> cover_totals{};
     std::uint64_t landings = 0;
     std::uint32_t dropped = 0;
     // Off-thread cuts: from queued to landed.
-    double latency_ms_sum = 0.0, latency_ms_max = 0.0;
+    float latency_ms_sum = 0.0f, latency_ms_max = 0.0f;
     std::uint32_t latency_count = 0;
     // The record pools' allocations already reported: the running total folded at each line.
     std::uint64_t allocations_reported = 0;

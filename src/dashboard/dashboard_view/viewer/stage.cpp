@@ -415,7 +415,7 @@ void Stage::periodic_lines(double now, std::ostream& lines) {
             f.cover_totals[FrameStats::kCovers], f.cover_totals[FrameStats::kPromoted],
             f.cover_totals[FrameStats::kSmothered], f.cover_totals[FrameStats::kCapped],
             f.cover_totals[FrameStats::kLaddered], f.cover_totals[FrameStats::kNoInterior],
-            f.latency_count ? f.latency_ms_sum / f.latency_count : 0.0, f.latency_ms_max, f.latency_count, f.landings,
+            f.latency_count ? f.latency_ms_sum / static_cast<float>(f.latency_count) : 0.0f, f.latency_ms_max, f.latency_count, f.landings,
             f.dropped, boxes, in_flight, settings_.cuts_inline ? "inline" : "pool", alloc, f.flat_records,
             f.flat_builds, f.flat_ms, f.flat_worst_ms, f.flat_ops, f.flat_glyphs, rail_ops, g.lod_rasters, g.lod_ms,
             g.thumbnails, g.rebuilds, g.deferred, g.rung_misses, g.rungs_landed, per_glyph, g.mask_side, g.mask_side,
@@ -483,7 +483,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
                 drop_cut(layer, std::move(*result));
                 continue;
             }
-            const double cost = result->ms;
+            const float cost = result->ms;
             const ui_paint::FillCutStats stats = result->stats;
             const std::size_t blended = result->record->over_rects.size();
             const std::size_t opaque = result->record->opaque_rects.size();
@@ -500,7 +500,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             // kept as a spare unless a renderer still draws it (then the renderer gives it back).
             if (index < record_handles_.size()) record_handles_[index].release();
             install_cut(layer, std::move(*result));
-            layer.cut_cost_ms = static_cast<float>(cost);
+            layer.cut_cost_ms = cost;
             layer.cut_grid = {stats.columns, stats.rows};
             layer.cut_covers = {stats.opaque_rects, stats.rects_cut,   stats.no_side_left,
                                 stats.pass_limit,   stats.depth_limit, stats.no_inner_region};
@@ -516,7 +516,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             const char* mode = "inline";
             if (queued) {
                 mode = "off-thread";
-                const double latency = std::chrono::duration<double, std::milli>(now - *queued).count();
+                const float latency = std::chrono::duration<float, std::milli>(now - *queued).count();
                 frame_stats_.latency_ms_sum += latency;
                 frame_stats_.latency_ms_max = std::max(frame_stats_.latency_ms_max, latency);
                 ++frame_stats_.latency_count;
