@@ -289,6 +289,10 @@ void PersistHost::drop_pending_opens(const StoredDocId& id) {
     remove_by_key(pending_opens_, id, &PendingOpen::id);
 }
 
+void PersistHost::drop_preview_shapes(const StoredDocId& id) {
+    std::erase_if(preview_shapes_, [&](const auto& entry) { return entry.first.first == id; });
+}
+
 std::optional<PendingJob> PersistHost::take_job(dp::JobId job) {
     const auto at = std::find_if(pending_.begin(), pending_.end(), [&](const PendingJob& p) { return p.job == job; });
     if (at == pending_.end()) return std::nullopt;
@@ -656,16 +660,6 @@ bool PersistHost::skip_preview_build() {
     if (!std::exchange(preview_to_build_, std::nullopt)) return false;
     rows_stale_ = true;
     return true;
-}
-
-bool PersistHost::copy_text(std::string_view text, std::string_view what) {
-    auto put = services_.put_clipboard ? services_.put_clipboard(text) : clipboard_put_text(text);
-    if (put) return true;
-    say(fmt::format("[persist] the clipboard refused the {} ({})", what, put.error().reason));
-    dialogs_.push_back(WriteFailed{fmt::format("The {} was not copied: {}.\nTry again, or copy it by hand.", what,
-                                          put.error().reason),
-                              "Could not copy to the clipboard"});
-    return false;
 }
 
 std::optional<std::vector<BrowserRow>> PersistHost::take_browser_rows(const principals::Directory* directory) {

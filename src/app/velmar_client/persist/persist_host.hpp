@@ -61,7 +61,6 @@ struct PersistServices {
     // Moves an unreadable stored file aside; `set_file_aside` when empty (tests inject failures).
     std::function<std::expected<std::filesystem::path, FileReplaceError>(const std::filesystem::path&)> set_aside;
     std::string demo_today;                       // eight digits
-    ClipboardPut put_clipboard;                   // the system clipboard when empty
 };
 
 // What a browser row asks of the host.
@@ -292,10 +291,6 @@ public:
     // The user switcher's next user: the one after the current user in the store's list.
     std::string next_user() const;
 
-    // Puts `text` on the clipboard; when the clipboard refuses it the user is told that `what`
-    // (a link, a name) was not copied, rather than pasting something stale later.
-    bool copy_text(std::string_view text, std::string_view what);
-
     // --- dialogs -------------------------------------------------------------------------------
     void answer_dialog(std::size_t button, std::optional<std::string> typed);
     void ask_name(PanelId panel, std::string_view suggested);
@@ -394,6 +389,7 @@ private:
     std::unordered_map<StoredDocId, std::size_t> pending_open_counts_;
     void add_pending_open(PendingOpen open);
     void drop_pending_opens(const StoredDocId& id);
+    void drop_preview_shapes(const StoredDocId& id);
     std::vector<StoredDocId> asked_order_;  // the recorded dashboards in the order they were asked for
     std::unordered_map<StoredDocId, std::size_t> asked_position_;  // each id's place in asked_order_
     // The panels placed on the ring for recorded dashboards, by their place in asked_order_: a
@@ -493,7 +489,7 @@ private:
     std::deque<std::pair<StoredDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
     std::optional<std::pair<StoredDocId, std::vector<dashboard_persist::VersionInfo>>> history_;
     std::uint64_t history_generation_ = 0;
-    PreviewShapes preview_shapes_;  // versions never change, so shapes stay valid
+    PreviewShapes preview_shapes_;  // kept until the dashboard is deleted or changes upstream
 
     // The walk.
     std::vector<std::vector<std::pair<PanelId, std::string>>> window_panels_;  // id and caption, by window

@@ -177,6 +177,7 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
     record.pinned = reload.version.pinned;
     record.token = next_token_++;
     put_record(panel, std::move(record));
+    rows_stale_ = true;  // the browser marks the dashboards that are open
     if (const auto asked = asked_position_.find(reload.id); asked != asked_position_.end())
         ring_order_.insert({asked->second, panel});
     if (reload.satellite) satellite_frames_[panel] = placed_away_[panel] = *reload.satellite;
@@ -247,6 +248,7 @@ void PersistHost::follow_upstream(const StoredDocId& id) {
     for (PanelId panel : followers)
         if (reload_latest(panel)) upstream_reloads_.insert(id);
     if (!browser_open_) return;
+    drop_preview_shapes(id);
     remove_by_key(failed_previews_, id);
     remove_by_key(built_previews_, id);
     if (unreadable_.erase(id) > 0) rows_stale_ = true;
@@ -390,9 +392,6 @@ void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::V
         abort_with_notice("Saving the dashboard failed");
         return;
     }
-    // The store took the version even when this answer no longer applies to the panel: its file
-    // keeps every version it accepted.
-    write_store();
     if (!applies) return;
     record->stored = save.saved;
     record->version = result->number;
@@ -406,6 +405,7 @@ void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::V
         dialogs_.push_back(DirtyGate{record->name, who, panel, 1});
     }
     say(fmt::format("[persist] saved '{}' as v{}", record->name, result->number));
+    write_store();
 }
 
 void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreResult<dp::VersionInfo> result) {
@@ -521,6 +521,7 @@ void PersistHost::land_deleted(const StoredDocId& id) {
     std::erase_if(workspace_.satellites, [&](const dp::SatelliteRef& satellite) { return satellite.open.id == id; });
     drop_pending_opens(id);
     record_dirty_ = true;
+    drop_preview_shapes(id);
     remove_by_key(failed_previews_, id);
     remove_by_key(built_previews_, id);
     if (preview_to_build_ && preview_to_build_->first.first == id) preview_to_build_.reset();

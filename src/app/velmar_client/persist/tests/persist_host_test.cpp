@@ -1195,34 +1195,6 @@ TEST_F(PersistHostTest, AFirstRunListingOpensItsDashboardsWithoutStandingAsTheBr
     EXPECT_EQ(host_->listing_rows().size(), 4u);
 }
 
-TEST_F(PersistHostTest, AClipboardThatRefusesTheTextIsReportedToTheUser) {
-    std::vector<std::string> copied;
-    bool refuse = false;
-    PersistServices services;
-    services.clock = &clock_;
-    services.say = said();
-    services.stage = &stage_;
-    services.put_clipboard = [&](std::string_view text) -> std::expected<void, ClipboardError> {
-        if (refuse) return std::unexpected(ClipboardError{"the system clipboard refused the text"});
-        copied.emplace_back(text);
-        return {};
-    };
-    host_ = PersistHost::open_mock("TEST", std::move(services));
-    pump();
-    EXPECT_TRUE(host_->copy_text("velmar://dashboard/d-1", "link"));
-    EXPECT_EQ(copied, std::vector<std::string>{"velmar://dashboard/d-1"});
-    EXPECT_FALSE(host_->open_dialog());
-
-    refuse = true;
-    EXPECT_FALSE(host_->copy_text("velmar://dashboard/d-3", "link"));
-    pump();
-    EXPECT_TRUE(logged("[persist] the clipboard refused the link (the system clipboard refused the text)"));
-    ASSERT_TRUE(host_->open_dialog());
-    EXPECT_EQ(host_->open_dialog()->prompt.title, "Could not copy to the clipboard");
-    EXPECT_EQ(host_->open_dialog()->prompt.message,
-              "The link was not copied: the system clipboard refused the text.\nTry again, or copy it by hand.");
-}
-
 TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     boot();
     open({"d-1"});
