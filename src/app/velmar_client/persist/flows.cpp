@@ -217,7 +217,6 @@ void PersistHost::leave_visit() {
 
 void PersistHost::reset_stage() {
     awaited_.reset();
-    landed_selection_.reset();
     records_.clear();
     scratch_records_.clear();
     walked_revisions_.clear();

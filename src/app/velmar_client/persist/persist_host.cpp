@@ -303,7 +303,7 @@ std::optional<PendingJob> PersistHost::take_job(dp::JobId job) {
 
 // --- per pump -----------------------------------------------------------------------------------
 
-std::vector<PanelId> PersistHost::tick() {
+void PersistHost::tick() {
     const auto wall = (services_.clock ? *services_.clock : system_clock_source()).wall_now();
     if (wall.time_since_epoch().count() < 0) {
         // A clock set before 1970 must not stop the client or send time backwards in the store.
@@ -329,8 +329,6 @@ std::vector<PanelId> PersistHost::tick() {
         }
     }
     for (dp::StoreReply& reply : arm_->take_replies()) held_replies_.push_back(std::move(reply));
-    settle_replies(*services_.stage);
-    return std::exchange(retired_panels_, {});
 }
 
 bool PersistHost::places_dashboard(const dp::StoreReply& reply) const {
@@ -347,7 +345,7 @@ std::chrono::microseconds PersistHost::placing_budget(std::optional<std::chrono:
     return std::clamp(share, kPlacingBudget, kPlacingBudgetMost);
 }
 
-void PersistHost::settle_replies(StageBuilder& viewer) {
+std::vector<PanelPlacement> PersistHost::settle_replies(StageBuilder& viewer) {
     // Replies settle in the order they came, so a save's answer never overtakes a load asked
     // before it; only a placement past the pump's share waits, and everything after it.
     const auto started = std::chrono::steady_clock::now();
@@ -364,6 +362,7 @@ void PersistHost::settle_replies(StageBuilder& viewer) {
     }
     // A pump after an idle spell measures no turn: only pumps of one filling count.
     last_filling_pump_ = held_replies_.empty() ? std::nullopt : std::optional(started);
+    return std::exchange(placements_, {});
 }
 
 bool PersistHost::is_busy() const {
