@@ -991,6 +991,29 @@ TEST_F(PersistHostTest, ReplaceAfterThePanelClosedWritesNothing) {
     EXPECT_TRUE(host_->pending_jobs().empty());
 }
 
+// The answer to a save of a panel since closed no longer applies: it is dropped without a word,
+// and the local store is not written for it (here a write would fail aloud).
+TEST_F(PersistHostTest, ASaveAnswerForAClosedPanelIsDroppedSilently) {
+    std::ofstream(folder()) << "in the way";
+    boot();
+    open({"d-1"});
+    const PanelId panel = panel_of("d-1");
+    stage_.panel(panel).retitle_first_tab("Edited");
+    host_->reconcile_all(stage_.stage(), true);
+    ASSERT_TRUE(host_->save_panel(panel));
+    stage_.close(panel);
+    host_->reconcile_all(stage_.stage(), true);
+    const auto failed_writes = [&] {
+        return std::count_if(lines_.begin(), lines_.end(),
+                             [](const std::string& line) { return line.find("STORE WRITE FAILED") != std::string::npos; });
+    };
+    const auto before = failed_writes();
+    pump();
+    EXPECT_TRUE(host_->pending_jobs().empty()) << "the save was answered";
+    EXPECT_FALSE(logged("[persist] saved 'Risk' as v2"));
+    EXPECT_EQ(failed_writes(), before);
+}
+
 TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
     boot();
     open({"d-1"});
