@@ -32,10 +32,9 @@ void PersistHost::mismatched(const ButtonMeaning& meaning) {
 void PersistHost::ask_name(PanelId panel, std::string_view suggested) {
     const auto at = records_.find(panel);
     if (at == records_.end()) return;
-    if (at->second.owner == current_user())
-        dialogs_.push_back(NamePrompt{at->second.name + " (copy)", panel, NameFlow::kSaveAs});
-    else
-        dialogs_.push_back(NamePrompt{std::string(suggested), panel, NameFlow::kFork});
+    // The same proposal for either owner; only the flow differs (a copy of one's own is a Save As).
+    const NameFlow flow = at->second.owner == current_user() ? NameFlow::kSaveAs : NameFlow::kFork;
+    dialogs_.push_back(NamePrompt{std::string(suggested), panel, flow});
 }
 
 void PersistHost::save_record(PanelId panel, PanelRecord& record) {

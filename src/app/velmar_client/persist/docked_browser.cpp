@@ -25,12 +25,13 @@ std::vector<std::pair<std::string, std::string>> collect_visibility_rows(
     std::span<const dashboard_persist::DashboardSummary> listing) {
     std::vector<std::pair<std::string, std::string>> rows;
     rows.reserve(listing.size());
+    // Unlike the drawer's rows, this line writes the time 0 as the epoch's minute.
     for (const dashboard_persist::DashboardSummary& summary : listing) {
         const std::string& owner = summary.owner_name.empty() ? summary.owner : summary.owner_name;
         const bool shared = summary.visibility != dashboard_persist::Visibility::kPrivate;
         rows.emplace_back(summary.name, fmt::format("{} \u2014 v{} \u2014 {} \u2014 {}", owner, summary.latest,
                                                     shared ? "public" : "private",
-                                                    dashboard_browser::saved_time_text(summary.time())));
+                                                    dashboard_browser::utc_minute_text(summary.time())));
     }
     return rows;
 }

@@ -177,15 +177,19 @@ bool PersistHost::finish_quit_flow() {
 }
 
 bool PersistHost::leave_visit_and_flush() {
+    // Without a visit a record that failed to write stays marked for writing: the next handoff
+    // tries again.
+    if (!visit_) return flush_before_leaving();
     dp::DashboardUserState kept_workspace = workspace_;
     std::optional<VisitState> kept_visit = visit_;
     leave_visit();
     if (flush_before_leaving()) return true;
-    // The user stays where they were. A record that failed to write stays marked for writing:
-    // the next handoff tries again (a visit's handoff drops the mark itself).
+    // The user stays on the visit. What is shown now is the visited user's workspace, which is
+    // never written as the own record; ending the visit again marks the own one afresh.
     workspace_ = std::move(kept_workspace);
     live_cache_.personal_texts.clear();
     visit_ = std::move(kept_visit);
+    record_dirty_ = false;
     return false;
 }
 
@@ -213,7 +217,6 @@ void PersistHost::leave_visit() {
 
 void PersistHost::reset_stage() {
     awaited_.reset();
-    landed_selection_.reset();
     records_.clear();
     scratch_records_.clear();
     walked_revisions_.clear();

@@ -40,9 +40,9 @@ PersistHostStart open_live(App& app, const OfflineSwitches& offline, PersistServ
 
 PersistHostStart open_replayed(const OfflineSwitches& offline, PersistServices services, ServiceSlotStart service) {
     std::unique_ptr<ServiceSlot>& slot = service.slot;
-    dashboard_persist::MockStore* store = nullptr;
-    if (auto* replay = std::get_if<ServiceSlot::Replay>(&slot->arm())) store = &replay->store;
-    else if (auto* over_http = std::get_if<ServiceSlot::ReplayOverHttp>(&slot->arm())) store = &over_http->store;
+    std::shared_ptr<dashboard_persist::MockStore> store;
+    if (auto* replay = std::get_if<ServiceSlot::Replay>(&slot->arm())) store = replay->store;
+    else if (auto* over_http = std::get_if<ServiceSlot::ReplayOverHttp>(&slot->arm())) store = over_http->store;
     if (!store) {
         say_line(services, "[app] the replay arm has no replay store -- the dashboards stay closed");
         return {};
@@ -57,8 +57,8 @@ PersistHostStart open_replayed(const OfflineSwitches& offline, PersistServices s
         count = static_cast<std::size_t>(std::get<HostPort>(source).count);
     }
     PersistHostStart start;
-    // The slot keeps its copy for who is signed in; the host's copy takes the saves.
-    start.host = PersistHost::open_replay(folder, count, std::make_unique<MockArm>(StoreArmKind::kReplay, *store),
+    start.host = PersistHost::open_replay(folder, count,
+                                          std::make_unique<MockArm>(StoreArmKind::kReplay, std::move(store)),
                                           std::move(services));
     if (!start.host) return start;
     start.host->hold_service(std::move(slot));

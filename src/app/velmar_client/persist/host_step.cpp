@@ -6,11 +6,17 @@
 
 namespace velmar::velmar_client {
 
-HostStep step_persist_host(PersistHost& host, const std::function<bool()>& exchange_data) {
+std::vector<PanelId> run_persist_pass(PersistHost& host, StageBuilder& stage) {
+    host.tick();
+    for (const PanelPlacement& placement : host.settle_replies(stage)) stage.place(placement);
+    return host.take_retired();
+}
+
+HostStep step_persist_host(PersistHost& host, StageBuilder& stage, const std::function<bool()>& exchange_data) {
     HostStep step;
     {
         const ui_shell::ScopedPerfSpan timed("host.tick");
-        step.closed = host.tick();
+        step.closed = run_persist_pass(host, stage);
     }
     if (exchange_data) step.exchanged = time_host_step("host.exchange_data", exchange_data);
     if (std::optional<std::vector<PanelId>> drained = host.close_flow_drained())

@@ -5,7 +5,7 @@
 // of its questions while the root window's prompt is free, and last the busy mark that tells a
 // quiet pump from a busy one. Frame thread only.
 //
-//   const HostStep step = step_persist_host(host, [&] { return exchange_data(); });
+//   const HostStep step = step_persist_host(host, viewer, [&] { return exchange_data(); });
 //   ...                                       // browser, window syncs, the host's flow step
 //   show_next_host_dialog(host, gate_open);
 //   mark_host_busy(host);
@@ -18,14 +18,18 @@
 namespace velmar::velmar_client {
 
 class PersistHost;
+class StageBuilder;
 
 struct HostStep {
     std::vector<PanelId> closed;  // retired by the tick, then those a drained close flow lets go
     bool exchanged = false;       // a tab took data: every window repaints
 };
 
-// `exchange_data` runs right after the tick, timed, and answers whether a tab took data.
-HostStep step_persist_host(PersistHost& host, const std::function<bool()>& exchange_data = {});
+// One pass of the host over its store: the tick, the reply pass, and the panels it built put on
+// `stage` as its placements say; the panels to close.
+std::vector<PanelId> run_persist_pass(PersistHost& host, StageBuilder& stage);
+// `exchange_data` runs right after the pass, timed, and answers whether a tab took data.
+HostStep step_persist_host(PersistHost& host, StageBuilder& stage, const std::function<bool()>& exchange_data = {});
 // One question at a time, and only while `dialog_gate_open` (no other confirmation holds the root
 // window's prompt). True when a question became the host's current one.
 bool show_next_host_dialog(PersistHost& host, bool dialog_gate_open);

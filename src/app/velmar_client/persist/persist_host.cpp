@@ -289,6 +289,10 @@ void PersistHost::drop_pending_opens(const StoredDocId& id) {
     remove_by_key(pending_opens_, id, &PendingOpen::id);
 }
 
+void PersistHost::drop_preview_shapes(const StoredDocId& id) {
+    std::erase_if(preview_shapes_, [&](const auto& entry) { return entry.first.first == id; });
+}
+
 std::optional<PendingJob> PersistHost::take_job(dp::JobId job) {
     const auto at = std::find_if(pending_.begin(), pending_.end(), [&](const PendingJob& p) { return p.job == job; });
     if (at == pending_.end()) return std::nullopt;
@@ -299,7 +303,7 @@ std::optional<PendingJob> PersistHost::take_job(dp::JobId job) {
 
 // --- per pump -----------------------------------------------------------------------------------
 
-std::vector<PanelId> PersistHost::tick() {
+void PersistHost::tick() {
     const auto wall = (services_.clock ? *services_.clock : system_clock_source()).wall_now();
     if (wall.time_since_epoch().count() < 0) {
         // A clock set before 1970 must not stop the client or send time backwards in the store.
@@ -325,8 +329,6 @@ std::vector<PanelId> PersistHost::tick() {
         }
     }
     for (dp::StoreReply& reply : arm_->take_replies()) held_replies_.push_back(std::move(reply));
-    settle_replies(*services_.stage);
-    return std::exchange(retired_panels_, {});
 }
 
 bool PersistHost::places_dashboard(const dp::StoreReply& reply) const {
@@ -343,7 +345,7 @@ std::chrono::microseconds PersistHost::placing_budget(std::optional<std::chrono:
     return std::clamp(share, kPlacingBudget, kPlacingBudgetMost);
 }
 
-void PersistHost::settle_replies(StageBuilder& viewer) {
+std::vector<PanelPlacement> PersistHost::settle_replies(StageBuilder& viewer) {
     // Replies settle in the order they came, so a save's answer never overtakes a load asked
     // before it; only a placement past the pump's share waits, and everything after it.
     const auto started = std::chrono::steady_clock::now();
@@ -360,6 +362,7 @@ void PersistHost::settle_replies(StageBuilder& viewer) {
     }
     // A pump after an idle spell measures no turn: only pumps of one filling count.
     last_filling_pump_ = held_replies_.empty() ? std::nullopt : std::optional(started);
+    return std::exchange(placements_, {});
 }
 
 bool PersistHost::is_busy() const {
@@ -656,16 +659,6 @@ bool PersistHost::skip_preview_build() {
     if (!std::exchange(preview_to_build_, std::nullopt)) return false;
     rows_stale_ = true;
     return true;
-}
-
-bool PersistHost::copy_text(std::string_view text, std::string_view what) {
-    auto put = services_.put_clipboard ? services_.put_clipboard(text) : clipboard_put_text(text);
-    if (put) return true;
-    say(fmt::format("[persist] the clipboard refused the {} ({})", what, put.error().reason));
-    dialogs_.push_back(WriteFailed{fmt::format("The {} was not copied: {}.\nTry again, or copy it by hand.", what,
-                                          put.error().reason),
-                              "Could not copy to the clipboard"});
-    return false;
 }
 
 std::optional<std::vector<BrowserRow>> PersistHost::take_browser_rows(const principals::Directory* directory) {

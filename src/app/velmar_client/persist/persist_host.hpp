@@ -8,7 +8,7 @@
 //
 //   auto host = PersistHost::open_mock("UAT", services);      // start-up
 //   host->reconcile_all(stage, false);                          // each pump
-//   for (PanelId gone : host->tick()) viewer.close(gone);
+//   for (PanelId gone : run_persist_pass(*host, viewer)) viewer.close(gone);
 //   host->show_next_dialog();  host->answer_dialog(0, std::nullopt);
 #include <chrono>
 #include <deque>
@@ -61,7 +61,6 @@ struct PersistServices {
     // Moves an unreadable stored file aside; `set_file_aside` when empty (tests inject failures).
     std::function<std::expected<std::filesystem::path, FileReplaceError>(const std::filesystem::path&)> set_aside;
     std::string demo_today;                       // eight digits
-    ClipboardPut put_clipboard;                   // the system clipboard when empty
 };
 
 // What a browser row asks of the host.
@@ -77,7 +76,7 @@ struct BrowserRequest {
 // A loaded preview ready for the viewer to build, keyed by its `PreviewKey::hash`. `started` is when the build began: the viewer
 // marks "preview build, us" once the panel is restored and its data views primed again.
 struct BuiltPreview {
-    PanelPlacement placement;
+    DashboardBuild placement;
     std::uint64_t key_hash = 0;
     std::chrono::steady_clock::time_point started{};
 };
@@ -126,8 +125,13 @@ public:
     void set_capture_run(std::filesystem::path store_folder, std::filesystem::path store_file);
 
     // --- per pump ------------------------------------------------------------------------------
-    // Pumps the arm, settles its replies and gives the panels the viewer must close.
-    std::vector<PanelId> tick();
+    // Reads the clock, restores the workspace once the user is known, pumps the arm and takes
+    // its finished replies; `settle_replies` then settles them.
+    void tick();
+    // The reply pass: the built panels' placements, for the caller to place in this order.
+    std::vector<PanelPlacement> settle_replies(StageBuilder& viewer);
+    // The panels the viewer must close.
+    std::vector<PanelId> take_retired() { return std::exchange(retired_panels_, {}); }
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                        std::chrono::nanoseconds period) const override;
     bool is_busy() const;
@@ -281,7 +285,6 @@ public:
     std::optional<std::pair<std::string, std::string>> take_visit_request() { return std::exchange(visit_request_, {}); }
     // The panel of a dashboard that landed wanting the selection (one the user opened from the
     // browser, or the first of a visit); taken once.
-    std::optional<PanelId> take_landed_selection() { return std::exchange(landed_selection_, {}); }
 
     // The panel's changes as a new version. A save while the create is in flight follows the
     // create. False without a record.
@@ -291,10 +294,6 @@ public:
     void save_gate(PanelId panel, std::string_view caption);
     // The user switcher's next user: the one after the current user in the store's list.
     std::string next_user() const;
-
-    // Puts `text` on the clipboard; when the clipboard refuses it the user is told that `what`
-    // (a link, a name) was not copied, rather than pasting something stale later.
-    bool copy_text(std::string_view text, std::string_view what);
 
     // --- dialogs -------------------------------------------------------------------------------
     void answer_dialog(std::size_t button, std::optional<std::string> typed);
@@ -359,8 +358,9 @@ private:
     std::uint64_t tail_key(const Stage& stage) const;
     void rebuild_lists(const Stage& stage);
     void release_panel(PanelId panel);
-    PanelId placeholder_panel(const StoredDocId& id, const dashboard_persist::DashboardError& error,
-                              std::optional<WindowFrame> satellite, StageBuilder& viewer);
+    PanelId placeholder_panel(const StoredDocId& id, dashboard_persist::VersionRef pin,
+                              const dashboard_persist::DashboardError& error, std::optional<WindowFrame> satellite,
+                              StageBuilder& viewer);
     void land_load(const PendingJob::Open& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result,
                    StageBuilder& viewer);
     std::optional<PanelId> record_panel_after(const StoredDocId& id);
@@ -394,6 +394,7 @@ private:
     std::unordered_map<StoredDocId, std::size_t> pending_open_counts_;
     void add_pending_open(PendingOpen open);
     void drop_pending_opens(const StoredDocId& id);
+    void drop_preview_shapes(const StoredDocId& id);
     std::vector<StoredDocId> asked_order_;  // the recorded dashboards in the order they were asked for
     std::unordered_map<StoredDocId, std::size_t> asked_position_;  // each id's place in asked_order_
     // The panels placed on the ring for recorded dashboards, by their place in asked_order_: a
@@ -403,7 +404,6 @@ private:
     std::deque<dashboard_persist::StoreReply> held_replies_;  // in the order they came
     // When the last pump that left placements held began; none once none are held.
     std::optional<std::chrono::steady_clock::time_point> last_filling_pump_;
-    void settle_replies(StageBuilder& viewer);
     bool places_dashboard(const dashboard_persist::StoreReply& reply) const;
     std::deque<PendingJob> pending_;  // replies come in the order asked: taken from the front
     std::vector<PanelId> retired_panels_;
@@ -434,7 +434,7 @@ private:
     std::map<PanelId, StoredDocId> reloading_;
     std::set<StoredDocId> browser_opens_, copy_requests_, retrying_, upstream_reloads_;
     std::optional<StoredDocId> awaited_;     // selected when it lands
-    std::optional<PanelId> landed_selection_;
+    std::vector<PanelPlacement> placements_;  // built in this reply pass, handed over at its end
     std::uint64_t generation_ = 0;
     // The document stamps: one panel's moves when its document may have changed, all of them
     // (through the epoch) where a change is not tied to one panel.
@@ -493,7 +493,7 @@ private:
     std::deque<std::pair<StoredDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
     std::optional<std::pair<StoredDocId, std::vector<dashboard_persist::VersionInfo>>> history_;
     std::uint64_t history_generation_ = 0;
-    PreviewShapes preview_shapes_;  // versions never change, so shapes stay valid
+    PreviewShapes preview_shapes_;  // kept until the dashboard is deleted or changes upstream
 
     // The walk.
     std::vector<std::vector<std::pair<PanelId, std::string>>> window_panels_;  // id and caption, by window

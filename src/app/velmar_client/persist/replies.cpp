@@ -93,7 +93,7 @@ void PersistHost::on_reply(dp::StoreReply reply, StageBuilder& viewer) {
     }
 }
 
-PanelId PersistHost::placeholder_panel(const StoredDocId& id, const dp::DashboardError& error,
+PanelId PersistHost::placeholder_panel(const StoredDocId& id, dp::VersionRef pin, const dp::DashboardError& error,
                                        std::optional<WindowFrame> satellite, StageBuilder& viewer) {
     TextPlacement tile;
     tile.caption = "Unavailable";
@@ -103,13 +103,14 @@ PanelId PersistHost::placeholder_panel(const StoredDocId& id, const dp::Dashboar
         "Closing this tile removes it from your workspace.",
         id, unavailable_reason(error));
     tile.satellite = satellite;
-    const auto [panel, taken] = viewer.place_text(tile);
+    const auto [panel, taken] = viewer.build_text(tile);
     if (!taken)
         say(fmt::format("[persist] the placeholder refused the restore door -- '{}' surfaces as an empty tile", id));
     placeholders_[panel] = id;
     if (satellite) placed_away_[panel] = *satellite;
     if (error.kind == Kind::kFormatError || error.kind == Kind::kUnsupportedLayout)
         note_unreadable(id, error.kind == Kind::kFormatError);
+    placements_.push_back({.panel = panel, .dashboard = id, .pin = pin, .satellite = satellite});
     return panel;
 }
 
@@ -138,7 +139,7 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
             say(fmt::format("[persist] a recorded dashboard failed to load ({}) -- the reference is KEPT and a "
                             "placeholder stands in",
                             result.error().describe()));
-            placeholder_panel(reload.id, result.error(), reload.satellite, viewer);
+            placeholder_panel(reload.id, reload.version, result.error(), reload.satellite, viewer);
         } else {
             land_open_failure(reload, result.error());
         }
@@ -150,15 +151,16 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
         ++reload_count_;
     }
     dp::LoadedDashboard& loaded = *result;
-    PanelPlacement placement;
-    placement.caption = loaded.summary.name;
-    placement.doc = loaded.doc;
-    if (const dp::DashboardViewState* view = workspace_.view_of(reload.id)) placement.view = *view;
-    placement.satellite = reload.satellite;
-    if (reload.recorded && !reload.satellite) placement.before = record_panel_after(reload.id);
-    placement.foreign = std::move(loaded.foreign_personal);
-    PlacedDashboard placed = viewer.place_dashboard(placement);
+    DashboardBuild build;
+    build.caption = loaded.summary.name;
+    build.doc = loaded.doc;
+    if (const dp::DashboardViewState* view = workspace_.view_of(reload.id)) build.view = *view;
+    build.foreign = std::move(loaded.foreign_personal);
+    PlacedDashboard placed = viewer.build_dashboard(build);
     const PanelId panel = placed.panel;
+    PanelPlacement placement{.panel = panel, .dashboard = reload.id, .pin = reload.version, .select = select,
+                             .satellite = reload.satellite};
+    if (reload.recorded && !reload.satellite) placement.before = record_panel_after(reload.id);
     // What the restored tabs encode stands for their stored configs, so the record starts as the
     // panel shows it; configs of components the definition does not hold are left out.
     for (const dp::TabDef* tab : loaded.doc.tabs()) {
@@ -177,11 +179,12 @@ void PersistHost::land_load(const PendingJob::Open& reload, dp::StoreResult<dp::
     record.pinned = reload.version.pinned;
     record.token = next_token_++;
     put_record(panel, std::move(record));
+    rows_stale_ = true;  // the browser marks the dashboards that are open
     if (const auto asked = asked_position_.find(reload.id); asked != asked_position_.end())
         ring_order_.insert({asked->second, panel});
     if (reload.satellite) satellite_frames_[panel] = placed_away_[panel] = *reload.satellite;
     if (!reload.recorded) rebind_open_ref(panel, std::nullopt, reload.id);
-    if (select) landed_selection_ = panel;
+    placements_.push_back(std::move(placement));
     if (copy) ask_name(panel, fmt::format("{} ({})", loaded.summary.name, current_user()));
     stamp_document(panel);
 }
@@ -247,6 +250,7 @@ void PersistHost::follow_upstream(const StoredDocId& id) {
     for (PanelId panel : followers)
         if (reload_latest(panel)) upstream_reloads_.insert(id);
     if (!browser_open_) return;
+    drop_preview_shapes(id);
     remove_by_key(failed_previews_, id);
     remove_by_key(built_previews_, id);
     if (unreadable_.erase(id) > 0) rows_stale_ = true;
@@ -390,9 +394,6 @@ void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::V
         abort_with_notice("Saving the dashboard failed");
         return;
     }
-    // The store took the version even when this answer no longer applies to the panel: its file
-    // keeps every version it accepted.
-    write_store();
     if (!applies) return;
     record->stored = save.saved;
     record->version = result->number;
@@ -406,6 +407,7 @@ void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::V
         dialogs_.push_back(DirtyGate{record->name, who, panel, 1});
     }
     say(fmt::format("[persist] saved '{}' as v{}", record->name, result->number));
+    write_store();
 }
 
 void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreResult<dp::VersionInfo> result) {
@@ -521,6 +523,7 @@ void PersistHost::land_deleted(const StoredDocId& id) {
     std::erase_if(workspace_.satellites, [&](const dp::SatelliteRef& satellite) { return satellite.open.id == id; });
     drop_pending_opens(id);
     record_dirty_ = true;
+    drop_preview_shapes(id);
     remove_by_key(failed_previews_, id);
     remove_by_key(built_previews_, id);
     if (preview_to_build_ && preview_to_build_->first.first == id) preview_to_build_.reset();

@@ -55,17 +55,25 @@ struct Stage {
     std::vector<StageWindow> satellites;
 };
 
-// Where a restored dashboard goes.
-struct PanelPlacement {
+// What a dashboard's panel is built from.
+struct DashboardBuild {
     std::string caption;
     dashboard_persist::DefinitionDoc doc;
     dashboard_persist::DashboardViewState view;
-    std::optional<WindowFrame> satellite;
-    // A panel on the main window's ring this one stands before; none: after the last.
-    std::optional<std::uint64_t> before;
     // Personal values another client kept with the stored version, by instance id; the user's
     // own personal half wins over them.
     dashboard_persist::JsonMap foreign;
+};
+
+// Where a built panel goes: the host's reply pass lists these and its caller places them.
+struct PanelPlacement {
+    std::uint64_t panel = 0;
+    dashboard_persist::DashboardDocId dashboard;  // empty for a panel that shows no stored dashboard
+    dashboard_persist::VersionRef pin;
+    bool select = false;
+    std::optional<WindowFrame> satellite;  // its own window with this frame; none: the main ring
+    // A panel on the main window's ring this one stands before; none: after the last.
+    std::optional<std::uint64_t> before;
 };
 
 // The panel a restored dashboard got, and the configuration each restored tab encodes, by
@@ -85,18 +93,33 @@ struct TextPlacement {
     std::optional<WindowFrame> satellite;
 };
 
-// The door onto the stage: each call makes a docked panel with a fresh id.
+// The door onto the stage: each build makes a docked panel with a fresh id, held off stage until
+// `place` puts it where its placement says.
 class StageBuilder {
 public:
     virtual ~StageBuilder() = default;
     // Restores the document with the personal view; refused content leaves the panel empty.
-    virtual PlacedDashboard place_dashboard(const PanelPlacement& placement) = 0;
+    virtual PlacedDashboard build_dashboard(const DashboardBuild& build) = 0;
     // The panel id, and whether the surface took the content.
-    virtual std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) = 0;
+    virtual std::pair<std::uint64_t, bool> build_text(const TextPlacement& placement) = 0;
+    // A placement naming no built panel is ignored.
+    virtual void place(const PanelPlacement& placement) = 0;
     // Whether a tab of this component type with this configuration holds content worth keeping.
     virtual bool worth_keeping(std::string_view type_id, std::string_view config) const = 0;
     // The theme's text colour (0xAARRGGBB), for text placed in panels.
     virtual std::uint32_t text_colour() const { return 0xFFE6E8EBu; }
+
+    // Build and place at once, at the end of the main ring or in a window of its own.
+    PlacedDashboard place_dashboard(const DashboardBuild& build, std::optional<WindowFrame> satellite = std::nullopt) {
+        PlacedDashboard placed = build_dashboard(build);
+        place(PanelPlacement{.panel = placed.panel, .satellite = satellite});
+        return placed;
+    }
+    std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) {
+        const auto built = build_text(placement);
+        place(PanelPlacement{.panel = built.first, .satellite = placement.satellite});
+        return built;
+    }
 };
 
 }  // namespace velmar::velmar_client

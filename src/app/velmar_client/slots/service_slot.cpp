@@ -126,7 +126,9 @@ ServiceSlot ServiceSlot::new_mock(dashboard_persist::MockStore store, std::strin
 
 ServiceSlot ServiceSlot::replay(ReplayLoad load, SayFn say) {
     auto data = load.data ? std::move(load.data) : std::make_unique<velmar_dataview::ReplayArm>(load.corpus);
-    return ServiceSlot(Replay{std::move(load.store), std::move(load.corpus), std::move(data)}, std::move(say));
+    return ServiceSlot(Replay{std::make_shared<dashboard_persist::MockStore>(std::move(load.store)),
+                              std::move(load.corpus), std::move(data)},
+                       std::move(say));
 }
 
 velmar_dataview::DataServiceArm* ServiceSlot::data_arm() {
@@ -179,17 +181,18 @@ ServiceSlot ServiceSlot::live(std::shared_ptr<LiveDashboardService> service, Say
 }
 
 void ServiceSlot::http_replay(HttpReplay data) {
-    dashboard_persist::MockStore* store = nullptr;
-    if (auto* replay = std::get_if<Replay>(&arm_)) store = &replay->store;
-    else if (auto* over_http = std::get_if<ReplayOverHttp>(&arm_)) store = &over_http->store;
+    std::shared_ptr<dashboard_persist::MockStore> store;
+    if (auto* replay = std::get_if<Replay>(&arm_)) store = replay->store;
+    else if (auto* over_http = std::get_if<ReplayOverHttp>(&arm_)) store = over_http->store;
     if (!store) panic("HTTP replay requires a replay dashboard store");
-    arm_ = ReplayOverHttp{std::move(*store), std::move(data)};
+    arm_ = ReplayOverHttp{std::move(store), std::move(data)};
 }
 
 const dashboard_persist::MockStore* ServiceSlot::store() const {
     return std::visit(
         [](const auto& arm) -> const dashboard_persist::MockStore* {
-            if constexpr (requires { arm.store; }) return &arm.store;
+            if constexpr (requires { arm.store.get(); }) return arm.store.get();
+            else if constexpr (requires { arm.store; }) return &arm.store;
             else return nullptr;
         },
         arm_);

@@ -101,13 +101,14 @@ public:
         dashboard_persist::MockStore store;
         std::unique_ptr<velmar_dataview::MockService> data;
     };
+    // The replay store is shared with the persistence host's store arm, which takes the saves.
     struct Replay {
-        dashboard_persist::MockStore store;
+        std::shared_ptr<dashboard_persist::MockStore> store;
         ReplayCorpus corpus;
         std::unique_ptr<velmar_dataview::ReplayArm> data;  // answers from `corpus`
     };
     struct ReplayOverHttp {
-        dashboard_persist::MockStore store;
+        std::shared_ptr<dashboard_persist::MockStore> store;
         HttpReplay data;
     };
     struct Live {

@@ -5,7 +5,7 @@ namespace velmar::velmar_client {
 bool MockArm::switch_user(std::string_view user_id) {
     // A replay serves the one principal it captured.
     if (kind_ != StoreArmKind::kMock) return false;
-    store_.set_user(std::string(user_id));
+    store_->set_user(std::string(user_id));
     return true;
 }
 

@@ -61,52 +61,56 @@ public:
     virtual std::vector<std::pair<std::string, std::string>> users() const { return {}; }
 };
 
-// The mock and replay arms: a `MockStore` answered in-process.
+// The mock and replay arms: a `MockStore` answered in-process. The mock arm holds its store; the
+// replay arm shares the one its service slot reads the signed-in user from.
 class MockArm final : public StoreArm {
 public:
-    MockArm(StoreArmKind kind, dashboard_persist::MockStore store) : kind_(kind), store_(std::move(store)) {}
+    MockArm(StoreArmKind kind, dashboard_persist::MockStore store)
+        : kind_(kind), store_(std::make_shared<dashboard_persist::MockStore>(std::move(store))) {}
+    MockArm(StoreArmKind kind, std::shared_ptr<dashboard_persist::MockStore> store)
+        : kind_(kind), store_(std::move(store)) {}
 
     StoreArmKind kind() const override { return kind_; }
-    std::optional<std::string> user_id() const override { return store_.principal(); }
-    dashboard_persist::JobId list() override { return store_.list(); }
+    std::optional<std::string> user_id() const override { return store_->principal(); }
+    dashboard_persist::JobId list() override { return store_->list(); }
     dashboard_persist::JobId load(std::string_view id, dashboard_persist::VersionRef version) override {
-        return store_.load(id, version);
+        return store_->load(id, version);
     }
-    dashboard_persist::JobId history(std::string_view id) override { return store_.history(id); }
+    dashboard_persist::JobId history(std::string_view id) override { return store_->history(id); }
     dashboard_persist::JobId create(std::string_view name, std::string_view description,
                                     dashboard_persist::DefinitionDoc doc) override {
-        return store_.create(name, description, std::move(doc));
+        return store_->create(name, description, std::move(doc));
     }
     dashboard_persist::JobId save(std::string_view id, std::uint32_t base_version,
                                   dashboard_persist::DefinitionDoc doc) override {
-        return store_.save(id, base_version, std::move(doc));
+        return store_->save(id, base_version, std::move(doc));
     }
     dashboard_persist::JobId rename(std::string_view id, std::string_view name) override {
-        return store_.rename(id, name);
+        return store_->rename(id, name);
     }
     dashboard_persist::JobId describe(std::string_view id, std::string_view text) override {
-        return store_.set_description(id, text);
+        return store_->set_description(id, text);
     }
     dashboard_persist::JobId set_visibility(std::string_view id, dashboard_persist::Visibility visibility) override {
-        return store_.set_visibility(id, visibility);
+        return store_->set_visibility(id, visibility);
     }
-    dashboard_persist::JobId delete_doc(std::string_view id) override { return store_.delete_doc(id); }
-    void pump(std::uint64_t now_ms) override { store_.pump(now_ms); }
-    std::vector<dashboard_persist::StoreReply> take_replies() override { return store_.take_replies(); }
-    const dashboard_persist::Store* local_store() const override { return &store_.store(); }
+    dashboard_persist::JobId delete_doc(std::string_view id) override { return store_->delete_doc(id); }
+    void pump(std::uint64_t now_ms) override { store_->pump(now_ms); }
+    std::vector<dashboard_persist::StoreReply> take_replies() override { return store_->take_replies(); }
+    const dashboard_persist::Store* local_store() const override { return &store_->store(); }
     // Only the documents changed since the last write are serialised again.
     std::expected<void, FileReplaceError> write_local_store(const std::filesystem::path& file) override {
-        return store_.save_file(file);
+        return store_->save_file(file);
     }
     bool switch_user(std::string_view user_id) override;
-    std::vector<std::pair<std::string, std::string>> users() const override { return store_.users(); }
+    std::vector<std::pair<std::string, std::string>> users() const override { return store_->users(); }
 
-    dashboard_persist::MockStore& mock() { return store_; }
-    const dashboard_persist::MockStore& mock() const { return store_; }
+    dashboard_persist::MockStore& mock() { return *store_; }
+    const dashboard_persist::MockStore& mock() const { return *store_; }
 
 private:
     StoreArmKind kind_;
-    dashboard_persist::MockStore store_;
+    std::shared_ptr<dashboard_persist::MockStore> store_;
 };
 
 }  // namespace velmar::velmar_client

@@ -113,32 +113,40 @@ private:
 // as a real window comes some pumps later).
 class FakeStage final : public StageBuilder {
 public:
-    PlacedDashboard place_dashboard(const PanelPlacement& placement) override {
-        placements.push_back(placement);
+    PlacedDashboard build_dashboard(const DashboardBuild& build) override {
+        builds.push_back(build);
         // The time a real panel takes to build, spent here as work rather than a sleep.
         for (const auto until = std::chrono::steady_clock::now() + place_cost; std::chrono::steady_clock::now() < until;) {}
         // The tabs show what they encode of their configs, as restored components do.
-        dp::DefinitionDoc shown = placement.doc;
+        dp::DefinitionDoc shown = build.doc;
         for (const auto& [instance, config] : restored_configs)
             if (const auto entry = shown.config.find(instance); entry != shown.config.end()) entry->second = config;
-        auto panel = std::make_unique<FakePanel>(next_id_++, placement.caption, std::move(shown), placement.view);
-        const std::uint64_t id = add(std::move(panel), placement.satellite);
+        const std::uint64_t id = next_id_++;
+        built_[id] = std::make_unique<FakePanel>(id, build.caption, std::move(shown), build.view);
+        return {id, restored_configs};
+    }
+    std::pair<std::uint64_t, bool> build_text(const TextPlacement& placement) override {
+        texts.push_back(placement.body);
+        text_placements.push_back(placement);
+        const std::uint64_t id = next_id_++;
+        built_[id] = std::make_unique<FakePanel>(id, placement.caption, dp::DefinitionDoc{}, dp::DashboardViewState{});
+        return {id, !refuse_text};
+    }
+    void place(const PanelPlacement& placement) override {
+        auto built = built_.extract(placement.panel);
+        if (built.empty()) return;
+        placed.push_back(placement);
+        add(std::move(built.mapped()), placement.satellite);
         if (!placement.satellite && placement.before) {
             std::vector<StagePanel*>& ring = main_.panels;
             const auto at = std::find_if(ring.begin(), ring.end(), [&](StagePanel* p) { return p->id() == *placement.before; });
             if (at != ring.end()) std::rotate(at, ring.end() - 1, ring.end());
         }
-        return {id, restored_configs};
-    }
-    std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override {
-        texts.push_back(placement.body);
-        text_placements.push_back(placement);
-        auto panel = std::make_unique<FakePanel>(next_id_++, placement.caption, dp::DefinitionDoc{}, dp::DashboardViewState{});
-        return {add(std::move(panel), placement.satellite), !refuse_text};
     }
     bool worth_keeping(std::string_view, std::string_view config) const override { return config != "{}"; }
 
-    std::vector<PanelPlacement> placements;
+    std::vector<DashboardBuild> builds;   // every panel built, in order
+    std::vector<PanelPlacement> placed;   // every placement that put a built panel on stage
     // What every restore reports its tabs encode.
     dp::JsonMap restored_configs;
     std::chrono::microseconds place_cost{0};  // each placement's work
@@ -198,6 +206,7 @@ private:
         satellites_.push_back(StageWindow{{raw}, false, std::nullopt, frame});
     }
     std::map<std::uint64_t, std::unique_ptr<FakePanel>> panels_;
+    std::map<std::uint64_t, std::unique_ptr<FakePanel>> built_;  // not placed yet
     StageWindow main_;
     std::vector<StageWindow> satellites_;
     std::vector<std::pair<StagePanel*, WindowFrame>> held_;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/velmar_client/persist/host_step.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/tests/persist_fake_stage.hpp"
 #include "tests/support/fixtures.hpp"
@@ -42,7 +43,7 @@ protected:
 
     // One pass of the App's pump as far as the host goes.
     void pump(bool force_walk = false) {
-        for (PanelId gone : host_->tick()) stage_.close(gone);
+        for (PanelId gone : run_persist_pass(*host_, stage_)) stage_.close(gone);
         host_->reconcile_all(stage_.stage(), force_walk);
         host_->show_next_dialog();
         if (auto closed = host_->close_flow_drained())
@@ -50,6 +51,13 @@ protected:
         if (host_->finish_flow()) stage_.clear();
     }
     void later(int ms) { clock_.advance(std::chrono::milliseconds(ms)); }
+    // The panel the placements since the last call asked to select (the last such), once.
+    std::optional<PanelId> take_selected() {
+        std::optional<PanelId> selected;
+        for (const PanelPlacement& placed : std::exchange(stage_.placed, {}))
+            if (placed.select) selected = placed.panel;
+        return selected;
+    }
 
     PanelId panel_of(std::string_view doc_id) const {
         for (const auto& [panel, record] : host_->records())

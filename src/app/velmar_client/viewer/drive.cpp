@@ -145,7 +145,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
 
     const std::size_t placed_before = viewer_.panel_count();
     const HostStep step =
-        step_persist_host(host_, exchange_ ? std::function<bool()>([&] { return exchange_data(turn); }) : nullptr);
+        step_persist_host(host_, viewer_, exchange_ ? std::function<bool()>([&] { return exchange_data(turn); }) : nullptr);
     // Dashboards the tick restored came on stage through the viewer's door.
     if (viewer_.panel_count() != placed_before || step.exchanged) turn.redraw = true;
     turn.exchanged = step.exchanged;
@@ -217,8 +217,6 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         turn.flow_finished = true;
     }
     if (windows.reload) windows.reload();
-    if (const std::optional<PanelId> landed = host_.take_landed_selection())
-        turn.redraw = viewer_.select_by_id(*landed) || turn.redraw;
     turn.exit = quit_flow_done(host_, say_);
     // The next question, asked by this drain's request, browser or flow. One about to show over
     // the window ends the drag or the pop-up in progress first.

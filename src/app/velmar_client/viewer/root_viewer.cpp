@@ -318,17 +318,27 @@ std::optional<std::string> RootViewer::apply_dataview_to_panel(std::uint64_t pan
     return instance_id;
 }
 
-PlacedDashboard RootViewer::place_dashboard(const PanelPlacement& placement) {
+PlacedDashboard RootViewer::build_dashboard(const DashboardBuild& build) {
     PlacedDashboard placed;
-    dashboard_view::Panel panel = restored_panel(placement, &placed.configs);
-    placed.panel = stage_or_send_away(std::move(panel), placement.satellite);
-    if (placement.satellite || !placement.before) return placed;
-    // Loads land in any order; the ring keeps the order the dashboards were asked in.
-    const std::vector<dashboard_view::Panel>& panels = stage_.panels();
-    const auto at = std::find_if(panels.begin(), panels.end(),
-                                 [&](const dashboard_view::Panel& panel) { return panel.id == *placement.before; });
-    if (at != panels.end()) stage_.move_panel(panels.size() - 1, static_cast<std::size_t>(at - panels.begin()));
+    dashboard_view::Panel panel = restored_panel(build, &placed.configs);
+    placed.panel = panel.id;
+    built_.insert_or_assign(panel.id, std::move(panel));
     return placed;
+}
+
+void RootViewer::place(const PanelPlacement& placement) {
+    auto built = built_.extract(placement.panel);
+    if (built.empty()) return;
+    const std::uint64_t id = stage_or_send_away(std::move(built.mapped()), placement.satellite);
+    if (placement.satellite) return;
+    // Loads land in any order; the ring keeps the order the dashboards were asked in.
+    if (placement.before) {
+        const std::vector<dashboard_view::Panel>& panels = stage_.panels();
+        const auto at = std::find_if(panels.begin(), panels.end(),
+                                     [&](const dashboard_view::Panel& panel) { return panel.id == *placement.before; });
+        if (at != panels.end()) stage_.move_panel(panels.size() - 1, static_cast<std::size_t>(at - panels.begin()));
+    }
+    if (placement.select) select_by_id(id);
 }
 
 std::uint64_t RootViewer::stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite) {
@@ -345,8 +355,8 @@ std::uint64_t RootViewer::stage_or_send_away(dashboard_view::Panel panel, const 
 
 void RootViewer::keep_previews(std::span<const std::uint64_t> keys) { stage_.retain_ghosts(keys); }
 
-void RootViewer::install_preview(const PanelPlacement& placement, std::uint64_t key) {
-    dashboard_view::Panel panel = restored_panel(placement);
+void RootViewer::install_preview(const DashboardBuild& build, std::uint64_t key) {
+    dashboard_view::Panel panel = restored_panel(build);
     // The preview shows the user's own view of the dashboard: each data view builds over it.
     for_each_dashboard_tab(std::span(&panel, 1),
                            [](dashboard_view::Panel&, std::string_view, DvTab& tab) { tab.reprime(); });
@@ -354,21 +364,21 @@ void RootViewer::install_preview(const PanelPlacement& placement, std::uint64_t 
     stage_.install_ghost(*fonts_, dashboard_view::GhostRecord{.dashboard = key, .surface = std::move(panel.surface)});
 }
 
-dashboard_view::Panel RootViewer::restored_panel(const PanelPlacement& placement, dashboard_persist::JsonMap* configs) {
+dashboard_view::Panel RootViewer::restored_panel(const DashboardBuild& build, dashboard_persist::JsonMap* configs) {
     if (!kinds_.kinds) use_pane_kinds({});
-    dashboard_view::Panel panel = new_docked_panel(placement.caption);
+    dashboard_view::Panel panel = new_docked_panel(build.caption);
     // The surface takes the ring's dock look before it is filled: the restore makes its panes and
     // their components with the surface's style (a preview stands in the same look).
     dashboard_view::SurfaceLook look = panel.surface->look();
     look.dock = dashboard_view::dock_look(stage_.chrome().palette(), stage_.viewer().metrics, stage_.popout_icon);
     panel.surface->apply_look(look);
     dashboard_persist::JsonMap restored = dashboard_view::Panel::restore(
-        panel, placement.doc, placement.view, placement.foreign, *kinds_.kinds, tab_services_, *fonts_, lines_);
+        panel, build.doc, build.view, build.foreign, *kinds_.kinds, tab_services_, *fonts_, lines_);
     if (configs) *configs = std::move(restored);
     return panel;
 }
 
-std::pair<std::uint64_t, bool> RootViewer::place_text(const TextPlacement& placement) {
+std::pair<std::uint64_t, bool> RootViewer::build_text(const TextPlacement& placement) {
     if (!kinds_.kinds) use_pane_kinds({});
     std::vector<DockedLine> lines = placement.lines;
     if (lines.empty()) {
@@ -388,7 +398,9 @@ std::pair<std::uint64_t, bool> RootViewer::place_text(const TextPlacement& place
     pane->add_tab(tabpane::Tab{placement.tab_title, std::make_unique<LabelRows>(lines, placement.line_height, *fonts_)},
                   *fonts_);
     const bool taken = panel.surface->insert(std::move(pane), std::nullopt, docking::Side::kLeft).has_value();
-    return {stage_or_send_away(std::move(panel), placement.satellite), taken};
+    const std::uint64_t id = panel.id;
+    built_.insert_or_assign(id, std::move(panel));
+    return {id, taken};
 }
 
 std::uint32_t RootViewer::text_colour() const {

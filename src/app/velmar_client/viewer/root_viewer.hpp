@@ -73,8 +73,10 @@ public:
     void use_pane_kinds(PaneKinds kinds);
 
     // ---- StageBuilder
-    PlacedDashboard place_dashboard(const PanelPlacement& placement) override;
-    std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override;
+    PlacedDashboard build_dashboard(const DashboardBuild& build) override;
+    std::pair<std::uint64_t, bool> build_text(const TextPlacement& placement) override;
+    // On the ring (before the named panel, selected when asked) or sent away to its own window.
+    void place(const PanelPlacement& placement) override;
     bool worth_keeping(std::string_view type_id, std::string_view config) const override;
     std::uint32_t text_colour() const override;
 
@@ -106,7 +108,7 @@ public:
     // Drops every preview whose key is not listed; an empty list drops them all.
     void keep_previews(std::span<const std::uint64_t> keys);
     // A second preview under a key already held is dropped.
-    void install_preview(const PanelPlacement& placement, std::uint64_t key);
+    void install_preview(const DashboardBuild& build, std::uint64_t key);
 
     // ---- ViewerPort
     void set_metrics(const ViewerMetrics& metrics, const Fonts& fonts) override;
@@ -424,6 +426,7 @@ private:
 
     bool dashboard_window_ = false;
     std::vector<WindowBound> window_bound_;
+    std::map<std::uint64_t, dashboard_view::Panel> built_;  // built, not placed yet
     std::map<std::uint64_t, PaneOrigin> carried_;  // panels built around a carried pane, by id
 
     // An empty docked panel whose new panes (a split, a tab torn off) start with a fresh tab.
@@ -433,7 +436,7 @@ private:
     // Puts the panel on the ring, or aside for a window of its own; gives its id.
     std::uint64_t stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite);
     // A docked panel restored from the placement, not yet on stage.
-    dashboard_view::Panel restored_panel(const PanelPlacement& placement, dashboard_persist::JsonMap* configs = nullptr);
+    dashboard_view::Panel restored_panel(const DashboardBuild& build, dashboard_persist::JsonMap* configs = nullptr);
     // Steps the deck for this frame and hands its cards to the scene.
     // The deck's steps before the stage's own frame (place, header, tick), then its frame into the scene.
     void step_deck(float width, float height, float scale);

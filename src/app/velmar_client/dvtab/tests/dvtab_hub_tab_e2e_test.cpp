@@ -34,11 +34,11 @@ struct HubTabRunSeen {
     std::uint64_t frames_waiting = 0;
 };
 
-PanelPlacement hub_desk() {
+DashboardBuild hub_desk() {
     dp::DefinitionDoc doc;
     doc.format = dp::kCurrentFormat;
     doc.root = dp::Node{dp::Panel{{dp::TabDef{"Hub", "hub.v1", "hub-e2e", {}}}, {}}};
-    return PanelPlacement{"Hub desk", std::move(doc), {}, std::nullopt};
+    return DashboardBuild{"Hub desk", std::move(doc), {}};
 }
 
 // The Hub tab of the docked dashboard, once its pane is laid out in the window.

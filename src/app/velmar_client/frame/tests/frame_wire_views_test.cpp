@@ -197,7 +197,7 @@ TEST_F(WireViewsOverTheHost, ASaveRereadsOnlyTheSavedDocument) {
     PersistHost& host = *host_;
     const auto pump = [&](bool force = false) {
         later(300);
-        for (PanelId gone : host.tick()) stage_.close(gone);
+        for (PanelId gone : run_persist_pass(host, stage_)) stage_.close(gone);
         host.reconcile_all(stage_.stage(), force);
         host.show_next_dialog();
     };

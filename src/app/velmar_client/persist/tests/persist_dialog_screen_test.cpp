@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/persist/dialog_screen.hpp"
+#include "app/velmar_client/persist/host_step.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/tests/persist_fake_stage.hpp"
 #include "paint/ui_icons/icon_set.hpp"
@@ -41,7 +42,7 @@ protected:
     }
 
     void step() {
-        for (PanelId gone : host_->tick()) stage_.close(gone);
+        for (PanelId gone : run_persist_pass(*host_, stage_)) stage_.close(gone);
         host_->reconcile_all(stage_.stage(), false);
         host_->show_next_dialog();
     }

@@ -31,7 +31,7 @@ TEST_F(HostStepTest, TicksUnderItsSpanAndShowsQuestionsOnlyThroughAnOpenGate) {
                         [this](std::string_view line) { lines_.emplace_back(line); });
     ASSERT_FALSE(host_->dialogs().empty());  // "Save changes to ...?"
 
-    step_persist_host(*host_);
+    step_persist_host(*host_, stage_);
     EXPECT_FALSE(show_next_host_dialog(*host_, false));
     EXPECT_FALSE(host_->open_dialog());
     EXPECT_TRUE(show_next_host_dialog(*host_, true));
@@ -47,7 +47,7 @@ TEST_F(HostStepTest, TicksUnderItsSpanAndShowsQuestionsOnlyThroughAnOpenGate) {
     // Discarding the changes lets the dashboard go with the drained flow.
     press(DialogAnswer::kDiscard);
     HostStep step;
-    for (int pass = 0; pass < 3 && step.closed.empty(); ++pass) step = step_persist_host(*host_);
+    for (int pass = 0; pass < 3 && step.closed.empty(); ++pass) step = step_persist_host(*host_, stage_);
     EXPECT_EQ(step.closed, (std::vector<PanelId>{panel}));
 }
 
@@ -55,7 +55,7 @@ TEST_F(HostStepTest, TheDataExchangeRunsUnderItsOwnSpan) {
     boot();
     int runs = 0;
     (void)ui_shell::perf_take_spans();
-    const HostStep step = step_persist_host(*host_, [&] { return ++runs > 0; });
+    const HostStep step = step_persist_host(*host_, stage_, [&] { return ++runs > 0; });
     EXPECT_TRUE(step.exchanged);
     EXPECT_EQ(runs, 1);
     std::vector<std::string_view> names;

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/velmar_client/persist/host_step.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/tests/persist_fake_stage.hpp"
 #include "app/velmar_client/tests/persist_host_fixture.hpp"
@@ -344,10 +345,10 @@ TEST_F(PersistHostTest, ACleanForeignDashboardFollowsAnUpstreamChangeAndSaysSoFo
     EXPECT_EQ(host_->panel_status(panel_of("d-5")).state, PanelStatus::Foreign::kDirty);
     const std::uint64_t reloads = host_->reload_count();
     later(3999);
-    host_->tick();
+    run_persist_pass(*host_, stage_);
     EXPECT_EQ(host_->panel_status(followed).state, PanelStatus::Foreign::kFollowed);
     later(1);
-    host_->tick();
+    run_persist_pass(*host_, stage_);
     EXPECT_EQ(host_->panel_status(followed).state, PanelStatus::Foreign::kClean);
     EXPECT_EQ(host_->reload_count(), reloads + 1);
 }
@@ -438,7 +439,7 @@ TEST_F(PersistHostTest, CloseAsksAboutTheDirtyDashboardSavesItAndThenLetsItGo) {
 TEST_F(PersistHostTest, ClosingALayoutNeverStoredAsksToSaveItUnderAName) {
     boot();
     const dp::DefinitionDoc doc = host_->arm().local_store()->find("d-2")->versions[0].doc;
-    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}, std::nullopt}).panel;
+    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}}).panel;
     pump(true);
     ASSERT_TRUE(host_->close_dashboard(scratch, stage_.stage()));
     pump();
@@ -632,6 +633,43 @@ TEST_F(PersistHostTest, ASecondQuitAfterAFailedWriteLeavesWithoutTheRecord) {
     EXPECT_FALSE(logged("[persist] world persisted for desk.head"));
 }
 
+// A quit whose record cannot be written keeps the client running as it was. At home the record
+// stays marked, so the next write tries again; on a visit the visited stage shown again is not
+// the user's own record to write.
+TEST_F(PersistHostTest, AFailedQuitLeavesTheRecordMarkedOnlyAtHome) {
+    for (const bool visiting : {false, true}) {
+        SCOPED_TRACE(visiting ? "visiting" : "at home");
+        auto failing = std::make_shared<std::atomic<bool>>(false);
+        PersistServices services;
+        services.clock = &clock_;
+        services.say = said();
+        services.stage = &stage_;
+        services.write_record = [failing](const std::filesystem::path& path, const dp::DashboardUserState& record)
+            -> std::expected<void, FileReplaceError> {
+            if (*failing) return std::unexpected(FileReplaceError{path, std::make_error_code(std::errc::io_error)});
+            return dp::DashboardUserState::save(path, record);
+        };
+        host_.reset();
+        stage_.clear();
+        host_ = PersistHost::open_mock("TEST", std::move(services));
+        pump();
+        open({"d-1"});
+        if (visiting) {
+            ASSERT_TRUE(host_->visit_user("pm", "Portfolio Manager", stage_.stage()));
+            pump();
+            pump();
+        }
+        later(300);
+        pump();
+        *failing = true;
+        ASSERT_TRUE(host_->quit(stage_.stage()));
+        EXPECT_FALSE(host_->finish_quit_flow());
+        EXPECT_EQ(host_->visit().has_value(), visiting);
+        EXPECT_EQ(host_->record_dirty(), !visiting);
+        EXPECT_FALSE(host_->flow());
+    }
+}
+
 TEST_F(PersistHostTest, ASwitchFromAVisitWhoseRecordCannotBeWrittenStaysInTheVisit) {
     auto failing = std::make_shared<std::atomic<bool>>(false);
     PersistServices services;
@@ -685,10 +723,10 @@ TEST_F(PersistHostTest, ADashboardOpenedFromTheBrowserIsSelectedWhenItLands) {
     host_->browser_request({BrowserRequest::Kind::kOpen, "d-2"});
     pump();
     pump();
-    const std::optional<PanelId> landed = host_->take_landed_selection();
+    const std::optional<PanelId> landed = take_selected();
     ASSERT_TRUE(landed);
     EXPECT_EQ(host_->records().at(*landed).doc_id, "d-2");
-    EXPECT_FALSE(host_->take_landed_selection()) << "taken once";
+    EXPECT_FALSE(take_selected()) << "taken once";
 }
 
 // A load hands the viewer the version's foreign personal values, and the record starts from what
@@ -709,8 +747,8 @@ TEST_F(PersistHostTest, ALoadedDashboardsRecordHoldsTheConfigsItsTabsEncode) {
     boot();
     open({"d-2"});
     pump();
-    ASSERT_FALSE(stage_.placements.empty());
-    const PanelPlacement& placed = stage_.placements.back();
+    ASSERT_FALSE(stage_.builds.empty());
+    const DashboardBuild& placed = stage_.builds.back();
     ASSERT_TRUE(placed.foreign.contains(instance));
     EXPECT_EQ(json::write(placed.foreign.at(instance)), R"({"sort":"desc"})");
     const PanelRecord& record = host_->records().at(panel_of("d-2"));
@@ -719,7 +757,7 @@ TEST_F(PersistHostTest, ALoadedDashboardsRecordHoldsTheConfigsItsTabsEncode) {
     EXPECT_FALSE(record.dirty());
 }
 
-TEST_F(PersistHostTest, TheRestoredSelectionIsSelectedOnLandingPinnedOrLatest) {
+TEST_F(PersistHostTest, TheRestoredSelectionIsSelectedOnLandingPinnedOrLatestAndEachPlacementKeepsItsPin) {
     const struct {
         const char* selected;
         const char* lands_selected;
@@ -734,7 +772,12 @@ TEST_F(PersistHostTest, TheRestoredSelectionIsSelectedOnLandingPinnedOrLatest) {
         stage_.clear();
         boot();
         pump();
-        EXPECT_EQ(host_->take_landed_selection(), panel_of(c.lands_selected));
+        // Each placement carries the pin it was opened at.
+        ASSERT_EQ(stage_.placed.size(), 2u);
+        for (const PanelPlacement& placed : stage_.placed)
+            EXPECT_EQ(placed.pin, placed.dashboard == "d-2" ? dp::VersionRef::pin(1) : dp::VersionRef::latest())
+                << placed.dashboard;
+        EXPECT_EQ(take_selected(), panel_of(c.lands_selected));
     }
 }
 
@@ -752,7 +795,7 @@ TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBack
     record.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::latest()}};
     write_workspace("desk.head", record);
     boot();
-    EXPECT_FALSE(host_->take_landed_selection()) << "what the record restores keeps its own selection";
+    EXPECT_FALSE(take_selected()) << "what the record restores keeps its own selection";
     ASSERT_TRUE(host_->visit_user("pm", "Portfolio Manager", stage_.stage()));
     pump();
     host_->wait_for_writer();  // the own record as it was when the visit began
@@ -766,7 +809,7 @@ TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBack
     EXPECT_EQ(host_->visit()->count, 1u);
     ASSERT_EQ(host_->records().size(), 1u);
     EXPECT_EQ(host_->records().begin()->second.doc_id, "d-3");
-    EXPECT_EQ(host_->take_landed_selection(), host_->records().begin()->first) << "the first visited dashboard is selected";
+    EXPECT_EQ(take_selected(), host_->records().begin()->first) << "the first visited dashboard is selected";
     EXPECT_FALSE(host_->visit_user("trader", "Flow Trader", stage_.stage()));
     EXPECT_TRUE(logged("[persist] already visiting -- go back to your own dashboards first"));
     // The gate: nothing of another owner opens during a visit.
@@ -822,11 +865,36 @@ TEST_F(PersistHostTest, MakingACopyOfAnotherUsersDashboardAsksANameAndCreatesIt)
     EXPECT_EQ(host_->browser_request({BrowserRequest::Kind::kOpen, *record.doc_id}), std::pair(true, panel));
 }
 
+// A copy asked from the browser opens the dashboard first; its name prompt proposes the name with
+// the user's id whoever owns it, as a copy of one's own dashboard or a fork of another's.
+TEST_F(PersistHostTest, ACopyAfterAnOpenProposesTheNameWithTheUser) {
+    const struct {
+        const char* id;
+        const char* proposed;
+        NameFlow flow;
+    } kCases[] = {{"d-3", "PM Overview (desk.head)", NameFlow::kFork}, {"d-1", "Risk (desk.head)", NameFlow::kSaveAs}};
+    boot();
+    host_->set_browser_open(true);
+    pump();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.id);
+        host_->browser_request({BrowserRequest::Kind::kMakeCopy, c.id});
+        pump();
+        pump();
+        ASSERT_TRUE(host_->open_dialog());
+        const auto& ask = std::get<NamePrompt>(host_->open_dialog()->ask);
+        EXPECT_EQ(ask.proposed, c.proposed);
+        EXPECT_EQ(ask.flow, c.flow);
+        press(DialogAnswer::kCancelFlow);
+        pump();
+    }
+}
+
 TEST_F(PersistHostTest, SaveWhileTheCreateIsInFlightSavesOnceTheCreateLandsAndQuitWaitsForIt) {
     boot();
     // A layout never stored, saved under a name.
     dp::DefinitionDoc doc = host_->arm().local_store()->find("d-2")->versions[0].doc;
-    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}, std::nullopt}).panel;
+    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}}).panel;
     pump(true);
     ASSERT_TRUE(host_->scratch_records().contains(scratch));
     host_->ask_copy_name(scratch, "Scratch");
@@ -842,10 +910,10 @@ TEST_F(PersistHostTest, SaveWhileTheCreateIsInFlightSavesOnceTheCreateLandsAndQu
     host_->show_next_dialog();
     press(DialogAnswer::kSaveVersion);
     EXPECT_FALSE(host_->finish_quit_flow()) << "the create is still in flight";
-    for (PanelId gone : host_->tick()) stage_.close(gone);  // the create lands; the save is sent
+    for (PanelId gone : run_persist_pass(*host_, stage_)) stage_.close(gone);  // the create lands; the save is sent
     EXPECT_TRUE(logged("[persist] saving 'Ideas' as a new version (its create landed)"));
     EXPECT_FALSE(host_->finish_quit_flow()) << "the save is still in flight";
-    for (PanelId gone : host_->tick()) stage_.close(gone);
+    for (PanelId gone : run_persist_pass(*host_, stage_)) stage_.close(gone);
     ASSERT_TRUE(host_->finish_quit_flow());
     dp::Store stored;
     ASSERT_TRUE(stored.load_file(host_->store_file()));
@@ -860,7 +928,7 @@ TEST_F(PersistHostTest, SaveWhileTheCreateIsInFlightSavesOnceTheCreateLandsAndQu
 TEST_F(PersistHostTest, ACreateThatLandsAfterItsPanelClosedStillCountsTheDashboard) {
     boot();
     dp::DefinitionDoc doc = host_->arm().local_store()->find("d-2")->versions[0].doc;
-    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}, std::nullopt}).panel;
+    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}}).panel;
     pump(true);
     host_->ask_copy_name(scratch, "Scratch");
     pump();
@@ -923,6 +991,29 @@ TEST_F(PersistHostTest, ReplaceAfterThePanelClosedWritesNothing) {
     EXPECT_TRUE(host_->pending_jobs().empty());
 }
 
+// The answer to a save of a panel since closed no longer applies: it is dropped without a word,
+// and the local store is not written for it (here a write would fail aloud).
+TEST_F(PersistHostTest, ASaveAnswerForAClosedPanelIsDroppedSilently) {
+    std::ofstream(folder()) << "in the way";
+    boot();
+    open({"d-1"});
+    const PanelId panel = panel_of("d-1");
+    stage_.panel(panel).retitle_first_tab("Edited");
+    host_->reconcile_all(stage_.stage(), true);
+    ASSERT_TRUE(host_->save_panel(panel));
+    stage_.close(panel);
+    host_->reconcile_all(stage_.stage(), true);
+    const auto failed_writes = [&] {
+        return std::count_if(lines_.begin(), lines_.end(),
+                             [](const std::string& line) { return line.find("STORE WRITE FAILED") != std::string::npos; });
+    };
+    const auto before = failed_writes();
+    pump();
+    EXPECT_TRUE(host_->pending_jobs().empty()) << "the save was answered";
+    EXPECT_FALSE(logged("[persist] saved 'Risk' as v2"));
+    EXPECT_EQ(failed_writes(), before);
+}
+
 TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
     boot();
     open({"d-1"});
@@ -983,7 +1074,7 @@ TEST_F(PersistHostTest, QuitWaitsForASaveInFlightThenSaysTheWorldIsPersisted) {
     press(DialogAnswer::kDiscard);  // the save already sent keeps going
     EXPECT_FALSE(host_->finish_quit_flow());
     EXPECT_FALSE(logged("[persist] world persisted for desk.head"));
-    host_->tick();
+    run_persist_pass(*host_, stage_);
     ASSERT_TRUE(host_->finish_quit_flow());
     EXPECT_TRUE(logged("[persist] world persisted for desk.head"));
     dp::Store stored;
@@ -1017,7 +1108,7 @@ TEST_F(PersistHostTest, TheSaveGateSavesOwnWorkAndAsksANameForEverythingElse) {
     boot();
     open({"d-3"});
     const PanelId own = panel_of("d-1"), foreign = panel_of("d-3"), tile = host_->placeholders().begin()->first;
-    const PanelId scratch = stage_.place_dashboard({"Sketch", dp::DefinitionDoc{}, {}, std::nullopt}).panel;
+    const PanelId scratch = stage_.place_dashboard({"Sketch", dp::DefinitionDoc{}, {}}).panel;
     host_->save_gate(own, "Risk");
     EXPECT_TRUE(logged("[persist] 'Risk' is clean -- nothing to save (the dirty gate)"));
     host_->save_gate(tile, "Unavailable");
@@ -1043,7 +1134,7 @@ TEST_F(PersistHostTest, AClockBefore1970IsClampedWithOneLine) {
     boot();
     clock_.set_wall(std::chrono::system_clock::time_point(std::chrono::milliseconds(-5000)));
     const std::uint64_t start = host_->clock_ms();
-    for (int pass = 0; pass < 3; ++pass) host_->tick();
+    for (int pass = 0; pass < 3; ++pass) run_persist_pass(*host_, stage_);
     EXPECT_EQ(host_->clock_ms(), start + 48);
     EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
                             [](const std::string& line) { return line.find("before 1970") != std::string::npos; }),
@@ -1195,34 +1286,6 @@ TEST_F(PersistHostTest, AFirstRunListingOpensItsDashboardsWithoutStandingAsTheBr
     EXPECT_EQ(host_->listing_rows().size(), 4u);
 }
 
-TEST_F(PersistHostTest, AClipboardThatRefusesTheTextIsReportedToTheUser) {
-    std::vector<std::string> copied;
-    bool refuse = false;
-    PersistServices services;
-    services.clock = &clock_;
-    services.say = said();
-    services.stage = &stage_;
-    services.put_clipboard = [&](std::string_view text) -> std::expected<void, ClipboardError> {
-        if (refuse) return std::unexpected(ClipboardError{"the system clipboard refused the text"});
-        copied.emplace_back(text);
-        return {};
-    };
-    host_ = PersistHost::open_mock("TEST", std::move(services));
-    pump();
-    EXPECT_TRUE(host_->copy_text("velmar://dashboard/d-1", "link"));
-    EXPECT_EQ(copied, std::vector<std::string>{"velmar://dashboard/d-1"});
-    EXPECT_FALSE(host_->open_dialog());
-
-    refuse = true;
-    EXPECT_FALSE(host_->copy_text("velmar://dashboard/d-3", "link"));
-    pump();
-    EXPECT_TRUE(logged("[persist] the clipboard refused the link (the system clipboard refused the text)"));
-    ASSERT_TRUE(host_->open_dialog());
-    EXPECT_EQ(host_->open_dialog()->prompt.title, "Could not copy to the clipboard");
-    EXPECT_EQ(host_->open_dialog()->prompt.message,
-              "The link was not copied: the system clipboard refused the text.\nTry again, or copy it by hand.");
-}
-
 TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     boot();
     open({"d-1"});
@@ -1240,6 +1303,13 @@ TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     EXPECT_FALSE(row_of(*rows, "d-3").open);
     EXPECT_TRUE(std::holds_alternative<dashboard_browser::Loading>(row_of(*rows, "d-3").preview));
     EXPECT_FALSE(host_->take_browser_rows(nullptr)) << "nothing changed since";
+
+    host_->browser_request({BrowserRequest::Kind::kOpen, "d-2"});
+    pump();
+    pump();
+    rows = host_->take_browser_rows(nullptr);
+    ASSERT_TRUE(rows) << "a dashboard that opened changes its row's mark";
+    EXPECT_TRUE(row_of(*rows, "d-2").open);
 
     host_->set_wanted_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
     pump();
@@ -1371,11 +1441,11 @@ TEST_F(PersistHostTest, ManyDashboardsJoinTheRingOverPumpsInTheAskedOrder) {
     const std::size_t asked = host_->workspace().open.size();
     ASSERT_GT(asked, 100u);
     std::vector<std::size_t> placed_after;
-    for (int step = 0; step < 400 && stage_.placements.size() < asked; ++step) {
+    for (int step = 0; step < 400 && stage_.builds.size() < asked; ++step) {
         pump();
-        placed_after.push_back(stage_.placements.size());
+        placed_after.push_back(stage_.builds.size());
     }
-    ASSERT_EQ(stage_.placements.size(), asked) << "not every dashboard reached the ring";
+    ASSERT_EQ(stage_.builds.size(), asked) << "not every dashboard reached the ring";
     // The pump that placed the first ones left most of them for later pumps, and none placed
     // fewer than its share while some were waiting.
     const auto first = std::find_if(placed_after.begin(), placed_after.end(), [](std::size_t n) { return n > 0; });

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/velmar_client/persist/host_step.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/tests/persist_fake_stage.hpp"
 #include "tests/support/fixtures.hpp"
@@ -41,8 +42,8 @@ struct SaveRun {
         services.stage = &stage;
         host = PersistHost::open_mock("KILL", std::move(services));
         host->browser_request({BrowserRequest::Kind::kOpen, "d-1"});
-        host->tick();
-        host->tick();
+        run_persist_pass(*host, stage);
+        run_persist_pass(*host, stage);
         panel = host->records().begin()->first;
         host->reconcile_all(stage.stage(), true);
         host->wait_for_writer();
@@ -53,8 +54,8 @@ struct SaveRun {
         clock.advance(std::chrono::milliseconds(1100));  // past the handoff debounce
         host->reconcile_all(stage.stage(), false);
         host->save_panel(panel);
-        host->tick();
-        host->tick();
+        run_persist_pass(*host, stage);
+        run_persist_pass(*host, stage);
         // Tells the parent how far the run got, so that kills spread over the whole run.
         const char byte = 1;
         if (progress >= 0 && ::write(progress, &byte, 1) != 1) ::_exit(3);

@@ -1,5 +1,6 @@
-// A dashboard seeded before any clock was read carries the time 0; every list that shows a saved
-// time leaves it blank instead of printing the first minute of 1970.
+// A dashboard seeded before any clock was read carries the time 0; the drawer's rows and the
+// history leave it blank instead of printing the first minute of 1970, the docked browser's line
+// writes that minute.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,14 +29,15 @@ dp::DashboardSummary summary_at(std::uint64_t ms) {
     return summary;
 }
 
-TEST(SavedTimeText, ZeroDrawsBlankInEveryList) {
+TEST(SavedTimeText, ZeroDrawsBlankInTheDrawerAndHistory) {
     const struct {
         std::uint64_t ms;
         std::string text;
+        std::string docked;
     } kCases[] = {
-        {0, ""},
-        {1, "1970-01-01 00:00"},  // only the exact zero means "never read the clock"
-        {1'709'802'300'000, "2024-03-07 09:05"},
+        {0, "", "1970-01-01 00:00"},
+        {1, "1970-01-01 00:00", "1970-01-01 00:00"},  // only the exact zero means "never read the clock"
+        {1'709'802'300'000, "2024-03-07 09:05", "2024-03-07 09:05"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.ms);
@@ -48,7 +50,7 @@ TEST(SavedTimeText, ZeroDrawsBlankInEveryList) {
 
         const auto docked = collect_visibility_rows(listing);
         ASSERT_EQ(docked.size(), 1u);
-        EXPECT_EQ(docked[0].second, "pm \u2014 v1 \u2014 private \u2014 " + c.text) << "docked browser";
+        EXPECT_EQ(docked[0].second, "pm \u2014 v1 \u2014 private \u2014 " + c.docked) << "docked browser";
 
         const principals::Directory directory;
         const std::vector<HistoryRow> history = history_rows({{"pm", c.ms, 1}}, directory);

@@ -96,7 +96,7 @@ TEST_F(PersistHostTest, RevertingADashboardInItsOwnWindowReloadsItIntoAWindowAtT
     later(300);
     pump();
     ASSERT_TRUE(host_->revert(risk));
-    for (PanelId gone : host_->tick()) stage_.close(gone);
+    for (PanelId gone : run_persist_pass(*host_, stage_)) stage_.close(gone);
     pump();
     const PanelId reloaded = panel_of("d-1");
     EXPECT_NE(reloaded, risk);

@@ -9,12 +9,12 @@
 namespace velmar::velmar_client {
 
 // Every dashboard the store's user may read (owned, or not private), in store order, at its latest version.
-inline std::vector<PanelPlacement> readable_dashboards(const dashboard_persist::MockStore& store) {
-    std::vector<PanelPlacement> placements;
+inline std::vector<DashboardBuild> readable_dashboards(const dashboard_persist::MockStore& store) {
+    std::vector<DashboardBuild> placements;
     for (const dashboard_persist::StoredDoc& doc : store.store().docs) {
         const bool readable = doc.owner == store.principal() || doc.visibility != dashboard_persist::Visibility::kPrivate;
         if (!readable || doc.versions.empty()) continue;
-        placements.push_back(PanelPlacement{doc.name, doc.versions.back().doc, {}, std::nullopt});
+        placements.push_back(DashboardBuild{doc.name, doc.versions.back().doc, {}});
     }
     return placements;
 }

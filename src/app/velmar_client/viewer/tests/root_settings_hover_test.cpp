@@ -17,7 +17,7 @@ TEST(RootSettingsHover, ThePopOverTakesTheRailsHoverAndTooltip) {
     std::ostringstream lines;
     RootViewer viewer(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()), dashboard_view::ViewerSettings{.cuts_inline = true},
                       nullptr, lines);
-    for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+    for (const DashboardBuild& placement : readable_dashboards(dashboard_persist::seed_corpus()))
         viewer.place_dashboard(placement);
     viewer.advance(1.0f / 60.0f, 1280.0f, 720.0f);
     ASSERT_TRUE(viewer.build_frame(7, 1280, 720, 1.0f, true));

@@ -24,7 +24,7 @@ protected:
     RootViewerLayout()
         : viewer_(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()), dashboard_view::ViewerSettings{.cuts_inline = true},
                   nullptr, lines_) {
-        for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+        for (const DashboardBuild& placement : readable_dashboards(dashboard_persist::seed_corpus()))
             viewer_.place_dashboard(placement);
     }
     const dashboard::Arrangement& arrangement() { return *viewer_.stage().viewer().arrangement; }

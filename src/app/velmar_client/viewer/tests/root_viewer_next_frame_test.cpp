@@ -25,7 +25,7 @@ TEST(RootViewerNextFrame, APanesTimeBecomesTheViewersSettleEnd) {
     std::ostringstream lines;
     RootViewer viewer(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()),
                       dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines);
-    for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+    for (const DashboardBuild& placement : readable_dashboards(dashboard_persist::seed_corpus()))
         viewer.place_dashboard(placement);
     ASSERT_FALSE(viewer.stage().panels().empty());
     constexpr double kLater = 1.0e9;  // past every blend the placement started

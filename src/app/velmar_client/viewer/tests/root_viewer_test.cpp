@@ -40,7 +40,7 @@ protected:
     RootViewerOverTheSeed()
         : viewer_(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr,
                   lines_) {
-        for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+        for (const DashboardBuild& placement : readable_dashboards(dashboard_persist::seed_corpus()))
             viewer_.place_dashboard(placement);
     }
     std::ostringstream lines_;
@@ -217,9 +217,8 @@ TEST_F(RootViewerOverTheSeed, AClosedPanelIsHandedToThePumpWhenItsFadeEnds) {
 
 // A dashboard restored for a window of its own stays off the ring; the App opens the window.
 TEST_F(RootViewerOverTheSeed, APlacementWithAWindowFrameIsKeptForItsWindow) {
-    PanelPlacement placement = readable_dashboards(dashboard_persist::seed_corpus()).front();
-    placement.satellite = WindowFrame{40, 60, 900, 560};
-    const std::uint64_t id = viewer_.place_dashboard(placement).panel;
+    const DashboardBuild build = readable_dashboards(dashboard_persist::seed_corpus()).front();
+    const std::uint64_t id = viewer_.place_dashboard(build, WindowFrame{40, 60, 900, 560}).panel;
     TextPlacement tile{.caption = "Unavailable", .tab_title = "Unavailable", .body = "could not load\n\nid: d-9"};
     tile.satellite = WindowFrame{5, 5, 400, 300};
     const auto [tile_id, taken] = viewer_.place_text(tile);
@@ -290,7 +289,7 @@ TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
     RootViewer viewer(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = false}, nullptr,
                       lines);
     viewer.set_cut_pool(pool);
-    for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+    for (const DashboardBuild& placement : readable_dashboards(dashboard_persist::seed_corpus()))
         viewer.place_dashboard(placement);
     viewer.advance(0.0f, 1280.0f, 720.0f);
     ASSERT_TRUE(viewer.build_frame(7, 1280, 720, 1.0f, true));
@@ -317,7 +316,7 @@ TEST(RootViewerCuts, HeldCutsLeaveAfterTheReleaseAndLand) {
                       lines);
     viewer.set_cut_pool(pool);
     viewer.hold_cuts_for_first_picture();
-    for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+    for (const DashboardBuild& placement : readable_dashboards(dashboard_persist::seed_corpus()))
         viewer.place_dashboard(placement);
     viewer.advance(0.0f, 1280.0f, 720.0f);
     ASSERT_TRUE(viewer.build_frame(7, 1280, 720, 1.0f, true));
@@ -344,7 +343,7 @@ TEST(RootViewerCuts, AwaitedCutsLandInTheFrameThatRecorded) {
     viewer.set_cuts_awaited(true);
     viewer.hold_cuts_for_first_picture();
     viewer.stage().set_texture_cap(4096, true);  // as the application does once its renderer stands
-    for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+    for (const DashboardBuild& placement : readable_dashboards(dashboard_persist::seed_corpus()))
         viewer.place_dashboard(placement);
     std::uint64_t shown_before = 0;
     for (int frame_number = 0; frame_number < 10; ++frame_number) {

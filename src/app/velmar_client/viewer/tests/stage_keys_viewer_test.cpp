@@ -27,7 +27,7 @@ struct RootStageKeys : WindowsFixture {
         auto owned = std::make_unique<RootViewer>(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()),
                                                   dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, said);
         viewer = owned.get();
-        for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+        for (const DashboardBuild& placement : readable_dashboards(dashboard_persist::seed_corpus()))
             viewer->place_dashboard(placement);
         app.windows.front().viewer = std::move(owned);
         root = nullptr;

@@ -22,7 +22,7 @@ protected:
     ViewerCargo()
         : root_(cargo_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines_),
           window_(cargo_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines_) {
-        for (const PanelPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+        for (const DashboardBuild& placement : readable_dashboards(dashboard_persist::seed_corpus()))
             root_.place_dashboard(placement);
         window_.become_dashboard_window();
     }
