@@ -355,8 +355,10 @@ void Browser::rebuild() {
 }
 
 // "Modified" starts narrower than "YYYY-MM-DD hh:mm": the table measures the texts it shows
-// and gives the column their width, taking it from its neighbours.
+// and gives the column their width, taking it from its neighbours. One ask waits at a time: a
+// hidden browser gets listings without painting.
 void Browser::fit_modified_column() {
+    if (list_.fit_asked()) return;
     const table::HeaderTree& header = list_.header();
     for (const table::HeaderNodeId leaf : header.leaves())
         if (header.path_key(leaf) == "Modified") list_.ask_fit(table::FitLeaves{{leaf}});
