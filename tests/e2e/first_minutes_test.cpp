@@ -159,7 +159,9 @@ protected:
         std::filesystem::create_directories(home_);
     }
     void TearDown() override { std::filesystem::remove_all(home_); }
-    void delete_from_browser(bool own_window);
+    enum class BrowserEnd { kDelete, kEnter };
+    // B, a search and Down find "FX Desk" in the browser; `end` says what the person does with it.
+    void find_in_browser(bool own_window, BrowserEnd end);
 
     // Waits until the last state line satisfies `wanted`; the step's name tells a failure apart.
     Shown expect_shown(Client& client, const std::string& step, const std::function<bool(const Shown&)>& wanted) {
@@ -1650,13 +1652,12 @@ std::optional<std::pair<std::string, std::map<std::string, std::pair<int, int>>>
     return last;
 }
 
-// A person finds one of their dashboards in the browser, deletes it there and confirms the
-// question: the store forgets it, its open copy stays as unsaved work and the browser no longer
-// lists it. The browser stands over the ring (DASH_BROWSER_LAYER=1), so that the question, which
-// the main window asks, is not under the browser's own window.
-// B, a search, Down, the "Delete" action and the question's "Delete" button; with
-// `own_window` the browser is the "Dashboards" window and the question comes up in the main one.
-void FirstMinutes::delete_from_browser(bool own_window) {
+// A person finds one of their dashboards in the browser: B, a search, Down. Then either Enter
+// opens it docked, or the "Delete" action and the question's "Delete" button delete it: the
+// store forgets it, its open copy stays as unsaved work and the browser no longer lists it. With
+// `own_window` the browser is the "Dashboards" window and the question comes up in the main one;
+// else it stands over the ring (DASH_BROWSER_LAYER=1).
+void FirstMinutes::find_in_browser(bool own_window, BrowserEnd end) {
     VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
     if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
     Person person(x_server.name());
@@ -1714,6 +1715,12 @@ void FirstMinutes::delete_from_browser(bool own_window) {
         return shown.selected == id && shown.actions.contains("delete");
     });
     if (HasFailure()) return;
+    if (end == BrowserEnd::kEnter) {
+        mark_ = client.err().size();
+        person.key(XK_Return);
+        expect_shown(client, "Enter", [](const Shown& shown) { return shown.docked == "FX Desk"; });
+        return;
+    }
 
     // Delete asks first; Enter would choose Cancel, so the person clicks Delete.
     mark_ = client.err().size();
@@ -1748,9 +1755,13 @@ void FirstMinutes::delete_from_browser(bool own_window) {
     });
 }
 
-TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowserLeavesTheListing) { delete_from_browser(false); }
+TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowserLeavesTheListing) { find_in_browser(false, BrowserEnd::kDelete); }
 
-TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowsersOwnWindowLeavesTheListing) { delete_from_browser(true); }
+TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowsersOwnWindowLeavesTheListing) {
+    find_in_browser(true, BrowserEnd::kDelete);
+}
+
+TEST_F(FirstMinutes, EnterOnADashboardFoundInTheBrowsersOwnWindowDocksIt) { find_in_browser(true, BrowserEnd::kEnter); }
 
 // The sharing dialog's "[ui] share" line: its rows by key, whether a level menu is open, the
 // centre of "Done", and the centres of the rows' level cells and toggles by row key.

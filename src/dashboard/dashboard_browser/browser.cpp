@@ -1,6 +1,8 @@
 #include "dashboard/dashboard_browser/browser.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <ranges>
 
@@ -29,40 +31,54 @@ std::string sharing_text(const BrowserRow& row) {
     return row.mine ? "Private" : "Shared with you";
 }
 
+// The list's columns after the tree column: the width before fitting, the cell renderer, and
+// the table's three flag bytes (hidden, total kind, keeps group cells).
+struct ListColumn {
+    std::string_view key;
+    float width;
+    std::uint16_t cell_kind;
+    std::array<std::uint8_t, 3> flags;
+};
+constexpr std::array<ListColumn, 5> kListColumns = {{
+    {"id", 110.0f, 0, {1, 0, 1}},  // the row key, never shown
+    {"Owner", 132.0f, kAvatarCellKind, {0, 0, 1}},
+    {"Modified", 96.0f, 0, {0, 1, 1}},
+    {"Sharing", 152.0f, kIconCellKind, {0, 0, 1}},
+    {"Version", 78.0f, kLinkCellKind, {0, 0, 1}},
+}};
+
 table::TableView list_view(std::vector<BrowserRow> rows) {
     using Column = table::TableColumn<BrowserRow>;
     const auto text = [](auto get) {
         return [get](const BrowserRow& row) { return std::optional{table::TableValue::text(get(row))}; };
     };
-    auto tree = std::make_shared<table::TreeRows<BrowserRow>>(
-        std::vector<table::Grouping<BrowserRow>>{
-            {"Name", [](const BrowserRow& row) { return table::TableValue::text(std::string(Browser::group_label(row.mine))); }}},
-        std::vector<Column>{
-            {"id", text([](const BrowserRow& row) { return row.id; })},
-            {"Owner", text([](const BrowserRow& row) { return row.mine ? std::string("you") : row.owner; })},
-            {"Modified", text([](const BrowserRow& row) { return row.modified_text; })},
-            {"Sharing", text([](const BrowserRow& row) { return sharing_text(row); })},
-            {"Version", text([](const BrowserRow& row) { return fmt::format("v{}", row.latest_version); })},
-        });
-    // Groups are made as their first row arrives; own rows come first.
-    for (BrowserRow& row : rows) tree->insert_row(std::move(row));
+    std::vector<Column> values{
+        {"id", text([](const BrowserRow& row) { return row.id; })},
+        {"Owner", text([](const BrowserRow& row) { return row.mine ? std::string("you") : row.owner; })},
+        {"Modified", text([](const BrowserRow& row) { return row.modified_text; })},
+        {"Sharing", text([](const BrowserRow& row) { return sharing_text(row); })},
+        {"Version", text([](const BrowserRow& row) { return fmt::format("v{}", row.latest_version); })},
+    };
     table::TableColumns columns;
     // The tree column is headed by the grouping's key, which is also its sort title.
     columns.groupings = {"Name"};
-    // "Modified" is wide enough for "YYYY-MM-DD hh:mm" at the body size: the browser's columns
-    // are not refitted to their texts.
-    constexpr std::array<std::pair<std::string_view, float>, 5> kColumns = {
-        {{"id", 110.0f}, {"Owner", 132.0f}, {"Modified", 124.0f}, {"Sharing", 152.0f}, {"Version", 78.0f}}};
-    for (const auto& [key, width] : kColumns) {
-        table::ColumnInfo column = table::ColumnInfo::keyed(std::string(key));
-        column.width = width;
+    for (std::size_t at = 0; at < kListColumns.size(); ++at) {
+        const ListColumn& spec = kListColumns[at];
+        values[at].total = static_cast<table::TotalKind>(spec.flags[1]);
+        values[at].keeps_group_cells = spec.flags[2] != 0;
+        table::ColumnInfo column = table::ColumnInfo::keyed(std::string(spec.key));
+        column.width = spec.width;
+        column.hidden = spec.flags[0] != 0;
+        column.cell_kind = spec.cell_kind;
         column.align = 1;
         columns.columns.push_back(std::move(column));
     }
-    columns.columns[0].hidden = true;  // the row key, never shown
-    columns.columns[1].cell_kind = kAvatarCellKind;
-    columns.columns[3].cell_kind = kIconCellKind;
-    columns.columns[4].cell_kind = kLinkCellKind;
+    auto tree = std::make_shared<table::TreeRows<BrowserRow>>(
+        std::vector<table::Grouping<BrowserRow>>{
+            {"Name", [](const BrowserRow& row) { return table::TableValue::text(std::string(Browser::group_label(row.mine))); }}},
+        std::move(values));
+    // Groups are made as their first row arrives; own rows come first.
+    for (BrowserRow& row : rows) tree->insert_row(std::move(row));
     return table::TableView{std::move(tree), std::move(columns), {}, {}};
 }
 
@@ -169,6 +185,7 @@ void Browser::set_rows(std::vector<BrowserRow> rows) {
     preview_texts_ = {};
     if (selected_ && !row_by_id(*selected_)) selected_.reset();
     rebuild();
+    fit_modified_column();
     refresh_versions();
 }
 
@@ -223,6 +240,7 @@ bool Browser::collapse_versions() {
 }
 
 void Browser::open_selected() {
+    sync_search();
     if (selected_) queue(BrowserCommand::Kind::kOpen);
 }
 
@@ -232,6 +250,7 @@ void Browser::queue(BrowserCommand::Kind kind, std::uint32_t version) {
 }
 
 void Browser::insert_text(std::string_view text) {
+    sync_search();  // what was typed before; this text joins the query at the next event
     search_.insert_str(text, fonts_);  // control characters and line breaks are dropped
     search_.focused = true;
 }
@@ -269,6 +288,7 @@ void Browser::apply_metrics(const BrowserStyle& style) {
     install_list_renderers(list_, metrics_, visit_active_, fonts_);
     invalidate_text();
     rebuild();
+    fit_modified_column();
 }
 
 void Browser::invalidate_text() {
@@ -332,6 +352,16 @@ void Browser::rebuild() {
     // A selected row that the filter hides stays selected and keeps its preview.
     const BrowserRow* row = selected_ ? row_by_id(*selected_) : nullptr;
     list_.state().set_selection(row ? std::optional(selection_key(row->mine, row->id)) : std::nullopt);
+}
+
+// "Modified" starts narrower than "YYYY-MM-DD hh:mm": the table measures the texts it shows
+// and gives the column their width, taking it from its neighbours. One ask waits at a time: a
+// hidden browser gets listings without painting.
+void Browser::fit_modified_column() {
+    if (list_.fit_asked()) return;
+    const table::HeaderTree& header = list_.header();
+    for (const table::HeaderNodeId leaf : header.leaves())
+        if (header.path_key(leaf) == "Modified") list_.ask_fit(table::FitLeaves{{leaf}});
 }
 
 void Browser::move_selection(int delta) {

@@ -265,6 +265,8 @@ private:
     // names breaking ties; descending reverses the whole order.
     bool compare_rows(std::size_t left, std::size_t right) const;
     void rebuild();
+    // New texts (a listing, a text size) refit "Modified" to them at the table's next paint.
+    void fit_modified_column();
     void refresh_versions();
     void queue(BrowserCommand::Kind kind, std::uint32_t version = 0);
     void apply_metrics(const BrowserStyle& style);

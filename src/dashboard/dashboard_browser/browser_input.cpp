@@ -97,6 +97,7 @@ bool Browser::press(const Rect& host, float x, float y) {
 
 void Browser::release(const Rect& host, float x, float y) {
     if (!open_) return;
+    sync_search();
     const BrowserLayout placed = layout(host);
     const Point at{x, y};
     if (std::exchange(close_pressed_, false)) {
@@ -268,6 +269,7 @@ bool Browser::over_link(const Rect& host, float x, float y) {
 }
 
 bool Browser::key(BrowserKey key, bool extend, bool command) {
+    sync_search();
     switch (key) {
         case BrowserKey::kEnter: open_selected(); break;
         case BrowserKey::kSpace: insert_text(" "); break;

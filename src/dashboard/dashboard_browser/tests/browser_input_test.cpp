@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "dashboard/dashboard_browser/browser.hpp"
@@ -343,6 +344,30 @@ TEST(BrowserInput, TheSearchFieldEditsThroughKeysAndClicks) {
     f.browser.key(BrowserKey::kEnd, false, false);
     type("  ");
     EXPECT_EQ(f.ids(), (Ids{"d-book"})) << "trailing spaces are not part of the query";
+}
+
+// Typed text joins the query at the next event: a release, any key (Enter included) and the next
+// typed text bring the list in step before they act, with no paint between.
+TEST(BrowserInput, KeysAndReleasesFilterByWhatWasTypedBefore) {
+    const std::pair<const char*, std::function<void(OpenBrowser&, const BrowserLayout&)>> kHandlers[] = {
+        {"release", [](OpenBrowser& f, const BrowserLayout& placed) {
+             f.browser.release(kHost, placed.frame.x + placed.frame.width * 0.5f, placed.actions.y + 2.0f);
+         }},
+        {"End", [](OpenBrowser& f, const BrowserLayout&) { f.browser.key(BrowserKey::kEnd, false, false); }},
+        {"Enter", [](OpenBrowser& f, const BrowserLayout&) { f.browser.key(BrowserKey::kEnter, false, false); }},
+        {"open", [](OpenBrowser& f, const BrowserLayout&) { f.browser.open_selected(); }},
+        {"typing", [](OpenBrowser& f, const BrowserLayout&) { f.browser.insert_text("s"); }},
+    };
+    for (const auto& [name, handle] : kHandlers) {
+        SCOPED_TRACE(name);
+        OpenBrowser f;
+        const BrowserLayout placed = f.browser.layout(kHost);
+        f.browser.insert_text("rates");
+        ASSERT_EQ(f.browser.query(), "");
+        handle(f, placed);
+        EXPECT_EQ(f.browser.query(), "rates");
+        EXPECT_EQ(f.ids(), (Ids{"d-rates"}));
+    }
 }
 
 // A query longer than the field wraps inside it; the field shows the row the caret is on.

@@ -63,5 +63,25 @@ TEST(BrowserInputCursor, ResizeCursorOverAColumnEdgeBeforeAnyPress) {
     EXPECT_FALSE(f.browser.over_resizer(kHost, placed.list.x + 150.0f, header_y));  // the middle of a label
 }
 
+// "Modified" starts narrower than a time; the list fits it to its texts before it paints them,
+// at the default text size and a larger one, and its neighbour still shows its own texts whole.
+TEST(BrowserLook, TheModifiedTimesShowWhole) {
+    for (const float body : {13.0f, 16.0f}) {
+        SCOPED_TRACE(testing::Message() << "body size " << body);
+        OpenBrowser f;
+        BrowserStyle style;
+        style.body_size = body;
+        style.body_line = body + 5.0f;
+        f.browser.apply_style(style);
+        test_support::RecordingSink sink;
+        f.browser.paint_tables(sink, ui_paint::Theme::light(), kHost, 1.0f);
+        const std::vector<std::string> shown = sink.texts();
+        for (const BrowserRow& row : f.browser.rows()) {
+            EXPECT_NE(std::ranges::find(shown, row.modified_text), shown.end()) << row.modified_text;
+        }
+        EXPECT_NE(std::ranges::find(shown, "Shared with you"), shown.end());
+    }
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_browser
