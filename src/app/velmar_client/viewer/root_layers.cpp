@@ -91,8 +91,14 @@ std::optional<StageCursor> BrowserLayer::cursor_at(float x, float y) const {
     return on_sheet ? std::optional<StageCursor>(StageCursor::kArrow) : std::nullopt;
 }
 
-void BrowserLayer::cancel_pointer() { browser_.clear_hover(); }
-void BrowserLayer::end_drags() { browser_.end_press(); }
+// The main window losing the pointer or the focus says nothing of a browser in its own window:
+// its hover and its divider or versions drags are that window's.
+void BrowserLayer::cancel_pointer() {
+    if (!browser_.windowed()) browser_.clear_hover();
+}
+void BrowserLayer::end_drags() {
+    if (!browser_.windowed()) browser_.end_press();
+}
 void BrowserLayer::invalidate_text() { browser_.invalidate_text(); }
 
 bool SettingsLayer::is_open() const { return settings_.shown(); }

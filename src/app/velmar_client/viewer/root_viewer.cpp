@@ -451,7 +451,6 @@ void RootViewer::set_layout_mode(bool grid, std::uint32_t two_rows_at, std::uint
         cylinder->three_rows_from = three_rows_at;
         stage_.set_layout_mode(std::move(cylinder));
     }
-    fitted_ = false;
     refresh_footer();
 }
 
@@ -971,14 +970,6 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
         if (await_cuts_) land_awaited_cuts();
     }
     if (!out.recorded.empty()) ++revision_;
-    // The camera steps back to show the whole ring again whenever its panels or its stage change.
-    const std::array<float, 2> stage_size{out.stage.width, out.stage.height};
-    if (!fitted_ || fitted_count_ != stage_.panels().size() || fitted_size_ != stage_size) {
-        stage_.fit_camera(out.stage);
-        fitted_ = true;
-        fitted_count_ = stage_.panels().size();
-        fitted_size_ = stage_size;
-    }
     auto scene = std::make_shared<dashboard::Scene>(stage_.scene(out, window, {width, height}, s));
     publish_deck(*scene);
     if (const auto hud = hud_.record(stage_.chrome().palette(), area.width, area.height,

@@ -393,9 +393,6 @@ private:
     std::uint64_t repeats_ = 0;
     std::uint64_t revision_ = 0;
     std::uint64_t theme_ = 0;
-    bool fitted_ = false;
-    std::size_t fitted_count_ = 0;
-    std::array<float, 2> fitted_size_{0, 0};
     bool pane_overlay_on_ = false;
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
     std::optional<std::size_t> view_menu_pick_;  // a footer row chosen, served by the request step

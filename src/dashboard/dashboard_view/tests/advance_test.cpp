@@ -194,7 +194,9 @@ TEST_F(Advance, AResizedStageGlidesTheCameraToTheNewFit) {
         return out;
     };
     const auto gliding = [&] { return dashboard::blend_running(stage.viewer().motion.pose_blend, stage.viewer().now_ms()); };
-    stage.fit_camera(show(window).stage);
+    stage.viewer().distance = 20.0f;
+    show(window);
+    EXPECT_FLOAT_EQ(stage.viewer().distance, stage.fitted_distance()) << "the first take of the area fits the ring";
     EXPECT_FALSE(gliding()) << "the first take of the area has nothing to glide from";
     show(SurfaceRect{0, 0, 1280.4f, 800});
     EXPECT_FALSE(gliding()) << "less than half a pixel is no resize";

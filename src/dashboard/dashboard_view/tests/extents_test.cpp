@@ -21,8 +21,8 @@ struct ExtentRig {
                 ui_paint::testing_fonts::fonts()) {
         stage.flat_records = true;  // the renderer shows flat records, as the application reports
         for (const char* caption : {"a", "b", "c", "d"}) stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(caption));
+        stage.advance(0.0f, kExtentWindow);  // the first sight of the stage fits the camera
         const ViewerFrame out = stage.frame(kExtentWindow, 1.0f, lines);
-        stage.fit_camera(out.stage);
         stage.scene(out, 1, {1280, 800}, 1.0f);
     }
     // The ring stood still long enough to count as idle, then one frame.

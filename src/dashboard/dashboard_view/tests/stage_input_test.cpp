@@ -28,9 +28,9 @@ struct StageInputTest : ::testing::Test {
             stage.add_panel(ui_paint::testing_fonts::fonts(), fakes::fake_panel(caption, &surface));
             surfaces.push_back(surface);
         }
+        stage.advance(0.0f, kInputWindow);  // the first sight of the stage fits the camera
         const ViewerFrame out = stage.frame(kInputWindow, 1.0f, lines);
         ring = out.stage;
-        stage.fit_camera(out.stage);
         stage.scene(out, 1, {1280, 800}, 1.0f);  // lays the panels on the ring
     }
     void click(float x, float y, float drift = 0.0f) {
@@ -215,6 +215,31 @@ TEST(StageWheelTest, AnEmptyRingZoomsWithinTheLimitsOfNoPanels) {
     EXPECT_FLOAT_EQ(empty.viewer().distance, near);
     empty.on_wheel(-100.0f, false);
     EXPECT_FLOAT_EQ(empty.viewer().distance, far);
+}
+
+TEST(StageWheelTest, HomeFramesAnEmptyRingAgain) {
+    Stage empty{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    std::ostringstream lines;
+    empty.fit_camera(empty.frame(kInputWindow, 1.0f, lines).stage);
+    empty.on_wheel(100.0f, false);
+    ASSERT_NE(empty.viewer().distance, empty.fitted_distance());
+    empty.fit_all();
+    EXPECT_FLOAT_EQ(empty.viewer().distance, empty.fitted_distance());
+}
+
+// A panel moved along the ring shows its label where the panel stands now, before any frame has
+// published the move.
+TEST_F(StageInputTest, ALabelIsPlacedAtThePanelsPoseNotTheLastFramesOne) {
+    const std::optional<std::size_t> front = stage.hit_panel(kMidX, kMidY);
+    ASSERT_TRUE(front);
+    const dashboard::LabelPlacement before = stage.label_rect(*front);
+    ASSERT_TRUE(before.visible);
+    const std::size_t to = (*front + 1) % 3;
+    stage.move_panel(*front, to);
+    const dashboard::LabelPlacement after = stage.label_rect(to);
+    ASSERT_TRUE(after.visible);
+    EXPECT_NEAR(after.left + after.width / 2.0f, before.left + before.width / 2.0f, 0.5f);
+    EXPECT_NEAR(after.top, before.top, 0.5f);
 }
 
 TEST_F(StageInputTest, TheCameraGlidesHomeAndAWheelDuringTheGlideShowsAtOnce) {

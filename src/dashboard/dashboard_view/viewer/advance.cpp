@@ -315,8 +315,8 @@ bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers)
     const double now = viewer_.now_ms();
     elapsed_s_ += dt;
 
-    // The ring area is taken once it is known; later changes of more than half a pixel count as
-    // a resize for this advance.
+    // The ring area is taken once it is known, and the camera stands at its fit at once; later
+    // changes of more than half a pixel count as a resize for this advance.
     const float width = std::max(window.width - viewer_.metrics.rail_width, 1.0f);
     const float height = std::max(window.height, 1.0f);
     const std::array<float, 2> before = ring_size_;
@@ -326,8 +326,9 @@ bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers)
     } else if (!stage_seen_ && width > 1.0f && height > 1.0f) {
         stage_seen_ = true;
         ring_size_ = {width, height};
-        camera_rest_ = {viewer_.motion.orbit.distance, dashboard::orbit_angle(viewer_.motion.orbit, now),
-                        viewer_.motion.orbit.pitch};
+        fit_camera(stage_rect_of(window, viewer_.metrics.rail_width, scale));
+        viewer_.motion.orbit.distance = viewer_.distance;
+        camera_rest_ = {viewer_.distance, dashboard::orbit_angle(viewer_.motion.orbit, now), viewer_.motion.orbit.pitch};
     }
     stage_resized_ = before != ring_size_;
     const bool resized = stage_resized_;

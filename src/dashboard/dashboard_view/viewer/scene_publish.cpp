@@ -43,10 +43,7 @@ dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) cons
     return metrics;
 }
 
-void Stage::fit_camera(SurfaceRect stage) {
-    if (panels_.empty()) return;
-    viewer_.distance = viewer_.arrangement->fit_distance(ring_count(), arrangement_metrics(stage));
-}
+void Stage::fit_camera(SurfaceRect stage) { viewer_.distance = fitted_distance(arrangement_metrics(stage)); }
 
 dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_host,
                               std::array<std::uint32_t, 2> physical, float scale) {

@@ -205,7 +205,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
             extent[0], extent[1], megabytes);
     }
     out.stage_extent = stage_extent_;
-    if (std::exchange(refit_pending_, false) && !panels_.empty()) {
+    if (std::exchange(refit_pending_, false)) {
         // A new ring area: the camera glides to the new fit; panels glide too when a glide was
         // already under way, else they stand at their new places at once.
         const bool gliding = dashboard::blend_running(viewer_.motion.pose_blend, now);

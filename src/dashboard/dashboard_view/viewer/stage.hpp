@@ -211,8 +211,9 @@ public:
     // child of a split, "b" the second), over the page.
     void set_pane_overlay_on(bool shown);
     bool pane_overlay_on() const { return pane_overlay_on_; }
-    // Moves the camera back until every panel of the arrangement shows on a stage of that size
-    // (logical pixels, as `frame` returns it).
+    // Stands the camera at once at the distance that shows the whole ring on a stage of that size
+    // (logical pixels, as `frame` returns it), within the camera's limits. The first advance that
+    // sees a stage does it; later the camera keeps its zoom relative to the fit.
     void fit_camera(SurfaceRect stage);
     // Frames the whole ring again on the stage last drawn, level (the Home key, a double click):
     // panels and camera glide there for 440 ms. Nothing while a dashboard is shown flat.
@@ -397,6 +398,8 @@ public:
     std::pair<float, float> distance_limits() const;
     // The farthest the camera goes: a quarter past the fit, and always 0.1 beyond the closest.
     float far_distance() const;
+    // `fitted_distance` for a stage of these metrics (one not drawn yet).
+    float fitted_distance(const dashboard::ArrangementMetrics& metrics) const;
 
     // The planned cut of every panel, taken out and stamped with the hand-off time.
     std::vector<CutJob> take_cut_jobs();

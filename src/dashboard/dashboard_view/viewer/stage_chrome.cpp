@@ -369,6 +369,8 @@ bool Stage::pointer_left(ui_paint::FontSystem& fonts) {
     for (std::size_t index = 0; index < preview_labels_.size(); ++index)
         if (preview_labels_[index].selection.to != 0.0f) dashboard::approach_retarget(preview_labels_[index].selection, 0.0f, now);
     const bool dragged = finish_panel_drag();
+    // A forgotten hover is a change too: the window draws on input only when it changed, and a
+    // lit rail entry or a label's glow would stay until something else drew it.
     return hovered || chrome || page || dragged;
 }
 

@@ -248,7 +248,7 @@ void Stage::set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement)
                                                 .distance = viewer_.distance};
         viewer_.pitch = 0.0f;
     }
-    if (count > 0) rescale_distance(old_fit);
+    rescale_distance(old_fit);
     chrome_dirty_ = true;
 }
 

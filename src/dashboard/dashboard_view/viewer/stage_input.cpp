@@ -78,12 +78,10 @@ std::optional<std::size_t> Stage::ring_pick(float x, float y) const {
 
 dashboard::LabelPlacement Stage::label_geometry(const dashboard::Camera& camera, std::size_t index, float scale) const {
     if (!framed_ || index >= panels_.size()) return {};
-    const double now = viewer_.now_ms();
-    const dashboard::Pose pose = index < viewer_.motion.poses.size()
-                                     ? dashboard::panel_pose_at(viewer_.motion, index, now)
-                                     : viewer_.arrangement->slot_pose(index, ring_count(), arrangement_metrics(ring_view_));
-    return dashboard::place_label(camera, pose, camera_view(), scale, dashboard::label_metrics(viewer_.metrics),
-                                  pill_width(index));
+    // The pose as the stage has it now: a panel added, moved or dragged since the last frame
+    // already stands where its label is looked for.
+    return dashboard::place_label(camera, panel_pose(index), camera_view(), scale,
+                                  dashboard::label_metrics(viewer_.metrics), pill_width(index));
 }
 
 bool Stage::label_hover_hold(std::size_t index, float x, float y) const {
@@ -169,10 +167,14 @@ void Stage::toggle_curve() {
                              .to = target, .easing = easing};
 }
 
-float Stage::fitted_distance() const {
-    const float fit = viewer_.arrangement->fit_distance(ring_count(), arrangement_metrics(ring_view_));
+float Stage::fitted_distance() const { return fitted_distance(arrangement_metrics(ring_view_)); }
+
+float Stage::fitted_distance(const dashboard::ArrangementMetrics& metrics) const {
+    const std::size_t count = ring_count();
+    const float fit = viewer_.arrangement->fit_distance(count, metrics);
     if (viewer_.arrangement->is_grid()) return fit;
-    const auto [near, far] = distance_limits();
+    const float near = viewer_.arrangement->closest_distance(count, metrics, viewer_.deep_zoom);
+    const float far = std::max(1.25f * fit, near + 0.1f);
     return std::min(far, std::max(near, fit));
 }
 
@@ -194,7 +196,7 @@ dashboard::Camera Stage::camera() const {
 
 void Stage::fit_all() {
     // A docked dashboard keeps the camera on itself; Home steps out first.
-    if (is_flat() || panels_.empty()) return;
+    if (is_flat()) return;
     // The camera glides back from wherever it stands, panels with it; the yaw is left alone.
     repose_from_now();
     viewer_.distance = fitted_distance();

@@ -282,6 +282,45 @@ TEST_F(RootViewerOverTheSeed, AFrameRecordsThePanelsWithTheirText) {
     EXPECT_EQ(viewer_.repeats(), repeats + 1);
 }
 
+// The first frame fits the ring; from then on the user's zoom stays relative to the fit when a
+// dashboard joins the ring or the arrangement changes, frame after frame.
+TEST_F(RootViewerOverTheSeed, TheZoomStaysRelativeToTheFitAsDashboardsComeAndTheArrangementChanges) {
+    const auto draw = [this] {
+        viewer_.advance(1.0f / 60.0f, 1280.0f, 720.0f);
+        (void)viewer_.build_frame(7, 1280, 720, 1.0f, true);
+    };
+    dashboard_view::Stage& stage = viewer_.stage();
+    const auto fit = [&stage] {
+        return stage.viewer().arrangement->fit_distance(stage.panels().size(), stage.arrangement_metrics(stage.stage_rect()));
+    };
+    const auto kept = [&stage](float distance, float ratio) {
+        const auto [near, far] = stage.distance_limits();
+        return std::min(far, std::max(near, distance * ratio));
+    };
+    draw();
+    EXPECT_FLOAT_EQ(stage.viewer().distance, stage.fitted_distance());
+    stage.on_wheel(-1.0f, false);  // a line out
+    const float zoomed = stage.viewer().distance;
+    ASSERT_GT(zoomed, stage.fitted_distance());
+    draw();
+
+    float old_fit = fit();
+    viewer_.place_dashboard(readable_dashboards(dashboard_persist::seed_corpus()).front());
+    ASSERT_EQ(stage.panels().size(), 5u);
+    const float added = kept(zoomed, fit() / old_fit);
+    EXPECT_FLOAT_EQ(stage.viewer().distance, added);
+    draw();
+    EXPECT_FLOAT_EQ(stage.viewer().distance, added) << "the next frame keeps it";
+
+    old_fit = fit();
+    viewer_.set_layout_mode(false, 2, 3);  // more rows: a nearer fit
+    ASSERT_NE(fit(), old_fit);
+    const float switched = kept(added, fit() / old_fit);
+    EXPECT_FLOAT_EQ(stage.viewer().distance, switched);
+    draw();
+    EXPECT_FLOAT_EQ(stage.viewer().distance, switched) << "the next frame keeps it";
+}
+
 TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
     std::ostringstream lines;
     std::atomic<int> wakes{0};
