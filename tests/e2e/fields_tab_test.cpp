@@ -92,29 +92,11 @@ TEST_F(FieldsTab, AFieldDraggedInLandsAndOneDraggedOutLeaves) {
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
     const int rail_width = rail.at("Dashboard").first * 2;
-    // Waits for the stage and the deck to stand still, so a press lands where the line says.
-    // The last sheet line once the sheet has written no other for 400 ms: its rows stand still.
-    // The sheet's line once it has stopped changing: a row's glide writes a line each frame, and
-    // a loaded machine may leave several hundred milliseconds between frames, so the line must
-    // hold for 1.5 s before the places it gives are taken.
+    // The sheet's last line once it says that nothing in the sheet moves (its slide, its rows'
+    // glides, a section's fade): the places it gives are where the rows stay.
     const auto settled_sheet = [&]() {
-        const auto deadline = Clock::now() + 30s;
-        std::optional<std::string> line = last_line(client.err(), "[ui] sheet ");
-        auto since = Clock::now();
-        while (Clock::now() < deadline && Clock::now() - since < 1500ms) {
-            std::this_thread::sleep_for(50ms);
-            std::optional<std::string> now = last_line(client.err(), "[ui] sheet ");
-            if (now != line) {
-                line = std::move(now);
-                since = Clock::now();
-            }
-        }
-        return line;
-    };
-    const auto still = [&](std::size_t from) {
-        wait_line(client, "[ui] motion", from, [](const std::string& l) { return l.find("stage=still deck=still") != std::string::npos; },
-                  10s);
-        std::this_thread::sleep_for(300ms);  // the frame after the last move is drawn
+        return wait_line(client, "[ui] sheet ", 0, [](const std::string& l) { return field_of(l, "motion") == "still"; },
+                         30s);
     };
 
     // The front dashboard docks with a click on it (pressed again while the ring still opened).
@@ -123,11 +105,19 @@ TEST_F(FieldsTab, AFieldDraggedInLandsAndOneDraggedOutLeaves) {
     const auto docked = [](const std::string& l) { return field_of(l, "docked") != "''" && !field_of(l, "docked").empty(); };
     if (!wait_line(client, "[ui] section=", mark, docked, 8s)) person.click((kWidth + rail_width) / 2, kHeight / 2);
     ASSERT_TRUE(wait_line(client, "[ui] section=", mark, docked)) << ui_trace(client.err(), mark);
-    still(mark);
+    // Still, the stage owes no record of the docked page: its tables stand where the "[ui] tables"
+    // line, logged with it, places them.
+    ASSERT_TRUE(wait_line(client, "[ui] motion", mark,
+                          [](const std::string& l) { return l.find("stage=still deck=still") != std::string::npos; }, 30s))
+        << "the stage never stood still after the dock\n" << ui_trace(client.err(), mark);
+    const std::string tables = last_line(client.err(), "[ui] tables", mark).value_or("");
+    std::smatch first_table;
+    ASSERT_TRUE(std::regex_search(tables, first_table, std::regex(R"( \S+@(\d+),(\d+) x=)")))
+        << "the docked page places no table\n" << ui_trace(client.err(), mark);
 
     // A press in its first table gives it the keys and shows its "more" button; that opens the sheet.
     mark = client.err().size();
-    person.click(rail_width + (kWidth - rail_width) / 4, 160);
+    person.click(std::stoi(first_table[1]), std::stoi(first_table[2]));
     const std::optional<std::string> focused =
         wait_line(client, "[ui] sheet ", mark, [](const std::string& l) { return l.starts_with("more@"); });
     ASSERT_TRUE(focused) << ui_trace(client.err(), mark);
@@ -141,8 +131,10 @@ TEST_F(FieldsTab, AFieldDraggedInLandsAndOneDraggedOutLeaves) {
         return l.find(" page=0 ") != std::string::npos && at.contains("fields") && at.at("fields").first > 0;
     });
     ASSERT_TRUE(opened) << ui_trace(client.err(), mark);
-    const auto tab = places(settled_sheet().value_or(*opened));  // the sheet fades in
-    ASSERT_TRUE(tab.contains("fields")) << *opened;
+    const std::optional<std::string> slid = settled_sheet();  // the sheet slides in
+    ASSERT_TRUE(slid) << "the sheet never came to rest\n" << ui_trace(client.err(), mark);
+    const auto tab = places(*slid);
+    ASSERT_TRUE(tab.contains("fields")) << *slid;
 
     // The Fields tab, once its catalogue has come: a field not yet picked is offered.
     mark = client.err().size();
@@ -169,7 +161,7 @@ TEST_F(FieldsTab, AFieldDraggedInLandsAndOneDraggedOutLeaves) {
 
     // The last picked field dragged back onto the catalogue leaves the picked list.
     page = settled_sheet();  // the dropped row glides into its place
-    ASSERT_TRUE(page);
+    ASSERT_TRUE(page) << "the sheet never came to rest\n" << ui_trace(client.err(), mark);
     at = places(*page);
     const std::string dropped = field_of(*page, "lastpick");
     ASSERT_TRUE(at.contains("lastpick") && at.contains("shelf") && !dropped.empty()) << *page;
@@ -183,7 +175,7 @@ TEST_F(FieldsTab, AFieldDraggedInLandsAndOneDraggedOutLeaves) {
 
     // A click on the offered field's category folds its fields away; a second click shows them.
     page = settled_sheet();
-    ASSERT_TRUE(page);
+    ASSERT_TRUE(page) << "the sheet never came to rest\n" << ui_trace(client.err(), mark);
     at = places(*page);
     const std::string shown = field_of(*page, "offer");
     ASSERT_TRUE(at.contains("offerhead") && !shown.empty()) << *page;
@@ -195,6 +187,7 @@ TEST_F(FieldsTab, AFieldDraggedInLandsAndOneDraggedOutLeaves) {
     }, 30s);
     ASSERT_TRUE(page) << "the category of " << shown << " never folded\n" << ui_trace(client.err(), mark);
     page = settled_sheet();  // the rows below glide up under the heading
+    ASSERT_TRUE(page) << "the sheet never came to rest\n" << ui_trace(client.err(), mark);
     mark = client.err().size();
     person.click(heading.first, heading.second);
     page = wait_line(client, "[ui] sheet ", mark, [&](const std::string& l) {

@@ -160,12 +160,17 @@ protected:
             30s))
             << "no place for the " << name << " tab in: " << tabs;
         person.click(std::stoi(place[1]), std::stoi(place[2]));
-        // The sections that tell their own part of the line have painted once it shows.
-        static const std::map<std::string, std::string> kShownPart{{"Wire", " | wire "}, {"Data", " | sql "}};
-        if (const auto part = kShownPart.find(name); part != kShownPart.end())
-            ASSERT_TRUE(test_support::wait_until([&] { return studio_line().find(part->second) != std::string::npos; }, 30s))
-                << "the " << name << " section never showed: " << studio_line();
-        else std::this_thread::sleep_for(800ms);  // Run tells no line of its own: its first frame, by time
+        // A section has painted once its part of the line shows; Run's list, once it is placed.
+        static const std::map<std::string, std::string> kShownPart{
+            {"Wire", " | wire "}, {"Run", " | run "}, {"Data", " | sql "}};
+        const std::string& part = kShownPart.at(name);
+        ASSERT_TRUE(test_support::wait_until(
+            [&] {
+                const std::string line = studio_line();
+                return line.find(part) != std::string::npos && line.find(" list@none") == std::string::npos;
+            },
+            30s))
+            << "the " << name << " section never showed: " << studio_line();
     }
     std::string studio_line() const { return last_line(client->err(), "[ui] studio "); }
     // Waits until the Wire section's line holds `shown` (" confirm=publish", ...).
@@ -243,7 +248,20 @@ TEST_F(LiveStudioCommands, APauseWhoseAnswerWasLostIsReadFromTheAgentsState) {
     };
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(open_section("Run"));
-    const std::vector<std::uint32_t> before = person.grab(150, 130, 200, 110);
+    ASSERT_TRUE(test_support::wait_until([&] { return studio_line().find(" agents=s-1 ") != std::string::npos; }, 30s))
+        << "the Run section does not list the agent: " << studio_line();
+    // The rows without the menu, once the window shows the same picture on two reads in a row.
+    std::vector<std::uint32_t> before;
+    ASSERT_TRUE(test_support::wait_until(
+        [&] {
+            std::vector<std::uint32_t> now = person.grab(150, 130, 200, 110);
+            const bool same = !now.empty() && now == before;
+            before = std::move(now);
+            if (!same) std::this_thread::sleep_for(100ms);
+            return same;
+        },
+        30s))
+        << "the Run section's rows never held still";
     person.click(kAgentRowX, kAgentRowY, 3);
     // The menu paints more colours over the rows than they had: read the place again until it does.
     const std::size_t colours_before = std::set<std::uint32_t>(before.begin(), before.end()).size();

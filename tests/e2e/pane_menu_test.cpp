@@ -77,8 +77,13 @@ TEST(PaneMenu, AnEntryOverTheNeighbouringPaneTakesTheClick) {
     // 191 px below the click (an inset of 4, six rows of 26, two separator bands of 9, half a row);
     // it is clicked 60 px right of the edge, inside the pane beside it.
     const int at_x = middle - 60, at_y = 240;
+    const std::size_t before_menu = client.err().size();
     person.click(at_x, at_y, kRightButton);
-    std::this_thread::sleep_for(500ms);  // a table's menu tells no line: its first frame, by time
+    ASSERT_TRUE(velmar::e2e::wait_line(client, "[ui] section=", before_menu,
+                                       [](const std::string& l) { return l.find("table-menu") != std::string::npos; },
+                                       30s))
+        << "the table's actions menu never opened\n"
+        << velmar::e2e::ui_trace(client.err(), before_menu);
     const std::size_t before_pick = client.err().size();
     person.click(middle + 60, at_y + 191);
     const std::string copied = "copied the view's specification (";

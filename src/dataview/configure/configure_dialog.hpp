@@ -84,6 +84,9 @@ public:
     bool tick(float dt);
     // True while the sheet is open or still animating out: layout and paint run only then.
     bool shown() const { return sheet_.target == 1.0f || sheet_.progress > 0.0f; }
+    // The sheet still slides or the Fields page's rows still move: the places it gives now are
+    // not yet the ones it comes to rest at.
+    bool moving() const { return sheet_.progress != sheet_.target || fields_.moving(); }
     void layout(const Rect& host, FontSystem& fonts);
     // Device pixels per unit of the frame the dialog is painted in.
     void set_pixel_scale(float scale) { pixel_scale_ = scale; }

@@ -258,6 +258,11 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     }
 }
 
+bool FieldsPanel::moving() const {
+    return selected_moving() || !available_table_.row_offsets().empty() || available_table_.pending_glide().has_value() ||
+           settle_.has_value() || model_.fade().kind != configure_model::SectionTransition::Kind::kIdle;
+}
+
 bool FieldsPanel::selected_moving() const {
     return !selected_table_.row_offsets().empty() || selected_table_.pending_glide().has_value();
 }

@@ -85,6 +85,9 @@ public:
     ui_edit::TextField* search_field() { return search_focused_ ? &search_ : nullptr; }
     // A let-go ghost still sliding back (true) or fading (false); none when nothing settles.
     std::optional<bool> settling() const { return settle_ ? std::optional(settle_->snap_back) : std::nullopt; }
+    // Rows glide to new places, the sections fade or a let-go ghost settles: the places the
+    // panel gives now are not the ones it comes to rest at.
+    bool moving() const;
     // The lifted drag's growth out of its row, 1 when grown (or no drag).
     float lift_progress() const { return drag_ && drag_->lifted ? drag_->lift : 1.0f; }
     // Takes the focus from the search box; true when it had it.

@@ -12,6 +12,7 @@
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
 #include "app/velmar_client/studio/studio_host.hpp"
+#include "app/velmar_client/studio/sections.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
@@ -136,6 +137,16 @@ std::string studio_shown_line(App& app) {
         line += fmt::format(" rowmenu={} on='{}'", explorer.menu().open && !menu_items.empty() ? menu_items : "none",
                             shown_field(row ? row->id : std::string()));
         if (editing) line += template_shown(*window);
+        return line;
+    }
+    if (studio.current() == StudioSection::kRun) {
+        // The agents the list holds, and the list itself once a frame laid it out.
+        const agents_pane::AgentsPane& pane = studio.run().pane;
+        std::string agents;
+        for (const agents_pane::AgentRecord& record : pane.records()) agents += (agents.empty() ? "" : "+") + record.session_id;
+        const table::RectF list = pane.agent_list().rect;
+        line += fmt::format(" | run agents={} list@{}", agents.empty() ? "none" : agents,
+                            shown_centre({list.x, list.y, list.width, list.height}, origin));
         return line;
     }
     if (studio.current() != StudioSection::kData) return line;

@@ -1,8 +1,8 @@
 #pragma once
 // What the Studio shows, in the words of the "[ui]" debug lines that a run under a test's own X
-// server reads: where the section tabs stand and, with Data open, the SQL pane's focus, editor
-// text, status line and result filter, with the places of its editor and rows. Places are window
-// logical pixels. Empty while the deck does not hold the Studio still.
+// server reads: where the section tabs stand; with Run open, the agents listed and where their
+// list stands; with Data open, the SQL pane's focus, editor text, status line and result filter,
+// with the places of its editor and rows. Places are window logical pixels. Empty while the deck does not hold the Studio still.
 //
 //   if (std::string line = studio_shown_line(app); !line.empty() && line != last) log(line);
 #include <string>

@@ -727,6 +727,7 @@ RootViewer::Shown RootViewer::shown() const {
         DvTab* tab = selected_dv_tab(*pane);
         if (focused == id) shown.focus = pane->selected_instance().value_or("pane");
         if (tab && !tab->pane().filter().text.empty()) shown.filters.push_back(tab->pane().filter().text);
+        if (tab && tab->menu_open()) shown.table_menu = true;
         const auto centre = [](const auto& rect) {
             return fmt::format("{},{}", static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
         };
@@ -749,6 +750,7 @@ RootViewer::Shown RootViewer::shown() const {
                                            centre(dialog->data_tab().name_rect()), dialog->model().draft().name,
                                            centre(dialog->tab_buttons()[1].rect));
                 if (dialog->active_tab() == configure_model::Tab::kFields) shown.sheet += fields_page_places(*dialog);
+                shown.sheet += fmt::format(" motion={}", dialog->moving() ? "moving" : "still");
             }
         }
     }

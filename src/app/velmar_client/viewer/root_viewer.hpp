@@ -346,6 +346,7 @@ public:
         // Every tab of the docked page's panes: its title and the centre of its place on the strip
         // (` 'title'@x,y`).
         std::string tabs;
+        bool table_menu = false;  // a docked data view's actions menu stands open
         bool operator==(const Shown&) const = default;
     };
     Shown shown() const;

@@ -168,6 +168,7 @@ bool RootInput::pump(App& app, bool menu_open) {
     if (browser_ && browser_->is_open()) add(browser_->windowed() ? "browser-window" : "browser");
     if (viewer_.settings_popover().shown()) add("settings");
     if (menu_open) add("menu");
+    if (shown.table_menu) add("table-menu");
     std::string filters;
     for (const std::string& text : shown.filters) filters += fmt::format("{}'{}'", filters.empty() ? "" : ",", text);
     std::string line = fmt::format("[ui] section={}{} docked='{}' focus={} layers={} filter={}", shown.section,

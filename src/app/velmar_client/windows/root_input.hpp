@@ -49,7 +49,8 @@ public:
     void note_key(const ui_shell_gfx::RunnerEvent& event);
     // The gallery's pump step; true when it changed anything. The rail follows the assistant's
     // coming, and a change of what the window shows is logged ("[ui] section=... layers=...");
-    // `menu_open`: a menu or room of the window's card host stands over the stage.
+    // `menu_open`: a menu or room of the window's card host stands over the stage ("menu"); a
+    // docked data view's own actions menu is "table-menu".
     bool pump(App& app, bool menu_open = false);
     // The prompt's open and close motion; true while it runs.
     bool advance(float dt) { return prompt_.tick(dt); }
