@@ -68,8 +68,8 @@ std::uint32_t kept_texels(float content, float density, std::uint32_t cap) {
     return std::min((texels + 255u) / 256u * 256u, cap);
 }
 
-// A turning ring keeps textures for this many of its nearest facing panels; the rest (a ring of
-// thousands) draw their records.
+// A turning ring keeps textures for this many of its nearest panels, facing or turned away; the
+// rest (a ring of thousands) draw their records.
 constexpr std::size_t kKeptPictures = 8;
 constexpr std::size_t kKeptRastersPerFrame = 1;
 
@@ -1006,13 +1006,16 @@ void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
         std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
         if (!gpu) gpu = std::make_unique<PanelGpu>();
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
-        // A panel turned away shows its plain back: its texture goes, and comes again as it turns
-        // back into view.
-        if (!record || !faces(poses[index], eye) || eligible >= kKeptPictures) {
+        // A panel turned away shows its plain back but keeps the texture it has: it comes back
+        // into view with the same record, and rastering it again then would hold that frame for
+        // a whole record's draw at every sample. One that has none gets none while turned away.
+        const bool facing = faces(poses[index], eye);
+        if (!record || (!facing && !gpu->picture) || eligible >= kKeptPictures) {
             gpu->picture.reset();
             continue;
         }
         ++eligible;
+        if (!facing) continue;
         if (!gpu->picture) {
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
             if (!made) continue;  // no texture: the panel draws its record
