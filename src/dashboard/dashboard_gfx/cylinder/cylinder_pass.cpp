@@ -68,8 +68,8 @@ std::uint32_t kept_texels(float content, float density, std::uint32_t cap) {
     return std::min((texels + 255u) / 256u * 256u, cap);
 }
 
-// A turning ring keeps textures for this many of its nearest facing panels; the rest (a ring of
-// thousands) draw their records.
+// A turning ring keeps textures for this many of its nearest panels, facing or turned away; the
+// rest (a ring of thousands) draw their records.
 constexpr std::size_t kKeptPictures = 8;
 constexpr std::size_t kKeptRastersPerFrame = 1;
 
@@ -239,11 +239,7 @@ bool VignetteSheet::copy_backdrop(const StageRenderer& stage, PixelSize target, 
     return true;
 }
 
-void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone) {
-    if (std::exchange(backdrop_copied_, false)) {
-        stage.use_vignette_state();  // the state the drawn vignette would leave
-        return;
-    }
+std::uint32_t VignetteSheet::vignette_uniform(const std::array<float, 8>& tone) {
     if (!vignette_) {
         vignette_ = std::make_unique<UniBuffer>("vignette uni");
         glBindBuffer(GL_UNIFORM_BUFFER, vignette_->id());
@@ -251,7 +247,30 @@ void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const 
     }
     glBindBuffer(GL_UNIFORM_BUFFER, vignette_->id());
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(float) * tone.size(), tone.data());
-    stage.draw_vignette(vignette_->id(), tone[0] >= 1.0f);
+    return vignette_->id();
+}
+
+bool VignetteSheet::backdrop_waits(float strength) const {
+    if (strength < 1.0f || backdrop_copied_) return false;
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    return framebuffer == 0;
+}
+
+void VignetteSheet::draw_backdrop_behind(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    stage.draw_vignette_behind(vignette_uniform(tone));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone) {
+    if (std::exchange(backdrop_copied_, false)) {
+        stage.use_vignette_state();  // the state the drawn vignette would leave
+        return;
+    }
+    stage.draw_vignette(vignette_uniform(tone), tone[0] >= 1.0f);
     // A whole target's vignette at full strength is kept for the frames after it (a zoom's
     // fading one changes every frame).
     const std::optional<CopyTarget> from = copy_target();
@@ -294,7 +313,7 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     const dashboard::StageRect outer{scene.look.stage.x, scene.look.stage.y, scene.look.stage.width,
                                      scene.look.stage.height + kTopBar};
     const StageGeometry geometry = stage_geometry(outer, scale, target);
-    const StageDraw draw{scene, pass, target, scale, t_ms, colours, outer, geometry};
+    StageDraw draw{scene, pass, target, scale, t_ms, colours, outer, geometry, std::nullopt};
     stage.begin_raster_slots();
 
     // A pooled raster target stays while a panel raster of its size and scale class or a preview
@@ -335,20 +354,27 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     // The deck's changed pages go into their textures before the stage is drawn.
     report.pending = sheet.record_deck(scene, stage, scale) || report.pending;
 
-    // The backdrop: the stage tone deepening toward the edges, over the whole target.
-    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    if (const float strength = sheet.backdrop_strength(scene, t_ms); !stage.ab_skips.novignette && strength > 0.001f)
-        sheet.draw_backdrop(stage, target, sheet.backdrop_tone(colours, strength));
-    glClearDepth(1.0);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-
     // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring. The
     // chrome base (kind 0) comes first in the overlay's order, so it lies under the page; over
     // the ring it is drawn with the rest of the overlay. The page goes before the deck: a
     // dashboard stays docked while the deck shows a page over it.
     const std::shared_ptr<const Retained> flat_page =
         scene.kind == dashboard::SceneKind::kFlat ? dashboard::record_of(scene.surface.surface) : nullptr;
+
+    // The backdrop: the stage tone deepening toward the edges, over the whole target. Drawn
+    // straight into the window at full strength, a turning ring's frame draws it after the
+    // ring's opaque parts instead, so that the pixels they cover are filled once (a software
+    // renderer shades each of them).
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    if (const float strength = sheet.backdrop_strength(scene, t_ms); !stage.ab_skips.novignette && strength > 0.001f) {
+        if (!flat_page && sheet.backdrop_waits(strength))
+            draw.backdrop_behind = sheet.backdrop_tone(colours, strength);
+        else
+            sheet.draw_backdrop(stage, target, sheet.backdrop_tone(colours, strength));
+    }
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     if (flat_page) {
         report.pending = sheet.draw_layers(scene, stage, target, scale, 0, 0) || report.pending;
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -737,6 +763,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     if (!stage.ab_skips.noground)
         for (auto at = order.rbegin(); at != order.rend(); ++at)
             if (const PanelGpu* gpu = drawn[*at]; gpu->kept && gpu->opaque) stage.draw_interior_depth(gpu->body.id());
+    // The backdrop left for the pixels that the opaque parts above did not take.
+    if (draw.backdrop_behind) sheet.draw_backdrop_behind(stage, target, *draw.backdrop_behind);
 
     // Then each panel farthest first: its ground, its record, its band with the title.
     for (const std::size_t index : order) {
@@ -1006,13 +1034,16 @@ void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
         std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
         if (!gpu) gpu = std::make_unique<PanelGpu>();
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
-        // A panel turned away shows its plain back: its texture goes, and comes again as it turns
-        // back into view.
-        if (!record || !faces(poses[index], eye) || eligible >= kKeptPictures) {
+        // A panel turned away shows its plain back but keeps the texture it has: it comes back
+        // into view with the same record, and rastering it again then would hold that frame for
+        // a whole record's draw at every sample. One that has none gets none while turned away.
+        const bool facing = faces(poses[index], eye);
+        if (!record || (!facing && !gpu->picture) || eligible >= kKeptPictures) {
             gpu->picture.reset();
             continue;
         }
         ++eligible;
+        if (!facing) continue;
         if (!gpu->picture) {
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
             if (!made) continue;  // no texture: the panel draws its record

@@ -93,6 +93,9 @@ struct StageDraw {
     const CylinderColours& colours;
     const dashboard::StageRect& outer;  // the scene's stage with the top bar above the panels'
     const StageGeometry& geometry;
+    // The backdrop's tone when it is drawn behind the ring's opaque parts (draw_backdrop_behind)
+    // rather than before the frame.
+    std::optional<std::array<float, 8>> backdrop_behind;
 };
 
 class VignetteSheet {
@@ -169,8 +172,14 @@ private:
     // The backdrop (the vignette over the whole target): left as copied by `copy_backdrop`, else
     // drawn, and kept when the whole target was drawn; a frame drawn in part draws it in its box.
     void draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone);
+    // Whether a full-strength backdrop that nothing can keep (the frame goes straight into the
+    // window, whose buffers are no texture to copy) waits for the ring's opaque parts: drawn
+    // after them under the depth test, it fills only the pixels they leave.
+    bool backdrop_waits(float strength) const;
+    void draw_backdrop_behind(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone);
     static float backdrop_strength(const dashboard::Scene& scene, double t_ms);
     static std::array<float, 8> backdrop_tone(const CylinderColours& colours, float strength);
+    std::uint32_t vignette_uniform(const std::array<float, 8>& tone);  // the tone written into vignette_
     bool backdrop_copied_ = false;  // this frame's backdrop came from copy_backdrop
     // The backdrop's samples as last drawn: a texture of the target's format and samples.
     struct Backdrop {

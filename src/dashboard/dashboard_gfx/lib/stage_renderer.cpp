@@ -318,6 +318,21 @@ void StageRenderer::draw_interior_depth(std::uint32_t uniform) const {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
+void StageRenderer::draw_vignette_behind(std::uint32_t uniform) const {
+    apply_state(vignette_);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniform);
+    glBindVertexArray(mesh_vao_);
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LEQUAL);
+    glDepthRange(1.0, 1.0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthRange(0.0, 1.0);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
 void StageRenderer::use_vignette_state() const {
     apply_state(vignette_);
     glBindVertexArray(0);

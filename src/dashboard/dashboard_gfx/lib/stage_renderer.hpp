@@ -183,6 +183,9 @@ public:
     // test: the same pixels, without reading the target's back (a software renderer decodes and
     // encodes every sRGB pixel it blends).
     void draw_vignette(std::uint32_t uniform, bool opaque = false) const;
+    // The opaque vignette at the far plane, only where the depth still holds its clear value:
+    // the pixels no opaque draw before it took.
+    void draw_vignette_behind(std::uint32_t uniform) const;
     // The fixed state the vignette's draw leaves, set without drawing (for its samples copied instead).
     void use_vignette_state() const;
 

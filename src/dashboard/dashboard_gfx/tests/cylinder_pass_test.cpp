@@ -346,6 +346,39 @@ TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecord
     EXPECT_FALSE(stopped.records[0].picture) << "the ring stands still: the record again";
 }
 
+// A panel that turns away keeps its texture: coming back into view with the same record, it
+// shows its kept picture at once. Two panels come back together here, more than one frame
+// rasters, so a texture dropped on the way would show as a record drawn in its place.
+TEST_F(CylinderGl, PanelsComingBackIntoViewShowTheirKeptTexturesAtOnce) {
+    dashboard::Scene scene = ring_scene();
+    scene.motion.poses.clear();
+    scene.panels.clear();
+    const std::array<float, 4> angles{-0.25f, 0.25f, std::numbers::pi_v<float> - 0.25f, std::numbers::pi_v<float> + 0.25f};
+    for (std::size_t index = 0; index < angles.size(); ++index) {
+        const Pose pose = ring_pose(angles[index], 1.9f);
+        scene.motion.poses.push_back({dashboard::PoseTransition::kAtRest, pose, pose});
+        dashboard::ScenePanel panel;
+        panel.id = index + 1;
+        panel.presence = dashboard::Blend::at_rest(1.0f);
+        panel.content_raster = handles_[index].of(solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1}));
+        scene.panels.push_back(panel);
+    }
+    scene.motion.orbit.steady = 1e-6f;  // turning, still at the pose each frame is given
+    const auto pictures = [&](float angle) {
+        scene.motion.orbit.angle = angle;
+        const StageReport report = draw(scene);
+        EXPECT_EQ(report.records.size(), 2u) << "two panels face the eye";
+        return std::count_if(report.records.begin(), report.records.end(),
+                             [](const RecordSummary& record) { return record.picture; });
+    };
+    // One texture is rastered a frame: the front pair has both after two frames, the back pair too.
+    EXPECT_EQ(pictures(0.0f), 1);
+    EXPECT_EQ(pictures(0.0f), 2);
+    EXPECT_EQ(pictures(std::numbers::pi_v<float>), 1);
+    EXPECT_EQ(pictures(std::numbers::pi_v<float>), 2);
+    EXPECT_EQ(pictures(0.0f), 2) << "the front pair came back with its textures";
+}
+
 // A kept texture rastered while an image of its record was missing is rastered again once the
 // stage has the image: the turning panel never keeps showing it without.
 TEST_F(CylinderGl, AKeptTextureTakesTheImageItMissedOnceItComes) {
