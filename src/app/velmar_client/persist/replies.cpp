@@ -354,6 +354,21 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Li
         put_record(create.panel, std::move(created));
         record = &records_.at(create.panel);
         rebind_open_ref(create.panel, old_id, summary.id);
+    } else if (const auto scratch = scratch_records_.find(create.panel); scratch != scratch_records_.end()) {
+        // The panel lost its record while the create flew (its source was deleted): it shows the
+        // copy just written all the same, so it takes that copy's record.
+        PanelRecord created;
+        created.doc_id = summary.id;
+        created.owner = summary.owner;
+        created.owner_name = summary.owner_name;
+        created.name = summary.name;
+        created.version = summary.latest;
+        created.stored = create.current_at_send;
+        created.current = scratch->second.current;  // edits made meanwhile stay unsaved
+        created.token = next_token_++;
+        put_record(create.panel, std::move(created));
+        record = &records_.at(create.panel);
+        rebind_open_ref(create.panel, std::nullopt, summary.id);
     }
     scratch_records_.erase(create.panel);
     if (!create.view.empty()) {

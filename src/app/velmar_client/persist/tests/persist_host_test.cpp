@@ -944,6 +944,31 @@ TEST_F(PersistHostTest, ACreateThatLandsAfterItsPanelClosedStillCountsTheDashboa
     EXPECT_EQ(created[0].second, "Ideas");
 }
 
+// The dashboard is deleted while a copy of it is being created, and the delete lands first: the
+// panel, left with a layout never stored, shows the copy once it lands and is saved as it.
+TEST_F(PersistHostTest, ACopyThatLandsAfterItsSourceWasDeletedBecomesThePanelsDashboard) {
+    boot();
+    open({"d-1"});
+    const PanelId risk = panel_of("d-1");
+    host_->browser_request({BrowserRequest::Kind::kDelete, "d-1"});
+    pump();
+    press(DialogAnswer::kConfirmDelete);  // the delete flies first
+    host_->ask_copy_name(risk, "Risk");
+    host_->show_next_dialog();
+    press(DialogAnswer::kCommitName, "Risk copy");
+    pump();
+    ASSERT_TRUE(logged("[persist] deleted d-1; any open copy is now unsaved work")) << testing::PrintToString(lines_);
+    ASSERT_TRUE(logged("[persist] created 'Risk copy' (id d-6) at v1")) << testing::PrintToString(lines_);
+    EXPECT_FALSE(host_->scratch_records().contains(risk));
+    ASSERT_TRUE(host_->records().contains(risk));
+    const PanelRecord& record = host_->records().at(risk);
+    EXPECT_EQ(record.doc_id, std::optional<StoredDocId>("d-6"));
+    EXPECT_EQ(record.name, "Risk copy");
+    EXPECT_FALSE(record.dirty());
+    ASSERT_EQ(host_->workspace().open.size(), 1u);
+    EXPECT_EQ(host_->workspace().open[0].id, "d-6");
+}
+
 TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThenShows) {
     boot();
     open({"d-3"});
