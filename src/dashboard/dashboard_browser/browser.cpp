@@ -295,6 +295,7 @@ void Browser::invalidate_text() {
     widths_valid_ = false;
     preview_texts_ = {};
     list_.reset_view_caches();
+    list_.clear_text_cache();
     versions_list_.clear_text_cache();
 }
 

@@ -175,7 +175,7 @@ void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, con
               placed.check_row, secondary);
 
     // 4. The hairline under the search row.
-    hairline(sink, {placed.frame.x, placed.rule_y, placed.frame.width, 1.0f}, inks);
+    hairline(sink, {placed.frame.x, placed.rule_y, placed.frame.width, scale_ > 0.0f ? 1.0f / scale_ : 1.0f}, inks);  // one device pixel
 
     // 5. The preview column.
     if (placed.divider && placed.preview) {

@@ -154,14 +154,16 @@ TEST(BrowserLayer, TheVersionsListGivesWayOnlyToItsNotes) {
 TEST(BrowserLayer, HairlinesSnapOnlyToAUsableScale) {
     // A host width that centres the sheet off the pixel grid: its rule starts at x = 40.75.
     const Rect host{0.0f, 0.0f, 1281.5f, 720.0f};
-    const std::pair<float, float> kCases[] = {
-        {0.0f, 40.75f},  // no scale to snap to: as given
-        {-1.0f, 40.75f},
-        {std::numeric_limits<float>::quiet_NaN(), 41.0f},  // laid out at one, like the rest
-        {1.0f, 41.0f},
-        {2.0f, 41.0f},
+    const struct {
+        float scale, x, thickness;
+    } kCases[] = {
+        {0.0f, 40.75f, 1.0f},  // no scale to snap to: as given
+        {-1.0f, 40.75f, 1.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 41.0f, 1.0f},  // laid out at one, like the rest
+        {1.0f, 41.0f, 1.0f},
+        {2.0f, 41.0f, 0.5f},  // one device pixel
     };
-    for (const auto& [scale, x] : kCases) {
+    for (const auto& [scale, x, thickness] : kCases) {
         SCOPED_TRACE(scale);
         testing_browser::OpenBrowser f;
         test_support::RecordingSink sink;
@@ -174,7 +176,24 @@ TEST(BrowserLayer, HairlinesSnapOnlyToAUsableScale) {
         });
         ASSERT_NE(rule, fills.end());
         EXPECT_FLOAT_EQ((*rule)->rect.x, x);
+        EXPECT_FLOAT_EQ((*rule)->rect.height, thickness);
     }
+}
+
+// A font change reaches every text the browser shows: both tables shape their cells and headings afresh.
+TEST(BrowserLayer, ANewFontEmptiesBothTablesTextCaches) {
+    testing_browser::OpenBrowser f;
+    f.browser.set_versions_open(true);
+    f.browser.select_id("d-book");
+    f.browser.deliver_versions("d-book", std::vector<dashboard_persist::VersionInfo>{{"me", 0, 1}, {"me", 0, 2}});
+    f.browser.tick(1.0f);
+    LayerRun run;
+    run.record(f.browser, kHost);
+    ASSERT_GT(f.browser.list().label_cache_size(), 0u);
+    ASSERT_GT(f.browser.versions_list().label_cache_size(), 0u);
+    f.browser.invalidate_text();
+    EXPECT_EQ(f.browser.list().label_cache_size(), 0u);
+    EXPECT_EQ(f.browser.versions_list().label_cache_size(), 0u);
 }
 
 TEST(BrowserLayer, PreviewRasterOnlyForALoadedSelectedRow) {
