@@ -174,7 +174,7 @@ TEST_F(Advance, StillnessCountsOnlyWhileTheCameraRests) {
     stage.advance(0.1f, window);
     EXPECT_NEAR(stage.still_seconds(), 0.2f, 1e-6f);
     EXPECT_NEAR(stage.idle_seconds(), 0.1f, 1e-6f);
-    stage.viewer().motion.orbit.distance += 1.0f;
+    stage.viewer().distance += 1.0f;  // a wheel step: the scene's copy follows only when it is built
     stage.advance(0.1f, window);
     EXPECT_EQ(stage.still_seconds(), 0.0f);
     EXPECT_EQ(stage.idle_seconds(), 0.0f);

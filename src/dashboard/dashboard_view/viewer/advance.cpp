@@ -328,7 +328,7 @@ bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers)
         ring_size_ = {width, height};
         fit_camera(stage_rect_of(window, viewer_.metrics.rail_width, scale));
         viewer_.motion.orbit.distance = viewer_.distance;
-        camera_rest_ = {viewer_.distance, dashboard::orbit_angle(viewer_.motion.orbit, now), viewer_.motion.orbit.pitch};
+        camera_rest_ = {viewer_.distance, dashboard::orbit_angle(viewer_.motion.orbit, now), viewer_.pitch};
     }
     stage_resized_ = before != ring_size_;
     const bool resized = stage_resized_;
@@ -378,12 +378,14 @@ bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers)
     }
 
     // Stillness timers: the frame driver sizes previews only once the camera has stood still.
-    const float distance = orbit.distance, yaw = dashboard::orbit_angle(orbit, now), pitch = orbit.pitch;
+    // The viewer's own distance and pitch: the orbit's copies follow them only when the scene is built.
+    const float distance = viewer_.distance, yaw = dashboard::orbit_angle(orbit, now), pitch = viewer_.pitch;
     const bool moved = std::fabs(distance - camera_rest_[0]) > kRest || std::fabs(yaw - camera_rest_[1]) > kRest ||
                        std::fabs(pitch - camera_rest_[2]) > kRest;
     still_s_ = moved ? 0.0f : still_s_ + dt;
-    if (dashboard::blend_running(viewer_.motion.pose_blend, now)) {
-        // A re-pose under way: neither timer runs until the camera has arrived.
+    if (dashboard::blend_running(viewer_.motion.pose_blend, now) || (resized && refit_pending_)) {
+        // A re-pose under way (or the one a resize starts with the next frame): neither timer runs
+        // until the camera has arrived.
         still_s_ = 0.0f;
         idle_s_ = 0.0f;
     } else if (pointer_phase == 3 && !viewer_.selected && std::fabs(distance - camera_rest_[0]) <= kRest && !zoom.present() &&
