@@ -174,6 +174,11 @@ public:
     // The list/preview divider as the last refresh placed it: a side-by-side split of the band
     // between the search row and the action bar, the list left of it and the preview right.
     const ui_splits::Split& divider() const { return divider_; }
+    // A drag of the browser's own is under way: its divider, its versions pane or its sheet.
+    bool dragging() const {
+        return divider_.drag.has_value() || versions_pane_.dragging() ||
+               sheet_.drag.kind != ui_frames::DragState::Kind::None;
+    }
     const ui_splits::SplitPane& versions_pane() const { return versions_pane_; }
 
     // --- painting (browser_paint.cpp) ----------------------------------------------------------

@@ -197,6 +197,17 @@ void Prompt::release(const Rect& host, Point at) {
     if (index < placed.buttons.size() && ui_splits::within(placed.buttons[index], at)) choose(index);
 }
 
+bool Prompt::forget_pointer() {
+    bool changed = pressed_.has_value();
+    pressed_.reset();
+    for (ui_core::Button& button : buttons_) {
+        changed |= button.hovered || button.pressed;
+        button.hovered = false;
+        button.pressed = false;
+    }
+    return changed;
+}
+
 std::optional<CursorKind> Prompt::cursor_at(const Rect& host, Point at) const {
     return window.cursor_at(layout(host).window, at);
 }

@@ -75,6 +75,8 @@ public:
     void drag(const ui_paint::Rect& host, ui_paint::Point at, ui_paint::FontSystem& fonts);
     bool hover(const ui_paint::Rect& host, ui_paint::Point at);
     void release(const ui_paint::Rect& host, ui_paint::Point at);
+    // The pointer left the window: no button is hovered or held down (a drag of the window goes on).
+    bool forget_pointer();
     std::optional<CursorKind> cursor_at(const ui_paint::Rect& host, ui_paint::Point at) const;
     bool confirm();
     bool cancel();

@@ -93,6 +93,7 @@ public:
     // The collapse button's icon: the arrow points the way the pane will move.
     std::string_view collapse_icon() const noexcept { return collapsed_ == header_on_second ? "caret-up" : "caret-down"; }
     bool collapsed() const noexcept { return collapsed_; }
+    bool dragging() const noexcept { return drag_started_; }
     float pane_size() const noexcept { return pane_size_; }
     Press press_state() const noexcept { return press_; }
     const std::optional<ui_paint::Label>& title_label() const noexcept { return title_label_; }

@@ -147,9 +147,11 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
     // A persistence question is modal over the whole root window, drawn over its stage.
     if (p.drive && p.root) {
         const dashboard_view::SurfaceRect& stage = p.viewer->stage().stage_rect();
+        const bool leaving = event.kind == shell::RunnerKind::kPointerLeft || event.kind == shell::RunnerKind::kFocusLost;
         if (p.drive->input(event, p.modifiers, ui_paint::Rect{stage.x, stage.y, stage.width, stage.height})) {
             windows_of(app_).front().redraw.emplace_back("input");
-            return;
+            // Leaving, what stands under the question forgets its hover and presses too.
+            if (!leaving) return;
         }
     }
     // What the user chose in the settings pop-over is applied after each input it took.

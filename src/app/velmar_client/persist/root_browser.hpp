@@ -50,6 +50,7 @@ public:
     SatelliteFrame& window_list() { return window_list_; }
     const ui_paint::IconSource& icons() const { return *icons_; }
     bool windowed() const override { return browser_.window_hosted; }
+    bool dragging() const { return browser_.dragging(); }
     bool in_scene() const { return browser_.visible() && !browser_.window_hosted; }
     // What the open, settled browser shows, for the runs that read the "[ui]" lines: the selected
     // id, the listed ids, and the centres of the search field and of the selection's actions in

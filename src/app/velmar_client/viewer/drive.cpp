@@ -276,6 +276,10 @@ bool PersistDrive::dialog_input(const shell::RunnerEvent& event, Modifiers modif
     platform::FontSystem& fonts = *fonts_;
     switch (event.kind) {
         case shell::RunnerKind::kPointerMoved: prompt.hover(stage, {event.x, event.y}); break;
+        // The pointer left or the focus went: the question forgets its hover and press, and says
+        // whether that changed what it shows (the window under it forgets its own as well).
+        case shell::RunnerKind::kPointerLeft:
+        case shell::RunnerKind::kFocusLost: return prompt.forget_pointer();
         case shell::RunnerKind::kPressed:
             if (event.button == 0) prompt.press(stage, {event.x, event.y}, fonts);
             break;

@@ -44,6 +44,7 @@ bool PromptLayer::open() const { return prompt_.open(); }
 bool PromptLayer::press(float x, float y) { return prompt_.press(host_, x, y); }
 void PromptLayer::release(float x, float y) { prompt_.release(host_, x, y); }
 bool PromptLayer::hover(float x, float y) { return prompt_.hover(host_, x, y); }
+void PromptLayer::cancel_pointer() { prompt_.forget_pointer(); }
 
 std::optional<StageCursor> PromptLayer::cursor_at(float x, float y) const {
     const std::optional<ui_frames::CursorKind> kind = prompt_.prompt().cursor_at(host_, {x, y});
@@ -99,6 +100,7 @@ void BrowserLayer::cancel_pointer() {
 void BrowserLayer::end_drags() {
     if (!browser_.windowed()) browser_.end_press();
 }
+bool BrowserLayer::dragging() const { return browser_.dragging(); }
 void BrowserLayer::invalidate_text() { browser_.invalidate_text(); }
 
 bool SettingsLayer::is_open() const { return settings_.shown(); }

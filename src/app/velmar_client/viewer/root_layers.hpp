@@ -34,6 +34,7 @@ public:
     bool hover(float x, float y) override;
     bool wheel(float, float, float, bool) override { return true; }
     std::optional<dashboard_view::StageCursor> cursor_at(float x, float y) const override;
+    void cancel_pointer() override;
     // What the layer paints this frame: the prompt and the persistence dialog; none hides it.
     void set_painting(OverlayRecorder painting) { painting_ = std::move(painting); }
     bool shown() const override { return static_cast<bool>(painting_); }
@@ -79,6 +80,7 @@ public:
     bool wheel(float x, float y, float delta, bool modifier) override;
     std::optional<dashboard_view::StageCursor> cursor_at(float x, float y) const override;
     void cancel_pointer() override;
+    bool dragging() const override;
     void end_drags() override;
     void invalidate_text() override;
     bool shown() const override;

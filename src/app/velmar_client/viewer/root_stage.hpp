@@ -89,6 +89,7 @@ public:
     bool press(const ui_paint::Rect& stage, float x, float y);
     void release(const ui_paint::Rect& stage, float x, float y);
     bool hover(const ui_paint::Rect& stage, float x, float y);
+    bool forget_pointer() { return prompt_.forget_pointer(); }
 
     ui_frames::Prompt& prompt() { return prompt_; }
     // What the viewer paints the prompt with: its shaped texts (none before it first opens) and fonts.

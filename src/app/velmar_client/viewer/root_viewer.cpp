@@ -534,9 +534,8 @@ void RootViewer::set_pane_overlay_on(bool shown) {
 std::vector<std::string> RootViewer::record_lines() {
     std::vector<std::string> lines;
     const std::vector<dashboard_view::CensusEntry> census = stage_.record_census();
-    // One line a panel, in panel order: the stage's flat record closes its census and is no panel.
-    for (std::size_t index = 0; index < census.size() && index < stage_.panels().size(); ++index) {
-        const dashboard_view::CensusEntry& entry = census[index];
+    // One line a panel, in panel order, then the stage's flat record ('<flat>').
+    for (const dashboard_view::CensusEntry& entry : census) {
         if (!entry.counts) {
             lines.push_back(fmt::format("[golden]   record '{}': none", entry.name));
             continue;

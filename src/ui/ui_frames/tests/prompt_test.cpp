@@ -103,6 +103,21 @@ TEST_F(Prompts, AButtonActsOnlyOnReleaseOverThePressedButton) {
     EXPECT_EQ(prompt.take_outcome()->index, 0u);
 }
 
+// The pointer leaving the window takes the hover and the press with it: a release back over the
+// button then chooses nothing.
+TEST_F(Prompts, ThePointerLeavingForgetsTheHoverAndThePress) {
+    open(drop_spec());
+    const PromptLayout placed = prompt.layout(kPromptHost);
+    const Point drop = centre(placed.buttons[0]), cancel = centre(placed.buttons[1]);
+    prompt.hover(kPromptHost, cancel);
+    ASSERT_TRUE(prompt.press(kPromptHost, drop, fonts()));
+    EXPECT_TRUE(prompt.forget_pointer());
+    EXPECT_EQ(prompt.button_states(placed.buttons), (std::vector<std::uint8_t>{0, 0}));
+    EXPECT_FALSE(prompt.forget_pointer()) << "nothing left to forget";
+    prompt.release(kPromptHost, drop);
+    EXPECT_FALSE(prompt.take_outcome().has_value());
+}
+
 TEST_F(Prompts, TitleDragMovesThePromptAndTheNextOneOpensCentred) {
     open(drop_spec());
     const Rect before = prompt.layout(kPromptHost).window;

@@ -53,11 +53,14 @@ TEST(BrowserLayer, TheMainWindowLosingTheFocusEndsTheDividerDragOnlyOfABrowserOn
 
         const ui_paint::Rect host{0, 0, 1600, 900};
         BrowserLayer layer(root, host, viewer);
+        // The stage keeps the sheet's press past the window's edge only while such a drag goes on.
+        EXPECT_TRUE(layer.dragging());
         layer.cancel_pointer();
         layer.end_drags();
         root.hover(2000.0f, y, bounds);
         root.release(2000.0f, y);
         EXPECT_EQ(root.browser().preview_width() != width, c.drag_goes_on);
+        EXPECT_FALSE(layer.dragging()) << "the release ended it";
     }
 }
 

@@ -261,8 +261,9 @@ TEST_F(RootViewerOverTheSeed, AFrameRecordsThePanelsWithTheirText) {
     EXPECT_EQ(frame->scene->look.render_host, 7u);
     EXPECT_NE(frame->scene->motion.radius_to, 0.0f) << "the ring has its radius";
     const std::vector<std::string> records = viewer_.record_lines();
-    ASSERT_EQ(records.size(), 4u) << "one a panel, in panel order, and nothing more";
+    ASSERT_EQ(records.size(), 5u) << "one a panel, in panel order, then the flat record";
     EXPECT_TRUE(records[0].starts_with("[golden]   record 'Risk': ")) << records[0];
+    EXPECT_EQ(records[4], "[golden]   record '<flat>': none") << "the ring shows no flat record";
     EXPECT_EQ(records[0].find(": 0 glyphs"), std::string::npos) << "the tables' text reaches the record: " << records[0];
     // Once the panes have settled, a still stage sends nothing unless forced.
     int sent = 0;
@@ -343,7 +344,8 @@ TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
     EXPECT_EQ(viewer.stage().cuts_in_flight(), 0u);
     EXPECT_GT(wakes.load(), 0) << "each finished cut wakes the frame thread";
     // Every panel has landed its record.
-    for (const std::string& line : viewer.record_lines()) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
+    for (const std::string& line : viewer.record_lines())
+        if (!line.starts_with("[golden]   record '<flat>'")) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
 }
 
 // Held for the window's first picture, the cuts wait on the stage and keep the loop drawing; the
@@ -368,7 +370,8 @@ TEST(RootViewerCuts, HeldCutsLeaveAfterTheReleaseAndLand) {
         return !viewer.busy();
     });
     EXPECT_EQ(viewer.stage().cuts_in_flight(), 0u);
-    for (const std::string& line : viewer.record_lines()) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
+    for (const std::string& line : viewer.record_lines())
+        if (!line.starts_with("[golden]   record '<flat>'")) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
 }
 
 // A golden run's frame waits for the cuts it handed out: the first frame already shows every
