@@ -27,15 +27,17 @@ double Viewer::now_ms() const {
     return clock_now_ms();
 }
 
+bool Viewer::zoom_settled_docked(double now) const {
+    const Blend& zoom_blend = motion.sel.blend;
+    return zoom_blend.present() && zoom_blend.to == 1.0f &&
+           (zoom_blend.from == 1.0f || zoom_blend.duration_ms <= 0.0 || now >= zoom_blend.start_ms + zoom_blend.duration_ms);
+}
+
 std::uint32_t Viewer::view_mode(double now) const {
     if (paused) return kModePaused;
     if (!selected) return kModeEmpty;
-    const Blend& zoom_blend = motion.sel.blend;
-    const bool zoom_settled_flat =
-        zoom_blend.present() && zoom_blend.to == 1.0f &&
-        (zoom_blend.from == 1.0f || zoom_blend.duration_ms <= 0.0 || now >= zoom_blend.start_ms + zoom_blend.duration_ms);
     std::uint32_t mode = 0;
-    if (docked && zoom_settled_flat) {
+    if (docked && zoom_settled_docked(now)) {
         mode = kModeDocked;
     } else {
         mode = docked ? kModeZoomingIn : kModeZoomingOut;

@@ -93,6 +93,8 @@ struct Viewer {
 
     // The viewer's time: its frozen time while paused, else the process clock.
     double now_ms() const;
+    // The zoom has come to rest docked: it runs to 1 and has ended, or never left 1.
+    bool zoom_settled_docked(double now) const;
     std::uint32_t view_mode(double now) const;
     // The selected dashboard is shown 1:1 and takes input.
     bool is_flat(double now) const;

@@ -139,7 +139,11 @@ struct ChromeView {
     bool paused = false;
     std::optional<std::size_t> selected;
     bool flat = false;           // the viewer is flat (the selected dashboard takes input)
-    bool settled_flat = false;   // a panel docked flat with its zoom settled, not paused
+    // A panel docked flat with its zoom settled, no switch running: the bar's fill, title and pill.
+    bool flat_selected = false;
+    // As flat_selected, and also while the docked view switches between dashboards: the bar's
+    // colour, the visiting banner's tile and text, and where the bar's content ends.
+    bool settled_flat = false;
     float ring_share = 1.0f;     // 1 on the ring, 0 docked
     bool pointer_down = false;
     bool sheet_over_rail = false;  // the browser sheet is shown on the stage

@@ -82,7 +82,7 @@ void Chrome::measure(const ChromeView& view, ui_paint::FontSystem& fonts) {
         }
         clock_widths = std::move(widths);
     }
-    const bool flat_selected = view.settled_flat && view.selected;
+    const bool flat_selected = view.flat_selected && view.selected;
     if (flat_selected) {
         if (!caption_cache || caption_cache->caption != view.caption || caption_cache->size != m.title_size)
             caption_cache = CaptionCache{view.caption, m.title_size,
@@ -303,7 +303,7 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
     const Rect window_clip{0.0f, 0.0f, view.window.x + view.window.width, view.window.y + view.window.height};
     bool visiting = false;
     const Linear bar_colour = top_bar_colour(view, &visiting);
-    const bool flat_selected = view.settled_flat && view.selected.has_value();
+    const bool flat_selected = view.flat_selected && view.selected.has_value();
     const float title_left = title_x(view, bar.x);
     const std::uint32_t title_colour = view.surface_style ? view.surface_style->text_colour : colours_.text;
     const bool banner = visit && !view.paused && visit_cache;

@@ -90,7 +90,7 @@ TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
     view.window = Rect{0, 0, kChromeWidth, kChromeHeight};
     view.metrics = &metrics;
     view.selected = 0;
-    view.flat = view.settled_flat = true;
+    view.flat = view.flat_selected = view.settled_flat = true;
     view.ring_share = 0.0f;
     view.surface_style = SurfaceStyle{8.0f, 12.0f, chrome.colours().text_highlight};
     view.caption = "Quarterly risk";
@@ -145,7 +145,7 @@ TEST_F(ChromeGl, AMinuteChangeFindsItsDigitsRastered) {
     ChromeView view;
     view.window = Rect{0, 0, kChromeWidth, kChromeHeight};
     view.metrics = &metrics;
-    view.flat = view.settled_flat = true;
+    view.flat = view.flat_selected = view.settled_flat = true;
     view.surface_style = SurfaceStyle{8.0f, 12.0f, chrome.colours().text_highlight};
 
     auto stage = dashboard_gfx::StageRenderer::create(4);

@@ -312,20 +312,20 @@ TEST_F(StageInputTest, SelectingAndSteppingOutZoomOverTimeAndReverseMidWay) {
 }
 
 // A switch between docked dashboards whose time ran out after the last step still asks for the
-// step that ends it: that step reports a change, and the top bar then sees the page settled. With
+// step that ends it: that step reports a change, and the top bar then sees the page docked. With
 // still pages nothing else would wake the loop, and the bar would stay without its fill and title.
 TEST_F(StageInputTest, TheStepAfterASwitchBetweenDockedDashboardsEndsItAndRedrawsTheBar) {
     click(kMidX, kMidY);
     settle_zoom();
     (void)stage.advance(0.016f, kInputWindow);
     ASSERT_TRUE(stage.step_flat(1, ui_paint::testing_fonts::fonts()));
-    EXPECT_FALSE(stage.chrome_view(1.0f).settled_flat) << "switching";
+    EXPECT_FALSE(stage.chrome_view(1.0f).flat_selected) << "switching";
     age(stage.viewer().transfer().blend, 1000.0);  // its time is up, no step has run since
     EXPECT_FALSE(stage.viewer().busy(stage.viewer().now_ms()));
     EXPECT_TRUE(stage.wants_frame()) << "the step that ends the switch is still owed";
     EXPECT_TRUE(stage.advance(0.016f, kInputWindow)) << "ending the switch changes what the bar shows";
     EXPECT_FALSE(stage.viewer().transfer().present());
-    EXPECT_TRUE(stage.chrome_view(1.0f).settled_flat);
+    EXPECT_TRUE(stage.chrome_view(1.0f).flat_selected);
     EXPECT_FALSE(stage.wants_frame());
     EXPECT_FALSE(stage.advance(0.016f, kInputWindow)) << "and then the page stands still";
 }

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "dashboard/dashboard_view/chrome/chrome_colours.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -145,6 +146,55 @@ TEST_F(StageSwitchTest, AClickOnTheRailBesideItsEntriesKeepsTheDockedViewAndOneO
     EXPECT_TRUE(stage.viewer().docked) << "the rail column is not the stage around the page";
     click(640.0f, 20.0f);
     EXPECT_FALSE(stage.viewer().docked);
+}
+
+// While the docked view slides to the next dashboard (the arrow keys' step) the top bar is judged
+// as docked: the clock labels keep the colour picked against the panel colour from the first frame
+// of the switch to the last, and a visit keeps its back button without the visitor's tile and text.
+TEST_F(StageSwitchTest, ASwitchBetweenDockedDashboardsKeepsTheTopBarAsDocked) {
+    stage.set_market_clocks({{"09:00", "Tokyo open", "Tokyo", "TYO", false}});
+    make_ring(2);
+    stage.focus_panel(0);
+    const auto texts = [this] {
+        std::vector<std::pair<std::string, std::uint32_t>> shown;
+        const ui_paint::TextPainter& overlay = stage.layer(3).texts;
+        for (const ui_paint::TextItem& item : overlay.items) shown.emplace_back(overlay.slots[item.slot].text, item.colour);
+        return shown;
+    };
+    const auto colour_of = [](const auto& shown, std::string_view text) {
+        for (const auto& [word, colour] : shown)
+            if (word == text) return std::optional<std::uint32_t>(colour);
+        return std::optional<std::uint32_t>();
+    };
+    // Each frame of a switch from the panel shown now, as the frame loop runs it.
+    const auto switch_frames = [&](const auto& check) {
+        stage.frame(kSwitchWindow, 1.0f, lines);
+        check("docked");
+        ASSERT_TRUE(stage.step_flat(1, ui_paint::testing_fonts::fonts()));
+        for (const double ms : {0.0, 120.0, 240.0, 260.0}) {
+            stage.viewer().transfer().blend.start_ms = stage.viewer().now_ms() - ms;
+            stage.advance(0.016f, kSwitchWindow);
+            stage.frame(kSwitchWindow, 1.0f, lines);
+            check(fmt::format("{} ms into the switch", ms));
+        }
+        EXPECT_FALSE(stage.viewer().transfer().present());
+    };
+
+    const ChromeColours& colours = stage.chrome().colours();
+    const std::uint32_t on_panel = clock_label_pick(colours, panel_colour(colours));
+    ASSERT_NE(on_panel, clock_label_pick(colours, colours.stage)) << "the bare stage would pick another colour";
+    switch_frames([&](const std::string& when) {
+        EXPECT_EQ(colour_of(texts(), "Tokyo"), on_panel) << when;
+    });
+
+    stage.set_visit(VisitInfo{"u9", "Ada Quill", 2});
+    const std::string banner = visit_banner_text(*stage.chrome().visit);
+    switch_frames([&](const std::string& when) {
+        const auto shown = texts();
+        EXPECT_TRUE(colour_of(shown, "Back to my dashboards")) << when;
+        EXPECT_FALSE(colour_of(shown, banner)) << when;
+        EXPECT_FALSE(colour_of(shown, "AQ")) << when;
+    });
 }
 
 TEST_F(StageSwitchTest, RemovingAPanelHandsItBackAndAnIndexPastTheRingChangesNothing) {

@@ -525,7 +525,7 @@ public:
         ChromeView view = chrome_view(scale);
         view.window.width = width;
         view.window.height = height;
-        view.settled_flat = flat_selected;
+        view.flat_selected = flat_selected;
         view.selected = selected;
         return chrome_.paint(view, layers_[0], layers_[3], fonts, footer_opacity);
     }

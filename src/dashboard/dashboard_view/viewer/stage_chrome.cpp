@@ -22,7 +22,9 @@ ChromeView Stage::chrome_view(float scale) const {
     view.paused = viewer_.paused;
     view.selected = viewer_.selected;
     view.flat = viewer_.is_flat(now);
-    view.settled_flat = viewer_.selected && !viewer_.paused && viewer_.view_mode(now) == dashboard::kModeDocked;
+    view.flat_selected = viewer_.selected && viewer_.view_mode(now) == dashboard::kModeDocked;
+    view.settled_flat =
+        view.flat_selected || (viewer_.selected && !viewer_.paused && viewer_.docked && viewer_.zoom_settled_docked(now));
     const dashboard::Blend& zoom = viewer_.zoom().blend;
     const float zoomed = zoom.present() ? dashboard::scene_blend_value(zoom, now) : 0.0f;
     view.ring_share = viewer_.selected ? std::clamp(1.0f - zoomed, 0.0f, 1.0f) : 1.0f;
@@ -44,9 +46,9 @@ ChromeView Stage::chrome_view(float scale) const {
 void Stage::refresh_chrome(float scale) {
     const ChromeView view = chrome_view(scale);
     // What the chrome shows follows these; anything else that changes it marks it dirty.
-    std::string key = fmt::format("{} {} {} {} {} {} {} {:.4f} {} {}", view.window.x, view.window.y, view.window.width,
+    std::string key = fmt::format("{} {} {} {} {} {} {} {:.4f} {} {} {}", view.window.x, view.window.y, view.window.width,
                                   view.window.height, scale, view.paused, view.selected.value_or(~std::size_t{0}),
-                                  view.ring_share, view.settled_flat, view.caption);
+                                  view.ring_share, view.flat_selected, view.settled_flat, view.caption);
     if (!chrome_dirty_ && chrome_key_ == key) return;
     chrome_dirty_ = false;
     chrome_owed_ = true;
@@ -70,7 +72,7 @@ std::uint32_t Stage::paint_chrome_layers(float scale) {
     if (std::exchange(chrome_owed_, false)) {
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
-        rebuilt = paint_chrome(fonts_, scale, view.window.width, view.window.height, view.settled_flat, view.selected,
+        rebuilt = paint_chrome(fonts_, scale, view.window.width, view.window.height, view.flat_selected, view.selected,
                                footer_opacity);
         ui_shell::perf_mark("chrome.recorded", 1);
         // Each wanted photo is asked for once until the application takes the list.
