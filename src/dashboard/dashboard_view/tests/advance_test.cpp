@@ -6,8 +6,11 @@
 #include <sstream>
 #include <tuple>
 
+#include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/tests/stage_time.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 
@@ -53,6 +56,28 @@ TEST_F(Advance, TheRingSpinsOnlyWhileNothingHoldsIt) {
     EXPECT_EQ(held.velocity, 0.0f);
     EXPECT_EQ(held.friction, 1.0f);
     EXPECT_NEAR(held.angle, 1.0f, 1e-3f);
+}
+
+// A window born hidden shows its first frame with the panel unseen: it fades in like any other.
+TEST_F(Advance, APanelAddedBeforeTheFirstFrameFadesInFromNothing) {
+    add();
+    std::ostringstream lines;
+    const auto published = [&] {
+        const ViewerFrame out = stage.frame(window, 1.0f, lines);
+        const dashboard::Scene scene = stage.scene(out, 1, {1280, 800}, 1.0f);
+        return scene.panels.empty() ? dashboard::Blend::absent() : scene.panels[0].presence;
+    };
+    const dashboard::Blend first = published();
+    ASSERT_TRUE(first.present());
+    EXPECT_EQ(dashboard::scene_blend_value(first, first.start_ms), 0.0f);
+    EXPECT_EQ(dashboard::scene_blend_value(first, first.start_ms + 125.0), 0.5f) << "half way, smoothstep";
+    EXPECT_EQ(stage.live_channel(stage.viewer().now_ms()), std::optional<std::string_view>("presence"));
+
+    fakes::wait_for_presence_fades(stage);
+    const double later = stage.viewer().now_ms();
+    EXPECT_GE(later, first.start_ms + 250.0);
+    EXPECT_EQ(dashboard::scene_blend_value(published(), later), 1.0f);
+    EXPECT_FALSE(stage.live_channel(later)) << "nothing keeps the window drawing";
 }
 
 TEST_F(Advance, AClosedPanelIsReportedOnceItsFadeEnds) {

@@ -15,6 +15,7 @@
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/tests/stage_time.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
 #include "paint/render_core/glyph_raster.hpp"
@@ -42,6 +43,9 @@ protected:
         renderer_ = std::move(*renderer);
         stage_.flat_records = true;  // the renderer shows flat records, as the application reports
         for (std::size_t index = 0; index < panel_count_; ++index) add_tinted_panel(index);
+        frame();
+        // The ring as it stands once the panels have faded in.
+        fakes::wait_for_presence_fades(stage_);
         frame();
     }
 

@@ -13,6 +13,7 @@
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/tests/stage_time.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 
@@ -41,6 +42,8 @@ struct DragRig {
         lay_out();
         settle();
     }
+    // The panels at rest, their fade-ins run out on the viewer's clock.
+    void wait_for_fades() const { fakes::wait_for_presence_fades(stage); }
     // Ends the running glide, as 440 ms later.
     void settle() {
         stage.viewer().motion.pose_blend.duration_ms = 0.0;
@@ -368,6 +371,7 @@ TEST(StageSpotlight, FocusingOnePanelClearsTheOthers) {
 
 TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     DragRig rig(3);
+    rig.wait_for_fades();  // so that only a close moves a panel's presence
     const float x = 640.0f, y = 48.0f + (800.0f - 48.0f) / 2.0f;
     const std::optional<std::size_t> front = rig.stage.hit_panel(x, y);
     ASSERT_TRUE(front);
@@ -456,6 +460,7 @@ TEST(StageDrag, LeavingTheWindowDuringADragSendsThePanelBackToItsSlot) {
 
 TEST(StageGhost, TheGhostPaneTakesTheSlotAfterTheLastPanelAndAClickOnItAsksForANewDashboard) {
     DragRig rig(4);
+    rig.wait_for_fades();  // so that the ghost's glow is the one thing moving under the pointer
     rig.use_grid();
     rig.stage.set_ghost_on_ring(true);
     rig.lay_out();

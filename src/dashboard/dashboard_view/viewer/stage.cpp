@@ -74,11 +74,9 @@ std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
                            viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts);
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
-    // A panel joining a ring already shown fades in over 250 ms; one there before the first frame
-    // stands at once, so a window born hidden shows its dashboard with its first presented frame.
-    viewer_.panel_presence.push_back(framed_ ? dashboard::Blend{.start_ms = viewer_.now_ms(), .duration_ms = 250.0,
-                                                                .from = 0.0f, .to = 1.0f}
-                                             : dashboard::Blend::at_rest(1.0f));
+    // A panel joining the stage fades in over 250 ms.
+    viewer_.panel_presence.push_back(
+        dashboard::Blend{.start_ms = viewer_.now_ms(), .duration_ms = 250.0, .from = 0.0f, .to = 1.0f});
     panel_kits_.back().presence = viewer_.panel_presence.back();
     closing_.push_back(false);
     close_reported_.push_back(false);

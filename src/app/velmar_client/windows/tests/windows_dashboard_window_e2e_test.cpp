@@ -8,7 +8,8 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
-#include <map>
+#include <optional>
+#include <set>
 
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
@@ -59,7 +60,6 @@ public:
     }
 
     shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
-        ++frames_by_window_[window];
         App& app = client_->app();
         RootViewer* own = step_ == Step::kDocked ? viewer_of(app, 1) : nullptr;
         if (!own || seen_.photo_asked || windows_of(app)[1].window_id != window)
@@ -75,6 +75,11 @@ public:
         shell::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
         seen_.photo_served_in_own_frame = own->stage().chrome().avatar_photos.contains(photo);
         return answer;
+    }
+
+    shell::NoticeAnswer frame_main(shell::WindowId window, const shell::RenderNotice& notice) override {
+        if (notice.presented) presented_.insert(window);
+        return ForwardingClient::frame_main(window, notice);
     }
 
 private:
@@ -110,8 +115,14 @@ private:
         }
         case Step::kWindow: {
             RootViewer* own = viewer_of(app, 1);
-            if (!own || windows_of(app)[1].window_id == 0 || frames_by_window_[windows_of(app)[1].window_id] < 3) return;
-            seen_.shown = window_ && window_->visible();
+            if (!own || windows_of(app)[1].window_id == 0) return;
+            // It shows with its first presented picture. Its own frames are no measure of that: while
+            // its dashboard fades in they come back to back, long before the first one is presented.
+            const auto now = std::chrono::steady_clock::now();
+            if (!window_since_) window_since_ = now;
+            const bool shown = presented_.contains(windows_of(app)[1].window_id) && window_ && window_->visible();
+            if (!shown && now - *window_since_ < 20s) return;
+            seen_.shown = shown;
             seen_.ring_while_out = root->panel_count();
             for (const ViewerPanel& panel : own->panels()) seen_.window_panels.push_back(panel.id);
             seen_.docked_at_birth = own->selected_index() == std::optional<std::size_t>{0};
@@ -165,7 +176,8 @@ private:
     std::chrono::steady_clock::time_point started_;
     Step step_ = Step::kRing;
     std::uint64_t ticks_ = 0, escaped_at_ = 0;
-    std::map<shell::WindowId, std::uint64_t> frames_by_window_;
+    std::set<shell::WindowId> presented_;
+    std::optional<std::chrono::steady_clock::time_point> window_since_;
     const platform::Window* window_ = nullptr;
 };
 
