@@ -914,7 +914,10 @@ std::optional<double> RootViewer::settle_end(double clock_ms) const {
         end = transition.start_ms + transition.duration_ms;
     const bool panels_animating = std::ranges::any_of(
         viewer.panel_presence, [clock_ms](const dashboard::Blend& presence) { return dashboard::blend_running(presence, clock_ms); });
-    if (panels_animating) end = end ? std::min(*end, clock_ms) : clock_ms;
+    // A running fade wants its next frame a display period on, not at once: due now, every turn of
+    // the loop would build another frame before the last was shown.
+    constexpr double kFramePeriodMs = 1000.0 / 60.0;
+    if (panels_animating) end = end ? std::min(*end, clock_ms + kFramePeriodMs) : clock_ms + kFramePeriodMs;
     // A pane's own timed frame: the window is drawn when the soonest falls due.
     for (const dashboard_view::Panel& panel : stage_.panels()) {
         if (!panel.surface) continue;

@@ -30,6 +30,13 @@ TEST(RootViewerNextFrame, APanesTimeBecomesTheViewersSettleEnd) {
     ASSERT_FALSE(viewer.stage().panels().empty());
     constexpr double kLater = 1.0e9;  // past every blend the placement started
     ASSERT_FALSE(viewer.settle_end(kLater)) << "the seed's panes keep no time of their own";
+    // While the new panels fade in, the next frame is due a display period on, never at once (a
+    // deadline that is always due would build frames back to back).
+    const double start = viewer.stage().viewer().panel_presence.back().start_ms;
+    const std::optional<double> fading = viewer.settle_end(start + 100.0);
+    ASSERT_TRUE(fading);
+    EXPECT_GT(*fading, start + 100.0);
+    EXPECT_LE(*fading, start + 100.0 + 17.0);
 
     dashboard_view::Panel& panel = viewer.stage().panels().back();
     ASSERT_TRUE(panel.surface);
