@@ -1,9 +1,11 @@
 // The stage's pointer and wheel on a framed ring of three fake panels in a 1280 × 800 window.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 
+#include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -14,6 +16,18 @@ namespace {
 constexpr SurfaceRect kInputWindow{0, 0, 1280, 800};
 constexpr float kMidX = 640.0f, kMidY = 424.0f;  // the middle of the stage below the top bar
 constexpr float kCornerX = 4.0f, kCornerY = 60.0f;  // stage, but off the ring
+
+// Where a world point shows in the viewport, through the camera as it stands now.
+std::array<float, 2> on_screen(const dashboard::Camera& camera, const dashboard::StageRect& viewport,
+                               dashboard::Vec3 point) {
+    const dashboard::Mat4 clip = camera.projection * camera.view;
+    const auto row = [&](int at) {
+        return clip.at(at, 0) * point.x + clip.at(at, 1) * point.y + clip.at(at, 2) * point.z + clip.at(at, 3);
+    };
+    const float w = row(3);
+    return {viewport.x + (row(0) / w + 1.0f) / 2.0f * viewport.width,
+            viewport.y + (1.0f - row(1) / w) / 2.0f * viewport.height};
+}
 
 struct StageInputTest : ::testing::Test {
     std::ostringstream lines;
@@ -240,6 +254,25 @@ TEST_F(StageInputTest, ALabelIsPlacedAtThePanelsPoseNotTheLastFramesOne) {
     ASSERT_TRUE(after.visible);
     EXPECT_NEAR(after.left + after.width / 2.0f, before.left + before.width / 2.0f, 0.5f);
     EXPECT_NEAR(after.top, before.top, 0.5f);
+}
+
+// Right after a removal, before any frame has published it, a click on the next panel picks that
+// panel where it stands now, not the one the last frame drew at its new index.
+TEST_F(StageInputTest, AClickRightAfterARemovalPicksThePanelWhereItStandsNow) {
+    const std::uint64_t next = stage.panels()[1].id;
+    ASSERT_TRUE(stage.remove_panel(0));
+    // The next panel's outer end, clear of where the removed panel stood in front of it.
+    const dashboard::Pose pose = stage.panel_pose(0);
+    const dashboard::Vec3 along = dashboard::rotate(pose.rotation, {-0.6f, 0.0f, 0.0f});
+    const dashboard::Vec3 end{pose.position.x + along.x, pose.position.y + along.y, pose.position.z + along.z};
+    const std::array<float, 2> at =
+        on_screen(stage.camera(), dashboard::camera_viewport({ring.x, ring.y, ring.width, ring.height}), end);
+    ASSERT_TRUE(at[0] > ring.x && at[0] < ring.x + ring.width && at[1] > ring.y && at[1] < ring.y + ring.height)
+        << at[0] << ", " << at[1];
+    EXPECT_EQ(stage.ring_pick(at[0], at[1]), 0u);
+    click(at[0], at[1]);
+    ASSERT_EQ(stage.viewer().selected, 0u);
+    EXPECT_EQ(stage.panels()[0].id, next);
 }
 
 TEST_F(StageInputTest, TheCameraGlidesHomeAndAWheelDuringTheGlideShowsAtOnce) {

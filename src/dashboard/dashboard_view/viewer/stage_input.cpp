@@ -59,15 +59,16 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
 
 std::optional<std::size_t> Stage::ring_pick(float x, float y) const {
     if (!framed_ || panels_.empty()) return std::nullopt;
-    const double now = viewer_.now_ms();
     const dashboard::Ray ray = pointer_ray(x, y);
     const float half_height = arrangement_metrics(ring_view_).panel_height / 2.0f;
     std::optional<std::size_t> nearest;
     float nearest_distance = 0.0f;
-    for (std::size_t index = 0; index < panels_.size() && index < viewer_.motion.poses.size(); ++index) {
+    // Where each panel stands now, not the poses the last frame published: a panel removed,
+    // moved or added since then is picked where the user sees it go.
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
         if (closing_[index]) continue;
-        const dashboard::Pose pose = dashboard::panel_pose_at(viewer_.motion, index, now);
-        const std::optional<float> hit = ray_hits_quad(ray, pose, dashboard::kPanelWidth / 2.0f, half_height);
+        const std::optional<float> hit =
+            ray_hits_quad(ray, panel_pose(index), dashboard::kPanelWidth / 2.0f, half_height);
         if (hit && (!nearest || *hit < nearest_distance)) {
             nearest = index;
             nearest_distance = *hit;
