@@ -113,6 +113,7 @@ SceneSignature scene_signature(const Scene& scene) {
                                             .extent = p.extent, .plain = p.plain, .look = p.look});
     }
     sig.bounds = scene.bounds;
+    sig.rounded_rects = scene.rounded_rects;
     sig.layer_image = scene.layer_image;
     sig.items.reserve(scene.item_rasters.size());
     for (const ItemRaster& item : scene.item_rasters) {
@@ -183,7 +184,8 @@ bool scene_part_eq(const GhostSignature& a, const GhostSignature& b) {
 bool scene_part_eq(const SceneSignature& a, const SceneSignature& b) {
     return a.kind == b.kind && a.flat_panel_id == b.flat_panel_id && a.surface_first == b.surface_first &&
            a.surface_second == b.surface_second && a.surface_value == b.surface_value && a.motion == b.motion &&
-           scene_records_eq(a.panels, b.panels) && scene_bounds_eq(a.bounds, b.bounds) && a.layer_image == b.layer_image &&
+           scene_records_eq(a.panels, b.panels) && scene_bounds_eq(a.bounds, b.bounds) &&
+           scene_bounds_eq(a.rounded_rects, b.rounded_rects) && a.layer_image == b.layer_image &&
            scene_flags_eq(a.items, b.items) && parts_eq(a.deck, b.deck) && parts_eq(a.ghost, b.ghost) &&
            a.look == b.look && scene_items_eq(a.rasters, b.rasters);
 }

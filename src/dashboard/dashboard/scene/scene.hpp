@@ -53,9 +53,12 @@ struct ScenePanel {
     std::array<float, 4> plain{};  // the panel's own ground (linear); alpha 0 when it has none
 };
 
+// One pane of the docked page as the surface laid it out: its rectangle in window px (x, y, w,
+// h); the rest of the record is zero.
+using PaneBounds = std::array<float, 12>;
 // A rounded rect over the flat page, in window px: x, y, w, h, linear r, g, b, alpha, then the
 // radii from the top-left corner clockwise.
-using PaneBounds = std::array<float, 12>;
+using FlatHighlight = std::array<float, 12>;
 
 struct LayerRaster {
     std::uint8_t key = 0;
@@ -140,7 +143,9 @@ struct Scene {
     SceneFrameStats stats;
     SceneMotion motion;
     std::vector<ScenePanel> panels;  // a panel's index is its pose transition's index
-    std::vector<PaneBounds> bounds;  // kind kFlat: the page's highlights
+    std::vector<PaneBounds> bounds;  // one per pane while the docked page is settled, else none
+    // Kind kFlat: the page's highlights (a flashed pane), drawn over it below the top bar.
+    std::vector<FlatHighlight> rounded_rects;
     std::vector<LayerRaster> label_rasters;
     LayerImage layer_image;
     std::vector<ItemRaster> item_rasters;
@@ -221,6 +226,7 @@ struct SceneSignature {
     SceneMotion motion;
     std::vector<PanelSignature> panels;
     std::vector<PaneBounds> bounds;
+    std::vector<FlatHighlight> rounded_rects;
     LayerImage layer_image;
     std::vector<ItemSignature> items;
     std::optional<DeckSignature> deck;
@@ -233,7 +239,8 @@ struct SceneSignature {
 // NaN differs from everything, 0.0 equals -0.0), optional parts when both are absent or both
 // present and equal, lists when they hold equal elements in order; it stops at the first
 // difference.
-// The list tests: the panels' records, raster keys, preview items, pane bounds, flight entries.
+// The list tests: the panels' records, raster keys, preview items, pane bounds (and the flat page's
+// highlights, records of the same shape), flight entries.
 bool scene_records_eq(std::span<const PanelSignature> a, std::span<const PanelSignature> b);
 bool scene_items_eq(std::span<const RasterKey> a, std::span<const RasterKey> b);
 bool scene_flags_eq(std::span<const ItemSignature> a, std::span<const ItemSignature> b);

@@ -136,6 +136,7 @@ TEST(SceneSignature, EveryPartFieldCounts) {
         {"no ghost", [](Scene& s) { s.ghost.reset(); }},
         {"layer image", [](Scene& s) { s.layer_image.mode = 1; }},
         {"bounds", [](Scene& s) { s.bounds.push_back({}); }},
+        {"rounded rects", [](Scene& s) { s.rounded_rects.push_back({}); }},
     };
     const SceneSignature before = scene_signature(base);
     ASSERT_TRUE(scene_part_eq(before, scene_signature(base)));

@@ -841,7 +841,7 @@ void StageRenderer::prepare_late_layer(VignetteSheet& sheet, const StageDraw& dr
         sheet.overlay_ = std::move(above);
         sheet.overlay_source_ = page.get();
     }
-    if (scene.bounds.empty()) return;
+    if (scene.rounded_rects.empty()) return;
     if (!sheet.highlights_) {
         auto made = render_core::Rects::create(static_cast<int>(sample_count()));
         if (!made) {
@@ -853,10 +853,10 @@ void StageRenderer::prepare_late_layer(VignetteSheet& sheet, const StageDraw& dr
     }
     const float width = static_cast<float>(draw.target.width) / draw.scale;
     const float height = static_cast<float>(draw.target.height) / draw.scale;
-    VignetteSheet::LateKey key{{scene.bounds.begin(), scene.bounds.end()}, width, height, draw.scale};
+    VignetteSheet::LateKey key{{scene.rounded_rects.begin(), scene.rounded_rects.end()}, width, height, draw.scale};
     if (sheet.late_key_ == key) return;
     sheet.highlights_->clear();
-    for (const dashboard::PaneBounds& lit : scene.bounds)
+    for (const dashboard::FlatHighlight& lit : scene.rounded_rects)
         sheet.highlights_->push({lit[0], lit[1], lit[2], lit[3]}, {lit[8], lit[9], lit[10], lit[11]},
                                 {lit[4], lit[5], lit[6], lit[7]});
     sheet.highlights_->upload(width, height, draw.scale);
@@ -1141,7 +1141,7 @@ bool VignetteSheet::draw_layers(const dashboard::Scene& scene, StageRenderer& st
 }
 
 void VignetteSheet::draw_highlights(const dashboard::Scene& scene, PixelSize target) {
-    if (scene.bounds.empty() || !highlights_) return;
+    if (scene.rounded_rects.empty() || !highlights_) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));

@@ -250,7 +250,7 @@ private:
     std::shared_ptr<Retained> overlay_;
     const void* overlay_source_ = nullptr;
     struct LateKey {
-        std::vector<std::array<float, 12>> bounds;  // the scene's, as given
+        std::vector<std::array<float, 12>> rounded_rects;  // the scene's, as given
         float width = 0, height = 0, scale = 0;
         bool operator==(const LateKey&) const = default;
     };

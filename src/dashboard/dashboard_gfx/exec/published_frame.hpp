@@ -58,7 +58,7 @@ struct SheetContent;
 //   `previews`                         `Scene::item_rasters`
 //   `deck`                             `Scene::deck` (`flight` its slide channel)
 //   the ghost                          `Scene::ghost`
-//   `layers`, `rounded_rects`          `Scene::label_rasters`, `Scene::bounds`
+//   `layers`, `rounded_rects`          `Scene::label_rasters`, `Scene::rounded_rects`
 //   `layer_image`                      `Scene::layer_image`
 //   colours and pill metrics           `StageLook::colours`, `vignette_tint`, `panel_metrics`,
 //                                        `pill_radius`, `pill_alpha_floor`, `name_labels`; the

@@ -151,7 +151,7 @@ TEST_F(CylinderGl, AFlatPagesHighlightLiesOverItAsARoundedRect) {
     scene.flat_panel_id = 2;
     dashboard::RecordHandle page;
     scene.surface.surface = page.of(solid_record(kSceneWidth, kSceneHeight, {0, 1, 0, 1}));
-    scene.bounds.push_back({40, 40, 100, 60, 1, 0, 0, 1, 8, 8, 8, 8});
+    scene.rounded_rects.push_back({40, 40, 100, 60, 1, 0, 0, 1, 8, 8, 8, 8});
     const std::array<int, 3> red{255, 0, 0};
     draw(scene);
     auto pixels = screen_->read_pixels();
@@ -160,12 +160,12 @@ TEST_F(CylinderGl, AFlatPagesHighlightLiesOverItAsARoundedRect) {
     EXPECT_GT(pixel_at(pixels, 200, 150)[1], 200);
     draw(scene);
     EXPECT_EQ(pixel_at(screen_->read_pixels(), 90, 70), red) << "an unchanged highlight is still drawn";
-    scene.bounds[0][0] = 160;
+    scene.rounded_rects[0][0] = 160;
     draw(scene);
     pixels = screen_->read_pixels();
     EXPECT_EQ(pixel_at(pixels, 210, 70), red) << "a moved highlight is drawn where it went";
     EXPECT_GT(pixel_at(pixels, 90, 70)[1], 200) << "and not where it was";
-    scene.bounds.clear();
+    scene.rounded_rects.clear();
     draw(scene);
     EXPECT_GT(pixel_at(screen_->read_pixels(), 210, 70)[1], 200);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <tuple>
 
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
@@ -295,6 +297,41 @@ TEST(ZoomCuts, ThePanelAZoomBringsUpIsCutInItsOwnFrameAndTheOthersGoToThePool) {
     const std::vector<CutJob> pooled = stage.take_cut_jobs();
     ASSERT_EQ(pooled.size(), 1u);
     EXPECT_EQ(pooled[0].mailbox, stage.panel_kits()[0].layers[0].cut_mailbox) << "the panel left on the ring";
+}
+
+// Once a panel shows its cut, a zoom onto it cuts its new record on the frame thread only when
+// its content moved; a record of the same content is cut on the pool while the old cut shows.
+TEST(ZoomCuts, ARecordedPanelIsCutInlineOnlyWhenItsContentChanged) {
+    constexpr std::tuple<bool, std::uint64_t, std::size_t> kCases[] = {
+        // content changed  landed inline  cuts left for the pool
+        {false, 0, 2},
+        {true, 1, 1},
+    };
+    for (auto [changed, inline_landings, pooled_cuts] : kCases) {
+        SCOPED_TRACE(testing::Message() << "content changed " << changed);
+        Stage stage{ViewerSettings{.cuts_inline = false}, std::make_shared<RetainedPool>(), fonts()};
+        stage.add_panel(fonts(), fakes::fake_panel());
+        stage.add_panel(fonts(), fakes::fake_panel());
+        std::ostringstream lines;
+        stage.frame({0, 0, 800, 600}, 1.0f, lines);
+        for (CutJob& job : stage.take_cut_jobs()) run_cut_job(std::move(job));
+        stage.wake_cuts(lines);
+        ASSERT_EQ(stage.frame_stats().landings, 2u);
+        ASSERT_TRUE(stage.panel_kits()[1].has_records);
+        const std::uint64_t landed = stage.frame_stats().landings;
+
+        stage.select_panel(1);
+        for (Panel& panel : stage.panels()) panel.dirty = true;
+        stage.panel_kits()[1].content_changed = changed;
+        const ViewerFrame zoomed = stage.frame({0, 0, 800, 600}, 1.0f, lines);
+        ASSERT_EQ(zoomed.recorded.size(), 2u);
+        EXPECT_EQ(stage.frame_stats().landings - landed, inline_landings);
+        const std::vector<CutJob> pooled = stage.take_cut_jobs();
+        EXPECT_EQ(pooled.size(), pooled_cuts);
+        const bool selected_pooled = std::ranges::any_of(
+            pooled, [&](const CutJob& job) { return job.mailbox == stage.panel_kits()[1].layers[0].cut_mailbox; });
+        EXPECT_EQ(selected_pooled, !changed);
+    }
 }
 
 TEST_F(Ghosts, ThePreviewScaleFollowsTheShownWidthOnceItHeldThirtyFrames) {

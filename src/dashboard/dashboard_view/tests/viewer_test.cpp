@@ -231,20 +231,30 @@ TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
     stage.panels()[1].dirty = true;
     EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation + 1);
 
-    // A flashed pane's highlight rides in the scene over the page, which is not recorded again.
+    // A flashed pane's highlight rides in the scene over the page, which is not recorded again;
+    // the scene's pane bounds are the page's panes, one each, not what is lit.
     auto& surface = static_cast<FakeSurface&>(*stage.panels()[1].surface);
     surface.lit = {Highlight{{10, 60, 200, 100}, {0.2f, 0.4f, 1.0f, 1.0f}, {6, 6, 6, 6}, 0.5f}};
+    surface.pane_rects = {{{0, 48, 640, 752}, 7}, {{640, 48, 640, 752}, 8}};
     const ViewerFrame lit = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
     EXPECT_EQ(lit.flat->generation, generation + 1);
     const dashboard::Scene scene = stage.scene(lit, 1, {1280, 800}, 1.0f);
     ASSERT_EQ(scene.kind, dashboard::SceneKind::kFlat);
-    ASSERT_EQ(scene.bounds.size(), 1u);
-    EXPECT_EQ(scene.bounds[0], (dashboard::PaneBounds{10, 60, 200, 100, 0.2f, 0.4f, 1.0f, 0.5f, 6, 6, 6, 6}));
+    ASSERT_EQ(scene.rounded_rects.size(), 1u);
+    EXPECT_EQ(scene.rounded_rects[0], (dashboard::FlatHighlight{10, 60, 200, 100, 0.2f, 0.4f, 1.0f, 0.5f, 6, 6, 6, 6}));
+    EXPECT_EQ(scene.bounds, (std::vector<dashboard::PaneBounds>{{0, 48, 640, 752}, {640, 48, 640, 752}}));
 
     // A forced panel is drawn again every frame, changed or not.
     stage.panel_kits()[1].forced = true;
     EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation + 2);
     EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation + 3);
+
+    // Zooming out, the page is no longer settled: no pane bounds and no highlights.
+    stage.viewer().docked = false;
+    const dashboard::Scene leaving = stage.scene(stage.frame({0, 0, 1280, 800}, 1.0f, lines), 1, {1280, 800}, 1.0f);
+    EXPECT_EQ(leaving.kind, dashboard::SceneKind::kStaged);
+    EXPECT_TRUE(leaving.bounds.empty());
+    EXPECT_TRUE(leaving.rounded_rects.empty());
 }
 
 // A tab kind that keeps the config it was made with and records what the restore offers it.

@@ -170,18 +170,22 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         avatar.hash, dashboard::StageRect{avatar.square.x, avatar.square.y, avatar.square.width, avatar.square.height},
         avatar.radius, avatar.state};
 
-    const bool flat = viewer_.view_mode(now) == dashboard::kModeDocked && viewer_.selected && !viewer_.paused &&
-                      !viewer_.transfer().present();
-    if (flat && frame.flat) {
+    // Settled: docked with the zoom done, neither paused nor switching.
+    const bool settled = viewer_.view_mode(now) == dashboard::kModeDocked && viewer_.selected;
+    if (settled) {
+        for (const docking::PaneRect& pane : panels_[*viewer_.selected].surface->panel_rects())
+            scene.bounds.push_back(dashboard::PaneBounds{pane.rect.x, pane.rect.y, pane.rect.width, pane.rect.height});
+    }
+    if (settled && frame.flat) {
         scene.kind = dashboard::SceneKind::kFlat;
         scene.flat_panel_id = panels_[*viewer_.selected].id;
         scene.surface.surface = flat_handle_.of(frame.flat);
         // The page's highlights (a flashed pane) go over it as rounded rects, redrawn each frame
         // as they fade without recording the page again.
         for (const FlatRoundedRect& lit : frame.flat_rects)
-            scene.bounds.push_back(dashboard::PaneBounds{lit.rect.x, lit.rect.y, lit.rect.width, lit.rect.height,
-                                                         lit.colour[0], lit.colour[1], lit.colour[2], lit.colour[3],
-                                                         lit.radii[0], lit.radii[1], lit.radii[2], lit.radii[3]});
+            scene.rounded_rects.push_back(dashboard::FlatHighlight{
+                lit.rect.x, lit.rect.y, lit.rect.width, lit.rect.height, lit.colour[0], lit.colour[1], lit.colour[2],
+                lit.colour[3], lit.radii[0], lit.radii[1], lit.radii[2], lit.radii[3]});
     }
 
     scene.look.render_host = render_host;

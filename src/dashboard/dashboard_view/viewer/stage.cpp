@@ -235,6 +235,14 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
                                      allowance, viewer_.budget_carry);
     viewer_.budget_cursor = plan.cursor;
     viewer_.budget_carry = plan.carry;
+    // Read before recording clears it: only a panel with nothing on screen yet, or whose content
+    // moved, is worth cutting on the frame thread; a fresh record of unchanged content can wait
+    // for the pool while the old cut stands in.
+    std::vector<bool> owes_cut(panel_kits_.size(), false);
+    for (const std::size_t index : plan.chosen) {
+        VELMAR_ASSERT_INDEX(index, panel_kits_.size(), "the budget chooses among the stage's panels");
+        owes_cut[index] = !panel_kits_[index].has_records || panel_kits_[index].content_changed;
+    }
     record_chosen(plan.chosen, scale, out, lines);
     double spent = 0.0;
     for (const std::size_t index : plan.chosen) spent += std::isnan(budget[index].cost_ms) ? 0.0 : std::max(budget[index].cost_ms, 0.0f);
@@ -250,7 +258,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         for (const std::size_t index : plan.chosen) {
             const bool selected = viewer_.selected == index;
             const bool leaving = switching && panels_[index].id == viewer_.transfer().from_panel;
-            if (!((zooming && selected) || (switching && (selected || leaving)))) continue;
+            if (!owes_cut[index] || !((zooming && selected) || (switching && (selected || leaving)))) continue;
             if (std::optional<CutJob> job = take_planned(panel_kits_[index].layers[0])) inline_cuts.push_back(std::move(*job));
         }
     }
