@@ -349,6 +349,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Li
         created.owner_name = summary.owner_name;
         created.name = summary.name;
         created.version = summary.latest;
+        created.pinned.reset();  // the new dashboard's one version, followed at its latest
         created.stored = edited ? create.current_at_send : created.current;
         created.token = next_token_++;
         put_record(create.panel, std::move(created));
@@ -466,6 +467,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
         record->stored = replace.taken.definition;
         record->current = replace.taken.definition;
         record->token = next_token_++;
+        record->pinned.reset();  // it now follows the replaced dashboard's latest version
         record->save_after_create = false;
         put_record(panel, std::move(*record));
     }

@@ -969,6 +969,24 @@ TEST_F(PersistHostTest, ACopyThatLandsAfterItsSourceWasDeletedBecomesThePanelsDa
     EXPECT_EQ(host_->workspace().open[0].id, "d-6");
 }
 
+// A dashboard opened at a pinned version and saved under a new name follows the new dashboard's
+// latest version: its caption shows no version the new one never had.
+TEST_F(PersistHostTest, ACopyOfAPinnedVersionFollowsTheNewDashboardsLatest) {
+    dp::DashboardUserState record;
+    record.open = {{"d-1", dp::VersionRef::pin(1)}};
+    write_workspace("desk.head", record);
+    boot();
+    const PanelId risk = panel_of("d-1");
+    ASSERT_EQ(host_->records().at(risk).pinned, std::optional<std::uint32_t>(1));
+    host_->ask_copy_name(risk, "Risk");
+    pump();
+    press(DialogAnswer::kCommitName, "Risk copy");
+    pump();
+    const PanelRecord& copy = host_->records().at(risk);
+    EXPECT_EQ(copy.name, "Risk copy");
+    EXPECT_FALSE(copy.pinned);
+}
+
 TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThenShows) {
     boot();
     open({"d-3"});
