@@ -12,8 +12,10 @@ constexpr bool within(const ui_paint::Rect& rect, ui_paint::Point at) noexcept {
 }
 
 
-// Moves `value` toward `target` by `step` without passing it; true while they still differ.
+// Moves `value` toward `target` by `step` without passing it; true while they still differ. A
+// step that is not a number leaves the value where it was.
 constexpr bool step_toward(float& value, float target, float step) noexcept {
+    if (step != step) return value != target;
     if (value < target) value = value + step < target ? value + step : target;
     else if (value > target) value = value - step > target ? value - step : target;
     return value != target;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 #include "dashboard/dashboard_browser/browser.hpp"
@@ -476,6 +477,8 @@ TEST(BrowserInput, SheetAnimatesAndTheCaretBlinks) {
     f.browser.set_open(true);
     f.browser.tick(0.075f);
     EXPECT_FLOAT_EQ(f.browser.sheet_fraction(), 0.5f);  // opening 0.15 s
+    f.browser.tick(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(f.browser.sheet_fraction(), 0.5f) << "a step that is no number moves nothing";
     f.browser.tick(1.0f);
     const BrowserLayout placed = f.placed();
     f.click(placed.search.x + 20, placed.search.y + 10);  // a click into the field shows the caret

@@ -69,6 +69,21 @@ TEST(Extents, DeepZoomBoostsTheNearestPanelAndSaysSo) {
     EXPECT_NE(rig.lines.str().find("[viewer] deep zoom boost released\n"), std::string::npos) << rig.lines.str();
 }
 
+// An extent that changed keeps the ring awake for the one advance after it, and only then: the
+// periodic line that counts the changes and starts its count again says nothing of it.
+TEST(Extents, AChangedExtentWakesTheNextAdvanceOnlyAcrossThePeriodicLines) {
+    ExtentRig rig(false);
+    rig.idle_frame();  // the front extents are asked for now
+    ASSERT_EQ(rig.stage.extent_request(0).active, 1u);
+    EXPECT_TRUE(rig.stage.advance(1.0f / 60.0f, kExtentWindow)) << "the advance after the change";
+    int woken = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        rig.stage.frame(kExtentWindow, 1.0f, rig.lines);
+        if (rig.stage.advance(1.0f / 60.0f, kExtentWindow)) ++woken;
+    }
+    EXPECT_EQ(woken, 0) << rig.lines.str();
+}
+
 TEST(Extents, DrawingRecordsDirectlyAsksForNone) {
     ExtentRig rig(true);
     rig.idle_frame();

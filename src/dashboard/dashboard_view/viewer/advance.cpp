@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/animation.hpp"
@@ -470,8 +471,7 @@ bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers)
     // Deep zoom: the ring stays awake while the nearest panel waits for its denser raster (the
     // frame driver gives it once the camera has stood still), and for one frame after any raster
     // extent changed. Drawn directly, panels take no boost, so there is nothing to wait for.
-    const bool extents_changed = extent_retargets_ != retargets_seen_;
-    retargets_seen_ = extent_retargets_;
+    const bool extents_changed = std::exchange(extents_moved_, false);
     bool boost_live = false;
     if (orbit.steady == 0.0f && orbit_settled(orbit, now) && !viewer_.selected) {
         const std::optional<std::size_t> candidate = deep_zoom_target();

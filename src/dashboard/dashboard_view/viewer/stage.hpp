@@ -850,7 +850,7 @@ private:
     std::vector<dashboard::ExtentRequest> panel_extents_;
     std::vector<dashboard::ExtentRequest> extent_requests_;
     std::uint32_t extent_retargets_ = 0;
-    std::uint32_t retargets_seen_ = 0;  // `extent_retargets_` at the last advance
+    bool extents_moved_ = false;  // some raster extent changed since the last advance
     bool retarget_owed_ = false;
 
     // The chrome and what it was last painted for: `refresh_chrome` re-fits the labels when

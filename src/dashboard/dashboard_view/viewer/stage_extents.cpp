@@ -90,7 +90,8 @@ void Stage::choose_extents(double now, float scale, std::ostream& lines) {
             extent_requests_[index] = *given;
             if (!(panel_extents_[index] == *given)) {
                 panel_extents_[index] = *given;
-                ++extent_retargets_;
+                ++extent_retargets_;  // counted for the periodic line, which resets it
+                extents_moved_ = true;
             }
         }
     }
