@@ -159,9 +159,9 @@ inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
     alignas(16) static constexpr unsigned char kKeep[32] = {
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quote + 1));
-    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splat(kStopBytes.quote)),
+                                                   _mm_cmpeq_epi8(bytes, splat(kStopBytes.backslash))),
+                                      _mm_cmplt_epi8(bytes, splat(kStopBytes.space)));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
     if (mask == 0) {
         length = 16;
@@ -280,9 +280,9 @@ QUICK_CLONES bool DocumentBuilder::quick_escaped(std::size_t& pos, std::size_t p
 #if defined(__SSE2__)
         if (size - at >= 32) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                                              _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splat(kStopBytes.quote)),
+                                                           _mm_cmpeq_epi8(bytes, splat(kStopBytes.backslash))),
+                                              _mm_cmplt_epi8(bytes, splat(kStopBytes.space)));
             const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + length), bytes);
             const std::size_t run = mask == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(mask));
