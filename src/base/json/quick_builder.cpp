@@ -190,7 +190,7 @@ inline std::uint64_t eight_digits(std::uint64_t digits) {
     return (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
             (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
 }
-inline bool quick_short_integer(std::string_view text, std::size_t at, ShortInteger& out) {
+[[gnu::always_inline]] inline bool quick_short_integer(std::string_view text, std::size_t at, ShortInteger& out) {
     const bool negative = at < text.size() && text[at] == '-';
     const std::size_t digits_at = at + (negative ? 1 : 0);
     if (text.size() - at < 17) return short_integer(text, at, out);
