@@ -159,9 +159,9 @@ inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
     alignas(16) static constexpr unsigned char kKeep[32] = {
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quote + 1));
-    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splat(kStopBytes.quote)),
+                                                   _mm_cmpeq_epi8(bytes, splat(kStopBytes.backslash))),
+                                      _mm_cmplt_epi8(bytes, splat(kStopBytes.space)));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
     if (mask == 0) {
         length = 16;
@@ -190,7 +190,7 @@ inline std::uint64_t eight_digits(std::uint64_t digits) {
     return (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
             (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
 }
-inline bool quick_short_integer(std::string_view text, std::size_t at, ShortInteger& out) {
+[[gnu::always_inline]] inline bool quick_short_integer(std::string_view text, std::size_t at, ShortInteger& out) {
     const bool negative = at < text.size() && text[at] == '-';
     const std::size_t digits_at = at + (negative ? 1 : 0);
     if (text.size() - at < 17) return short_integer(text, at, out);
@@ -280,9 +280,9 @@ QUICK_CLONES bool DocumentBuilder::quick_escaped(std::size_t& pos, std::size_t p
 #if defined(__SSE2__)
         if (size - at >= 32) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                                              _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splat(kStopBytes.quote)),
+                                                           _mm_cmpeq_epi8(bytes, splat(kStopBytes.backslash))),
+                                              _mm_cmplt_epi8(bytes, splat(kStopBytes.space)));
             const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + length), bytes);
             const std::size_t run = mask == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(mask));
@@ -375,13 +375,15 @@ QUICK_CLONES bool DocumentBuilder::quick(DocNode& root, bool whole) {
     constexpr std::size_t kNone = ~std::size_t{0};
     constexpr std::size_t kIndexFrom = 24;  // as object() does
     [[maybe_unused]] constexpr unsigned kStringInlineTag = static_cast<std::uint8_t>(Tag::kStringInline);
-    // The innermost open container is `top`, kept in registers; those around it wait in `open`.
-    // open[d] keeps what `top` was when the container at depth d + 1 opened; the text's own
-    // level, below every container, holds kRoot where a member's number would be, so that one
-    // unlikely test after each value finds both a repeated key's value and the end.
+    // The open containers, innermost at `top`: opening one writes its entry, closing one only
+    // steps back (copying the entry in and out of a local cost more than reading it in place).
+    // open[0] is the text's own level, below every container: it holds kRoot where a member's
+    // number would be, so that one unlikely test after each value finds both a repeated key's
+    // value and the end.
     constexpr std::size_t kRoot = kNone - 1;
-    std::array<Open, kMaxDepth> open;
-    Open top{0, 0, nullptr, kRoot, false};
+    std::array<Open, kMaxDepth + 1> open;
+    Open* top = open.data();
+    *top = Open{0, 0, nullptr, kRoot, false};
     const int depth_room = kMaxDepth - in_.depth_;
     std::vector<std::unique_ptr<WideKeys>> wides;
     int depth = 0;
@@ -512,8 +514,7 @@ value:
                 set_node(with_pointer(object ? Tag::kObject : Tag::kArray, nullptr, 0));
                 goto after_value;
             }
-            open[depth] = top;
-            top = Open{used, 0, nullptr, kNone, object};
+            *++top = Open{used, 0, nullptr, kNone, object};
             ++depth;
             if (object) goto key;
             goto value;
@@ -602,7 +603,7 @@ key: {
 key_read:
     if (next() != ':') return false;
     ++pos;
-    Open& object = top;
+    Open& object = *top;
     const std::size_t count = (used - object.mark) / 2;
     push(key_node);
     const std::uint64_t bit = key_bit(name);
@@ -639,7 +640,7 @@ key_read:
 }
 
 after_value: {
-    Open& container = top;
+    Open& container = *top;
     if (container.replace != kNone) [[unlikely]] {
         if (container.replace == kRoot) {
             if (whole && (next() != '\0' || pos < size)) return false;  // trailing characters
@@ -682,7 +683,7 @@ after_value: {
     const Tag tag = container.object ? Tag::kObject : Tag::kArray;
     set_node(with_pointer(tag, slice, container.object ? count / 2 : count));
     --depth;
-    top = open[depth];
+    --top;
     goto after_value;
 }
 }

@@ -125,11 +125,34 @@ inline bool is_plain_string_byte(char c) {
     return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
 }
 
+#if defined(__SSE2__)
+// The bytes that end a plain run, sixteen of each, loaded from memory where they are used: left
+// as constants, the compiler rebuilt each one in a register at every use in the document
+// builder's loop (three instructions), having no register free to keep it.
+struct alignas(16) StopBytes {
+    unsigned char quote[16], backslash[16], space[16];
+};
+inline constexpr StopBytes kStopBytes = [] {
+    StopBytes bytes{};
+    for (int i = 0; i < 16; ++i) {
+        bytes.quote[i] = '"';
+        bytes.backslash[i] = '\\';
+        bytes.space[i] = 0x20;
+    }
+    return bytes;
+}();
+[[gnu::always_inline]] inline __m128i splat(const unsigned char (&bytes)[16]) {
+    // A volatile load stays a load: the compiler cannot fold it back into a constant it rebuilds.
+    return *reinterpret_cast<const volatile __m128i*>(bytes);
+}
+#endif
+
 // Index of the first byte from `at` on that is not a plain string byte, or the text's size.
 [[gnu::always_inline]] inline std::size_t plain_run_end(std::string_view text, std::size_t at) {
 #if defined(__SSE2__)
     // Sixteen bytes a step: a byte below 0x20 as a signed char is a control byte or not ASCII.
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+    const __m128i quote = splat(kStopBytes.quote), backslash = splat(kStopBytes.backslash),
+                  space = splat(kStopBytes.space);
     while (at + 16 <= text.size()) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
         const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
