@@ -188,6 +188,22 @@ std::string to_lower_simple(std::string_view text) {
     return out;
 }
 
+std::string to_upper_simple(std::string_view text) {
+    if (is_ascii(text)) return ascii_upper(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8::Decoded decoded = utf8::decode(text, at);
+        if (decoded.length == 0) {
+            out += text[at++];
+            continue;
+        }
+        utf8::append(out, static_cast<char32_t>(utf8proc_toupper(static_cast<std::int32_t>(decoded.code_point))));
+        at += decoded.length;
+    }
+    return out;
+}
+
 int compare_lowered(std::string_view a, std::string_view b) {
     const int order = to_lower(a).compare(to_lower(b));
     return order < 0 ? -1 : (order > 0 ? 1 : 0);

@@ -39,6 +39,8 @@ bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) noexcept
 // Each code point mapped on its own (U+0130 becomes "i", a capital sigma always "σ"), so that a
 // pattern and the text it is matched against lower-case alike, piece by piece.
 std::string to_lower_simple(std::string_view text);
+// Each code point upper-cased on its own ("é" becomes "É"); bytes that are no UTF-8 stay as they are.
+std::string to_upper_simple(std::string_view text);
 // The complete Unicode lower-case mapping of `text`: one-to-many mappings (U+0130) and the final
 // sigma rule included.
 std::string to_lower(std::string_view text);

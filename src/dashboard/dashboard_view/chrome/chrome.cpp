@@ -56,8 +56,7 @@ std::string initials_of(std::string_view name) {
         } else if (!in_word) {
             in_word = true;
             ++words;
-            if (length == 1) out.push_back(static_cast<char>(std::toupper(byte)));
-            else out.append(name.substr(at, length));
+            out += unicode::to_upper_simple(name.substr(at, length));
         }
         at += length;
     }

@@ -318,6 +318,9 @@ public:
     struct CaptionCache {
         std::string caption;
         float size = 0.0f, width = 0.0f;
+        // The title as fitted into `fitted_room` (none when nothing fits), kept while the room stays.
+        std::optional<std::optional<std::string>> fitted;
+        float fitted_room = 0.0f;
     };
     std::optional<CaptionCache> caption_cache;
     struct OriginCache {

@@ -316,7 +316,11 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
     if (flat_selected && caption_cache) {
         std::string shown = caption_cache->caption;
         bool drawn = caption_cache->width <= room;
-        if (!drawn) {
+        if (!drawn && caption_cache->fitted && caption_cache->fitted_room == room) {
+            // Fitted into this room before: the caption and its size are the cache's own.
+            drawn = caption_cache->fitted->has_value();
+            if (drawn) shown = **caption_cache->fitted;
+        } else if (!drawn) {
             // Whole characters come off the end until the prefix and "…" fit.
             std::string prefix = shown;
             while (!prefix.empty()) {
@@ -331,6 +335,8 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
                     break;
                 }
             }
+            caption_cache->fitted = drawn ? std::optional<std::string>(shown) : std::optional<std::string>();
+            caption_cache->fitted_room = room;
         }
         if (drawn)
             base.texts.text_weighted(shown, m.title_size, m.title_line, 500, title_left, bar.y + (kChromeBarHeight - m.title_line) / 2.0f,

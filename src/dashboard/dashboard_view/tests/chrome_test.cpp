@@ -283,6 +283,7 @@ TEST(ChromeText, InitialsAndBannerTexts) {
     EXPECT_EQ(initials_of("river stone field"), "RS");
     EXPECT_EQ(initials_of("river"), "R");
     EXPECT_EQ(initials_of("   "), "?");
+    EXPECT_EQ(initials_of("élodie øster"), "ÉØ") << "names beyond ASCII are upper-cased too";
     EXPECT_EQ(visit_banner_text({"u7", "  ", 0}), "Viewing u7's dashboards · nothing shared with you");
     EXPECT_EQ(visit_banner_text({"u7", "Ada", 1}), "Viewing Ada's dashboards · 1 shared with you");
     EXPECT_EQ(visit_banner_text({"u7", "Ada", 4}), "Viewing Ada's dashboards · 4 shared with you");
