@@ -12,15 +12,6 @@
 
 namespace velmar::dashboard_view {
 
-std::vector<PoseSnapshot> collect_poses(std::span<const dashboard::Pose> poses, std::span<const std::uint64_t> ids,
-                                        std::size_t lo, std::size_t hi) {
-    std::vector<PoseSnapshot> out;
-    out.reserve(std::min(hi, poses.size()) > lo ? std::min(hi, poses.size()) - lo : 0);
-    for (std::size_t index = lo; index < hi && index < poses.size(); ++index)
-        out.push_back(PoseSnapshot{poses[index].rotation, ids[index], poses[index].position});
-    return out;
-}
-
 namespace {
 
 void walk(const docking::DockNode& node, std::string& path, std::vector<std::pair<std::string, docking::PanelId>>& out) {

@@ -49,9 +49,6 @@ struct PoseSnapshot {
     std::uint64_t id = 0;
     dashboard::Vec3 position;
 };
-// Poses of panels lo..hi; an end before the start gives nothing.
-std::vector<PoseSnapshot> collect_poses(std::span<const dashboard::Pose> poses, std::span<const std::uint64_t> ids,
-                                        std::size_t lo, std::size_t hi);
 
 // The key of a scene's panel record: the panel id and the layer (`ViewerFrame::panel_records`).
 struct RecordKey {

@@ -115,24 +115,25 @@ float Stage::curvature() const {
 
 namespace {
 
-// The poses of panels `first` onwards, by id.
-std::vector<PoseSnapshot> poses_from(const Stage& stage, std::size_t first) {
+// The poses of panels `first` up to `last`, by id, each where it stands now, in one allocation
+// of their exact number.
+std::vector<PoseSnapshot> collect_poses(const Stage& stage, std::size_t first, std::size_t last) {
     const std::vector<Panel>& panels = stage.panels();
-    std::vector<dashboard::Pose> poses;
-    std::vector<std::uint64_t> ids;
-    poses.reserve(panels.size() - first);
-    ids.reserve(panels.size() - first);
-    for (std::size_t index = first; index < panels.size(); ++index) {
-        poses.push_back(stage.panel_pose(index));
-        ids.push_back(panels[index].id);
+    last = std::min(last, panels.size());
+    std::vector<PoseSnapshot> out;
+    if (first >= last) return out;
+    out.reserve(last - first);
+    for (std::size_t index = first; index < last; ++index) {
+        const dashboard::Pose pose = stage.panel_pose(index);
+        out.push_back(PoseSnapshot{pose.rotation, panels[index].id, pose.position});
     }
-    return collect_poses(poses, ids, 0, poses.size());
+    return out;
 }
 
 }  // namespace
 
 Stage::ReposeSnapshot Stage::repose_snapshot() const {
-    return ReposeSnapshot{.poses = poses_from(*this, 0), .radius = ring_radius(), .ghost = ghost_pose()};
+    return ReposeSnapshot{.poses = collect_poses(*this, 0, panels_.size()), .radius = ring_radius(), .ghost = ghost_pose()};
 }
 
 void Stage::begin_repose(std::vector<PoseSnapshot> poses, float radius, dashboard::CameraRig camera, float curvature,
@@ -168,7 +169,7 @@ std::optional<Stage::ReposeStart> Stage::repose_start(bool appending) {
     // panel's pose once per panel added.
     if (appending && repose_appending_ && camera_move_.from.size() <= panels_.size()) {
         snapshot.poses = std::move(camera_move_.from);
-        std::vector<PoseSnapshot> added = poses_from(*this, snapshot.poses.size());
+        std::vector<PoseSnapshot> added = collect_poses(*this, snapshot.poses.size(), panels_.size());
         snapshot.poses.insert(snapshot.poses.end(), added.begin(), added.end());
         snapshot.radius = ring_radius();
         snapshot.ghost = ghost_pose();
