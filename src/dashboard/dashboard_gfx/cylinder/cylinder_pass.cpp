@@ -615,6 +615,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         // change moves them (and the rebuild cap then spreads the re-encodes over frames).
         params.image_scale = params.scale;
         const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
+        // The batches are opaque and drawn ahead of the other panels: a panel that flies, hands
+        // over or fades keeps draws of its own, in their place in the order.
         gpu->batched = !picture && !flying && leaving != index && panel_look.presence >= 1.0f &&
                        q * scale * content.h < kBatchedPanelPx;
         gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
