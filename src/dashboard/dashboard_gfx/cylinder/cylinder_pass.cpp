@@ -73,6 +73,10 @@ std::uint32_t kept_texels(float content, float density, std::uint32_t cap) {
 constexpr std::size_t kKeptPictures = 8;
 constexpr std::size_t kKeptRastersPerFrame = 1;
 
+// Below this many device pixels of body height a panel shows nothing of its record's detail (its
+// text is under a pixel): it is drawn in one of the frame's batches, in its record's tone.
+constexpr float kBatchedPanelPx = 16.0f;
+
 }  // namespace
 
 dashboard::Mat4 pose_model(const dashboard::Pose& pose) {
@@ -140,6 +144,11 @@ struct VignetteSheet::PanelGpu {
     bool seen = false;
     bool facing = true;
     bool opaque = true;
+    // A panel a few pixels tall goes into the frame's batches: this frame's body and band
+    // uniforms, and the tone of the record it shows with that record's generation.
+    bool batched = false;
+    Uni batched_body, batched_band;
+    std::optional<std::pair<std::uint64_t, std::array<float, 3>>> tone;
 };
 
 VignetteSheet::VignetteSheet() = default;
@@ -606,67 +615,86 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         // change moves them (and the rebuild cap then spreads the re-encodes over frames).
         params.image_scale = params.scale;
         const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
-        RasterSampling sampling;
-        if ((picture || gpu->kept) && gpu->picture && gpu->picture->holds_picture()) {
-            // The part of the texture the record was rastered into, at the scale the raster used.
-            const PanelTextures& set = *gpu->picture;
-            sampling = raster_sampling(set.width(), set.height(), set.content_scale(), scale,
-                                       std::max(record_size.w, 1.0f), std::max(record_size.h, 1.0f));
-        }
-        Uni body = body_uniform(view_projection * model, geometry, panel_look, sampling, q, scale, record_size);
-        // A raster's first content row is the texture's last: the body reads its rows downward
-        // from there, however much of the texture the record filled.
-        if (picture || gpu->kept) body.uv_rect[1] = 1.0f, body.uv_rect[2] = -sampling.v_scale;
-        gpu->body.write(body);
-        gpu->band.write(band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale));
+        // The batches are opaque and drawn ahead of the other panels: a panel that flies, hands
+        // over or fades keeps draws of its own, in their place in the order.
+        gpu->batched = !picture && !flying && leaving != index && panel_look.presence >= 1.0f &&
+                       q * scale * content.h < kBatchedPanelPx;
         gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
+        if (gpu->batched) {
+            gpu->kept = false;
+            gpu->caption_record = nullptr;
+            if (gpu->record) {
+                if (!gpu->tone || gpu->tone->first != gpu->record->generation)
+                    gpu->tone = std::pair{gpu->record->generation, record_tone(*gpu->record)};
+                panel_look.ground = gpu->tone->second;
+                ++report.drawn;
+                report.records.push_back(direct_extent(panel.id, gpu->record->generation, *gpu->record, params.scale));
+            }
+            gpu->batched_body = body_uniform(view_projection * model, geometry, panel_look, {}, q, scale, record_size);
+            gpu->batched_band =
+                band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale);
+        } else {
+            RasterSampling sampling;
+            if ((picture || gpu->kept) && gpu->picture && gpu->picture->holds_picture()) {
+                // The part of the texture the record was rastered into, at the scale the raster used.
+                const PanelTextures& set = *gpu->picture;
+                sampling = raster_sampling(set.width(), set.height(), set.content_scale(), scale,
+                                           std::max(record_size.w, 1.0f), std::max(record_size.h, 1.0f));
+            }
+            Uni body = body_uniform(view_projection * model, geometry, panel_look, sampling, q, scale, record_size);
+            // A raster's first content row is the texture's last: the body reads its rows downward
+            // from there, however much of the texture the record filled.
+            if (picture || gpu->kept) body.uv_rect[1] = 1.0f, body.uv_rect[2] = -sampling.v_scale;
+            gpu->body.write(body);
+            gpu->band.write(band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale));
+
+            if (gpu->record && (picture || gpu->kept)) {
+                ++report.drawn;
+                RecordSummary drawn_at = direct_extent(panel.id, gpu->record->generation, *gpu->record, scale);
+                if (gpu->picture) {
+                    const PanelTextures& set = *gpu->picture;
+                    drawn_at.width = set.width();
+                    drawn_at.height = set.height();
+                    drawn_at.density = set.content_scale();
+                    drawn_at.glass = !set.holds_picture();
+                    drawn_at.picture = set.holds_picture();
+                    drawn_at.retarget_pending = set.has_pending();
+                    drawn_at.next_width = set.drawn_size()[0];
+                    drawn_at.next_height = set.drawn_size()[1];
+                    drawn_at.raster_ms = set.last_raster_ms;
+                }
+                report.records.push_back(drawn_at);
+            } else if (gpu->record) {
+                // At most `rebuild_cap` records are encoded again a frame; the rest keep their last
+                // encoding and try again next frame.
+                gpu->layer.set_uniform(gpu->body.id());
+                const PrepareOutcome outcome = gpu->layer.prepare(*gpu->record, atlas, params, rebuilds < stage.rebuild_cap,
+                                                                  stage.images(), stage.image_misses(),
+                                                                  stage.image_generation());
+                if (outcome == PrepareOutcome::kEncoded) {
+                    ++rebuilds, ++report.encoded, ++stage.rebuilds;
+                } else if (outcome == PrepareOutcome::kDeferred) {
+                    ++stage.deferred;
+                    ui_shell::perf_mark("rebuild.deferred", 1);
+                }
+                if (outcome == PrepareOutcome::kDeferred || gpu->layer.pending()) report.pending = true;
+                ++report.drawn;
+                // A deferred panel still shows the record it drew last.
+                report.records.push_back(direct_extent(panel.id, gpu->layer.generation(), *gpu->record, params.scale));
+            }
+            // The band's title is recorded again whenever it changes, so every panel shows it.
+            gpu->caption_record = dashboard::record_of(panel.preview_raster);
+            if (gpu->caption_record) {
+                gpu->caption.set_uniform(gpu->band.id());
+                gpu->caption.prepare(*gpu->caption_record, atlas, params, true, stage.images(), stage.image_misses(),
+                                     stage.image_generation());
+                if (gpu->caption.pending()) report.pending = true;
+            }
+        }
         // The halo is a ring round the assembly: it reads the same from behind.
         if (gpu->hover > 0.003f)
             gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, q, gpu->hover, focus, light,
                                          colours.halo));
-
-        if (gpu->record && (picture || gpu->kept)) {
-            ++report.drawn;
-            RecordSummary drawn_at = direct_extent(panel.id, gpu->record->generation, *gpu->record, scale);
-            if (gpu->picture) {
-                const PanelTextures& set = *gpu->picture;
-                drawn_at.width = set.width();
-                drawn_at.height = set.height();
-                drawn_at.density = set.content_scale();
-                drawn_at.glass = !set.holds_picture();
-                drawn_at.picture = set.holds_picture();
-                drawn_at.retarget_pending = set.has_pending();
-                drawn_at.next_width = set.drawn_size()[0];
-                drawn_at.next_height = set.drawn_size()[1];
-                drawn_at.raster_ms = set.last_raster_ms;
-            }
-            report.records.push_back(drawn_at);
-        } else if (gpu->record) {
-            // At most `rebuild_cap` records are encoded again a frame; the rest keep their last
-            // encoding and try again next frame.
-            gpu->layer.set_uniform(gpu->body.id());
-            const PrepareOutcome outcome = gpu->layer.prepare(*gpu->record, atlas, params, rebuilds < stage.rebuild_cap,
-                                                              stage.images(), stage.image_misses(),
-                                                              stage.image_generation());
-            if (outcome == PrepareOutcome::kEncoded) {
-                ++rebuilds, ++report.encoded, ++stage.rebuilds;
-            } else if (outcome == PrepareOutcome::kDeferred) {
-                ++stage.deferred;
-                ui_shell::perf_mark("rebuild.deferred", 1);
-            }
-            if (outcome == PrepareOutcome::kDeferred || gpu->layer.pending()) report.pending = true;
-            ++report.drawn;
-            // A deferred panel still shows the record it drew last.
-            report.records.push_back(direct_extent(panel.id, gpu->layer.generation(), *gpu->record, params.scale));
-        }
-        // The band's title is recorded again whenever it changes, so every panel shows it.
-        gpu->caption_record = dashboard::record_of(panel.preview_raster);
-        if (gpu->caption_record) {
-            gpu->caption.set_uniform(gpu->band.id());
-            gpu->caption.prepare(*gpu->caption_record, atlas, params, true, stage.images(), stage.image_misses(),
-                                 stage.image_generation());
-            if (gpu->caption.pending()) report.pending = true;
-        }
 
         // The pill over the panel where the viewer's placement puts it, facing the camera.
         gpu->pill = gpu->cell_shown = false;
@@ -755,7 +783,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     if (cut && !stage.ab_skips.norects)
         for (auto at = order.rbegin(); at != order.rend(); ++at)
             if (const PanelGpu* gpu = drawn[*at];
-                gpu->record && gpu->opaque && !picture && !gpu->kept && !(far_skipped && !gpu->facing))
+                gpu->record && gpu->opaque && !picture && !gpu->kept && !gpu->batched &&
+                !(far_skipped && !gpu->facing))
                 pass.draw_opaque_lanes(gpu->layer, pages);
 
     // A kept body of an opaque panel hides what lies behind its interior: the interiors' depth
@@ -766,10 +795,21 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     // The backdrop left for the pixels that the opaque parts above did not take.
     if (draw.backdrop_behind) sheet.draw_backdrop_behind(stage, target, *draw.backdrop_behind);
 
-    // Then each panel farthest first: its ground, its record, its band with the title.
+    // The batched panels farthest first, their bodies and then their bands, ahead of the rest:
+    // opaque and depth-writing, they hide what lies behind them as the panels drawn one by one do.
+    std::vector<Uni>& bodies = scratch.batch_bodies;
+    std::vector<Uni>& bands = scratch.batch_bands;
+    bodies.clear(), bands.clear();
+    for (const std::size_t index : order)
+        if (const PanelGpu& gpu = *drawn[index]; gpu.batched && !(far_skipped && !gpu.facing))
+            bodies.push_back(gpu.batched_body), bands.push_back(gpu.batched_band);
+    if (!stage.ab_skips.noground) stage.draw_batch(StageRenderer::Batch::kBodies, false, bodies);
+    if (!stage.ab_skips.noband) stage.draw_batch(StageRenderer::Batch::kBands, cut && !picture, bands);
+
+    // Then each other panel farthest first: its ground, its record, its band with the title.
     for (const std::size_t index : order) {
         PanelGpu& gpu = *drawn[index];
-        if (far_skipped && !gpu.facing) continue;
+        if (gpu.batched || (far_skipped && !gpu.facing)) continue;
         if (gpu.kept) {
             if (!stage.ab_skips.noground) stage.draw_kept_body(gpu.body.id(), gpu.picture->texture());
         } else if (picture && gpu.record && gpu.picture && gpu.picture->holds_picture()) {

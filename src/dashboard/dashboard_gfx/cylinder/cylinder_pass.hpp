@@ -24,6 +24,7 @@
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard/scene/motion.hpp"
 #include "dashboard/dashboard/records/retained.hpp"
+#include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
@@ -197,6 +198,7 @@ private:
         std::vector<float> along, flight_scale, depth;
         std::vector<std::size_t> order;
         std::vector<PanelGpu*> drawn;
+        std::vector<Uni> batch_bodies, batch_bands;  // the batched panels', farthest first
     };
     Scratch scratch_;
     // The ghost pane's picture, drawn again when its size or look changes; false when it could

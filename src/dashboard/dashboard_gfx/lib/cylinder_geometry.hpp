@@ -11,6 +11,10 @@
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
+namespace velmar::dashboard {
+struct Retained;
+}
+
 namespace velmar::dashboard_gfx {
 
 using dashboard::Box;
@@ -76,6 +80,11 @@ Uni body_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, cons
 dashboard::Mat4 band_model(const dashboard::Mat4& body_model, const StageGeometry& geometry);
 Uni band_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, const PanelLook& look, float screen_scale,
                  float display_scale);
+
+// The colour a record shows as a whole (linear): its background with each rect, rect op and
+// glyph laid over it by the share of the content it covers, a glyph as a quarter of its em
+// square. What a panel a few pixels tall can show of its record.
+std::array<float, 3> record_tone(const dashboard::Retained& record);
 
 // The hover halo of a panel: a ring just outside the body and its band, fading with `hover`.
 // `model` is the body's, `screen_scale` its logical px per content px, `light` a light stage.

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -70,16 +71,16 @@ std::string fill_line(bool legacy, const std::array<std::int32_t, 4>& biases) {
                        first, last, biases[1], biases[2]);
 }
 
-PanelMesh panel_mesh() {
+PanelMesh panel_mesh(int columns) {
     PanelMesh mesh;
-    mesh.vertices.reserve(2 * (kPanelColumns + 1));
-    for (int column = 0; column <= kPanelColumns; ++column) {
-        const float e = static_cast<float>(column) / kPanelColumns;
+    mesh.vertices.reserve(2 * static_cast<std::size_t>(columns + 1));
+    for (int column = 0; column <= columns; ++column) {
+        const float e = static_cast<float>(column) / static_cast<float>(columns);
         mesh.vertices.push_back({e - 0.5f, 0.5f, e, 0.0f});
         mesh.vertices.push_back({e - 0.5f, -0.5f, e, 1.0f});
     }
-    mesh.indices.reserve(6 * kPanelColumns);
-    for (int segment = 0; segment < kPanelColumns; ++segment) {
+    mesh.indices.reserve(6 * static_cast<std::size_t>(columns));
+    for (int segment = 0; segment < columns; ++segment) {
         const auto l = static_cast<std::uint16_t>(2 * segment);
         for (std::uint16_t index : {l, std::uint16_t(l + 2), std::uint16_t(l + 3), l, std::uint16_t(l + 3),
                                     std::uint16_t(l + 1)})
@@ -127,6 +128,32 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
     label_object(GL_BUFFER, stage->mesh_ib_, "panel quad ib");
     glBindVertexArray(0);
 
+    const PanelMesh batch_mesh = panel_mesh(kBatchColumns);
+    glGenVertexArrays(1, &stage->batch_vao_);
+    glBindVertexArray(stage->batch_vao_);
+    glGenBuffers(1, &stage->batch_vb_);
+    glBindBuffer(GL_ARRAY_BUFFER, stage->batch_vb_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_mesh.vertices.size() * sizeof(PanelVertex)),
+                 batch_mesh.vertices.data(), GL_STATIC_DRAW);
+    label_object(GL_BUFFER, stage->batch_vb_, "panel batch vb");
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PanelVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PanelVertex), reinterpret_cast<const void*>(8));
+    glGenBuffers(1, &stage->batch_ib_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stage->batch_ib_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_mesh.indices.size() * sizeof(std::uint16_t)),
+                 batch_mesh.indices.data(), GL_STATIC_DRAW);
+    label_object(GL_BUFFER, stage->batch_ib_, "panel batch ib");
+    glGenBuffers(1, &stage->batch_instances_);
+    glBindBuffer(GL_ARRAY_BUFFER, stage->batch_instances_);
+    label_object(GL_BUFFER, stage->batch_instances_, "panel batch instances");
+    for (GLuint location = 2; location < 14; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+    glBindVertexArray(0);
+
     // A diagnostic switch: present with any value, the empty one too.
     const bool lift = env::get("DASH_NO_AA_CLAMP").has_value();
     if (lift) terminal_line("[viewer] DASH_NO_AA_CLAMP: header AA cap lifted (diagnostic build)");
@@ -152,6 +179,21 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
     stage->ground_ = {programs[2], Blend::kStraight, true, DepthTest::kLess, 0};
     // Behind the body's own depth by a bias, so the body still passes over it and writes its own.
     stage->interior_ = {programs[3], Blend::kStraight, true, DepthTest::kLess, 16};
+    const ShaderFile batch_uni{"panel_batch_uni.glsl", shaders::kPanelBatchUni};
+    const ShaderFile batch_vertex{"panel_batch.vert", shaders::kPanelBatchVert};
+    const ShaderFile vertex_side{"(batch vertex)", "#define BATCH_VERTEX\n"};
+    std::uint32_t batch_programs[2] = {};
+    const char* batch_defines[2] = {"#define PANEL_GROUND\n", "#define PANEL_LABEL\n"};
+    for (int entry = 0; entry < 2; ++entry) {
+        auto program = build_stage_program("panel batch shader", {vertex_side, batch_uni, batch_vertex},
+                                           {batch_uni, {"panel.frag", fragment}}, batch_defines[entry]);
+        if (!program) return std::unexpected(program.error());
+        batch_programs[entry] = *program;
+        glUseProgram(*program);
+        glUniform1i(glGetUniformLocation(*program, "panel_tex"), 0);
+    }
+    stage->batch_ground_ = batch_programs[0];
+    stage->batch_label_ = batch_programs[1];
 
     const std::string vignette = vignette_fragment_source();
     auto vignette_program = build_stage_program("vignette shader", {{"vignette.vert", shaders::kVignetteVert}},
@@ -205,14 +247,16 @@ StageRenderer::~StageRenderer() {
     previews_.clear();
     for (const MsaaRaster& raster : msaa_rasters_)
         if (raster.texture) glDeleteTextures(1, &raster.texture);
-    for (GLuint program : {panel_.program, label_.program, ground_.program, interior_.program, vignette_.program})
+    for (GLuint program : {panel_.program, label_.program, ground_.program, interior_.program, vignette_.program,
+                           batch_ground_, batch_label_})
         if (program) glDeleteProgram(program);
     if (panel_sampler_) glDeleteSamplers(1, &panel_sampler_);
     if (kept_sampler_) glDeleteSamplers(1, &kept_sampler_);
     if (blank_) glDeleteTextures(1, &blank_);
-    for (GLuint buffer : {mesh_vb_, mesh_ib_})
+    for (GLuint buffer : {mesh_vb_, mesh_ib_, batch_vb_, batch_ib_, batch_instances_})
         if (buffer) glDeleteBuffers(1, &buffer);
-    if (mesh_vao_) glDeleteVertexArrays(1, &mesh_vao_);
+    for (GLuint array : {mesh_vao_, batch_vao_})
+        if (array) glDeleteVertexArrays(1, &array);
 }
 
 void StageRenderer::apply(const StageUpdate& update) {
@@ -304,6 +348,33 @@ void StageRenderer::draw_kept_body(std::uint32_t uniform, std::uint32_t texture)
     glBindSampler(0, kept_sampler_);
     glBindVertexArray(mesh_vao_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quad_index_count()), GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+}
+
+void StageRenderer::draw_batch(Batch kind, bool cut, std::span<const Uni> unis) {
+    if (unis.empty()) return;
+    StagePipeline pipeline = kind == Batch::kBodies ? ground_ : band_pipeline(cut);
+    pipeline.program = kind == Batch::kBodies ? batch_ground_ : batch_label_;
+    apply_state(pipeline);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, blank_);
+    glBindSampler(0, panel_sampler_);
+    glBindVertexArray(batch_vao_);
+    // Fresh storage every draw: the software renderer may still be reading the last one.
+    glBindBuffer(GL_ARRAY_BUFFER, batch_instances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unis.size_bytes()), unis.data(), GL_STREAM_DRAW);
+    constexpr GLsizei kStride = sizeof(Uni);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<const void*>(offsetof(Uni, mvp) + column * 16));
+    const std::size_t fields[] = {offsetof(Uni, params), offsetof(Uni, params2), offsetof(Uni, uv_rect),
+                                  offsetof(Uni, bg),     offsetof(Uni, border),  offsetof(Uni, content),
+                                  offsetof(Uni, ground), offsetof(Uni, band)};
+    for (GLuint field = 0; field < 8; ++field)
+        glVertexAttribPointer(6 + field, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(fields[field]));
+    glDrawElementsInstanced(GL_TRIANGLES, 6 * kBatchColumns, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(unis.size()));
     glBindVertexArray(0);
     glBindSampler(0, 0);
 }

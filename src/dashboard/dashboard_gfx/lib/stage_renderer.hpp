@@ -11,12 +11,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
+#include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
@@ -75,12 +77,14 @@ struct PanelVertex {
 static_assert(sizeof(PanelVertex) == 16);
 
 inline constexpr int kPanelColumns = 48;
+// A batched panel covers a few pixels: a few columns bend it onto the cylinder as closely.
+inline constexpr int kBatchColumns = 8;
 
 struct PanelMesh {
-    std::vector<PanelVertex> vertices;  // 2 x 49
-    std::vector<std::uint16_t> indices;  // 6 x 48
+    std::vector<PanelVertex> vertices;  // 2 x (columns + 1)
+    std::vector<std::uint16_t> indices;  // 6 x columns
 };
-PanelMesh panel_mesh();
+PanelMesh panel_mesh(int columns = kPanelColumns);
 
 // The panel shader's fragment source with the header band's anti-aliasing cap, or with the cap
 // lifted (a diagnostic build's DASH_NO_AA_CLAMP).
@@ -174,6 +178,11 @@ public:
     // anisotropy (on a software renderer an anisotropic fetch of an oblique panel costs several
     // times a plain trilinear one, and a moving panel shows no difference).
     void draw_kept_body(std::uint32_t uniform, std::uint32_t texture) const;
+    // Many panels' bodies (`kind` kBodies, the ground pipeline's state) or bands (kBands, the
+    // band pipeline's, `cut` as there) in one instanced draw, one instance a uniform, drawn in
+    // the order given. A panel a few pixels tall drawn this way costs its pixels, not a draw.
+    enum class Batch : std::uint8_t { kBodies, kBands };
+    void draw_batch(Batch kind, bool cut, std::span<const Uni> unis);
     // Only the depth of a body's fully covered interior, on the body's uniform buffer: drawn
     // nearest first before the ring, it lets the early depth test skip the fragments an opaque
     // body will cover anyway (the backs and bands behind the facing panels).
@@ -246,6 +255,10 @@ private:
     std::uint32_t max_texture_2d_ = 0;
     std::uint32_t mesh_vao_ = 0, mesh_vb_ = 0, mesh_ib_ = 0;
     StagePipeline panel_, label_, band_, band_cut_, ground_, interior_, vignette_;
+    // The batched panels: their mesh, its instances' buffer and the ground and label programs
+    // that read each instance's uniform from it.
+    std::uint32_t batch_vao_ = 0, batch_vb_ = 0, batch_ib_ = 0, batch_instances_ = 0;
+    std::uint32_t batch_ground_ = 0, batch_label_ = 0;
     std::uint32_t panel_sampler_ = 0;
     std::uint32_t kept_sampler_ = 0;  // bilinear of the nearest level, no anisotropy: draw_kept_body's
     std::uint32_t blank_ = 0;

@@ -2,8 +2,12 @@
 // approach easing, the body and band uniforms, a panel's flight to the camera and its pill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
+#include "dashboard/dashboard/records/retained.hpp"
 #include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -206,6 +210,45 @@ TEST(FlatScissor, BelowTheBarInsideTheTarget) {
         SCOPED_TRACE(testing::Message() << c.stage.x << "," << c.stage.y << " at " << c.scale);
         EXPECT_EQ(flat_scissor(c.stage, c.scale, c.target), c.clip);
     }
+}
+
+// Two triangles covering x0..x1 of a 100 x 100 record, in one linear colour.
+void add_rect(std::vector<dashboard::RectVertex>& out, float x0, float x1, std::array<float, 4> colour) {
+    const float corners[6][2] = {{x0, 0}, {x1, 0}, {x1, 100}, {x0, 0}, {x1, 100}, {x0, 100}};
+    for (const auto& corner : corners) {
+        dashboard::RectVertex vertex;
+        vertex.pos[0] = corner[0], vertex.pos[1] = corner[1];
+        std::copy(colour.begin(), colour.end(), vertex.colour);
+        out.push_back(vertex);
+    }
+}
+
+TEST(RecordTone, TheGroundWithWhatCoversItBySharesOfTheContent) {
+    dashboard::Retained record;
+    record.content_width = 100, record.content_height = 100;
+    record.background = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(record_tone(record), (std::array<float, 3>{0, 0, 0}));  // nothing over the ground
+
+    add_rect(record.opaque_rects, 0, 50, {1.0f, 0.0f, 0.0f, 1.0f});  // the left half red
+    std::array<float, 3> tone = record_tone(record);
+    EXPECT_NEAR(tone[0], 0.5f, 1e-5);
+    EXPECT_NEAR(tone[1], 0.0f, 1e-5);
+
+    // A translucent rect over the whole of it counts by its alpha, and only its part inside the
+    // content counts; the pieces of one layer lie side by side, not over one another.
+    add_rect(record.over_rects, -100, 200, {0.0f, 1.0f, 0.0f, 0.5f});
+    tone = record_tone(record);
+    EXPECT_NEAR(tone[0], 0.25f, 1e-5);
+    EXPECT_NEAR(tone[1], 0.5f, 1e-5);
+
+    // A 20 px white glyph inks a quarter of its em square: 100 of the 10,000 content px.
+    dashboard::GlyphOp glyph;
+    glyph.size = 20.0f;
+    glyph.colour = 0xffffffff;
+    record.glyphs.push_back(glyph);
+    const std::array<float, 3> inked = record_tone(record);
+    EXPECT_NEAR(inked[2], 0.01f, 1e-5);
+    EXPECT_NEAR(inked[0], 0.25f + 0.75f * 0.01f, 1e-5);
 }
 
 }  // namespace

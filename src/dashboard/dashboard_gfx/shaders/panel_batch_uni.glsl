@@ -1,0 +1,17 @@
+// The batched panels' uniform, one per instance: the fields of the Uni block that the panel
+// shader's fragment entries read, passed on unchanged from the instance's vertex.
+#ifdef BATCH_VERTEX
+out
+#else
+in
+#endif
+PanelUni {
+    flat vec4 params;
+    flat vec4 params2;
+    flat vec4 uv_rect;
+    flat vec4 bg;
+    flat vec4 border;
+    flat vec4 content;
+    flat vec4 ground;
+    flat vec4 band;
+} uni;
