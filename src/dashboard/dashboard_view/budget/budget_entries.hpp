@@ -1,7 +1,9 @@
 #pragma once
-// One repaint-budget entry per panel, built from the panel's pose and its record bookkeeping: how
-// near it is (score), what its last record cost, and whether it is stale, still glass and shown.
-// The budget's orderings are the landed `FrameBudget`'s.
+// One repaint-budget entry per panel, built from the panel's pose and its raster bookkeeping: how
+// near it is (score), what its last raster cost scaled to its next size (cost), and whether it is
+// stale, still glass, retargeting and shown, and whether its front faces the eye. The budget's orderings are the
+// landed `FrameBudget`'s.
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,7 +23,9 @@ struct BudgetPanel {
 struct BudgetInputs {
     dashboard::Vec3 eye;
     double now_ms = 0.0;
+    float gpu_ms_per_megatexel = 0.0f;
     bool hide_all = false;  // a switch that takes every panel out of view
+    std::optional<std::size_t> selected;  // the selected panel, while the viewer is in a selected mode
 };
 
 std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> panels, const BudgetInputs& inputs);

@@ -258,13 +258,14 @@ TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFir
     for (int count = 0; count < 2; ++count) {
         stage.add_panel(fonts(), fakes::fake_panel());
         stage.panel_kits().back().has_records = true;
+        stage.panel_kits().back().raster_cost_ms = 5.5f;
+        stage.panel_kits().back().forced = true;  // served whichever way the ring turns it
     }
     stage.install_ghost(fonts(), ghost(6));
     stage.set_browser_preview(BrowserPreview{6, 300.0f});
     std::ostringstream lines;
     const auto frame = [&] {
         for (Panel& panel : stage.panels()) panel.dirty = true;
-        for (PanelKit& kit : stage.panel_kits()) kit.layers[0].last_record_ms = 5.5;  // each record took 5.5 ms
         return stage.frame({0, 0, 800, 600}, 1.0f, lines);
     };
     for (int count = 1; count <= 30; ++count) {
@@ -433,20 +434,23 @@ TEST(PeriodicLines, TheDirectLineCarriesTheRenderersFiguresOfItsInterval) {
     EXPECT_EQ(quiet.str().find("[viewer] direct:"), std::string::npos) << quiet.str();
 }
 
-TEST(StaleWork, APanelTurnedAwayIsRecordedLikeTheOneInFront) {
+TEST(StaleWork, APanelTurnedAwayWaitsWithoutKeepingTheStageBusy) {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     for (int count = 0; count < 2; ++count) {
         stage.add_panel(fonts(), fakes::fake_panel());
-        stage.panel_kits().back().has_records = true;  // past glass: served by the allowance
+        stage.panel_kits().back().has_records = true;  // past glass: served only while it faces the eye
     }
     std::ostringstream lines;
     for (Panel& panel : stage.panels()) panel.dirty = true;
     EXPECT_TRUE(stage.owes_record());
-    // Two on the ring: the one behind shows again as the ring turns, so its content is kept
-    // current too; which side of a raster faces the eye is the renderer's to weigh.
     const ViewerFrame out = stage.frame({0, 0, 800, 600}, 1.0f, lines);
-    EXPECT_EQ(out.recorded, (std::vector<std::size_t>{0, 1}));
-    EXPECT_FALSE(stage.panels()[1].dirty);
+    // Two on the ring: the front one is recorded, the one behind it stays stale.
+    ASSERT_EQ(out.recorded, std::vector<std::size_t>{0});
+    EXPECT_TRUE(stage.panels()[1].dirty);
+    EXPECT_FALSE(stage.owes_record());
+    stage.panel_kits()[1].forced = true;
+    EXPECT_TRUE(stage.owes_record());
+    EXPECT_EQ(stage.frame({0, 0, 800, 600}, 1.0f, lines).recorded, std::vector<std::size_t>{1});
     EXPECT_FALSE(stage.owes_record());
 }
 

@@ -45,35 +45,62 @@ TEST(PanelFootprint, NoneWhenACornerIsBehindTheEye) {
 
 struct Budget : ::testing::Test {
     PanelKit state;
-    BudgetInputs inputs{.eye = {0, 0, 5}, .now_ms = 1000.0};
+    BudgetInputs inputs{.eye = {0, 0, 5}, .now_ms = 1000.0, .gpu_ms_per_megatexel = 2.0f};
     dashboard::BudgetEntry entry(dashboard::Pose pose, bool dirty = true) {
         const BudgetPanel panels[] = {{pose, dirty, &state}};
         return budget_entries(panels, inputs).front();
     }
 };
 
-TEST_F(Budget, APanelAtTheEyeScoresAThousand) {
-    EXPECT_FLOAT_EQ(entry({{}, {0, 0, 5}}).score, 1000.0f);
+TEST_F(Budget, APanelAtTheEyeScoresAThousandAndFaces) {
+    const dashboard::BudgetEntry at_eye = entry({{}, {0, 0, 5}});
+    EXPECT_FLOAT_EQ(at_eye.score, 1000.0f);
+    EXPECT_TRUE(at_eye.facing);  // no direction to the eye: a zero dot product faces
     EXPECT_FLOAT_EQ(entry({{}, {0, 0, 1}}).score, 0.25f);
 }
 
-TEST_F(Budget, FlagsFollowTheBookkeeping) {
-    // The last record's cost as the recorder left it; the renderer's raster report, its wish for a
-    // new extent and a front turned away from the eye leave the entry alone.
-    state.layers[0].last_record_ms = 3.5;
-    state.raster_cost_ms = 40.0f;
+TEST_F(Budget, FacingTakesTheFrontTheSelectionAndTheForcedFlag) {
+    const dashboard::Quat half_turn{0, 1, 0, 0};   // a half turn about y: the front points away
+    const dashboard::Quat steep{0, 0.64278761f, 0, 0.76604444f};  // 80 degrees about y: still towards the eye
+    struct Case {
+        const char* name;
+        dashboard::Quat rotation;
+        std::optional<std::size_t> selected;
+        bool forced;
+        bool facing;
+    } const cases[] = {
+        {"front to the eye", {}, std::nullopt, false, true},
+        {"turned steeply", steep, std::nullopt, false, true},
+        {"turned away", half_turn, std::nullopt, false, false},
+        {"turned away, another panel selected", half_turn, 3u, false, false},
+        {"turned away but selected", half_turn, 0u, false, true},
+        {"turned away but forced", half_turn, std::nullopt, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inputs.selected = c.selected;
+        state.forced = c.forced;
+        EXPECT_EQ(entry({c.rotation, {0, 0, 1}}).facing, c.facing);
+    }
+}
+
+TEST_F(Budget, CostScalesTheLastRasterToTheNextSize) {
+    // No report yet: the GPU estimate of a 256 x 256 target.
+    EXPECT_FLOAT_EQ(entry({{}, {0, 0, 1}}).cost_ms, 2.0f * 65536.0f / 1e6f);
+    state.raster_cost_ms = 3.0f;
     state.measured_texels = {256, 256};
-    state.target_texels = {1024, 1024};
+    state.target_texels = {512, 512};
+    EXPECT_FLOAT_EQ(entry({{}, {0, 0, 1}}).cost_ms, 12.0f);
+}
+
+TEST_F(Budget, FlagsFollowTheBookkeeping) {
     state.content_changed = true;
     state.has_records = true;
     state.pending = true;
-    const dashboard::Quat half_turn{0, 1, 0, 0};
-    const dashboard::BudgetEntry e = entry({half_turn, {0, 0, 1}}, false);
-    EXPECT_FLOAT_EQ(e.cost_ms, 3.5f);
+    const dashboard::BudgetEntry e = entry({{}, {0, 0, 1}}, false);
     EXPECT_TRUE(e.dirty);
     EXPECT_FALSE(e.glass);
-    EXPECT_FALSE(e.retarget);
-    EXPECT_TRUE(e.facing);
+    EXPECT_TRUE(e.retarget);
     EXPECT_TRUE(e.shown);
 
     // A presence fade from 0: hidden before its start, shown once it has moved.

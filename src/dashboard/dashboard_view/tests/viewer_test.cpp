@@ -103,8 +103,9 @@ TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest)
     Stage stage = make({.raster_k = 8, .glass_cap = 3, .raster_ms = 6.0f, .cuts_inline = true}, 10);
     for (std::size_t index = 0; index < 10; ++index) {
         PanelKit& kit = stage.panel_kits()[index];
+        kit.forced = true;  // all face the eye, so only glass and the allowance decide
         kit.has_records = index >= 4;
-        kit.layers[0].last_record_ms = 2.5;
+        kit.raster_cost_ms = 2.5f;
     }
     const ViewerFrame first = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
     ASSERT_EQ(first.recorded.size(), 5u);
@@ -128,7 +129,10 @@ TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest)
 TEST_F(StageTest, SettingsTakenAfterConstructionRuleTheBudgetAndTheCuts) {
     Stage stage = make({}, 4);
     stage.set_settings({.raster_k = 8, .glass_cap = 1, .raster_ms = 6.0f, .cuts_inline = true});
-    for (PanelKit& kit : stage.panel_kits()) kit.layers[0].last_record_ms = 1.0;
+    for (PanelKit& kit : stage.panel_kits()) {
+        kit.forced = true;
+        kit.raster_cost_ms = 1.0f;
+    }
     const ViewerFrame out = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
     ASSERT_EQ(out.recorded.size(), 1u) << "one glass panel a frame";
     EXPECT_TRUE(stage.panel_kits()[out.recorded[0]].has_records) << "cut inline, landed in the frame";

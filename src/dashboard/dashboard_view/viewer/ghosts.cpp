@@ -159,7 +159,7 @@ Stage::PreviewJob Stage::preview_job() {
         if (ghost.record->planned && !ghost.record->stale) return job;
         const double area = preview_texels(preview_scale);
         const double cost = std::max({ghost.record_ms * area / std::max(ghost.record_texels, 1.0),
-                                      area / 1e6 * settings_.gpu_ms_per_mtexel, 0.0});
+                                      area / 1e6 * ms_per_mtexel_, 0.0});
         job.ghost = &ghost;
         job.cost_ms = std::isnan(cost) ? 0.0 : cost;
         // A job waits a frame, and while the panels still have work, up to 30 frames.

@@ -143,7 +143,12 @@ std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused) c
         VELMAR_ASSERT_INDEX(index, panels_.size(), "every panel kit has its panel");
         inputs.push_back(BudgetPanel{panel_pose(index), panels_[index].dirty, &panel_kits_[index]});
     }
-    const BudgetInputs budget{.eye = camera().eye, .now_ms = now, .hide_all = flat_or_paused};
+    BudgetInputs budget{.eye = camera().eye,
+                        .now_ms = now,
+                        .gpu_ms_per_megatexel = settings_.gpu_ms_per_mtexel,
+                        .hide_all = flat_or_paused};
+    const std::uint32_t settled = viewer_.view_mode(now) & ~static_cast<std::uint32_t>(dashboard::kModeSwitching);
+    if (settled == dashboard::kModeZoomingIn || settled == dashboard::kModeDocked) budget.selected = viewer_.selected;
     return dashboard_view::budget_entries(inputs, budget);
 }
 

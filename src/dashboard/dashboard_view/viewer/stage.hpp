@@ -435,7 +435,8 @@ public:
     // Whether the stage still moves without input.
     bool wants_frame() const;
     // A changed panel whose record is owed now: the docked panel's page, or a shown panel the
-    // budget serves. One out of view waits until it shows again.
+    // budget serves (still glass, or facing the eye). One the ring has turned away, or one out of
+    // view, waits until it faces the eye or shows again.
     bool owes_record() const;
 
     // ---- the stage's own layers, asked before the ring and the chrome (stage_layers.cpp)
@@ -764,6 +765,7 @@ private:
     ui_paint::Painter preview_painter_;
     std::vector<GhostPanel> ghost_panels_;
     std::uint64_t preview_jobs_ = 0;
+    float ms_per_mtexel_ = 1.0f;  // a preview raster's expected cost before its first job
     std::optional<BrowserPreview> browser_preview_;
     float preview_scale_candidate_ = 0.5f;
     std::uint32_t preview_scale_frames_ = 0;

@@ -19,7 +19,7 @@ struct ViewerSettings {
     bool direct_draw = true;
     bool cuts_inline = false;
     float cut_slow_ms = 8.0f;
-    float gpu_ms_per_mtexel = 1.0f;  // expected milliseconds a million texels of a preview raster cost
+    float gpu_ms_per_mtexel = 1.0f;  // the GPU's charge in a panel's expected repaint cost
     float preview_margin = 4.0f;     // the ring's previews: their projected size times this
 };
 
