@@ -37,12 +37,10 @@ DockSurface::DockSurface(docking::PanelFactory factory, SurfaceLook look)
 
 docking::Size DockSurface::set_rect(SurfaceRect rect) {
     outer_ = rect;
-    // The content sits the style's pad inside the panel, where the dock lays out its panes: the
-    // dock takes the panel's own rectangle and insets it by that same pad.
-    const float pad = look_.dock.pad;
-    content_ = SurfaceRect{rect.x + pad, rect.y + pad, std::max(rect.width - 2.0f * pad, 0.0f),
-                           std::max(rect.height - 2.0f * pad, 0.0f)};
-    dock_.set_viewport(rect);
+    const float border = look_.border_width;
+    content_ = SurfaceRect{rect.x + border, rect.y + border, std::max(rect.width - 2.0f * border, 0.0f),
+                           std::max(rect.height - 2.0f * border, 0.0f)};
+    dock_.set_viewport(content_);
     return {content_.width, content_.height};
 }
 

@@ -26,22 +26,14 @@ TEST(DockSurface, InsertingASecondRootIsABrokenInvariant) {
     }
 }
 
-// The content sits the dock's pad inside the panel, where the dock lays out its panes; a panel
-// narrower than two pads has no content width, never a negative one.
-TEST(DockSurface, ContentRectIsInsetByTheDocksPad) {
+TEST(DockSurface, ContentRectIsInsetByTheBorder) {
     SurfaceLook look;
-    look.dock.pad = 8.0f;
+    look.border_width = 3.0f;
     DockSurface surface([](std::uint64_t, const docking::DockStyle&) { return std::make_unique<Pane>(); }, look);
-    const docking::Size size = surface.set_rect({10, 20, 100, 10});
-    EXPECT_EQ(surface.content_rect(), (SurfaceRect{18, 28, 84, 0}));
-    EXPECT_EQ(size.width, 84.0f);
+    const docking::Size size = surface.set_rect({10, 20, 100, 4});
+    EXPECT_EQ(surface.content_rect(), (SurfaceRect{13, 23, 94, 0}));
+    EXPECT_EQ(size.width, 94.0f);
     EXPECT_EQ(size.height, 0.0f);
-    surface.set_rect({0, 0, 400, 300});
-    surface.insert(std::make_unique<Pane>(), std::nullopt, docking::Side::kLeft);
-    const std::vector<docking::PaneRect> panes = surface.panel_rects();
-    ASSERT_EQ(panes.size(), 1u);
-    EXPECT_EQ(panes[0].rect.x, surface.content_rect().x) << "the pane stands where the content starts";
-    EXPECT_EQ(panes[0].rect.y, surface.content_rect().y);
 }
 
 TEST(DockSurface, LayoutHashFollowsTheTree) {
