@@ -8,6 +8,7 @@
 
 #include "app/velmar_client/persist/list_helpers.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "base/quoted.hpp"
 
 namespace velmar::velmar_client {
 
@@ -334,7 +335,6 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Li
         abort_with_notice("Creating the dashboard failed");
         return;
     }
-    write_store();
     const dp::ListingSummary& summary = *result;
     // The dashboard now exists whether or not its panel stayed open while the create flew: the
     // user's view of it, the visit's brought-home list and the created list still take it.
@@ -382,6 +382,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Li
     say(fmt::format("[persist] created '{}' (id {}) at v1", summary.name, summary.id));
     if (!flow_) created_.emplace_back(summary.id, summary.name);
     record_dirty_ = true;
+    write_store();  // after the outcome line: a failed write says so below it
     if (!record) return;
     stamp_document(create.panel);
     if (std::exchange(record->save_after_create, false) && record->dirty()) {
@@ -406,7 +407,7 @@ void PersistHost::land_saved(const PendingJob::Save& save, dp::StoreResult<dp::V
             dialogs_.push_front(Conflict{record->name, panel, save.base, result.error().latest});
             return;
         }
-        say(fmt::format("[persist] save failed ({}) for Some(\"{}\")", result.error().describe(), record->name));
+        say(fmt::format("[persist] save failed ({}) for Some({})", result.error().describe(), velmar::quoted(record->name)));
         abort_with_notice("Saving the dashboard failed");
         return;
     }
@@ -442,7 +443,6 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
         abort_with_notice("Replacing the dashboard failed");
         return;
     }
-    write_store();
     // The panel now shows the dashboard it replaced, at the version just written. The dashboard
     // was written whether or not its panel stayed open while the write flew: the user's view of
     // it and the visit's brought-home list take it either way; only a panel still open gets a record.
@@ -481,6 +481,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), id) == visit_->kept.end())
         visit_->kept.push_back(id);
     say(fmt::format("[persist] replaced '{}' -- now its v{}", replace.taken.chosen, result->number));
+    write_store();
     if (record) stamp_document(panel);
 }
 

@@ -250,6 +250,8 @@ public:
     virtual bool secondary_press(float x, float y) = 0;
     // The layout thumbnail while a pane is dragged over the surface; none otherwise.
     virtual std::optional<MinimapView> minimap() const = 0;
+    // Whether `minimap` has a view to give, without building it (asked every frame).
+    virtual bool minimap_shown() const { return minimap().has_value(); }
 };
 
 // The docking surface behind a dashboard panel.
@@ -343,6 +345,7 @@ public:
     std::unique_ptr<docking::DockPanel> begin_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) override;
     bool secondary_press(float x, float y) override;
     std::optional<MinimapView> minimap() const override;
+    bool minimap_shown() const override { return dock_.is_dragging() && !dock_.is_empty(); }
 
     // The dock has no secondary press of its own: the host says what a pane does with one.
     using SecondaryPress = std::function<bool(docking::DockPanel& pane, float x, float y)>;

@@ -11,7 +11,7 @@ namespace velmar::dashboard_view {
 bool Stage::step_minimap(float dt) {
     bool wanted = false;
     if (is_flat() && viewer_.selected && *viewer_.selected < panels_.size())
-        wanted = panels_[*viewer_.selected].surface->minimap().has_value();
+        wanted = panels_[*viewer_.selected].surface->minimap_shown();
     const float target = wanted ? 1.0f : 0.0f;
     const float step = dt / minimap_seconds_;
     const float next =
