@@ -19,6 +19,7 @@
 #include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/viewer/stage_keys.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/windows/request_pump.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
@@ -270,6 +271,8 @@ void ClientInput::dashboard_window_input(std::size_t index, const shell::RunnerE
     if (!changed) changed = viewer->handle_input(event);
     if (changed) state.redraw.emplace_back("input");
     if (const auto shape = viewer->take_cursor_change(); shape && state.window) state.window->set_cursor(*shape);
+    // The visit's back button in this window starts the way home as the main window's does.
+    if (viewer->take_home_click()) home_chip_clicked(app_, index);
 }
 
 void ClientInput::serve_dashboard_requests(std::uint64_t window, bool after_input) {

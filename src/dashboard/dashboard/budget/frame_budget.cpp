@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace velmar::dashboard {
@@ -45,7 +46,9 @@ BudgetPlan FrameBudget::plan(std::span<const BudgetEntry> entries, std::size_t c
     const std::size_t n = entries.size();
     BudgetPlan plan;
     plan.cursor = cursor;
-    plan.chosen.reserve(std::min(n, glass_cap + k));
+    // K comes from the environment and may be any number: the sums saturate rather than wrap.
+    const auto plus = [](std::size_t a, std::size_t b) { return b > SIZE_MAX - a ? SIZE_MAX : a + b; };
+    plan.chosen.reserve(std::min(n, plus(glass_cap, k)));
 
     std::vector<std::size_t> glass;
     for (std::size_t index = 0; index < n; ++index) {
@@ -58,7 +61,7 @@ BudgetPlan FrameBudget::plan(std::span<const BudgetEntry> entries, std::size_t c
     const std::size_t glass_count = plan.chosen.size();
     if (n == 0 || k == 0) return plan;
 
-    const std::size_t limit = glass_count + k;
+    const std::size_t limit = plus(glass_count, k);
     const std::size_t start = cursor % n;
     auto ring = [&](std::size_t step) { return (start + step) % n; };
     float spent = 0.0f;

@@ -54,6 +54,9 @@ TEST(FrameBudget, GlassByScoreUpToItsCap) {
     EXPECT_EQ(plan.chosen, (Chosen{1, 3}));  // equal scores keep index order
     EXPECT_EQ(plan.carry, std::nullopt);
     EXPECT_EQ(FrameBudget::plan(entries, 0, 8, 10, 0, std::nullopt).chosen, (Chosen{1, 3, 2, 0, 4}));
+    // A K as large as the environment may give does not wrap the limit round to nothing.
+    const std::vector<BudgetEntry> mixed = {glass(1), waiting(2, 1), waiting(1, 1)};
+    EXPECT_EQ(FrameBudget::plan(mixed, 0, SIZE_MAX, 1, 6, std::nullopt).chosen, (Chosen{0, 1, 2}));
 }
 
 TEST(FrameBudget, OverflowBecomesTheCarryServedFirstNextFrame) {

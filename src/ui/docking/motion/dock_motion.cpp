@@ -154,8 +154,10 @@ bool Dock::tick(float dt) {
 
     if (spotlight_ && !tree_.contains(*spotlight_)) spotlight_.reset();
     if (spotlight_) {
-        for (PanelId id : tree_.leaf_ids()) {
-            if (id == *spotlight_) continue;
+        // Every other pane of the tree dims; walked over the pane entries, so a frame builds no list.
+        for (const PanelEntry& entry : panels_) {
+            const PanelId id = entry.id;
+            if (id == *spotlight_ || !tree_.contains(id)) continue;
             const bool has = std::any_of(dims_.begin(), dims_.end(), [id](const Dim& dim) { return dim.id == id; });
             if (!has) dims_.push_back(Dim{id, 0.0f, 0.25f});
         }
