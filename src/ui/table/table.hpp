@@ -542,6 +542,9 @@ private:
     ui_lists::Scrollbar vertical_thumb_{};
     ui_lists::Scrollbar horizontal_thumb_{0, 0.0f, ui_lists::Scrollbar::Axis::Horizontal};
     TablePaintState paint_;
+    // The leaves and their widths of the last layout (its scratch, kept to spare an allocation a frame).
+    std::vector<HeaderNodeId> layout_leaves_;
+    std::vector<float> layout_widths_;
 };
 
 }  // namespace velmar::table

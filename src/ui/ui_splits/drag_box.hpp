@@ -343,7 +343,7 @@ public:
         hover_target_ = 0.0f;
         if (!dragging() && selected) {
             if (auto index = index_of(*selected)) {
-                if (within(item_rects()[*index], pointer)) hover_target_ = 1.0f;
+                if (within(placed_rect(*index), pointer)) hover_target_ = 1.0f;
             }
         }
         moving |= step_toward(hover, hover_target_, dt / detail::kHoverFade);
@@ -456,6 +456,15 @@ private:
 
     DragSwitch switch_{};
     float hover_target_ = 0.0f;
+    // Scratch of the per-frame hover test, kept so a frame lays the items out without allocating.
+    mutable std::vector<float> naturals_scratch_;
+    mutable std::vector<std::pair<float, float>> placed_scratch_;
+    ui_paint::Rect placed_rect(std::size_t index) const {
+        naturals_scratch_.clear();
+        for (const Item& item : items) naturals_scratch_.push_back(item.natural);
+        proportional_sizes_into(placed_scratch_, length(), naturals_scratch_, min_extent, scale);
+        return rect_at(position_in(placed_scratch_, index), placed_scratch_[index].second);
+    }
 };
 
 }  // namespace velmar::ui_splits

@@ -86,22 +86,26 @@ bool Split::tick(float dt) noexcept {
     return step_toward(collapse_progress, collapsed ? 1.0f : 0.0f, step);
 }
 
-std::vector<std::pair<float, float>> proportional_sizes(float total, std::span<const float> wanted, float minimum,
-                                                        float scale) {
+void proportional_sizes_into(std::vector<std::pair<float, float>>& placed, float total, std::span<const float> wanted,
+                             float minimum, float scale) {
+    // Until the last pass places them, each pair holds an item's floor (first) and whether it is
+    // frozen at that floor (second, 1) or still shares the room (0).
     const std::size_t count = wanted.size();
-    std::vector<float> sizes(wanted.begin(), wanted.end());
+    placed.resize(count);
     float wanted_sum = 0.0f;
-    for (float size : wanted) wanted_sum += size;
-    if (total < wanted_sum) {
-        std::vector<float> floors(count);
-        for (std::size_t item = 0; item < count; ++item) floors[item] = std::min(minimum, wanted[item]);
-        std::vector<bool> frozen(count, false);
-        bool all_floors = false;
-        float factor = 0.0f;
+    for (std::size_t item = 0; item < count; ++item) {
+        placed[item] = {std::min(minimum, wanted[item]), 0.0f};
+        wanted_sum += wanted[item];
+    }
+    const bool shrink = total < wanted_sum;
+    bool all_floors = false;
+    float factor = 0.0f;
+    const auto frozen = [&](std::size_t item) { return placed[item].second != 0.0f; };
+    if (shrink) {
         for (;;) {
             float floor_sum = 0.0f, free_wanted = 0.0f;
             for (std::size_t item = 0; item < count; ++item) {
-                if (frozen[item]) floor_sum += floors[item];
+                if (frozen(item)) floor_sum += placed[item].first;
                 else free_wanted += wanted[item];
             }
             if (total - floor_sum <= 0.0f || free_wanted <= 0.0f) {
@@ -111,23 +115,29 @@ std::vector<std::pair<float, float>> proportional_sizes(float total, std::span<c
             factor = (total - floor_sum) / free_wanted;
             bool froze = false;
             for (std::size_t item = 0; item < count; ++item) {
-                if (!frozen[item] && floors[item] > factor * wanted[item]) frozen[item] = froze = true;
+                if (!frozen(item) && placed[item].first > factor * wanted[item]) {
+                    placed[item].second = 1.0f;
+                    froze = true;
+                }
             }
             if (!froze) break;
         }
-        for (std::size_t item = 0; item < count; ++item)
-            sizes[item] = all_floors || frozen[item] ? floors[item] : factor * wanted[item];
     }
     const float snap_scale = scale > 0.0f ? scale : 1.0f;
-    std::vector<std::pair<float, float>> placed;
-    placed.reserve(count);
     double running = 0.0;
     for (std::size_t item = 0; item < count; ++item) {
+        const float size = !shrink ? wanted[item] : all_floors || frozen(item) ? placed[item].first : factor * wanted[item];
         const float offset = std::round(snap_scale * static_cast<float>(running)) / snap_scale;
-        running += sizes[item];
+        running += size;
         const float end = std::round(snap_scale * static_cast<float>(running)) / snap_scale;
-        placed.emplace_back(offset, end - offset);
+        placed[item] = {offset, end - offset};
     }
+}
+
+std::vector<std::pair<float, float>> proportional_sizes(float total, std::span<const float> wanted, float minimum,
+                                                        float scale) {
+    std::vector<std::pair<float, float>> placed;
+    proportional_sizes_into(placed, total, wanted, minimum, scale);
     return placed;
 }
 

@@ -52,5 +52,8 @@ struct Split {
 // wanted), snapped so the items tile without gaps. One (offset, size) pair an item.
 std::vector<std::pair<float, float>> proportional_sizes(float total, std::span<const float> wanted, float minimum,
                                                         float scale);
+// The same into `placed`, which keeps its storage: no allocation once it has held as many items.
+void proportional_sizes_into(std::vector<std::pair<float, float>>& placed, float total, std::span<const float> wanted,
+                             float minimum, float scale);
 
 }  // namespace velmar::ui_splits

@@ -49,8 +49,14 @@ void Table::layout() {
         horizontal.offset = 0.0f;
         return;
     }
-    const std::vector<HeaderNodeId> leaves = header_.leaves();
-    const std::vector<float> widths = leaf_widths(leaves);
+    // Laid out every frame a table scrolls sideways: the leaves and widths go into lists the table
+    // keeps, so a frame allocates nothing.
+    layout_leaves_.clear();
+    header_.collect_leaves(kHeaderRoot, layout_leaves_);
+    layout_widths_.clear();
+    for (const HeaderNodeId leaf : layout_leaves_) layout_widths_.push_back(stored_or_declared(leaf).value_or(kDefaultColumnWidth));
+    const std::vector<HeaderNodeId>& leaves = layout_leaves_;
+    const std::vector<float>& widths = layout_widths_;
     const std::size_t pinned = pinned_count(leaves);
     float total = 0.0f;
     float pinned_width = 0.0f;

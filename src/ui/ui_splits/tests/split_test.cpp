@@ -79,6 +79,17 @@ TEST(Split, DragStartsOnlyOnAStillOpenDivider) {
     EXPECT_FLOAT_EQ(empty.fraction, 0.5f);
 }
 
+// A list laid out again in place gives what a fresh one does, whatever it held before.
+TEST(ProportionalSizes, ALayoutInPlaceMatchesAFreshOne) {
+    const float wanted[] = {100, 200, 300};
+    std::vector<std::pair<float, float>> placed = {{7, 7}, {7, 7}, {7, 7}, {7, 7}};
+    for (const float total : {300.0f, 1000.0f, 100.0f, 0.0f}) {
+        SCOPED_TRACE(total);
+        proportional_sizes_into(placed, total, wanted, 80, 2);
+        EXPECT_EQ(placed, proportional_sizes(total, wanted, 80, 2));
+    }
+}
+
 TEST(ProportionalSizes, ShrinksWithFloorsAndTilesWithoutGaps) {
     const float wanted[] = {100, 200, 300};
     const auto placed = proportional_sizes(300, wanted, 80, 1);
