@@ -90,8 +90,6 @@ std::vector<double> late_frame_intervals(const std::string& err) {
     return intervals;
 }
 
-int kept_runs = 0;
-
 double percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
     const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
@@ -163,16 +161,6 @@ void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view s
             const std::vector<double> presents = spin_presents(trace);
             for (std::size_t index = 1; index < presents.size(); ++index)
                 intervals.push_back((presents[index] - presents[index - 1]) / 1000.0);
-        }
-        // VELMAR_BENCH_KEEP names a folder that keeps the run's trace and the client's output, to
-        // read which work landed in the late frames.
-        if (const char* keep = std::getenv("VELMAR_BENCH_KEEP"); keep != nullptr && *keep != '\0') {
-            const std::filesystem::path folder(keep);
-            std::filesystem::create_directories(folder);
-            const std::string run = std::to_string(::getpid()) + "-" + std::to_string(kept_runs++);
-            std::error_code ignored;
-            if (!inline_draw) std::filesystem::copy_file(trace, folder / ("trace-" + run + ".csv"), ignored);
-            std::ofstream(folder / ("client-" + run + ".log")) << client.err();
         }
         if (intervals.size() < 100) {
             state.SkipWithError("the ring did not turn: too few frames");

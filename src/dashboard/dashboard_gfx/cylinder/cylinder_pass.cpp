@@ -572,7 +572,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
         gpu->record = gpu->facing ? record : nullptr;
         gpu->kept = turning && gpu->record && gpu->picture && gpu->picture->holds_picture() &&
-                    gpu->picture->raster_key == gpu->record->generation && !gpu->picture->stepping();
+                    gpu->picture->raster_key == gpu->record->generation;
 
         PanelLook panel_look;
         panel_look.radius = radius;
@@ -1076,15 +1076,14 @@ void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
         // A panel turned away shows its plain back but keeps the texture it has: it comes back
         // into view with the same record, and rastering it again then would hold that frame for
-        // a whole record's draw at every sample. One that has none is rastered in steps while
-        // turned away, so that its picture is there when it comes round.
+        // a whole record's draw at every sample. One that has none gets none while turned away.
         const bool facing = faces(poses[index], eye);
-        if (!record || eligible >= kKeptPictures) {
+        if (!record || (!facing && !gpu->picture) || eligible >= kKeptPictures) {
             gpu->picture.reset();
             continue;
         }
         ++eligible;
-        if (!facing && gpu->picture && gpu->picture->holds_picture() && !gpu->picture->stepping()) continue;
+        if (!facing) continue;
         if (!gpu->picture) {
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
             if (!made) continue;  // no texture: the panel draws its record
@@ -1102,7 +1101,6 @@ void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
         if ((set.holds_picture() && set.raster_key == record->generation && !images_came) ||
             rastered >= kKeptRastersPerFrame)
             continue;
-        if (!facing && set.has_pending()) continue;  // rastered whole once it faces
         const std::size_t misses = stage.image_misses().size();
         const auto [width, height] = set.drawn_size();
         const std::size_t msaa = stage.msaa_target(GL_SRGB8_ALPHA8, width, height, set.drawn_scale());
@@ -1111,32 +1109,17 @@ void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
         const PanelPicture shot{record->opaque_rects, record->over_rects, record.get(), record->generation,
                                 record->background};
         const std::uint32_t msaa_texture = stage.msaa_rasters()[msaa].texture;
-        const std::optional<std::uint32_t> msaa_target =
-            msaa_texture ? std::optional<std::uint32_t>(msaa_texture) : std::nullopt;
-        const RasterOps ops{&pass, &slot, &glyphs.atlas, &glyphs.pages, &stage.images(), &stage.image_misses()};
+        set.last_raster_ms =
+            set.record_raster(shot, msaa_texture ? std::optional<std::uint32_t>(msaa_texture) : std::nullopt,
+                              RasterOps{&pass, &slot, &glyphs.atlas, &glyphs.pages, &stage.images(), &stage.image_misses()},
+                              record->content_width, record->content_height, scale);
+        set.fill_mips(stage.mipgen());
         ++rastered;
-        // A whole raster of a record holds its frame on a software renderer for several frames'
-        // time, so it is spread over frames, a band of rows each, and the panel draws its record
-        // meanwhile. A texture still to change size is rastered whole.
-        bool glyphs_pending = false, images_missed = false;
-        if (!set.has_pending()) {
-            const std::optional<PanelTextures::StepDone> done = set.raster_step(
-                shot, msaa_target, ops, record->content_width, record->content_height, scale, stage.mipgen());
-            if (!done) continue;
-            glyphs_pending = done->glyphs_pending;
-            images_missed = done->images_missed;
-        } else {
-            set.last_raster_ms =
-                set.record_raster(shot, msaa_target, ops, record->content_width, record->content_height, scale);
-            set.fill_mips(stage.mipgen());
-            glyphs_pending = slot.pending();
-            images_missed = stage.image_misses().size() > misses;
-        }
         // Glyphs still on their way to the atlas: the texture is rastered again once they land,
         // and the record is drawn until then.
-        set.raster_key = glyphs_pending ? PanelTextures::kNoRaster : record->generation;
+        set.raster_key = slot.pending() ? PanelTextures::kNoRaster : record->generation;
         gpu->kept_missed.reset();
-        if (images_missed) gpu->kept_missed = stage.image_generation();
+        if (stage.image_misses().size() > misses) gpu->kept_missed = stage.image_generation();
         ui_shell::perf_mark("kept raster, Mtexel", static_cast<std::uint64_t>(set.width()) * set.height() / 1'000'000);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_target));

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <chrono>
 #include <cmath>
 
@@ -61,7 +60,6 @@ std::expected<std::unique_ptr<PanelTextures>, std::string> PanelTextures::create
 }
 
 PanelTextures::~PanelTextures() {
-    drop_steps();
     mip_chain_.reset();
     drop(current_);
     if (pending_) drop(*pending_);
@@ -90,14 +88,7 @@ void PanelTextures::drop(PanelTexture& texture) {
     texture = {};
 }
 
-void PanelTextures::drop_steps() {
-    if (steps_) drop(steps_->back);
-    steps_.reset();
-}
-
 bool PanelTextures::ensure_texture(std::uint32_t width, std::uint32_t height, float content_scale) {
-    if (steps_ && (width != current_.width || height != current_.height || content_scale != current_.content_scale))
-        drop_steps();
     if (width == current_.width && height == current_.height) {
         const bool dropped = pending_.has_value();
         if (pending_) drop(*pending_);
@@ -127,7 +118,6 @@ void PanelTextures::adopt_pending() {
 float PanelTextures::record_raster(const PanelPicture& picture, std::optional<std::uint32_t> msaa_texture,
                                    const RasterOps& ops, float logical_width, float logical_height, float scale) {
     const auto started = std::chrono::steady_clock::now();
-    drop_steps();
     ++raster_generation_;
     adopt_pending();
     holds_picture_ = true;
@@ -173,90 +163,6 @@ float PanelTextures::record_raster(const PanelPicture& picture, std::optional<st
 void PanelTextures::fill_mips(const MipGen& mipgen) {
     if (!mip_chain_) mip_chain_ = mipgen.prepare_chain(current_.texture, current_.width, current_.height, current_.levels);
     for (const MipLink& link : mip_chain_->links()) mipgen.blit(link);
-}
-
-std::optional<PanelTextures::StepDone> PanelTextures::raster_step(const PanelPicture& picture,
-                                                                  std::optional<std::uint32_t> msaa_texture,
-                                                                  const RasterOps& ops, float logical_width,
-                                                                  float logical_height, float scale, const MipGen& mipgen) {
-    assert(!pending_ && "a stepped raster replaces a picture of the current size");
-    if (steps_ && steps_->key != picture.key) drop_steps();
-    render_core::Rects& rects = msaa_texture ? *msaa_rects_ : *rects_;
-    const auto width = static_cast<GLsizei>(current_.width), height = static_cast<GLsizei>(current_.height);
-    if (!steps_) {
-        Steps made{picture.key, make_texture(current_.width, current_.height, current_.content_scale),
-                   raster_scale(current_.width, current_.height, logical_width, logical_height,
-                                scale * current_.content_scale)};
-        rects.clear();
-        rects.extend_vertices(picture.under);
-        rects.extend_vertices(picture.top);
-        rects.upload(static_cast<float>(current_.width) / made.scale, static_cast<float>(current_.height) / made.scale,
-                     made.scale);
-        steps_ = std::move(made);
-        // The ops are encoded now too, only to ask for their glyphs and images: by the call that
-        // draws them those have landed, and the picture needs no second raster.
-        if (picture.record && ops.slot && ops.atlas)
-            ops.slot->encode_raster(*ops.atlas, *picture.record, static_cast<float>(current_.width) / steps_->scale,
-                                    static_cast<float>(current_.height) / steps_->scale, steps_->scale, *ops.images,
-                                    *ops.misses);
-    }
-    Steps& steps = *steps_;
-    GLint previous = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    if (steps.next_row < current_.height) {
-        // The band's rows of the under and top rects, cleared and drawn under a scissor: the
-        // rasteriser leaves the rest of the target alone, and the band's pixels come out as a
-        // whole raster draws them.
-        const auto band_y = static_cast<GLint>(steps.next_row);
-        const GLint band_end = std::min<GLint>(band_y + static_cast<GLint>(kStepRows), height);
-        if (msaa_texture) {
-            if (!msaa_framebuffer_) glGenFramebuffers(1, &msaa_framebuffer_);
-            glBindFramebuffer(GL_FRAMEBUFFER, msaa_framebuffer_);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, *msaa_texture, 0);
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, steps.back.framebuffer);
-        }
-        glViewport(0, 0, width, height);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, band_y, width, band_end - band_y);
-        glClearColor(picture.background[0], picture.background[1], picture.background[2], 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        rects.draw();
-        glDisable(GL_SCISSOR_TEST);
-        if (msaa_texture) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_framebuffer_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, steps.back.framebuffer);
-            glBlitFramebuffer(0, band_y, width, band_end, 0, band_y, width, band_end, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
-        steps.next_row = static_cast<std::uint32_t>(band_end);
-    } else if (!steps.ops_drawn) {
-        // The record's ops over the whole picture, in a call of their own.
-        glBindFramebuffer(GL_FRAMEBUFFER, steps.back.framebuffer);
-        glViewport(0, 0, width, height);
-        const std::size_t misses = ops.misses ? ops.misses->size() : 0;
-        if (picture.record && ops.slot && ops.atlas)
-            ops.slot->encode_raster(*ops.atlas, *picture.record, static_cast<float>(current_.width) / steps.scale,
-                                    static_cast<float>(current_.height) / steps.scale, steps.scale, *ops.images,
-                                    *ops.misses);
-        if (picture.record && ops.pass && ops.slot) ops.pass->draw_raster(*ops.slot, *ops.pages);
-        steps.glyphs_pending = ops.slot && ops.slot->pending();
-        steps.images_missed = ops.misses && ops.misses->size() > misses;
-        steps.ops_drawn = true;
-    } else {
-        // The levels, and the back texture takes the current one's place.
-        const StepDone done{steps.glyphs_pending, steps.images_missed};
-        ++raster_generation_;
-        mip_chain_.reset();
-        drop(current_);
-        current_ = steps.back;
-        steps_.reset();
-        holds_picture_ = true;
-        fill_mips(mipgen);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        return done;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    return std::nullopt;
 }
 
 }  // namespace velmar::dashboard_gfx

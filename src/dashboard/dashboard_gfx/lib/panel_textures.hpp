@@ -81,20 +81,6 @@ public:
                         float logical_width, float logical_height, float scale);
     // Levels 1 and up from level 0, through a chain kept until the texture changes.
     void fill_mips(const MipGen& mipgen);
-    // The same picture as record_raster and fill_mips, spread over calls so that no frame pays
-    // for a whole raster: each call draws the next band of rows into a back texture of the
-    // current size and scale, the call after the last band the record's ops, and the one after
-    // that the mip levels, swapping the back texture in. A call with another key, or a texture
-    // that changed size or scale, starts over.
-    // Not while a texture of a new size is pending: that one is rastered whole.
-    struct StepDone {
-        bool glyphs_pending = false;  // the ops missed glyphs still on their way to the atlas
-        bool images_missed = false;   // and asked for images the stage does not hold yet
-    };
-    std::optional<StepDone> raster_step(const PanelPicture& picture, std::optional<std::uint32_t> msaa_texture,
-                                        const RasterOps& ops, float logical_width, float logical_height, float scale,
-                                        const MipGen& mipgen);
-    bool stepping() const noexcept { return steps_.has_value(); }
 
     std::uint32_t texture() const noexcept { return current_.texture; }
     std::uint32_t width() const noexcept { return current_.width; }
@@ -122,19 +108,7 @@ private:
         std::uint32_t width = 0, height = 0, levels = 1;
         float content_scale = 1.0f;
     };
-    // A stepped raster under way: its key, the back texture it draws into, the scale its
-    // rects were uploaded at and the first row of the next band.
-    struct Steps {
-        std::uint64_t key = 0;
-        PanelTexture back;
-        float scale = 1.0f;
-        std::uint32_t next_row = 0;
-        bool ops_drawn = false, glyphs_pending = false, images_missed = false;
-    };
-    static constexpr std::uint32_t kStepRows = 32;  // a band of rows a call: whole raster tiles
-
     PanelTextures() = default;
-    void drop_steps();
     static PanelTexture make_texture(std::uint32_t width, std::uint32_t height, float content_scale);
     static void drop(PanelTexture& texture);
 
@@ -145,7 +119,6 @@ private:
     std::unique_ptr<render_core::Rects> rects_, msaa_rects_;
     std::uint32_t msaa_framebuffer_ = 0;
     std::optional<MipChain> mip_chain_;  // built on first need, dropped with its texture
-    std::optional<Steps> steps_;
     std::uint64_t raster_generation_ = 0;
     bool holds_picture_ = false;
 };

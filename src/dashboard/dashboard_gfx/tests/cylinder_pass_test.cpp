@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <tuple>
 
 #include "dashboard/dashboard/records/record_raster.hpp"
@@ -88,17 +87,6 @@ protected:
     StageReport draw(const dashboard::Scene& scene) {
         EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
         return stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
-    }
-    // Draws until `count` of the records drawn come from kept pictures (a kept texture is
-    // rastered over several frames); the report of that frame, none within the bound.
-    std::optional<StageReport> draw_until_pictures(const dashboard::Scene& scene, std::size_t count) {
-        for (int frame = 0; frame < 200; ++frame) {
-            StageReport report = draw(scene);
-            const auto shown = std::count_if(report.records.begin(), report.records.end(),
-                                             [](const RecordSummary& record) { return record.picture; });
-            if (static_cast<std::size_t>(shown) >= count) return report;
-        }
-        return std::nullopt;
     }
 
     VignetteSheet ring_;
@@ -348,13 +336,10 @@ TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecord
     const auto drawn = screen_->read_pixels();
 
     scene.motion.orbit.steady = 1e-6f;  // turning, still at the same pose at t = 0
-    // The texture is rastered a band of rows a frame; the record is drawn until it is whole.
-    const StageReport first = draw(scene);
-    ASSERT_EQ(first.records.size(), 1u) << "the panel turned away keeps its plain back";
-    EXPECT_FALSE(first.records[0].picture) << "the record, while its texture is rastered";
-    const auto turning = draw_until_pictures(scene, 1);
-    ASSERT_TRUE(turning) << "the texture is whole within a bounded number of frames";
-    EXPECT_EQ(turning->records[0].generation, 1u);
+    const StageReport turning = draw(scene);
+    ASSERT_EQ(turning.records.size(), 1u) << "the panel turned away keeps its plain back";
+    EXPECT_TRUE(turning.records[0].picture);
+    EXPECT_EQ(turning.records[0].generation, 1u);
     const auto kept = screen_->read_pixels();
     int differing = 0;
     for (int y = 0; y < kSceneHeight; ++y)
@@ -372,20 +357,14 @@ TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecord
     EXPECT_GT(pixel_at(kept, kSceneWidth / 2, kSceneHeight / 2 - 20)[0], 200) << "upright: red above";
     EXPECT_GT(pixel_at(kept, kSceneWidth / 2, kSceneHeight / 2 + 20)[1], 200) << "and green below";
 
-    // A record that changes while the ring turns shows at once, never its old texture: the
-    // record is drawn while its new texture is rastered, and that texture shows it too.
+    // A record that changes while the ring turns shows at once, never its old texture.
     split(2, {0, 1, 0, 1}, {1, 0, 0, 1});
     const StageReport changed = draw(scene);
     ASSERT_EQ(changed.records.size(), 1u);
     EXPECT_EQ(changed.records[0].generation, 2u);
-    EXPECT_FALSE(changed.records[0].picture);
     const auto now = screen_->read_pixels();
     EXPECT_GT(pixel_at(now, kSceneWidth / 2, kSceneHeight / 2 - 20)[1], 200);
     EXPECT_GT(pixel_at(now, kSceneWidth / 2, kSceneHeight / 2 + 20)[0], 200);
-    ASSERT_TRUE(draw_until_pictures(scene, 1));
-    const auto rastered = screen_->read_pixels();
-    EXPECT_GT(pixel_at(rastered, kSceneWidth / 2, kSceneHeight / 2 - 20)[1], 200) << "the new texture: green above";
-    EXPECT_GT(pixel_at(rastered, kSceneWidth / 2, kSceneHeight / 2 + 20)[0], 200) << "and red below";
 
     scene.motion.orbit.steady = 0.0f;
     const StageReport stopped = draw(scene);
@@ -418,14 +397,11 @@ TEST_F(CylinderGl, PanelsComingBackIntoViewShowTheirKeptTexturesAtOnce) {
         return std::count_if(report.records.begin(), report.records.end(),
                              [](const RecordSummary& record) { return record.picture; });
     };
-    // One texture is rastered at a time, a band of rows a frame, the nearest first: the front
-    // pair's, then the pair turned away gets theirs before it comes round.
-    EXPECT_EQ(pictures(0.0f), 0);
-    int frames = 1;
-    while (pictures(0.0f) < 2 && frames < 200) ++frames;
-    ASSERT_LT(frames, 200) << "the front pair has both textures";
-    for (int more = 0; more < 2 * frames; ++more) pictures(0.0f);
-    EXPECT_EQ(pictures(std::numbers::pi_v<float>), 2) << "the back pair came round with its textures";
+    // One texture is rastered a frame: the front pair has both after two frames, the back pair too.
+    EXPECT_EQ(pictures(0.0f), 1);
+    EXPECT_EQ(pictures(0.0f), 2);
+    EXPECT_EQ(pictures(std::numbers::pi_v<float>), 1);
+    EXPECT_EQ(pictures(std::numbers::pi_v<float>), 2);
     EXPECT_EQ(pictures(0.0f), 2) << "the front pair came back with its textures";
 }
 
@@ -445,7 +421,7 @@ TEST_F(CylinderGl, AKeptTextureTakesTheImageItMissedOnceItComes) {
     scene.panels[0].content_raster = handles_[0].of(record);
     scene.motion.orbit.steady = 1e-6f;
     stage_->image_misses().clear();
-    ASSERT_TRUE(draw_until_pictures(scene, 1));
+    ASSERT_TRUE(draw(scene).records.at(0).picture);
     const auto centre = [&] { return pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2); };
     EXPECT_GT(centre()[0], 200) << "no image yet: the red under it";
     ASSERT_FALSE(stage_->image_misses().empty());
@@ -456,9 +432,8 @@ TEST_F(CylinderGl, AKeptTextureTakesTheImageItMissedOnceItComes) {
     stage_->apply({kUpdateAddImage, 78, std::make_shared<ImageBlob>(ImageBlob{blue, missed.side})});
     stage_->upload_images();
     stage_->image_misses().clear();
-    EXPECT_FALSE(draw(scene).records.at(0).picture) << "the record, with its image, while the texture is rastered";
-    EXPECT_GT(centre()[2], 200);
-    ASSERT_TRUE(draw_until_pictures(scene, 1));
+    draw(scene);
+    ASSERT_TRUE(draw(scene).records.at(0).picture);
     EXPECT_GT(centre()[2], 200) << "the image, rastered into the kept texture";
     EXPECT_LT(centre()[0], 60);
 }
