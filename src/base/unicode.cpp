@@ -172,8 +172,11 @@ std::string to_lower(std::string_view text) {
     return out;
 }
 
-std::string to_lower_simple(std::string_view text) {
-    if (is_ascii(text)) return ascii_lower(text);
+namespace {
+
+// Each code point mapped on its own by `map` (a utf8proc case function); bytes that are no UTF-8
+// stay as they are.
+std::string map_each_code_point(std::string_view text, std::int32_t (*map)(std::int32_t)) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -182,26 +185,20 @@ std::string to_lower_simple(std::string_view text) {
             out += text[at++];
             continue;
         }
-        utf8::append(out, static_cast<char32_t>(utf8proc_tolower(static_cast<std::int32_t>(decoded.code_point))));
+        utf8::append(out, static_cast<char32_t>(map(static_cast<std::int32_t>(decoded.code_point))));
         at += decoded.length;
     }
     return out;
 }
 
+}  // namespace
+
+std::string to_lower_simple(std::string_view text) {
+    return is_ascii(text) ? ascii_lower(text) : map_each_code_point(text, utf8proc_tolower);
+}
+
 std::string to_upper_simple(std::string_view text) {
-    if (is_ascii(text)) return ascii_upper(text);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const utf8::Decoded decoded = utf8::decode(text, at);
-        if (decoded.length == 0) {
-            out += text[at++];
-            continue;
-        }
-        utf8::append(out, static_cast<char32_t>(utf8proc_toupper(static_cast<std::int32_t>(decoded.code_point))));
-        at += decoded.length;
-    }
-    return out;
+    return is_ascii(text) ? ascii_upper(text) : map_each_code_point(text, utf8proc_toupper);
 }
 
 int compare_lowered(std::string_view a, std::string_view b) {
