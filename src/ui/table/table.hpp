@@ -431,6 +431,8 @@ private:
     std::size_t pinned_count(std::span<const HeaderNodeId> leaves) const;
     float pinned_edge(std::span<const LeafSpan> spans, std::size_t pinned) const;
     std::optional<float> stored_or_declared(HeaderNodeId leaf) const;
+    // With the leaf's path key already made (`HeaderTree::path_key`).
+    std::optional<float> stored_or_declared(HeaderNodeId leaf, std::string_view key) const;
     float clamped_left(const SiblingSpans& siblings, double x, float grab) const;
     float body_top() const { return rect.y + header_height(); }
     float header_band() const;
@@ -545,6 +547,7 @@ private:
     // The leaves and their widths of the last layout (its scratch, kept to spare an allocation a frame).
     std::vector<HeaderNodeId> layout_leaves_;
     std::vector<float> layout_widths_;
+    std::string layout_key_;
 };
 
 }  // namespace velmar::table

@@ -34,6 +34,22 @@ std::string HeaderTree::path_key(HeaderNodeId id) const {
     return join_path(path_key(at(id).parent), at(id).key);
 }
 
+namespace {
+
+void append_path_key(const HeaderTree& tree, HeaderNodeId id, std::string& out) {
+    if (id == kHeaderRoot) return;
+    append_path_key(tree, tree.node(id).parent, out);
+    if (!out.empty()) out.push_back(kPathSeparator);  // as join_path: no separator after an empty parent path
+    out.append(tree.node(id).key);
+}
+
+}  // namespace
+
+void HeaderTree::path_key_into(HeaderNodeId id, std::string& out) const {
+    out.clear();
+    append_path_key(*this, id, out);
+}
+
 void HeaderTree::collect_leaves(HeaderNodeId id, std::vector<HeaderNodeId>& out) const {
     const HeaderNode& node = at(id);
     if (node.children.empty()) {

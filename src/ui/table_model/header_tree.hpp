@@ -58,6 +58,8 @@ public:
     std::uint16_t depth_of(HeaderNodeId id) const;
 
     std::string path_key(HeaderNodeId id) const;
+    // The same key written into `out` (cleared first), which keeps its storage.
+    void path_key_into(HeaderNodeId id, std::string& out) const;
     // A node that is not the root and has no children.
     bool is_leaf(HeaderNodeId id) const { return id != kHeaderRoot && at(id).children.empty(); }
     // The leaves under the node in pre-order; a childless node other than the root is its own leaf.

@@ -54,8 +54,12 @@ void Table::reset_view_caches() {
 }
 
 std::optional<float> Table::stored_or_declared(HeaderNodeId leaf) const {
+    return stored_or_declared(leaf, header_.path_key(leaf));
+}
+
+std::optional<float> Table::stored_or_declared(HeaderNodeId leaf, std::string_view key) const {
     const HeaderNode& node = header_.node(leaf);
-    if (auto stored = state_.column_width(header_.path_key(leaf))) return stored;
+    if (auto stored = state_.column_width(key)) return stored;
     if (node.column.is_pivot()) {
         if (auto stored = state_.pivot_width(node.key)) return stored;
     }

@@ -54,7 +54,10 @@ void Table::layout() {
     layout_leaves_.clear();
     header_.collect_leaves(kHeaderRoot, layout_leaves_);
     layout_widths_.clear();
-    for (const HeaderNodeId leaf : layout_leaves_) layout_widths_.push_back(stored_or_declared(leaf).value_or(kDefaultColumnWidth));
+    for (const HeaderNodeId leaf : layout_leaves_) {
+        header_.path_key_into(leaf, layout_key_);
+        layout_widths_.push_back(stored_or_declared(leaf, layout_key_).value_or(kDefaultColumnWidth));
+    }
     const std::vector<HeaderNodeId>& leaves = layout_leaves_;
     const std::vector<float>& widths = layout_widths_;
     const std::size_t pinned = pinned_count(leaves);

@@ -84,6 +84,12 @@ TEST(ColumnReorderPivot, AMeasureMovesUnderEveryPivotPath) {
     for (const HeaderNodeId leaf : tree.leaves()) keys.push_back(tree.path_key(leaf));
     EXPECT_EQ(keys, (std::vector<std::string>{"desk", "book", "2024\x1f" "qty", "2024\x1f" "amt",
                                               "2025\x1f" "qty", "2025\x1f" "amt"}));
+    // Written into a kept string, whatever it held, the keys read the same.
+    std::string into = "left over from before";
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        tree.path_key_into(tree.leaves()[at], into);
+        EXPECT_EQ(into, keys[at]);
+    }
 }
 
 }  // namespace
