@@ -105,25 +105,27 @@ public:
         const auto end = reinterpret_cast<std::uintptr_t>(array.data() + count) & ~(kPage - 1);
         if (end > begin) ranges_.push_back(Range{begin, end});
     }
-    // Starts a thread for each large range, which maps its pages from the front while the
-    // caller writes it from the front too: the threads keep ahead of the writes, which then meet
-    // no fault, and the caller waits on none of it. Small ranges are mapped here. Collected
+    // Starts threads that map the large ranges from the front while the caller writes them from
+    // the front too: the threads keep ahead of the writes, which then meet no fault, and the
+    // caller waits on none of it. A range a thread while the cores allow; with fewer threads than
+    // ranges a thread takes several and maps the same share of each a step, since a build fills
+    // its arrays together (a node, its key, its cells). Small ranges are mapped here. Collected
     // ranges are forgotten.
     std::vector<std::jthread> map_beside() {
-        std::vector<std::jthread> threads;
-        std::vector<Range> here;
-        for (const Range& range : ranges_) {
-            std::vector<Range> own{range};
-            if (range.end - range.begin >= kShareBytes && threads.size() + 1 < usable_cores()) {
-                try {
-                    threads.emplace_back([own = std::move(own)] { map_ranges(own); });
-                    continue;
-                } catch (const std::system_error&) {
-                }
-            }
-            here.push_back(range);
-        }
+        std::vector<Range> large, here;
+        for (const Range& range : ranges_) (range.end - range.begin >= kShareBytes ? large : here).push_back(range);
         ranges_.clear();
+        const std::size_t helpers = std::min(large.size(), usable_cores() - 1);
+        std::vector<std::vector<Range>> shares(helpers);
+        for (std::size_t at = 0; at < large.size(); ++at) (helpers > 0 ? shares[at % helpers] : here).push_back(large[at]);
+        std::vector<std::jthread> threads;
+        for (std::vector<Range>& share : shares) {
+            try {
+                threads.emplace_back([share] { map_in_steps(share); });
+            } catch (const std::system_error&) {
+                here.insert(here.end(), share.begin(), share.end());  // no thread to be had
+            }
+        }
         map_ranges(here);
         return threads;
     }
@@ -178,6 +180,19 @@ private:
 #else
         (void)ranges;
 #endif
+    }
+    // Every range a share of its pages at a time, all of them at the same pace.
+    static void map_in_steps(const std::vector<Range>& ranges) {
+        constexpr std::size_t kSteps = 64;
+        std::vector<Range> step(ranges.size());
+        for (std::size_t at = 0; at < kSteps; ++at) {
+            for (std::size_t range = 0; range < ranges.size(); ++range) {
+                const std::uintptr_t pages = (ranges[range].end - ranges[range].begin) / kPage;
+                step[range] = Range{ranges[range].begin + pages * at / kSteps * kPage,
+                                    ranges[range].begin + pages * (at + 1) / kSteps * kPage};
+            }
+            map_ranges(step);
+        }
     }
     // The cores this thread may run on: a process pinned to a few gets no more shares than that.
     static std::size_t usable_cores() {
