@@ -4,8 +4,13 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "dataview/dataview/build/stage_timing.hpp"
 #include "ui/table_model/table_columns.hpp"
@@ -113,7 +118,16 @@ private:
 // through insert_group_path.
 class Adopter {
 public:
-    Adopter(AnswerTree& tree, const Placements& placements) : tree_(tree), stored_(placements) {}
+    // A group and the answer node whose cells it takes, for cells placed once the rows are made.
+    struct Deferred {
+        NodeId group;
+        std::uint32_t source;  // the node's place in the answer's store
+    };
+
+    // With `deferred` the cells are listed there, in the order they would have been placed,
+    // instead of placed as the groups are made.
+    Adopter(AnswerTree& tree, const Placements& placements, std::vector<Deferred>* deferred = nullptr)
+        : tree_(tree), stored_(placements), deferred_(deferred) {}
 
     void adopt(NodeId parent, RowRange nodes, bool fresh, std::size_t depth) {
         if (nodes.empty()) return;
@@ -121,7 +135,7 @@ public:
             for (const RowRef node : nodes) {
                 const TableValue key = TableValue::text(node.label());
                 const NodeId child = tree_.insert_group_path(parent, std::span<const TableValue>(&key, 1));
-                stored_.set_cells(tree_, child, node.cells());
+                set_cells(child, node);
                 adopt(child, node.children(), false, depth + 1);
             }
             return;
@@ -138,12 +152,19 @@ public:
             const NodeId child =
                 repeated ? made[first[at]] : tree_.append_group(parent, TableValue::text(node.label()));
             made[at] = child;
-            stored_.set_cells(tree_, child, node.cells());
+            set_cells(child, node);
             adopt(child, node.children(), !repeated, depth + 1);
         }
     }
 
 private:
+    void set_cells(NodeId group, RowRef node) {
+        if (deferred_) {
+            deferred_->push_back(Deferred{group, node.index()});
+        } else {
+            stored_.set_cells(tree_, group, node.cells());
+        }
+    }
     // first[i]: the position of the first sibling labelled as sibling i.
     void match_labels(RowRange nodes, std::vector<std::uint32_t>& first) {
         first.resize(nodes.size());
@@ -175,7 +196,45 @@ private:
     // above (still being walked) where they are.
     std::deque<std::vector<std::uint32_t>> firsts_;
     std::deque<std::vector<NodeId>> made_;
+    std::vector<Deferred>* deferred_;
 };
+
+// From this many answer nodes the rows are made first and their cells placed after, by two
+// threads that each take the groups of one half of the node numbers: the cells are most of the
+// work of a large build, and a group's cells are written by one thread in the listed order.
+constexpr std::size_t kSideBySideCells = 100'000;
+
+void place_deferred(AnswerTree& tree, const RowStore& store, const Placements& placements,
+                    std::span<const Adopter::Deferred> deferred) {
+    // The cells are as wide as they will be before the threads start, so that neither widens
+    // (moves) them under the other: each then only writes its own groups' cells.
+    std::size_t width = 0;
+    for (const auto& placement : placements) width = std::max(width, placement.second + 1);
+    tree.writable_group_cells(table::kRootNode, width);
+    const auto place = [&](NodeId from, NodeId to) {
+        StoredPlacements stored(placements);
+        for (const Adopter::Deferred& entry : deferred)
+            if (entry.group >= from && entry.group < to) stored.set_cells(tree, entry.group, RowRef(&store, entry.source).cells());
+    };
+    const auto split = static_cast<NodeId>(tree.node_count() / 2);
+    std::exception_ptr failed;
+    {
+        std::optional<std::jthread> helper;  // joined as the scope ends
+        try {
+            helper.emplace([&] {
+                try {
+                    place(split, std::numeric_limits<NodeId>::max());
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            place(split, std::numeric_limits<NodeId>::max());  // no thread to be had: placed here
+        }
+        place(0, split);
+    }
+    if (failed) std::rethrow_exception(failed);
+}
 
 }  // namespace
 
@@ -323,7 +382,15 @@ TableData tree_build(const DataViewSpec& spec, const TreeAnswer& answer, bool wi
         // walk of a million nodes (a store with more only makes the room larger).
         data.tree.reserve_groups(answer.rows.store().nodes.size() + 1);  // the totals row
         const Placements placements = by_id(columns.placements);
-        Adopter(data.tree, placements).adopt(table::kRootNode, answer.rows, data.tree.node_count() == 1, 0);
+        const RowStore& store = answer.rows.store();
+        if (store.nodes.size() < kSideBySideCells || placements.empty()) {
+            Adopter(data.tree, placements).adopt(table::kRootNode, answer.rows, data.tree.node_count() == 1, 0);
+            return;
+        }
+        std::vector<Adopter::Deferred> deferred;
+        deferred.reserve(store.nodes.size());
+        Adopter(data.tree, placements, &deferred).adopt(table::kRootNode, answer.rows, data.tree.node_count() == 1, 0);
+        place_deferred(data.tree, store, placements, deferred);
     });
     if (with_totals) add_totals(data, spec, answer);
     timed_step("build.tree.derive", [&] { data.tree.recompute_extents(); });
