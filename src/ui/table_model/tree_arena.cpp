@@ -1,10 +1,12 @@
 #include "ui/table_model/tree_arena.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <mutex>
@@ -1083,18 +1085,44 @@ void TreeArena::recompute_node_extents(NodeId node) { apply_extents(node, extent
 std::uint64_t TreeArena::fingerprint() const {
     SipHasher13 hasher(0, 0);
     hasher.write_u64(nodes_.size());
+    // The stream is spelled into a buffer and hashed a buffer at a time: fed in three pieces a
+    // node, a large tree's hash spent more on the pieces than on the hashing.
+    constexpr std::size_t kBuffer = 4096;
+    char buffer[kBuffer];
+    std::size_t used = 0;
+    const auto put = [&](const char* bytes, std::size_t count) {
+        if (used + count > kBuffer) {
+            hasher.write(std::string_view(buffer, used));
+            used = 0;
+            if (count > kBuffer) {
+                hasher.write(std::string_view(bytes, count));
+                return;
+            }
+        }
+        std::memcpy(buffer + used, bytes, count);
+        used += count;
+    };
+    std::string spelled;
     for (NodeId node = 1; node < nodes_.size(); ++node) {
         const Node& entry = nodes_[node];
-        hasher.write_u64(entry.parent);
+        std::uint64_t parent = entry.parent;  // as write_u64 takes it, little-endian
+        if constexpr (std::endian::native == std::endian::big) parent = std::byteswap(parent);
+        char word[sizeof parent];
+        std::memcpy(word, &parent, sizeof parent);
+        put(word, sizeof word);
         // A text key is its own segment: read in place, not spelled into a string a node.
         const TableValue* key = entry.group ? &keys_[entry.payload] : nullptr;
         if (key && key->kind() == TableValue::Kind::kText) {
-            hasher.write(key->as_text());
+            const std::string_view text = key->as_text();
+            put(text.data(), text.size());
         } else {
-            hasher.write(segment_of(node));
+            spelled = segment_of(node);
+            put(spelled.data(), spelled.size());
         }
-        hasher.write_u8(0xFF);
+        const char end = '\xFF';
+        put(&end, 1);
     }
+    hasher.write(std::string_view(buffer, used));
     return hasher.finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/hash.hpp"
 #include "src/ui/table/tests/fixtures.hpp"
 #include "ui/table_model/row_drop.hpp"
 #include "ui/table_model/tree_rows.hpp"
@@ -156,6 +157,26 @@ TEST(TreeRows, FingerprintFollowsShapeAndLabels) {
     };
     EXPECT_EQ(build("2"), build("2"));
     EXPECT_NE(build("2"), build("3"));
+}
+
+// The fingerprint's stream, spelled piece by piece: the node count, then for each node its
+// parent as a 64-bit word, its segment (a number key's text, a leaf's first cell) and 0xFF.
+// Enough nodes to fill the tree's buffer more than once, and a segment longer than all of it.
+TEST(TreeRows, FingerprintHashesEveryNodesParentAndSegment) {
+    TreeRows<Row> tree({{"Outer", [](const Row& row) { return TableValue::text(row.outer); }},
+                        {"Inner", [](const Row& row) { return TableValue::integer(std::stoi(row.inner)); }}},
+                       testing_rows::name_and_value());
+    for (int at = 0; at < 600; ++at)
+        tree.insert_row(Row{"group " + std::to_string(at % 7), std::to_string(at % 50), "row " + std::to_string(at), {}});
+    tree.insert_row(Row{std::string(5000, 'w'), "1", std::string(9000, 'n'), {}});
+    SipHasher13 want(0, 0);
+    want.write_u64(tree.node_count());
+    for (NodeId node = 1; node < tree.node_count(); ++node) {
+        want.write_u64(tree.parent(node));
+        want.write(tree.segment_of(node));
+        want.write_u8(0xFF);
+    }
+    EXPECT_EQ(tree.fingerprint(), want.finish());
 }
 
 }  // namespace
