@@ -349,6 +349,12 @@ void TableData::recompute_pivot_extents() {
 
 std::uint64_t TableData::leaf_count(NodeId node) const {
     std::uint64_t count = 0;
+    if (node == table::kRootNode) {
+        // Every node of the arena hangs below the root: the whole tree's rows are counted in one
+        // pass over the nodes in order, not by a walk that stacks a million of them.
+        for (NodeId at = 1; at < tree.node_count(); ++at) count += tree.children(at).empty() ? 1 : 0;
+        return count;
+    }
     std::vector<NodeId> stack{node};
     while (!stack.empty()) {
         const NodeId at = stack.back();
