@@ -10,6 +10,7 @@
 #include <exception>
 #include <iterator>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -453,6 +454,35 @@ NodeId TreeArena::append_group(NodeId parent, const TableValue& key) {
         group_index_valid_ = false;
     }
     return group;
+}
+
+NodeId TreeArena::append_groups(NodeId parent, std::span<const TableValue> keys) {
+    if (!at(parent).group) broken_rule("groups are made under groups");
+    const auto first = static_cast<NodeId>(nodes_.size());
+    // Groups placed in key order, or an index kept up to date, take one group at a time.
+    if (ordered_groups_ || (group_index_valid_ && indexed_groups_ > 0)) {
+        for (const TableValue& key : keys) append_group(parent, key);
+        return first;
+    }
+    if (keys.empty()) return first;
+    const auto depth = static_cast<std::uint16_t>(nodes_[parent].depth + 1);
+    for (const TableValue& key : keys) {
+        Node node;
+        node.parent = parent;
+        node.group = true;
+        node.payload = add_group_slot(key);
+        node.depth = depth;
+        nodes_.push_back(std::move(node));
+    }
+    Node& owner = nodes_[parent];
+    const auto place = owner.children.insert(owner.children.begin() + owner.group_count, keys.size(), NodeId{0});
+    std::iota(place, place + static_cast<std::ptrdiff_t>(keys.size()), first);
+    owner.group_count += static_cast<std::uint32_t>(keys.size());
+    grow_ancestors(parent, static_cast<std::int64_t>(keys.size()));
+    path_map_.reset();
+    invalidate_positions();
+    group_index_valid_ = false;
+    return first;
 }
 
 NodeId TreeArena::insert_group_path(NodeId start, std::span<const TableValue> keys) {

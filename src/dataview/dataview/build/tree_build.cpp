@@ -143,6 +143,7 @@ public:
         if (firsts_.size() <= depth) firsts_.resize(depth + 1);
         std::vector<std::uint32_t>& first = firsts_[depth];  // kept while the children are adopted
         match_labels(nodes, first);
+        if (adopt_plain_run(parent, nodes, first)) return;
         if (made_.size() <= depth) made_.resize(depth + 1);
         std::vector<NodeId>& made = made_[depth];
         made.resize(nodes.size());
@@ -158,6 +159,17 @@ public:
     }
 
 private:
+    // Siblings with labels of their own and nothing below them, most of a large answer's nodes,
+    // are made as one run of groups; false (nothing made) for any other list.
+    bool adopt_plain_run(NodeId parent, RowRange nodes, const std::vector<std::uint32_t>& first) {
+        for (std::size_t at = 0; at < nodes.size(); ++at)
+            if (first[at] != at || !nodes[at].children().empty()) return false;
+        keys_.clear();
+        for (const RowRef node : nodes) keys_.push_back(TableValue::text(node.label()));
+        const NodeId group = tree_.append_groups(parent, keys_);
+        for (std::size_t at = 0; at < nodes.size(); ++at) set_cells(group + static_cast<NodeId>(at), nodes[at]);
+        return true;
+    }
     void set_cells(NodeId group, RowRef node) {
         if (deferred_) {
             deferred_->push_back(Deferred{group, node.index()});
@@ -192,6 +204,7 @@ private:
     AnswerTree& tree_;
     StoredPlacements stored_;
     std::vector<std::uint32_t> slots_;
+    std::vector<TableValue> keys_;  // a plain run's labels
     // By depth; a deque, so that growing it for a deeper level leaves the lists of the levels
     // above (still being walked) where they are.
     std::deque<std::vector<std::uint32_t>> firsts_;
