@@ -118,14 +118,17 @@ private:
 // through insert_group_path.
 class Adopter {
 public:
-    // A group and the answer node whose cells it takes, for cells placed once the rows are made.
+    // Groups numbered on from `group` and the answer nodes whose cells they take, side by side
+    // in the answer's store from `source` on, for cells placed once the rows are made.
     struct Deferred {
         NodeId group;
-        std::uint32_t source;  // the node's place in the answer's store
+        std::uint32_t source;
+        std::uint32_t count;
     };
 
     // With `deferred` the cells are listed there, in the order they would have been placed,
-    // instead of placed as the groups are made.
+    // instead of placed as the groups are made: a run of groups that take the cells of a run of
+    // nodes (most of a large answer) is one entry.
     Adopter(AnswerTree& tree, const Placements& placements, std::vector<Deferred>* deferred = nullptr)
         : tree_(tree), stored_(placements), deferred_(deferred) {}
 
@@ -172,7 +175,12 @@ private:
     }
     void set_cells(NodeId group, RowRef node) {
         if (deferred_) {
-            deferred_->push_back(Deferred{group, node.index()});
+            Deferred* last = deferred_->empty() ? nullptr : &deferred_->back();
+            if (last && last->group + last->count == group && last->source + last->count == node.index()) {
+                ++last->count;
+            } else {
+                deferred_->push_back(Deferred{group, node.index(), 1});
+            }
         } else {
             stored_.set_cells(tree_, group, node.cells());
         }
@@ -226,8 +234,12 @@ void place_deferred(AnswerTree& tree, const RowStore& store, const Placements& p
     tree.writable_group_cells(table::kRootNode, width);
     const auto place = [&](NodeId from, NodeId to) {
         StoredPlacements stored(placements);
-        for (const Adopter::Deferred& entry : deferred)
-            if (entry.group >= from && entry.group < to) stored.set_cells(tree, entry.group, RowRef(&store, entry.source).cells());
+        for (const Adopter::Deferred& run : deferred) {
+            const NodeId begin = std::max(run.group, from);
+            const auto end = static_cast<NodeId>(std::min<std::uint64_t>(std::uint64_t{run.group} + run.count, to));
+            for (NodeId group = begin; group < end; ++group)
+                stored.set_cells(tree, group, RowRef(&store, run.source + (group - run.group)).cells());
+        }
     };
     const auto split = static_cast<NodeId>(tree.node_count() / 2);
     std::exception_ptr failed;
@@ -407,7 +419,6 @@ TableData tree_build(const DataViewSpec& spec, const TreeAnswer& answer, bool wi
             return;
         }
         std::vector<Adopter::Deferred> deferred;
-        deferred.reserve(store.nodes.size());
         Adopter(data.tree, placements, &deferred).adopt(table::kRootNode, answer.rows, data.tree.node_count() == 1, 0);
         place_deferred(data.tree, store, placements, deferred);
     });
