@@ -1,13 +1,16 @@
 #include "ui/table_model/tree_arena.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -105,25 +108,27 @@ public:
         const auto end = reinterpret_cast<std::uintptr_t>(array.data() + count) & ~(kPage - 1);
         if (end > begin) ranges_.push_back(Range{begin, end});
     }
-    // Starts a thread for each large range, which maps its pages from the front while the
-    // caller writes it from the front too: the threads keep ahead of the writes, which then meet
-    // no fault, and the caller waits on none of it. Small ranges are mapped here. Collected
+    // Starts threads that map the large ranges from the front while the caller writes them from
+    // the front too: the threads keep ahead of the writes, which then meet no fault, and the
+    // caller waits on none of it. A range a thread while the cores allow; with fewer threads than
+    // ranges a thread takes several and maps the same share of each a step, since a build fills
+    // its arrays together (a node, its key, its cells). Small ranges are mapped here. Collected
     // ranges are forgotten.
     std::vector<std::jthread> map_beside() {
-        std::vector<std::jthread> threads;
-        std::vector<Range> here;
-        for (const Range& range : ranges_) {
-            std::vector<Range> own{range};
-            if (range.end - range.begin >= kShareBytes && threads.size() + 1 < usable_cores()) {
-                try {
-                    threads.emplace_back([own = std::move(own)] { map_ranges(own); });
-                    continue;
-                } catch (const std::system_error&) {
-                }
-            }
-            here.push_back(range);
-        }
+        std::vector<Range> large, here;
+        for (const Range& range : ranges_) (range.end - range.begin >= kShareBytes ? large : here).push_back(range);
         ranges_.clear();
+        const std::size_t helpers = std::min(large.size(), usable_cores() - 1);
+        std::vector<std::vector<Range>> shares(helpers);
+        for (std::size_t at = 0; at < large.size(); ++at) (helpers > 0 ? shares[at % helpers] : here).push_back(large[at]);
+        std::vector<std::jthread> threads;
+        for (std::vector<Range>& share : shares) {
+            try {
+                threads.emplace_back([share] { map_in_steps(share); });
+            } catch (const std::system_error&) {
+                here.insert(here.end(), share.begin(), share.end());  // no thread to be had
+            }
+        }
         map_ranges(here);
         return threads;
     }
@@ -178,6 +183,19 @@ private:
 #else
         (void)ranges;
 #endif
+    }
+    // Every range a share of its pages at a time, all of them at the same pace.
+    static void map_in_steps(const std::vector<Range>& ranges) {
+        constexpr std::size_t kSteps = 64;
+        std::vector<Range> step(ranges.size());
+        for (std::size_t at = 0; at < kSteps; ++at) {
+            for (std::size_t range = 0; range < ranges.size(); ++range) {
+                const std::uintptr_t pages = (ranges[range].end - ranges[range].begin) / kPage;
+                step[range] = Range{ranges[range].begin + pages * at / kSteps * kPage,
+                                    ranges[range].begin + pages * (at + 1) / kSteps * kPage};
+            }
+            map_ranges(step);
+        }
     }
     // The cores this thread may run on: a process pinned to a few gets no more shares than that.
     static std::size_t usable_cores() {
@@ -436,6 +454,35 @@ NodeId TreeArena::append_group(NodeId parent, const TableValue& key) {
         group_index_valid_ = false;
     }
     return group;
+}
+
+NodeId TreeArena::append_groups(NodeId parent, std::span<const TableValue> keys) {
+    if (!at(parent).group) broken_rule("groups are made under groups");
+    const auto first = static_cast<NodeId>(nodes_.size());
+    // Groups placed in key order, or an index kept up to date, take one group at a time.
+    if (ordered_groups_ || (group_index_valid_ && indexed_groups_ > 0)) {
+        for (const TableValue& key : keys) append_group(parent, key);
+        return first;
+    }
+    if (keys.empty()) return first;
+    const auto depth = static_cast<std::uint16_t>(nodes_[parent].depth + 1);
+    for (const TableValue& key : keys) {
+        Node node;
+        node.parent = parent;
+        node.group = true;
+        node.payload = add_group_slot(key);
+        node.depth = depth;
+        nodes_.push_back(std::move(node));
+    }
+    Node& owner = nodes_[parent];
+    const auto place = owner.children.insert(owner.children.begin() + owner.group_count, keys.size(), NodeId{0});
+    std::iota(place, place + static_cast<std::ptrdiff_t>(keys.size()), first);
+    owner.group_count += static_cast<std::uint32_t>(keys.size());
+    grow_ancestors(parent, static_cast<std::int64_t>(keys.size()));
+    path_map_.reset();
+    invalidate_positions();
+    group_index_valid_ = false;
+    return first;
 }
 
 NodeId TreeArena::insert_group_path(NodeId start, std::span<const TableValue> keys) {
@@ -1068,18 +1115,44 @@ void TreeArena::recompute_node_extents(NodeId node) { apply_extents(node, extent
 std::uint64_t TreeArena::fingerprint() const {
     SipHasher13 hasher(0, 0);
     hasher.write_u64(nodes_.size());
+    // The stream is spelled into a buffer and hashed a buffer at a time: fed in three pieces a
+    // node, a large tree's hash spent more on the pieces than on the hashing.
+    constexpr std::size_t kBuffer = 4096;
+    char buffer[kBuffer];
+    std::size_t used = 0;
+    const auto put = [&](const char* bytes, std::size_t count) {
+        if (used + count > kBuffer) {
+            hasher.write(std::string_view(buffer, used));
+            used = 0;
+            if (count > kBuffer) {
+                hasher.write(std::string_view(bytes, count));
+                return;
+            }
+        }
+        std::memcpy(buffer + used, bytes, count);
+        used += count;
+    };
+    std::string spelled;
     for (NodeId node = 1; node < nodes_.size(); ++node) {
         const Node& entry = nodes_[node];
-        hasher.write_u64(entry.parent);
+        std::uint64_t parent = entry.parent;  // as write_u64 takes it, little-endian
+        if constexpr (std::endian::native == std::endian::big) parent = std::byteswap(parent);
+        char word[sizeof parent];
+        std::memcpy(word, &parent, sizeof parent);
+        put(word, sizeof word);
         // A text key is its own segment: read in place, not spelled into a string a node.
         const TableValue* key = entry.group ? &keys_[entry.payload] : nullptr;
         if (key && key->kind() == TableValue::Kind::kText) {
-            hasher.write(key->as_text());
+            const std::string_view text = key->as_text();
+            put(text.data(), text.size());
         } else {
-            hasher.write(segment_of(node));
+            spelled = segment_of(node);
+            put(spelled.data(), spelled.size());
         }
-        hasher.write_u8(0xFF);
+        const char end = '\xFF';
+        put(&end, 1);
     }
+    hasher.write(std::string_view(buffer, used));
     return hasher.finish();
 }
 

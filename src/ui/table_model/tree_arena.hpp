@@ -132,6 +132,10 @@ public:
     // large build never probes it; under a parent with few groups a later insert reads the
     // siblings instead.
     NodeId append_group(NodeId parent, const TableValue& key);
+    // Makes a run of groups under `parent`, one a key and numbered in order from the returned
+    // one, as that many append_group calls would: the parent's children grow once and its
+    // ancestors' sizes are counted once for the run.
+    NodeId append_groups(NodeId parent, std::span<const TableValue> keys);
     // Makes room for `more` groups at once, so that a large build grows no array step by step.
     void reserve_groups(std::size_t more);
     // Drops every node whose flag in `keep` (one a node) is 0 or that hangs below a dropped

@@ -4,8 +4,13 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "dataview/dataview/build/stage_timing.hpp"
 #include "ui/table_model/table_columns.hpp"
@@ -113,7 +118,19 @@ private:
 // through insert_group_path.
 class Adopter {
 public:
-    Adopter(AnswerTree& tree, const Placements& placements) : tree_(tree), stored_(placements) {}
+    // Groups numbered on from `group` and the answer nodes whose cells they take, side by side
+    // in the answer's store from `source` on, for cells placed once the rows are made.
+    struct Deferred {
+        NodeId group;
+        std::uint32_t source;
+        std::uint32_t count;
+    };
+
+    // With `deferred` the cells are listed there, in the order they would have been placed,
+    // instead of placed as the groups are made: a run of groups that take the cells of a run of
+    // nodes (most of a large answer) is one entry.
+    Adopter(AnswerTree& tree, const Placements& placements, std::vector<Deferred>* deferred = nullptr)
+        : tree_(tree), stored_(placements), deferred_(deferred) {}
 
     void adopt(NodeId parent, RowRange nodes, bool fresh, std::size_t depth) {
         if (nodes.empty()) return;
@@ -121,7 +138,7 @@ public:
             for (const RowRef node : nodes) {
                 const TableValue key = TableValue::text(node.label());
                 const NodeId child = tree_.insert_group_path(parent, std::span<const TableValue>(&key, 1));
-                stored_.set_cells(tree_, child, node.cells());
+                set_cells(child, node);
                 adopt(child, node.children(), false, depth + 1);
             }
             return;
@@ -129,6 +146,7 @@ public:
         if (firsts_.size() <= depth) firsts_.resize(depth + 1);
         std::vector<std::uint32_t>& first = firsts_[depth];  // kept while the children are adopted
         match_labels(nodes, first);
+        if (adopt_plain_run(parent, nodes, first)) return;
         if (made_.size() <= depth) made_.resize(depth + 1);
         std::vector<NodeId>& made = made_[depth];
         made.resize(nodes.size());
@@ -138,12 +156,35 @@ public:
             const NodeId child =
                 repeated ? made[first[at]] : tree_.append_group(parent, TableValue::text(node.label()));
             made[at] = child;
-            stored_.set_cells(tree_, child, node.cells());
+            set_cells(child, node);
             adopt(child, node.children(), !repeated, depth + 1);
         }
     }
 
 private:
+    // Siblings with labels of their own and nothing below them, most of a large answer's nodes,
+    // are made as one run of groups; false (nothing made) for any other list.
+    bool adopt_plain_run(NodeId parent, RowRange nodes, const std::vector<std::uint32_t>& first) {
+        for (std::size_t at = 0; at < nodes.size(); ++at)
+            if (first[at] != at || !nodes[at].children().empty()) return false;
+        keys_.clear();
+        for (const RowRef node : nodes) keys_.push_back(TableValue::text(node.label()));
+        const NodeId group = tree_.append_groups(parent, keys_);
+        for (std::size_t at = 0; at < nodes.size(); ++at) set_cells(group + static_cast<NodeId>(at), nodes[at]);
+        return true;
+    }
+    void set_cells(NodeId group, RowRef node) {
+        if (deferred_) {
+            Deferred* last = deferred_->empty() ? nullptr : &deferred_->back();
+            if (last && last->group + last->count == group && last->source + last->count == node.index()) {
+                ++last->count;
+            } else {
+                deferred_->push_back(Deferred{group, node.index(), 1});
+            }
+        } else {
+            stored_.set_cells(tree_, group, node.cells());
+        }
+    }
     // first[i]: the position of the first sibling labelled as sibling i.
     void match_labels(RowRange nodes, std::vector<std::uint32_t>& first) {
         first.resize(nodes.size());
@@ -171,11 +212,54 @@ private:
     AnswerTree& tree_;
     StoredPlacements stored_;
     std::vector<std::uint32_t> slots_;
+    std::vector<TableValue> keys_;  // a plain run's labels
     // By depth; a deque, so that growing it for a deeper level leaves the lists of the levels
     // above (still being walked) where they are.
     std::deque<std::vector<std::uint32_t>> firsts_;
     std::deque<std::vector<NodeId>> made_;
+    std::vector<Deferred>* deferred_;
 };
+
+// From this many answer nodes the rows are made first and their cells placed after, by two
+// threads that each take the groups of one half of the node numbers: the cells are most of the
+// work of a large build, and a group's cells are written by one thread in the listed order.
+constexpr std::size_t kSideBySideCells = 100'000;
+
+void place_deferred(AnswerTree& tree, const RowStore& store, const Placements& placements,
+                    std::span<const Adopter::Deferred> deferred) {
+    // The cells are as wide as they will be before the threads start, so that neither widens
+    // (moves) them under the other: each then only writes its own groups' cells.
+    std::size_t width = 0;
+    for (const auto& placement : placements) width = std::max(width, placement.second + 1);
+    tree.writable_group_cells(table::kRootNode, width);
+    const auto place = [&](NodeId from, NodeId to) {
+        StoredPlacements stored(placements);
+        for (const Adopter::Deferred& run : deferred) {
+            const NodeId begin = std::max(run.group, from);
+            const auto end = static_cast<NodeId>(std::min<std::uint64_t>(std::uint64_t{run.group} + run.count, to));
+            for (NodeId group = begin; group < end; ++group)
+                stored.set_cells(tree, group, RowRef(&store, run.source + (group - run.group)).cells());
+        }
+    };
+    const auto split = static_cast<NodeId>(tree.node_count() / 2);
+    std::exception_ptr failed;
+    {
+        std::optional<std::jthread> helper;  // joined as the scope ends
+        try {
+            helper.emplace([&] {
+                try {
+                    place(split, std::numeric_limits<NodeId>::max());
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            place(split, std::numeric_limits<NodeId>::max());  // no thread to be had: placed here
+        }
+        place(0, split);
+    }
+    if (failed) std::rethrow_exception(failed);
+}
 
 }  // namespace
 
@@ -290,6 +374,12 @@ void TableData::recompute_pivot_extents() {
 
 std::uint64_t TableData::leaf_count(NodeId node) const {
     std::uint64_t count = 0;
+    if (node == table::kRootNode) {
+        // Every node of the arena hangs below the root: the whole tree's rows are counted in one
+        // pass over the nodes in order, not by a walk that stacks a million of them.
+        for (NodeId at = 1; at < tree.node_count(); ++at) count += tree.children(at).empty() ? 1 : 0;
+        return count;
+    }
     std::vector<NodeId> stack{node};
     while (!stack.empty()) {
         const NodeId at = stack.back();
@@ -323,7 +413,14 @@ TableData tree_build(const DataViewSpec& spec, const TreeAnswer& answer, bool wi
         // walk of a million nodes (a store with more only makes the room larger).
         data.tree.reserve_groups(answer.rows.store().nodes.size() + 1);  // the totals row
         const Placements placements = by_id(columns.placements);
-        Adopter(data.tree, placements).adopt(table::kRootNode, answer.rows, data.tree.node_count() == 1, 0);
+        const RowStore& store = answer.rows.store();
+        if (store.nodes.size() < kSideBySideCells || placements.empty()) {
+            Adopter(data.tree, placements).adopt(table::kRootNode, answer.rows, data.tree.node_count() == 1, 0);
+            return;
+        }
+        std::vector<Adopter::Deferred> deferred;
+        Adopter(data.tree, placements, &deferred).adopt(table::kRootNode, answer.rows, data.tree.node_count() == 1, 0);
+        place_deferred(data.tree, store, placements, deferred);
     });
     if (with_totals) add_totals(data, spec, answer);
     timed_step("build.tree.derive", [&] { data.tree.recompute_extents(); });

@@ -104,6 +104,43 @@ TEST(TreeBuild, RepeatedLabelsMeetBelowRepeatedParents) {
     EXPECT_EQ(tree.children(b).size(), 601u);
 }
 
+// Past 100,000 answer nodes the rows are made first and their cells placed after, by two threads
+// that share out the groups: the cells come out as placed in one pass, a repeated label's later
+// values over its earlier ones, one id's value in each of its columns.
+TEST(TreeBuild, ALargeAnswerPlacesItsCellsAsOnePassDoes) {
+    std::vector<RowNode> desks{row("A", {{"pnl", 1.0}, {"name", std::string("first")}})};
+    for (int desk = 0; desk < 400; ++desk) {
+        std::vector<RowNode> books;
+        for (int book = 0; book < 260; ++book) books.push_back(row("Book " + std::to_string(book), {{"pnl", desk * 1000.0 + book}}));
+        desks.push_back(row("Desk " + std::to_string(desk), {{"name", "desk " + std::to_string(desk)}}, std::move(books)));
+    }
+    desks.push_back(row("A", {{"pnl", 5.0}, {"name", std::string("last")}}));
+    desks.push_back(row("Desk 399", {{"pnl", -1.0}}, {row("Book 0", {{"pnl", -2.0}})}));
+    const TableData data =
+        tree_build(spec_of({column("pnl"), column("name"), column("pnl")}), TreeAnswer{std::nullopt, std::move(desks)}, false);
+    const AnswerTree& tree = data.tree;
+    ASSERT_GT(tree.node_count(), 100'000u);
+    ASSERT_EQ(tree.children(kRootNode).size(), 401u);  // A and the desks
+    const NodeId a = tree.children(kRootNode)[0];
+    EXPECT_EQ(tree.node_cell_value(a, 0), TableValue::real(5.0));
+    EXPECT_EQ(tree.node_cell_value(a, 1), TableValue::text("last"));
+    EXPECT_EQ(tree.node_cell_value(a, 2), TableValue::real(5.0));
+    for (int desk = 0; desk < 400; ++desk) {
+        const NodeId group = tree.children(kRootNode)[desk + 1];
+        ASSERT_EQ(tree.children(group).size(), 260u);
+        EXPECT_EQ(tree.node_cell_value(group, 0), desk == 399 ? TableValue::real(-1.0) : TableValue::empty()) << desk;
+        EXPECT_EQ(tree.node_cell_value(group, 1), TableValue::text("desk " + std::to_string(desk))) << desk;
+        for (int book = 0; book < 260; ++book) {
+            const NodeId leaf = tree.children(group)[book];
+            const TableValue want = TableValue::real(desk == 399 && book == 0 ? -2.0 : desk * 1000.0 + book);
+            if (tree.node_cell_value(leaf, 0) != want || tree.node_cell_value(leaf, 2) != want) {
+                ADD_FAILURE() << "desk " << desk << " book " << book;
+                return;
+            }
+        }
+    }
+}
+
 TEST(TreeBuild, ColumnsRollUpsAndBarRanges) {
     struct Case {
         std::optional<std::string> word;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/hash.hpp"
 #include "src/ui/table/tests/fixtures.hpp"
 #include "ui/table_model/row_drop.hpp"
 #include "ui/table_model/tree_rows.hpp"
@@ -156,6 +157,56 @@ TEST(TreeRows, FingerprintFollowsShapeAndLabels) {
     };
     EXPECT_EQ(build("2"), build("2"));
     EXPECT_NE(build("2"), build("3"));
+}
+
+// A run of groups lands as that many appends would: numbered in order, after the parent's groups
+// and before its rows, counted in every ancestor's size, and found by path and by insert; under
+// ordered groups each still goes to its key's place.
+TEST(TreeRows, AppendedGroupRunsStandAsSingleAppends) {
+    TreeRows<Row> tree({{"Outer", [](const Row& row) { return TableValue::text(row.outer); }}}, testing_rows::name_and_value());
+    const NodeId a = tree.append_group(kRootNode, TableValue::text("A"));  // made the way a build makes them
+    for (const char* name : {"A0", "A1"}) tree.insert_row(Row{"A", "", name, {}});
+    const NodeId first = static_cast<NodeId>(tree.node_count());
+    const std::vector keys{TableValue::text("x"), TableValue::text("y"), TableValue::integer(7)};
+    EXPECT_EQ(tree.append_groups(a, keys), first);
+    ASSERT_EQ(tree.children(a).size(), 5u);
+    EXPECT_EQ(tree.group_count(a), 3u);
+    for (NodeId at = 0; at < 3; ++at) {
+        EXPECT_EQ(tree.children(a)[at], first + at);
+        EXPECT_EQ(tree.parent(first + at), a);
+        EXPECT_EQ(tree.depth(first + at), 2);
+    }
+    EXPECT_FALSE(tree.is_group(tree.children(a)[3]));  // the rows follow the groups
+    EXPECT_EQ(tree.size(a), 6u);
+    EXPECT_EQ(tree.size(kRootNode), 7u);
+    EXPECT_EQ(tree.group_by_path("A" + kRowSep + "7"), first + 2);
+    EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{TableValue::text("A"), TableValue::text("y")}), first + 1);
+
+    tree.set_ordered_groups(true);
+    const NodeId next = static_cast<NodeId>(tree.node_count());
+    EXPECT_EQ(tree.append_groups(kRootNode, std::vector{TableValue::text("C"), TableValue::text("B")}), next);
+    const auto top = tree.children(kRootNode);
+    EXPECT_EQ(std::vector<NodeId>(top.begin(), top.end()), (std::vector<NodeId>{a, next + 1, next}));
+}
+
+// The fingerprint's stream, spelled piece by piece: the node count, then for each node its
+// parent as a 64-bit word, its segment (a number key's text, a leaf's first cell) and 0xFF.
+// Enough nodes to fill the tree's buffer more than once, and a segment longer than all of it.
+TEST(TreeRows, FingerprintHashesEveryNodesParentAndSegment) {
+    TreeRows<Row> tree({{"Outer", [](const Row& row) { return TableValue::text(row.outer); }},
+                        {"Inner", [](const Row& row) { return TableValue::integer(std::stoi(row.inner)); }}},
+                       testing_rows::name_and_value());
+    for (int at = 0; at < 600; ++at)
+        tree.insert_row(Row{"group " + std::to_string(at % 7), std::to_string(at % 50), "row " + std::to_string(at), {}});
+    tree.insert_row(Row{std::string(5000, 'w'), "1", std::string(9000, 'n'), {}});
+    SipHasher13 want(0, 0);
+    want.write_u64(tree.node_count());
+    for (NodeId node = 1; node < tree.node_count(); ++node) {
+        want.write_u64(tree.parent(node));
+        want.write(tree.segment_of(node));
+        want.write_u8(0xFF);
+    }
+    EXPECT_EQ(tree.fingerprint(), want.finish());
 }
 
 }  // namespace
