@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -71,7 +72,9 @@ std::uint32_t kept_texels(float content, float density, std::uint32_t cap) {
 // A turning ring keeps textures for this many of its nearest panels, facing or turned away; the
 // rest (a ring of thousands) draw their records.
 constexpr std::size_t kKeptPictures = 8;
-constexpr std::size_t kKeptRastersPerFrame = 1;
+constexpr std::size_t kKeptStepsPerFrame = 1;
+// How long a frame read back waits for the glyphs a kept texture's raster asked for.
+constexpr std::chrono::milliseconds kGlyphPatience{2000};
 
 // Below this many device pixels of body height a panel shows nothing of its record's detail (its
 // text is under a pixel): it is drawn in one of the frame's batches, in its record's tone.
@@ -543,7 +546,9 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     const bool turning = !picture && glyphs.slot && !sel.present() && !scene.motion.flip.present() &&
                          dashboard::orbit_spinning(scene.motion.orbit, t_ms) && kept_scale <= 1.0f;
     if (turning) {
-        sheet.keep_turning_pictures(scene, stage, pass, poses, order, camera.eye, kept_scale, scale);
+        report.rasters_in_flight =
+            sheet.keep_turning_pictures(scene, stage, pass, poses, order, camera.eye, kept_scale, scale) ||
+            report.rasters_in_flight;
         glViewport(view_x, view_y, view_w, view_h);
     }
     const float on_screen = screen_scale(geometry.units_per_px, rig.distance, view.h, 1.0f);
@@ -1058,7 +1063,7 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
     return budget_carry_.has_value() || dashboard::FrameBudget::has_work(entries, stage.lod_k);
 }
 
-void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
+bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
                                           const std::vector<dashboard::Pose>& poses,
                                           const std::vector<std::size_t>& order, const dashboard::Vec3& eye,
                                           float kept_scale, float scale) {
@@ -1067,23 +1072,25 @@ void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_target);
     const std::uint32_t cap = std::min<std::uint32_t>(stage.max_texture_2d(), 4096);
-    std::size_t eligible = 0, rastered = 0;
+    std::size_t eligible = 0, stepped = 0;
+    bool left = false;
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
         std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
         if (!gpu) gpu = std::make_unique<PanelGpu>();
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
-        // A panel turned away shows its plain back but keeps the texture it has: it comes back
-        // into view with the same record, and rastering it again then would hold that frame for
-        // a whole record's draw at every sample. One that has none gets none while turned away.
-        const bool facing = faces(poses[index], eye);
-        if (!record || (!facing && !gpu->picture) || eligible >= kKeptPictures) {
+        if (!record || eligible >= kKeptPictures) {
             gpu->picture.reset();
             continue;
         }
         ++eligible;
-        if (!facing) continue;
+        // A panel turned away shows its plain back but keeps the texture it has: it comes back
+        // into view with the same record. One without a picture of its record is rastered while
+        // turned away too, so that the picture is there when it comes round; a frame read back
+        // shows only what faces, and leaves those for later.
+        const bool facing = faces(poses[index], eye);
+        if (!facing && finish_rasters) continue;
         if (!gpu->picture) {
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
             if (!made) continue;  // no texture: the panel draws its record
@@ -1098,32 +1105,54 @@ void VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
                                kept_texels(record->content_height, density, cap), kept_density))
             set.raster_key = PanelTextures::kNoRaster;
         const bool images_came = gpu->kept_missed && *gpu->kept_missed != stage.image_generation();
-        if ((set.holds_picture() && set.raster_key == record->generation && !images_came) ||
-            rastered >= kKeptRastersPerFrame)
+        if (set.holds_picture() && set.raster_key == record->generation && !images_came) {
+            set.drop_steps();
             continue;
-        const std::size_t misses = stage.image_misses().size();
+        }
+        // A whole raster of a record holds its frame on a software renderer for several frames'
+        // time, so it is drawn into a back texture a band of rows a frame, one panel's band a
+        // frame, and the panel shows its last whole picture of the same record, or draws its
+        // record, meanwhile. A frame read back draws what is left whole: its picture never
+        // depends on how many frames came before it.
+        if (!finish_rasters && stepped >= kKeptStepsPerFrame) {
+            left = true;
+            continue;
+        }
+        ++stepped;
         const auto [width, height] = set.drawn_size();
         const std::size_t msaa = stage.msaa_target(GL_SRGB8_ALPHA8, width, height, set.drawn_scale());
         stage.msaa_rasters()[msaa].last_used = stage.ladder_frame();
-        FlatSlot& slot = stage.next_raster_slot();
         const PanelPicture shot{record->opaque_rects, record->over_rects, record.get(), record->generation,
                                 record->background};
         const std::uint32_t msaa_texture = stage.msaa_rasters()[msaa].texture;
-        set.last_raster_ms =
-            set.record_raster(shot, msaa_texture ? std::optional<std::uint32_t>(msaa_texture) : std::nullopt,
-                              RasterOps{&pass, &slot, &glyphs.atlas, &glyphs.pages, &stage.images(), &stage.image_misses()},
-                              record->content_width, record->content_height, scale);
-        set.fill_mips(stage.mipgen());
-        ++rastered;
+        const std::optional<std::uint32_t> msaa_target =
+            msaa_texture ? std::optional<std::uint32_t>(msaa_texture) : std::nullopt;
+        std::optional<PanelTextures::StepDone> done;
+        // Read back, the picture waits for the glyphs its ops missed, within a bound.
+        for (int attempt = 0; attempt < (finish_rasters ? 3 : 1); ++attempt) {
+            FlatSlot& slot = stage.next_raster_slot();
+            const RasterOps ops{&pass, &slot, &glyphs.atlas, &glyphs.pages, &stage.images(), &stage.image_misses()};
+            done = set.raster_step(shot, msaa_target, ops, record->content_width, record->content_height, scale,
+                                   stage.mipgen(), finish_rasters);
+            if (!done || !done->glyphs_pending || !finish_rasters) break;
+            DirectSlot* direct = stage.direct_slot();
+            if (!direct || !direct->ladder || !direct->ladder->wait_idle(kGlyphPatience)) break;
+        }
+        if (!done) {
+            left = true;
+            continue;
+        }
         // Glyphs still on their way to the atlas: the texture is rastered again once they land,
         // and the record is drawn until then.
-        set.raster_key = slot.pending() ? PanelTextures::kNoRaster : record->generation;
+        set.raster_key = done->glyphs_pending ? PanelTextures::kNoRaster : record->generation;
         gpu->kept_missed.reset();
-        if (stage.image_misses().size() > misses) gpu->kept_missed = stage.image_generation();
+        if (done->images_missed) gpu->kept_missed = stage.image_generation();
+        left = left || done->glyphs_pending;
         ui_shell::perf_mark("kept raster, Mtexel", static_cast<std::uint64_t>(set.width()) * set.height() / 1'000'000);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_target));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_target));
+    return left;
 }
 
 void VignetteSheet::draw_layer_pictures(const Retained& record, StageRenderer& stage, PixelSize target, float width,

@@ -110,6 +110,9 @@ public:
     // re-rastered within the repaint budget, instead of drawing the records through their poses.
     bool picture_path = false;
     PixelSize raster_reserve{0, 0};  // the frame's: see `PublishedFrame::raster_reserve`
+    // Set for a frame that is read back: the kept textures a turning ring rasters over frames
+    // are finished in it, so what it shows never depends on how many frames came before.
+    bool finish_rasters = false;
     // The GPU clock's stamps of the frame's timed passes, absent while the frame is not timed:
     // called with the mark where the ring's draws begin and end, and where the viewer's overlay
     // (the deck and the layers over the stage) begins and ends.
@@ -216,10 +219,11 @@ private:
     bool raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
                        const std::vector<dashboard::Pose>& poses, const dashboard::Vec3& eye,
                        std::optional<std::size_t> focused, float scale, double t_ms);
-    // While the ring only turns: brings the kept textures of the nearest facing panels in step
-    // with their records, one raster a frame, nearest first, at `kept_scale` of the content's
-    // display size; the sets of the other panels go. Binds targets of its own.
-    void keep_turning_pictures(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
+    // While the ring only turns: brings the kept textures of the nearest panels in step with
+    // their records at `kept_scale` of the content's display size, a band of one back raster a
+    // frame, nearest first (all that face at once when `finish_rasters`); the sets of the other
+    // panels go. Binds targets of its own. True while rasters are left for later frames.
+    bool keep_turning_pictures(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
                                const std::vector<dashboard::Pose>& poses, const std::vector<std::size_t>& order,
                                const dashboard::Vec3& eye, float kept_scale, float scale);
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id

@@ -330,6 +330,8 @@ private:
         VignetteSheet& ring = vignette_sheet(target);
         ring.picture_path = frame.raster_mode != 0;
         ring.raster_reserve = frame.raster_reserve;
+        // A golden read-back's frame shows each turning panel's whole kept picture.
+        ring.finish_rasters = target.golden_requested;
         // The deck asked for the Dashboard's picture: the main window's stage, as the deck would
         // stand over it.
         ring.deck_snapshot_asked = root && stage_->snapshot_requested;
@@ -415,7 +417,7 @@ private:
         FrameResult result = finish(target, drawable, started, changed, keep);
         result.deck_snapshot = snapshot;
         result.pending_work = report.pending || sheet_pending;
-        result.deferred_work = sheet_rastering;
+        result.deferred_work = sheet_rastering || report.rasters_in_flight;
         target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);
         return result;
     }

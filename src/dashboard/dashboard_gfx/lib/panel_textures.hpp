@@ -81,6 +81,24 @@ public:
                         float logical_width, float logical_height, float scale);
     // Levels 1 and up from level 0, through a chain kept until the texture changes.
     void fill_mips(const MipGen& mipgen);
+    // The same picture as record_raster and fill_mips, drawn into a back texture of the size and
+    // scale the next raster fills, a step a call, and swapped in only when it is whole: the
+    // texture shown holds the last whole picture until then. Each call draws the next band of
+    // rows of the rects, then of the record's ops, and the last one the mip levels, answering
+    // how it went; `whole` draws every step left in this call. A call for another key starts over.
+    struct StepDone {
+        bool glyphs_pending = false;  // the ops missed glyphs still on their way to the atlas
+        bool images_missed = false;   // and asked for images the stage does not hold yet
+    };
+    std::optional<StepDone> raster_step(const PanelPicture& picture, std::optional<std::uint32_t> msaa_texture,
+                                        const RasterOps& ops, float logical_width, float logical_height, float scale,
+                                        const MipGen& mipgen, bool whole);
+    // A back raster is under way, for the picture of `key`.
+    bool stepping() const noexcept { return steps_.has_value(); }
+    std::optional<std::uint64_t> stepping_key() const noexcept {
+        return steps_ ? std::optional<std::uint64_t>(steps_->key) : std::nullopt;
+    }
+    void drop_steps();
 
     std::uint32_t texture() const noexcept { return current_.texture; }
     std::uint32_t width() const noexcept { return current_.width; }
@@ -108,7 +126,24 @@ private:
         std::uint32_t width = 0, height = 0, levels = 1;
         float content_scale = 1.0f;
     };
+    // A back raster under way: its key, the texture it draws into, the scale its rects were
+    // uploaded at, the first row of the next band of rects and of ops, and what its ops missed.
+    struct Steps {
+        std::uint64_t key = 0;
+        PanelTexture back;
+        float scale = 1.0f;
+        bool msaa = false;  // its rects go through the stage's multisampled target
+        std::uint32_t rect_row = 0, ops_row = 0;
+        bool glyphs_pending = false, images_missed = false;
+    };
+    // Rows a call: whole raster tiles. The rects go at every sample, the ops at one.
+    static constexpr std::uint32_t kRectRows = 32;
+    static constexpr std::uint32_t kOpsRows = 128;
+
     PanelTextures() = default;
+    // The next band of the back raster; false (drawing nothing) once every band is drawn.
+    bool draw_band(Steps& steps, const PanelPicture& picture, std::optional<std::uint32_t> msaa_texture,
+                   const RasterOps& ops);
     static PanelTexture make_texture(std::uint32_t width, std::uint32_t height, float content_scale);
     static void drop(PanelTexture& texture);
 
@@ -119,6 +154,7 @@ private:
     std::unique_ptr<render_core::Rects> rects_, msaa_rects_;
     std::uint32_t msaa_framebuffer_ = 0;
     std::optional<MipChain> mip_chain_;  // built on first need, dropped with its texture
+    std::optional<Steps> steps_;
     std::uint64_t raster_generation_ = 0;
     bool holds_picture_ = false;
 };

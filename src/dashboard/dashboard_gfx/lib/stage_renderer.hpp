@@ -124,8 +124,9 @@ struct StageReport {
     std::size_t drawn = 0;       // panels with a record
     std::size_t encoded = 0;     // panels whose layer was encoded this frame
     bool pending = false;        // glyphs or a deferred rebuild still to come
-    // A sheet's: glyphs drawn now are still being rastered; the window is drawn again at the
-    // next wake rather than asking for one.
+    // A sheet's glyphs drawn now are still being rastered, or a turning ring's kept textures
+    // are rastered over the frames to come: the window is drawn again at the next wake rather
+    // than asking for one.
     bool rasters_in_flight = false;
     std::vector<RecordSummary> records;
     std::vector<RecordSummary> previews;  // the browser's previews, by dashboard id

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <tuple>
 
 #include "dashboard/dashboard/records/record_raster.hpp"
@@ -87,6 +88,17 @@ protected:
     StageReport draw(const dashboard::Scene& scene) {
         EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
         return stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
+    }
+    // Draws until `count` of the records drawn come from kept pictures (a kept texture is
+    // rastered over several frames); the report of that frame, none within the bound.
+    std::optional<StageReport> draw_until_pictures(const dashboard::Scene& scene, std::size_t count) {
+        for (int frame = 0; frame < 200; ++frame) {
+            StageReport report = draw(scene);
+            const auto shown = std::count_if(report.records.begin(), report.records.end(),
+                                             [](const RecordSummary& record) { return record.picture; });
+            if (static_cast<std::size_t>(shown) >= count) return report;
+        }
+        return std::nullopt;
     }
 
     VignetteSheet ring_;
@@ -336,10 +348,14 @@ TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecord
     const auto drawn = screen_->read_pixels();
 
     scene.motion.orbit.steady = 1e-6f;  // turning, still at the same pose at t = 0
-    const StageReport turning = draw(scene);
-    ASSERT_EQ(turning.records.size(), 1u) << "the panel turned away keeps its plain back";
-    EXPECT_TRUE(turning.records[0].picture);
-    EXPECT_EQ(turning.records[0].generation, 1u);
+    // The texture is rastered a band of rows a frame; the record is drawn until it is whole.
+    const StageReport first = draw(scene);
+    ASSERT_EQ(first.records.size(), 1u) << "the panel turned away keeps its plain back";
+    EXPECT_FALSE(first.records[0].picture) << "the record, while its texture is rastered";
+    EXPECT_TRUE(first.rasters_in_flight) << "the frames to come raster the rest";
+    const auto turning = draw_until_pictures(scene, 1);
+    ASSERT_TRUE(turning) << "the texture is whole within a bounded number of frames";
+    EXPECT_EQ(turning->records[0].generation, 1u);
     const auto kept = screen_->read_pixels();
     int differing = 0;
     for (int y = 0; y < kSceneHeight; ++y)
@@ -357,14 +373,32 @@ TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecord
     EXPECT_GT(pixel_at(kept, kSceneWidth / 2, kSceneHeight / 2 - 20)[0], 200) << "upright: red above";
     EXPECT_GT(pixel_at(kept, kSceneWidth / 2, kSceneHeight / 2 + 20)[1], 200) << "and green below";
 
-    // A record that changes while the ring turns shows at once, never its old texture.
+    // A record that changes while the ring turns shows at once, never its old texture: the
+    // record is drawn while its new texture is rastered, and that texture shows it too.
     split(2, {0, 1, 0, 1}, {1, 0, 0, 1});
     const StageReport changed = draw(scene);
     ASSERT_EQ(changed.records.size(), 1u);
     EXPECT_EQ(changed.records[0].generation, 2u);
+    EXPECT_FALSE(changed.records[0].picture);
     const auto now = screen_->read_pixels();
     EXPECT_GT(pixel_at(now, kSceneWidth / 2, kSceneHeight / 2 - 20)[1], 200);
     EXPECT_GT(pixel_at(now, kSceneWidth / 2, kSceneHeight / 2 + 20)[0], 200);
+    ASSERT_TRUE(draw_until_pictures(scene, 1));
+    const auto rastered = screen_->read_pixels();
+    EXPECT_GT(pixel_at(rastered, kSceneWidth / 2, kSceneHeight / 2 - 20)[1], 200) << "the new texture: green above";
+    EXPECT_GT(pixel_at(rastered, kSceneWidth / 2, kSceneHeight / 2 + 20)[0], 200) << "and red below";
+
+    // A frame that is read back finishes the raster in it: its picture is the kept texture of
+    // the record it shows, whatever frames came before, texel for texel the one the bands make.
+    split(3, {0, 1, 0, 1}, {1, 0, 0, 1});
+    ring_.finish_rasters = true;
+    const StageReport read_back = draw(scene);
+    ring_.finish_rasters = false;
+    ASSERT_EQ(read_back.records.size(), 1u);
+    EXPECT_TRUE(read_back.records[0].picture);
+    EXPECT_EQ(read_back.records[0].generation, 3u);
+    EXPECT_FALSE(read_back.rasters_in_flight);
+    EXPECT_TRUE(screen_->read_pixels() == rastered) << "the whole raster draws what the bands drew";
 
     scene.motion.orbit.steady = 0.0f;
     const StageReport stopped = draw(scene);
@@ -373,8 +407,9 @@ TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecord
 }
 
 // A panel that turns away keeps its texture: coming back into view with the same record, it
-// shows its kept picture at once. Two panels come back together here, more than one frame
-// rasters, so a texture dropped on the way would show as a record drawn in its place.
+// shows its kept picture at once, and one turned away without a picture gets it rastered before
+// it comes round. Two panels come back together here, more than one back raster, so a texture
+// dropped on the way would show as a record drawn in its place.
 TEST_F(CylinderGl, PanelsComingBackIntoViewShowTheirKeptTexturesAtOnce) {
     dashboard::Scene scene = ring_scene();
     scene.motion.poses.clear();
@@ -397,16 +432,20 @@ TEST_F(CylinderGl, PanelsComingBackIntoViewShowTheirKeptTexturesAtOnce) {
         return std::count_if(report.records.begin(), report.records.end(),
                              [](const RecordSummary& record) { return record.picture; });
     };
-    // One texture is rastered a frame: the front pair has both after two frames, the back pair too.
-    EXPECT_EQ(pictures(0.0f), 1);
-    EXPECT_EQ(pictures(0.0f), 2);
-    EXPECT_EQ(pictures(std::numbers::pi_v<float>), 1);
-    EXPECT_EQ(pictures(std::numbers::pi_v<float>), 2);
+    // One texture is rastered at a time, a band of rows a frame, the nearest first: the front
+    // pair's, then the pair turned away gets theirs before it comes round.
+    EXPECT_EQ(pictures(0.0f), 0);
+    int frames = 1;
+    while (pictures(0.0f) < 2 && frames < 200) ++frames;
+    ASSERT_LT(frames, 200) << "the front pair has both textures";
+    for (int more = 0; more < 2 * frames; ++more) pictures(0.0f);
+    EXPECT_EQ(pictures(std::numbers::pi_v<float>), 2) << "the back pair came round with its textures";
     EXPECT_EQ(pictures(0.0f), 2) << "the front pair came back with its textures";
 }
 
 // A kept texture rastered while an image of its record was missing is rastered again once the
-// stage has the image: the turning panel never keeps showing it without.
+// stage has the image: the turning panel never keeps showing it without, and shows the whole
+// picture without it until the one with it is whole, never a part of either.
 TEST_F(CylinderGl, AKeptTextureTakesTheImageItMissedOnceItComes) {
     dashboard::Scene scene = ring_scene();
     auto record = solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1});
@@ -421,9 +460,10 @@ TEST_F(CylinderGl, AKeptTextureTakesTheImageItMissedOnceItComes) {
     scene.panels[0].content_raster = handles_[0].of(record);
     scene.motion.orbit.steady = 1e-6f;
     stage_->image_misses().clear();
-    ASSERT_TRUE(draw(scene).records.at(0).picture);
+    ASSERT_TRUE(draw_until_pictures(scene, 1));
     const auto centre = [&] { return pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2); };
     EXPECT_GT(centre()[0], 200) << "no image yet: the red under it";
+    const auto without = screen_->read_pixels();
     ASSERT_FALSE(stage_->image_misses().empty());
     const ImageMiss missed = stage_->image_misses().front();
     EXPECT_EQ(missed.key, 78u);
@@ -432,8 +472,14 @@ TEST_F(CylinderGl, AKeptTextureTakesTheImageItMissedOnceItComes) {
     stage_->apply({kUpdateAddImage, 78, std::make_shared<ImageBlob>(ImageBlob{blue, missed.side})});
     stage_->upload_images();
     stage_->image_misses().clear();
-    draw(scene);
-    ASSERT_TRUE(draw(scene).records.at(0).picture);
+    int frames = 0;
+    for (; frames < 200; ++frames) {
+        ASSERT_TRUE(draw(scene).records.at(0).picture) << "the old picture stands while the new one is rastered";
+        if (centre()[2] > 200) break;
+        EXPECT_TRUE(screen_->read_pixels() == without) << "frame " << frames << ": the old picture, whole";
+    }
+    ASSERT_LT(frames, 200) << "the texture with the image is whole within a bounded number of frames";
+    EXPECT_GT(frames, 0) << "rastered over frames, not in the one the image came in";
     EXPECT_GT(centre()[2], 200) << "the image, rastered into the kept texture";
     EXPECT_LT(centre()[0], 60);
 }
