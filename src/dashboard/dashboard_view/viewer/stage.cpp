@@ -72,6 +72,9 @@ std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
     panel.surface->pointer_left(fonts);
     preview_labels_.insert(panels_.size(), status_label_text(panel.status, panel.caption),
                            viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts);
+    // Ticked at the next advance with the time it missed, and told the flag it shows with here.
+    panel.rest.wake = true;
+    panel.rest.background.reset();
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
     // A panel joining the stage fades in over 250 ms.
@@ -141,7 +144,7 @@ std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused) c
     inputs.reserve(panel_kits_.size());
     for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
         VELMAR_ASSERT_INDEX(index, panels_.size(), "every panel kit has its panel");
-        inputs.push_back(BudgetPanel{panel_pose(index), panels_[index].dirty, &panel_kits_[index]});
+        inputs.push_back(BudgetPanel{panel_pose(index, now), panels_[index].dirty, &panel_kits_[index]});
     }
     BudgetInputs budget{.eye = camera().eye,
                         .now_ms = now,
@@ -303,6 +306,8 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
         PanelKit& kit = panel_kits_[index];
         const double ms = record_panel(kit, *panel.surface, fonts_, size, scale, settings_.fill ? 1 : 0, *pool_, misses_);
         panel.dirty = false;
+        // What made it dirty may have set its surface moving: the next advance ticks it.
+        panel.rest.wake = true;
         kit.content_changed = false;
         kit.look_dirty = false;
         ui_shell::perf_mark("record", 1);
@@ -346,6 +351,7 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
                                  panel.caption, ms, record.glyphs.size(), record.over_rects.size());
         }
         panel.dirty = false;
+        panel.rest.wake = true;
         panel_kits_[index].look_dirty = false;
         // What the flat page took in is not on the ring's record yet: that one owes a refresh.
         panel_kits_[index].content_changed = true;

@@ -55,13 +55,12 @@ std::optional<dashboard::Vec3> Stage::pointer_on_plane(float x, float y, float z
     return dashboard::ray_on_plane(pointer_ray(x, y), z);
 }
 
-dashboard::Pose Stage::panel_pose(std::size_t index) const {
+dashboard::Pose Stage::panel_pose(std::size_t index, double now) const {
     if (pressed_panel_ && index < panels_.size() && panels_[index].id == pressed_panel_->id) {
         if (const std::optional<dashboard::Vec3> hit = pointer_on_plane(last_pointer_[0], last_pointer_[1], kDragLift))
             return dashboard::Pose{{}, {hit->x - pressed_panel_->grab[0], hit->y - pressed_panel_->grab[1], kDragLift}};
     }
     const dashboard::Pose slot = slot_pose(index);
-    const double now = viewer_.now_ms();
     if (index >= panels_.size() || !dashboard::blend_running(viewer_.motion.pose_blend, now)) return slot;
     const PoseSnapshot* from = snapshot_entry(index);
     if (!from) return slot;
