@@ -395,5 +395,25 @@ TEST_F(RestingPanels, ATimedFrameWakesItsPanelAndAMoveFromOutsideWaitsForTheSwee
     EXPECT_TRUE(stage.wants_frame());
 }
 
+TEST_F(RestingPanels, ANewLookReachesTheSceneOfPanelsThatRest) {
+    std::ostringstream lines;
+    const auto published_looks = [&] {
+        const dashboard::Scene scene = stage.scene(stage.frame(window, 1.0f, lines), 1, {1280, 800}, 1.0f);
+        std::vector<std::array<std::uint8_t, 12>> looks;
+        for (const dashboard::ScenePanel& panel : scene.panels) looks.push_back(panel.look);
+        return looks;
+    };
+    step();
+    step();  // most panels rest now, dirty still: none has been recorded
+    const std::vector<std::array<std::uint8_t, 12>> before = published_looks();
+    stage.set_theme(1);
+    for (const std::vector<std::array<std::uint8_t, 12>>& looks : {published_looks(), (step(), published_looks())}) {
+        ASSERT_EQ(looks.size(), kPanels);
+        EXPECT_NE(looks[150], before[150]) << "the new theme's dock look differs";
+        for (std::size_t index = 0; index < kPanels; ++index)
+            EXPECT_EQ(looks[index], scene_look(surfaces[index]->style())) << "panel " << index;
+    }
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view

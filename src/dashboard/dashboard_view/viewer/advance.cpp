@@ -489,6 +489,8 @@ bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers)
         rest.wake_in_s = animating ? std::nullopt : panel.surface->next_frame_in();
         rest.dirty_seen = panel.dirty;
         rest.owes_content = panel.surface->owes_content();
+        rest.look = scene_look(panel.surface->style());
+        rest.ground = panel.surface->look().background;
     }
     // Ghost panels animate like live ones so their previews stay current; only the one the
     // browser previews keeps the frames coming.

@@ -7,6 +7,7 @@
 //   Panel panel = Panel::docked("Sales", pane_factory);
 //   panel.dashboard = "dash-7";
 //   auto configs = Panel::restore(panel, doc, view, foreign, registry, tab_services, fonts);
+#include <array>
 #include <cstdint>
 #include <iostream>
 #include <map>
@@ -48,6 +49,10 @@ struct Panel {
         std::optional<bool> background;  // the flag last handed to its surface
         bool dirty_seen = false;         // the panel was dirty when the last advance left it
         bool owes_content = false;       // a tab still waited for its content at its last tick
+        // What the scene reads of its surface's look (its style's bytes and its page's ground),
+        // as at its last tick: a new look comes with a mark that wakes the panel.
+        std::array<std::uint8_t, 12> look{};
+        std::array<float, 3> ground{};
     };
     Rest rest;
     // Marked dirty since the last advance: whoever marked it may have set its surface moving.

@@ -720,6 +720,7 @@ private:
     float last_click_s_ = std::numeric_limits<float>::lowest();
     std::optional<std::size_t> press_index_;  // the grid panel a press began on
     std::optional<PanelDrag> pressed_panel_;
+    mutable std::size_t drag_index_hint_ = 0;  // where the dragged panel stood when last looked for
     // The running re-pose: where each panel (by id) and the ghost pane stood when it began. Its
     // blend and the camera's starting triple ride in the motion block.
     struct CameraMove {

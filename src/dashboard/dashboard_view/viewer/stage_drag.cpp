@@ -35,10 +35,16 @@ void move_entry(std::vector<T>& list, std::size_t from, std::size_t to) {
 
 std::size_t Stage::drag_slot(std::size_t index) const {
     if (!pressed_panel_) return index;
-    const auto dragged = std::find_if(panels_.begin(), panels_.end(),
-                                      [&](const Panel& panel) { return panel.id == pressed_panel_->id; });
-    if (dragged == panels_.end()) return index;
-    const auto p = static_cast<std::size_t>(dragged - panels_.begin());
+    // A pass over every panel asks this once a panel: the dragged one is looked for only when it
+    // no longer stands where it was last found.
+    const std::uint64_t id = pressed_panel_->id;
+    if (drag_index_hint_ >= panels_.size() || panels_[drag_index_hint_].id != id) {
+        const auto dragged =
+            std::find_if(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == id; });
+        if (dragged == panels_.end()) return index;
+        drag_index_hint_ = static_cast<std::size_t>(dragged - panels_.begin());
+    }
+    const std::size_t p = drag_index_hint_;
     const std::size_t s = pressed_panel_->drop_slot;
     if (index == p) return s;
     // The others close the gap the dragged panel left and open one at its drop slot.
