@@ -138,6 +138,16 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
     return removed;
 }
 
+BudgetInputs Stage::budget_inputs(bool flat_or_paused, double now) const {
+    BudgetInputs budget{.eye = camera().eye,
+                        .now_ms = now,
+                        .gpu_ms_per_megatexel = settings_.gpu_ms_per_mtexel,
+                        .hide_all = flat_or_paused};
+    const std::uint32_t settled = viewer_.view_mode(now) & ~static_cast<std::uint32_t>(dashboard::kModeSwitching);
+    if (settled == dashboard::kModeZoomingIn || settled == dashboard::kModeDocked) budget.selected = viewer_.selected;
+    return budget;
+}
+
 std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused) const {
     const double now = viewer_.now_ms();
     std::vector<BudgetPanel> inputs;
@@ -146,13 +156,7 @@ std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused) c
         VELMAR_ASSERT_INDEX(index, panels_.size(), "every panel kit has its panel");
         inputs.push_back(BudgetPanel{panel_pose(index, now), panels_[index].dirty, &panel_kits_[index]});
     }
-    BudgetInputs budget{.eye = camera().eye,
-                        .now_ms = now,
-                        .gpu_ms_per_megatexel = settings_.gpu_ms_per_mtexel,
-                        .hide_all = flat_or_paused};
-    const std::uint32_t settled = viewer_.view_mode(now) & ~static_cast<std::uint32_t>(dashboard::kModeSwitching);
-    if (settled == dashboard::kModeZoomingIn || settled == dashboard::kModeDocked) budget.selected = viewer_.selected;
-    return dashboard_view::budget_entries(inputs, budget);
+    return dashboard_view::budget_entries(inputs, budget_inputs(flat_or_paused, now));
 }
 
 bool Stage::budget_hidden(double now) const {
@@ -169,13 +173,15 @@ std::optional<std::pair<std::uint64_t, PanelId>> Stage::first_escape_target() co
 bool Stage::owes_record() const {
     if (std::ranges::none_of(panels_, [](const Panel& panel) { return panel.dirty; })) return false;
     const double now = viewer_.now_ms();
-    const std::vector<dashboard::BudgetEntry> budget = budget_entries(budget_hidden(now));
+    // Asked between frames: only the dirty panels' entries are made, and the first owed one ends the search.
+    const BudgetInputs budget = budget_inputs(budget_hidden(now), now);
     const bool docked = viewer_.view_mode(now) == dashboard::kModeDocked;
-    for (std::size_t index = 0; index < panels_.size(); ++index) {
+    for (std::size_t index = 0; index < std::min(panels_.size(), panel_kits_.size()); ++index) {
         if (!panels_[index].dirty) continue;
         // The docked panel's page is recorded by the flat draw; the ring's by the budget.
         if (docked && viewer_.selected == index) return true;
-        const dashboard::BudgetEntry& entry = budget[index];
+        const dashboard::BudgetEntry entry =
+            budget_entry(BudgetPanel{panel_pose(index, now), true, &panel_kits_[index]}, index, budget);
         if (entry.shown && (entry.glass || entry.facing)) return true;
     }
     return false;

@@ -48,6 +48,8 @@
 
 namespace velmar::dashboard_view {
 
+struct BudgetInputs;
+
 inline constexpr float kTopBarHeight = 48.0f;
 inline constexpr double kSlowRecordMs = 8.0;
 
@@ -662,6 +664,8 @@ private:
     void give_dock_look();
     // The frame driver hides every budget entry while the view is docked flat or paused.
     bool budget_hidden(double now) const;
+    // What every budget entry is made with at the viewer's time `now`.
+    BudgetInputs budget_inputs(bool flat_or_paused, double now) const;
     void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
     void record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines);
     // The preview job of this frame, when the shown preview's ghost owes a record.
