@@ -318,9 +318,9 @@ std::optional<float> Stage::next_panel_frame_in() const {
     for (const Panel& panel : panels_) {
         if (!panel.surface) continue;
         const Panel::Rest& rest = panel.rest;
-        const std::optional<float> in =
-            panel.asleep() ? (rest.wake_in_s ? std::optional<float>(*rest.wake_in_s - rest.owed_s) : std::nullopt)
-                   : panel.surface->next_frame_in();
+        std::optional<float> in;
+        if (!panel.asleep()) in = panel.surface->next_frame_in();
+        else if (rest.wake_in_s) in = *rest.wake_in_s - rest.owed_s;
         if (!in || std::isnan(*in)) continue;
         soonest = soonest ? std::min(*soonest, *in) : *in;
     }
