@@ -919,10 +919,7 @@ std::optional<double> RootViewer::settle_end(double clock_ms) const {
     constexpr double kFramePeriodMs = 1000.0 / 60.0;
     if (panels_animating) end = end ? std::min(*end, clock_ms + kFramePeriodMs) : clock_ms + kFramePeriodMs;
     // A pane's own timed frame: the window is drawn when the soonest falls due.
-    for (const dashboard_view::Panel& panel : stage_.panels()) {
-        if (!panel.surface) continue;
-        const std::optional<float> in = panel.surface->next_frame_in();
-        if (!in || std::isnan(*in)) continue;
+    if (const std::optional<float> in = stage_.next_panel_frame_in()) {
         const double due = clock_ms + std::max(static_cast<double>(*in), 0.0) * 1000.0;
         end = end ? std::min(*end, due) : due;
     }

@@ -38,24 +38,25 @@ bool facing(const BudgetPanel& panel, const PanelKit& state, const dashboard::Ve
 std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> panels, const BudgetInputs& inputs) {
     std::vector<dashboard::BudgetEntry> entries;
     entries.reserve(panels.size());
-    for (std::size_t index = 0; index < panels.size(); ++index) {
-        const BudgetPanel& panel = panels[index];
-        const PanelKit& state = *panel.state;
-        const dashboard::Vec3 to_eye{inputs.eye.x - panel.pose.position.x, inputs.eye.y - panel.pose.position.y,
-                                     inputs.eye.z - panel.pose.position.z};
-        const float distance = std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z);
-
-        dashboard::BudgetEntry entry;
-        entry.score = 1.0f / std::max(distance, 0.001f);
-        entry.cost_ms = raster_cost(state, inputs.gpu_ms_per_megatexel);
-        entry.dirty = panel.dirty || state.content_changed;
-        entry.glass = !state.has_records;
-        entry.retarget = state.pending;
-        entry.shown = !inputs.hide_all && dashboard::scene_blend_value(state.presence, inputs.now_ms) > 0.0f;
-        entry.facing = facing(panel, state, to_eye, distance, index, inputs);
-        entries.push_back(entry);
-    }
+    for (std::size_t index = 0; index < panels.size(); ++index) entries.push_back(budget_entry(panels[index], index, inputs));
     return entries;
+}
+
+dashboard::BudgetEntry budget_entry(const BudgetPanel& panel, std::size_t index, const BudgetInputs& inputs) {
+    const PanelKit& state = *panel.state;
+    const dashboard::Vec3 to_eye{inputs.eye.x - panel.pose.position.x, inputs.eye.y - panel.pose.position.y,
+                                 inputs.eye.z - panel.pose.position.z};
+    const float distance = std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z);
+
+    dashboard::BudgetEntry entry;
+    entry.score = 1.0f / std::max(distance, 0.001f);
+    entry.cost_ms = raster_cost(state, inputs.gpu_ms_per_megatexel);
+    entry.dirty = panel.dirty || state.content_changed;
+    entry.glass = !state.has_records;
+    entry.retarget = state.pending;
+    entry.shown = !inputs.hide_all && dashboard::scene_blend_value(state.presence, inputs.now_ms) > 0.0f;
+    entry.facing = facing(panel, state, to_eye, distance, index, inputs);
+    return entry;
 }
 
 }  // namespace velmar::dashboard_view

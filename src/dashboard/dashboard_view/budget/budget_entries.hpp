@@ -29,5 +29,7 @@ struct BudgetInputs {
 };
 
 std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> panels, const BudgetInputs& inputs);
+// The entry of the panel at `index` alone, as `budget_entries` makes it.
+dashboard::BudgetEntry budget_entry(const BudgetPanel& panel, std::size_t index, const BudgetInputs& inputs);
 
 }  // namespace velmar::dashboard_view

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <tuple>
+#include <vector>
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -315,6 +317,101 @@ TEST(AdvanceCaptions, TheMarginsFollowTheHeaderBand) {
         stage.scene(out, 1, {1280, 800}, 1.0f);
         for (int step = 0; step < 2; ++step) stage.advance(0.016f, window);  // past the first take
         EXPECT_EQ(stage.preview_labels()[0].max_width, width);
+    }
+}
+
+// A ring of more panels than one advance's sweep: the panels whose surfaces are seen standing
+// still rest, the advance ticks those something woke and sweeps the others in turns, and a panel
+// left alone makes up the time it missed at its next tick.
+struct RestingPanels : Advance {
+    static constexpr std::size_t kPanels = 200;  // three sweeps and a bit: 64 panels an advance
+    std::vector<FakeSurface*> surfaces;
+    float elapsed = 0.0f;
+    RestingPanels() {
+        for (std::size_t index = 0; index < kPanels; ++index) surfaces.push_back(add());
+    }
+    // One advance of `dt`: the panels it ticked, in order.
+    std::vector<std::size_t> step(float dt = 0.01f) {
+        std::vector<float> before;
+        for (const FakeSurface* surface : surfaces) before.push_back(surface->stepped);
+        stage.advance(dt, window);
+        elapsed += dt;
+        std::vector<std::size_t> ticked;
+        for (std::size_t index = 0; index < kPanels; ++index)
+            if (surfaces[index]->stepped != before[index]) ticked.push_back(index);
+        return ticked;
+    }
+};
+
+TEST_F(RestingPanels, OnlyWokenPanelsAndTheSweepAreTicked) {
+    EXPECT_EQ(step().size(), kPanels) << "a panel new to the stage is ticked";
+    const std::vector<std::size_t> swept = step();
+    ASSERT_EQ(swept.size(), 64u);
+    EXPECT_EQ(swept.front(), 64u) << "the sweep goes on where the last one ended";
+
+    // Panel 100 was swept last; the next two sweeps pass it by (128..191, then 192..55).
+    stage.panels()[100].dirty = false;  // as its record leaves it
+    EXPECT_EQ(step().size(), 64u);
+    stage.panels()[100].dirty = true;
+    surfaces[100]->animating = true;  // whoever marked it set it moving
+    EXPECT_TRUE(stage.wants_frame());
+    const std::vector<std::size_t> woken = step();
+    EXPECT_EQ(woken.size(), 65u);
+    EXPECT_TRUE(std::ranges::find(woken, 100u) != woken.end());
+    EXPECT_FLOAT_EQ(surfaces[100]->stepped, elapsed) << "its tick made up the advances it missed";
+    EXPECT_TRUE(stage.panels()[100].animating);
+
+    // Moving, it is ticked every advance; once it stops it rests again after one more tick.
+    const std::vector<std::size_t> moving = step();
+    EXPECT_TRUE(std::ranges::find(moving, 100u) != moving.end());
+    surfaces[100]->animating = false;
+    std::vector<std::size_t> last = step();
+    EXPECT_TRUE(std::ranges::find(last, 100u) != last.end()) << "the tick that sees it stop";
+    EXPECT_TRUE(stage.panels()[100].dirty) << "a surface that stopped repaints once more";
+}
+
+TEST_F(RestingPanels, ATimedFrameWakesItsPanelAndAMoveFromOutsideWaitsForTheSweep) {
+    surfaces[20]->next_in = 0.03f;  // asked at its first tick; the sweeps pass it by until the fourth
+    step();
+    EXPECT_EQ(step(0.02f).size(), 64u);
+    ASSERT_TRUE(stage.next_panel_frame_in());
+    EXPECT_NEAR(*stage.next_panel_frame_in(), 0.01f, 1e-5f) << "the time it asked for, less the time since";
+    const std::vector<std::size_t> due = step(0.02f);
+    EXPECT_TRUE(std::ranges::find(due, 20u) != due.end());
+    EXPECT_FLOAT_EQ(surfaces[20]->stepped, elapsed);
+
+    // A resting panel's surface set moving without a mark is not asked for frames, and the sweep
+    // reaches it within a round.
+    fakes::wait_for_presence_fades(stage);
+    surfaces[20]->next_in.reset();
+    step();
+    ASSERT_FALSE(stage.wants_frame());
+    surfaces[100]->animating = true;
+    EXPECT_FALSE(stage.wants_frame());
+    std::size_t advances = 0;
+    for (float before = surfaces[100]->stepped; surfaces[100]->stepped == before && advances < 8; ++advances) step();
+    EXPECT_LE(advances, 4u);
+    EXPECT_FLOAT_EQ(surfaces[100]->stepped, elapsed);
+    EXPECT_TRUE(stage.wants_frame());
+}
+
+TEST_F(RestingPanels, ANewLookReachesTheSceneOfPanelsThatRest) {
+    std::ostringstream lines;
+    const auto published_looks = [&] {
+        const dashboard::Scene scene = stage.scene(stage.frame(window, 1.0f, lines), 1, {1280, 800}, 1.0f);
+        std::vector<std::array<std::uint8_t, 12>> looks;
+        for (const dashboard::ScenePanel& panel : scene.panels) looks.push_back(panel.look);
+        return looks;
+    };
+    step();
+    step();  // most panels rest now, dirty still: none has been recorded
+    const std::vector<std::array<std::uint8_t, 12>> before = published_looks();
+    stage.set_theme(1);
+    for (const std::vector<std::array<std::uint8_t, 12>>& looks : {published_looks(), (step(), published_looks())}) {
+        ASSERT_EQ(looks.size(), kPanels);
+        EXPECT_NE(looks[150], before[150]) << "the new theme's dock look differs";
+        for (std::size_t index = 0; index < kPanels; ++index)
+            EXPECT_EQ(looks[index], scene_look(surfaces[index]->style())) << "panel " << index;
     }
 }
 

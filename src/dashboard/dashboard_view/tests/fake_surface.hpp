@@ -47,6 +47,8 @@ public:
     bool changed() const override { return moved; }
     std::optional<bool> background;  // the last set_background
     void set_background(bool value) override { background = value; }
+    std::optional<float> next_in;  // what next_frame_in answers
+    std::optional<float> next_frame_in() const override { return next_in; }
     bool owes = false;  // a tab still waits for its content
     bool owes_content() const override { return owes; }
     std::uint64_t layout_hash() const override { return 0; }

@@ -2,10 +2,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -19,6 +21,10 @@ constexpr double kZoomMs = 450.0;  // a whole zoom in or out
 constexpr float kZoomSeconds = 0.45f;
 constexpr double kFlipMs = 250.0;  // the flat view's hand-over to a neighbour
 constexpr double kHighlightMs = 260.0;  // the ghost pane's whole glow rise or fall
+// The resting panels' sweep: every panel is ticked at least once in kSweepFrames advances, and
+// each advance ticks at least kSweepMin of them, so a stage of that many panels ticks them all.
+constexpr std::size_t kSweepFrames = 64;
+constexpr std::size_t kSweepMin = 64;
 
 bool settled(const dashboard::Blend& blend, double now) { return !dashboard::blend_running(blend, now); }
 
@@ -82,8 +88,11 @@ void Stage::set_paused(bool on) {
 
 bool Stage::content_owed() const {
     if (viewer_.paused) return false;
-    return std::any_of(panels_.begin(), panels_.end(),
-                       [](const Panel& panel) { return panel.surface && panel.surface->owes_content(); });
+    // A resting panel answers as its last tick found it: content that lands marks it dirty and wakes it.
+    return std::any_of(panels_.begin(), panels_.end(), [](const Panel& panel) {
+        if (!panel.surface) return false;
+        return panel.asleep() ? panel.rest.owes_content : panel.surface->owes_content();
+    });
 }
 
 void Stage::close_panel(std::uint64_t id) {
@@ -223,10 +232,11 @@ std::optional<std::string_view> Stage::live_channel(double now) const {
     return dashboard::scene_live_channel(motion_only, now);
 }
 
-bool Stage::hold_caption_width(std::size_t index, bool camera_moving) {
-    if (index >= preview_labels_.size() || index >= panels_.size()) return false;
-    const float scale = advance_scale();
-    const dashboard::LabelPlacement at = label_geometry(camera(), index, scale);
+bool Stage::hold_caption_width(std::size_t index, bool camera_moving, const dashboard::Camera& camera, double now) {
+    if (index >= preview_labels_.size() || index >= panels_.size() || !framed_) return false;
+    const dashboard::LabelPlacement at =
+        dashboard::place_label(camera, panel_pose(index, now), camera_view(), advance_scale(),
+                               dashboard::label_metrics(viewer_.metrics), pill_width(index));
     if (!at.visible) return false;
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     // On a curved ring a caption may take the whole caption width; the flatter the ring, the more
@@ -291,6 +301,30 @@ std::optional<std::uint64_t> Stage::take_closed_panel() {
     const std::uint64_t id = closed_panel_ids_.front();
     closed_panel_ids_.pop_front();
     return id;
+}
+
+bool Stage::panel_live(std::size_t index, float dt, bool background, bool swept) const {
+    const Panel& panel = panels_[index];
+    const Panel::Rest& rest = panel.rest;
+    // One that stays dirty while it waits for its record is not woken again by that.
+    if (swept || rest.wake || panel.dirtied() || panel.animating || rest.background != background) return true;
+    if (viewer_.selected == index || hovered_panel == index) return true;
+    // A timed frame falls due with this step (a NaN never does).
+    return rest.wake_in_s && rest.owed_s + dt >= *rest.wake_in_s;
+}
+
+std::optional<float> Stage::next_panel_frame_in() const {
+    std::optional<float> soonest;
+    for (const Panel& panel : panels_) {
+        if (!panel.surface) continue;
+        const Panel::Rest& rest = panel.rest;
+        std::optional<float> in;
+        if (!panel.asleep()) in = panel.surface->next_frame_in();
+        else if (rest.wake_in_s) in = *rest.wake_in_s - rest.owed_s;
+        if (!in || std::isnan(*in)) continue;
+        soonest = soonest ? std::min(*soonest, *in) : *in;
+    }
+    return soonest;
 }
 
 bool Stage::advance_paused(float dt, LayerLive layers) {
@@ -423,16 +457,40 @@ bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers)
     // Only the dashboard docked flat is in the foreground.
     // With nothing docked flat the foreground index is past the last panel.
     const std::size_t foreground = is_flat() && viewer_.selected ? *viewer_.selected : panels_.size();
-    for (std::size_t index = 0; index < panels_.size(); ++index) {
+    // A panel standing still is ticked only when something woke it; the sweep still visits every
+    // one within kSweepFrames advances, so a surface changed from outside without a mark catches up.
+    const std::size_t count = panels_.size();
+    const std::size_t sweep = std::max(kSweepMin, (count + kSweepFrames - 1) / kSweepFrames);
+    const std::size_t sweep_from = count == 0 ? 0 : sweep_cursor_ % count;
+    sweep_cursor_ = count == 0 ? 0 : (sweep_from + sweep) % count;
+    for (std::size_t index = 0; index < count; ++index) {
         Panel& panel = panels_[index];
-        panel.surface->set_background(!panes_all_active && foreground != index);
-        panel.surface->update(dt);
+        Panel::Rest& rest = panel.rest;
+        const bool background = !panes_all_active && foreground != index;
+        const bool swept = sweep >= count || (index + count - sweep_from) % count < sweep;
+        if (!panel_live(index, dt, background, swept)) {
+            rest.resting = true;
+            rest.owed_s += dt;
+            rest.dirty_seen = panel.dirty;
+            continue;
+        }
+        const float step = dt + std::exchange(rest.owed_s, 0.0f);
+        rest.resting = false;
+        rest.wake = false;
+        rest.background = background;
+        panel.surface->set_background(background);
+        panel.surface->update(step);
         const bool animating = panel.surface->needs_frame();
         if (animating) ui_shell::perf_mark("live.viewer.panes.count", 1);
         const bool changed = panel.surface->changed();
         if ((animating && changed) || (!animating && panel.animating)) panel.dirty = true;
         panel.animating = animating;
         panes_live = panes_live || animating;
+        rest.wake_in_s = animating ? std::nullopt : panel.surface->next_frame_in();
+        rest.dirty_seen = panel.dirty;
+        rest.owes_content = panel.surface->owes_content();
+        rest.look = scene_look(panel.surface->style());
+        rest.ground = panel.surface->look().background;
     }
     // Ghost panels animate like live ones so their previews stay current; only the one the
     // browser previews keeps the frames coming.
@@ -456,10 +514,11 @@ bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers)
     bool cap_live = false;
     const bool flat = is_flat();
     const bool camera_moving = dashboard::blend_running(viewer_.motion.pose_blend, now);
+    const dashboard::Camera ring_camera = camera();
     for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
         const bool hover = hovered_panel == index && !viewer_.docked && index < closing_.size() && !closing_[index];
         preview_labels_.animate(index, !flat && captions_on, !flat && hover, now);
-        if (!flat) cap_live = hold_caption_width(index, camera_moving || resized) || cap_live;
+        if (!flat) cap_live = hold_caption_width(index, camera_moving || resized, ring_camera, now) || cap_live;
     }
 
     const bool minimap_live = step_minimap(dt);

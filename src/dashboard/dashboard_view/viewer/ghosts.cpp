@@ -225,8 +225,10 @@ bool Stage::wants_frame() const {
     if (viewer_.paused) return false;
     // A surface frames on while its tabs animate (all of them asked) or its own motion runs.
     const auto owes_frame = [](DashSurface& surface) { return surface.settle() || surface.needs_frame(); };
-    for (const Panel& panel : panels_)
-        if (owes_frame(*panel.surface)) return true;
+    // A resting panel stood still at its last tick and nothing has woken it since.
+    for (const Panel& panel : panels_) {
+        if (!panel.asleep() && owes_frame(*panel.surface)) return true;
+    }
     for (const GhostPanel& ghost : ghost_panels_)
         if (ghost.record && ghost.record->surface && owes_frame(*ghost.record->surface)) return true;
     // A ring that has not settled on its front extent yet frames on until it does.

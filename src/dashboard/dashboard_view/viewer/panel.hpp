@@ -7,6 +7,7 @@
 //   Panel panel = Panel::docked("Sales", pane_factory);
 //   panel.dashboard = "dash-7";
 //   auto configs = Panel::restore(panel, doc, view, foreign, registry, tab_services, fonts);
+#include <array>
 #include <cstdint>
 #include <iostream>
 #include <map>
@@ -36,6 +37,28 @@ struct Panel {
     bool dirty = true;
     bool animating = false;
     std::optional<std::string> dashboard;  // the stored dashboard this panel stands for
+
+    // How the stage's advance last left the panel. One that stood still at its last tick, owes no
+    // timed frame yet and was neither marked dirty nor recorded since is not ticked: it rests, and
+    // its next tick makes up the time it missed.
+    struct Rest {
+        bool resting = false;
+        bool wake = true;                // the next advance ticks it whatever else holds
+        float owed_s = 0.0f;             // the time since its last tick
+        std::optional<float> wake_in_s;  // the timed frame its surface asked for at that tick
+        std::optional<bool> background;  // the flag last handed to its surface
+        bool dirty_seen = false;         // the panel was dirty when the last advance left it
+        bool owes_content = false;       // a tab still waited for its content at its last tick
+        // What the scene reads of its surface's look (its style's bytes and its page's ground),
+        // as at its last tick: a new look comes with a mark that wakes the panel.
+        std::array<std::uint8_t, 12> look{};
+        std::array<float, 3> ground{};
+    };
+    Rest rest;
+    // Marked dirty since the last advance: whoever marked it may have set its surface moving.
+    bool dirtied() const { return dirty && !rest.dirty_seen; }
+    // Resting, and nothing has woken it since: its surface stands as its last tick left it.
+    bool asleep() const { return rest.resting && !rest.wake && !dirtied(); }
 
     // An empty docked surface with the viewer's look and a fresh id.
     static Panel docked(std::string caption, docking::PanelFactory factory, SurfaceLook look = {});

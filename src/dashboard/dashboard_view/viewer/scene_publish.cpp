@@ -83,9 +83,12 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         return at == snapshot_index.end() ? nullptr : &camera_move_.from[at->second];
     };
     std::vector<dashboard::PoseTransition> poses(panels_.size());
+    const dashboard::ArrangementMetrics ring = ring_metrics();
+    const std::size_t slots = ring_count();
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const bool dragged = pressed_panel_ && panels_[index].id == pressed_panel_->id;
-        const dashboard::Pose target = dragged ? panel_pose(index) : slot_pose(index);
+        const dashboard::Pose target =
+            dragged ? panel_pose(index) : viewer_.arrangement->slot_pose(drag_slot(index), slots, ring);
         poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
         if (dragged || !gliding) continue;
         const PoseSnapshot* from = snapshot_of(index);
@@ -110,6 +113,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.motion = viewer_.motion;
 
     record_handles_.resize(panels_.size());
+    scene.panels.reserve(panels_.size());
     // The band titles take the caption colour of the first panel's look, the palette's text colour
     // without panels; the bar under them is the renderer's band in the card colour.
     const std::uint32_t caption_colour =
@@ -128,9 +132,12 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             panel.pill_a = preview_labels_[index].emphasis;
             panel.pill_b = preview_labels_[index].selection;
         }
-        panel.look = scene_look(panels_[index].surface->style());
+        // A resting panel's look is read as its last tick found it, without reaching into its surface.
+        const Panel& shown = panels_[index];
+        const bool asleep = shown.asleep();
+        panel.look = asleep ? shown.rest.look : scene_look(shown.surface->style());
         panel.closing = closing_[index];
-        const std::array<float, 3>& ground = panels_[index].surface->look().background;
+        const std::array<float, 3>& ground = asleep ? shown.rest.ground : shown.surface->look().background;
         panel.plain = {ground[0], ground[1], ground[2], 1.0f};
         BandCaption& band = bands_[panels_[index].id];
         if (!band.written || band.caption != panels_[index].caption || band.width != frame.stage.width ||

@@ -72,6 +72,9 @@ std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
     panel.surface->pointer_left(fonts);
     preview_labels_.insert(panels_.size(), status_label_text(panel.status, panel.caption),
                            viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts);
+    // Ticked at the next advance with the time it missed, and told the flag it shows with here.
+    panel.rest.wake = true;
+    panel.rest.background.reset();
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
     // A panel joining the stage fades in over 250 ms.
@@ -135,21 +138,25 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
     return removed;
 }
 
-std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused) const {
-    const double now = viewer_.now_ms();
-    std::vector<BudgetPanel> inputs;
-    inputs.reserve(panel_kits_.size());
-    for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
-        VELMAR_ASSERT_INDEX(index, panels_.size(), "every panel kit has its panel");
-        inputs.push_back(BudgetPanel{panel_pose(index), panels_[index].dirty, &panel_kits_[index]});
-    }
+BudgetInputs Stage::budget_inputs(bool flat_or_paused, double now) const {
     BudgetInputs budget{.eye = camera().eye,
                         .now_ms = now,
                         .gpu_ms_per_megatexel = settings_.gpu_ms_per_mtexel,
                         .hide_all = flat_or_paused};
     const std::uint32_t settled = viewer_.view_mode(now) & ~static_cast<std::uint32_t>(dashboard::kModeSwitching);
     if (settled == dashboard::kModeZoomingIn || settled == dashboard::kModeDocked) budget.selected = viewer_.selected;
-    return dashboard_view::budget_entries(inputs, budget);
+    return budget;
+}
+
+std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused) const {
+    const double now = viewer_.now_ms();
+    std::vector<BudgetPanel> inputs;
+    inputs.reserve(panel_kits_.size());
+    for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
+        VELMAR_ASSERT_INDEX(index, panels_.size(), "every panel kit has its panel");
+        inputs.push_back(BudgetPanel{panel_pose(index, now), panels_[index].dirty, &panel_kits_[index]});
+    }
+    return dashboard_view::budget_entries(inputs, budget_inputs(flat_or_paused, now));
 }
 
 bool Stage::budget_hidden(double now) const {
@@ -166,13 +173,15 @@ std::optional<std::pair<std::uint64_t, PanelId>> Stage::first_escape_target() co
 bool Stage::owes_record() const {
     if (std::ranges::none_of(panels_, [](const Panel& panel) { return panel.dirty; })) return false;
     const double now = viewer_.now_ms();
-    const std::vector<dashboard::BudgetEntry> budget = budget_entries(budget_hidden(now));
+    // Asked between frames: only the dirty panels' entries are made, and the first owed one ends the search.
+    const BudgetInputs budget = budget_inputs(budget_hidden(now), now);
     const bool docked = viewer_.view_mode(now) == dashboard::kModeDocked;
-    for (std::size_t index = 0; index < panels_.size(); ++index) {
+    for (std::size_t index = 0; index < std::min(panels_.size(), panel_kits_.size()); ++index) {
         if (!panels_[index].dirty) continue;
         // The docked panel's page is recorded by the flat draw; the ring's by the budget.
         if (docked && viewer_.selected == index) return true;
-        const dashboard::BudgetEntry& entry = budget[index];
+        const dashboard::BudgetEntry entry =
+            budget_entry(BudgetPanel{panel_pose(index, now), true, &panel_kits_[index]}, index, budget);
         if (entry.shown && (entry.glass || entry.facing)) return true;
     }
     return false;
@@ -303,6 +312,8 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
         PanelKit& kit = panel_kits_[index];
         const double ms = record_panel(kit, *panel.surface, fonts_, size, scale, settings_.fill ? 1 : 0, *pool_, misses_);
         panel.dirty = false;
+        // What made it dirty may have set its surface moving: the next advance ticks it.
+        panel.rest.wake = true;
         kit.content_changed = false;
         kit.look_dirty = false;
         ui_shell::perf_mark("record", 1);
@@ -346,6 +357,7 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
                                  panel.caption, ms, record.glyphs.size(), record.over_rects.size());
         }
         panel.dirty = false;
+        panel.rest.wake = true;
         panel_kits_[index].look_dirty = false;
         // What the flat page took in is not on the ring's record yet: that one owes a refresh.
         panel_kits_[index].content_changed = true;

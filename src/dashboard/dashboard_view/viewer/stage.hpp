@@ -48,6 +48,8 @@
 
 namespace velmar::dashboard_view {
 
+struct BudgetInputs;
+
 inline constexpr float kTopBarHeight = 48.0f;
 inline constexpr double kSlowRecordMs = 8.0;
 
@@ -284,7 +286,9 @@ public:
     dashboard::Pose slot_pose(std::size_t index) const;
     // Where panel `index` stands now: floating under the pointer while dragged, gliding while a
     // re-pose runs, else its slot.
-    dashboard::Pose panel_pose(std::size_t index) const;
+    dashboard::Pose panel_pose(std::size_t index) const { return panel_pose(index, viewer_.now_ms()); }
+    // The same at the viewer's time `now`, for a pass over every panel that reads the clock once.
+    dashboard::Pose panel_pose(std::size_t index, double now) const;
     // The ring slot nearest the pointer on the plane z = 0, and whether it is within reach.
     std::pair<bool, std::size_t> nearest_slot(float x, float y) const;
     // The pointer's ray through the ring's camera as it stands now: origin and unit direction.
@@ -432,8 +436,12 @@ public:
     bool take_damage() { return std::exchange(damage_pending_, false); }
     // Content requests in ascending order without repeats; taken once.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> take_content_requests();
-    // Whether the stage still moves without input.
+    // Whether the stage still moves without input. A resting panel (see `Panel::Rest`) stood still
+    // at its last tick and is not asked again.
     bool wants_frame() const;
+    // Seconds until the soonest timed frame a panel's surface asked for; none while no panel keeps
+    // one. A resting panel answers from its last tick, less the time since.
+    std::optional<float> next_panel_frame_in() const;
     // A changed panel whose record is owed now: the docked panel's page, or a shown panel the
     // budget serves (still glass, or facing the eye). One the ring has turned away, or one out of
     // view, waits until it faces the eye or shows again.
@@ -656,6 +664,8 @@ private:
     void give_dock_look();
     // The frame driver hides every budget entry while the view is docked flat or paused.
     bool budget_hidden(double now) const;
+    // What every budget entry is made with at the viewer's time `now`.
+    BudgetInputs budget_inputs(bool flat_or_paused, double now) const;
     void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
     void record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines);
     // The preview job of this frame, when the shown preview's ghost owes a record.
@@ -698,6 +708,10 @@ private:
     float still_s_ = 0.0f;
     float idle_s_ = 0.0f;
     std::vector<bool> closing_, close_reported_;
+    // Where the next advance's sweep over the resting panels begins.
+    std::size_t sweep_cursor_ = 0;
+    // Whether the advance ticks panel `index` now: it is not resting, or its sweep turn has come.
+    bool panel_live(std::size_t index, float dt, bool background, bool swept) const;
     std::deque<std::uint64_t> closed_panel_ids_;
 
     // Pointer state between press and release.
@@ -710,6 +724,7 @@ private:
     float last_click_s_ = std::numeric_limits<float>::lowest();
     std::optional<std::size_t> press_index_;  // the grid panel a press began on
     std::optional<PanelDrag> pressed_panel_;
+    mutable std::size_t drag_index_hint_ = 0;  // where the dragged panel stood when last looked for
     // The running re-pose: where each panel (by id) and the ghost pane stood when it began. Its
     // blend and the camera's starting triple ride in the motion block.
     struct CameraMove {
@@ -908,7 +923,8 @@ private:
     bool refit_pending_ = false;  // the ring area changed: the next frame glides to the new fit
     // Keeps a ring caption's width in step with the camera; true while a changed width waits for
     // the camera to settle.
-    bool hold_caption_width(std::size_t index, bool camera_moving);
+    // `camera` is the ring's camera at the viewer's time `now`, taken once for the pass.
+    bool hold_caption_width(std::size_t index, bool camera_moving, const dashboard::Camera& camera, double now);
     // The ring's slots: the panels and, while it stands there, the ghost pane.
     std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }
 

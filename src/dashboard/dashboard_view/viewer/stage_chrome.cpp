@@ -148,6 +148,7 @@ void Stage::give_dock_look() {
     for (Panel& panel : panels_) {
         give(*panel.surface);
         panel.dirty = true;
+        panel.rest.wake = true;  // it may have been dirty already: its next advance reads the new look
     }
     for (GhostPanel& ghost : ghost_panels_) {
         if (!ghost.record || !ghost.record->surface) continue;

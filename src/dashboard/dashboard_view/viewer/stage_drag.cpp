@@ -35,10 +35,16 @@ void move_entry(std::vector<T>& list, std::size_t from, std::size_t to) {
 
 std::size_t Stage::drag_slot(std::size_t index) const {
     if (!pressed_panel_) return index;
-    const auto dragged = std::find_if(panels_.begin(), panels_.end(),
-                                      [&](const Panel& panel) { return panel.id == pressed_panel_->id; });
-    if (dragged == panels_.end()) return index;
-    const auto p = static_cast<std::size_t>(dragged - panels_.begin());
+    // A pass over every panel asks this once a panel: the dragged one is looked for only when it
+    // no longer stands where it was last found.
+    const std::uint64_t id = pressed_panel_->id;
+    if (drag_index_hint_ >= panels_.size() || panels_[drag_index_hint_].id != id) {
+        const auto dragged =
+            std::find_if(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == id; });
+        if (dragged == panels_.end()) return index;
+        drag_index_hint_ = static_cast<std::size_t>(dragged - panels_.begin());
+    }
+    const std::size_t p = drag_index_hint_;
     const std::size_t s = pressed_panel_->drop_slot;
     if (index == p) return s;
     // The others close the gap the dragged panel left and open one at its drop slot.
@@ -55,13 +61,12 @@ std::optional<dashboard::Vec3> Stage::pointer_on_plane(float x, float y, float z
     return dashboard::ray_on_plane(pointer_ray(x, y), z);
 }
 
-dashboard::Pose Stage::panel_pose(std::size_t index) const {
+dashboard::Pose Stage::panel_pose(std::size_t index, double now) const {
     if (pressed_panel_ && index < panels_.size() && panels_[index].id == pressed_panel_->id) {
         if (const std::optional<dashboard::Vec3> hit = pointer_on_plane(last_pointer_[0], last_pointer_[1], kDragLift))
             return dashboard::Pose{{}, {hit->x - pressed_panel_->grab[0], hit->y - pressed_panel_->grab[1], kDragLift}};
     }
     const dashboard::Pose slot = slot_pose(index);
-    const double now = viewer_.now_ms();
     if (index >= panels_.size() || !dashboard::blend_running(viewer_.motion.pose_blend, now)) return slot;
     const PoseSnapshot* from = snapshot_entry(index);
     if (!from) return slot;

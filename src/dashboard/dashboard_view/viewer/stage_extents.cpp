@@ -53,7 +53,7 @@ void Stage::choose_extents(double now, float scale, std::ostream& lines) {
         const float half_height = ring_metrics().panel_height / 2.0f;
         float widest = 0.0f, tallest = 0.0f;
         for (std::size_t index = 0; index < panels_.size(); ++index) {
-            const dashboard::Mat4 mvp = clip * dashboard::pose_matrix(panel_pose(index));
+            const dashboard::Mat4 mvp = clip * dashboard::pose_matrix(panel_pose(index, now));
             const std::optional<std::array<float, 2>> footprint =
                 panel_footprint(mvp.m, kPanelHalfWidth, half_height, view.width, view.height);
             if (!footprint) continue;
