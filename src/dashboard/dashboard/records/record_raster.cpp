@@ -2,7 +2,7 @@
 
 namespace velmar::dashboard {
 
-const RasterHandle& RecordHandle::of(SharedRecord record) {
+const RasterHandle& RecordHandle::of(const SharedRecord& record) {
     if (!record) {
         release();
         return handle_;
@@ -10,7 +10,7 @@ const RasterHandle& RecordHandle::of(SharedRecord record) {
     if (record.get() != record_ || record->generation != generation_ || !handle_) {
         record_ = record.get();
         generation_ = record->generation;
-        handle_ = RasterHandle::make(std::make_unique<RecordRaster>(std::move(record)));
+        handle_ = RasterHandle::make(std::make_unique<RecordRaster>(record));
     }
     return handle_;
 }

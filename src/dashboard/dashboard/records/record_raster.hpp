@@ -25,7 +25,7 @@ private:
 // One record's raster handle, made again only when the record behind it changes.
 class RecordHandle {
 public:
-    const RasterHandle& of(SharedRecord record);
+    const RasterHandle& of(const SharedRecord& record);
     // Lets go of the handle's reference to its record, so the record's slot can tell whether a
     // renderer still holds it. The next `of` makes the handle again.
     void release();

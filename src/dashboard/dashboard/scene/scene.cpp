@@ -7,10 +7,6 @@
 namespace velmar::dashboard {
 namespace {
 
-void add(std::vector<SceneRaster>& out, RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
-    if (raster) out.push_back(SceneRaster{kind, key, id, raster});
-}
-
 // A raster's place in a scene plus its identity: two scenes share a raster when all match.
 struct SlotIdentity {
     RasterSlot kind;
@@ -63,46 +59,83 @@ const Blend* flight_blend(const Scene& scene) {
 
 }  // namespace
 
-std::vector<SceneRaster> scene_raster_handles(const Scene& scene) {
-    std::vector<SceneRaster> out;
+namespace {
+
+// Visits every raster of the scene in slot order; empty handles are skipped.
+template <class Visit>
+void for_each_raster(const Scene& scene, Visit&& visit) {
+    const auto add = [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+        if (raster) visit(kind, key, id, raster);
+    };
     if (scene.kind == SceneKind::kSurface) {
-        add(out, RasterSlot::kSurface, 0, 0, scene.surface.surface);
-        return out;
+        add(RasterSlot::kSurface, 0, 0, scene.surface.surface);
+        return;
     }
-    out.reserve(scene.panels.size() * 2 + scene.label_rasters.size() + scene.item_rasters.size() + 4);
     for (const ScenePanel& panel : scene.panels) {
-        add(out, RasterSlot::kContent, 0, panel.id, panel.content_raster);
-        add(out, RasterSlot::kPreview, 0, panel.id, panel.preview_raster);
+        add(RasterSlot::kContent, 0, panel.id, panel.content_raster);
+        add(RasterSlot::kPreview, 0, panel.id, panel.preview_raster);
         if (panel.band_rasters) {
-            add(out, RasterSlot::kBand0, 0, panel.id, (*panel.band_rasters)[0]);
-            add(out, RasterSlot::kBand1, 0, panel.id, (*panel.band_rasters)[1]);
-            add(out, RasterSlot::kBand2, 0, panel.id, (*panel.band_rasters)[2]);
+            add(RasterSlot::kBand0, 0, panel.id, (*panel.band_rasters)[0]);
+            add(RasterSlot::kBand1, 0, panel.id, (*panel.band_rasters)[1]);
+            add(RasterSlot::kBand2, 0, panel.id, (*panel.band_rasters)[2]);
         }
     }
-    if (scene.ghost) add(out, RasterSlot::kGhost, 0, 0, scene.ghost->raster);
-    add(out, RasterSlot::kBackdrop, 0, 0, scene.backdrop_raster);
-    for (const LayerRaster& layer : scene.label_rasters) add(out, RasterSlot::kLayer, layer.key, 0, layer.raster);
-    for (const ItemRaster& item : scene.item_rasters) add(out, RasterSlot::kItem, 0, item.dashboard_id, item.raster);
+    if (scene.ghost) add(RasterSlot::kGhost, 0, 0, scene.ghost->raster);
+    add(RasterSlot::kBackdrop, 0, 0, scene.backdrop_raster);
+    for (const LayerRaster& layer : scene.label_rasters) add(RasterSlot::kLayer, layer.key, 0, layer.raster);
+    for (const ItemRaster& item : scene.item_rasters) add(RasterSlot::kItem, 0, item.dashboard_id, item.raster);
     if (scene.deck) {
-        for (const DeckCard& card : scene.deck->cards) add(out, RasterSlot::kDeckCard, 0, card.card_id, card.raster);
+        for (const DeckCard& card : scene.deck->cards) add(RasterSlot::kDeckCard, 0, card.card_id, card.raster);
     }
-    add(out, RasterSlot::kOverlay, 0, 0, scene.overlay_raster);
+    add(RasterSlot::kOverlay, 0, 0, scene.overlay_raster);
     // A flat scene's page: each repaint is a new raster, so the page alone changes the signature.
-    if (scene.kind == SceneKind::kFlat) add(out, RasterSlot::kSurface, 0, 0, scene.surface.surface);
+    if (scene.kind == SceneKind::kFlat) add(RasterSlot::kSurface, 0, 0, scene.surface.surface);
+}
+
+}  // namespace
+
+std::vector<SceneRaster> scene_raster_handles(const Scene& scene) {
+    std::vector<SceneRaster> out;
+    if (scene.kind != SceneKind::kSurface)
+        out.reserve(scene.panels.size() * 2 + scene.label_rasters.size() + scene.item_rasters.size() + 4);
+    for_each_raster(scene, [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+        out.push_back(SceneRaster{kind, key, id, raster});
+    });
     return out;
 }
 
 SceneSignature scene_signature(const Scene& scene) {
     SceneSignature sig;
+    scene_signature_into(scene, sig);
+    return sig;
+}
+
+void scene_signature_into(const Scene& scene, SceneSignature& sig) {
+    // Every list is emptied and filled again in place, so a signature kept from frame to frame
+    // allocates only when the scene grows.
     sig.kind = scene.kind;
-    for (SceneRaster& r : scene_raster_handles(scene)) {
-        sig.rasters.push_back(RasterKey{r.kind, r.key, r.id, r.raster.identity(), r.raster.buffer_identity()});
-    }
+    sig.rasters.clear();
+    sig.panels.clear();
+    sig.items.clear();
+    sig.bounds.clear();
+    sig.rounded_rects.clear();
+    sig.surface_first = {};
+    sig.surface_second = {};
+    sig.surface_value = {};
+    sig.flat_panel_id = 0;
+    sig.motion = {};
+    sig.layer_image = {};
+    sig.deck.reset();
+    sig.ghost.reset();
+    sig.look = {};
+    for_each_raster(scene, [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+        sig.rasters.push_back(RasterKey{kind, key, id, raster.identity(), raster.buffer_identity()});
+    });
     if (scene.kind == SceneKind::kSurface) {
         sig.surface_first = scene.surface.first;
         sig.surface_second = scene.surface.second;
         sig.surface_value = scene.surface.value;
-        return sig;
+        return;
     }
     sig.flat_panel_id = scene.kind == SceneKind::kFlat ? scene.flat_panel_id : 0;
     sig.motion = scene.motion;
@@ -129,7 +162,6 @@ SceneSignature scene_signature(const Scene& scene) {
         sig.ghost = GhostSignature{g.id, g.generation, g.blend, g.flags, g.width, g.value};
     }
     sig.look = scene.look;
-    return sig;
 }
 
 bool scene_records_eq(std::span<const PanelSignature> a, std::span<const PanelSignature> b) {
@@ -191,9 +223,10 @@ bool scene_part_eq(const SceneSignature& a, const SceneSignature& b) {
 }
 
 bool SceneChangeTest::should_publish(const Scene& scene, bool forced) {
-    SceneSignature signature = scene_signature(scene);
-    if (last_ && scene_part_eq(*last_, signature) && !forced) return false;
-    last_ = std::move(signature);
+    scene_signature_into(scene, next_);
+    if (last_ && scene_part_eq(*last_, next_) && !forced) return false;
+    if (!last_) last_.emplace();
+    std::swap(*last_, next_);  // the old signature's lists are the next frame's to fill
     return true;
 }
 

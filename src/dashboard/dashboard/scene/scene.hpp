@@ -260,11 +260,14 @@ public:
 
 private:
     std::optional<SceneSignature> last_;
+    SceneSignature next_;  // filled in place each frame
 };
 
 // Every raster of the scene in slot order, each a new reference; empty handles are skipped.
 std::vector<SceneRaster> scene_raster_handles(const Scene& scene);
 SceneSignature scene_signature(const Scene& scene);
+// The same signature written into `out`, whose lists keep their room.
+void scene_signature_into(const Scene& scene, SceneSignature& out);
 
 struct ReleasedRasters {
     std::vector<std::unique_ptr<RasterContent>> released;  // for the renderer's recycling
