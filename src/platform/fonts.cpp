@@ -166,18 +166,17 @@ std::optional<std::vector<std::uint8_t>> unpacked_woff(FT_Library library, const
 
 }  // namespace
 
-bool FontSystem::load_font_data(std::vector<std::uint8_t> bytes) {
-    if (!library_->ft || bytes.empty()) return false;
-    if (std::optional<std::vector<std::uint8_t>> plain = unpacked_woff(library_->ft, bytes)) bytes = std::move(*plain);
-    auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+namespace {
+
+// Every face of a plain font file, read through `ft`; empty when FreeType cannot open it.
+std::vector<FontFace> read_faces(FT_Library ft, const FontBytes& shared) {
+    std::vector<FontFace> faces;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library_->ft, shared->data(), static_cast<FT_Long>(shared->size()), -1, &face) != 0) return false;
+    if (FT_New_Memory_Face(ft, shared->data(), static_cast<FT_Long>(shared->size()), -1, &face) != 0) return faces;
     const FT_Long count = face->num_faces;
     FT_Done_Face(face);
-    bool any = false;
     for (FT_Long index = 0; index < count; ++index) {
-        if (FT_New_Memory_Face(library_->ft, shared->data(), static_cast<FT_Long>(shared->size()), index, &face) != 0)
-            continue;
+        if (FT_New_Memory_Face(ft, shared->data(), static_cast<FT_Long>(shared->size()), index, &face) != 0) continue;
         FontFace entry;
         entry.family = sfnt_name(face, TT_NAME_ID_TYPOGRAPHIC_FAMILY).value_or(face->family_name ? face->family_name : "");
         entry.style = sfnt_name(face, TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY).value_or(face->style_name ? face->style_name : "");
@@ -188,11 +187,26 @@ bool FontSystem::load_font_data(std::vector<std::uint8_t> bytes) {
         entry.index = static_cast<std::uint32_t>(index);
         entry.bytes = shared;
         FT_Done_Face(face);
-        faces_.push_back(std::move(entry));
-        sources_->push(shared);
-        any = true;
+        faces.push_back(std::move(entry));
     }
-    return any;
+    return faces;
+}
+
+}  // namespace
+
+bool FontSystem::load_font_data(std::vector<std::uint8_t> bytes) {
+    if (!library_->ft || bytes.empty()) return false;
+    if (std::optional<std::vector<std::uint8_t>> plain = unpacked_woff(library_->ft, bytes)) bytes = std::move(*plain);
+    const std::vector<FontFace> read = read_faces(library_->ft, std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
+    add_faces(read);
+    return !read.empty();
+}
+
+void FontSystem::add_faces(std::span<const FontFace> faces) {
+    for (const FontFace& face : faces) {
+        faces_.push_back(face);
+        sources_->push(face.bytes);
+    }
 }
 
 bool FontSystem::load_system_font(std::string_view pattern_text) {
@@ -353,14 +367,47 @@ void FontPair::install(FontSystem& fonts) const {
     fonts.set_generic_family(Generic::kMonospace, code);
 }
 
+namespace {
+
+// The embedded files' faces, read once for the process: the frame thread, the pool's measuring
+// and every text-preparing job build a font system of their own, and each would otherwise inflate
+// the WOFF files and parse every face again. An entry without faces is a file the build lacked or
+// FreeType refused.
+const std::vector<std::vector<FontFace>>& embedded_faces() {
+    static const std::vector<std::vector<FontFace>> files = [] {
+        std::vector<std::vector<FontFace>> read;
+        FT_Library ft = nullptr;
+        if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
+        for (const EmbeddedFont& font : embedded_fonts()) {
+            if (!ft || font.bytes.empty()) {
+                read.emplace_back();
+                continue;
+            }
+            std::vector<std::uint8_t> bytes(font.bytes.begin(), font.bytes.end());
+            if (std::optional<std::vector<std::uint8_t>> plain = unpacked_woff(ft, bytes)) bytes = std::move(*plain);
+            read.push_back(read_faces(ft, std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))));
+        }
+        // The faces keep only their bytes: each font system opens its own FreeType faces.
+        if (ft) FT_Done_FreeType(ft);
+        return read;
+    }();
+    return files;
+}
+
+}  // namespace
+
 void install_embedded_fonts(FontSystem& fonts) {
-    for (const EmbeddedFont& font : embedded_fonts()) {
-        if (!font.bytes.empty() && fonts.load_font_data(std::vector<std::uint8_t>(font.bytes.begin(), font.bytes.end())))
+    const std::vector<std::vector<FontFace>>& files = embedded_faces();
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        if (!files[file].empty()) {
+            fonts.add_faces(files[file]);
             continue;
+        }
         // The build found no file for this family (or it did not parse): a system face stands in.
-        const bool mono = font.name.find("Mono") != std::string_view::npos;
+        const std::string_view name = embedded_fonts()[file].name;
+        const bool mono = name.find("Mono") != std::string_view::npos;
         const bool loaded = fonts.load_system_font(mono ? "monospace" : "sans-serif");
-        log::warn("platform", "[fonts] embedded font {} is missing; {} stands in", font.name,
+        log::warn("platform", "[fonts] embedded font {} is missing; {} stands in", name,
                   loaded ? (mono ? "the system monospace font" : "the system sans-serif font") : "nothing");
     }
     FontPair::plex().install(fonts);

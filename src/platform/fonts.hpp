@@ -51,6 +51,8 @@ public:
 
     // Adds every face of the file; false when FreeType cannot read it.
     bool load_font_data(std::vector<std::uint8_t> bytes);
+    // Adds faces read once elsewhere, sharing their files (the embedded families enter this way).
+    void add_faces(std::span<const FontFace> faces);
     // Adds the system font that fontconfig picks for the pattern ("sans-serif", "Courier New").
     bool load_system_font(std::string_view pattern);
 
@@ -107,7 +109,8 @@ struct FontPair {
 };
 
 // Loads the embedded files in order, then installs the Plex pair. A file missing from the build
-// is replaced by a system font with one log line.
+// is replaced by a system font with one log line. The files are inflated and their faces read
+// once for the process; every font system shares them.
 void install_embedded_fonts(FontSystem& fonts);
 
 }  // namespace velmar::platform

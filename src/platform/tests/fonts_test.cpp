@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "platform/fonts.hpp"
 
@@ -52,6 +53,25 @@ TEST_F(EmbeddedFonts, WoffFilesOpenAsThePlainFontTheyWrap) {
         EXPECT_EQ(reloaded.italic, face.italic);
     }
     EXPECT_GT(woff_files, 0) << "some embedded files are WOFF";
+}
+
+// The embedded files are inflated once for the process: another font system gets the same faces
+// over the same bytes, each face's file where its renderer looks, and opens them on its own.
+TEST_F(EmbeddedFonts, EveryFontSystemSharesTheFilesReadOnce) {
+    FontSystem other;
+    install_embedded_fonts(other);
+    ASSERT_EQ(other.faces().size(), fonts_->faces().size());
+    ASSERT_EQ(other.sources()->size(), other.faces().size());
+    for (std::size_t face = 0; face < other.faces().size(); ++face) {
+        const FontFace& mine = other.faces()[face];
+        const FontFace& first = fonts_->faces()[face];
+        SCOPED_TRACE(mine.family + " " + mine.style);
+        EXPECT_EQ(mine.bytes.get(), first.bytes.get());
+        EXPECT_EQ(other.sources()->at(face).get(), mine.bytes.get());
+        EXPECT_EQ(std::tie(mine.family, mine.style, mine.weight, mine.italic, mine.monospace, mine.index),
+                  std::tie(first.family, first.style, first.weight, first.italic, first.monospace, first.index));
+        EXPECT_TRUE(other.covers(mine, U'A'));
+    }
 }
 
 TEST_F(EmbeddedFonts, GenericFamiliesFollowTheInstalledPair) {
