@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/velmar_client/client_app.hpp"
+#include "app/velmar_client/shared/market_clocks.hpp"
 #include "app/velmar_client/startup.hpp"
 #include "base/log.hpp"
 #include "base/log_line.hpp"
@@ -28,9 +29,10 @@ int main() {
         hooks.start_build_pool = start_build_pool;
         hooks.start_ctl_pool = start_ctl_pool;
         hooks.warm_fonts = [fonts] {
-            // The icons are tessellated beside the fonts while the window opens; the start-up
-            // steps that ask for them then copy the built set.
+            // The icons are tessellated and the time zones read beside the fonts while the window
+            // opens; the start-up steps that ask for them then find them built.
             const std::jthread icons([] { (void)ui_icons::IconSet::build(); });
+            const std::jthread zones(warm_time_zones);
             fonts->build();
         };
         hooks.make_app = [fonts, observer](ui_shell_gfx::AppStart start) -> std::unique_ptr<ui_shell_gfx::ShellApp> {

@@ -22,6 +22,13 @@ constexpr std::string_view kClocksLog = "velmar_client::clocks";
 
 }  // namespace
 
+void warm_time_zones() {
+    try {
+        (void)date::get_tzdb();
+    } catch (const std::exception&) {
+    }
+}
+
 const date::time_zone* find_clock_zone(std::string_view name) {
     try {
         return date::locate_zone(name);

@@ -15,6 +15,11 @@ class time_zone;
 
 namespace velmar::velmar_client {
 
+// Reads the system's time zone database (every zone folder, a few ms) ahead of the clocks' first
+// use; start-up runs it off the frame thread. A database that cannot be read is left to that use
+// to report.
+void warm_time_zones();
+
 struct ClockSession {
     std::uint32_t start = 0, end = 0;  // minutes of the local day, end exclusive
 };
