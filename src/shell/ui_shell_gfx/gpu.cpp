@@ -117,9 +117,15 @@ std::expected<std::unique_ptr<WindowTarget>, GpuError> Gpu::create_surface_targe
                                                                                     bool vsync) {
     auto target = std::make_unique<WindowTarget>();
     target->window = std::move(window);
-    if (!make_current(*target)) return std::unexpected(GpuError{"create window surface: the context refused the window"});
+    if (!target->window) return std::unexpected(GpuError{"create window surface: no window"});
+    // Not bound yet: the first bind makes the driver allocate the window's own buffers, and the
+    // tool windows are born hidden beside the main window, which would wait for them to draw
+    // its first frame. The window's first frame binds it.
     const platform::Size size = target->window->inner_size();
-    configure_target(*target, size.width, size.height, vsync);
+    target->width = std::max<std::uint32_t>(size.width, 1);
+    target->height = std::max<std::uint32_t>(size.height, 1);
+    target->vsync = vsync;
+    target->frame_latency = settings_.frame_latency;
     return target;
 }
 
