@@ -131,6 +131,11 @@ public:
     bool exchange_owed();
     bool shown() const { return host() && host()->dialog().shown(); }
     bool open() const { return host() && host()->dialog().is_open(); }
+    // Whether any sheet of the process shows (or is open), read without a walk over the tabs:
+    // only a sheet its room's dialog is bound to can, and those are few. False means that no
+    // tab's `shown()` (`open()`) holds, so a window needs no search for the sheet over it.
+    static bool any_shown();
+    static bool any_open();
     // Over `area` (the window's, in the sink's coordinates): the sheet's dimming backdrop, then the sheet.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area, float pixel_scale,
                ui_paint::FontSystem& fonts);

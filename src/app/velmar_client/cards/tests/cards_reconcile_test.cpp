@@ -55,7 +55,8 @@ protected:
         ASSERT_TRUE(host_->open_card_menu(tab_id, panel_id(), "dataview.v1", {20, 20}));
         pick("configure");
     }
-    bool reconcile() { return host_->reconcile_tabs(panels(), {}, ui_paint::testing_fonts::fonts()); }
+    // The one dashboard is the docked one, whose panes take the window's input.
+    bool reconcile() { return host_->reconcile_tabs(panels(), 0, {}, ui_paint::testing_fonts::fonts()); }
 
     std::shared_ptr<tabpane::ComponentRegistry> kinds_;
     ListedDashboard dashboard_;
