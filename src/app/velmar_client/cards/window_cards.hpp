@@ -43,8 +43,8 @@ class RootViewer;
 struct MenuState;
 struct PanelStatus;
 
-// The panes' "dataview:configure" and "tabpane:tabs" commands of the stage's dashboards open
-// their menus at `at`, and the host's notices are appended to `notices`. True when anything shown
+// The panes' "dataview:configure" and "tabpane:tabs" commands of the stage's docked dashboard
+// open their menus at `at`, and the host's notices are appended to `notices`. True when anything shown
 // changed. The picks reach the tabs in the window's request step and in the persistence drain
 // (`CardHosting::reconcile`).
 bool pump_card_host(DvHost& host, dashboard_view::Stage& stage, ui_core::Point at, std::vector<std::string>& notices);
