@@ -104,6 +104,7 @@ configure::DialogHost* PaneSheet::bind(ui_paint::FontSystem& fonts, const datavi
         return nullptr;
     }
     if (!room_->host) room_->host = std::make_unique<configure::DialogHost>(fonts, pool_, label_);
+    ever_bound_ = true;
     if (room_->bound != this) {
         room_->bound = this;
         room_->host->set_label(label_);
@@ -338,6 +339,7 @@ void PaneSheet::pump(dataview_feed::FeedAdapter& adapter) {
 bool PaneSheet::exchange_owed() {
     const bool now_open = open();
     const bool turned = std::exchange(open_seen_, now_open) != now_open;
+    if (!now_open && !turned) return false;  // most tabs, every pump: their room is not read
     if (!room_->hosted) return false;
     if (turned) return true;
     const configure::DialogHost* bound = host();
