@@ -297,7 +297,8 @@ private:
     // binding ends.
     bool follow_binding(std::span<dashboard_view::Panel> panels);
     void close_dialog();
-    // Lends the window's dialog to each data-view tab of `panel`; true when one of them has its sheet open.
+    // Lends the window's dialog to each data-view tab of `panel`; a tab whose sheet is open binds it
+    // (true).
     bool lend_room(dashboard_view::Panel& panel);
 
     std::shared_ptr<const tabpane::ComponentRegistry> kinds_;
