@@ -395,8 +395,8 @@ bool DvHost::open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVe
     return taken;
 }
 
-bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpane::TabStyle& style,
-                            tabpane::FontSystem& fonts) {
+bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, std::optional<std::size_t> docked,
+                            const tabpane::TabStyle& style, tabpane::FontSystem& fonts) {
     bool changed = false;
     if (const std::optional<TabSelection> pick = std::exchange(selection_, std::nullopt)) {
         for (dashboard_view::Panel& panel : panels) {
@@ -424,7 +424,7 @@ bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpa
                                            verb.panel_id));
         }
     }
-    changed |= follow_dialog(panels);
+    changed |= follow_dialog(panels, docked);
     if (!binding_) {
         // A dialog no tab holds any more, its tab gone before the host saw it open.
         if (sheet_room_->host && !sheet_room_->bound && sheet_room_->host->dialog().is_open()) {
@@ -479,26 +479,42 @@ void DvHost::close_dialog() {
     dialog_open_ = false;
 }
 
-bool DvHost::follow_dialog(std::span<dashboard_view::Panel> panels) {
+void DvHost::select_look(std::uint64_t, std::uint64_t, bool) {
+    if (sheet_room_->host) sheet_room_->host->dialog().retheme();
+}
+
+bool DvHost::lend_room(dashboard_view::Panel& panel) {
     // Every tab of the window configures in the window's one dialog; the room is open while it is.
     bool sheet_open = false;
-    for (dashboard_view::Panel& panel : panels) {
-        if (!panel.surface) continue;
-        for (const docking::PanelId pane_id : panel.surface->pane_ids())
-            if (auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(pane_id)))
-                pane->visit_components([&](std::string_view instance_id, tabpane::Component& component) {
-                    if (DvTab* tab = as_dv_tab(component)) {
-                        tab->use_sheet_room(sheet_room_);
-                        // The pane's own Configure opens the sheet inside the tab: the host binds
-                        // the dialog to it here.
-                        if (tab->sheet().open()) {
-                            sheet_open = true;
-                            DialogBinding bound{std::string(instance_id), panel.id};
-                            if (binding_ != bound) submit_.reset();  // an earlier dialog's
-                            binding_ = std::move(bound);
-                        }
+    if (!panel.surface) return false;
+    for (const docking::PanelId pane_id : panel.surface->pane_ids())
+        if (auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(pane_id)))
+            pane->visit_components([&](std::string_view instance_id, tabpane::Component& component) {
+                if (DvTab* tab = as_dv_tab(component)) {
+                    tab->use_sheet_room(sheet_room_);
+                    // The pane's own Configure opens the sheet inside the tab: the host binds
+                    // the dialog to it here.
+                    if (tab->sheet().open()) {
+                        sheet_open = true;
+                        DialogBinding bound{std::string(instance_id), panel.id};
+                        if (binding_ != bound) submit_.reset();  // an earlier dialog's
+                        binding_ = std::move(bound);
                     }
-                });
+                }
+            });
+    return sheet_open;
+}
+
+bool DvHost::follow_dialog(std::span<dashboard_view::Panel> panels, std::optional<std::size_t> docked) {
+    // The window's input reaches only the docked dashboard's panes, so a tab elsewhere opens its
+    // sheet only through a card menu's pick, which lends it the dialog first (open_verb_tab): the
+    // docked tabs are lent it here, before the next event reaches them. With no sheet open
+    // anywhere there is nothing more to find, and the walk over every tab is spared.
+    bool sheet_open = false;
+    if (PaneSheet::any_open()) {
+        for (dashboard_view::Panel& panel : panels) sheet_open = lend_room(panel) || sheet_open;
+    } else if (docked && *docked < panels.size()) {
+        lend_room(panels[*docked]);
     }
     const bool changed = sheet_open != dialog_open_;
     dialog_open_ = sheet_open;

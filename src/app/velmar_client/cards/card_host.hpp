@@ -16,7 +16,7 @@
 //   window.hosted = std::move(host);                    // the window reaches it as its ViewerHost
 //   hosted.pointer_down(x, y, area);  hosted.pointer_up(x, y, area);
 //   each pump:  host.sync_share_room();
-//               if (host.reconcile_tabs(panels, style, fonts)) repaint();
+//               if (host.reconcile_tabs(panels, docked, style, fonts)) repaint();
 //               if (auto pick = host.take_workspace_pick()) run(*pick);
 #include <chrono>
 #include <cstdint>
@@ -236,16 +236,19 @@ public:
     // "tabpane:tabs" the tab list at `at`. True when a menu opened.
     bool route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point at);
     // Whether a tab's configure sheet holds the window's dialog, read again from the tabs; every pump
-    // asks, so a closed sheet frees the menus at once, not at the next reconcile.
-    bool follow_dialog(std::span<dashboard_view::Panel> panels);
+    // asks, so a closed sheet frees the menus at once, not at the next reconcile. `docked` is the
+    // dashboard whose panes take the window's input (none while none is docked): only there can a
+    // pane open its own sheet, so only its tabs are lent the window's dialog each time; the other
+    // dashboards' tabs are walked only while some sheet is open.
+    bool follow_dialog(std::span<dashboard_view::Panel> panels, std::optional<std::size_t> docked);
 
     // --- Reconciliation ------------------------------------------------------------------------
     // Applies the picks to the hosted tabs: tab selection, then either the pending swap or the
     // newest card verb; then the dialog's Submit to its bound tab, the dialog's field requests and
     // chart preview against that tab, and closes the dialog when that tab went. True when
-    // anything changed.
-    bool reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpane::TabStyle& style,
-                        tabpane::FontSystem& fonts);
+    // anything changed. `docked` as for `follow_dialog`.
+    bool reconcile_tabs(std::span<dashboard_view::Panel> panels, std::optional<std::size_t> docked,
+                        const tabpane::TabStyle& style, tabpane::FontSystem& fonts);
     // Whether a reconcile since the last ask opened a tab's configure dialog; asked once.
     bool take_opened_dialog() { return std::exchange(opened_dialog_, false); }
 
@@ -265,8 +268,9 @@ public:
     // Lines for the user: a pick that found nothing left to act on.
     std::vector<std::string> take_notices() { return std::exchange(notices_, {}); }
     // The App mirrors what it applied into the pop-over's rows through the window's viewer, which
-    // paints them.
-    void select_look(std::uint64_t, std::uint64_t, bool) override {}
+    // paints them; the window's dialog is shaped again for a new look, whichever tab it opens on
+    // next (a tab's own look change reaches it only once the tab was lent it).
+    void select_look(std::uint64_t, std::uint64_t, bool) override;
     void relayout_fonts(const Fonts&) override {}
     void select_theme(std::uint64_t) override {}
 
@@ -293,6 +297,9 @@ private:
     // binding ends.
     bool follow_binding(std::span<dashboard_view::Panel> panels);
     void close_dialog();
+    // Lends the window's dialog to each data-view tab of `panel`; a tab whose sheet is open binds it
+    // (true).
+    bool lend_room(dashboard_view::Panel& panel);
 
     std::shared_ptr<const tabpane::ComponentRegistry> kinds_;
     std::shared_ptr<const ui_paint::IconSource> icons_;

@@ -64,7 +64,7 @@ void CardHosting::start(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared
 bool CardHosting::serve(App& app, const Pieces& pieces) {
     DvHost* cards = root(app);
     if (!cards || !pieces.viewer || !pieces.fonts) return false;
-    bool changed = pump_card_host(*cards, pieces.viewer->stage().panels(), press_, notices_);
+    bool changed = pump_card_host(*cards, pieces.viewer->stage(), press_, notices_);
     if (const std::optional<ui_core::Point> asked = cards->take_workspace_ask())
         changed = open_workspace_menu(app, pieces, *asked) || changed;
     return show_notices(pieces) || changed;
@@ -83,7 +83,8 @@ bool reconcile_hosted(DashboardWindow& window, const tabpane::TabStyle& style, u
     auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get());
     if (!viewer) return false;
     auto& host = static_cast<DvHost&>(*window.hosted);
-    const bool changed = host.reconcile_tabs(viewer->stage().panels(), style, fonts);
+    dashboard_view::Stage& stage = viewer->stage();
+    const bool changed = host.reconcile_tabs(stage.panels(), input_dashboard(stage), style, fonts);
     // The configure dialog takes the pointer from here: a drag or press under way on the dashboard ends now.
     if (host.take_opened_dialog()) (void)viewer->route_input();
     return changed;

@@ -119,7 +119,7 @@ bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices
     DashboardWindow& state = windows_of(app)[index];
     bool changed = false;
     if (DvHost* host = host_of(app, index)) {
-        changed = pump_card_host(*host, viewer->stage().panels(), press_, notices_);
+        changed = pump_card_host(*host, viewer->stage(), press_, notices_);
         if (const std::optional<ui_core::Point> asked = host->take_workspace_ask())
             changed = velmar_client::open_workspace_menu(app, index, *host, services.persist, *asked, services.say) || changed;
     }

@@ -25,9 +25,19 @@ namespace velmar::velmar_client {
 
 namespace shell = ui_shell_gfx;
 
-bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_core::Point at,
-                    std::vector<std::string>& notices) {
-    const bool changed = host.route_verbs(panels, at) | host.follow_dialog(panels);
+std::optional<std::size_t> input_dashboard(const dashboard_view::Stage& stage) {
+    const std::optional<std::size_t> selected = stage.viewer().selected;
+    if (!selected || *selected >= stage.panels().size()) return std::nullopt;
+    return selected;
+}
+
+bool pump_card_host(DvHost& host, dashboard_view::Stage& stage, ui_core::Point at, std::vector<std::string>& notices) {
+    const std::optional<std::size_t> docked = input_dashboard(stage);
+    // A header command is raised by a press on a pane, which only the docked dashboard's panes
+    // hear, and is served after that input: the other dashboards have none to take.
+    const std::span<dashboard_view::Panel> asking =
+        docked ? std::span(stage.panels()).subspan(*docked, 1) : std::span<dashboard_view::Panel>{};
+    const bool changed = host.route_verbs(asking, at) | host.follow_dialog(stage.panels(), docked);
     for (std::string& line : host.take_notices()) notices.push_back(std::move(line));
     return changed;
 }

@@ -6,7 +6,7 @@
 // served here too. Frame thread only.
 //
 //   if (auto taken = card_host_input(host, event, area)) return;      // input, before the stage
-//   if (pump_card_host(host, panels, pressed_at, notices)) repaint();
+//   if (pump_card_host(host, stage, pressed_at, notices)) repaint();
 //   painter.paint(host, sink, theme, fonts, area);                      // over the frame
 #include <cstdint>
 #include <functional>
@@ -43,11 +43,15 @@ class RootViewer;
 struct MenuState;
 struct PanelStatus;
 
-// The panes' "dataview:configure" and "tabpane:tabs" commands open their menus at `at`, and the
-// host's notices are appended to `notices`. True when anything shown changed. The picks reach the
-// tabs in the window's request step and in the persistence drain (`CardHosting::reconcile`).
-bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_core::Point at,
-                    std::vector<std::string>& notices);
+// The panes' "dataview:configure" and "tabpane:tabs" commands of the stage's docked dashboard
+// open their menus at `at`, and the host's notices are appended to `notices`. True when anything shown
+// changed. The picks reach the tabs in the window's request step and in the persistence drain
+// (`CardHosting::reconcile`).
+bool pump_card_host(DvHost& host, dashboard_view::Stage& stage, ui_core::Point at, std::vector<std::string>& notices);
+
+// The dashboard of the stage whose panes take the window's input: the selected one, docked or on
+// its way there; none while none is selected.
+std::optional<std::size_t> input_dashboard(const dashboard_view::Stage& stage);
 
 // An event of the window while a room of the host holds the pointer (the sharing dialog, the
 // audience picker or the settings pop-over shows, or the menu is open): none when none does (the event goes on to the

@@ -1,7 +1,9 @@
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <variant>
+#include <vector>
 
 #include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "base/log.hpp"
@@ -42,6 +44,14 @@ std::optional<table::FilterKey> filter_key(const docking::KeyEvent& event) {
     }
 }
 
+// The sheets that bound their room's dialog, some since let go of by their room (another view
+// took the dialog, or the window's host closed it): a short list, pruned as it is read.
+// Frame thread only, like the sheets.
+std::vector<const PaneSheet*>& bound_sheets() {
+    static std::vector<const PaneSheet*> sheets;
+    return sheets;
+}
+
 }  // namespace
 
 std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::uint32_t modifiers) {
@@ -69,6 +79,7 @@ PaneSheet::PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> po
 // for that view's fields are dropped unanswered. In a window's room the dialog only lets go of
 // the view: the host, which bound it to the tab, finds the tab gone and closes it.
 PaneSheet::~PaneSheet() {
+    std::erase(bound_sheets(), this);
     configure::DialogHost* bound = host();
     if (!bound) return;
     if (room_->hosted) {
@@ -93,11 +104,13 @@ configure::DialogHost* PaneSheet::bind(ui_paint::FontSystem& fonts, const datavi
         return nullptr;
     }
     if (!room_->host) room_->host = std::make_unique<configure::DialogHost>(fonts, pool_, label_);
+    ever_bound_ = true;
     if (room_->bound != this) {
         room_->bound = this;
         room_->host->set_label(label_);
         offered_revision_.reset();  // the dialog may hold another view's feed choices
     }
+    if (std::ranges::find(bound_sheets(), this) == bound_sheets().end()) bound_sheets().push_back(this);
     // The previews are pipeline jobs keyed by the tab's own job key, like its builds.
     room_->host->set_preview_submit(chart_preview_key(adapter.request_key()), submit_chart_preview_job);
     return room_->host.get();
@@ -305,6 +318,16 @@ void PaneSheet::apply_submit(DialogSubmit submit, dataview_pane::DataViewPane& p
 
 // --- Frame -----------------------------------------------------------------------------------
 
+bool PaneSheet::any_shown() {
+    std::erase_if(bound_sheets(), [](const PaneSheet* sheet) { return sheet->room_->bound != sheet; });
+    return std::ranges::any_of(bound_sheets(), [](const PaneSheet* sheet) { return sheet->shown(); });
+}
+
+bool PaneSheet::any_open() {
+    std::erase_if(bound_sheets(), [](const PaneSheet* sheet) { return sheet->room_->bound != sheet; });
+    return std::ranges::any_of(bound_sheets(), [](const PaneSheet* sheet) { return sheet->open(); });
+}
+
 bool PaneSheet::tick(float dt) { return host() && host()->dialog().tick(dt); }
 
 void PaneSheet::pump(dataview_feed::FeedAdapter& adapter) {
@@ -316,6 +339,7 @@ void PaneSheet::pump(dataview_feed::FeedAdapter& adapter) {
 bool PaneSheet::exchange_owed() {
     const bool now_open = open();
     const bool turned = std::exchange(open_seen_, now_open) != now_open;
+    if (!now_open && !turned) return false;  // most tabs, every pump: their room is not read
     if (!room_->hosted) return false;
     if (turned) return true;
     const configure::DialogHost* bound = host();

@@ -131,6 +131,11 @@ public:
     bool exchange_owed();
     bool shown() const { return host() && host()->dialog().shown(); }
     bool open() const { return host() && host()->dialog().is_open(); }
+    // Whether any sheet of the process shows (or is open), read without a walk over the tabs:
+    // only a sheet its room's dialog is bound to can, and those are few. False means that no
+    // tab's `shown()` (`open()`) holds, so a window needs no search for the sheet over it.
+    static bool any_shown();
+    static bool any_open();
     // Over `area` (the window's, in the sink's coordinates): the sheet's dimming backdrop, then the sheet.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area, float pixel_scale,
                ui_paint::FontSystem& fonts);
@@ -155,7 +160,11 @@ private:
     void route(const dataview_pane::PaneAction& action, dataview_pane::DataViewPane& pane,
                dataview_feed::FeedAdapter& adapter, ui_paint::FontSystem& fonts, Outcome& out);
     // The room's dialog while it is bound to this sheet; null otherwise.
-    configure::DialogHost* host() const { return room_ && room_->bound == this ? room_->host.get() : nullptr; }
+    // Asked every frame of every tab: a sheet that never bound its room is not bound, read without
+    // reaching the room, which is the tab's own until the window lends it its one.
+    configure::DialogHost* host() const {
+        return ever_bound_ && room_ && room_->bound == this ? room_->host.get() : nullptr;
+    }
     // Binds the room's dialog to this sheet, building it at the first Configure; null while it
     // edits another view.
     configure::DialogHost* bind(ui_paint::FontSystem& fonts, const dataview_feed::FeedAdapter& adapter);
@@ -173,6 +182,7 @@ private:
     bool sheet_press_ = false;  // the gesture began on the sheet, so its release goes there too
     bool press_modifier_ = false;  // a header click made with it adds to the view's sorts
     bool open_seen_ = false;       // the sheet's open state at the last exchange_owed
+    bool ever_bound_ = false;      // a room's dialog was bound to this sheet once
     std::shared_ptr<const FeedCatalogue> catalogue_;
     std::optional<std::uint64_t> offered_revision_;  // the catalogue revision the dialog holds
     // Its dialog is built at the first Configure: most views are never configured.

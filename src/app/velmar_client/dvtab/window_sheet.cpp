@@ -42,10 +42,13 @@ DvTab* find_tab(std::span<dashboard_view::Panel> panels, dashboard_view::Panel**
 }  // namespace
 
 DvTab* window_sheet_tab(std::span<dashboard_view::Panel> panels) {
+    // Asked every frame: with no sheet showing anywhere, no walk over every tab of the window.
+    if (!PaneSheet::any_shown()) return nullptr;
     return find_tab(panels, nullptr, [](const DvTab& tab) { return tab.sheet().shown(); });
 }
 
 std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, float scale, const RunnerEvent& event) {
+    if (!PaneSheet::any_open()) return std::nullopt;
     dashboard_view::Panel* panel = nullptr;
     DvTab* tab = find_tab(panels, &panel, [](const DvTab& tab) { return tab.sheet().open(); });
     if (!tab) return std::nullopt;
@@ -154,6 +157,7 @@ std::optional<bool> window_menu_input(dashboard_view::Stage& stage, const Runner
 }
 
 std::optional<CursorShape> window_sheet_cursor(std::span<dashboard_view::Panel> panels) {
+    if (!PaneSheet::any_open()) return std::nullopt;
     const DvTab* tab = find_tab(panels, nullptr, [](const DvTab& tab) { return tab.sheet().open(); });
     if (!tab) return std::nullopt;
     const std::optional<ui_paint::Point> at = tab->sheet().pointer();

@@ -55,7 +55,8 @@ protected:
         ASSERT_TRUE(host_->open_card_menu(tab_id, panel_id(), "dataview.v1", {20, 20}));
         pick("configure");
     }
-    bool reconcile() { return host_->reconcile_tabs(panels(), {}, ui_paint::testing_fonts::fonts()); }
+    // The one dashboard is the docked one, whose panes take the window's input.
+    bool reconcile() { return host_->reconcile_tabs(panels(), 0, {}, ui_paint::testing_fonts::fonts()); }
 
     std::shared_ptr<tabpane::ComponentRegistry> kinds_;
     ListedDashboard dashboard_;
@@ -309,6 +310,54 @@ TEST_F(CardHostReconcile, TheDialogsRequestsReachItsTabsAdapterAtTheReconcile) {
     ASSERT_EQ(adapter->data_outbox().size(), 2u);
     EXPECT_TRUE(adapter->data_outbox().back().is_cancel()) << "the closed dialog's preview is called off";
     EXPECT_FALSE(host_->dialog_binding());
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// Only the docked dashboard's panes hear the window's input, so only its tabs are lent the
+// window's dialog at each look; a card's pick on another dashboard lends its tab the dialog as it
+// opens. Either way the window has one dialog, which a sheet the pane opened itself is too.
+TEST_F(CardHostReconcile, TheDockedTabsAndAPickedCardShareTheWindowsOneDialog) {
+    ListedDashboard other;
+    ListedDashboard::Tabs tabs;
+    tabs.emplace_back("t-x", kinds_->create("dataview.v1", "t-x",
+                                            std::make_shared<const std::string>(testing_dvtab::positions_config()), {},
+                                            ui_paint::testing_fonts::fonts()));
+    other.add_pane(std::move(tabs));
+    std::vector<dashboard_view::Panel> both;
+    both.push_back(std::move(other.panel));
+    both.push_back(std::move(dashboard_.panel));
+    const std::uint64_t docked_id = both[1].id, other_id = both[0].id;
+    const auto reconcile_both = [&] { return host_->reconcile_tabs(both, 1, {}, ui_paint::testing_fonts::fonts()); };
+    const auto dialog_of = [&](std::uint64_t panel, std::string_view id) {
+        const configure::ConfigureDialog* dialog = nullptr;
+        visit_panel_dvtab(both, panel, id, [&](DvTab& tab) { dialog = tab.sheet().dialog(); });
+        return dialog;
+    };
+
+    reconcile_both();
+    visit_panel_dvtab(both, docked_id, "t-b", [&](DvTab& tab) { ASSERT_TRUE(tab.open_configure(false)); });
+    reconcile_both();
+    ASSERT_EQ(host_->dialog_binding(), (DialogBinding{"t-b", docked_id}));
+    const configure::ConfigureDialog* opened_by_pane = dialog_of(docked_id, "t-b");
+    ASSERT_NE(opened_by_pane, nullptr);
+    EXPECT_FALSE(host_->open_card_menu("t-x", other_id, "dataview.v1", {20, 20})) << "one dialog room at a time";
+
+    visit_panel_dvtab(both, docked_id, "t-b", [&](DvTab& tab) {
+        for (int step = 0; step < 8 && tab.sheet().open(); ++step)
+            tab.key(*dock_key_from_name("Escape", 0), ui_paint::testing_fonts::fonts());
+    });
+    reconcile_both();
+    EXPECT_FALSE(host_->has_room());
+    ASSERT_TRUE(host_->open_card_menu("t-x", other_id, "dataview.v1", {20, 20}));
+    pick("configure");
+    EXPECT_TRUE(reconcile_both());
+    EXPECT_EQ(host_->dialog_binding(), (DialogBinding{"t-x", other_id}));
+    EXPECT_EQ(dialog_of(other_id, "t-x"), opened_by_pane) << "the window's one dialog";
 }
 
 }  // namespace
