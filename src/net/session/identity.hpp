@@ -30,12 +30,17 @@ using BrowserOpener = std::function<void(const std::string& address)>;
 
 inline constexpr std::chrono::milliseconds kDefaultHeartbeat{30'000};
 inline constexpr std::chrono::milliseconds kReconnectDelay{5'000};
+// Nothing in the protocol bounds connect, TLS and upgrade; a silent host must not hold the
+// socket thread (and a close) forever.
+inline constexpr std::chrono::milliseconds kConnectLimit{30'000};
 
 struct AuthConfig {
     std::string endpoint;                   // "ws://" or "wss://"
     std::filesystem::path identity_file;
     std::chrono::milliseconds heartbeat = kDefaultHeartbeat;  // whole seconds from the environment
     std::chrono::milliseconds reconnect_delay = kReconnectDelay;
+    // Connect, TLS and upgrade of one attempt together; tests shorten it.
+    std::chrono::milliseconds connect_limit = kConnectLimit;
     BrowserOpener browser_opener;
     // Times the wait for a sign-in answer; tests fix it.
     const Clock* clock = &system_clock_source();

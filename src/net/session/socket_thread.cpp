@@ -40,9 +40,6 @@ using tcp = asio::ip::tcp;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::string_view kSocketLog = "auth";
-// Nothing in the protocol bounds connect, TLS and upgrade; a silent host must not hold the
-// thread (and a close) forever.
-constexpr std::chrono::seconds kConnectLimit{30};
 constexpr std::chrono::seconds kCloseLimit{2};
 constexpr int kMaxRedirects = 3;
 
@@ -211,7 +208,7 @@ private:
     template <class Socket>
     std::variant<Outcome, Redirected> connect(Socket& socket, const Url& url, SteadyClock::time_point started) {
         tcp::socket& raw = beast::get_lowest_layer(socket);
-        const auto deadline = SteadyClock::now() + kConnectLimit;
+        const auto deadline = SteadyClock::now() + state_->config.connect_limit;
         const auto left = [&] { return deadline - SteadyClock::now(); };
         std::vector<tcp::endpoint> targets;
         // Clear text goes to the loopback only, whatever a resolver answered for the name.
@@ -265,7 +262,9 @@ private:
         websocket::response_type response;
         ec = run_op(raw, left(), [&](auto handler) { socket.async_handshake(response, host, url.target, handler); }, {}, true);
         if (ec && state_->closing.load()) return Outcome::kEnd;
-        if (ec == websocket::error::upgrade_declined || (ec && response.result_int() != 0 && response.result_int() != 101)) {
+        // Only a declined upgrade is a refusal: an answer that never came leaves the parser's
+        // default status (200) in `response`, which the server never sent.
+        if (ec == websocket::error::upgrade_declined) {
             const unsigned status = response.result_int();
             const auto location = response.find(http::field::location);
             if (status >= 300 && status < 400 && location != response.end())

@@ -11,6 +11,7 @@
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
+#include "tests/support/silent_listener.hpp"
 
 namespace velmar::session {
 namespace {
@@ -214,6 +215,39 @@ TEST_F(SessionTest, SilentBackendIsLeftAfterTheRegistrationWaitWithoutHeartbeats
     EXPECT_EQ(kinds[1], "R1");
     ASSERT_TRUE(wait_until([&] { return backend->received_texts(2).size() == 1; }));
     EXPECT_TRUE(of_type(backend->received_texts(), "ClientHeartbeat").empty());
+}
+
+// A host that takes the connection and says nothing, or never takes it, costs an attempt its
+// limit and no more: the attempt fails timed out (not refused with a status nobody sent) and the
+// next one follows the reconnect delay.
+TEST_F(SessionTest, SilentHostsCostAnAttemptItsConnectLimit) {
+    struct Case {
+        const char* name;
+        bool tls;
+        bool fill_queue;
+    };
+    constexpr Case kCases[] = {
+        {"upgrade request never answered", false, false},
+        {"TLS hello never answered", true, false},
+        {"connection never taken", false, true},
+    };
+    for (const Case& fault : kCases) {
+        SCOPED_TRACE(fault.name);
+        test_support::SilentListener silent({.fill_queue = fault.fill_queue});
+        AuthConfig config = config_for(silent.url(fault.tls ? "wss" : "ws"));
+        config.connect_limit = 300ms;
+        const std::size_t failed_before = log.matching("auth: connect failed: ").size();
+        std::optional<AuthSession> session = AuthSession::spawn(std::move(config));
+        Inbox inbox{session->share()};
+        ASSERT_TRUE(inbox.wait_for<SessionReconnecting>(2));
+        session.reset();
+        const auto failed = log.matching("auth: connect failed: ");
+        ASSERT_GE(failed.size(), failed_before + 2);
+        for (std::size_t line = failed_before; line < failed.size(); ++line)
+            EXPECT_EQ(failed[line].message, "auth: connect failed: Connection timed out");
+        EXPECT_FALSE(log.contains("auth: connect refused"));
+        EXPECT_TRUE(inbox.all<SessionDisconnected>().empty());
+    }
 }
 
 TEST_F(SessionTest, RefusedUpgradesCountAttemptsUntilOneSucceeds) {
