@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
@@ -264,6 +265,7 @@ struct WsBackend::Impl {
     asio::io_context io;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{asio::make_work_guard(io)};
     tcp::acceptor acceptor{io};
+    asio::steady_timer retry{io};
     std::shared_ptr<ssl::context> tls;
     std::thread thread;
     WsBackend* owner = nullptr;
@@ -428,7 +430,17 @@ private:
 
 void WsBackend::Impl::accept_next() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-        if (ec) return;
+        if (!acceptor.is_open()) return;
+        if (ec) {
+            // A failed accept (a connection reset while queued, no descriptor left) must not end
+            // the loop: later connections would wait in the queue unanswered. Tried again shortly,
+            // so that a lasting error does not spin.
+            retry.expires_after(std::chrono::milliseconds(50));
+            retry.async_wait([this](beast::error_code) {
+                if (acceptor.is_open()) accept_next();
+            });
+            return;
+        }
         std::erase_if(live, [](const std::weak_ptr<ConnectionBase>& weak) { return weak.expired(); });
         if (tls) {
             auto connection = std::make_shared<Connection<ssl::stream<tcp::socket>>>(*this, ssl::stream<tcp::socket>(std::move(socket), *tls));
@@ -468,6 +480,7 @@ WsBackend::~WsBackend() {
     asio::post(impl_->io, [impl = impl_.get()] {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
+        impl->retry.cancel();
         for (auto& weak : impl->live)
             if (auto connection = weak.lock()) connection->drop();
     });
