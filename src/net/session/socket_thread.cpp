@@ -24,6 +24,7 @@
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
+#include "net/session/name_look_up.hpp"
 #include "net/session/session_state.hpp"
 #include "net/session/text.hpp"
 #include "net/session/trust_store.hpp"
@@ -223,15 +224,24 @@ private:
             // and a close waits for it.
             keep(tcp::endpoint(literal, url.port));
         } else {
-            tcp::resolver resolver(io_);
-            tcp::resolver::results_type endpoints;
-            ec = run_op(raw, left(), [&](auto handler) {
-                resolver.async_resolve(url.host, std::to_string(url.port), [&, handler](beast::error_code error, tcp::resolver::results_type found) mutable {
-                    endpoints = std::move(found);
-                    handler(error);
-                });
-            }, [&] { resolver.cancel(); }, true);
-            for (const auto& entry : endpoints) keep(entry.endpoint());
+            // Not through the resolver of `io_`: its thread cannot be stopped, so an attempt (and
+            // a close) would wait as long as getaddrinfo does, past the attempt's deadline.
+            NameLookUps::Result found = look_ups_.wait(url.host, deadline, [&] { return state_->closing.load(); });
+            if (found.ended == NameLookUps::Ended::kClosed) return Outcome::kEnd;
+            if (found.ended == NameLookUps::Ended::kTimedOut) {
+                log::warn(kSocketLog, "auth: connect failed: the look-up of {} took longer than {} ms", url.host,
+                          state_->config.connect_limit.count());
+                return Outcome::kFailedBefore;
+            }
+            if (!found.answer.error.empty()) {
+                log::warn(kSocketLog, "auth: connect failed: {}", found.answer.error);
+                return Outcome::kFailedBefore;
+            }
+            for (const std::string& text : found.answer.addresses) {
+                beast::error_code unreadable;
+                const asio::ip::address address = asio::ip::make_address(text, unreadable);
+                if (!unreadable) keep(tcp::endpoint(address, url.port));
+            }
         }
         if (!ec && targets.empty()) {
             log::warn(kSocketLog, "auth: connect refused: {} resolves to no loopback address and the URL is not TLS", url.host);
@@ -486,6 +496,7 @@ private:
     };
 
     std::shared_ptr<SessionState> state_;
+    NameLookUps look_ups_{state_->config.look_up};
     PendingRead read_;
     asio::io_context io_{1};
     ssl::context tls_{ssl::context::tls_client};

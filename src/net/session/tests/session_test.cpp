@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -248,6 +250,68 @@ TEST_F(SessionTest, SilentHostsCostAnAttemptItsConnectLimit) {
         EXPECT_FALSE(log.contains("auth: connect refused"));
         EXPECT_TRUE(inbox.all<SessionDisconnected>().empty());
     }
+}
+
+// A look-up that hangs costs each attempt its limit and not the resolver's time: the attempts
+// fail and follow each other on the one look-up still running, a close does not wait for it, and
+// once the resolver answers the session signs in.
+TEST_F(SessionTest, AHangingLookUpCostsEachAttemptItsLimitAndNoMore) {
+    struct Resolver {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = false;
+        int asked = 0;
+        int asks() {
+            std::lock_guard hold(lock);
+            return asked;
+        }
+        void answer() {
+            {
+                std::lock_guard hold(lock);
+                open = true;
+            }
+            opened.notify_all();
+        }
+    };
+    const auto hanging = [](std::shared_ptr<Resolver> resolver) -> NameLookUp {
+        return [resolver](const std::string&) {
+            std::unique_lock hold(resolver->lock);
+            ++resolver->asked;
+            resolver->opened.wait(hold, [&] { return resolver->open; });
+            return LookUpAnswer{.addresses = {"127.0.0.1"}};
+        };
+    };
+    const auto resolver = std::make_shared<Resolver>(), closed_resolver = std::make_shared<Resolver>();
+    // However the test ends, no look-up is left hanging for the process's exit to wait on.
+    struct AnswerAtEnd {
+        std::shared_ptr<Resolver> first, second;
+        ~AnswerAtEnd() {
+            first->answer();
+            second->answer();
+        }
+    } answer_at_end{resolver, closed_resolver};
+    auto backend = WsBackend::start();
+    backend->set_on_text(test_support::sign_in_script({.redirect_empty = false}));
+    const std::string url = "ws://backend.test:" + std::to_string(backend->port()) + "/ws";
+    AuthConfig config = config_for(url);
+    config.connect_limit = 300ms;
+    config.look_up = hanging(resolver);
+    auto session = AuthSession::spawn(std::move(config));
+    Inbox inbox{session.share()};
+
+    ASSERT_TRUE(inbox.wait_for<SessionReconnecting>(3));
+    EXPECT_GE(log.matching("auth: connect failed: the look-up of backend.test took longer than 300 ms").size(), 3u);
+    EXPECT_EQ(resolver->asks(), 1);
+
+    AuthConfig closing = config_for(url);
+    closing.look_up = hanging(closed_resolver);
+    std::optional<AuthSession> closed = AuthSession::spawn(std::move(closing));
+    ASSERT_TRUE(wait_until([&] { return closed_resolver->asks() == 1; }));
+    closed.reset();  // returns with the look-up still hanging
+
+    resolver->answer();
+    ASSERT_TRUE(inbox.wait_for<SessionAuthenticated>());
+    EXPECT_EQ(backend->accepted(), 1);
 }
 
 TEST_F(SessionTest, RefusedUpgradesCountAttemptsUntilOneSucceeds) {
