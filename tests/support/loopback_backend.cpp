@@ -111,7 +111,13 @@ struct HttpBackend::Impl {
     mutable std::mutex lock;
     Handler handler;
     std::vector<HttpSeen> seen;
-    std::vector<std::thread> connections;
+    // A thread a connection; finished ones are joined at the next accept, so that a long run of
+    // short connections does not keep a thread (and its stack) for each.
+    struct Served {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Served> connections;
     std::set<int> open_fds;
 
     void accept_loop() {
@@ -120,10 +126,24 @@ struct HttpBackend::Impl {
             beast::error_code ec;
             acceptor.accept(socket, ec);
             if (stopping.load()) return;
-            if (ec) continue;
+            if (ec) {
+                // No descriptor left (or a reset while queued): tried again shortly, not in a spin.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
             std::lock_guard guard(lock);
+            std::erase_if(connections, [](Served& served) {
+                if (!served.done->load()) return false;
+                served.thread.join();
+                return true;
+            });
             open_fds.insert(socket.native_handle());
-            connections.emplace_back([this, socket = std::move(socket)]() mutable { serve(std::move(socket)); });
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            connections.push_back({std::thread([this, done, socket = std::move(socket)]() mutable {
+                                       serve(std::move(socket));
+                                       done->store(true);
+                                   }),
+                                   done});
         }
     }
 
@@ -215,13 +235,13 @@ HttpBackend::~HttpBackend() {
         poke.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port()), ec);
     }
     impl_->accept_thread.join();
-    std::vector<std::thread> threads;
+    std::vector<Impl::Served> served;
     {
         std::lock_guard guard(impl_->lock);
         for (const int fd : impl_->open_fds) ::shutdown(fd, SHUT_RDWR);
-        threads.swap(impl_->connections);
+        served.swap(impl_->connections);
     }
-    for (std::thread& thread : threads) thread.join();
+    for (Impl::Served& connection : served) connection.thread.join();
 }
 
 std::uint16_t HttpBackend::port() const { return impl_->acceptor.local_endpoint().port(); }
