@@ -26,7 +26,13 @@ LookUpAnswer system_look_up(const std::string& host) {
         const void* address = nullptr;
         if (entry->ai_family == AF_INET) address = &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
         else if (entry->ai_family == AF_INET6) address = &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr;
-        if (address && ::inet_ntop(entry->ai_family, address, text, sizeof text)) answer.addresses.emplace_back(text);
+        if (!address || !::inet_ntop(entry->ai_family, address, text, sizeof text)) continue;
+        std::string readable = text;
+        // A link-local address is of no use without its interface.
+        if (entry->ai_family == AF_INET6)
+            if (const auto scope = reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_scope_id; scope != 0)
+                readable += "%" + std::to_string(scope);
+        answer.addresses.push_back(std::move(readable));
     }
     ::freeaddrinfo(found);
     if (answer.addresses.empty()) answer.error = "no address for " + host;

@@ -314,6 +314,16 @@ TEST_F(SessionTest, AHangingLookUpCostsEachAttemptItsLimitAndNoMore) {
     EXPECT_EQ(backend->accepted(), 1);
 }
 
+// A name goes through the system's resolver; of its addresses the loopback ones are tried.
+TEST_F(SessionTest, ANameIsLookedUpAndItsLoopbackAddressConnects) {
+    auto backend = WsBackend::start();
+    backend->set_on_text(test_support::sign_in_script({.redirect_empty = false}));
+    auto session = AuthSession::spawn(config_for("ws://localhost:" + std::to_string(backend->port()) + "/ws"));
+    Inbox inbox{session.share()};
+    ASSERT_TRUE(inbox.wait_for<SessionAuthenticated>());
+    EXPECT_FALSE(log.contains("auth: connect failed"));
+}
+
 TEST_F(SessionTest, RefusedUpgradesCountAttemptsUntilOneSucceeds) {
     auto backend = WsBackend::start();
     auto refusals = std::make_shared<std::atomic<int>>(0);
