@@ -220,8 +220,7 @@ private:
         beast::error_code not_an_address;
         const asio::ip::address literal = asio::ip::make_address(url.host, not_an_address);
         if (!not_an_address) {
-            // An address needs no look-up: the resolver's thread is one a deadline cannot stop,
-            // and a close waits for it.
+            // An address needs no look-up.
             keep(tcp::endpoint(literal, url.port));
         } else {
             // Not through the resolver of `io_`: its thread cannot be stopped, so an attempt (and
