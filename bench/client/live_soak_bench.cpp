@@ -108,6 +108,7 @@ void BM_ClientCommandSoak(benchmark::State& state) {
         state.counters["reported_failed"] = figures.reported_failed;
         state.counters["lost"] = figures.lost;
         state.counters["twice"] = figures.twice;
+        state.counters["misreported"] = figures.misreported;
         state.counters["alive"] = figures.alive ? 1 : 0;
         state.counters["follows_restored"] = figures.follows_restored ? 1 : 0;
         state.counters["transcript_matches"] = figures.transcript_entries == figures.backend_held ? 1 : 0;

@@ -44,6 +44,7 @@ struct ClientSoakFigures {
     int reported_failed = 0;  // lines in which the client reported a message failed
     int twice = 0;            // held by the backend more than once
     int lost = 0;             // neither delivered nor reported failed
+    int misreported = 0;      // reported failed, though the backend holds it
     bool alive = false;
     bool follows_restored = false;  // the last connection follows what the first one followed
     int transcript_entries = -1;    // what the client's Hub shows of the channel at the end
@@ -435,6 +436,7 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
     // The lines name no message: a message the backend does not hold counts as reported while
     // there are failure lines for it; a line beyond those is a message reported failed that landed.
     figures.lost = std::max(0, not_held - figures.reported_failed);
+    figures.misreported = std::max(0, figures.reported_failed - not_held);
     if (plan.saves) {
         test_support::wait_until([&] { return saves_answered() >= saves_asked(); }, 60s);
         figures.saves_asked = static_cast<int>(saves_asked());

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
@@ -110,7 +111,13 @@ struct HttpBackend::Impl {
     mutable std::mutex lock;
     Handler handler;
     std::vector<HttpSeen> seen;
-    std::vector<std::thread> connections;
+    // A thread a connection; finished ones are joined at the next accept, so that a long run of
+    // short connections does not keep a thread (and its stack) for each.
+    struct Served {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Served> connections;
     std::set<int> open_fds;
 
     void accept_loop() {
@@ -119,10 +126,24 @@ struct HttpBackend::Impl {
             beast::error_code ec;
             acceptor.accept(socket, ec);
             if (stopping.load()) return;
-            if (ec) continue;
+            if (ec) {
+                // No descriptor left (or a reset while queued): tried again shortly, not in a spin.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
             std::lock_guard guard(lock);
+            std::erase_if(connections, [](Served& served) {
+                if (!served.done->load()) return false;
+                served.thread.join();
+                return true;
+            });
             open_fds.insert(socket.native_handle());
-            connections.emplace_back([this, socket = std::move(socket)]() mutable { serve(std::move(socket)); });
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            connections.push_back({std::thread([this, done, socket = std::move(socket)]() mutable {
+                                       serve(std::move(socket));
+                                       done->store(true);
+                                   }),
+                                   done});
         }
     }
 
@@ -214,13 +235,13 @@ HttpBackend::~HttpBackend() {
         poke.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port()), ec);
     }
     impl_->accept_thread.join();
-    std::vector<std::thread> threads;
+    std::vector<Impl::Served> served;
     {
         std::lock_guard guard(impl_->lock);
         for (const int fd : impl_->open_fds) ::shutdown(fd, SHUT_RDWR);
-        threads.swap(impl_->connections);
+        served.swap(impl_->connections);
     }
-    for (std::thread& thread : threads) thread.join();
+    for (Impl::Served& connection : served) connection.thread.join();
 }
 
 std::uint16_t HttpBackend::port() const { return impl_->acceptor.local_endpoint().port(); }
@@ -264,6 +285,7 @@ struct WsBackend::Impl {
     asio::io_context io;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{asio::make_work_guard(io)};
     tcp::acceptor acceptor{io};
+    asio::steady_timer retry{io};
     std::shared_ptr<ssl::context> tls;
     std::thread thread;
     WsBackend* owner = nullptr;
@@ -428,7 +450,17 @@ private:
 
 void WsBackend::Impl::accept_next() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-        if (ec) return;
+        if (!acceptor.is_open()) return;
+        if (ec) {
+            // A failed accept (a connection reset while queued, no descriptor left) must not end
+            // the loop: later connections would wait in the queue unanswered. Tried again shortly,
+            // so that a lasting error does not spin.
+            retry.expires_after(std::chrono::milliseconds(50));
+            retry.async_wait([this](beast::error_code) {
+                if (acceptor.is_open()) accept_next();
+            });
+            return;
+        }
         std::erase_if(live, [](const std::weak_ptr<ConnectionBase>& weak) { return weak.expired(); });
         if (tls) {
             auto connection = std::make_shared<Connection<ssl::stream<tcp::socket>>>(*this, ssl::stream<tcp::socket>(std::move(socket), *tls));
@@ -468,6 +500,7 @@ WsBackend::~WsBackend() {
     asio::post(impl_->io, [impl = impl_.get()] {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
+        impl->retry.cancel();
         for (auto& weak : impl->live)
             if (auto connection = weak.lock()) connection->drop();
     });

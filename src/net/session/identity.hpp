@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -28,15 +29,31 @@ struct IdentityError {
 
 using BrowserOpener = std::function<void(const std::string& address)>;
 
+// A host name's addresses as numeric text, or why there are none.
+struct LookUpAnswer {
+    std::vector<std::string> addresses;
+    std::string error;
+};
+using NameLookUp = std::function<LookUpAnswer(const std::string& host)>;
+// getaddrinfo: it may take as long as the system's resolver likes.
+LookUpAnswer system_look_up(const std::string& host);
+
 inline constexpr std::chrono::milliseconds kDefaultHeartbeat{30'000};
 inline constexpr std::chrono::milliseconds kReconnectDelay{5'000};
+// Nothing in the protocol bounds connect, TLS and upgrade; a silent host must not hold the
+// socket thread (and a close) forever.
+inline constexpr std::chrono::milliseconds kConnectLimit{30'000};
 
 struct AuthConfig {
     std::string endpoint;                   // "ws://" or "wss://"
     std::filesystem::path identity_file;
     std::chrono::milliseconds heartbeat = kDefaultHeartbeat;  // whole seconds from the environment
     std::chrono::milliseconds reconnect_delay = kReconnectDelay;
+    // Connect, TLS and upgrade of one attempt together; tests shorten it.
+    std::chrono::milliseconds connect_limit = kConnectLimit;
     BrowserOpener browser_opener;
+    // Looks host names up (never an address); empty: `system_look_up`. Tests stand in for the resolver.
+    NameLookUp look_up;
     // Times the wait for a sign-in answer; tests fix it.
     const Clock* clock = &system_clock_source();
     // A private authority's certificates (PEM) trusted besides the platform's store

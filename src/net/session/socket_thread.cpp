@@ -24,6 +24,7 @@
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
+#include "net/session/name_look_up.hpp"
 #include "net/session/session_state.hpp"
 #include "net/session/text.hpp"
 #include "net/session/trust_store.hpp"
@@ -40,9 +41,6 @@ using tcp = asio::ip::tcp;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::string_view kSocketLog = "auth";
-// Nothing in the protocol bounds connect, TLS and upgrade; a silent host must not hold the
-// thread (and a close) forever.
-constexpr std::chrono::seconds kConnectLimit{30};
 constexpr std::chrono::seconds kCloseLimit{2};
 constexpr int kMaxRedirects = 3;
 
@@ -211,7 +209,7 @@ private:
     template <class Socket>
     std::variant<Outcome, Redirected> connect(Socket& socket, const Url& url, SteadyClock::time_point started) {
         tcp::socket& raw = beast::get_lowest_layer(socket);
-        const auto deadline = SteadyClock::now() + kConnectLimit;
+        const auto deadline = SteadyClock::now() + state_->config.connect_limit;
         const auto left = [&] { return deadline - SteadyClock::now(); };
         std::vector<tcp::endpoint> targets;
         // Clear text goes to the loopback only, whatever a resolver answered for the name.
@@ -222,19 +220,27 @@ private:
         beast::error_code not_an_address;
         const asio::ip::address literal = asio::ip::make_address(url.host, not_an_address);
         if (!not_an_address) {
-            // An address needs no look-up: the resolver's thread is one a deadline cannot stop,
-            // and a close waits for it.
+            // An address needs no look-up.
             keep(tcp::endpoint(literal, url.port));
         } else {
-            tcp::resolver resolver(io_);
-            tcp::resolver::results_type endpoints;
-            ec = run_op(raw, left(), [&](auto handler) {
-                resolver.async_resolve(url.host, std::to_string(url.port), [&, handler](beast::error_code error, tcp::resolver::results_type found) mutable {
-                    endpoints = std::move(found);
-                    handler(error);
-                });
-            }, [&] { resolver.cancel(); }, true);
-            for (const auto& entry : endpoints) keep(entry.endpoint());
+            // Not through the resolver of `io_`: its thread cannot be stopped, so an attempt (and
+            // a close) would wait as long as getaddrinfo does, past the attempt's deadline.
+            NameLookUps::Result found = look_ups_.wait(url.host, deadline, [&] { return state_->closing.load(); });
+            if (found.ended == NameLookUps::Ended::kClosed) return Outcome::kEnd;
+            if (found.ended == NameLookUps::Ended::kTimedOut) {
+                log::warn(kSocketLog, "auth: connect failed: the look-up of {} took longer than {} ms", url.host,
+                          state_->config.connect_limit.count());
+                return Outcome::kFailedBefore;
+            }
+            if (!found.answer.error.empty()) {
+                log::warn(kSocketLog, "auth: connect failed: {}", found.answer.error);
+                return Outcome::kFailedBefore;
+            }
+            for (const std::string& text : found.answer.addresses) {
+                beast::error_code unreadable;
+                const asio::ip::address address = asio::ip::make_address(text, unreadable);
+                if (!unreadable) keep(tcp::endpoint(address, url.port));
+            }
         }
         if (!ec && targets.empty()) {
             log::warn(kSocketLog, "auth: connect refused: {} resolves to no loopback address and the URL is not TLS", url.host);
@@ -265,7 +271,9 @@ private:
         websocket::response_type response;
         ec = run_op(raw, left(), [&](auto handler) { socket.async_handshake(response, host, url.target, handler); }, {}, true);
         if (ec && state_->closing.load()) return Outcome::kEnd;
-        if (ec == websocket::error::upgrade_declined || (ec && response.result_int() != 0 && response.result_int() != 101)) {
+        // Only a declined upgrade is a refusal: an answer that never came leaves the parser's
+        // default status (200) in `response`, which the server never sent.
+        if (ec == websocket::error::upgrade_declined) {
             const unsigned status = response.result_int();
             const auto location = response.find(http::field::location);
             if (status >= 300 && status < 400 && location != response.end())
@@ -487,6 +495,7 @@ private:
     };
 
     std::shared_ptr<SessionState> state_;
+    NameLookUps look_ups_{state_->config.look_up};
     PendingRead read_;
     asio::io_context io_{1};
     ssl::context tls_{ssl::context::tls_client};

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
+#include "tests/support/silent_listener.hpp"
 
 namespace velmar::session {
 namespace {
@@ -214,6 +217,111 @@ TEST_F(SessionTest, SilentBackendIsLeftAfterTheRegistrationWaitWithoutHeartbeats
     EXPECT_EQ(kinds[1], "R1");
     ASSERT_TRUE(wait_until([&] { return backend->received_texts(2).size() == 1; }));
     EXPECT_TRUE(of_type(backend->received_texts(), "ClientHeartbeat").empty());
+}
+
+// A host that takes the connection and says nothing, or never takes it, costs an attempt its
+// limit and no more: the attempt fails timed out (not refused with a status nobody sent) and the
+// next one follows the reconnect delay.
+TEST_F(SessionTest, SilentHostsCostAnAttemptItsConnectLimit) {
+    struct Case {
+        const char* name;
+        bool tls;
+        bool fill_queue;
+    };
+    constexpr Case kCases[] = {
+        {"upgrade request never answered", false, false},
+        {"TLS hello never answered", true, false},
+        {"connection never taken", false, true},
+    };
+    for (const Case& fault : kCases) {
+        SCOPED_TRACE(fault.name);
+        test_support::SilentListener silent({.fill_queue = fault.fill_queue});
+        AuthConfig config = config_for(silent.url(fault.tls ? "wss" : "ws"));
+        config.connect_limit = 300ms;
+        const std::size_t failed_before = log.matching("auth: connect failed: ").size();
+        std::optional<AuthSession> session = AuthSession::spawn(std::move(config));
+        Inbox inbox{session->share()};
+        ASSERT_TRUE(inbox.wait_for<SessionReconnecting>(2));
+        session.reset();
+        const auto failed = log.matching("auth: connect failed: ");
+        ASSERT_GE(failed.size(), failed_before + 2);
+        for (std::size_t line = failed_before; line < failed.size(); ++line)
+            EXPECT_EQ(failed[line].message, "auth: connect failed: Connection timed out");
+        EXPECT_FALSE(log.contains("auth: connect refused"));
+        EXPECT_TRUE(inbox.all<SessionDisconnected>().empty());
+    }
+}
+
+// A look-up that hangs costs each attempt its limit and not the resolver's time: the attempts
+// fail and follow each other on the one look-up still running, a close does not wait for it, and
+// once the resolver answers the session signs in.
+TEST_F(SessionTest, AHangingLookUpCostsEachAttemptItsLimitAndNoMore) {
+    struct Resolver {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = false;
+        int asked = 0;
+        int asks() {
+            std::lock_guard hold(lock);
+            return asked;
+        }
+        void answer() {
+            {
+                std::lock_guard hold(lock);
+                open = true;
+            }
+            opened.notify_all();
+        }
+    };
+    const auto hanging = [](std::shared_ptr<Resolver> resolver) -> NameLookUp {
+        return [resolver](const std::string&) {
+            std::unique_lock hold(resolver->lock);
+            ++resolver->asked;
+            resolver->opened.wait(hold, [&] { return resolver->open; });
+            return LookUpAnswer{.addresses = {"127.0.0.1"}};
+        };
+    };
+    const auto resolver = std::make_shared<Resolver>(), closed_resolver = std::make_shared<Resolver>();
+    // However the test ends, no look-up is left hanging for the process's exit to wait on.
+    struct AnswerAtEnd {
+        std::shared_ptr<Resolver> first, second;
+        ~AnswerAtEnd() {
+            first->answer();
+            second->answer();
+        }
+    } answer_at_end{resolver, closed_resolver};
+    auto backend = WsBackend::start();
+    backend->set_on_text(test_support::sign_in_script({.redirect_empty = false}));
+    const std::string url = "ws://backend.test:" + std::to_string(backend->port()) + "/ws";
+    AuthConfig config = config_for(url);
+    config.connect_limit = 300ms;
+    config.look_up = hanging(resolver);
+    auto session = AuthSession::spawn(std::move(config));
+    Inbox inbox{session.share()};
+
+    ASSERT_TRUE(inbox.wait_for<SessionReconnecting>(3));
+    EXPECT_GE(log.matching("auth: connect failed: the look-up of backend.test took longer than 300 ms").size(), 3u);
+    EXPECT_EQ(resolver->asks(), 1);
+
+    AuthConfig closing = config_for(url);
+    closing.look_up = hanging(closed_resolver);
+    std::optional<AuthSession> closed = AuthSession::spawn(std::move(closing));
+    ASSERT_TRUE(wait_until([&] { return closed_resolver->asks() == 1; }));
+    closed.reset();  // returns with the look-up still hanging
+
+    resolver->answer();
+    ASSERT_TRUE(inbox.wait_for<SessionAuthenticated>());
+    EXPECT_EQ(backend->accepted(), 1);
+}
+
+// A name goes through the system's resolver; of its addresses the loopback ones are tried.
+TEST_F(SessionTest, ANameIsLookedUpAndItsLoopbackAddressConnects) {
+    auto backend = WsBackend::start();
+    backend->set_on_text(test_support::sign_in_script({.redirect_empty = false}));
+    auto session = AuthSession::spawn(config_for("ws://localhost:" + std::to_string(backend->port()) + "/ws"));
+    Inbox inbox{session.share()};
+    ASSERT_TRUE(inbox.wait_for<SessionAuthenticated>());
+    EXPECT_FALSE(log.contains("auth: connect failed"));
 }
 
 TEST_F(SessionTest, RefusedUpgradesCountAttemptsUntilOneSucceeds) {
