@@ -52,6 +52,9 @@ LiveClient::LiveClient(const std::filesystem::path& home,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    // The backends' sockets in this process are opened without close-on-exec: the client must
+    // not hold their listeners or their connections.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawn_file_actions_addchdir_np(&actions, home.c_str());
     std::string program = VELMAR_CLIENT_BINARY;
     char* argv[] = {program.data(), nullptr};

@@ -93,11 +93,8 @@ public:
     std::optional<StepDone> raster_step(const PanelPicture& picture, std::optional<std::uint32_t> msaa_texture,
                                         const RasterOps& ops, float logical_width, float logical_height, float scale,
                                         const MipGen& mipgen, bool whole);
-    // A back raster is under way, for the picture of `key`.
+    // A back raster is under way.
     bool stepping() const noexcept { return steps_.has_value(); }
-    std::optional<std::uint64_t> stepping_key() const noexcept {
-        return steps_ ? std::optional<std::uint64_t>(steps_->key) : std::nullopt;
-    }
     void drop_steps();
 
     std::uint32_t texture() const noexcept { return current_.texture; }
