@@ -122,18 +122,19 @@ std::expected<std::unique_ptr<WindowTarget>, GpuError> Gpu::create_surface_targe
     // tool windows are born hidden beside the main window, which would wait for them to draw
     // its first frame. The window's first frame binds it.
     const platform::Size size = target->window->inner_size();
-    target->width = std::max<std::uint32_t>(size.width, 1);
-    target->height = std::max<std::uint32_t>(size.height, 1);
-    target->vsync = vsync;
-    target->frame_latency = settings_.frame_latency;
+    describe_target(*target, size.width, size.height, vsync);
     return target;
 }
 
-void Gpu::configure_target(WindowTarget& target, std::uint32_t width, std::uint32_t height, bool vsync) {
+void Gpu::describe_target(WindowTarget& target, std::uint32_t width, std::uint32_t height, bool vsync) const {
     target.width = std::max<std::uint32_t>(width, 1);
     target.height = std::max<std::uint32_t>(height, 1);
     target.vsync = vsync;
     target.frame_latency = settings_.frame_latency;
+}
+
+void Gpu::configure_target(WindowTarget& target, std::uint32_t width, std::uint32_t height, bool vsync) {
+    describe_target(target, width, height, vsync);
     if (!make_current(target)) return;
     // The targets are made at the window's first frame: a software renderer fills every sample
     // of a new target, tens of milliseconds a window, and a tool window born hidden may never

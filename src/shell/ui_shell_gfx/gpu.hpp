@@ -99,6 +99,8 @@ public:
     // warm-up of warm_present), not when the window is configured.
     std::expected<std::unique_ptr<WindowTarget>, GpuError> create_surface_target(std::shared_ptr<platform::Window> window, bool vsync);
     void configure_target(WindowTarget& target, std::uint32_t width, std::uint32_t height, bool vsync);
+    // The size and presentation settings a target's first frame is made with; binds nothing.
+    void describe_target(WindowTarget& target, std::uint32_t width, std::uint32_t height, bool vsync) const;
     void resize_targets(WindowTarget& target, std::uint32_t width, std::uint32_t height);
     void set_vsync(WindowTarget& target, bool vsync);
     // Deletes a detached window's colour and depth targets, on the drawing thread, before the

@@ -384,7 +384,7 @@ void TreeArena::ensure_group_index() {
     }
 }
 
-NodeId TreeArena::create_group(NodeId parent, const TableValue& key) {
+NodeId TreeArena::push_group_node(NodeId parent, const TableValue& key) {
     const auto group = static_cast<NodeId>(nodes_.size());
     Node node;
     node.parent = parent;
@@ -392,7 +392,11 @@ NodeId TreeArena::create_group(NodeId parent, const TableValue& key) {
     node.payload = add_group_slot(key);
     node.depth = static_cast<std::uint16_t>(nodes_[parent].depth + 1);
     nodes_.push_back(std::move(node));
+    return group;
+}
 
+NodeId TreeArena::create_group(NodeId parent, const TableValue& key) {
+    const NodeId group = push_group_node(parent, key);
     Node& owner = nodes_[parent];
     std::uint32_t place = owner.group_count;
     if (ordered_groups_) {
@@ -465,15 +469,7 @@ NodeId TreeArena::append_groups(NodeId parent, std::span<const TableValue> keys)
         return first;
     }
     if (keys.empty()) return first;
-    const auto depth = static_cast<std::uint16_t>(nodes_[parent].depth + 1);
-    for (const TableValue& key : keys) {
-        Node node;
-        node.parent = parent;
-        node.group = true;
-        node.payload = add_group_slot(key);
-        node.depth = depth;
-        nodes_.push_back(std::move(node));
-    }
+    for (const TableValue& key : keys) push_group_node(parent, key);
     Node& owner = nodes_[parent];
     const auto place = owner.children.insert(owner.children.begin() + owner.group_count, keys.size(), NodeId{0});
     std::iota(place, place + static_cast<std::ptrdiff_t>(keys.size()), first);

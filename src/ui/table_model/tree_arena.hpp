@@ -269,6 +269,8 @@ private:
     void grow_ancestors(NodeId from, std::int64_t delta);
     // Places a new group under `parent` (in key order when asked), outside the group index.
     NodeId create_group(NodeId parent, const TableValue& key);
+    // Appends the node of a new group of `parent` to the arena, not yet among its children.
+    NodeId push_group_node(NodeId parent, const TableValue& key);
     void index_group(NodeId group, std::size_t slot, std::uint64_t hash);
     // Below this many groups a parent's children are read instead of rebuilding a stale index.
     static constexpr std::uint32_t kScannedGroups = 256;
