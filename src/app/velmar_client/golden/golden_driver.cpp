@@ -183,6 +183,10 @@ void GoldenDriver::golden_apply(const GoldenStep& step, const GoldenPieces& piec
             for (const std::string& line : pieces.root_viewer->record_lines()) say(line);
             root_driver_for(app_, "the golden runs");
             for (const dashboard_gfx::RecordSummary& extent : pieces.renderer->target_records(pieces.root->id())) say(golden_extent_line(extent));
+            // The carets blink on the frames the scene took, and how many those were depends on
+            // when its asynchronous work landed: the picture shows them lit.
+            if (pieces.root_input) pieces.root_input->prompt().prompt().show_caret(true);
+            if (pieces.root_browser) pieces.root_browser->browser().show_caret(true);
             capture_ = true;
             break;
         case Kind::kFail: fail(step.text);
