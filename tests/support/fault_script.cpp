@@ -1,6 +1,7 @@
 #include "tests/support/fault_script.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <thread>
 
 #include "base/json/value.hpp"
@@ -93,15 +94,65 @@ struct FaultScript::Impl {
     std::map<int, std::set<std::string>> subscribed;
     std::map<std::string, std::map<std::string, int>> commands;
     int registrations = 0;
-    std::vector<std::thread> late;  // slow answers on their way
+
+    // Slow answers wait on one timer thread, by when they are due, so that a long run of slow
+    // sign-ins keeps one thread however many it holds back. It starts at the first of them; the
+    // script's owner stops it, once the answers still waiting have gone out.
+    struct Late {
+        int connection = 0;
+        std::string text;
+    };
+    std::multimap<std::chrono::steady_clock::time_point, Late> late;  // equal times: in arrival order
+    std::condition_variable late_changed;
+    std::thread late_thread;
+    bool late_stopping = false;
 
     Impl(WsBackend& owner, WsBackend::TextHandler handler) : backend(owner), inner(std::move(handler)) {}
+
+    // Under `lock`.
+    void answer_later(int connection, std::string text, std::chrono::milliseconds delay) {
+        late.emplace(std::chrono::steady_clock::now() + delay, Late{connection, std::move(text)});
+        if (!late_thread.joinable()) late_thread = std::thread([this] { serve_late(); });
+        late_changed.notify_one();
+    }
+
+    void serve_late() {
+        std::unique_lock hold(lock);
+        while (!late.empty() || !late_stopping) {
+            if (late.empty()) {
+                late_changed.wait(hold);
+                continue;
+            }
+            const auto due = late.begin()->first;
+            if (std::chrono::steady_clock::now() < due) {
+                late_changed.wait_until(hold, due);  // or an earlier answer arrived
+                continue;
+            }
+            Late answer = std::move(late.begin()->second);
+            late.erase(late.begin());
+            hold.unlock();
+            if (inner) inner(backend, answer.connection, answer.text);
+            hold.lock();
+        }
+    }
+
+    void stop_late() {
+        std::thread thread;
+        {
+            std::lock_guard hold(lock);
+            late_stopping = true;
+            // A registration arriving after this is answered at once: nothing would serve it later.
+            sign_in_delay = std::chrono::milliseconds{0};
+            thread.swap(late_thread);
+        }
+        late_changed.notify_one();
+        if (thread.joinable()) thread.join();
+    }
 
     void on_text(int connection, const std::string& text) {
         auto message = json::parse(text);
         const std::string type = message ? member_text(*message, "clientOriginatingMessageTypeId") : std::string();
         enum class Act { kPass, kDrop, kRefuseSignIn, kIgnore, kSlow, kRefuseCommand } act = Act::kPass;
-        std::chrono::milliseconds delay{0};
         {
             std::lock_guard hold(lock);
             const int seen = ++frames_seen[connection];
@@ -117,7 +168,8 @@ struct FaultScript::Impl {
                 --ignore_sign_ins;
                 act = Act::kIgnore;
             } else if (type == "AuthIdRegistrationRequest" && sign_in_delay.count() > 0) {
-                delay = std::exchange(sign_in_delay, std::chrono::milliseconds{0});
+                // Queued in the same hold as the choice, so that none is queued once the timer has stopped.
+                answer_later(connection, text, std::exchange(sign_in_delay, std::chrono::milliseconds{0}));
                 act = Act::kSlow;
             } else if (auto refused = refusals.find(type); refused != refusals.end() && refused->second > 0) {
                 --refused->second;
@@ -133,15 +185,7 @@ struct FaultScript::Impl {
             case Act::kRefuseSignIn: backend.close(connection, 1008, "unknown credential"); return;
             case Act::kIgnore: return;
             case Act::kRefuseCommand: backend.send_text(connection, refusal_frame(text, "refused by the test backend")); return;
-            case Act::kSlow: {
-                // The answer goes on a thread of its own: the backend keeps serving meanwhile.
-                std::lock_guard hold(lock);
-                late.emplace_back([this, connection, text, delay] {
-                    std::this_thread::sleep_for(delay);
-                    if (inner) inner(backend, connection, text);
-                });
-                return;
-            }
+            case Act::kSlow: return;  // the timer thread answers; the backend keeps serving meanwhile
         }
         if (inner) inner(backend, connection, text);
     }
@@ -169,12 +213,7 @@ FaultScript::FaultScript(WsBackend& backend, WsBackend::TextHandler inner)
 }
 
 FaultScript::~FaultScript() {
-    std::vector<std::thread> late;
-    {
-        std::lock_guard hold(impl_->lock);
-        late.swap(impl_->late);
-    }
-    for (std::thread& thread : late) thread.join();
+    impl_->stop_late();
     impl_->backend.set_upgrade_policy({});
 }
 
