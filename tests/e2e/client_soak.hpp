@@ -293,8 +293,8 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
     if (!open_hub(client, person)) figures.failed = "the Hub did not open";
     std::set<std::string> followed;
     if (figures.failed.empty()) {
-        std::this_thread::sleep_for(2s);
-        followed = hub.faults.subscriptions(1);
+        // The Hub's follows go out as it opens; what the soak checks at its end is this set, once still.
+        followed = test_support::settled_subscriptions(hub.faults, 1);
         figures.rss_before_kb = client_resident_kb(client.pid());
         person.set_pace(plan.pace);
     }

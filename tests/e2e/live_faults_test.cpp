@@ -16,7 +16,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/json/value.hpp"
@@ -69,16 +68,8 @@ protected:
     std::set<std::string> first_follow(LiveClient& client, int connection = 1) {
         EXPECT_TRUE(client.wait_for(kSignedIn)) << client.err();
         EXPECT_TRUE(client.wait_for("[persist] first run for ana@example.com")) << client.err();
-        std::set<std::string> channels;
         // The follows go out as the services see the sign-in; they settle within a few frames.
-        for (int round = 0; round < 30; ++round) {
-            std::this_thread::sleep_for(1s);
-            std::set<std::string> now = faults.subscriptions(connection);
-            const bool settled = !now.empty() && now == channels;
-            channels = std::move(now);
-            if (settled) break;
-        }
-        return channels;
+        return test_support::settled_subscriptions(faults, connection);
     }
 
     DashboardWorld world;

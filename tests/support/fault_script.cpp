@@ -281,4 +281,17 @@ int FaultScript::registrations() const {
     return impl_->registrations;
 }
 
+std::set<std::string> settled_subscriptions(const FaultScript& faults, int connection, std::chrono::milliseconds apart,
+                                            std::chrono::milliseconds limit) {
+    std::set<std::string> channels = faults.subscriptions(connection);
+    for (const auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(apart);
+        std::set<std::string> now = faults.subscriptions(connection);
+        const bool still = !now.empty() && now == channels;
+        channels = std::move(now);
+        if (still) break;
+    }
+    return channels;
+}
+
 }  // namespace velmar::test_support

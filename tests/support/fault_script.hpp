@@ -121,4 +121,11 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
+// The channels followed on `connection` once they hold still: not empty and the same on two reads
+// `apart` from each other (no frame marks a client's last follow, so stillness is what can be
+// waited for); what was read last when they did not hold still within `limit`.
+std::set<std::string> settled_subscriptions(const FaultScript& faults, int connection,
+                                            std::chrono::milliseconds apart = std::chrono::seconds(1),
+                                            std::chrono::milliseconds limit = std::chrono::seconds(30));
+
 }  // namespace velmar::test_support

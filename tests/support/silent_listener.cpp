@@ -2,12 +2,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cassert>
 #include <chrono>
-#include <thread>
 
 namespace velmar::test_support {
 namespace {
@@ -40,8 +40,21 @@ SilentListener::SilentListener(SilentListenerOptions options) {
         (void)::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target);
         fillers_.push_back(fd);
     }
-    // The kernel finishes the first handshakes on its own time; after this the queue is full.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The kernel finishes the first handshake on its own time; the queue is full once one of
+    // ours is connected, so that is what is waited for (bounded, so that a broken kernel ends too).
+    std::vector<pollfd> polled;
+    for (const int fd : fillers_) polled.push_back({fd, POLLOUT, 0});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool full = false; !full && std::chrono::steady_clock::now() < until;) {
+        for (pollfd& entry : polled) entry.revents = 0;
+        if (::poll(polled.data(), polled.size(), 50) <= 0) continue;
+        for (const pollfd& entry : polled) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            if ((entry.revents & POLLOUT) && ::getsockopt(entry.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+                full = true;
+        }
+    }
 }
 
 SilentListener::~SilentListener() {
