@@ -128,7 +128,8 @@ std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
     const auto serve = [&](const KnownPanel& known, std::size_t index) {
         const KnownTab& tab = known.tabs[index];
         if (known.panel->held) {
-            if (tab.tab->owes_landing()) held_landing_.insert(tab.tab);
+            // Kept across pumps only for a tab that says when it goes.
+            if (work_ && tab.tab->work_list() == work_.get() && tab.tab->owes_landing()) held_landing_.insert(tab.tab);
             return;
         }
         if (!taken.insert(tab.tab).second) return;
