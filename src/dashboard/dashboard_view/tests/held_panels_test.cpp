@@ -41,6 +41,22 @@ TEST(HeldPanels, ASmallRingIsLetGoAtItsFirstFrameAndOwesContentUntilThen) {
         << ring.lines.str();
 }
 
+// The panels on the ring's far side face away: held until a turn brings them round.
+TEST(HeldPanels, TheRingTurnedLetsGoOfThePanelsItBringsRound) {
+    HeldRing ring(120);
+    for (int frame = 0; frame < 20; ++frame) ring.frame();
+    std::vector<std::size_t> behind;
+    for (std::size_t index = 0; index < ring.stage.panels().size(); ++index)
+        if (ring.stage.panels()[index].held) behind.push_back(index);
+    ASSERT_FALSE(behind.empty()) << "the far side faces away";
+    ASSERT_LT(behind.size(), 120u);
+
+    ring.stage.spin_to(ring.stage.camera_now().yaw + 3.14159265f, ring.stage.viewer().now_ms());
+    for (int frame = 0; frame < 20; ++frame) ring.frame();
+    const auto still = std::ranges::count_if(behind, [&](std::size_t index) { return ring.stage.panels()[index].held; });
+    EXPECT_EQ(still, 0) << "the far side turned to the eye was let go, " << still << " of " << behind.size() << " still held";
+}
+
 TEST(HeldPanels, AFittedRingOfManyKeepsTheTinyOnesHeldAndTheSelectedGoesFirst) {
     HeldRing ring(3000);
     std::size_t before = ring.held();
