@@ -11,6 +11,7 @@
 // requests over a few frames. A panel, once let go, is never held again.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -34,7 +35,8 @@ std::optional<Bounds> panel_bounds(const std::array<float, 16>& mvp, float half_
                                    float viewport_width, float viewport_height) {
     const float corners[4][2] = {
         {-half_width, -half_height}, {half_width, -half_height}, {half_width, half_height}, {-half_width, half_height}};
-    Bounds bounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    Bounds bounds{kFar, kFar, -kFar, -kFar};
     for (const auto& corner : corners) {
         const auto row = [&](int r) { return mvp[r] * corner[0] + mvp[4 + r] * corner[1] + mvp[12 + r]; };
         const float w = row(3);
@@ -56,15 +58,24 @@ void Stage::release_wanted(double now, float scale, std::ostream& lines) {
     const dashboard::StageRect view = camera_view();
     const dashboard::CameraRig rig = dashboard::camera_rig_at(viewer_.motion, now);
     const bool flat = viewer_.is_flat(now);
-    const WantView seen{rig.distance, rig.yaw,   rig.pitch,     ring_radius(), curvature(),     view.width,
-                        view.height,  scale,     panels_.size(), viewer_.selected, flat};
+    const WantView seen{.distance = rig.distance,
+                        .yaw = rig.yaw,
+                        .pitch = rig.pitch,
+                        .radius = ring_radius(),
+                        .curvature = curvature(),
+                        .width = view.width,
+                        .height = view.height,
+                        .scale = scale,
+                        .panels = panels_.size(),
+                        .selected = viewer_.selected,
+                        .flat = flat};
     // Panels gliding to new places stand somewhere new every frame.
     const bool gliding = dashboard::blend_running(viewer_.motion.pose_blend, now);
     if (!release_owed_ && !gliding && want_view_ == seen) return;
 
     const std::size_t count = panels_.size();
     std::vector<std::pair<float, std::size_t>> near;  // (closeness, index), the selected panel first
-    if (viewer_.selected && *viewer_.selected < count) near.emplace_back(INFINITY, *viewer_.selected);
+    if (viewer_.selected && *viewer_.selected < count) near.emplace_back(std::numeric_limits<float>::infinity(), *viewer_.selected);
     if (!flat) {
         const dashboard::Camera camera = dashboard::camera_from_rig(rig, view.x, view.y, view.width, view.height);
         const dashboard::Mat4 clip = camera.projection * camera.view;
