@@ -57,6 +57,7 @@ struct FillRun {
         double process = 0, frame = 0, render = 0, frames = 0, at = 0;
     };
     std::optional<Cpu> settled_cpu, end_cpu;
+    double rss_mib = -1, peak_rss_mib = -1;  // resident memory at the end, and its peak
     std::string err;
 };
 
@@ -168,6 +169,8 @@ FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& hom
     if (run.settled_cpu && !run.frames.empty())
         run.end_cpu = read_cpu(client->pid, run.frames.back().second,
                                std::chrono::duration<double>(Clock::now() - started).count());
+    run.rss_mib = velmar::bench::status_mebibytes(client->pid, "VmRSS");
+    run.peak_rss_mib = velmar::bench::status_mebibytes(client->pid, "VmHWM");
     end_client(*client);
     run.whole_at = whole_at;
     return run;
@@ -243,7 +246,8 @@ void BM_StartWithManyDashboards(benchmark::State& state) {
 // frames, what one costs: the process's CPU (full_cpu_ms, the software renderer's raster threads
 // included), its frame thread's (full_frame_ms) and render thread's (full_render_ms), and the
 // cores the process kept busy (full_cores): a ring at rest draws only when something changes, so
-// a low full_fps at a full_cores well under one is a quiet client, not a slow frame.
+// a low full_fps at a full_cores well under one is a quiet client, not a slow frame. At the end,
+// the process's resident memory (rss_mib) and its peak over the run (peak_rss_mib).
 void BM_RingFillsWithManyDashboards(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     velmar::test_support::TempDir dir;
@@ -253,7 +257,7 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         state.SkipWithError("the demo store could not be written");
         return;
     }
-    std::vector<double> rates, spans, full_rates, frame_cpu, frame_thread, render_thread, busy;
+    std::vector<double> rates, spans, full_rates, frame_cpu, frame_thread, render_thread, busy, rss, peak_rss;
     for (auto _ : state) {
         const fs::path home = dir.path() / ("home-" + std::to_string(rates.size()));
         fs::remove_all(replay / "replay-state");
@@ -273,6 +277,8 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         };
         const double seconds = std::max(to - from, 1e-3);
         state.SetIterationTime(seconds);
+        if (run.rss_mib >= 0) rss.push_back(run.rss_mib);
+        if (run.peak_rss_mib >= 0) peak_rss.push_back(run.peak_rss_mib);
         spans.push_back(seconds);
         rates.push_back((frames_at(to) - frames_at(from)) / seconds);
         if (const double settled = std::max(run.whole_at.value_or(to), from + 2.0); run.frames.back().first > settled + 1.0)
@@ -307,6 +313,8 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         state.counters["full_render_ms"] = median(render_thread);
         state.counters["full_cores"] = median(busy);
     }
+    if (!rss.empty()) state.counters["rss_mib"] = median(rss);
+    if (!peak_rss.empty()) state.counters["peak_rss_mib"] = median(peak_rss);
 }
 BENCHMARK(BM_RingFillsWithManyDashboards)->Arg(125)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -49,4 +49,14 @@ inline double thread_cpu_seconds(int pid, std::string_view name = {}) {
     return seconds;
 }
 
+// A memory line of /proc/<pid>/status ("VmRSS", "VmHWM") in mebibytes; -1 when it cannot be read.
+inline double status_mebibytes(int pid, std::string_view key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ':') continue;
+        return std::stod(line.substr(key.size() + 1)) / 1024.0;  // the kernel gives kB
+    }
+    return -1;
+}
+
 }  // namespace velmar::bench

@@ -493,7 +493,7 @@ void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, con
     sheet_.pump(adapter_);
     // The pump an input asked for may have run before this frame handed the sheet's asks over; a
     // window's dialog does its exchange with the adapter in the card host's pump.
-    if (services_.wake_pump &&
+    if (services_.wake_pump && !held_ &&
         (!adapter_.data_outbox().empty() || !adapter_.feed_outbox().empty() || sheet_.exchange_owed()))
         services_.wake_pump();
     const std::uint64_t filter_before = pane_.filter_revision();

@@ -146,6 +146,11 @@ public:
     // or the build of an answer has not landed. A followed feed owes nothing until it fires.
     bool rows_owed() const;
     bool on_pool() const { return pool_ != nullptr; }
+    // Held on a dashboard out of view (`Panel::held`): its request waits in its outbox until the
+    // exchange serves it again, so drawing it asks for no pump. The exchange lets go of it.
+    void hold() { held_ = true; }
+    void let_go() { held_ = false; }
+    bool held() const { return held_; }
     // The pool its configure dialog's previews run on and its discarded payloads are dropped on;
     // none: inline.
     const std::shared_ptr<ui_shell::WorkerPool>& preview_pool() const { return pool_; }
@@ -335,6 +340,7 @@ private:
     float pixel_scale_ = 1.0f;
     bool flag_ = false;
     bool repaint_once_ = false;  // a flag or the focus changed: the next tick asks for a frame
+    bool held_ = false;
     std::optional<std::uint64_t> look_applied_;  // the look's change count last applied
     PaneSheet sheet_;
     std::vector<HostAsk> host_asks_;

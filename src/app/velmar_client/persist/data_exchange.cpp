@@ -119,6 +119,7 @@ std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
         for (const DvTab* gone : work_->take_gone()) {
             owing_.erase(gone);
             strangers_.erase(gone);
+            held_landing_.erase(const_cast<DvTab*>(gone));
             if (const auto at = where_.find(gone); at != where_.end()) stale.insert(at->second.panel);
         }
 
@@ -126,7 +127,13 @@ std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
     std::unordered_set<const DvTab*> taken;
     const auto serve = [&](const KnownPanel& known, std::size_t index) {
         const KnownTab& tab = known.tabs[index];
+        if (known.panel->held) {
+            // Kept across pumps only for a tab that says when it goes.
+            if (work_ && tab.tab->work_list() == work_.get() && tab.tab->owes_landing()) held_landing_.insert(tab.tab);
+            return;
+        }
         if (!taken.insert(tab.tab).second) return;
+        tab.tab->let_go();
         serving.push_back({known.window, known.position, index, {known.panel, tab.instance_id, tab.tab}});
     };
     // Lent panels have no id of their own: found and served every pump.
@@ -156,7 +163,9 @@ std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
             known.window = window;
             known.position = position;
             known.pump = pump_;
-            const bool shown = std::ranges::find(priority, panel.id) != priority.end();
+            // A panel let go of its hold has every tab served once, as a new one would.
+            const bool shown = std::ranges::find(priority, panel.id) != priority.end() || (known.held && !panel.held);
+            known.held = panel.held;
             const std::uint64_t generation = dock_generation(panel);
             if (!(full || fresh || shown || known.unlisted || stale.contains(panel.id) ||
                   known.surface != panel.surface.get() || known.generation != generation))
@@ -219,6 +228,7 @@ std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
         else unknown = true;
     }
     for (const DvTab* tab : owing_) serve_tab(tab);
+    for (DvTab* tab : std::exchange(held_landing_, {})) serve_tab(tab);
     hub_.visit_waiting([&](std::string_view key) {
         if (const auto keyed = by_key_.find(key); keyed != by_key_.end())
             for (const DvTab* tab : keyed->second) serve_tab(tab);
@@ -237,6 +247,11 @@ std::vector<std::vector<DashboardTabRef>> DataExchange::gather(
 ExchangeStep DataExchange::exchange(std::span<const ExchangeWindow> windows, bool may_retire,
                                     std::span<const PanelId> priority) {
     const std::vector<std::vector<DashboardTabRef>> tabs = gather(windows, priority);
+    // A landed capture changes no picture: the held panel is not marked dirty.
+    std::erase_if(held_landing_, [](DvTab* tab) {
+        tab->land_jobs();
+        return !tab->owes_landing();
+    });
 
     // Requests go to the service shown panels first; otherwise in panel and tab order. A request
     // for a view the tab does not show (its configure dialog's preview lane, its look-ups) goes

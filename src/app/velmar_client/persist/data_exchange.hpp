@@ -6,6 +6,10 @@
 // when no panel is in the middle of a gesture: a tab carried between panes is briefly on none.
 // Frame thread only.
 //
+// A held panel's tabs (`Panel::held`) are indexed but not served: their requests stay in their
+// outboxes and no answer comes to build, until the panel is let go and all its tabs are served.
+// Only the jobs they already had (a personal capture) are landed meanwhile.
+//
 // With a work list (`set_tab_work`) a pump serves only the tabs with something to do: those that
 // noted themselves, those owed a landing, those an answer waits for, and every tab of the panels
 // shown. The tabs of each panel are found again only when its surface or its dock changed, when
@@ -94,6 +98,7 @@ private:
         std::size_t window = 0, position = 0;    // this pump's
         std::uint64_t pump = 0;                  // the pump that last saw it
         bool unlisted = false;  // a tab notes on no list of ours: found and served every pump
+        bool held = false;      // the panel was held when last seen (see `Panel::held`)
         std::vector<KnownTab> tabs;
     };
     struct Where {
@@ -131,6 +136,9 @@ private:
     std::unordered_set<std::string, KeyHash, std::equal_to<>> left_;  // keys whose last tab left
     std::unordered_set<const DvTab*> owing_;      // served last pump and still owed something
     std::unordered_set<const DvTab*> strangers_;  // noted, yet in no panel a full pass found
+    // Tabs of held panels with a job still to land (a personal capture a save asked for): they are
+    // landed, and served nothing else, until it has.
+    std::unordered_set<DvTab*> held_landing_;
     std::vector<const DvTab*> seen_;              // a panel's tabs as a check found them (kept for its room)
     std::uint64_t pump_ = 0;
     std::optional<std::chrono::steady_clock::time_point> last_full_;

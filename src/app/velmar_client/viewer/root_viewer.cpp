@@ -329,6 +329,11 @@ PlacedDashboard RootViewer::build_dashboard(const DashboardBuild& build) {
 void RootViewer::place(const PanelPlacement& placement) {
     auto built = built_.extract(placement.panel);
     if (built.empty()) return;
+    // On the ring its tabs wait until the stage finds it near view; a satellite shows it at once.
+    built.mapped().held = !placement.satellite;
+    if (built.mapped().held)
+        for_each_dashboard_tab(std::span(&built.mapped(), 1),
+                               [](dashboard_view::Panel&, std::string_view, DvTab& tab) { tab.hold(); });
     const std::uint64_t id = stage_or_send_away(std::move(built.mapped()), placement.satellite);
     if (placement.satellite) return;
     // Loads land in any order; the ring keeps the order the dashboards were asked in.

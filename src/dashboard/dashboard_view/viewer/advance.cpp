@@ -88,9 +88,11 @@ void Stage::set_paused(bool on) {
 
 bool Stage::content_owed() const {
     if (viewer_.paused) return false;
+    if (release_owed_) return true;
     // A resting panel answers as its last tick found it: content that lands marks it dirty and wakes it.
+    // A held panel's tabs wait for nothing until the stage lets them go.
     return std::any_of(panels_.begin(), panels_.end(), [](const Panel& panel) {
-        if (!panel.surface) return false;
+        if (!panel.surface || panel.held) return false;
         return panel.asleep() ? panel.rest.owes_content : panel.surface->owes_content();
     });
 }

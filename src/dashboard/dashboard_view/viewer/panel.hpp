@@ -37,6 +37,11 @@ struct Panel {
     bool dirty = true;
     bool animating = false;
     std::optional<std::string> dashboard;  // the stored dashboard this panel stands for
+    // Placed on the ring with its data-view tabs held: they ask the data service nothing and build
+    // nothing until the stage finds the panel near view and clears this (a panel drawn too small to
+    // show a row waits), or the panel leaves the stage. Its tabs keep the stored configuration and
+    // the user's view all along, so what is saved of it is what the store holds.
+    bool held = false;
 
     // How the stage's advance last left the panel. One that stood still at its last tick, owes no
     // timed frame yet and was neither marked dirty nor recorded since is not ticked: it rests, and

@@ -75,6 +75,7 @@ std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
     // Ticked at the next advance with the time it missed, and told the flag it shows with here.
     panel.rest.wake = true;
     panel.rest.background.reset();
+    release_owed_ = release_owed_ || panel.held;
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
     // A panel joining the stage fades in over 250 ms.
@@ -117,6 +118,8 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
     if (label_press_ == id) label_press_.reset();
     if (index < record_handles_.size()) record_handles_.erase(record_handles_.begin() + at);
     Panel removed = std::move(panels_[index]);
+    // Wherever it goes next, its tabs do as every other dashboard's there.
+    removed.held = false;
     panels_.erase(panels_.begin() + at);
     viewer_.panel_presence.erase(viewer_.panel_presence.begin() + at);
     closing_.erase(closing_.begin() + at);
@@ -232,6 +235,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     // The ring's labels are the renderer's: it stands each panel's pill over it.
     record_pills(scale);
     choose_extents(now, scale, lines);
+    release_wanted(now, scale, lines);
 
     // Docked flat or paused, the budget chooses no panel: the flat page is recorded apart.
     const bool flat_or_paused = budget_hidden(now);

@@ -864,6 +864,21 @@ private:
     // ring's front extent while the ring stands idle); consulted only when panels draw from
     // pictures rather than their records.
     void choose_extents(double now, float scale, std::ostream& lines);
+    // Held panels (see `Panel::held`) near view let go of their hold, a few a frame, once the
+    // stage is framed (stage_wanted.cpp). Only a pass that finds a new view walks the panels.
+    void release_wanted(double now, float scale, std::ostream& lines);
+    struct WantView {
+        float distance = 0, yaw = 0, pitch = 0, radius = 0, curvature = 0, width = 0, height = 0, scale = 0;
+        std::size_t panels = 0;
+        std::optional<std::size_t> selected;
+        bool flat = false;
+        friend bool operator==(const WantView&, const WantView&) = default;
+    };
+    std::optional<WantView> want_view_;  // the view the last finished pass released for
+    // A held panel may stand near view and no finished pass has looked since: the window keeps
+    // drawing (`content_owed`) until one has.
+    bool release_owed_ = false;
+    std::size_t released_run_ = 0;  // let go since the last pass that finished
     std::vector<dashboard::ExtentRequest> panel_extents_;
     std::vector<dashboard::ExtentRequest> extent_requests_;
     std::uint32_t extent_retargets_ = 0;

@@ -142,6 +142,41 @@ TEST_F(DataExchangeTest, WithAWorkListAPumpServesOnlyTheTabsThatHaveWork) {
     EXPECT_EQ(arm_.cancelled, std::vector<std::string>{gone});
 }
 
+// A dashboard placed on the ring while out of view holds its tabs: they ask the service nothing,
+// build nothing and keep nothing busy, yet still hold the stored view a save writes. Let go, its
+// tabs ask at the next pump, and the panel is marked for a new picture only once the rows landed.
+TEST_F(DataExchangeTest, AHeldDashboardAsksNothingUntilLetGoAndItsPictureLandsWhole) {
+    const auto work = std::make_shared<TabWork>();
+    panels_ = testing_dvtab::position_dashboards({"t-held", "t-seen"}, work);
+    exchange_.set_tab_work(work);
+    panels_[0].held = true;
+    const auto held_tab = [&] { return testing_dvtab::tab_named(panels_, "t-held"); };
+    ASSERT_NE(held_tab(), nullptr);
+    const tabpane::SavedHalf stored = held_tab()->config_half();
+
+    ExchangeStep step = exchange(true);
+    for (int pump = 0; pump < 12 && (step.pending || step.rows_owed); ++pump) step = exchange(true);
+    EXPECT_FALSE(step.pending || step.rows_owed) << "a held tab keeps nothing waiting";
+    EXPECT_EQ(arm_.asked, std::vector<std::string>{lane_of("t-seen")});
+    EXPECT_EQ(held_tab()->pane().current_build(), nullptr) << "nothing built while held";
+    ASSERT_TRUE(stored && held_tab()->config_half());
+    EXPECT_EQ(*held_tab()->config_half(), *stored) << "a save of the held dashboard writes what the store held";
+    EXPECT_EQ(*stored, testing_dvtab::positions_config());
+
+    panels_[0].held = false;
+    panels_[0].dirty = false;
+    bool dirtied_before_rows = false;
+    for (int pump = 0; pump < 12; ++pump) {
+        step = exchange(true);
+        if (panels_[0].dirty && !held_tab()->pane().current_build()) dirtied_before_rows = true;
+        if (!step.pending && !step.rows_owed) break;
+    }
+    EXPECT_EQ(arm_.asked, (std::vector<std::string>{lane_of("t-seen"), lane_of("t-held")}));
+    EXPECT_NE(held_tab()->pane().current_build(), nullptr) << "let go, the tab builds its answer";
+    EXPECT_TRUE(panels_[0].dirty);
+    EXPECT_FALSE(dirtied_before_rows) << "the first new picture already shows the rows";
+}
+
 // A tab that follows a feed follows it on the offline wire feed, shows its fires, and lets it go
 // when the tab leaves.
 TEST_F(DataExchangeTest, AFedTabFollowsOnTheOfflineFeedShowsItsFiresAndUnfollowsWhenItLeaves) {

@@ -1,0 +1,92 @@
+// Held panels on the ring: the stage lets go of the ones near view, a few a frame, the selected
+// first; the ones drawn too small to show a row stay held; one that leaves the stage goes unheld.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr SurfaceRect kWindow{0, 0, 1280, 800};
+
+struct HeldRing {
+    std::ostringstream lines;
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    explicit HeldRing(std::size_t count) {
+        for (std::size_t index = 0; index < count; ++index) {
+            Panel panel = fakes::fake_panel("p" + std::to_string(index));
+            panel.held = true;
+            stage.add_panel(ui_paint::testing_fonts::fonts(), std::move(panel));
+        }
+    }
+    void frame() {
+        stage.advance(1.0f / 60.0f, kWindow);
+        stage.frame(kWindow, 1.0f, lines);
+    }
+    std::size_t held() const { return static_cast<std::size_t>(std::ranges::count_if(stage.panels(), &Panel::held)); }
+};
+
+TEST(HeldPanels, ASmallRingIsLetGoAtItsFirstFrameAndOwesContentUntilThen) {
+    HeldRing ring(4);
+    EXPECT_TRUE(ring.stage.content_owed()) << "held panels the stage has not looked at yet keep the window drawing";
+    ring.frame();
+    EXPECT_EQ(ring.held(), 0u) << "every panel of a small ring is in view and large enough";
+    EXPECT_FALSE(ring.stage.content_owed()) << "fake surfaces owe nothing once let go";
+    EXPECT_NE(ring.lines.str().find("[viewer] held dashboards: 4 let go near view, 0 still held\n"), std::string::npos)
+        << ring.lines.str();
+}
+
+// The panels on the ring's far side face away: held until a turn brings them round.
+TEST(HeldPanels, TheRingTurnedLetsGoOfThePanelsItBringsRound) {
+    HeldRing ring(120);
+    for (int frame = 0; frame < 20; ++frame) ring.frame();
+    std::vector<std::size_t> behind;
+    for (std::size_t index = 0; index < ring.stage.panels().size(); ++index)
+        if (ring.stage.panels()[index].held) behind.push_back(index);
+    ASSERT_FALSE(behind.empty()) << "the far side faces away";
+    ASSERT_LT(behind.size(), 120u);
+
+    ring.stage.spin_to(ring.stage.camera_now().yaw + 3.14159265f, ring.stage.viewer().now_ms());
+    for (int frame = 0; frame < 20; ++frame) ring.frame();
+    const auto still = std::ranges::count_if(behind, [&](std::size_t index) { return ring.stage.panels()[index].held; });
+    EXPECT_EQ(still, 0) << "the far side turned to the eye was let go, " << still << " of " << behind.size() << " still held";
+}
+
+TEST(HeldPanels, AFittedRingOfManyKeepsTheTinyOnesHeldAndTheSelectedGoesFirst) {
+    HeldRing ring(3000);
+    std::size_t before = ring.held();
+    for (int frame = 0; frame < 40; ++frame) {
+        ring.frame();
+        const std::size_t now = ring.held();
+        EXPECT_LE(before - now, 8u) << "a few a frame, frame " << frame;
+        before = now;
+    }
+    EXPECT_GT(ring.held(), 2500u) << "panels too small to show a row need no data yet";
+    EXPECT_FALSE(ring.stage.content_owed()) << "held panels out of reach keep nothing drawing";
+
+    // One of the held ones selected (a search, a switch, a click): it goes with the next frame.
+    const auto held = std::ranges::find_if(ring.stage.panels(), &Panel::held);
+    ASSERT_NE(held, ring.stage.panels().end());
+    const auto index = static_cast<std::size_t>(held - ring.stage.panels().begin());
+    ring.stage.focus_panel(index);
+    ring.frame();
+    EXPECT_FALSE(ring.stage.panels()[index].held);
+    for (int frame = 0; frame < 4; ++frame) ring.frame();
+    for (const std::size_t near : {(index + 1) % 3000, (index + 2999) % 3000})
+        EXPECT_FALSE(ring.stage.panels()[near].held) << "its neighbours are one step away: " << near;
+
+    // A panel taken off the stage (to a window of its own) is held nowhere.
+    const std::size_t other = static_cast<std::size_t>(
+        std::ranges::find_if(ring.stage.panels(), &Panel::held) - ring.stage.panels().begin());
+    const std::optional<Panel> removed = ring.stage.remove_panel(other);
+    ASSERT_TRUE(removed);
+    EXPECT_FALSE(removed->held);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

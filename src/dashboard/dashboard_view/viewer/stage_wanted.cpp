@@ -1,0 +1,133 @@
+// Which held panels let go of their hold: a dashboard placed on the ring asks for its data and
+// builds its views only once the stage finds it near view.
+//
+// Near view means: the selected panel (zoomed to, docked, switched to); else a panel that faces
+// the eye, lies at least in part inside the camera's view, and is drawn tall enough to show a row
+// (below kLegiblePx device pixels the renderer draws a panel in the tone of its record and none of
+// its detail, which a fitted ring of thousands of panels does for nearly all of them); and the
+// kMarginSlots panels on either side of each of those in ring order, so a turn of the ring or a
+// step to a neighbour finds them built. The selected panel goes first, then the nearest to the
+// eye, at most kReleasesPerFrame a frame, so a view that brings many into reach spreads their
+// requests over a few frames. A panel, once let go, is never held again.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard/scene/motion.hpp"
+#include "dashboard/dashboard_view/records/footprint.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr float kLegiblePx = 16.0f;
+constexpr std::size_t kMarginSlots = 6;
+constexpr std::size_t kReleasesPerFrame = 8;
+
+// Where the panel's quad lands in the viewport, in logical pixels; none when a corner is behind the eye.
+struct Bounds {
+    float min_x, min_y, max_x, max_y;
+};
+std::optional<Bounds> panel_bounds(const std::array<float, 16>& mvp, float half_width, float half_height,
+                                   float viewport_width, float viewport_height) {
+    const float corners[4][2] = {
+        {-half_width, -half_height}, {half_width, -half_height}, {half_width, half_height}, {-half_width, half_height}};
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    Bounds bounds{kFar, kFar, -kFar, -kFar};
+    for (const auto& corner : corners) {
+        const auto row = [&](int r) { return mvp[r] * corner[0] + mvp[4 + r] * corner[1] + mvp[12 + r]; };
+        const float w = row(3);
+        if (!(w > 0.0001f)) return std::nullopt;
+        const float px = (row(0) / w + 1.0f) * 0.5f * viewport_width;
+        const float py = (1.0f - row(1) / w) * 0.5f * viewport_height;
+        bounds.min_x = std::fmin(bounds.min_x, px);
+        bounds.max_x = std::fmax(bounds.max_x, px);
+        bounds.min_y = std::fmin(bounds.min_y, py);
+        bounds.max_y = std::fmax(bounds.max_y, py);
+    }
+    return bounds;
+}
+
+}  // namespace
+
+void Stage::release_wanted(double now, float scale, std::ostream& lines) {
+    if (!framed_ || panels_.empty()) return;
+    const dashboard::StageRect view = camera_view();
+    const dashboard::CameraRig rig = dashboard::camera_rig_at(viewer_.motion, now);
+    const bool flat = viewer_.is_flat(now);
+    const WantView seen{.distance = rig.distance,
+                        .yaw = rig.yaw,
+                        .pitch = rig.pitch,
+                        .radius = ring_radius(),
+                        .curvature = curvature(),
+                        .width = view.width,
+                        .height = view.height,
+                        .scale = scale,
+                        .panels = panels_.size(),
+                        .selected = viewer_.selected,
+                        .flat = flat};
+    // Panels gliding to new places stand somewhere new every frame.
+    const bool gliding = dashboard::blend_running(viewer_.motion.pose_blend, now);
+    if (!release_owed_ && !gliding && want_view_ == seen) return;
+
+    const std::size_t count = panels_.size();
+    std::vector<std::pair<float, std::size_t>> near;  // (closeness, index), the selected panel first
+    if (viewer_.selected && *viewer_.selected < count) near.emplace_back(std::numeric_limits<float>::infinity(), *viewer_.selected);
+    if (!flat) {
+        const dashboard::Camera camera = dashboard::camera_from_rig(rig, view.x, view.y, view.width, view.height);
+        const dashboard::Mat4 clip = camera.projection * camera.view;
+        const float half_height = ring_metrics().panel_height / 2.0f;
+        for (std::size_t index = 0; index < count; ++index) {
+            if (closing_[index] || viewer_.selected == index) continue;
+            const dashboard::Pose pose = panel_pose(index, now);
+            const dashboard::Vec3 to_eye{camera.eye.x - pose.position.x, camera.eye.y - pose.position.y,
+                                         camera.eye.z - pose.position.z};
+            const dashboard::Vec3 normal = dashboard::rotate(pose.rotation, dashboard::Vec3{0.0f, 0.0f, 1.0f});
+            if (normal.x * to_eye.x + normal.y * to_eye.y + normal.z * to_eye.z < 0.0f) continue;
+            const dashboard::Mat4 mvp = clip * dashboard::pose_matrix(pose);
+            const std::optional<Bounds> bounds = panel_bounds(mvp.m, kPanelHalfWidth, half_height, view.width, view.height);
+            if (!bounds || bounds->max_x < 0.0f || bounds->min_x > view.width || bounds->max_y < 0.0f ||
+                bounds->min_y > view.height)
+                continue;
+            if ((bounds->max_y - bounds->min_y) * scale < kLegiblePx) continue;
+            const float distance = std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z);
+            near.emplace_back(1.0f / std::max(distance, 0.001f), index);
+        }
+        std::stable_sort(near.begin() + (viewer_.selected && *viewer_.selected < count ? 1 : 0), near.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+
+    // Each near panel, then its neighbours in ring order, nearest first.
+    std::vector<std::size_t> order;
+    order.reserve(near.size() * (2 * kMarginSlots + 1));
+    for (const auto& [closeness, index] : near) {
+        order.push_back(index);
+        for (std::size_t step = 1; step <= std::min(kMarginSlots, count / 2); ++step) {
+            order.push_back((index + step) % count);
+            order.push_back((index + count - step) % count);
+        }
+    }
+    std::size_t released = 0;
+    bool more = false;
+    for (const std::size_t index : order) {
+        Panel& panel = panels_[index];
+        if (!panel.held) continue;
+        if (released == kReleasesPerFrame) {
+            more = true;
+            break;
+        }
+        panel.held = false;
+        ++released;
+    }
+    release_owed_ = more;
+    want_view_ = more ? std::nullopt : std::optional<WantView>(seen);
+    released_run_ += released;
+    if (more || released_run_ == 0) return;
+    const auto held = std::ranges::count_if(panels_, &Panel::held);
+    lines << fmt::format("[viewer] held dashboards: {} let go near view, {} still held\n", std::exchange(released_run_, 0), held);
+}
+
+}  // namespace velmar::dashboard_view
