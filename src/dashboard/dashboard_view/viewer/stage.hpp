@@ -289,6 +289,9 @@ public:
     dashboard::Pose panel_pose(std::size_t index) const { return panel_pose(index, viewer_.now_ms()); }
     // The same at the viewer's time `now`, for a pass over every panel that reads the clock once.
     dashboard::Pose panel_pose(std::size_t index, double now) const;
+    // Every panel's `panel_pose` at `now`, in panel order: the ring's metrics and the glide are
+    // worked out once for the pass rather than once a panel.
+    std::vector<dashboard::Pose> panel_poses(double now) const;
     // The ring slot nearest the pointer on the plane z = 0, and whether it is within reach.
     std::pair<bool, std::size_t> nearest_slot(float x, float y) const;
     // The pointer's ray through the ring's camera as it stands now: origin and unit direction.
@@ -390,6 +393,9 @@ public:
     // frame driver passes `flat_or_paused` while the view is docked flat or paused, and then
     // every entry is hidden (the flat page is recorded apart).
     std::vector<dashboard::BudgetEntry> budget_entries(bool flat_or_paused) const;
+    // The same from the panels' poses at `now`, as `panel_poses` gives them.
+    std::vector<dashboard::BudgetEntry> budget_entries(bool flat_or_paused, std::span<const dashboard::Pose> poses,
+                                                       double now) const;
     // Deep zoom lets the camera come closer than the fit; turning it off backs the cylinder's
     // camera out to 3 again. Either way the camera counts as settled at once.
     void set_deep_zoom(bool on);
@@ -863,7 +869,7 @@ private:
     // selected panel at the stage extent, the deep zoom target at twice it, the rest at the
     // ring's front extent while the ring stands idle); consulted only when panels draw from
     // pictures rather than their records.
-    void choose_extents(double now, float scale, std::ostream& lines);
+    void choose_extents(double now, float scale, std::span<const dashboard::Pose> poses, std::ostream& lines);
     std::vector<dashboard::ExtentRequest> panel_extents_;
     std::vector<dashboard::ExtentRequest> extent_requests_;
     std::uint32_t extent_retargets_ = 0;
@@ -924,7 +930,16 @@ private:
     // Keeps a ring caption's width in step with the camera; true while a changed width waits for
     // the camera to settle.
     // `camera` is the ring's camera at the viewer's time `now`, taken once for the pass.
-    bool hold_caption_width(std::size_t index, bool camera_moving, const dashboard::Camera& camera, double now);
+    // `pass` holds what is the same for every caption of one pass over the panels.
+    struct CaptionPass {
+        dashboard::Camera camera;
+        dashboard::StageRect view;
+        float scale = 1.0f;
+        dashboard::LabelMetrics label;
+        float panel_height = 0.0f;  // the ring's, in world units
+        float flatness = 0.0f;
+    };
+    bool hold_caption_width(std::size_t index, bool camera_moving, const CaptionPass& pass, const dashboard::Pose& pose);
     // The ring's slots: the panels and, while it stands there, the ghost pane.
     std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }
 
