@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_set>
 
 namespace velmar::dashboard {
@@ -231,16 +232,30 @@ bool SceneChangeTest::should_publish(const Scene& scene, bool forced) {
 }
 
 ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming) {
-    std::unordered_set<SlotIdentity, SlotIdentityHash> kept_by_incoming;
+    // The incoming scene usually lists the outgoing one's rasters in the same slots, so each is
+    // first matched at its own place; only the rest are looked up in a set of every incoming
+    // slot, built when one is left.
+    std::vector<SlotIdentity> incoming_slots;
     if (incoming != nullptr) {
-        for (const SceneRaster& r : scene_raster_handles(*incoming)) kept_by_incoming.insert(identity_of(r));
+        incoming_slots.reserve(incoming->panels.size() * 2 + incoming->label_rasters.size() + 4);
+        for_each_raster(*incoming, [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+            incoming_slots.push_back(SlotIdentity{kind, key, id, raster.identity()});
+        });
     }
     std::vector<SceneRaster> handles = scene_raster_handles(outgoing);
     { const Scene dropped = std::move(outgoing); }  // only the references in `handles` remain
 
+    std::optional<std::unordered_set<SlotIdentity, SlotIdentityHash>> kept_by_incoming;
+    const auto kept = [&](std::size_t at, const SlotIdentity& slot) {
+        if (at < incoming_slots.size() && incoming_slots[at] == slot) return true;
+        if (incoming_slots.empty()) return false;
+        if (!kept_by_incoming) kept_by_incoming.emplace(incoming_slots.begin(), incoming_slots.end());
+        return kept_by_incoming->contains(slot);
+    };
     ReleasedRasters result;
-    for (SceneRaster& r : handles) {
-        if (kept_by_incoming.contains(identity_of(r))) {
+    for (std::size_t at = 0; at < handles.size(); ++at) {
+        SceneRaster& r = handles[at];
+        if (kept(at, identity_of(r))) {
             r.raster = RasterHandle{};  // lives on in the incoming scene
             continue;
         }

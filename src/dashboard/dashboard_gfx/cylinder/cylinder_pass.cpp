@@ -144,7 +144,7 @@ struct VignetteSheet::PanelGpu {
     float hover = 0.0f;  // this frame's halo strength
     // This frame's: the records drawn (no body record for a panel turned away), facing and opacity.
     std::shared_ptr<const Retained> record, caption_record;
-    bool seen = false;
+    std::uint64_t seen_in = 0;  // the last ring pass that drew the panel
     bool facing = true;
     bool opaque = true;
     // A panel a few pixels tall goes into the frame's batches: this frame's body and band
@@ -524,7 +524,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     DirectAtlas& atlas = glyphs.atlas;
     const AtlasPages& pages = glyphs.pages;
 
-    for (auto& [id, gpu] : sheet.panels_) gpu->seen = false;
+    // A panel's set is kept while the ring still lists it: each pass stamps the sets it draws,
+    // and the sets are walked for the stale ones only when fewer were stamped than are kept.
+    const std::uint64_t ring_pass = ++sheet.ring_passes_;
+    std::size_t stamped = 0;
     const bool picture = sheet.picture_path && glyphs.slot;
     if (picture) {
         report.pending =
@@ -563,7 +566,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         const dashboard::ScenePanel& panel = scene.panels[index];
         std::unique_ptr<PanelGpu>& gpu = sheet.panels_[panel.id];
         if (!gpu) gpu = std::make_unique<PanelGpu>();
-        gpu->seen = true;
+        if (gpu->seen_in != ring_pass) ++stamped;
+        gpu->seen_in = ring_pass;
         drawn[index] = gpu.get();
 
         // A panel turned away shows its plain back, not its record: the viewer records a panel
@@ -866,7 +870,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         }
     if (sheet.pass_stamp) sheet.pass_stamp(VignetteSheet::PassMark::kCylinderEnds);
 
-    std::erase_if(sheet.panels_, [](const auto& entry) { return !entry.second->seen; });
+    if (stamped != sheet.panels_.size())
+        std::erase_if(sheet.panels_, [&](const auto& entry) { return entry.second->seen_in != ring_pass; });
 }
 
 void StageRenderer::prepare_late_layer(VignetteSheet& sheet, const StageDraw& draw) {

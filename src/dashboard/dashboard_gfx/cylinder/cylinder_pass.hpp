@@ -227,6 +227,7 @@ private:
                                const std::vector<dashboard::Pose>& poses, const std::vector<std::size_t>& order,
                                const dashboard::Vec3& eye, float kept_scale, float scale);
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
+    std::uint64_t ring_passes_ = 0;  // the ring draws so far, which stamp the sets they draw
     std::size_t budget_cursor_ = 0;
     std::optional<std::size_t> budget_carry_;
     std::unique_ptr<PanelBodies> flat_;  // the docked dashboard's page, 1:1
