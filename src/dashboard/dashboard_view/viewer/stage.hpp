@@ -830,6 +830,41 @@ private:
         std::array<RecordHandle, 3> handles;
     };
     std::unordered_map<std::uint64_t, PillRecords> pills_;  // by panel id
+    // The entry of the panel at each index as last found, with that panel's id: a pass over the
+    // ring finds a panel's entry without hashing its id while the panel keeps its place. The
+    // maps' entries stay where they are as others come, so only dropping one clears these.
+    template <class Entry>
+    using ByIndex = std::vector<std::pair<std::uint64_t, Entry*>>;
+    ByIndex<PillRecords> pill_at_;
+    ByIndex<BandCaption> band_at_;
+    template <class Entry>
+    Entry& entry_at(std::unordered_map<std::uint64_t, Entry>& by_id, ByIndex<Entry>& at, std::size_t index) {
+        const std::uint64_t id = panels_[index].id;
+        if (at.size() <= index) at.resize(index + 1, {0, nullptr});
+        auto& [known_id, entry] = at[index];
+        if (entry == nullptr || known_id != id) {
+            entry = &by_id[id];
+            known_id = id;
+        }
+        return *entry;
+    }
+    // The pill of the panel at `index` once recorded; never makes an entry.
+    PillRecords* written_pill(std::size_t index) {
+        const std::uint64_t id = panels_[index].id;
+        if (index < pill_at_.size() && pill_at_[index].second != nullptr && pill_at_[index].first == id)
+            return pill_at_[index].second->written ? pill_at_[index].second : nullptr;
+        const auto found = pills_.find(id);
+        if (found == pills_.end()) return nullptr;
+        if (pill_at_.size() <= index) pill_at_.resize(index + 1, {0, nullptr});
+        pill_at_[index] = {id, &found->second};
+        return found->second.written ? &found->second : nullptr;
+    }
+    template <class Entry>
+    void drop_closed(std::unordered_map<std::uint64_t, Entry>& by_id, ByIndex<Entry>& at, std::size_t filled) {
+        const std::size_t before = by_id.size();
+        drop_closed(by_id, filled);
+        if (by_id.size() != before) at.clear();
+    }
     // Drops the entries of panels no longer open. The caller has just made an entry for each of
     // the first `filled` panels, so a map no larger than that holds nothing stale, and the check
     // costs nothing in the usual frame; otherwise one pass over the open ids, never a pass over
