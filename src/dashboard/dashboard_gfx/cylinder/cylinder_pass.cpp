@@ -154,6 +154,18 @@ struct VignetteSheet::PanelGpu {
     std::optional<std::pair<std::uint64_t, std::array<float, 3>>> tone;
 };
 
+VignetteSheet::PanelGpu& VignetteSheet::panel_gpu(std::size_t index, std::uint64_t id) {
+    if (panel_at_.size() <= index) panel_at_.resize(index + 1, {0, nullptr});
+    auto& [known_id, gpu] = panel_at_[index];
+    if (gpu == nullptr || known_id != id) {
+        std::unique_ptr<PanelGpu>& entry = panels_[id];
+        if (!entry) entry = std::make_unique<PanelGpu>();
+        gpu = entry.get();
+        known_id = id;
+    }
+    return *gpu;
+}
+
 VignetteSheet::VignetteSheet() = default;
 VignetteSheet::~VignetteSheet() {
     if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
@@ -564,11 +576,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
-        std::unique_ptr<PanelGpu>& gpu = sheet.panels_[panel.id];
-        if (!gpu) gpu = std::make_unique<PanelGpu>();
+        PanelGpu* const gpu = &sheet.panel_gpu(index, panel.id);
         if (gpu->seen_in != ring_pass) ++stamped;
         gpu->seen_in = ring_pass;
-        drawn[index] = gpu.get();
+        drawn[index] = gpu;
 
         // A panel turned away shows its plain back, not its record: the viewer records a panel
         // again only while it faces the eye, so the record a back would show is the one it had
@@ -870,8 +881,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         }
     if (sheet.pass_stamp) sheet.pass_stamp(VignetteSheet::PassMark::kCylinderEnds);
 
-    if (stamped != sheet.panels_.size())
+    if (stamped != sheet.panels_.size()) {
         std::erase_if(sheet.panels_, [&](const auto& entry) { return entry.second->seen_in != ring_pass; });
+        sheet.panel_at_.clear();
+    }
 }
 
 void StageRenderer::prepare_late_layer(VignetteSheet& sheet, const StageDraw& draw) {
@@ -989,8 +1002,7 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
     std::vector<std::shared_ptr<const Retained>> records(scene.panels.size());
     for (std::size_t index = 0; index < scene.panels.size(); ++index) {
         const dashboard::ScenePanel& panel = scene.panels[index];
-        std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
-        if (!gpu) gpu = std::make_unique<PanelGpu>();
+        PanelGpu* const gpu = &panel_gpu(index, panel.id);
         records[index] = dashboard::record_of(panel.content_raster);
         if (!gpu->picture) {
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
@@ -1082,8 +1094,7 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
-        std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
-        if (!gpu) gpu = std::make_unique<PanelGpu>();
+        PanelGpu* const gpu = &panel_gpu(index, panel.id);
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
         if (!record || eligible >= kKeptPictures) {
             gpu->picture.reset();
