@@ -285,7 +285,7 @@ void ClientInput::serve_dashboard_requests(std::uint64_t window, bool after_inpu
     if (!after_input) timed.emplace("frame.tail");
     // A tab's rename is asked and answered in the root window's prompt.
     if (found->index == 0 && p.viewer && p.input && p.fonts &&
-        tab_renames_.serve(window, p.viewer->stage(), p.input->prompt(), *p.fonts))
+        tab_renames_.serve(window, p.viewer->stage(), p.input->prompt(), *p.fonts, after_input))
         windows_of(app_).front().redraw.emplace_back("input");
     if (tab_renames_.take_renamed() && waker_of(app_)) waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     if (after_input) {

@@ -41,8 +41,9 @@ ui_frames::PromptSpec rename_prompt_spec(std::string_view title) {
 }
 
 bool TabRenames::serve(std::uint64_t window, dashboard_view::Stage& stage, RootPrompt& prompt,
-                       platform::FontSystem& fonts) {
+                       platform::FontSystem& fonts, bool after_input) {
     bool changed = false;
+    if (after_input) may_ask_ = true;
     if (ask_ && ask_->window == window) {
         const std::optional<ui_frames::PromptOutcome> outcome = prompt.take_outcome();
         if (!outcome) return false;  // still asking
@@ -51,7 +52,7 @@ bool TabRenames::serve(std::uint64_t window, dashboard_view::Stage& stage, RootP
             renamed_ = true;
         changed = true;
     }
-    if (ask_ || prompt.open()) return changed;
+    if (ask_ || prompt.open() || !may_ask_) return changed;
     for (dashboard_view::Panel& panel : stage.panels())
         for (const docking::PanelId pane : panel.surface->pane_ids()) {
             docking::DockPanel* content = panel.surface->content_of(pane);
@@ -66,6 +67,7 @@ bool TabRenames::serve(std::uint64_t window, dashboard_view::Stage& stage, RootP
             ask_ = TitleAsk{window, panel.id, std::move(*tab)};
             return true;
         }
+    if (!after_input) may_ask_ = false;
     return changed;
 }
 

@@ -39,7 +39,11 @@ public:
     // Takes the prompt's answer when window `window` holds the open rename, then (no rename open,
     // the prompt free) the first tab of the stage's panels that asks for one, and opens the
     // prompt for it. True when the window shows something new.
-    bool serve(std::uint64_t window, dashboard_view::Stage& stage, RootPrompt& prompt, platform::FontSystem& fonts);
+    // Only a press asks, so a serve that follows no input (`after_input` false, a frame's tail)
+    // looks through the panes only while an input since the last such look may have asked: a
+    // ring of thousands of dashboards is not walked every frame for a double click.
+    bool serve(std::uint64_t window, dashboard_view::Stage& stage, RootPrompt& prompt, platform::FontSystem& fonts,
+               bool after_input = true);
     const std::optional<TitleAsk>& open() const { return ask_; }
     // A rename landed since the last call: the dashboard changed by a key alone, so the caller
     // wakes the pump, whose walk carries the change to the dashboard's record.
@@ -48,6 +52,9 @@ public:
 private:
     std::optional<TitleAsk> ask_;
     bool renamed_ = false;
+    // An input came since the last look that found no ask at a frame's tail: the one after the
+    // input's own frame, so that a press the frame handled is seen too.
+    bool may_ask_ = true;
 };
 
 }  // namespace velmar::velmar_client

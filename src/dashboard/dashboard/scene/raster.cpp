@@ -8,17 +8,22 @@ namespace velmar::dashboard {
 // block is created and destroyed here only.
 struct RasterHandle::Block {
     std::atomic<std::uint32_t> strong{1};
+    // The payload's buffer, kept beside the count: every scene signature reads it for every
+    // raster, and reaching into the content for it costs a miss or two a raster.
+    const void* buffer = nullptr;
     std::variant<std::unique_ptr<RasterContent>, RasterHandle> payload;
 };
 
 RasterHandle RasterHandle::make(std::unique_ptr<RasterContent> content) {
     auto block = std::make_unique<Block>();
+    block->buffer = content ? content->buffer() : nullptr;
     block->payload = std::move(content);
     return RasterHandle(block.release());
 }
 
 RasterHandle RasterHandle::make_alias(RasterHandle target) {
     auto block = std::make_unique<Block>();
+    block->buffer = target.identity();
     block->payload = std::move(target);
     return RasterHandle(block.release());
 }
@@ -33,13 +38,7 @@ RasterHandle::~RasterHandle() {
     }
 }
 
-const void* RasterHandle::buffer_identity() const {
-    if (block_ == nullptr) return nullptr;
-    if (const auto* content = std::get_if<std::unique_ptr<RasterContent>>(&block_->payload)) {
-        return *content ? (*content)->buffer() : nullptr;
-    }
-    return std::get<RasterHandle>(block_->payload).identity();
-}
+const void* RasterHandle::buffer_identity() const { return block_ != nullptr ? block_->buffer : nullptr; }
 
 const RasterContent* RasterHandle::content() const {
     if (block_ == nullptr) return nullptr;

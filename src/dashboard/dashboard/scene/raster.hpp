@@ -15,7 +15,8 @@ namespace velmar::dashboard {
 class RasterContent {
 public:
     virtual ~RasterContent() = default;
-    // The buffer the content refers to; part of a raster's identity in scene signatures.
+    // The buffer the content refers to; part of a raster's identity in scene signatures. Fixed
+    // for the content's life: a raster reads it once, when it is made.
     virtual const void* buffer() const = 0;
 };
 

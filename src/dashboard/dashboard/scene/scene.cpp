@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_set>
 
 namespace velmar::dashboard {
@@ -231,25 +232,49 @@ bool SceneChangeTest::should_publish(const Scene& scene, bool forced) {
 }
 
 ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming) {
-    std::unordered_set<SlotIdentity, SlotIdentityHash> kept_by_incoming;
+    // The incoming scene lists most of the outgoing one's rasters in the same order, a few more
+    // or fewer between them (a panel's pill recorded, a cut landed): each outgoing raster is
+    // looked for from where the last one was found, a few places on. One not found there either
+    // left both scenes, and giving it up tells (it was the last reference), or it is still held:
+    // only then a set of every incoming slot says whether the incoming scene is what holds it.
+    std::vector<SlotIdentity> incoming_slots;
     if (incoming != nullptr) {
-        for (const SceneRaster& r : scene_raster_handles(*incoming)) kept_by_incoming.insert(identity_of(r));
+        incoming_slots.reserve(incoming->panels.size() * 2 + incoming->label_rasters.size() + 4);
+        for_each_raster(*incoming, [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+            incoming_slots.push_back(SlotIdentity{kind, key, id, raster.identity()});
+        });
     }
     std::vector<SceneRaster> handles = scene_raster_handles(outgoing);
     { const Scene dropped = std::move(outgoing); }  // only the references in `handles` remain
 
+    constexpr std::size_t kLookAhead = 8;
+    std::size_t cursor = 0;
+    std::optional<std::unordered_set<SlotIdentity, SlotIdentityHash>> incoming_set;
     ReleasedRasters result;
     for (SceneRaster& r : handles) {
-        if (kept_by_incoming.contains(identity_of(r))) {
+        const SlotIdentity slot = identity_of(r);
+        bool carried = false;
+        for (std::size_t at = cursor; at < std::min(cursor + kLookAhead, incoming_slots.size()); ++at) {
+            if (incoming_slots[at] == slot) {
+                carried = true;
+                cursor = at + 1;
+                break;
+            }
+        }
+        if (carried) {
             r.raster = RasterHandle{};  // lives on in the incoming scene
             continue;
         }
         RasterHandle::Taken taken = std::move(r.raster).take_if_sole();
         if (taken.content) {
             result.released.push_back(std::move(taken.content));
-        } else {
-            ++result.kept;
+            continue;
         }
+        if (!taken.was_alias && !incoming_slots.empty()) {
+            if (!incoming_set) incoming_set.emplace(incoming_slots.begin(), incoming_slots.end());
+            if (incoming_set->contains(slot)) continue;  // the incoming scene holds it elsewhere
+        }
+        ++result.kept;
     }
     return result;
 }

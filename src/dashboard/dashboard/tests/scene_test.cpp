@@ -248,5 +248,23 @@ TEST(SceneRelease, SameIdDifferentSlotIsNotAMatch) {
     EXPECT_EQ(result.kept, 1u);  // still referenced by `shared` and the incoming scene
 }
 
+TEST(SceneRelease, ARingThatGainedOrMovedRastersKeepsWhatItCarries) {
+    // Forty panels; the incoming ring moved the first to its end, gave every fifth a preview
+    // and replaced the seventh's content.
+    Scene outgoing;
+    for (std::uint64_t id = 0; id < 40; ++id) outgoing.panels.push_back(panel(id, raster()));
+    Scene incoming;
+    for (std::uint64_t id = 1; id < 40; ++id)
+        incoming.panels.push_back(panel(id, id == 7 ? raster() : outgoing.panels[id].content_raster,
+                                        id % 5 == 0 ? raster() : RasterHandle{}));
+    incoming.panels.push_back(panel(0, outgoing.panels[0].content_raster));
+    const auto* replaced = outgoing.panels[7].content_raster.content();
+    const ReleasedRasters result = scene_release_rasters(std::move(outgoing), &incoming);
+    ASSERT_EQ(result.released.size(), 1u);
+    EXPECT_EQ(result.released[0].get(), replaced);
+    EXPECT_EQ(result.kept, 0u) << "what the incoming ring carries is neither released nor kept";
+    for (const ScenePanel& p : incoming.panels) EXPECT_EQ(p.content_raster.use_count(), 1u) << "panel " << p.id;
+}
+
 }  // namespace
 }  // namespace velmar::dashboard

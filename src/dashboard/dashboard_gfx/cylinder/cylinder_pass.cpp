@@ -144,7 +144,7 @@ struct VignetteSheet::PanelGpu {
     float hover = 0.0f;  // this frame's halo strength
     // This frame's: the records drawn (no body record for a panel turned away), facing and opacity.
     std::shared_ptr<const Retained> record, caption_record;
-    bool seen = false;
+    std::uint64_t seen_in = 0;  // the last ring pass that drew the panel
     bool facing = true;
     bool opaque = true;
     // A panel a few pixels tall goes into the frame's batches: this frame's body and band
@@ -153,6 +153,18 @@ struct VignetteSheet::PanelGpu {
     Uni batched_body, batched_band;
     std::optional<std::pair<std::uint64_t, std::array<float, 3>>> tone;
 };
+
+VignetteSheet::PanelGpu& VignetteSheet::panel_gpu(std::size_t index, std::uint64_t id) {
+    if (panel_at_.size() <= index) panel_at_.resize(index + 1, {0, nullptr});
+    auto& [known_id, gpu] = panel_at_[index];
+    if (gpu == nullptr || known_id != id) {
+        std::unique_ptr<PanelGpu>& entry = panels_[id];
+        if (!entry) entry = std::make_unique<PanelGpu>();
+        gpu = entry.get();
+        known_id = id;
+    }
+    return *gpu;
+}
 
 VignetteSheet::VignetteSheet() = default;
 VignetteSheet::~VignetteSheet() {
@@ -524,7 +536,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     DirectAtlas& atlas = glyphs.atlas;
     const AtlasPages& pages = glyphs.pages;
 
-    for (auto& [id, gpu] : sheet.panels_) gpu->seen = false;
+    // A panel's set is kept while the ring still lists it: each pass stamps the sets it draws,
+    // and the sets are walked for the stale ones only when fewer were stamped than are kept.
+    const std::uint64_t ring_pass = ++sheet.ring_passes_;
+    std::size_t stamped = 0;
     const bool picture = sheet.picture_path && glyphs.slot;
     if (picture) {
         report.pending =
@@ -561,10 +576,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
-        std::unique_ptr<PanelGpu>& gpu = sheet.panels_[panel.id];
-        if (!gpu) gpu = std::make_unique<PanelGpu>();
-        gpu->seen = true;
-        drawn[index] = gpu.get();
+        PanelGpu* const gpu = &sheet.panel_gpu(index, panel.id);
+        if (gpu->seen_in != ring_pass) ++stamped;
+        gpu->seen_in = ring_pass;
+        drawn[index] = gpu;
 
         // A panel turned away shows its plain back, not its record: the viewer records a panel
         // again only while it faces the eye, so the record a back would show is the one it had
@@ -866,7 +881,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         }
     if (sheet.pass_stamp) sheet.pass_stamp(VignetteSheet::PassMark::kCylinderEnds);
 
-    std::erase_if(sheet.panels_, [](const auto& entry) { return !entry.second->seen; });
+    if (stamped != sheet.panels_.size()) {
+        std::erase_if(sheet.panels_, [&](const auto& entry) { return entry.second->seen_in != ring_pass; });
+        sheet.panel_at_.clear();
+    }
 }
 
 void StageRenderer::prepare_late_layer(VignetteSheet& sheet, const StageDraw& draw) {
@@ -984,8 +1002,7 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
     std::vector<std::shared_ptr<const Retained>> records(scene.panels.size());
     for (std::size_t index = 0; index < scene.panels.size(); ++index) {
         const dashboard::ScenePanel& panel = scene.panels[index];
-        std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
-        if (!gpu) gpu = std::make_unique<PanelGpu>();
+        PanelGpu* const gpu = &panel_gpu(index, panel.id);
         records[index] = dashboard::record_of(panel.content_raster);
         if (!gpu->picture) {
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
@@ -1077,8 +1094,7 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
-        std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
-        if (!gpu) gpu = std::make_unique<PanelGpu>();
+        PanelGpu* const gpu = &panel_gpu(index, panel.id);
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
         if (!record || eligible >= kKeptPictures) {
             gpu->picture.reset();

@@ -149,6 +149,7 @@ bool layer_difference(const dashboard::Retained& before, const dashboard::Retain
 
 std::optional<PixelRect> PartialRedraw::region(const PublishedFrame& frame, const DrawnTarget& target,
                                                double now_ms) const {
+    signed_for_ = nullptr;
     if (!scene_ || !still_ring(frame, now_ms)) return std::nullopt;
     if (target.generation != target_.generation || target.width != target_.width || target.height != target_.height ||
         target.stage_changes != target_.stage_changes)
@@ -158,7 +159,11 @@ std::optional<PixelRect> PartialRedraw::region(const PublishedFrame& frame, cons
         return std::nullopt;
     // A whole frame that waited for glyphs may show stand-ins anywhere.
     if (pending_ && !owed_) return std::nullopt;
-    if (frame.scene != scene_ && !dashboard::scene_part_eq(ring_signature(*frame.scene), ring_signature(*scene_))) return std::nullopt;
+    if (frame.scene != scene_) {
+        signed_ = ring_signature(*frame.scene);
+        signed_for_ = frame.scene.get();
+        if (!held_signature_ || !dashboard::scene_part_eq(*signed_, *held_signature_)) return std::nullopt;
+    }
     // Still now and when the last frame was drawn, but a blend may have run in between.
     if (dashboard::scene_moved_between(*frame.scene, drawn_ms_, now_ms)) return std::nullopt;
     const auto before = layers_of(*scene_), after = layers_of(*frame.scene);
@@ -191,8 +196,18 @@ void PartialRedraw::drawn(const PublishedFrame& frame, const DrawnTarget& target
                           std::optional<PixelRect> region, bool pending) {
     if (!still_ring(frame, now_ms)) {
         scene_.reset();
+        held_signature_.reset();
+        signed_for_ = nullptr;
         return;
     }
+    // The signature `region` made for this frame, else one made now; a frame drawn again over
+    // the same scene keeps the one held.
+    if (frame.scene != scene_ || !held_signature_) {
+        if (signed_ && signed_for_ == frame.scene.get()) held_signature_ = std::move(signed_);
+        else held_signature_ = ring_signature(*frame.scene);
+    }
+    signed_.reset();
+    signed_for_ = nullptr;
     scene_ = frame.scene;
     size_ = frame.size;
     scale_ = frame.scale;

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "dashboard/dashboard/records/retained.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -68,6 +69,12 @@ private:
     double drawn_ms_ = 0.0;  // the scene time it was drawn at
     bool pending_ = false;
     std::optional<PixelRect> owed_;  // where the last frame, drawn in part, still waits for glyphs
+    // The held frame's ring signature, and the one `region` made for the frame being drawn (whose
+    // scene is `signed_for_` until `drawn` takes it): a scene is signed once, not once for each
+    // side of each comparison. Signing reads every panel of the ring.
+    std::optional<dashboard::SceneSignature> held_signature_;
+    mutable std::optional<dashboard::SceneSignature> signed_;
+    mutable const dashboard::Scene* signed_for_ = nullptr;
 };
 
 }  // namespace velmar::dashboard_gfx

@@ -234,18 +234,17 @@ std::optional<std::string_view> Stage::live_channel(double now) const {
     return dashboard::scene_live_channel(motion_only, now);
 }
 
-bool Stage::hold_caption_width(std::size_t index, bool camera_moving, const dashboard::Camera& camera, double now) {
+bool Stage::hold_caption_width(std::size_t index, bool camera_moving, const CaptionPass& pass, const dashboard::Pose& pose) {
     if (index >= preview_labels_.size() || index >= panels_.size() || !framed_) return false;
     const dashboard::LabelPlacement at =
-        dashboard::place_label(camera, panel_pose(index, now), camera_view(), advance_scale(),
-                               dashboard::label_metrics(viewer_.metrics), pill_width(index));
+        dashboard::place_label(pass.camera, pose, pass.view, pass.scale, pass.label, pill_width(index));
     if (!at.visible) return false;
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     // On a curved ring a caption may take the whole caption width; the flatter the ring, the more
     // it keeps to the height its panel shows on screen (in label pixels).
-    const float panel_height = ring_metrics().panel_height / dashboard::kPanelWidth * at.panel_screen_width;
+    const float panel_height = pass.panel_height / dashboard::kPanelWidth * at.panel_screen_width;
     const float room = std::max(panel_height / std::max(at.scale, 0.001f), 0.0f);
-    const float flatness = std::clamp(1.0f - curvature(), 0.0f, 1.0f);
+    const float flatness = pass.flatness;
     const float limit = m.caption_max_width;
     // Without the header band the label carries no close cell, so only its padding takes room.
     const float margins = panel_headers ? m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap
@@ -516,11 +515,18 @@ bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers)
     bool cap_live = false;
     const bool flat = is_flat();
     const bool camera_moving = dashboard::blend_running(viewer_.motion.pose_blend, now);
-    const dashboard::Camera ring_camera = camera();
+    const std::vector<dashboard::Pose> poses = flat || !framed_ ? std::vector<dashboard::Pose>{} : panel_poses(now);
+    const CaptionPass pass{.camera = camera(),
+                           .view = camera_view(),
+                           .scale = advance_scale(),
+                           .label = dashboard::label_metrics(viewer_.metrics),
+                           .panel_height = ring_metrics().panel_height,
+                           .flatness = std::clamp(1.0f - curvature(), 0.0f, 1.0f)};
     for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
         const bool hover = hovered_panel == index && !viewer_.docked && index < closing_.size() && !closing_[index];
         preview_labels_.animate(index, !flat && captions_on, !flat && hover, now);
-        if (!flat) cap_live = hold_caption_width(index, camera_moving || resized, ring_camera, now) || cap_live;
+        if (!flat && index < poses.size())
+            cap_live = hold_caption_width(index, camera_moving || resized, pass, poses[index]) || cap_live;
     }
 
     const bool minimap_live = step_minimap(dt);

@@ -139,7 +139,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         panel.closing = closing_[index];
         const std::array<float, 3>& ground = asleep ? shown.rest.ground : shown.surface->look().background;
         panel.plain = {ground[0], ground[1], ground[2], 1.0f};
-        BandCaption& band = bands_[panels_[index].id];
+        BandCaption& band = entry_at(bands_, band_at_, index);
         if (!band.written || band.caption != panels_[index].caption || band.width != frame.stage.width ||
             band.colour != caption_colour) {
             band.caption = panels_[index].caption;
@@ -152,8 +152,8 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         }
         panel.preview_raster = band.handle.of(band.slot.current);
         // The pill over the panel: its plate, its title and its close cell.
-        if (const auto pill = pills_.find(panels_[index].id); pill != pills_.end() && pill->second.written) {
-            PillRecords& records = pill->second;
+        if (PillRecords* pill = written_pill(index)) {
+            PillRecords& records = *pill;
             panel.band_rasters = std::array<dashboard::RasterHandle, 3>{records.handles[0].of(records.slots[0].current),
                                                                         records.handles[1].of(records.slots[1].current),
                                                                         records.handles[2].of(records.slots[2].current)};
@@ -161,7 +161,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         scene.panels.push_back(std::move(panel));
     }
 
-    drop_closed(bands_, panels_.size());
+    drop_closed(bands_, band_at_, panels_.size());
     ghost_handles_.resize(ghost_panels_.size());
     scene.item_rasters = preview_requests(ghost_panels_, ghost_handles_, preview_scale);
 

@@ -153,11 +153,17 @@ BudgetInputs Stage::budget_inputs(bool flat_or_paused, double now) const {
 
 std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused) const {
     const double now = viewer_.now_ms();
+    return budget_entries(flat_or_paused, panel_poses(now), now);
+}
+
+std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused, std::span<const dashboard::Pose> poses,
+                                                          double now) const {
     std::vector<BudgetPanel> inputs;
     inputs.reserve(panel_kits_.size());
     for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
         VELMAR_ASSERT_INDEX(index, panels_.size(), "every panel kit has its panel");
-        inputs.push_back(BudgetPanel{panel_pose(index, now), panels_[index].dirty, &panel_kits_[index]});
+        VELMAR_ASSERT_INDEX(index, poses.size(), "a pose for every panel");
+        inputs.push_back(BudgetPanel{poses[index], panels_[index].dirty, &panel_kits_[index]});
     }
     return dashboard_view::budget_entries(inputs, budget_inputs(flat_or_paused, now));
 }
@@ -234,12 +240,14 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     refresh_chrome(scale);
     // The ring's labels are the renderer's: it stands each panel's pill over it.
     record_pills(scale);
-    choose_extents(now, scale, lines);
-    release_wanted(now, scale, lines);
+    // Where each panel stands this frame, for the extents and both budget passes.
+    const std::vector<dashboard::Pose> poses = panel_poses(now);
+    choose_extents(now, scale, poses, lines);
+    release_wanted(now, scale, poses, lines);
 
     // Docked flat or paused, the budget chooses no panel: the flat page is recorded apart.
     const bool flat_or_paused = budget_hidden(now);
-    const std::vector<dashboard::BudgetEntry> budget = budget_entries(flat_or_paused);
+    const std::vector<dashboard::BudgetEntry> budget = budget_entries(flat_or_paused, poses, now);
     // The browser's preview: its raster scale follows the preview's width, and its record is
     // charged against the panels' allowance once it has waited its turn.
     settle_preview_scale(scale);
@@ -289,7 +297,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         }
         land_cuts(lines);
     }
-    more_work_ = dashboard::FrameBudget::has_work(budget_entries(flat_or_paused), viewer_.raster_k);
+    more_work_ = dashboard::FrameBudget::has_work(budget_entries(flat_or_paused, poses, now), viewer_.raster_k);
     run_preview_job(preview, preview_reserved, spent, out, lines);
     const PreviewJob owed = preview_job();
     preview_pending_ = owed.ghost != nullptr || (browser_preview_ && preview_scale != preview_scale_candidate_);

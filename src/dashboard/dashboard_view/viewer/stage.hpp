@@ -289,6 +289,9 @@ public:
     dashboard::Pose panel_pose(std::size_t index) const { return panel_pose(index, viewer_.now_ms()); }
     // The same at the viewer's time `now`, for a pass over every panel that reads the clock once.
     dashboard::Pose panel_pose(std::size_t index, double now) const;
+    // Every panel's `panel_pose` at `now`, in panel order: the ring's metrics and the glide are
+    // worked out once for the pass rather than once a panel.
+    std::vector<dashboard::Pose> panel_poses(double now) const;
     // The ring slot nearest the pointer on the plane z = 0, and whether it is within reach.
     std::pair<bool, std::size_t> nearest_slot(float x, float y) const;
     // The pointer's ray through the ring's camera as it stands now: origin and unit direction.
@@ -390,6 +393,9 @@ public:
     // frame driver passes `flat_or_paused` while the view is docked flat or paused, and then
     // every entry is hidden (the flat page is recorded apart).
     std::vector<dashboard::BudgetEntry> budget_entries(bool flat_or_paused) const;
+    // The same from the panels' poses at `now`, as `panel_poses` gives them.
+    std::vector<dashboard::BudgetEntry> budget_entries(bool flat_or_paused, std::span<const dashboard::Pose> poses,
+                                                       double now) const;
     // Deep zoom lets the camera come closer than the fit; turning it off backs the cylinder's
     // camera out to 3 again. Either way the camera counts as settled at once.
     void set_deep_zoom(bool on);
@@ -824,6 +830,41 @@ private:
         std::array<RecordHandle, 3> handles;
     };
     std::unordered_map<std::uint64_t, PillRecords> pills_;  // by panel id
+    // The entry of the panel at each index as last found, with that panel's id: a pass over the
+    // ring finds a panel's entry without hashing its id while the panel keeps its place. The
+    // maps' entries stay where they are as others come, so only dropping one clears these.
+    template <class Entry>
+    using ByIndex = std::vector<std::pair<std::uint64_t, Entry*>>;
+    ByIndex<PillRecords> pill_at_;
+    ByIndex<BandCaption> band_at_;
+    template <class Entry>
+    Entry& entry_at(std::unordered_map<std::uint64_t, Entry>& by_id, ByIndex<Entry>& at, std::size_t index) {
+        const std::uint64_t id = panels_[index].id;
+        if (at.size() <= index) at.resize(index + 1, {0, nullptr});
+        auto& [known_id, entry] = at[index];
+        if (entry == nullptr || known_id != id) {
+            entry = &by_id[id];
+            known_id = id;
+        }
+        return *entry;
+    }
+    // The pill of the panel at `index` once recorded; never makes an entry.
+    PillRecords* written_pill(std::size_t index) {
+        const std::uint64_t id = panels_[index].id;
+        if (index < pill_at_.size() && pill_at_[index].second != nullptr && pill_at_[index].first == id)
+            return pill_at_[index].second->written ? pill_at_[index].second : nullptr;
+        const auto found = pills_.find(id);
+        if (found == pills_.end()) return nullptr;
+        if (pill_at_.size() <= index) pill_at_.resize(index + 1, {0, nullptr});
+        pill_at_[index] = {id, &found->second};
+        return found->second.written ? &found->second : nullptr;
+    }
+    template <class Entry>
+    void drop_closed(std::unordered_map<std::uint64_t, Entry>& by_id, ByIndex<Entry>& at, std::size_t filled) {
+        const std::size_t before = by_id.size();
+        drop_closed(by_id, filled);
+        if (by_id.size() != before) at.clear();
+    }
     // Drops the entries of panels no longer open. The caller has just made an entry for each of
     // the first `filled` panels, so a map no larger than that holds nothing stale, and the check
     // costs nothing in the usual frame; otherwise one pass over the open ids, never a pass over
@@ -863,10 +904,10 @@ private:
     // selected panel at the stage extent, the deep zoom target at twice it, the rest at the
     // ring's front extent while the ring stands idle); consulted only when panels draw from
     // pictures rather than their records.
-    void choose_extents(double now, float scale, std::ostream& lines);
+    void choose_extents(double now, float scale, std::span<const dashboard::Pose> poses, std::ostream& lines);
     // Held panels (see `Panel::held`) near view let go of their hold, a few a frame, once the
     // stage is framed (stage_wanted.cpp). Only a pass that finds a new view walks the panels.
-    void release_wanted(double now, float scale, std::ostream& lines);
+    void release_wanted(double now, float scale, std::span<const dashboard::Pose> poses, std::ostream& lines);
     struct WantView {
         float distance = 0, yaw = 0, pitch = 0, radius = 0, curvature = 0, width = 0, height = 0, scale = 0;
         std::size_t panels = 0;
@@ -939,7 +980,16 @@ private:
     // Keeps a ring caption's width in step with the camera; true while a changed width waits for
     // the camera to settle.
     // `camera` is the ring's camera at the viewer's time `now`, taken once for the pass.
-    bool hold_caption_width(std::size_t index, bool camera_moving, const dashboard::Camera& camera, double now);
+    // `pass` holds what is the same for every caption of one pass over the panels.
+    struct CaptionPass {
+        dashboard::Camera camera;
+        dashboard::StageRect view;
+        float scale = 1.0f;
+        dashboard::LabelMetrics label;
+        float panel_height = 0.0f;  // the ring's, in world units
+        float flatness = 0.0f;
+    };
+    bool hold_caption_width(std::size_t index, bool camera_moving, const CaptionPass& pass, const dashboard::Pose& pose);
     // The ring's slots: the panels and, while it stands there, the ghost pane.
     std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }
 

@@ -284,6 +284,7 @@ void Stage::restyle_text(ui_paint::FontSystem& fonts) {
     build_new_dashboard_label();
     flat_painters_.hint.clear_cache();
     bands_.clear();
+    band_at_.clear();
     chrome_.reset_text_caches();
     chrome_dirty_ = true;
 }

@@ -75,6 +75,31 @@ dashboard::Pose Stage::panel_pose(std::size_t index, double now) const {
     return dashboard::pose_transition_at(glide, dashboard::scene_blend_value(viewer_.motion.pose_blend, now));
 }
 
+std::vector<dashboard::Pose> Stage::panel_poses(double now) const {
+    std::vector<dashboard::Pose> poses;
+    poses.reserve(panels_.size());
+    const dashboard::ArrangementMetrics ring = ring_metrics();
+    const std::size_t slots = ring_count();
+    const bool gliding = dashboard::blend_running(viewer_.motion.pose_blend, now);
+    const float glided = gliding ? dashboard::scene_blend_value(viewer_.motion.pose_blend, now) : 0.0f;
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        if (pressed_panel_ && panels_[index].id == pressed_panel_->id) {
+            poses.push_back(panel_pose(index, now));
+            continue;
+        }
+        const dashboard::Pose slot = viewer_.arrangement->slot_pose(drag_slot(index), slots, ring);
+        const PoseSnapshot* from = gliding ? snapshot_entry(index) : nullptr;
+        if (!from) {
+            poses.push_back(slot);
+            continue;
+        }
+        const dashboard::PoseTransition glide{.kind = dashboard::PoseTransition::kMoving,
+                                              .from = dashboard::Pose{from->rotation, from->position}, .to = slot};
+        poses.push_back(dashboard::pose_transition_at(glide, glided));
+    }
+    return poses;
+}
+
 const PoseSnapshot* Stage::snapshot_entry(std::size_t index) const {
     const std::vector<PoseSnapshot>& from = camera_move_.from;
     const std::uint64_t id = panels_[index].id;

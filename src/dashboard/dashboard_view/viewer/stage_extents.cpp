@@ -24,7 +24,7 @@ std::uint32_t ceil256_texels(float value) {
 
 }  // namespace
 
-void Stage::choose_extents(double now, float scale, std::ostream& lines) {
+void Stage::choose_extents(double now, float scale, std::span<const dashboard::Pose> poses, std::ostream& lines) {
     const bool ring_overview = !viewer_.selected && !viewer_.zoom().present();
     const dashboard::Orbit& orbit = viewer_.motion.orbit;
     const bool still = orbit.steady == 0.0f && !dashboard::orbit_spinning(orbit, now) && ring_overview && still_s_ >= 0.25f;
@@ -52,8 +52,8 @@ void Stage::choose_extents(double now, float scale, std::ostream& lines) {
         const dashboard::Mat4 clip = camera.projection * camera.view;
         const float half_height = ring_metrics().panel_height / 2.0f;
         float widest = 0.0f, tallest = 0.0f;
-        for (std::size_t index = 0; index < panels_.size(); ++index) {
-            const dashboard::Mat4 mvp = clip * dashboard::pose_matrix(panel_pose(index, now));
+        for (std::size_t index = 0; index < std::min(panels_.size(), poses.size()); ++index) {
+            const dashboard::Mat4 mvp = clip * dashboard::pose_matrix(poses[index]);
             const std::optional<std::array<float, 2>> footprint =
                 panel_footprint(mvp.m, kPanelHalfWidth, half_height, view.width, view.height);
             if (!footprint) continue;

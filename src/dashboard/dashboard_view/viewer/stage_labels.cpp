@@ -63,7 +63,7 @@ void Stage::record_pills(float scale) {
         const float width = pill_width(index);
         const ui_paint::Label& label = preview_labels_[index].label;
         const std::string_view text = label.is_cut() ? std::string_view(label.shown_text()) : label.text();
-        PillRecords& pill = pills_[id];
+        PillRecords& pill = entry_at(pills_, pill_at_, index);
         if (pill.written && pill.state == state && pill.width == width && pill.text == text && pill.look == pill_look_)
             continue;
         // A new state changes the close cell alone: the plate and the title stay.
@@ -80,7 +80,7 @@ void Stage::record_pills(float scale) {
         pill.text = std::string(text);
         pill.look = pill_look_;
     }
-    drop_closed(pills_, std::min(panels_.size(), preview_labels_.size()));
+    drop_closed(pills_, pill_at_, std::min(panels_.size(), preview_labels_.size()));
 }
 
 void Stage::start_fade_in() {

@@ -53,7 +53,7 @@ std::optional<Bounds> panel_bounds(const std::array<float, 16>& mvp, float half_
 
 }  // namespace
 
-void Stage::release_wanted(double now, float scale, std::ostream& lines) {
+void Stage::release_wanted(double now, float scale, std::span<const dashboard::Pose> poses, std::ostream& lines) {
     if (!framed_ || panels_.empty()) return;
     const dashboard::StageRect view = camera_view();
     const dashboard::CameraRig rig = dashboard::camera_rig_at(viewer_.motion, now);
@@ -82,7 +82,7 @@ void Stage::release_wanted(double now, float scale, std::ostream& lines) {
         const float half_height = ring_metrics().panel_height / 2.0f;
         for (std::size_t index = 0; index < count; ++index) {
             if (closing_[index] || viewer_.selected == index) continue;
-            const dashboard::Pose pose = panel_pose(index, now);
+            const dashboard::Pose& pose = poses[index];
             const dashboard::Vec3 to_eye{camera.eye.x - pose.position.x, camera.eye.y - pose.position.y,
                                          camera.eye.z - pose.position.z};
             const dashboard::Vec3 normal = dashboard::rotate(pose.rotation, dashboard::Vec3{0.0f, 0.0f, 1.0f});

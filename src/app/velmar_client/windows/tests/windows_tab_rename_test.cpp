@@ -1,6 +1,7 @@
 // Renaming a tab through the window's prompt: a double click asks, the prompt opens holding the
 // title, "Rename" with text renames the tab and dirties its panel, "Cancel" changes nothing and a
-// blank title answers nothing; a second ask waits for the first answer.
+// blank title answers nothing; a second ask waits for the first answer; a frame's serve looks for
+// an ask while an input may have made one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -112,6 +113,21 @@ TEST_F(TabRename, ASecondAskWaitsForTheFirstAnswer) {
     EXPECT_TRUE(renames_.serve(7, stage_, prompt_, fonts()));
     EXPECT_EQ(panes_[0]->tabs[0].second, "Gross");
     EXPECT_EQ(renames_.open()->panel, stage_.panels()[1].id) << "the waiting ask is served next";
+}
+
+TEST_F(TabRename, AFrameAfterAnInputStillFindsTheAsk) {
+    // The input's own serve finds nothing: the press lands while its frame runs.
+    EXPECT_FALSE(renames_.serve(7, stage_, prompt_, fonts(), true));
+    panes_[1]->asked = "i-2";
+    ASSERT_TRUE(renames_.serve(7, stage_, prompt_, fonts(), false)) << "the frame's tail looks once more";
+    EXPECT_EQ(renames_.open()->panel, stage_.panels()[1].id);
+    // An ask that waited behind the open prompt is served by a frame once the answer came.
+    panes_[0]->asked = "i-1";
+    answer(0, "Gross limits");
+    EXPECT_TRUE(renames_.serve(7, stage_, prompt_, fonts(), false));
+    EXPECT_EQ(panes_[1]->tabs[1].second, "Gross limits");
+    ASSERT_TRUE(renames_.open());
+    EXPECT_EQ(renames_.open()->panel, stage_.panels()[0].id);
 }
 
 }  // namespace
