@@ -1893,7 +1893,10 @@ TEST_F(FirstMinutes, TheSharingDialogAnswersTheRowsTogglesAndLevelCells) {
     const std::pair<int, int> moved = expanded.toggles.at(team);
     mark_ = client.err().size();
     person.click(moved.first, moved.second);
-    const ShareShown folded = share_until("the toggle again", [&](const ShareShown& shown) { return members(shown) == 0; });
+    // The cells are placed a frame after the rows: a sheet caught between the two lists no level cell.
+    const ShareShown folded = share_until("the toggle again", [&](const ShareShown& shown) {
+        return members(shown) == 0 && !shown.levels.empty();
+    });
     if (HasFailure()) return;
 
     // A level cell opens the level menu; Escape closes the menu and leaves the dialog open.
