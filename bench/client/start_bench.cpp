@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -140,17 +141,42 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Whether a picture already shows what the settled one does: every colour channel within
+// kNear levels of it at all but kStray of the pixels (X's 32-bit pixels, the fourth byte unused).
+// A data view's rows and their text stand far further off until they are drawn; the fade-in's
+// last steps over them, and the ring's plates, stay near.
+bool near_settled(const std::vector<char>& picture, const std::vector<char>& settled) {
+    constexpr int kNear = 48;
+    constexpr double kStray = 0.0005;
+    if (picture.size() != settled.size() || picture.empty()) return false;
+    std::size_t off = 0;
+    for (std::size_t pixel = 0; pixel + 4 <= picture.size(); pixel += 4) {
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            const int a = static_cast<unsigned char>(picture[pixel + channel]);
+            const int b = static_cast<unsigned char>(settled[pixel + channel]);
+            if (std::abs(a - b) > kNear) {
+                ++off;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(off) <= kStray * static_cast<double>(picture.size() / 4);
+}
+
 // Start to the ring's data views drawn, on an X server of the bench's own (Xvfb, 1600x900): the
 // window's presented pixels below its top bar (whose clock turns each minute) are read back from
 // the X server until they have stood still for 2 s. drawn_ms is the spawn to the last picture
 // that changed them, an upper bound of the time the data views' first rows took to reach the
-// screen; first_ms the spawn to the first picture; pictures how many different ones came.
+// screen (the window's fade-in runs over its first quarter second on screen, so the last of its
+// steps bounds it too); rows_ms the spawn to the first picture near the settled one (the rows
+// and their text drawn, see near_settled); first_ms the spawn to the first picture; pictures
+// how many different ones came.
 void BM_StartToDataViewsDrawn(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     constexpr int kWidth = 1600, kHeight = 900, kTopBar = 64;
     const auto home = std::filesystem::temp_directory_path() / ("velmar-drawn-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
-    std::vector<double> drawn, first;
+    std::vector<double> drawn, first, rows;
     double pictures = 0;
     for (auto _ : state) {
         velmar::e2e::VirtualDisplay x_server(std::to_string(kWidth + 320) + "x" + std::to_string(kHeight + 300) + "x24");
@@ -174,12 +200,14 @@ void BM_StartToDataViewsDrawn(benchmark::State& state) {
         const std::vector<char> blank = probe.pixels(below);
         std::vector<char> last = blank;
         std::optional<Clock::time_point> first_at, changed_at;
+        std::vector<std::pair<Clock::time_point, std::vector<char>>> pictures_seen;  // every picture, in order
         int seen = 0;
         const auto until = started + std::chrono::seconds(90);
         while (Clock::now() < until && (!changed_at || Clock::now() - *changed_at < std::chrono::seconds(2))) {
             std::vector<char> now = probe.pixels(below);
             const auto at = Clock::now();
             if (!now.empty() && now != last) {
+                pictures_seen.emplace_back(at, now);
                 last = std::move(now);
                 changed_at = at;
                 if (!first_at) first_at = at;
@@ -194,6 +222,8 @@ void BM_StartToDataViewsDrawn(benchmark::State& state) {
         const auto ms = [&](Clock::time_point at) { return std::chrono::duration<double, std::milli>(at - started).count(); };
         drawn.push_back(ms(*changed_at));
         first.push_back(ms(*first_at));
+        const auto near = std::find_if(pictures_seen.begin(), pictures_seen.end(), [&](const auto& picture) { return near_settled(picture.second, last); });
+        rows.push_back(ms(near != pictures_seen.end() ? near->first : *changed_at));
         pictures += seen;
         state.SetIterationTime(drawn.back() / 1000.0);
     }
@@ -207,6 +237,7 @@ void BM_StartToDataViewsDrawn(benchmark::State& state) {
     state.counters["drawn_ms"] = median(drawn);
     state.counters["drawn_max_ms"] = *std::max_element(drawn.begin(), drawn.end());
     state.counters["first_ms"] = median(first);
+    state.counters["rows_ms"] = median(rows);
     state.counters["pictures"] = pictures / static_cast<double>(drawn.size());
 }
 BENCHMARK(BM_StartToDataViewsDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -605,7 +605,10 @@ shell::WakeAnswer ClientApp::user_event(shell::UserWake wake, std::uint64_t valu
         // What the pump lands (a finished build) shows in the window steps that follow.
         if (pump_wanted) pump();
         answer.kind = shell::WakeAnswer::Kind::kWindows;
-        for (std::uint64_t window : step.windows) answer.windows.push_back(static_cast<WindowId>(window));
+        for (std::uint64_t window : step.windows) {
+            const bool landed = wake == shell::UserWake::kCut || wake == shell::UserWake::kData;
+            if (!landed || !redraw_opening_window(window)) answer.windows.push_back(static_cast<WindowId>(window));
+        }
         break;
     case WakeStep::Kind::kNotice: answer.kind = shell::WakeAnswer::Kind::kNotice; break;
     case WakeStep::Kind::kNothing:
@@ -613,6 +616,20 @@ shell::WakeAnswer ClientApp::user_event(shell::UserWake wake, std::uint64_t valu
         break;
     }
     return answer;
+}
+
+bool ClientApp::redraw_opening_window(std::uint64_t window) {
+    for (DashboardWindow& state : windows_of(*app_)) {
+        if (state.window_id != window) continue;
+        auto* viewer = dynamic_cast<RootViewer*>(state.viewer.get());
+        if (!viewer || !viewer->stage().opening()) return false;
+        // While a window opens its panels' first pictures come one build and one cut at a time:
+        // each is taken in by the next frame built, not after the frame in flight, which was
+        // built without it.
+        state.redraw.emplace_back("landed");
+        return true;
+    }
+    return false;
 }
 
 void ClientApp::pump() {

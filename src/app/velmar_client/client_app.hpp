@@ -102,6 +102,10 @@ private:
     void set_up_root_viewer(Deck* deck);
     void apply_root_viewer_switches();
     void house_root_viewer();
+    // A cut or a data view's build landed for an opening dashboard window: the window's next
+    // frame is asked for at once; false for any other window, whose wakes wait for the frame in
+    // flight.
+    bool redraw_opening_window(std::uint64_t window);
     // The persistence host on the mock store, restoring the workspace into the root viewer; its
     // first turns run once the root window's state holds the viewer.
     void start_persistence(ServiceSlotStart service);

@@ -701,6 +701,11 @@ shell::NoticeAnswer ClientFrames::on_render_notice(WindowId window, const shell:
     if (effects.reply.needs_frame == 1) answer.animating = true;
     answer.wake_mode = effects.reply.redraw_hint;
     const bool presented = effects.reply.presented == 1;
+    // A dashboard window's first picture on screen lifts its veil, over the frames that follow.
+    if (presented && situation.window == NoticeWindow::kDashboard && found->index < windows_of(app_).size())
+        if (auto* viewer = dynamic_cast<RootViewer*>(windows_of(app_)[found->index].viewer.get());
+            viewer && viewer->stage().window_shown())
+            answer.animating = true;
     if (!root) {
         answer.present = presented ? shell::PresentState::kPresented : shell::PresentState::kNone;
         if (p.golden && p.golden->capture() && p.golden->browser_window() && notice.presented &&

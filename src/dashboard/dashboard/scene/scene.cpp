@@ -316,7 +316,8 @@ bool scene_moved_between(const Scene& scene, double t0, double t1) {
     }
     if (m.sel.present() && blend_differs(m.sel.blend, t0, t1)) return true;
     if (m.flip.present() && blend_differs(m.flip.blend, t0, t1)) return true;
-    if (m.birth.present() && blend_differs(m.birth, t0, t1)) return true;
+    // The fade-in's veil is in the stage's own layer, painted at the frame's time: the same
+    // scene drawn later shows the same veil. (It stays a live channel: the stage frames it.)
     if (scene.ghost && scene.ghost->blend.present() && blend_differs(scene.ghost->blend, t0, t1)) return true;
     if (const Blend* flight = flight_blend(scene); flight != nullptr && blend_differs(*flight, t0, t1)) return true;
     return false;

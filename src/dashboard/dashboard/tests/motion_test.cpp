@@ -143,6 +143,12 @@ TEST(SceneMovedBetween, SeesEveryVisibleChange) {
     pills.panels[0].pill_a = Approach{kNow, 0, 1, 5, 0.01f};
     EXPECT_TRUE(scene_moved_between(pills, kNow, kNow + 16));
     EXPECT_FALSE(scene_moved_between(pills, kNow + 5000, kNow + 6000));
+
+    // The fade-in's veil is painted into the stage's layer for the frame's time: drawing the
+    // same scene again later would raster the same picture.
+    Scene fading = still_scene();
+    fading.motion.birth = running_blend(0, 1);
+    EXPECT_FALSE(scene_moved_between(fading, kNow, kNow + 16));
 }
 
 TEST(Flight, SlidesCardsTowardTheirSides) {

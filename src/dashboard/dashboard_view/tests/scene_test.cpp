@@ -52,6 +52,23 @@ TEST_F(SceneTest, AnUnchangedStagePublishesNothingNew) {
     EXPECT_EQ(raster->record(), stage.panel_kits()[1].layers[0].cut_geometry);
 }
 
+// A window not yet on screen stands under an opaque veil: its scene leaves the ring out (its
+// raster would be covered whole) until the first picture lifts the veil.
+TEST_F(SceneTest, TheRingStaysOutOfTheScenesUnderTheVeilOfAWindowNotYetShown) {
+    stage.start_fade_in();
+    const dashboard::Scene veiled = next();
+    EXPECT_TRUE(veiled.panels.empty());
+    EXPECT_TRUE(stage.panel_kits()[0].has_records) << "the panels are recorded all the same, ready for the fade";
+    EXPECT_FALSE(veiled.motion.birth.present()) << "a veil held still is no motion";
+
+    ASSERT_TRUE(stage.window_shown());
+    const dashboard::Scene lifting = next();
+    ASSERT_EQ(lifting.panels.size(), 3u);
+    EXPECT_TRUE(lifting.panels[0].content_raster);
+    EXPECT_TRUE(lifting.motion.birth.present());
+    EXPECT_TRUE(stage.opening());
+}
+
 TEST_F(SceneTest, EachPanelCarriesItsPillAndAHoveredLabelRecordsItsCloseCellAnew) {
     const dashboard::Scene first = next();
     const dashboard::ViewerMetrics& m = stage.viewer().metrics;

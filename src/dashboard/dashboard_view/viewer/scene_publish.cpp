@@ -118,7 +118,10 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     // without panels; the bar under them is the renderer's band in the card colour.
     const std::uint32_t caption_colour =
         panels_.empty() ? chrome_.colours().text : panels_.front().surface->look().dock.packed_colour;
-    for (std::size_t index = 0; index < panels_.size(); ++index) {
+    // Under the opaque veil of a window not yet shown the ring is left out: its raster would be
+    // covered whole, and the window's first picture waits for it.
+    const std::size_t scene_panels = fade_in_held_ ? 0 : panels_.size();
+    for (std::size_t index = 0; index < scene_panels; ++index) {
         const PanelKit& kit = panel_kits_[index];
         dashboard::ScenePanel panel;
         panel.extent = extent_request(index);

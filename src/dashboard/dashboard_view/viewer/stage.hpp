@@ -329,9 +329,16 @@ public:
     // Replaces the arrangement; the camera keeps its zoom relative to the new fit and panels and
     // camera glide to their new places.
     void set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement);
-    // A freshly opened window's fade-in: 250 ms from 0 to 1 (smoothstep), a veil of the stage's
-    // colour lifting off the stage; started again, it restarts from 0.
+    // A freshly opened window's fade-in: a veil of the stage's colour over the stage, opaque until
+    // the window's first picture is on screen (`window_shown`), then lifting off in 250 ms
+    // (smoothstep). Started again, it restarts from the opaque veil.
     void start_fade_in();
+    // The window's picture reached the screen: a veil held opaque starts lifting now (a fade timed
+    // from before the first picture would be partly over by the time it is seen). True when it
+    // did: the window owes the frames of the fade.
+    bool window_shown();
+    // The window is opening: its veil stands or is lifting.
+    bool opening() const { return fade_in_held_ || viewer_.motion.birth.present(); }
     // Where everything stands now, for a glide that starts later: every panel's pose (by id), the
     // ring's radius, and the ghost pane's pose while it stands on the ring.
     struct ReposeSnapshot {
@@ -1000,6 +1007,7 @@ private:
     bool step_minimap(float dt);
     void paint_minimap(PaintedLayer& layer);
     void paint_fade_in_veil(PaintedLayer& layer);
+    bool fade_in_held_ = false;  // the fade-in waits for the window's first picture
 };
 
 }  // namespace velmar::dashboard_view

@@ -84,13 +84,22 @@ void Stage::record_pills(float scale) {
 }
 
 void Stage::start_fade_in() {
+    fade_in_held_ = true;
+    viewer_.fade_in() = dashboard::Blend::absent();
+}
+
+bool Stage::window_shown() {
+    if (!fade_in_held_) return false;
+    fade_in_held_ = false;
     viewer_.fade_in() = dashboard::Blend{.start_ms = viewer_.now_ms(), .duration_ms = 250.0, .from = 0.0f, .to = 1.0f,
                                          .easing = static_cast<std::uint8_t>(dashboard::Easing::kSmoothstep)};
+    return true;
 }
 
 void Stage::paint_fade_in_veil(PaintedLayer& layer) {
-    if (!viewer_.fade_in().present()) return;
-    const float shown = std::clamp(dashboard::scene_blend_value(viewer_.fade_in(), viewer_.now_ms()), 0.0f, 1.0f);
+    if (!fade_in_held_ && !viewer_.fade_in().present()) return;
+    const float shown =
+        fade_in_held_ ? 0.0f : std::clamp(dashboard::scene_blend_value(viewer_.fade_in(), viewer_.now_ms()), 0.0f, 1.0f);
     if (shown >= 1.0f) return;
     ui_paint::Linear veil = chrome_.colours().stage;
     veil[3] *= 1.0f - shown;

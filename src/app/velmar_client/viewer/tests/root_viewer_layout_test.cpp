@@ -56,7 +56,7 @@ TEST_F(RootViewerLayout, TheGridSwitchKeepsTheSameValueAndRebuildsTheCylinderWit
     EXPECT_EQ(cylinder->three_rows_from, 19u);
 }
 
-TEST(DashboardWindowViewer, AWindowOfItsOwnFadesInOverAQuarterSecond) {
+TEST(DashboardWindowViewer, AWindowOfItsOwnFadesInOverAQuarterSecondFromItsFirstPicture) {
     std::ostringstream lines;
     const Fonts fonts(Fonts{}, &ui_paint::testing_fonts::fonts());
     ViewerWindowFactory factory(
@@ -64,6 +64,12 @@ TEST(DashboardWindowViewer, AWindowOfItsOwnFadesInOverAQuarterSecond) {
         fonts);
     DashboardWindow window = factory.spawn(nullptr);
     auto& viewer = dynamic_cast<RootViewer&>(*window.viewer);
+    // Until its first picture is on screen the veil stands opaque: a fade under way would be
+    // partly over before anyone saw it.
+    EXPECT_TRUE(viewer.stage().opening());
+    EXPECT_FALSE(viewer.stage().viewer().fade_in().present());
+    ASSERT_TRUE(viewer.stage().window_shown());
+    EXPECT_FALSE(viewer.stage().window_shown()) << "later pictures leave the fade under way alone";
     const dashboard::Blend fade = viewer.stage().viewer().fade_in();
     ASSERT_TRUE(fade.present());
     EXPECT_EQ(fade.from, 0.0f);
