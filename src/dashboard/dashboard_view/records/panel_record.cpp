@@ -266,6 +266,14 @@ void drop_cut(DirectLayer& layer, CutResult result) {
     release_geometry(layer, std::move(result.record));
 }
 
+void shed_spares(DirectLayer& layer) {
+    layer.geometry_pool = {};
+    layer.spare_vertices = {};
+    layer.vertex_pool = {};
+    layer.spare_lanes.reset();
+    layer.spare_glyphs = {};
+}
+
 std::pair<double, ui_paint::FillCutStats> record_and_cut(DirectLayer& layer, DashSurface& surface,
                                                          ui_paint::FontSystem& fonts, ui_paint::Painter& painter,
                                                          std::array<float, 2> size, float scale,

@@ -176,6 +176,9 @@ std::pair<ui_paint::FillCutStats, double> cut_into(Retained& record, CutInput& i
 void install_cut(DirectLayer& layer, CutResult result);
 // Keeps only the buffers of a cut that no longer matches what the layer asked for.
 void drop_cut(DirectLayer& layer, CutResult result);
+// Frees the buffers the layer keeps for its next record and cut, its geometry left standing: for
+// a layer that will not be recorded again for a long while.
+void shed_spares(DirectLayer& layer);
 
 // Record and cut at once, for preview pages: the layer's writable geometry, generation + 1.
 std::pair<double, ui_paint::FillCutStats> record_and_cut(DirectLayer& layer, DashSurface& surface,

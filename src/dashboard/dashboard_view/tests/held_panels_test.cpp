@@ -88,5 +88,25 @@ TEST(HeldPanels, AFittedRingOfManyKeepsTheTinyOnesHeldAndTheSelectedGoesFirst) {
     EXPECT_FALSE(removed->held);
 }
 
+// A held panel is recorded again only once it is let go: its picture stands, and the buffers a
+// layer keeps for its next record and cut are not kept for it.
+TEST(HeldPanels, AHeldPanelsPictureStandsWithoutTheBuffersForItsNextRecord) {
+    HeldRing ring(3000);
+    for (int frame = 0; frame < 60; ++frame) ring.frame();
+    std::size_t held_pictures = 0;
+    for (std::size_t index = 0; index < ring.stage.panels().size(); ++index) {
+        const PanelKit& kit = ring.stage.panel_kits()[index];
+        if (!kit.has_records) continue;
+        const DirectLayer& layer = kit.layers[0];
+        const bool spares = layer.spare_vertices.capacity() > 0 || !layer.vertex_pool.empty() || layer.spare_lanes ||
+                            layer.spare_glyphs.capacity() > 0 || !layer.geometry_pool.empty();
+        if (!ring.stage.panels()[index].held) continue;
+        ++held_pictures;
+        EXPECT_TRUE(layer.cut_geometry) << "the held panel " << index << " shows its picture";
+        EXPECT_FALSE(spares) << "the held panel " << index << " keeps buffers for a record it will not make";
+    }
+    EXPECT_GT(held_pictures, 0u) << "the budget records held panels shown on the ring";
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view

@@ -530,6 +530,9 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             // kept as a spare unless a renderer still draws it (then the renderer gives it back).
             if (index < record_handles_.size()) record_handles_[index].release();
             install_cut(layer, std::move(*result));
+            // A held panel is recorded again only once it is let go, its data come and its views
+            // built: until then its buffers for the next record would only take memory.
+            if (index < panels_.size() && panels_[index].held) shed_spares(layer);
             layer.cut_cost_ms = cost;
             layer.cut_grid = {stats.columns, stats.rows};
             layer.cut_covers = {stats.opaque_rects, stats.rects_cut,   stats.no_side_left,
