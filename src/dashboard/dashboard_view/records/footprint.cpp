@@ -8,12 +8,12 @@
 
 namespace velmar::dashboard_view {
 
-std::optional<std::array<float, 2>> panel_footprint(const std::array<float, 16>& mvp, float half_width,
-                                                    float half_height, float viewport_width, float viewport_height) {
+std::optional<PanelBounds> panel_bounds(const std::array<float, 16>& mvp, float half_width, float half_height,
+                                        float viewport_width, float viewport_height) {
     const float corners[4][2] = {
         {-half_width, -half_height}, {half_width, -half_height}, {half_width, half_height}, {-half_width, half_height}};
-    float min_x = std::numeric_limits<float>::infinity(), max_x = -min_x;
-    float min_y = min_x, max_y = -min_x;
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    PanelBounds bounds{kFar, kFar, -kFar, -kFar};
     for (const auto& corner : corners) {
         const auto row = [&](int r) { return mvp[r] * corner[0] + mvp[4 + r] * corner[1] + mvp[12 + r]; };
         const float w = row(3);
@@ -21,12 +21,19 @@ std::optional<std::array<float, 2>> panel_footprint(const std::array<float, 16>&
         const float px = (row(0) / w + 1.0f) * 0.5f * viewport_width;
         const float py = (1.0f - row(1) / w) * 0.5f * viewport_height;
         // fmin/fmax skip a NaN coordinate.
-        min_x = std::fmin(min_x, px);
-        max_x = std::fmax(max_x, px);
-        min_y = std::fmin(min_y, py);
-        max_y = std::fmax(max_y, py);
+        bounds.min_x = std::fmin(bounds.min_x, px);
+        bounds.max_x = std::fmax(bounds.max_x, px);
+        bounds.min_y = std::fmin(bounds.min_y, py);
+        bounds.max_y = std::fmax(bounds.max_y, py);
     }
-    return std::array<float, 2>{max_x - min_x, max_y - min_y};
+    return bounds;
+}
+
+std::optional<std::array<float, 2>> panel_footprint(const std::array<float, 16>& mvp, float half_width,
+                                                    float half_height, float viewport_width, float viewport_height) {
+    const std::optional<PanelBounds> bounds = panel_bounds(mvp, half_width, half_height, viewport_width, viewport_height);
+    if (!bounds) return std::nullopt;
+    return std::array<float, 2>{bounds->max_x - bounds->min_x, bounds->max_y - bounds->min_y};
 }
 
 std::uint8_t srgb_byte(float linear) {

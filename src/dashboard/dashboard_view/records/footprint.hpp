@@ -19,6 +19,13 @@ inline constexpr float kPreviewWidth = 1536.0f;
 inline constexpr float kPreviewHeight = 960.0f;
 inline constexpr float kPanelHalfWidth = 0.8f;  // panels are 1.6 units wide
 
+// Where the panel quad (+-half_width, +-half_height) lands in the viewport under a column-major
+// mvp, in pixels, or nothing when a corner lies behind the eye.
+struct PanelBounds {
+    float min_x, min_y, max_x, max_y;
+};
+std::optional<PanelBounds> panel_bounds(const std::array<float, 16>& mvp, float half_width, float half_height,
+                                        float viewport_width, float viewport_height);
 // Pixel size of the panel quad (+-half_width, +-half_height) under a column-major mvp, or
 // nothing when a corner lies behind the eye.
 std::optional<std::array<float, 2>> panel_footprint(const std::array<float, 16>& mvp, float half_width,

@@ -27,30 +27,6 @@ constexpr float kLegiblePx = 16.0f;
 constexpr std::size_t kMarginSlots = 6;
 constexpr std::size_t kReleasesPerFrame = 8;
 
-// Where the panel's quad lands in the viewport, in logical pixels; none when a corner is behind the eye.
-struct Bounds {
-    float min_x, min_y, max_x, max_y;
-};
-std::optional<Bounds> panel_bounds(const std::array<float, 16>& mvp, float half_width, float half_height,
-                                   float viewport_width, float viewport_height) {
-    const float corners[4][2] = {
-        {-half_width, -half_height}, {half_width, -half_height}, {half_width, half_height}, {-half_width, half_height}};
-    constexpr float kFar = std::numeric_limits<float>::infinity();
-    Bounds bounds{kFar, kFar, -kFar, -kFar};
-    for (const auto& corner : corners) {
-        const auto row = [&](int r) { return mvp[r] * corner[0] + mvp[4 + r] * corner[1] + mvp[12 + r]; };
-        const float w = row(3);
-        if (!(w > 0.0001f)) return std::nullopt;
-        const float px = (row(0) / w + 1.0f) * 0.5f * viewport_width;
-        const float py = (1.0f - row(1) / w) * 0.5f * viewport_height;
-        bounds.min_x = std::fmin(bounds.min_x, px);
-        bounds.max_x = std::fmax(bounds.max_x, px);
-        bounds.min_y = std::fmin(bounds.min_y, py);
-        bounds.max_y = std::fmax(bounds.max_y, py);
-    }
-    return bounds;
-}
-
 }  // namespace
 
 void Stage::release_wanted(double now, float scale, std::span<const dashboard::Pose> poses, std::ostream& lines) {
@@ -88,7 +64,7 @@ void Stage::release_wanted(double now, float scale, std::span<const dashboard::P
             const dashboard::Vec3 normal = dashboard::rotate(pose.rotation, dashboard::Vec3{0.0f, 0.0f, 1.0f});
             if (normal.x * to_eye.x + normal.y * to_eye.y + normal.z * to_eye.z < 0.0f) continue;
             const dashboard::Mat4 mvp = clip * dashboard::pose_matrix(pose);
-            const std::optional<Bounds> bounds = panel_bounds(mvp.m, kPanelHalfWidth, half_height, view.width, view.height);
+            const std::optional<PanelBounds> bounds = panel_bounds(mvp.m, kPanelHalfWidth, half_height, view.width, view.height);
             if (!bounds || bounds->max_x < 0.0f || bounds->min_x > view.width || bounds->max_y < 0.0f ||
                 bounds->min_y > view.height)
                 continue;
