@@ -11,10 +11,13 @@
 // /proc/<pid>/task; Mesa's own raster threads are not counted); process_cpu_ms: the whole
 // process's CPU over the same frames, Mesa's raster threads included; load: the 1-minute load
 // average as the ring started. The "Without" runs leave a part of the ring's draw out, to show
-// where a frame's CPU goes.
+// where a frame's CPU goes. The "WithManyDashboards" runs turn a ring of the demo store duplicated
+// to 1,000 and 10,000 dashboards by a replay folder (DASH_REPLAY=<folder>:N), once every one of
+// them has joined the ring: it must turn at the rate of the demo's few.
 #include <benchmark/benchmark.h>
 
 #include "bench/client/x_client.hpp"
+#include "dashboard/dashboard_persist/mock_store.hpp"
 #include "tests/e2e/x_person.hpp"
 
 #include <algorithm>
@@ -38,17 +41,19 @@ constexpr int kWidth = 1600, kHeight = 900;
 class Client : public velmar::bench::XClient {
 public:
     Client(const std::string& display, const std::filesystem::path& home, const std::filesystem::path& trace, bool inline_draw,
-           std::string_view skips)
-        : XClient(display, home, settings(trace, inline_draw, skips)) {}
+           std::string_view skips, const std::string& replay)
+        : XClient(display, home, settings(trace, inline_draw, skips, replay)) {}
 
 private:
-    static std::vector<std::string> settings(const std::filesystem::path& trace, bool inline_draw, std::string_view skips) {
+    static std::vector<std::string> settings(const std::filesystem::path& trace, bool inline_draw, std::string_view skips,
+                                             const std::string& replay) {
         std::vector<std::string> out{"DASH_PACING_TRACE=" + trace.string(),
                                      std::string("DASH_WINDOW=") + std::to_string(kWidth) + "x" + std::to_string(kHeight),
                                      "SPDLOG_LEVEL=warn,velmar_client::ui=debug",  // the "[ui]" lines tell what the window shows
                                      "DASH_PERF=1"};
         if (inline_draw) out.push_back("DASH_RENDER_INLINE=1");
         if (!skips.empty()) out.push_back("DASH_AB=" + std::string(skips));
+        if (!replay.empty()) out.push_back("DASH_REPLAY=" + replay);
         return out;
     }
 };
@@ -96,12 +101,22 @@ double percentile(std::vector<double> values, double share) {
     return values[std::min(index, values.size() - 1)];
 }
 
-// `skips` (the client's DASH_AB names) leaves those parts of the ring's draw out.
-void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view skips = {}) {
+// `skips` (the client's DASH_AB names) leaves those parts of the ring's draw out; `dashboards`,
+// when not 0, duplicates the demo store to that many and turns the ring once all have joined it.
+void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view skips = {}, std::size_t dashboards = 0) {
     const auto base = std::filesystem::temp_directory_path() / ("velmar-ring-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base / "home");
     const auto trace = base / "trace.csv";
+    std::string replay;
+    if (dashboards > 0) {
+        std::filesystem::create_directories(base / "replay");
+        if (!velmar::dashboard_persist::seed_corpus().store().save(base / "replay" / "mock-store.json")) {
+            state.SkipWithError("the demo store could not be written");
+            return;
+        }
+        replay = (base / "replay").string() + ":" + std::to_string(dashboards);
+    }
     for (auto _ : state) {
         // The screen is larger than the window, so the pointer can rest off it: a hovered panel holds the ring.
         velmar::e2e::VirtualDisplay x_server(std::to_string(kWidth + 320) + "x" + std::to_string(kHeight + 300) + "x24");
@@ -114,7 +129,8 @@ void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view s
             state.SkipWithError("the X server offers no XTEST");
             break;
         }
-        Client client(x_server.name(), base / "home", trace, inline_draw, skips);
+        std::filesystem::remove_all(base / "replay" / "replay-state");
+        Client client(x_server.name(), base / "home", trace, inline_draw, skips, replay);
         if (!client.started() || !client.read_until("[app] first frame presented", Clock::now() + 90s)) {
             state.SkipWithError("the client presented no frame");
             break;
@@ -126,6 +142,11 @@ void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view s
         if (!window) {
             for (const std::string& name : person.window_names()) std::fprintf(stderr, "window: %s\n", name.c_str());
             state.SkipWithError("the client's window was not found");
+            break;
+        }
+        if (dashboards > 0 &&
+            !client.read_until("[ui] ring panels=" + std::to_string(dashboards) + " ", Clock::now() + 300s)) {
+            state.SkipWithError("the ring did not hold every dashboard within 300 s");
             break;
         }
         client.read_until("", Clock::now() + 5s);  // the first cuts land
@@ -144,7 +165,7 @@ void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view s
         // (which has no pacing trace), the frame thread's own late-frame lines give the intervals:
         // at these costs every frame misses its pulse and has its line.
         const bool saved = inline_draw ? (client.read_until("", from + 30s), true)
-                                       : client.read_until("[pacing-trace] saved", from + 120s);
+                                       : client.read_until("[pacing-trace] saved", from + (dashboards > 0 ? 300s : 120s));
         const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
         const double cpu = client.thread_cpu() - cpu_before;
         const double render_cpu = client.thread_cpu("dashboard-rende") - render_before;
@@ -187,6 +208,12 @@ void BM_TurningRingThreaded(benchmark::State& state) { turn_the_ring(state, fals
 void BM_TurningRingInline(benchmark::State& state) { turn_the_ring(state, true); }
 BENCHMARK(BM_TurningRingThreaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TurningRingInline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TurningRingWithManyDashboards(benchmark::State& state) {
+    turn_the_ring(state, false, {}, static_cast<std::size_t>(state.range(0)));
+}
+BENCHMARK(BM_TurningRingWithManyDashboards)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Where a turning ring's CPU goes: the threaded run again with one part of the ring's draw left
 // out (a measurement switch of the client: the picture is wrong on purpose). A part's share of
