@@ -1048,6 +1048,7 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
             if (!made) continue;  // no set: the panel keeps its plain ground
             gpu->picture = std::move(*made);
+            panel_at_[index].pictured = true;
         }
         PanelTextures& set = *gpu->picture;
         sets[index] = &set;
@@ -1134,12 +1135,17 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
-        PanelGpu* const gpu = &panel_gpu(index, panel.id);
-        const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
-        if (!record || eligible >= kKeptPictures) {
-            gpu->picture.reset();
+        if (!dashboard::record_in(panel.content_raster) || eligible >= kKeptPictures) {
+            // A set known to hold no texture is not visited.
+            if (index < panel_at_.size() && panel_at_[index].gpu && panel_at_[index].id == panel.id &&
+                !panel_at_[index].pictured)
+                continue;
+            panel_gpu(index, panel.id).picture.reset();
+            panel_at_[index].pictured = false;
             continue;
         }
+        PanelGpu* const gpu = &panel_gpu(index, panel.id);
+        const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
         ++eligible;
         // A panel turned away shows its plain back but keeps the texture it has: it comes back
         // into view with the same record. One without a picture of its record is rastered while
@@ -1151,6 +1157,7 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
             if (!made) continue;  // no texture: the panel draws its record
             gpu->picture = std::move(*made);
+            panel_at_[index].pictured = true;
         }
         PanelTextures& set = *gpu->picture;
         // Rastered at twice the density it shows at (at most 1:1): a thin stroke of the text

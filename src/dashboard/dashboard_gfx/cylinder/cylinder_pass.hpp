@@ -238,12 +238,14 @@ private:
     // The set of the panel at each index as last found, with the panel's id: a pass over the
     // ring finds a panel's set without hashing its id while the panel keeps its place. Beside
     // it, whether the last pass drew the panel in the batches (its set then holds nothing of
-    // that frame and need not be visited again while it stays there) and the tone of its record
-    // with the record's generation. Cleared whenever sets go.
+    // that frame and need not be visited again while it stays there), whether the set may hold
+    // a texture (true until seen without one) and the tone of its record with the record's
+    // generation. Cleared whenever sets go.
     struct PanelAt {
         std::uint64_t id = 0;
         PanelGpu* gpu = nullptr;
         bool batched = false;
+        bool pictured = true;
         bool toned = false;
         std::uint64_t tone_generation = 0;
         std::array<float, 3> tone{};
