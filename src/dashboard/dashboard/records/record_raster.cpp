@@ -25,6 +25,11 @@ std::shared_ptr<const Retained> record_of(const RasterHandle& raster) {
     return content ? content->record() : nullptr;
 }
 
+const Retained* record_in(const RasterHandle& raster) {
+    const auto* content = dynamic_cast<const RecordRaster*>(raster.content());
+    return content ? content->record_in() : nullptr;
+}
+
 SharedRecord sole_record(std::unique_ptr<RasterContent> content) {
     auto* raster = dynamic_cast<RecordRaster*>(content.get());
     if (raster == nullptr) return nullptr;

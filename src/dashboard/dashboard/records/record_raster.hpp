@@ -16,6 +16,7 @@ public:
     explicit RecordRaster(SharedRecord record) : record_(std::move(record)) {}
     const void* buffer() const override { return record_.get(); }
     std::shared_ptr<const Retained> record() const { return record_; }
+    const Retained* record_in() const noexcept { return record_.get(); }
     SharedRecord take_record() && { return std::move(record_); }
 
 private:
@@ -38,6 +39,8 @@ private:
 
 // The record a raster carries; null for an empty handle, an alias or other content.
 std::shared_ptr<const Retained> record_of(const RasterHandle& raster);
+// The same record without a share of it, for a reader done with it before the raster goes.
+const Retained* record_in(const RasterHandle& raster);
 
 // The record of released raster content when nothing else holds it (ready for
 // `RetainedPool::give_back`); null for other content or a record still shared.

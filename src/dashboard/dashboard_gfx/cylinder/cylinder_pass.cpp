@@ -147,23 +147,21 @@ struct VignetteSheet::PanelGpu {
     std::uint64_t seen_in = 0;  // the last ring pass that drew the panel
     bool facing = true;
     bool opaque = true;
-    // A panel a few pixels tall goes into the frame's batches: this frame's body and band
-    // uniforms, and the tone of the record it shows with that record's generation.
+    // A panel a few pixels tall goes into the frame's batches, in the tone of the record it
+    // shows (kept with that record's generation).
     bool batched = false;
-    Uni batched_body, batched_band;
     std::optional<std::pair<std::uint64_t, std::array<float, 3>>> tone;
 };
 
 VignetteSheet::PanelGpu& VignetteSheet::panel_gpu(std::size_t index, std::uint64_t id) {
-    if (panel_at_.size() <= index) panel_at_.resize(index + 1, {0, nullptr});
-    auto& [known_id, gpu] = panel_at_[index];
-    if (gpu == nullptr || known_id != id) {
+    if (panel_at_.size() <= index) panel_at_.resize(index + 1);
+    PanelAt& at = panel_at_[index];
+    if (at.gpu == nullptr || at.id != id) {
         std::unique_ptr<PanelGpu>& entry = panels_[id];
         if (!entry) entry = std::make_unique<PanelGpu>();
-        gpu = entry.get();
-        known_id = id;
+        at = PanelAt{.id = id, .gpu = entry.get()};
     }
-    return *gpu;
+    return *at.gpu;
 }
 
 VignetteSheet::VignetteSheet() = default;
@@ -572,14 +570,21 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     std::uint64_t rebuilds = 0;
     std::vector<PanelGpu*>& drawn = scratch.drawn;
     drawn.assign(scene.panels.size(), nullptr);
+    std::vector<VignetteSheet::PanelFrame>& frames = scratch.frame;
+    frames.assign(scene.panels.size(), {});
+    if (sheet.panel_at_.size() < scene.panels.size()) sheet.panel_at_.resize(scene.panels.size());
+    // The batches' instances go in nearest first, the order of this pass, and are turned round
+    // before they are drawn.
+    std::vector<Uni>& bodies = scratch.batch_bodies;
+    std::vector<Uni>& bands = scratch.batch_bands;
+    bodies.clear(), bands.clear();
+    const bool far_skipped = stage.ab_skips.nofar;  // a measurement run (DASH_AB nofar)
+    std::size_t unvisited = 0;  // batched panels whose sets this pass left alone
     // Nearest first, so the frame's rebuilds go to the panels in front.
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
-        PanelGpu* const gpu = &sheet.panel_gpu(index, panel.id);
-        if (gpu->seen_in != ring_pass) ++stamped;
-        gpu->seen_in = ring_pass;
-        drawn[index] = gpu;
+        VignetteSheet::PanelFrame& frame = frames[index];
 
         // A panel turned away shows its plain back, not its record: the viewer records a panel
         // again only while it faces the eye, so the record a back would show is the one it had
@@ -588,11 +593,9 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         const dashboard::Vec3& at = poses[index].position;
         const float toward_eye =
             normal.x * (camera.eye.x - at.x) + normal.y * (camera.eye.y - at.y) + normal.z * (camera.eye.z - at.z);
-        gpu->facing = toward_eye > 0.0f;
-        const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
-        gpu->record = gpu->facing ? record : nullptr;
-        gpu->kept = turning && gpu->record && gpu->picture && gpu->picture->holds_picture() &&
-                    gpu->picture->raster_key == gpu->record->generation;
+        frame.facing = toward_eye > 0.0f;
+        const Retained* const record = dashboard::record_in(panel.content_raster);
+        const Retained* const shown_record = frame.facing ? record : nullptr;
 
         PanelLook panel_look;
         panel_look.radius = radius;
@@ -605,12 +608,12 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         panel_look.decoration = leaving == index ? 0.0f : focused == index ? 1.0f - focus : 1.0f;
         panel_look.stage_colour = stage_colour;
         // A panel without a record to draw (not recorded yet, or turned away) shows its own ground.
-        panel_look.ground = gpu->record            ? gpu->record->background
+        panel_look.ground = shown_record           ? shown_record->background
                             : panel.plain[3] > 0.0f ? std::array<float, 3>{panel.plain[0], panel.plain[1], panel.plain[2]}
                                                     : colours.card;
         panel_look.card = colours.card;
         panel_look.dock_ground = colours.dock_ground;
-        gpu->opaque = panel_look.presence >= 1.0f && !(leaving && (leaving == index || focused == index));
+        frame.opaque = panel_look.presence >= 1.0f && !(leaving && (leaving == index || focused == index));
         dashboard::Mat4 model = pose_model(poses[index]);
         for (std::size_t cell = 0; cell < 12; ++cell) model.m[cell] *= flight_scale[index];
         const dashboard::Vec3 to_eye{camera.eye.x - at.x, camera.eye.y - at.y, camera.eye.z - at.z};
@@ -637,22 +640,57 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
         // The batches are opaque and drawn ahead of the other panels: a panel that flies, hands
         // over or fades keeps draws of its own, in their place in the order.
-        gpu->batched = !picture && !flying && leaving != index && panel_look.presence >= 1.0f &&
-                       q * scale * content.h < kBatchedPanelPx;
-        gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
-        if (gpu->batched) {
-            gpu->kept = false;
-            gpu->caption_record = nullptr;
-            if (gpu->record) {
-                if (!gpu->tone || gpu->tone->first != gpu->record->generation)
-                    gpu->tone = std::pair{gpu->record->generation, record_tone(*gpu->record)};
-                panel_look.ground = gpu->tone->second;
+        frame.batched = !picture && !flying && leaving != index && panel_look.presence >= 1.0f &&
+                        q * scale * content.h < kBatchedPanelPx;
+        frame.hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
+        const float pill_shown = std::clamp(dashboard::approach_value(panel.pill_a, t_ms), 0.0f, 1.0f);
+        // Neither a pill nor a label cell shows below these: the placement is not worked out.
+        const bool decorated = panel.band_rasters && (pill_shown > 0.003f || frame.hover > 0.003f);
+
+        // A batched panel without a halo or pill, batched last pass too, needs nothing of its set.
+        VignetteSheet::PanelAt& known = sheet.panel_at_[index];
+        const bool set_known = known.gpu != nullptr && known.id == panel.id;
+        if (frame.batched && set_known && known.batched && frame.hover <= 0.003f && !decorated) {
+            ++unvisited;
+        } else {
+            PanelGpu* const gpu = &sheet.panel_gpu(index, panel.id);
+            if (gpu->seen_in != ring_pass) ++stamped;
+            gpu->seen_in = ring_pass;
+            drawn[index] = gpu;
+        }
+        VignetteSheet::PanelAt& found = sheet.panel_at_[index];
+        PanelGpu* const gpu = drawn[index];
+        if (gpu) {
+            gpu->facing = frame.facing;
+            // A batched panel draws nothing of its record but its tone: its set holds none.
+            gpu->record = frame.facing && !frame.batched ? dashboard::record_of(panel.content_raster) : nullptr;
+            gpu->opaque = frame.opaque;
+            gpu->batched = frame.batched;
+            gpu->hover = frame.hover;
+            gpu->kept = !frame.batched && turning && gpu->record && gpu->picture && gpu->picture->holds_picture() &&
+                        gpu->picture->raster_key == gpu->record->generation;
+            frame.kept = gpu->kept;
+        }
+        found.batched = frame.batched;
+        if (frame.batched) {
+            if (gpu) gpu->caption_record = nullptr;
+            if (shown_record) {
+                // The tone kept beside the set, else the set's own (a panel that moved places).
+                if (!found.toned || found.tone_generation != shown_record->generation) {
+                    PanelGpu& owner = gpu ? *gpu : sheet.panel_gpu(index, panel.id);
+                    if (!owner.tone || owner.tone->first != shown_record->generation)
+                        owner.tone = std::pair{shown_record->generation, record_tone(*shown_record)};
+                    VignetteSheet::PanelAt& again = sheet.panel_at_[index];
+                    again.toned = true, again.tone_generation = owner.tone->first, again.tone = owner.tone->second;
+                }
+                panel_look.ground = sheet.panel_at_[index].tone;
                 ++report.drawn;
-                report.records.push_back(direct_extent(panel.id, gpu->record->generation, *gpu->record, params.scale));
+                report.records.push_back(direct_extent(panel.id, shown_record->generation, *shown_record, params.scale));
             }
-            gpu->batched_body = body_uniform(view_projection * model, geometry, panel_look, {}, q, scale, record_size);
-            gpu->batched_band =
-                band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale);
+            if (!(far_skipped && !frame.facing)) {
+                bodies.push_back(body_uniform(view_projection * model, geometry, panel_look, {}, q, scale, record_size));
+                bands.push_back(band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale));
+            }
         } else {
             RasterSampling sampling;
             if ((picture || gpu->kept) && gpu->picture && gpu->picture->holds_picture()) {
@@ -711,14 +749,15 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                 if (gpu->caption.pending()) report.pending = true;
             }
         }
+        if (!gpu) continue;
         // The halo is a ring round the assembly: it reads the same from behind.
-        if (gpu->hover > 0.003f)
-            gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, q, gpu->hover, focus, light,
+        if (frame.hover > 0.003f)
+            gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, q, frame.hover, focus, light,
                                          colours.halo));
 
         // The pill over the panel where the viewer's placement puts it, facing the camera.
         gpu->pill = gpu->cell_shown = false;
-        if (panel.band_rasters) {
+        if (decorated) {
             PillInputs pill;
             pill.layout = dashboard::scene_decorations(camera, poses[index], draw.outer, scale, panel.label_width,
                                                        look.panel_metrics);
@@ -729,8 +768,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             pill.corner = look.pill_radius;
             pill.presence = panel_look.presence;
             pill.zoom = focus;
-            pill.pill = std::clamp(dashboard::approach_value(panel.pill_a, t_ms), 0.0f, 1.0f);
-            pill.hover = gpu->hover;
+            pill.pill = pill_shown;
+            pill.hover = frame.hover;
             pill.curve_factor = dashboard::curve_scale_at(scene.motion, t_ms);
             pill.alpha_floor = look.pill_alpha_floor;
             pill.light = light;
@@ -762,7 +801,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             if (uniforms.cell && look.name_labels)
                 gpu->cell_shown = prepare(gpu->cell, gpu->cell_uni, uniforms.cell_uni, records[2]);
         }
+        frame.pill = gpu->pill, frame.cell_shown = gpu->cell_shown;
     }
+    std::reverse(bodies.begin(), bodies.end());
+    std::reverse(bands.begin(), bands.end());
 
     // The ghost's uniforms and label, prepared with the panels' before the ring's draws begin.
     const float shown = 1.0f - focus;
@@ -799,37 +841,31 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     // cover; translucent panels stay out of it.
     const bool cut = stage.fill_mode() == FillMode::kCut;
     // A measurement run (DASH_AB nofar) leaves out every panel turned away from the camera.
-    const bool far_skipped = stage.ab_skips.nofar;
     if (cut && !stage.ab_skips.norects)
         for (auto at = order.rbegin(); at != order.rend(); ++at)
-            if (const PanelGpu* gpu = drawn[*at];
-                gpu->record && gpu->opaque && !picture && !gpu->kept && !gpu->batched &&
-                !(far_skipped && !gpu->facing))
-                pass.draw_opaque_lanes(gpu->layer, pages);
+            if (const VignetteSheet::PanelFrame& frame = frames[*at];
+                frame.opaque && !picture && !frame.kept && !frame.batched && !(far_skipped && !frame.facing) &&
+                drawn[*at]->record)
+                pass.draw_opaque_lanes(drawn[*at]->layer, pages);
 
     // A kept body of an opaque panel hides what lies behind its interior: the interiors' depth
     // first, nearest first, and the early depth test skips the backs, bands and bodies behind.
     if (!stage.ab_skips.noground)
         for (auto at = order.rbegin(); at != order.rend(); ++at)
-            if (const PanelGpu* gpu = drawn[*at]; gpu->kept && gpu->opaque) stage.draw_interior_depth(gpu->body.id());
+            if (const VignetteSheet::PanelFrame& frame = frames[*at]; frame.kept && frame.opaque)
+                stage.draw_interior_depth(drawn[*at]->body.id());
     // The backdrop left for the pixels that the opaque parts above did not take.
     if (draw.backdrop_behind) sheet.draw_backdrop_behind(stage, target, *draw.backdrop_behind);
 
     // The batched panels farthest first, their bodies and then their bands, ahead of the rest:
     // opaque and depth-writing, they hide what lies behind them as the panels drawn one by one do.
-    std::vector<Uni>& bodies = scratch.batch_bodies;
-    std::vector<Uni>& bands = scratch.batch_bands;
-    bodies.clear(), bands.clear();
-    for (const std::size_t index : order)
-        if (const PanelGpu& gpu = *drawn[index]; gpu.batched && !(far_skipped && !gpu.facing))
-            bodies.push_back(gpu.batched_body), bands.push_back(gpu.batched_band);
     if (!stage.ab_skips.noground) stage.draw_batch(StageRenderer::Batch::kBodies, false, bodies);
     if (!stage.ab_skips.noband) stage.draw_batch(StageRenderer::Batch::kBands, cut && !picture, bands);
 
     // Then each other panel farthest first: its ground, its record, its band with the title.
     for (const std::size_t index : order) {
+        if (frames[index].batched || (far_skipped && !frames[index].facing)) continue;
         PanelGpu& gpu = *drawn[index];
-        if (gpu.batched || (far_skipped && !gpu.facing)) continue;
         if (gpu.kept) {
             if (!stage.ab_skips.noground) stage.draw_kept_body(gpu.body.id(), gpu.picture->texture());
         } else if (picture && gpu.record && gpu.picture && gpu.picture->holds_picture()) {
@@ -862,8 +898,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         const float depth = camera.view.at(2, 0) * at.x + camera.view.at(2, 1) * at.y + camera.view.at(2, 2) * at.z +
                             camera.view.at(2, 3);
         if (ghost_depth && *ghost_depth < depth) draw_ghost(), ghost_depth.reset();
-        if (const PanelGpu& gpu = *drawn[index]; gpu.hover > 0.003f)
-            stage.draw_quad(stage.label_pipeline(), gpu.halo.id(), 0);
+        if (frames[index].hover > 0.003f) stage.draw_quad(stage.label_pipeline(), drawn[index]->halo.id(), 0);
     }
     if (ghost_depth) draw_ghost();
 
@@ -871,17 +906,22 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     // hovered panel's close cell. They test the panels' depth and write none.
     if (!stage.ab_skips.nopills)
         for (const std::size_t index : order) {
+            const VignetteSheet::PanelFrame& frame = frames[index];
+            if (!frame.pill && !frame.cell_shown) continue;
             const PanelGpu& gpu = *drawn[index];
-            if (gpu.pill) {
+            if (frame.pill) {
                 pass.draw_lane(gpu.plate, pages, 1);
                 pass.draw_lane(gpu.title, pages, 1);
                 stage.draw_quad(stage.label_pipeline(), gpu.outline.id(), 0);
             }
-            if (gpu.cell_shown) pass.draw_lane(gpu.cell, pages, 1);
+            if (frame.cell_shown) pass.draw_lane(gpu.cell, pages, 1);
         }
     if (sheet.pass_stamp) sheet.pass_stamp(VignetteSheet::PassMark::kCylinderEnds);
 
-    if (stamped != sheet.panels_.size()) {
+    if (stamped + unvisited != sheet.panels_.size()) {
+        // The sets the batches left alone are still the ring's.
+        for (std::size_t index = 0; index < drawn.size(); ++index)
+            if (!drawn[index]) sheet.panel_at_[index].gpu->seen_in = ring_pass;
         std::erase_if(sheet.panels_, [&](const auto& entry) { return entry.second->seen_in != ring_pass; });
         sheet.panel_at_.clear();
     }
@@ -1008,6 +1048,7 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
             if (!made) continue;  // no set: the panel keeps its plain ground
             gpu->picture = std::move(*made);
+            panel_at_[index].pictured = true;
         }
         PanelTextures& set = *gpu->picture;
         sets[index] = &set;
@@ -1094,12 +1135,17 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
-        PanelGpu* const gpu = &panel_gpu(index, panel.id);
-        const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
-        if (!record || eligible >= kKeptPictures) {
-            gpu->picture.reset();
+        if (!dashboard::record_in(panel.content_raster) || eligible >= kKeptPictures) {
+            // A set known to hold no texture is not visited.
+            if (index < panel_at_.size() && panel_at_[index].gpu && panel_at_[index].id == panel.id &&
+                !panel_at_[index].pictured)
+                continue;
+            panel_gpu(index, panel.id).picture.reset();
+            panel_at_[index].pictured = false;
             continue;
         }
+        PanelGpu* const gpu = &panel_gpu(index, panel.id);
+        const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
         ++eligible;
         // A panel turned away shows its plain back but keeps the texture it has: it comes back
         // into view with the same record. One without a picture of its record is rastered while
@@ -1111,6 +1157,7 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
             if (!made) continue;  // no texture: the panel draws its record
             gpu->picture = std::move(*made);
+            panel_at_[index].pictured = true;
         }
         PanelTextures& set = *gpu->picture;
         // Rastered at twice the density it shows at (at most 1:1): a thin stroke of the text

@@ -195,12 +195,20 @@ private:
     Backdrop backdrop_;
 
     struct PanelGpu;
+    // What the ring draw's later steps read of a panel this frame, by index: a few bytes side
+    // by side, so a pass over thousands of panels drawn in the batches visits none of their sets.
+    struct PanelFrame {
+        float hover = 0.0f;  // the halo's strength
+        bool batched = false, facing = true, kept = false, opaque = true;
+        bool pill = false, cell_shown = false;
+    };
     // The ring draw's per-panel lists, refilled every frame; their allocations stay.
     struct Scratch {
         std::vector<dashboard::Pose> poses;
         std::vector<float> along, flight_scale, depth;
         std::vector<std::size_t> order;
-        std::vector<PanelGpu*> drawn;
+        std::vector<PanelGpu*> drawn;  // null for a batched panel whose set was not needed
+        std::vector<PanelFrame> frame;
         std::vector<Uni> batch_bodies, batch_bands;  // the batched panels', farthest first
     };
     Scratch scratch_;
@@ -228,9 +236,21 @@ private:
                                const dashboard::Vec3& eye, float kept_scale, float scale);
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
     // The set of the panel at each index as last found, with the panel's id: a pass over the
-    // ring finds a panel's set without hashing its id while the panel keeps its place. Cleared
-    // whenever sets go.
-    std::vector<std::pair<std::uint64_t, PanelGpu*>> panel_at_;
+    // ring finds a panel's set without hashing its id while the panel keeps its place. Beside
+    // it, whether the last pass drew the panel in the batches (its set then holds nothing of
+    // that frame and need not be visited again while it stays there), whether the set may hold
+    // a texture (true until seen without one) and the tone of its record with the record's
+    // generation. Cleared whenever sets go.
+    struct PanelAt {
+        std::uint64_t id = 0;
+        PanelGpu* gpu = nullptr;
+        bool batched = false;
+        bool pictured = true;
+        bool toned = false;
+        std::uint64_t tone_generation = 0;
+        std::array<float, 3> tone{};
+    };
+    std::vector<PanelAt> panel_at_;
     PanelGpu& panel_gpu(std::size_t index, std::uint64_t id);  // made on first use
     std::uint64_t ring_passes_ = 0;  // the ring draws so far, which stamp the sets they draw
     std::size_t budget_cursor_ = 0;
