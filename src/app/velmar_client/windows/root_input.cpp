@@ -241,14 +241,24 @@ bool RootInput::pump(App& app, bool menu_open) {
         } else {
             ring += "none";
         }
-        // The labels the ring draws under its panels, as the renderer gets them.
-        ring += " labels=";
+        // The labels the ring draws under its panels, as the renderer gets them. A ring of
+        // thousands makes a line of hundreds of kilobytes: it is made again only when its head
+        // changed or a label may have a new text.
         const dashboard_view::PreviewLabels& labels = stage.preview_labels();
-        for (std::size_t index = 0; index < labels.size(); ++index)
-            ring += fmt::format("{}'{}'", index == 0 ? "" : "|", labels[index].label.text());
-        if (ring != ring_shown_) {
-            log::debug(kRootInputLog, "{}", ring);
-            ring_shown_ = std::move(ring);
+        RingLineKey key{&labels, labels.texts_serial(), ring};
+        if (key != ring_key_) {
+            ring += " labels=";
+            for (std::size_t index = 0; index < labels.size(); ++index) {
+                if (index > 0) ring += '|';
+                ring += '\'';
+                ring += labels[index].label.text();
+                ring += '\'';
+            }
+            if (ring != ring_shown_) {
+                log::debug(kRootInputLog, "{}", ring);
+                ring_shown_ = std::move(ring);
+            }
+            ring_key_ = std::move(key);
         }
     }
     return changed;

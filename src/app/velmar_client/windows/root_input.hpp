@@ -101,6 +101,14 @@ private:
     std::string shown_;       // the last "[ui]" line logged
     std::string rail_shown_;  // the rail's places logged last
     std::string ring_shown_;  // the ring's line logged last
+    // What the ring's line was last made from: the labels, their texts' serial and the line's head.
+    struct RingLineKey {
+        const void* labels = nullptr;
+        std::uint64_t serial = 0;
+        std::string head;
+        bool operator==(const RingLineKey&) const = default;
+    };
+    RingLineKey ring_key_;
     std::string look_shown_;
     std::string motion_shown_;  // the stage's and the deck's motion logged last  // the theme, motion and vsync line logged last
     std::string sheet_shown_;  // the focused data view's sheet line logged last

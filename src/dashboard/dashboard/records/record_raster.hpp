@@ -27,6 +27,9 @@ private:
 class RecordHandle {
 public:
     const RasterHandle& of(const SharedRecord& record);
+    // The handle `of` made last; empty once released. An owner that releases the handle before
+    // each rewrite of its record may take this instead of `of`, which reads the record.
+    const RasterHandle& held() const { return handle_; }
     // Lets go of the handle's reference to its record, so the record's slot can tell whether a
     // renderer still holds it. The next `of` makes the handle again.
     void release();

@@ -5,6 +5,8 @@
 #include <optional>
 #include <unordered_set>
 
+#include "dashboard/dashboard/scene/live_channel.hpp"
+
 namespace velmar::dashboard {
 namespace {
 
@@ -280,26 +282,12 @@ ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming) {
 }
 
 std::optional<std::string_view> scene_live_channel(const Scene& scene, double t) {
-    const SceneMotion& m = scene.motion;
-    auto name = [](std::size_t index) { return std::optional<std::string_view>(kChannelNames[index]); };
-    if (!scene.look.frozen()) {
-        if (orbit_spinning(m.orbit, t)) return name(0);
-        if (blend_running(m.pose_blend, t)) return name(1);
-        if (blend_running(m.curve, t)) return name(2);
-        if (m.sel.present() && blend_running(m.sel.blend, t)) return name(3);
-        for (const ScenePanel& panel : scene.panels) {
-            if (blend_running(panel.presence, t)) return name(4);
-        }
-        if (m.flip.present() && blend_running(m.flip.blend, t)) return name(5);
-        if (m.birth.present() && blend_running(m.birth, t)) return name(6);
-        for (const ScenePanel& panel : scene.panels) {
-            if (approach_running(panel.pill_a, t) || approach_running(panel.pill_b, t)) return name(7);
-        }
-        if (scene.ghost && scene.ghost->blend.present() && blend_running(scene.ghost->blend, t)) return name(8);
-    }
-    // The deck's switch runs on its own window's clock, paused viewer or not.
-    if (const Blend* flight = flight_blend(scene); flight != nullptr && blend_running(*flight, t)) return name(9);
-    return std::nullopt;
+    const std::span<const ScenePanel> panels = scene.panels;
+    return motion_live_channel(
+        scene.motion, scene.look.frozen(), panels.size(),
+        [panels](std::size_t index) -> const Blend& { return panels[index].presence; },
+        [panels](std::size_t index) { return std::pair<const Approach&, const Approach&>{panels[index].pill_a, panels[index].pill_b}; },
+        scene.ghost ? &scene.ghost->blend : nullptr, flight_blend(scene), t);
 }
 
 bool scene_moved_between(const Scene& scene, double t0, double t1) {

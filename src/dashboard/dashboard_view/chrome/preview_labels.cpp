@@ -1,5 +1,6 @@
 #include "dashboard/dashboard_view/chrome/preview_labels.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -7,6 +8,12 @@
 
 namespace velmar::dashboard_view {
 namespace {
+
+// Serials are unique across every list, so a list put in another's place never passes for it.
+std::uint64_t fresh_serial() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
 
 // Retargets a channel that aims elsewhere; snaps one that stopped short of its end.
 bool step_channel(dashboard::Approach& channel, float target, double now_ms) {
@@ -30,6 +37,7 @@ void PreviewLabels::insert(std::size_t index, std::string_view text, float font_
     PreviewLabel entry{ui_paint::Label(text, font_size, line_height, fonts)};
     entry.width = entry.label.natural_width(fonts) + 2.0f;
     labels_.insert(labels_.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    texts_serial_ = fresh_serial();
 }
 
 void PreviewLabels::move_label(std::size_t from, std::size_t to) {
@@ -37,10 +45,13 @@ void PreviewLabels::move_label(std::size_t from, std::size_t to) {
     PreviewLabel moving = std::move(labels_[from]);
     labels_.erase(labels_.begin() + static_cast<std::ptrdiff_t>(from));
     labels_.insert(labels_.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+    texts_serial_ = fresh_serial();
 }
 
 void PreviewLabels::erase(std::size_t index) {
-    if (index < labels_.size()) labels_.erase(labels_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index >= labels_.size()) return;
+    labels_.erase(labels_.begin() + static_cast<std::ptrdiff_t>(index));
+    texts_serial_ = fresh_serial();
 }
 
 bool PreviewLabels::animate(std::size_t index, bool hovered, bool selected, double now_ms) {
@@ -57,6 +68,7 @@ void PreviewLabels::set_text(std::size_t index, std::string_view text, float fon
     PreviewLabel& entry = labels_[index];
     entry.label = ui_paint::Label(text, font_size, line_height, fonts);
     entry.width = entry.label.natural_width(fonts) + 2.0f;
+    texts_serial_ = fresh_serial();
 }
 
 }  // namespace velmar::dashboard_view

@@ -37,11 +37,16 @@ public:
     void set_text(std::size_t index, std::string_view text, float font_size, float line_height, ui_paint::FontSystem& fonts);
 
     std::size_t size() const { return labels_.size(); }
+    // Changes with every insert, move, erase and new text, to a value no list had before: while it
+    // stands, every label keeps the text it had (a label's text changes only through these), so a
+    // reader need not compare the texts.
+    std::uint64_t texts_serial() const { return texts_serial_; }
     const PreviewLabel& operator[](std::size_t index) const { return labels_.at(index); }
     PreviewLabel& operator[](std::size_t index) { return labels_.at(index); }
 
 private:
     std::vector<PreviewLabel> labels_;
+    std::uint64_t texts_serial_ = 0;
 };
 
 }  // namespace velmar::dashboard_view

@@ -105,6 +105,37 @@ TEST_F(Advance, AClosingFadeKeepsThePresenceChannelLiveUnlessPaused) {
     EXPECT_FALSE(stage.live_channel(stage.viewer().now_ms()));
 }
 
+// The frame loop asks the stage whether it still moves without building a scene for it: the
+// answer is the channel the scene it publishes moves on, whatever moves.
+TEST_F(Advance, TheStageMovesOnTheChannelItsSceneMovesOn) {
+    add();
+    add();
+    std::ostringstream lines;
+    const auto agree = [&](const char* state) {
+        SCOPED_TRACE(state);
+        const ViewerFrame out = stage.frame(window, 1.0f, lines);
+        const dashboard::Scene scene = stage.scene(out, 1, {1280, 800}, 1.0f);
+        const double now = stage.viewer().now_ms();
+        EXPECT_EQ(stage.live_channel(now), dashboard::scene_live_channel(scene, now));
+    };
+    stage.advance(0.016f, window);
+    agree("fading in");
+    for (dashboard::Blend& presence : stage.viewer().panel_presence) presence = dashboard::Blend::at_rest(1.0f);
+    agree("at rest");
+    stage.hovered_panel = 1;
+    stage.advance(0.016f, window);
+    agree("the second label lights");
+    stage.hovered_panel.reset();
+    stage.set_ghost_on_ring(true);
+    stage.advance(0.016f, window);
+    agree("the ghost pane glides in");
+    stage.viewer().auto_rotate = true;
+    stage.advance(0.016f, window);
+    agree("spinning");
+    stage.viewer().paused = true;
+    agree("paused");
+}
+
 TEST_F(Advance, AHoveredLabelFadesOnThroughItsChannelWithThePointerAtRest) {
     add();
     stage.viewer().panel_presence[0] = dashboard::Blend::at_rest(1.0f);

@@ -8,6 +8,7 @@
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard/scene/live_channel.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -218,20 +219,19 @@ bool Stage::step_flat(std::int32_t step, ui_paint::FontSystem& fonts) {
 }
 
 std::optional<std::string_view> Stage::live_channel(double now) const {
-    dashboard::Scene motion_only;
-    motion_only.motion = viewer_.motion;
-    for (std::size_t index = 0; index < viewer_.panel_presence.size(); ++index) {
-        dashboard::ScenePanel panel;
-        panel.presence = viewer_.panel_presence[index];
-        if (index < preview_labels_.size()) {
-            panel.pill_a = preview_labels_[index].emphasis;
-            panel.pill_b = preview_labels_[index].selection;
-        }
-        motion_only.panels.push_back(std::move(panel));
-    }
-    if (ghost_on_ring_) motion_only.ghost = dashboard::Ghost{.generation = chrome_records_, .blend = highlight_};
-    motion_only.look.flags[2] = viewer_.paused ? 1 : 0;
-    return dashboard::scene_live_channel(motion_only, now);
+    // Asked of the stage's own state: a scene of every panel only to ask it would cost as much as
+    // the frame's scene.
+    const dashboard::Approach at_rest{};
+    return dashboard::motion_live_channel(
+        viewer_.motion, viewer_.paused, viewer_.panel_presence.size(),
+        [this](std::size_t index) -> const dashboard::Blend& { return viewer_.panel_presence[index]; },
+        [this, &at_rest](std::size_t index) {
+            // A panel without its label yet has the pill a scene panel starts with.
+            if (index >= preview_labels_.size()) return std::pair<const dashboard::Approach&, const dashboard::Approach&>{at_rest, at_rest};
+            const PreviewLabel& label = preview_labels_[index];
+            return std::pair<const dashboard::Approach&, const dashboard::Approach&>{label.emphasis, label.selection};
+        },
+        ghost_on_ring_ ? &highlight_ : nullptr, nullptr, now);
 }
 
 bool Stage::hold_caption_width(std::size_t index, bool camera_moving, const CaptionPass& pass, const dashboard::Pose& pose) {

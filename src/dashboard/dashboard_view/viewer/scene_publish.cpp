@@ -121,6 +121,11 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     // Under the opaque veil of a window not yet shown the ring is left out: its raster would be
     // covered whole, and the window's first picture waits for it.
     const std::size_t scene_panels = fade_in_held_ ? 0 : panels_.size();
+    // A band's and a pill's handles are released before each rewrite of their records, so one
+    // still held carries the record as it stands, and the record itself is not read.
+    const auto handle = [](RecordHandle& made, const LayerSlot& slot) -> const dashboard::RasterHandle& {
+        return made.held() ? made.held() : made.of(slot.current);
+    };
     for (std::size_t index = 0; index < scene_panels; ++index) {
         const PanelKit& kit = panel_kits_[index];
         dashboard::ScenePanel panel;
@@ -153,13 +158,13 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             caption_record(RetainedPool::writable(band.slot, *pool_, misses_), band.caption, band.width, fonts_,
                            CaptionLook{.text = caption_colour});
         }
-        panel.preview_raster = band.handle.of(band.slot.current);
+        panel.preview_raster = handle(band.handle, band.slot);
         // The pill over the panel: its plate, its title and its close cell.
         if (PillRecords* pill = written_pill(index)) {
             PillRecords& records = *pill;
-            panel.band_rasters = std::array<dashboard::RasterHandle, 3>{records.handles[0].of(records.slots[0].current),
-                                                                        records.handles[1].of(records.slots[1].current),
-                                                                        records.handles[2].of(records.slots[2].current)};
+            panel.band_rasters = std::array<dashboard::RasterHandle, 3>{handle(records.handles[0], records.slots[0]),
+                                                                        handle(records.handles[1], records.slots[1]),
+                                                                        handle(records.handles[2], records.slots[2])};
         }
         scene.panels.push_back(std::move(panel));
     }
