@@ -248,6 +248,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     // Docked flat or paused, the budget chooses no panel: the flat page is recorded apart.
     const bool flat_or_paused = budget_hidden(now);
     const std::vector<dashboard::BudgetEntry> budget = budget_entries(flat_or_paused, poses, now);
+    note_first_pictures(budget, lines);
     // The browser's preview: its raster scale follows the preview's width, and its record is
     // charged against the panels' allowance once it has waited its turn.
     settle_preview_scale(scale);
