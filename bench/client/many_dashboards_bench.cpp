@@ -61,7 +61,9 @@ struct FillRun {
     // When the shown panels facing the eye last ran out of ones with no picture yet: the legible
     // ones (drawn tall enough to show a row) and all of them; none while some are still owed.
     std::optional<double> legible_drawn, facing_drawn;
-    double rss_mib = -1, peak_rss_mib = -1;  // resident memory at the end, and its peak
+    // Resident memory five seconds after the ring was whole, at the end (every facing panel
+    // drawn), and its peak over the run.
+    double rss_mib = -1, drawn_rss_mib = -1, peak_rss_mib = -1;
     std::string err;
 };
 
@@ -180,10 +182,12 @@ FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& hom
         if (whole_at && now - *whole_at > 5.0 && run.full_end == 0) {
             run.full_end = now;
             if (run.settled_cpu) run.end_cpu = read_cpu(client->pid, frames_now, now);
+            run.rss_mib = velmar::bench::status_mebibytes(client->pid, "VmRSS");
         }
         if (run.full_end > 0 && (!pictures_seen || (run.legible_drawn && run.facing_drawn))) break;
     }
-    run.rss_mib = velmar::bench::status_mebibytes(client->pid, "VmRSS");
+    if (run.full_end == 0) run.rss_mib = velmar::bench::status_mebibytes(client->pid, "VmRSS");
+    run.drawn_rss_mib = velmar::bench::status_mebibytes(client->pid, "VmRSS");
     run.peak_rss_mib = velmar::bench::status_mebibytes(client->pid, "VmHWM");
     end_client(*client);
     run.whole_at = whole_at;
@@ -260,8 +264,9 @@ void BM_StartWithManyDashboards(benchmark::State& state) {
 // frames, what one costs: the process's CPU (full_cpu_ms, the software renderer's raster threads
 // included), its frame thread's (full_frame_ms) and render thread's (full_render_ms), and the
 // cores the process kept busy (full_cores): a ring at rest draws only when something changes, so
-// a low full_fps at a full_cores well under one is a quiet client, not a slow frame. At the end,
-// the process's resident memory (rss_mib) and its peak over the run (peak_rss_mib). The run goes on
+// a low full_fps at a full_cores well under one is a quiet client, not a slow frame. At the end of
+// those frames, the process's resident memory (rss_mib); at the end of the run, its resident memory
+// (drawn_rss_mib) and its peak over the run (peak_rss_mib). The run goes on
 // until every panel the ring shows facing the eye has its first picture: the seconds from the
 // first frame until the last of those drawn tall enough to show a row (16 device px) had one
 // (legible_pictures_s), and until the last of all of them had one (facing_pictures_s).
@@ -275,7 +280,7 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         return;
     }
     std::vector<double> rates, spans, full_rates, frame_cpu, frame_thread, render_thread, busy, rss, peak_rss;
-    std::vector<double> legible_pictures, facing_pictures;
+    std::vector<double> legible_pictures, facing_pictures, drawn_rss;
     for (auto _ : state) {
         const fs::path home = dir.path() / ("home-" + std::to_string(rates.size()));
         fs::remove_all(replay / "replay-state");
@@ -297,6 +302,7 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         state.SetIterationTime(seconds);
         if (run.rss_mib >= 0) rss.push_back(run.rss_mib);
         if (run.peak_rss_mib >= 0) peak_rss.push_back(run.peak_rss_mib);
+        if (run.drawn_rss_mib >= 0) drawn_rss.push_back(run.drawn_rss_mib);
         spans.push_back(seconds);
         rates.push_back((frames_at(to) - frames_at(from)) / seconds);
         // The last frame count said by the end of the whole ring's figures.
@@ -342,6 +348,7 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
     if (!legible_pictures.empty()) state.counters["legible_pictures_s"] = median(legible_pictures);
     if (!facing_pictures.empty()) state.counters["facing_pictures_s"] = median(facing_pictures);
     if (!peak_rss.empty()) state.counters["peak_rss_mib"] = median(peak_rss);
+    if (!drawn_rss.empty()) state.counters["drawn_rss_mib"] = median(drawn_rss);
 }
 BENCHMARK(BM_RingFillsWithManyDashboards)->Arg(125)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)
     ->Unit(benchmark::kMillisecond);
