@@ -57,7 +57,13 @@ struct FillRun {
         double process = 0, frame = 0, render = 0, frames = 0, at = 0;
     };
     std::optional<Cpu> settled_cpu, end_cpu;
-    double rss_mib = -1, peak_rss_mib = -1;  // resident memory at the end, and its peak
+    double full_end = 0;  // when the whole ring's figures end: five seconds after it was whole
+    // When the shown panels facing the eye last ran out of ones with no picture yet: the legible
+    // ones (drawn tall enough to show a row) and all of them; none while some are still owed.
+    std::optional<double> legible_drawn, facing_drawn;
+    // Resident memory five seconds after the ring was whole, at the end (every facing panel
+    // drawn), and its peak over the run.
+    double rss_mib = -1, drawn_rss_mib = -1, peak_rss_mib = -1;
     std::string err;
 };
 
@@ -126,7 +132,7 @@ void end_client(const Spawned& client) {
 }
 
 // Spawns the client with the "[ui]" lines on and reads them until the ring has held `whole`
-// panels for five seconds (or `limit`), then ends it.
+// panels for five seconds and every panel it faces has its first picture (or `limit`), then ends it.
 FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& home, std::chrono::seconds limit) {
     FillRun run;
     const std::optional<Spawned> client = spawn_client(run_environment(folder, count, home, true));
@@ -139,6 +145,7 @@ FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& hom
         return std::strtod(std::string(line.substr(at + key.size(), 24)).c_str(), nullptr);
     };
     std::size_t parsed = 0;
+    bool pictures_seen = false;  // a client that says nothing of its first pictures is not waited for
     std::optional<double> whole_at;
     double expected = 0.0;
     while (Clock::now() < started + limit) {
@@ -156,6 +163,14 @@ FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& hom
             if (!run.first_frame && line.find("[app] first frame presented") != std::string_view::npos) run.first_frame = now;
             if (const auto opened = number_after(line, "[persist] replay: ")) expected = *opened;
             if (const auto frames = number_after(line, "[ui] frames drawn=")) run.frames.emplace_back(now, *frames);
+            if (const auto legible = number_after(line, "[viewer] first pictures owed: ")) {
+                const double facing = number_after(line, " legible and ").value_or(1.0);
+                if (*legible > 0.0) run.legible_drawn.reset();
+                else if (!run.legible_drawn) run.legible_drawn = now;
+                if (facing > 0.0) run.facing_drawn.reset();
+                else if (!run.facing_drawn) run.facing_drawn = now;
+                pictures_seen = true;
+            }
             if (const auto panels = number_after(line, "[ui] ring panels=")) {
                 run.panels.emplace_back(now, *panels);
                 if (expected > 0.0 && *panels >= expected && !whole_at) whole_at = now;
@@ -164,12 +179,15 @@ FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& hom
         const double frames_now = run.frames.empty() ? 0.0 : run.frames.back().second;
         if (whole_at && run.first_frame && !run.settled_cpu && now >= std::max(*whole_at, *run.first_frame + 2.0))
             run.settled_cpu = read_cpu(client->pid, frames_now, now);
-        if (whole_at && now - *whole_at > 5.0) break;
+        if (whole_at && now - *whole_at > 5.0 && run.full_end == 0) {
+            run.full_end = now;
+            if (run.settled_cpu) run.end_cpu = read_cpu(client->pid, frames_now, now);
+            run.rss_mib = velmar::bench::status_mebibytes(client->pid, "VmRSS");
+        }
+        if (run.full_end > 0 && (!pictures_seen || (run.legible_drawn && run.facing_drawn))) break;
     }
-    if (run.settled_cpu && !run.frames.empty())
-        run.end_cpu = read_cpu(client->pid, run.frames.back().second,
-                               std::chrono::duration<double>(Clock::now() - started).count());
-    run.rss_mib = velmar::bench::status_mebibytes(client->pid, "VmRSS");
+    if (run.full_end == 0) run.rss_mib = velmar::bench::status_mebibytes(client->pid, "VmRSS");
+    run.drawn_rss_mib = velmar::bench::status_mebibytes(client->pid, "VmRSS");
     run.peak_rss_mib = velmar::bench::status_mebibytes(client->pid, "VmHWM");
     end_client(*client);
     run.whole_at = whole_at;
@@ -246,8 +264,12 @@ void BM_StartWithManyDashboards(benchmark::State& state) {
 // frames, what one costs: the process's CPU (full_cpu_ms, the software renderer's raster threads
 // included), its frame thread's (full_frame_ms) and render thread's (full_render_ms), and the
 // cores the process kept busy (full_cores): a ring at rest draws only when something changes, so
-// a low full_fps at a full_cores well under one is a quiet client, not a slow frame. At the end,
-// the process's resident memory (rss_mib) and its peak over the run (peak_rss_mib).
+// a low full_fps at a full_cores well under one is a quiet client, not a slow frame. At the end of
+// those frames, the process's resident memory (rss_mib); at the end of the run, its resident memory
+// (drawn_rss_mib) and its peak over the run (peak_rss_mib). The run goes on
+// until every panel the ring shows facing the eye has its first picture: the seconds from the
+// first frame until the last of those drawn tall enough to show a row (16 device px) had one
+// (legible_pictures_s), and until the last of all of them had one (facing_pictures_s).
 void BM_RingFillsWithManyDashboards(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     velmar::test_support::TempDir dir;
@@ -258,6 +280,7 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         return;
     }
     std::vector<double> rates, spans, full_rates, frame_cpu, frame_thread, render_thread, busy, rss, peak_rss;
+    std::vector<double> legible_pictures, facing_pictures, drawn_rss;
     for (auto _ : state) {
         const fs::path home = dir.path() / ("home-" + std::to_string(rates.size()));
         fs::remove_all(replay / "replay-state");
@@ -279,10 +302,17 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         state.SetIterationTime(seconds);
         if (run.rss_mib >= 0) rss.push_back(run.rss_mib);
         if (run.peak_rss_mib >= 0) peak_rss.push_back(run.peak_rss_mib);
+        if (run.drawn_rss_mib >= 0) drawn_rss.push_back(run.drawn_rss_mib);
         spans.push_back(seconds);
         rates.push_back((frames_at(to) - frames_at(from)) / seconds);
-        if (const double settled = std::max(run.whole_at.value_or(to), from + 2.0); run.frames.back().first > settled + 1.0)
-            full_rates.push_back((run.frames.back().second - frames_at(settled)) / (run.frames.back().first - settled));
+        // The last frame count said by the end of the whole ring's figures.
+        std::pair<double, double> last = run.frames.front();
+        for (const auto& said : run.frames)
+            if (run.full_end == 0 || said.first <= run.full_end) last = said;
+        if (const double settled = std::max(run.whole_at.value_or(to), from + 2.0); last.first > settled + 1.0)
+            full_rates.push_back((last.second - frames_at(settled)) / (last.first - settled));
+        if (run.legible_drawn) legible_pictures.push_back(*run.legible_drawn - from);
+        if (run.facing_drawn) facing_pictures.push_back(*run.facing_drawn - from);
         if (run.settled_cpu && run.end_cpu && run.end_cpu->frames > run.settled_cpu->frames &&
             run.end_cpu->at > run.settled_cpu->at) {
             const FillRun::Cpu& from_cpu = *run.settled_cpu;
@@ -314,7 +344,11 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
         state.counters["full_cores"] = median(busy);
     }
     if (!rss.empty()) state.counters["rss_mib"] = median(rss);
+    // Only runs in which every facing panel got its picture within the limit count.
+    if (!legible_pictures.empty()) state.counters["legible_pictures_s"] = median(legible_pictures);
+    if (!facing_pictures.empty()) state.counters["facing_pictures_s"] = median(facing_pictures);
     if (!peak_rss.empty()) state.counters["peak_rss_mib"] = median(peak_rss);
+    if (!drawn_rss.empty()) state.counters["drawn_rss_mib"] = median(drawn_rss);
 }
 BENCHMARK(BM_RingFillsWithManyDashboards)->Arg(125)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)
     ->Unit(benchmark::kMillisecond);

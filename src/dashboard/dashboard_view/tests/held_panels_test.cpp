@@ -16,17 +16,22 @@ constexpr SurfaceRect kWindow{0, 0, 1280, 800};
 
 struct HeldRing {
     std::ostringstream lines;
-    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
-    explicit HeldRing(std::size_t count) {
+    Stage stage;
+    explicit HeldRing(std::size_t count, ViewerSettings settings = {.cuts_inline = true})
+        : stage(settings, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()) {
         for (std::size_t index = 0; index < count; ++index) {
             Panel panel = fakes::fake_panel("p" + std::to_string(index));
             panel.held = true;
             stage.add_panel(ui_paint::testing_fonts::fonts(), std::move(panel));
         }
     }
-    void frame() {
+    // The frame's records that were first pictures: panels with no landed record before it.
+    std::size_t frame() {
+        std::vector<bool> glass;
+        for (const PanelKit& kit : stage.panel_kits()) glass.push_back(!kit.has_records);
         stage.advance(1.0f / 60.0f, kWindow);
-        stage.frame(kWindow, 1.0f, lines);
+        const ViewerFrame out = stage.frame(kWindow, 1.0f, lines);
+        return static_cast<std::size_t>(std::ranges::count_if(out.recorded, [&](std::size_t index) { return glass[index]; }));
     }
     std::size_t held() const { return static_cast<std::size_t>(std::ranges::count_if(stage.panels(), &Panel::held)); }
 };
@@ -86,6 +91,33 @@ TEST(HeldPanels, AFittedRingOfManyKeepsTheTinyOnesHeldAndTheSelectedGoesFirst) {
     const std::optional<Panel> removed = ring.stage.remove_panel(other);
     ASSERT_TRUE(removed);
     EXPECT_FALSE(removed->held);
+}
+
+// The budget takes a few first pictures a frame; a ring standing at rest goes on taking them,
+// nearest first, for as long as the frame's allowance lasts (here, more than they all cost), and
+// one a person turns keeps to the budget's few so that its frames cost what they did.
+TEST(HeldPanels, ARingAtRestTakesItsFirstPicturesWithinTheAllowanceAndATurningOneAFewAFrame) {
+    HeldRing ring(3000, ViewerSettings{.raster_ms = 1e6f, .cuts_inline = true});
+    const std::size_t cap = ring.stage.viewer().glass_cap;
+    ring.stage.pointer_down = true;  // the ring held to be turned
+    ring.stage.pointer_phase = 0;
+    for (int frame = 0; frame < 30; ++frame) EXPECT_LE(ring.frame(), cap) << "turning, frame " << frame;
+    const std::string turning = ring.lines.str();
+    ASSERT_NE(turning.rfind("[viewer] first pictures owed: "), std::string::npos) << turning;
+    EXPECT_EQ(turning.find(" legible and 0 facing", turning.rfind("[viewer] first pictures owed: ")), std::string::npos)
+        << "thirty frames of a few each leave most of the facing panels glass";
+
+    ring.stage.pointer_down = false;
+    ring.stage.pointer_phase = 3;
+    std::size_t most = 0;
+    for (int frame = 0; frame < 240 && ring.lines.str().find("0 legible and 0 facing panel(s)") == std::string::npos; ++frame)
+        most = std::max(most, ring.frame());
+    EXPECT_NE(ring.lines.str().find("[viewer] first pictures owed: 0 legible and 0 facing panel(s)\n"), std::string::npos)
+        << ring.lines.str();
+    EXPECT_GT(most, 10 * cap) << "at rest, the allowance and not the count bounds a frame's first pictures";
+    for (std::size_t index = 0; index < ring.stage.panels().size(); ++index)
+        EXPECT_TRUE(ring.stage.panel_kits()[index].has_records || ring.stage.panels()[index].held)
+            << "a panel let go near view has its picture: " << index;
 }
 
 // A held panel is recorded again only once it is let go: its picture stands, and the buffers a

@@ -248,6 +248,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     // Docked flat or paused, the budget chooses no panel: the flat page is recorded apart.
     const bool flat_or_paused = budget_hidden(now);
     const std::vector<dashboard::BudgetEntry> budget = budget_entries(flat_or_paused, poses, now);
+    note_first_pictures(budget, lines);
     // The browser's preview: its raster scale follows the preview's width, and its record is
     // charged against the panels' allowance once it has waited its turn.
     settle_preview_scale(scale);
@@ -270,7 +271,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         owes_cut[index] = !panel_kits_[index].has_records || panel_kits_[index].content_changed;
     }
     record_chosen(plan.chosen, scale, out, lines);
-    double spent = 0.0;
+    double spent = record_first_pictures(budget, allowance, now, scale, out, lines);
     for (const std::size_t index : plan.chosen) spent += std::isnan(budget[index].cost_ms) ? 0.0 : std::max(budget[index].cost_ms, 0.0f);
 
     // The panel a zoom or a switch brings up is cut here, so that it lands with this frame.

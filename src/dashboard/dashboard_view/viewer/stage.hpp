@@ -691,6 +691,18 @@ private:
     PreviewJob preview_job();
     void run_preview_job(PreviewJob job, bool reserved, double spent_ms, ViewerFrame& out, std::ostream& lines);
     void periodic_lines(double now, std::ostream& lines);
+    // First pictures (stage_first_pictures.cpp): a line each time the shown, facing panels with no
+    // picture yet run out or come back, with how many of them are legible and how many face the eye.
+    void note_first_pictures(std::span<const dashboard::BudgetEntry> budget, std::ostream& lines);
+    // While the ring stands at rest and no cut is still out, records further first pictures after
+    // the budget's few, nearest first, until this frame's records have taken `allowance_ms`; returns
+    // their expected repaint cost, for what the frame has spent.
+    double record_first_pictures(std::span<const dashboard::BudgetEntry> budget, float allowance_ms, double now,
+                                 float scale, ViewerFrame& out, std::ostream& lines);
+    // No turn, glide, zoom or selection, no panel under the pointer, the camera unmoved and the
+    // pointer up for a while.
+    bool ring_at_rest(double now) const;
+    std::array<std::size_t, 2> pictures_owed_{0, 0};  // legible, facing: as the last line gave them
 
     ViewerSettings settings_;
     std::shared_ptr<RetainedPool> pool_;
@@ -923,6 +935,8 @@ private:
         friend bool operator==(const WantView&, const WantView&) = default;
     };
     std::optional<WantView> want_view_;  // the view the last finished pass released for
+    // The panels the last walk found facing, in view and tall enough to show a row, nearest first.
+    std::vector<std::size_t> legible_;
     // A held panel may stand near view and no finished pass has looked since: the window keeps
     // drawing (`content_owed`) until one has.
     bool release_owed_ = false;

@@ -51,6 +51,7 @@ void Stage::release_wanted(double now, float scale, std::span<const dashboard::P
 
     const std::size_t count = panels_.size();
     std::vector<std::pair<float, std::size_t>> near;  // (closeness, index), the selected panel first
+    legible_.clear();
     if (viewer_.selected && *viewer_.selected < count) near.emplace_back(std::numeric_limits<float>::infinity(), *viewer_.selected);
     if (!flat) {
         const dashboard::Camera camera = dashboard::camera_from_rig(rig, view.x, view.y, view.width, view.height);
@@ -74,6 +75,8 @@ void Stage::release_wanted(double now, float scale, std::span<const dashboard::P
         }
         std::stable_sort(near.begin() + (viewer_.selected && *viewer_.selected < count ? 1 : 0), near.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [closeness, index] : near)
+            if (std::isfinite(closeness)) legible_.push_back(index);
     }
 
     // Each near panel, then its neighbours in ring order, nearest first.
