@@ -290,6 +290,17 @@ void VignetteSheet::draw_backdrop_behind(StageRenderer& stage, PixelSize target,
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
+void VignetteSheet::backdrop_seen(PixelSize target, const std::array<float, 8>& tone) {
+    const std::optional<CopyTarget> from = copy_target();
+    if (!from || tone[0] != 1.0f) return;
+    const Backdrop seen{0, target.width, target.height, from->format, from->samples, tone};
+    if (backdrop_.width == seen.width && backdrop_.height == seen.height && backdrop_.format == seen.format &&
+        backdrop_.samples == seen.samples && backdrop_.tone == seen.tone)
+        return;
+    if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
+    backdrop_ = seen;
+}
+
 void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone) {
     if (std::exchange(backdrop_copied_, false)) {
         stage.use_vignette_state();  // the state the drawn vignette would leave
@@ -417,10 +428,12 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     if (hole) {
         // Round a cover only: each piece of the target outside it in turn, under its scissor, gets
         // the backdrop at full strength and the layers, as a whole frame draws them there
-        // (frame_cover found nothing else to draw). The backdrop is not kept: its samples under
-        // the cover stay undrawn.
+        // (frame_cover found nothing else to draw). The backdrop is not kept from this frame (its
+        // samples under the cover stay undrawn), but counts as drawn alike: the next whole
+        // frame keeps it, as it would after a whole first frame.
         sheet.backdrop_copied_ = false;
         const std::array<float, 8> tone = sheet.backdrop_tone(colours, sheet.backdrop_strength(scene, t_ms));
+        sheet.backdrop_seen(target, tone);
         const auto width = static_cast<std::int32_t>(target.width), height = static_cast<std::int32_t>(target.height);
         for (const ui_shell_gfx::ChangedBox& piece :
              ui_shell_gfx::boxes_around({hole->x, hole->y, hole->width, hole->height}, width, height)) {
