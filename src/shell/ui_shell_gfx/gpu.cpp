@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/log_line.hpp"
+#include "base/panic.hpp"
 #include "platform/gl_context.hpp"
 #include "platform/window.hpp"
 
@@ -28,7 +29,94 @@ bool software_renderer(const std::string& renderer) {
 
 std::string device_type(const std::string& renderer) { return software_renderer(renderer) ? "Cpu" : "Other"; }
 
+// The vertex stage of the programs that draw every pixel of the viewport (the resolve's text
+// as it always was: a software renderer finds its build in the shader cache by the text).
+constexpr const char* kViewportVertex = R"(#version 330 core
+void main() {
+    // One triangle over the whole viewport.
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+// The program of the two sources, 0 when it does not link.
+GLuint link_program(const char* vertex_text, const char* fragment_text) {
+    const auto compile = [](GLenum kind, const char* text) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertex_text), pixel = compile(GL_FRAGMENT_SHADER, fragment_text);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, pixel);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(pixel);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        glDeleteProgram(program);
+        program = 0;
+    }
+    return program;
+}
+
+// A draw of our own over the frame's state: it writes every channel with no fragment operation
+// but the scissor test, and puts back what it changed when it goes.
+class OwnDraw {
+public:
+    OwnDraw() {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertices_);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit_);
+        glGetIntegerv(GL_VIEWPORT, viewport_);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask_);
+        for (std::size_t index = 0; index < std::size(kOff); ++index) {
+            was_on_[index] = glIsEnabled(kOff[index]);
+            if (was_on_[index]) glDisable(kOff[index]);
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    ~OwnDraw() {
+        glBindVertexArray(static_cast<GLuint>(vertices_));
+        glActiveTexture(static_cast<GLenum>(unit_));
+        glUseProgram(static_cast<GLuint>(program_));
+        glColorMask(mask_[0], mask_[1], mask_[2], mask_[3]);
+        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        for (std::size_t index = 0; index < std::size(kOff); ++index)
+            if (was_on_[index]) glEnable(kOff[index]);
+    }
+    OwnDraw(const OwnDraw&) = delete;
+    OwnDraw& operator=(const OwnDraw&) = delete;
+
+private:
+    // A blit passes the scissor test alone of the fragment operations.
+    static constexpr GLenum kOff[] = {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_SAMPLE_ALPHA_TO_COVERAGE,
+                                      GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK, GL_RASTERIZER_DISCARD, GL_COLOR_LOGIC_OP};
+    GLint program_ = 0, vertices_ = 0, unit_ = 0, viewport_[4] = {};
+    GLboolean mask_[4] = {};
+    GLboolean was_on_[std::size(kOff)] = {};
+};
+
 }  // namespace
+
+std::vector<ChangedBox> boxes_around(const ChangedBox& hole, std::int32_t width, std::int32_t height) {
+    const std::int32_t left = std::clamp(hole.x, 0, width), right = std::clamp(hole.x + hole.width, left, width);
+    const std::int32_t bottom = std::clamp(hole.y, 0, height), top = std::clamp(hole.y + hole.height, bottom, height);
+    std::vector<ChangedBox> boxes;
+    if (right <= left || top <= bottom) {
+        if (width > 0 && height > 0) boxes.push_back({0, 0, width, height});
+        return boxes;
+    }
+    const ChangedBox candidates[] = {{0, 0, width, bottom},
+                                     {0, top, width, height - top},
+                                     {0, bottom, left, top - bottom},
+                                     {right, bottom, width - right, top - bottom}};
+    for (const ChangedBox& box : candidates)
+        if (box.width > 0 && box.height > 0) boxes.push_back(box);
+    return boxes;
+}
 
 std::string_view surface_format_name(SurfaceFormat format) noexcept {
     switch (format) {
@@ -111,6 +199,7 @@ Gpu::~Gpu() {
     drop_targets(*first_);
     if (resolve_program_) glDeleteProgram(resolve_program_);
     if (resolve_vertices_) glDeleteVertexArrays(1, &resolve_vertices_);
+    if (fill_program_) glDeleteProgram(fill_program_);
 }
 
 std::expected<std::unique_ptr<WindowTarget>, GpuError> Gpu::create_surface_target(std::shared_ptr<platform::Window> window,
@@ -300,12 +389,6 @@ void Gpu::clear(double red, double green, double blue, double alpha) {
 
 bool Gpu::make_resolve_program() {
     if (resolve_program_ || resolve_program_failed_) return resolve_program_ != 0;
-    constexpr const char* kVertex = R"(#version 330 core
-void main() {
-    // One triangle over the whole viewport.
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-})";
     const std::string fragment = "#version 330 core\n#define SAMPLES " + std::to_string(kMsaaSamples) + R"(
 uniform sampler2DMS samples_in;
 out vec4 colour;
@@ -315,23 +398,8 @@ void main() {
     for (int index = 1; index < SAMPLES; ++index) sum += texelFetch(samples_in, at, index);
     colour = sum / float(SAMPLES);
 })";
-    const auto compile = [](GLenum kind, const char* text) {
-        const GLuint shader = glCreateShader(kind);
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        return shader;
-    };
-    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertex), pixel = compile(GL_FRAGMENT_SHADER, fragment.c_str());
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, pixel);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(pixel);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        glDeleteProgram(program);
+    const GLuint program = link_program(kViewportVertex, fragment.c_str());
+    if (program == 0) {
         resolve_program_failed_ = true;
         say("[ui-shell] the resolve program did not link; windows resolve by blit");
         return false;
@@ -342,46 +410,38 @@ void main() {
     return true;
 }
 
+bool Gpu::make_fill_program() {
+    if (fill_program_ || fill_program_failed_) return fill_program_ != 0;
+    constexpr const char* kFragment = R"(#version 330 core
+uniform vec4 fill;
+out vec4 colour;
+void main() { colour = fill; })";
+    fill_program_ = link_program(kViewportVertex, kFragment);
+    fill_program_failed_ = fill_program_ == 0;
+    if (fill_program_failed_) say("[ui-shell] the cover's fill program did not link; covered frames are drawn whole");
+    else fill_colour_at_ = glGetUniformLocation(fill_program_, "fill");
+    return fill_program_ != 0;
+}
+
 void Gpu::resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t width, std::int32_t height) {
     // A software renderer compiles the blit's own resolve program in every process (tens of
     // milliseconds before a new window's first picture), while a program of ours comes from the
     // shader cache. Into an sRGB window both average the decoded samples and encode the mean. A
     // single-sampled frame has nothing to average: the blit copies it.
     if (!target.drawn_single && window_srgb_ && make_resolve_program()) {
-        GLint program = 0, vertices = 0, unit = 0, bound = 0, viewport[4] = {};
-        GLboolean mask[4] = {};
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertices);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-        // A blit passes the scissor test alone of the fragment operations.
-        constexpr GLenum kOff[] = {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_SAMPLE_ALPHA_TO_COVERAGE,
-                                   GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK, GL_RASTERIZER_DISCARD, GL_COLOR_LOGIC_OP};
-        GLboolean was_on[std::size(kOff)] = {};
-        for (std::size_t index = 0; index < std::size(kOff); ++index) {
-            was_on[index] = glIsEnabled(kOff[index]);
-            if (was_on[index]) glDisable(kOff[index]);
-        }
+        const OwnDraw own;
+        GLint bound = 0;
         glActiveTexture(GL_TEXTURE0);
         glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
         glBindFramebuffer(GL_FRAMEBUFFER, into);
         glEnable(GL_FRAMEBUFFER_SRGB);
         glViewport(0, 0, width, height);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glUseProgram(resolve_program_);
         glUniform1i(resolve_samples_at_, 0);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, target.msaa_colour);
         glBindVertexArray(resolve_vertices_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(static_cast<GLuint>(vertices));
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(bound));
-        glActiveTexture(static_cast<GLenum>(unit));
-        glUseProgram(static_cast<GLuint>(program));
-        glColorMask(mask[0], mask[1], mask[2], mask[3]);
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        for (std::size_t index = 0; index < std::size(kOff); ++index)
-            if (was_on[index]) glEnable(kOff[index]);
         return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn_target(target));
@@ -394,13 +454,43 @@ void Gpu::resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
+void Gpu::fill_cover(const CoverFill& cover, std::int32_t width, std::int32_t height) {
+    const OwnDraw own;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(cover.box.x, cover.box.y, cover.box.width, cover.box.height);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glViewport(0, 0, width, height);
+    glUseProgram(fill_program_);
+    glUniform4f(fill_colour_at_, cover.colour[0], cover.colour[1], cover.colour[2], cover.colour[3]);
+    glBindVertexArray(resolve_vertices_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool Gpu::fills_covers(const WindowTarget& target) {
+    return software_ && window_srgb_ && !target.drawn_single && make_resolve_program() && make_fill_program();
+}
+
 void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed,
-                            bool keep) {
+                            bool keep, const std::optional<CoverFill>& cover) {
+    VELMAR_ASSERT(!cover || (!changed && !keep && !target.drawn_single && fill_program_ != 0),
+                  "a cover is filled into a whole frame of the samples, sent straight to the window (fills_covers)");
     GLint scissor[4] = {};
     const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
     glDisable(GL_SCISSOR_TEST);
-    if (!changed && !keep) {
+    if (cover) {
+        // The samples under the cover were never drawn: only those round it are resolved.
+        for (const ChangedBox& box : boxes_around(cover->box, width, height)) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(box.x, box.y, box.width, box.height);
+            resolve_samples(target, 0, width, height);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        fill_cover(*cover, width, height);
+        target.kept_width = target.kept_height = 0;
+    } else if (!changed && !keep) {
         // A frame of a moving picture: no frame drawn in part follows it, nothing is kept.
         if (!target.drawn_window) resolve_samples(target, 0, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -435,24 +525,24 @@ void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
 }
 
-bool Gpu::resolve(WindowTarget& target, std::optional<ChangedBox> changed, bool keep) {
+bool Gpu::resolve(WindowTarget& target, std::optional<ChangedBox> changed, bool keep, std::optional<CoverFill> cover) {
     if (!make_current(target)) return false;
     if (target.msaa_framebuffer == 0) make_targets(target);
     const platform::Size size = target.window->inner_size();
     const auto width = static_cast<GLint>(std::min(target.width, std::max<std::uint32_t>(size.width, 1)));
     const auto height = static_cast<GLint>(std::min(target.height, std::max<std::uint32_t>(size.height, 1)));
-    resolve_to_window(target, width, height, changed, keep);
+    resolve_to_window(target, width, height, changed, keep, cover);
     return true;
 }
 
-void Gpu::present(WindowTarget& target, std::optional<ChangedBox> changed, bool keep) {
-    if (resolve(target, changed, keep)) context_->swap(*target.window);
+void Gpu::present(WindowTarget& target, std::optional<ChangedBox> changed, bool keep, std::optional<CoverFill> cover) {
+    if (resolve(target, changed, keep, cover)) context_->swap(*target.window);
 }
 
 void Gpu::warm_present(WindowTarget& target) {
     if (!make_current(target)) return;
     if (target.msaa_framebuffer == 0) make_targets(target);
-    resolve_to_window(target, 1, 1, std::nullopt, false);
+    resolve_to_window(target, 1, 1, std::nullopt, false, std::nullopt);
 }
 
 std::uint32_t Gpu::drawn_target(const WindowTarget& target) noexcept {

@@ -9,6 +9,7 @@
 // samples. Where the window's own back buffer can stand for that target (sRGB, single-sampled,
 // deep enough a depth), the moving frame is drawn straight into it: a copy into the window
 // would turn the picture upside down on the way, a draw of every pixel on a software renderer.
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -79,6 +80,19 @@ struct WindowTarget {
 // A box of a target in pixels, GL's rows (from the bottom).
 struct ChangedBox {
     std::int32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ChangedBox&) const = default;
+};
+
+// The parts of a width x height target outside `hole`: at most four boxes (the rows below and
+// above it, then the columns left and right of it beside it), none empty; the whole target
+// when the hole misses it.
+std::vector<ChangedBox> boxes_around(const ChangedBox& hole, std::int32_t width, std::int32_t height);
+
+// A box of the window shown in one opaque colour (linear light) at present, whatever the
+// samples beneath hold.
+struct CoverFill {
+    ChangedBox box;
+    std::array<float, 4> colour{};
 };
 
 class Gpu {
@@ -125,10 +139,19 @@ public:
     // again (a software renderer pays per pixel for the resolve), the rest comes from the last
     // resolve's kept pixels. `keep` asks a whole frame's resolve to be kept for a next frame
     // drawn in part (a still picture); a frame of a moving one goes straight to the window.
-    void present(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt, bool keep = false);
+    // With `cover` (a whole frame, not kept), only the samples round its box are resolved and
+    // the box is filled in the window: see fills_covers.
+    void present(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt, bool keep = false,
+                 std::optional<CoverFill> cover = std::nullopt);
     // Resolves the multisample target into the window's back buffer, at most the window's size,
     // and does not swap; false when the context refused the window.
-    bool resolve(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt, bool keep = false);
+    bool resolve(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt, bool keep = false,
+                 std::optional<CoverFill> cover = std::nullopt);
+    // Whether the frame bound for `target` may leave a cover's box undrawn and have present
+    // fill it: on a software renderer (which shades every sample of a box it fills) resolving
+    // its samples into an sRGB window by drawing, where the fill encodes the colour as a draw
+    // into the samples would, and their resolve keeps those bytes.
+    bool fills_covers(const WindowTarget& target);
     // Resolves one pixel into the window's back buffer and does not swap: a software renderer
     // compiles its resolve program at the first resolve, which then does not hold the first
     // frame's present. That present covers the pixel before anything is shown.
@@ -142,9 +165,11 @@ private:
     void make_kept(WindowTarget& target);
     void make_single(WindowTarget& target);
     void resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed,
-                           bool keep);
+                           bool keep, const std::optional<CoverFill>& cover);
     void resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t width, std::int32_t height);
+    void fill_cover(const CoverFill& cover, std::int32_t width, std::int32_t height);
     bool make_resolve_program();
+    bool make_fill_program();
     static std::uint32_t drawn_target(const WindowTarget& target) noexcept;  // the framebuffer begin_frame bound
     void drop_targets(WindowTarget& target);
     bool make_current(WindowTarget& target);
@@ -164,6 +189,10 @@ private:
     std::uint32_t resolve_program_ = 0, resolve_vertices_ = 0;
     std::int32_t resolve_samples_at_ = -1;
     bool resolve_program_failed_ = false;
+    // A cover's fill: one colour over the viewport, made at the first cover.
+    std::uint32_t fill_program_ = 0;
+    std::int32_t fill_colour_at_ = -1;
+    bool fill_program_failed_ = false;
 };
 
 }  // namespace velmar::ui_shell_gfx

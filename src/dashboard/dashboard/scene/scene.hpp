@@ -130,6 +130,16 @@ struct LayerImage {
     bool operator==(const LayerImage&) const = default;
 };
 
+// A rectangle the window shows in one opaque colour over the ring and the layers up to `key`:
+// a freshly opened window's veil while it stands. That layer's record ends with the same fill,
+// so a renderer that draws the layers whole needs nothing of this; one that pays for every
+// sample may leave the rectangle undrawn beneath and fill it once.
+struct SceneCover {
+    StageRect rect;  // window px, on whole device pixels
+    std::array<float, 4> colour{};  // linear light, alpha 1
+    std::uint8_t key = 0;
+};
+
 struct SurfaceScene {
     RasterHandle surface;
     std::uint64_t first = 0, second = 0;
@@ -151,6 +161,7 @@ struct Scene {
     std::vector<ItemRaster> item_rasters;
     std::optional<Deck> deck;
     std::optional<Ghost> ghost;
+    std::optional<SceneCover> cover;  // not compared: the layer of its key carries the fill
     StageLook look;
     double look_time_ms = 0.0;  // not compared
     RasterHandle backdrop_raster;

@@ -35,6 +35,7 @@
 #include "dashboard/dashboard_gfx/diag/terminal_line.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell_gfx/gpu.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {
@@ -287,6 +288,17 @@ void VignetteSheet::draw_backdrop_behind(StageRenderer& stage, PixelSize target,
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
+void VignetteSheet::backdrop_seen(PixelSize target, const std::array<float, 8>& tone) {
+    const std::optional<CopyTarget> from = copy_target();
+    if (!from || tone[0] != 1.0f) return;
+    const Backdrop seen{0, target.width, target.height, from->format, from->samples, tone};
+    if (backdrop_.width == seen.width && backdrop_.height == seen.height && backdrop_.format == seen.format &&
+        backdrop_.samples == seen.samples && backdrop_.tone == seen.tone)
+        return;
+    if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
+    backdrop_ = seen;
+}
+
 void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone) {
     if (std::exchange(backdrop_copied_, false)) {
         stage.use_vignette_state();  // the state the drawn vignette would leave
@@ -326,8 +338,36 @@ void VignetteSheet::draw_backdrop(StageRenderer& stage, PixelSize target, const 
     backdrop_ = {texture, target.width, target.height, from->format, from->samples, tone};
 }
 
+std::optional<TargetCover> StageRenderer::frame_cover(const dashboard::Scene& scene, PixelSize target, float scale,
+                                                      double t_ms) const {
+    if (!scene.cover || scene.kind != dashboard::SceneKind::kStaged) return std::nullopt;
+    const dashboard::SceneCover& cover = *scene.cover;
+    if (!scene.panels.empty() || scene.ghost || !scene.item_rasters.empty() || (scene.deck && !scene.deck->cards.empty()))
+        return std::nullopt;
+    if (cover.colour[3] < 1.0f || !VignetteSheet::backdrop_covers(*this, scene, t_ms)) return std::nullopt;
+    for (const dashboard::LayerRaster& layer : scene.label_rasters) {
+        if (layer.key <= cover.key || layer.key >= kOverlayKinds) continue;
+        const std::shared_ptr<const Retained> record = dashboard::record_of(layer.raster);
+        if (record && (!record->over_rects.empty() || !record->glyphs.empty() || !record->ops.empty())) return std::nullopt;
+    }
+    // A box off whole pixels would leave its edge pixels to the samples it covers in part.
+    const float edges[] = {cover.rect.x * scale, cover.rect.y * scale, (cover.rect.x + cover.rect.width) * scale,
+                           (cover.rect.y + cover.rect.height) * scale};
+    for (const float edge : edges)
+        if (!std::isfinite(edge) || std::abs(edge - std::round(edge)) > 1e-3f) return std::nullopt;
+    const auto width = static_cast<std::int32_t>(target.width), height = static_cast<std::int32_t>(target.height);
+    const auto pixel = [](float edge, std::int32_t high) {
+        return static_cast<std::int32_t>(std::clamp(std::round(edge), 0.0f, static_cast<float>(high)));
+    };
+    const std::int32_t left = pixel(edges[0], width), top = pixel(edges[1], height);
+    const std::int32_t right = pixel(edges[2], width), bottom = pixel(edges[3], height);
+    if (right <= left || bottom <= top) return std::nullopt;
+    return TargetCover{{left, height - bottom, right - left, bottom - top}, cover.colour};
+}
+
 StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Scene& scene, const DirectPass& pass,
-                                      PixelSize target, float scale, double t_ms, const CylinderColours& colours) {
+                                      PixelSize target, float scale, double t_ms, const CylinderColours& colours,
+                                      std::optional<PixelRect> hole) {
     StageRenderer& stage = *this;
     StageReport report;
     // The scene's stage starts a top bar above the panels' stage; the content rectangle is the
@@ -382,6 +422,33 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     // dashboard stays docked while the deck shows a page over it.
     const std::shared_ptr<const Retained> flat_page =
         scene.kind == dashboard::SceneKind::kFlat ? dashboard::record_of(scene.surface.surface) : nullptr;
+
+    if (hole) {
+        // Round a cover only: each piece of the target outside it in turn, under its scissor, gets
+        // the backdrop at full strength and the layers, as a whole frame draws them there
+        // (frame_cover found nothing else to draw). The backdrop is not kept from this frame (its
+        // samples under the cover stay undrawn), but counts as drawn alike: the next whole
+        // frame keeps it, as it would after a whole first frame.
+        sheet.backdrop_copied_ = false;
+        const std::array<float, 8> tone = sheet.backdrop_tone(colours, sheet.backdrop_strength(scene, t_ms));
+        sheet.backdrop_seen(target, tone);
+        const auto width = static_cast<std::int32_t>(target.width), height = static_cast<std::int32_t>(target.height);
+        for (const ui_shell_gfx::ChangedBox& piece :
+             ui_shell_gfx::boxes_around({hole->x, hole->y, hole->width, hole->height}, width, height)) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(piece.x, piece.y, piece.width, piece.height);
+            glViewport(0, 0, width, height);
+            stage.draw_vignette(sheet.vignette_uniform(tone), true);
+            glClearDepth(1.0);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            sheet.draw_overlay(scene, stage, target, scale, t_ms, colours.stage, outer, report, true);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        return report;
+    }
 
     // The backdrop: the stage tone deepening toward the edges, over the whole target. Drawn
     // straight into the window at full strength, a turning ring's frame draws it after the

@@ -176,6 +176,9 @@ private:
     // The backdrop (the vignette over the whole target): left as copied by `copy_backdrop`, else
     // drawn, and kept when the whole target was drawn; a frame drawn in part draws it in its box.
     void draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone);
+    // A frame that drew the backdrop (of `tone`) round a cover only: as one that drew it alike
+    // for the keeping, which a later whole frame then makes.
+    void backdrop_seen(PixelSize target, const std::array<float, 8>& tone);
     // Whether a full-strength backdrop that nothing can keep (the frame goes straight into the
     // window, whose buffers are no texture to copy) waits for the ring's opaque parts: drawn
     // after them under the depth test, it fills only the pixels they leave.

@@ -76,4 +76,10 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
+// A box of the target in pixels, GL's rows (from the bottom); may be empty.
+struct PixelRect {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
 }  // namespace velmar::dashboard_gfx

@@ -345,12 +345,21 @@ private:
             glEnable(GL_SCISSOR_TEST);
             glScissor(region->x, region->y, region->width, region->height);
         }
+        // A whole frame under a window's veil held opaque draws only round it, and the present
+        // fills the veil into the window at one sample a pixel: a software renderer would shade
+        // every sample of the veil and of what lies beneath it, for the same picture. Not for a
+        // frame read back or timed, a deck snapshot or a sheet over the ring.
+        const std::optional<TargetCover> cover =
+            region || timed_ || target.golden_requested || ring.deck_snapshot_asked || frame.sheet ||
+                    !gpu_->fills_covers(drawable)
+                ? std::nullopt
+                : stage_->frame_cover(*frame.scene, {drawable.width, drawable.height}, scale, now_ms);
         // A whole frame clears nothing here when its backdrop covers every sample (copied from the
         // kept one, or drawn at full strength, which blends over whatever the samples held with
         // an alpha of one), and the stage clears the depth after its backdrop (each a full pass
         // on a software renderer).
         const bool covered = !region &&
-                             (ring.copy_backdrop(*stage_, {drawable.width, drawable.height}, colours, *frame.scene, now_ms) ||
+                             (cover || ring.copy_backdrop(*stage_, {drawable.width, drawable.height}, colours, *frame.scene, now_ms) ||
                               VignetteSheet::backdrop_covers(*stage_, *frame.scene, now_ms));
         if (!covered) gpu_->clear(background[0], background[1], background[2], 1.0);
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
@@ -362,7 +371,7 @@ private:
             };
         const auto draw = [&] {
             return stage_->draw_frame(ring, *frame.scene, pass, {drawable.width, drawable.height}, scale, now_ms,
-                                      colours);
+                                      colours, cover ? std::optional(cover->box) : std::nullopt);
         };
         const auto draw_again = [&] {
             gpu_->clear(background[0], background[1], background[2], 1.0);
@@ -413,12 +422,19 @@ private:
         const std::optional<ui_shell_gfx::ChangedBox> changed =
             drew_in_part ? std::optional(ui_shell_gfx::ChangedBox{region->x, region->y, region->width, region->height})
                          : std::nullopt;
-        const bool keep = target.partial.holds_still() && PartialRedraw::may_follow(frame, now_ms);
-        FrameResult result = finish(target, drawable, started, changed, keep);
+        // A covered frame is not kept, and no frame drawn in part follows it: the samples under
+        // the cover were left as they were.
+        const bool keep = !cover && target.partial.holds_still() && PartialRedraw::may_follow(frame, now_ms);
+        const std::optional<ui_shell_gfx::CoverFill> fill =
+            cover ? std::optional(ui_shell_gfx::CoverFill{{cover->box.x, cover->box.y, cover->box.width, cover->box.height},
+                                                          cover->colour})
+                  : std::nullopt;
+        FrameResult result = finish(target, drawable, started, changed, keep, fill);
         result.deck_snapshot = snapshot;
         result.pending_work = report.pending || sheet_pending;
         result.deferred_work = sheet_rastering || report.rasters_in_flight;
-        target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);
+        if (cover) target.partial.forget();
+        else target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);
         return result;
     }
 
@@ -443,7 +459,8 @@ private:
     }
 
     FrameResult finish(RenderTarget& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started,
-                       std::optional<ui_shell_gfx::ChangedBox> changed = std::nullopt, bool keep = false) {
+                       std::optional<ui_shell_gfx::ChangedBox> changed = std::nullopt, bool keep = false,
+                       std::optional<ui_shell_gfx::CoverFill> cover = std::nullopt) {
         // The frame's last stretch, counted in present_ms: the golden read-back, the clock's end
         // stamp and the present. GL reads the pixels back before the swap (the back buffer is
         // undefined after it), so the read that blocks until the pixels are out comes first.
@@ -457,7 +474,7 @@ private:
             if (auto end = clock_.end_stamp()) clock_.write_stamp(*end);
         if (timed_) clock_.end_frame(true);
         const auto swapping = std::chrono::steady_clock::now();
-        gpu_->present(drawable, changed, keep);
+        gpu_->present(drawable, changed, keep, cover);
         const auto presented = std::chrono::steady_clock::now();
         FrameResult result;
         result.submission = poller_.on_submit(presented);

@@ -192,12 +192,17 @@ bool PartialRedraw::turning(const PublishedFrame& frame, double now_ms) {
     return dashboard::scene_live_channel(scene, now_ms) == std::optional<std::string_view>("spin");
 }
 
+void PartialRedraw::forget() {
+    scene_.reset();
+    held_signature_.reset();
+    signed_.reset();
+    signed_for_ = nullptr;
+}
+
 void PartialRedraw::drawn(const PublishedFrame& frame, const DrawnTarget& target, double now_ms,
                           std::optional<PixelRect> region, bool pending) {
     if (!still_ring(frame, now_ms)) {
-        scene_.reset();
-        held_signature_.reset();
-        signed_for_ = nullptr;
+        forget();
         return;
     }
     // The signature `region` made for this frame, else one made now; a frame drawn again over

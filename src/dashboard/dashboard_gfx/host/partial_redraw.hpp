@@ -16,14 +16,9 @@
 #include "dashboard/dashboard/records/retained.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+#include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
 namespace velmar::dashboard_gfx {
-
-// A box of the target in pixels, GL's rows (from the bottom); may be empty.
-struct PixelRect {
-    std::int32_t x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const PixelRect&) const = default;
-};
 
 // The state of the target a frame is drawn into: a frame drawn after any of these changed is
 // drawn in full.
@@ -57,6 +52,9 @@ public:
     static bool turning(const PublishedFrame& frame, double now_ms);
     // Whether the last frame drawn stood still (it is held for the next one's comparison).
     bool holds_still() const { return scene_ != nullptr; }
+    // The target no longer holds the last frame whole (a cover left its samples undrawn): the
+    // next frame is drawn in full.
+    void forget();
 
 private:
     // The last frame drawn, held only while it is still: its records are compared with the next.

@@ -136,6 +136,12 @@ struct StageReport {
     std::vector<ImageMiss> image_misses;  // a sheet's: the images its encodes missed
 };
 
+// The cover of a frame (dashboard::SceneCover) in the target's pixels.
+struct TargetCover {
+    PixelRect box;
+    std::array<float, 4> colour{};  // linear light, opaque
+};
+
 class StageRenderer {
 public:
     // Stops with the failing shader's name and line when a program does not build.
@@ -151,8 +157,15 @@ public:
     // read at. In order: the previews' rasters, the backdrop and the layers under the panels,
     // then the ring (`draw_cylinder`) or, for a dashboard docked flat, its page with its late
     // layer (`prepare_late_layer`), then the deck and the layers over it.
+    // With `hole`, a cover's box (see frame_cover), only what lies round it is drawn.
     StageReport draw_frame(VignetteSheet& sheet, const dashboard::Scene& scene, const DirectPass& pass,
-                           PixelSize target, float scale, double t_ms, const CylinderColours& colours);
+                           PixelSize target, float scale, double t_ms, const CylinderColours& colours,
+                           std::optional<PixelRect> hole = std::nullopt);
+    // The scene's cover as a whole frame of it may leave it undrawn, to be filled after: none
+    // while anything the frame draws would show over it or wants the samples beneath it (panels,
+    // the ghost, previews, the deck's cards, a flat page, a layer above the cover's, a backdrop
+    // short of full strength), or when its box does not lie on whole pixels.
+    std::optional<TargetCover> frame_cover(const dashboard::Scene& scene, PixelSize target, float scale, double t_ms) const;
     // The ring's pass: the ghost's raster, every panel posed on the ring with its record, band,
     // halo and pill, and the ghost among them.
     void draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, StageReport& report);

@@ -179,6 +179,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         scene.label_rasters.push_back(
             dashboard::LayerRaster{key, own ? layers_[key].handle.of(layers_[key].slot.current) : dashboard::RasterHandle{}});
     }
+    scene.cover = held_veil();
     // The signed-in user's photo goes into the rail's avatar square from the renderer's own table.
     const AvatarSlot& avatar = chrome_.avatar_slot;
     scene.layer_image = dashboard::LayerImage{

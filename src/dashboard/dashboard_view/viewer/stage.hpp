@@ -234,6 +234,7 @@ public:
     dashboard::ArrangementMetrics arrangement_metrics(SurfaceRect stage) const;
     // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
     static constexpr std::uint8_t kLayerCount = 10;
+    static constexpr std::uint8_t kLabelLayer = 4;  // the minimap and, over everything below it, the fade-in veil
     PaintedLayer& layer(std::uint8_t key) { return layers_[key]; }
     // The scale of the browser's preview rasters (0.5 to 1 in eighths), settled by `frame` once
     // the preview's width has asked for the same scale 30 frames running.
@@ -1021,6 +1022,8 @@ private:
     bool step_minimap(float dt);
     void paint_minimap(PaintedLayer& layer);
     void paint_fade_in_veil(PaintedLayer& layer);
+    // The veil while it stands opaque, as the scene's cover: the label layer paints it last.
+    std::optional<dashboard::SceneCover> held_veil() const;
     bool fade_in_held_ = false;  // the fade-in waits for the window's first picture
 };
 

@@ -106,8 +106,15 @@ void Stage::paint_fade_in_veil(PaintedLayer& layer) {
     layer.painter.rect(ui_paint::Rect{ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height}, veil);
 }
 
+std::optional<dashboard::SceneCover> Stage::held_veil() const {
+    const ui_paint::Linear& colour = chrome_.colours().stage;
+    if (!fade_in_held_ || colour[3] < 1.0f) return std::nullopt;
+    return dashboard::SceneCover{dashboard::StageRect{ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height},
+                                 {colour[0], colour[1], colour[2], 1.0f}, kLabelLayer};
+}
+
 std::uint32_t Stage::paint_label_layer() {
-    PaintedLayer& layer = layers_[4];
+    PaintedLayer& layer = layers_[kLabelLayer];
     layer.painter.vertices.clear();
     layer.texts.begin_frame();
     layer.pushed.clear();

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -250,6 +252,118 @@ TEST_F(GpuDraw, APresentOfABoxResolvesOnlyTheBox) {
     (*gpu)->clear(0.9, 0.8, 0.1, 1.0);
     ASSERT_TRUE((*gpu)->resolve(target, box));
     EXPECT_EQ(window_pixels(kWidth, kHeight), whole);
+}
+
+TEST(GpuRules, BoxesAroundAHoleTileTheRestOfTheTarget) {
+    constexpr int kWidth = 40, kHeight = 30;
+    struct Case {
+        ChangedBox hole;
+        std::size_t boxes;
+    };
+    constexpr Case kCases[] = {
+        {{8, 0, 32, 26}, 2},     // a stage right of a rail and under a bar: the rail column and the bar
+        {{10, 5, 20, 10}, 4},    // inside: rows below and above, columns left and right
+        {{-5, -5, 60, 50}, 0},   // over everything
+        {{50, 5, 10, 10}, 1},    // beside the target: all of it
+        {{0, 0, 40, 0}, 1},      // empty: all of it
+        {{30, 20, 20, 20}, 2},   // over a corner, cut to the target
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(testing::Message() << "hole " << test.hole.x << "," << test.hole.y << " " << test.hole.width << "x"
+                                        << test.hole.height);
+        const std::vector<ChangedBox> boxes = boxes_around(test.hole, kWidth, kHeight);
+        EXPECT_EQ(boxes.size(), test.boxes);
+        // Every pixel lies in the hole or in exactly one box.
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const auto holds = [&](const ChangedBox& box) {
+                    return x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+                };
+                const auto taken = std::count_if(boxes.begin(), boxes.end(), holds);
+                ASSERT_EQ(taken, holds(test.hole) ? 0 : 1) << x << "," << y;
+            }
+    }
+}
+
+// A rectangle of one colour over `box` of a width x height target, blended as the stage's layers
+// blend.
+void draw_colour_in(const ChangedBox& box, int width, int height, const std::array<float, 4>& colour) {
+    constexpr const char* kVertex = R"(#version 330 core
+uniform vec4 box;  // left, bottom, right, top in clip space
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    gl_Position = vec4(mix(box.xy, box.zw, corner), 0.0, 1.0);
+})";
+    constexpr const char* kPixel = R"(#version 330 core
+uniform vec4 tint;
+out vec4 colour;
+void main() { colour = tint; })";
+    const auto compile = [](GLenum kind, const char* text) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, kVertex));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kPixel));
+    glLinkProgram(program);
+    GLuint array = 0;
+    glGenVertexArrays(1, &array);
+    glUseProgram(program);
+    const auto clip = [](int at, int size) { return 2.0f * static_cast<float>(at) / static_cast<float>(size) - 1.0f; };
+    glUniform4f(glGetUniformLocation(program, "box"), clip(box.x, width), clip(box.y, height), clip(box.x + box.width, width),
+                clip(box.y + box.height, height));
+    glUniform4f(glGetUniformLocation(program, "tint"), colour[0], colour[1], colour[2], colour[3]);
+    glBindVertexArray(array);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDeleteVertexArrays(1, &array);
+    glDeleteProgram(program);
+}
+
+// A cover filled at present shows the very bytes of its colour drawn over the samples and
+// resolved, over the window's palettes' stage tones and a sweep of levels; round it the window
+// shows the samples as a whole resolve does. Its box in the samples is never read.
+TEST_F(GpuDraw, ACoverFilledAtPresentShowsTheBytesOfItsColourDrawnIntoTheSamples) {
+    constexpr int kWidth = 96, kHeight = 64;
+    auto gpu = Gpu::create(window(kWidth, kHeight), GpuSettings{.depth = DepthFormat::kDepth32Float});
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    WindowTarget& target = (*gpu)->first_target();
+    ASSERT_TRUE((*gpu)->begin_frame(target));
+    if (!(*gpu)->fills_covers(target)) GTEST_SKIP() << "covers are filled into the samples on this device";
+    std::vector<std::array<float, 4>> colours = {
+        {0.835527778f, 0.859173596f, 0.891262054f, 1.0f},  // the light stage tone
+        {0.00913f, 0.0103f, 0.0137f, 1.0f},               // a dark one
+        {0.0f, 0.5f, 1.0f, 1.0f},
+    };
+    for (int level = 0; level <= 64; ++level) {
+        const float value = static_cast<float>(level) / 64.0f;
+        colours.push_back({value, value * value, std::sqrt(value), 1.0f});
+    }
+    // Right of a rail and under a bar (two boxes round it), and inside the target (four).
+    for (const ChangedBox& box : {ChangedBox{12, 0, 84, 52}, ChangedBox{20, 10, 40, 30}})
+        for (const std::array<float, 4>& colour : colours) {
+            SCOPED_TRACE(testing::Message() << "box at " << box.x << "," << box.y << ", colour " << colour[0] << " "
+                                            << colour[1] << " " << colour[2]);
+            ASSERT_TRUE((*gpu)->begin_frame(target));
+            (*gpu)->clear(0.01, 0.004, 0.02, 1.0);
+            draw_edges();
+            draw_colour_in(box, kWidth, kHeight, colour);
+            ASSERT_TRUE((*gpu)->resolve(target));
+            const std::vector<std::uint8_t> drawn = window_pixels(kWidth, kHeight);
+
+            ASSERT_TRUE((*gpu)->begin_frame(target));
+            (*gpu)->clear(0.01, 0.004, 0.02, 1.0);
+            draw_edges();
+            ASSERT_TRUE((*gpu)->resolve(target, std::nullopt, false, CoverFill{box, colour}));
+            EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the frame's scissor state is given back";
+            const std::vector<std::uint8_t> filled = window_pixels(kWidth, kHeight);
+            std::size_t differing = 0;
+            for (std::size_t at = 0; at < filled.size(); ++at) differing += filled[at] != drawn[at];
+            ASSERT_EQ(differing, 0u);
+        }
 }
 
 TEST_F(GpuDraw, TargetsKeepAtLeastOnePixelAndVsyncKeepsThem) {
