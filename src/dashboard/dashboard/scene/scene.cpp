@@ -279,7 +279,9 @@ ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming) {
     return result;
 }
 
-std::optional<std::string_view> scene_live_channel(const Scene& scene, double t) {
+namespace {
+
+std::optional<std::string_view> live_channel(const Scene& scene, double t, bool with_veil) {
     const SceneMotion& m = scene.motion;
     auto name = [](std::size_t index) { return std::optional<std::string_view>(kChannelNames[index]); };
     if (!scene.look.frozen()) {
@@ -291,7 +293,7 @@ std::optional<std::string_view> scene_live_channel(const Scene& scene, double t)
             if (blend_running(panel.presence, t)) return name(4);
         }
         if (m.flip.present() && blend_running(m.flip.blend, t)) return name(5);
-        if (m.birth.present() && blend_running(m.birth, t)) return name(6);
+        if (with_veil && m.birth.present() && blend_running(m.birth, t)) return name(6);
         for (const ScenePanel& panel : scene.panels) {
             if (approach_running(panel.pill_a, t) || approach_running(panel.pill_b, t)) return name(7);
         }
@@ -301,6 +303,11 @@ std::optional<std::string_view> scene_live_channel(const Scene& scene, double t)
     if (const Blend* flight = flight_blend(scene); flight != nullptr && blend_running(*flight, t)) return name(9);
     return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<std::string_view> scene_live_channel(const Scene& scene, double t) { return live_channel(scene, t, true); }
+std::optional<std::string_view> scene_drawn_channel(const Scene& scene, double t) { return live_channel(scene, t, false); }
 
 bool scene_moved_between(const Scene& scene, double t0, double t1) {
     const SceneMotion& m = scene.motion;
