@@ -1,5 +1,6 @@
 #include "paint/render_core/glyph_ladder.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -367,6 +368,19 @@ bool GlyphLadder::wait_idle(std::chrono::milliseconds timeout) {
         drain_results();
         if (requested_.size() == deferred_.size() || worker_gone_) return true;
         if (!shared_->results.wait_until(until)) return false;
+    }
+}
+
+bool GlyphLadder::wait_needed(std::chrono::steady_clock::time_point until) {
+    while (true) {
+        drain_results();
+        // A needed raster held back for room in a full atlas is placed at the next frame start.
+        const auto held = std::count_if(deferred_.begin(), deferred_.end(), [&](const RasterResult& waiting) {
+            const auto found = requested_.find(waiting.key);
+            return found != requested_.end() && !found->second;
+        });
+        if (needed_now_ <= static_cast<std::size_t>(held) || worker_gone_) return true;
+        if (std::chrono::steady_clock::now() >= until || !shared_->results.wait_until(until)) return false;
     }
 }
 

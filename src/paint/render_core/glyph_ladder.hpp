@@ -102,6 +102,9 @@ public:
     bool worker_gone() const { return worker_gone_; }
     // For tests and shutdown: waits (at most the timeout) until every request is answered.
     bool wait_idle(std::chrono::milliseconds timeout);
+    // Waits (until the deadline at most) for the answers to the requests that are not prefetches,
+    // taking them in; true when none is left out.
+    bool wait_needed(std::chrono::steady_clock::time_point until);
 
 private:
     struct Shared;

@@ -281,14 +281,21 @@ ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming) {
     return result;
 }
 
-std::optional<std::string_view> scene_live_channel(const Scene& scene, double t) {
+namespace {
+
+std::optional<std::string_view> live_channel(const Scene& scene, double t, bool with_veil) {
     const std::span<const ScenePanel> panels = scene.panels;
     return motion_live_channel(
         scene.motion, scene.look.frozen(), panels.size(),
         [panels](std::size_t index) -> const Blend& { return panels[index].presence; },
         [panels](std::size_t index) { return std::pair<const Approach&, const Approach&>{panels[index].pill_a, panels[index].pill_b}; },
-        scene.ghost ? &scene.ghost->blend : nullptr, flight_blend(scene), t);
+        scene.ghost ? &scene.ghost->blend : nullptr, flight_blend(scene), t, with_veil);
 }
+
+}  // namespace
+
+std::optional<std::string_view> scene_live_channel(const Scene& scene, double t) { return live_channel(scene, t, true); }
+std::optional<std::string_view> scene_drawn_channel(const Scene& scene, double t) { return live_channel(scene, t, false); }
 
 bool scene_moved_between(const Scene& scene, double t0, double t1) {
     const SceneMotion& m = scene.motion;

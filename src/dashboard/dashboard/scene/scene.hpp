@@ -290,6 +290,9 @@ ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming);
 
 // The first channel, in table order, that keeps the scene moving at t; none when it is still.
 std::optional<std::string_view> scene_live_channel(const Scene& scene, double t);
+// The same without the fade-in's veil ("birth"): the stage paints it into its layer at the frame's
+// time and frames it, so the renderer draws nothing from it and a scene drawn again shows the same veil.
+std::optional<std::string_view> scene_drawn_channel(const Scene& scene, double t);
 // Whether anything visible differs between t0 and t1.
 bool scene_moved_between(const Scene& scene, double t0, double t1);
 

@@ -64,6 +64,29 @@ TEST(SceneLiveChannel, NamesTheFirstMovingChannel) {
     }
 }
 
+TEST(SceneDrawnChannel, LeavesTheVeilToTheStage) {
+    struct Case {
+        const char* what;
+        void (*change)(Scene&);
+        std::optional<std::string_view> live, drawn;
+    };
+    const Case cases[] = {
+        {"the veil alone", [](Scene& s) { s.motion.birth = running_blend(); }, "birth", std::nullopt},
+        {"the veil and a pill",
+         [](Scene& s) { s.motion.birth = running_blend(); s.panels[0].pill_b = Approach{kNow - 10, 0, 1, 5, 0.01f}; },
+         "birth", "pill"},
+        {"poses under the veil", [](Scene& s) { s.motion.birth = running_blend(); s.motion.pose_blend = running_blend(); },
+         "poses", "poses"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene = still_scene();
+        c.change(scene);
+        EXPECT_EQ(scene_live_channel(scene, kNow), c.live);
+        EXPECT_EQ(scene_drawn_channel(scene, kNow), c.drawn);
+    }
+}
+
 TEST(ChannelIndex, MatchesExactNamesOnly) {
     EXPECT_EQ(channel_index("flight"), 9u);
     EXPECT_EQ(channel_index("spin"), 0u);

@@ -91,7 +91,7 @@ std::optional<QuadInstance> rung_quad(const GlyphOp& glyph, const AtlasHit& hit)
 }
 
 std::optional<QuadInstance> exact_glyph(const GlyphOp& glyph, const EncodeParams& params, DirectAtlas& atlas,
-                                        bool& pending) {
+                                        GlyphWaits& waits) {
     const float s = params.scale;
     const float ssz = s * glyph.size;
     const float x = std::fma(glyph.x_offset, ssz, (params.origin_x + glyph.pen_x) * s);
@@ -121,8 +121,9 @@ std::optional<QuadInstance> exact_glyph(const GlyphOp& glyph, const EncodeParams
             atlas.submit(key);
         }
     }
-    pending = true;
+    waits.pending = true;
     const AtlasHit fallback = atlas.lookup_rung(glyph, render_core::glyph_ladder_rung(ssz * glyph.size_factor));
+    if (fallback.kind == AtlasHit::Kind::kMissing) waits.left_out = true;
     if (fallback.kind != AtlasHit::Kind::kFound) return std::nullopt;
     return rung_quad(glyph, fallback);
 }
@@ -209,7 +210,7 @@ bool bin_warm_enabled() {
 }
 
 void encode_direct_ops(const OpLists& lists, const EncodeParams& params, DirectAtlas& atlas, const ImageMap& images,
-                       std::vector<ImageMiss>& misses, bool& pending, std::vector<QuadInstance>& out,
+                       std::vector<ImageMiss>& misses, GlyphWaits& waits, std::vector<QuadInstance>& out,
                        float station_width) {
     const float image_scale = std::max(params.image_scale, 0.001f);
     for (const DirectOp& op : lists.ops) {
@@ -222,15 +223,15 @@ void encode_direct_ops(const OpLists& lists, const EncodeParams& params, DirectA
         std::optional<QuadInstance> quad;
         Box clip = glyph.clip;
         if (params.exact) {
-            quad = exact_glyph(glyph, params, atlas, pending);
+            quad = exact_glyph(glyph, params, atlas, waits);
             clip = snapped_outward(glyph.clip, params.scale);
         } else {
             const int rung = render_core::glyph_ladder_rung(image_scale * glyph.size * glyph.size_factor);
             const AtlasHit hit = atlas.lookup_rung(glyph, rung);
-            if (hit.kind == AtlasHit::Kind::kMissing) pending = true;
+            if (hit.kind == AtlasHit::Kind::kMissing) waits.pending = waits.left_out = true;
             if (hit.kind != AtlasHit::Kind::kFound) continue;
             // Another rung standing in: draw it, and encode again once the right one lands.
-            if (hit.raster_size != render_core::glyph_rung_size(rung)) pending = true;
+            if (hit.raster_size != render_core::glyph_rung_size(rung)) waits.pending = true;
             quad = rung_quad(glyph, hit);
         }
         if (!quad) continue;

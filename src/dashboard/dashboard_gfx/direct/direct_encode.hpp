@@ -6,7 +6,7 @@
 //
 //   std::vector<QuadInstance> quads;  // cleared, not freed, between encodes
 //   encode_direct_ops({rec.ops, rec.glyphs, rec.late_ops}, params, atlas, images, misses,
-//                     pending, quads, station_width);
+//                     waits, quads, station_width);
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -97,9 +97,20 @@ public:
     virtual std::uint64_t atlas_generation() const = 0;
     // Moves when new rasters have landed.
     virtual std::uint64_t landed() const = 0;
+    // Waits, within the frame's patience, for the rasters asked for and not drawn yet; true when
+    // any landed meanwhile (an encode made again then finds them). One without patience: false.
+    virtual bool await_glyphs() { return false; }
 };
 
 using ImageMiss = ImageKey;
+
+// What an encode's glyphs still wait for: `pending` when one is being rastered or was drawn from
+// another rung (the encode is made again once they land); `left_out` when such a glyph had no
+// raster to stand in for it and is not drawn at all.
+struct GlyphWaits {
+    bool pending = false;
+    bool left_out = false;
+};
 
 struct OpLists {
     std::span<const DirectOp> ops;
@@ -107,10 +118,10 @@ struct OpLists {
     std::span<const DirectOp> late_ops;
 };
 
-// Appends instances in the order ops, glyphs, late ops (rounded rects only). Sets `pending`
-// when a glyph is still being rastered or was drawn from another rung; appends image misses.
+// Appends instances in the order ops, glyphs, late ops (rounded rects only). Notes in `waits`
+// the glyphs still being rastered or drawn from another rung; appends image misses.
 void encode_direct_ops(const OpLists& lists, const EncodeParams& params, DirectAtlas& atlas, const ImageMap& images,
-                       std::vector<ImageMiss>& misses, bool& pending, std::vector<QuadInstance>& out,
+                       std::vector<ImageMiss>& misses, GlyphWaits& waits, std::vector<QuadInstance>& out,
                        float station_width);
 
 // Appends the instance cut at every multiple of the station width its visible part crosses;

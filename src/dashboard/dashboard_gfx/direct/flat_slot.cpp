@@ -11,13 +11,21 @@ bool FlatSlot::encode(DirectAtlas& atlas, const OpLists& lists, const EncodePara
     uni_ = flat_uni(width, height, params.scale);
     uniform_.write(uni_);
     const std::size_t misses_before = misses.size();
-    quads_.clear();
-    bool pending = false;
-    encode_direct_ops(lists, params, atlas, images, misses, pending, quads_, 0.0f);
+    GlyphWaits waits;
+    const auto run = [&] {
+        landed_ = atlas.landed();
+        quads_.clear();
+        misses.resize(misses_before);
+        waits = {};
+        encode_direct_ops(lists, params, atlas, images, misses, waits, quads_, 0.0f);
+    };
+    run();
+    // Text left out while its glyphs are rastered waits for them a little (see PanelDirect).
+    if (waits.left_out && atlas.await_glyphs()) run();
     misses_grew_ = misses.size() > misses_before;
     if (!quads_.empty()) instances_.upload_growing(as_bytes(std::span<const QuadInstance>(quads_)), label);
+    const bool pending = waits.pending;
     pending_ = pending;
-    landed_ = atlas.landed();
     count_ = static_cast<std::uint32_t>(quads_.size());
     glyph_count_ = static_cast<std::uint32_t>(lists.glyphs.size());
     return pending;

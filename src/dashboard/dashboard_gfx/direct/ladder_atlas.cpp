@@ -61,6 +61,17 @@ void LadderAtlas::note_rung(float size) { ladder_.mark_live_rung(size); }
 std::uint64_t LadderAtlas::atlas_generation() const { return ladder_.atlas_generation(); }
 std::uint64_t LadderAtlas::landed() const { return ladder_.landed(); }
 
+bool LadderAtlas::await_glyphs() {
+    if (patience_ <= std::chrono::steady_clock::duration::zero()) return false;
+    const std::uint64_t before = ladder_.landed();
+    const auto started = std::chrono::steady_clock::now();
+    ladder_.wait_needed(started + patience_);
+    patience_ -= std::chrono::steady_clock::now() - started;
+    // A raster that needed room may have grown an atlas into a new texture.
+    pages_ = pages();
+    return ladder_.landed() != before;
+}
+
 AtlasPages LadderAtlas::pages() const {
     rc::GlyphAtlas& mask = ladder_.atlas(rc::AtlasKind::kMask);
     rc::GlyphAtlas& colour = ladder_.atlas(rc::AtlasKind::kColour);

@@ -1,6 +1,7 @@
 #pragma once
 // The direct encoder's atlas over the render core's glyph ladder, and the textures the direct
 // pass samples (the ladder's mask and colour pages).
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -29,11 +30,23 @@ public:
     void note_rung(float size) override;
     std::uint64_t atlas_generation() const override;
     std::uint64_t landed() const override;
+    // Waits for the needed rasters while the patience given for the frame lasts.
+    bool await_glyphs() override;
+
+    // How long the frame being drawn may wait for its glyphs, all its waits together.
+    void set_patience(std::chrono::steady_clock::duration patience) { patience_ = patience; }
 
     AtlasPages pages() const;
+    // The pages as they stand, kept so by a wait that grows an atlas: a frame's draws hold this.
+    const AtlasPages& live_pages() {
+        pages_ = pages();
+        return pages_;
+    }
 
 private:
     render_core::GlyphLadder& ladder_;
+    std::chrono::steady_clock::duration patience_{};
+    AtlasPages pages_;
 };
 
 }  // namespace velmar::dashboard_gfx

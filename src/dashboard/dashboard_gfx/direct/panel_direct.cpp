@@ -77,18 +77,26 @@ PrepareOutcome PanelDirect::encode(const Retained& record, DirectAtlas& atlas, c
                                    std::vector<ImageMiss>& misses, std::uint64_t image_generation) {
     rungs_ = std::move(rungs);
     encoded_generation_ = record.generation;
-    encoded_atlas_ = atlas.atlas_generation();
     scale_key_ = scale_key;
-    landed_ = atlas.landed();
-    quads_.clear();
     const float station_width = std::max(record.content_width / 48.0f, 1.0f);
-    bool pending = false;
     const std::size_t misses_before = misses.size();
-    encode_direct_ops({record.ops, record.glyphs, record.late_ops}, params, atlas, images, misses, pending, quads_,
-                      station_width);
+    GlyphWaits waits;
+    const auto run = [&] {
+        encoded_atlas_ = atlas.atlas_generation();
+        landed_ = atlas.landed();
+        quads_.clear();
+        misses.resize(misses_before);
+        waits = {};
+        encode_direct_ops({record.ops, record.glyphs, record.late_ops}, params, atlas, images, misses, waits, quads_,
+                          station_width);
+    };
+    run();
+    // Text left out while its glyphs are rastered is worth a short wait: drawn without it, the
+    // whole frame would be drawn again once they land.
+    if (waits.left_out && atlas.await_glyphs()) run();
     misses_grew_ = misses.size() > misses_before;
     image_generation_ = image_generation;
-    pending_ = pending;
+    pending_ = waits.pending;
     quad_count_ = static_cast<std::uint32_t>(quads_.size());
     if (quad_count_ > 0) {
         quad_buffer_.upload_growing(as_bytes(std::span<const QuadInstance>(quads_)), "direct quads vb");

@@ -48,7 +48,9 @@ struct Taken {
 // it is the frame drawn before, the scene changed since that draw's time.
 bool scene_moves(const PublishedFrame& frame, bool changed, std::optional<double> last_pose_ms, double pose_ms) {
     if (frame.kind != FrameKind::kStage || !frame.scene) return false;
-    if (!dashboard::scene_live_channel(*frame.scene, pose_ms)) return false;
+    // A new frame whose only running channel is the fade-in's veil is not drawn again by itself:
+    // the same picture would come again; the stage sends the veil's next step.
+    if (!dashboard::scene_drawn_channel(*frame.scene, pose_ms)) return false;
     return changed || !last_pose_ms || dashboard::scene_moved_between(*frame.scene, *last_pose_ms, pose_ms);
 }
 

@@ -15,6 +15,7 @@
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
 #include "dashboard/dashboard_gfx/diag/gl_completions.hpp"
 #include "dashboard/dashboard_gfx/host/partial_redraw.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
@@ -264,6 +265,11 @@ private:
             return std::nullopt;
         }
         target.state = Settled{};
+        // Text whose glyphs are still being rastered waits for them, no longer than the last frame
+        // took: drawn without it, the frame would be drawn again whole once they land. The first
+        // frame waits for nothing: the window's first picture comes first.
+        if (DirectSlot* slot = stage_->direct_slot())
+            slot->atlas->set_patience(std::min<std::chrono::steady_clock::duration>(last_frame_, kGlyphPatience));
         // The stage and the sheet test against the window's depth; boot asks for it on every window.
         if (drawable.depth == 0) panic("dashboard windows carry depth (gpu_spec_of)");
         timed_ = !order_.empty() && order_.front() == window && !clock_.off();
@@ -476,6 +482,7 @@ private:
         const auto swapping = std::chrono::steady_clock::now();
         gpu_->present(drawable, changed, keep, cover);
         const auto presented = std::chrono::steady_clock::now();
+        last_frame_ = presented - started;
         FrameResult result;
         result.submission = poller_.on_submit(presented);
         result.present_span = std::pair{swapping, presented};
@@ -538,6 +545,8 @@ private:
     bool phase_ = false;
     GpuClock clock_;     // the primary window's; Off without DASH_PERF=1
     bool timed_ = false;  // the frame being drawn is the clock's
+    // The last frame's time from its start to its present; none before the first.
+    std::chrono::steady_clock::duration last_frame_{};
     std::shared_ptr<GpuCompletions> completions_;
     GpuFramePoller poller_;
     Duration period_{16'666'668};

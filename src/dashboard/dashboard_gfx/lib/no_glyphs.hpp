@@ -24,11 +24,12 @@ struct StageAtlas {
     explicit StageAtlas(StageRenderer& stage)
         : slot(stage.direct_slot()),
           atlas(slot ? static_cast<DirectAtlas&>(*slot->atlas) : none),
-          pages(slot ? slot->atlas->pages() : AtlasPages{}) {}
+          pages(slot ? slot->atlas->live_pages() : no_pages) {}
     NoGlyphs none;
+    const AtlasPages no_pages{};
     DirectSlot* slot;
     DirectAtlas& atlas;
-    const AtlasPages pages;
+    const AtlasPages& pages;  // the ladder's own: a wait for glyphs that grows an atlas moves it
 };
 
 }  // namespace velmar::dashboard_gfx

@@ -28,13 +28,13 @@ DirectOp rounded(Box rect, Box clip, float radius = 0.0f) {
 struct Encoded {
     std::vector<QuadInstance> quads;
     std::vector<ImageMiss> misses;
-    bool pending = false;
+    GlyphWaits waits;
 };
 
 Encoded encode(const OpLists& lists, FakeAtlas& atlas, const EncodeParams& params = {}, float station_width = 0.0f,
                const ImageMap& images = {}) {
     Encoded out;
-    encode_direct_ops(lists, params, atlas, images, out.misses, out.pending, out.quads, station_width);
+    encode_direct_ops(lists, params, atlas, images, out.misses, out.waits, out.quads, station_width);
     return out;
 }
 
@@ -156,7 +156,7 @@ TEST(DirectEncode, ExactGlyphFoundAtItsKeyIsPlacedInDevicePixelsAndNeverPending)
     atlas.exact[{42, 20.0f, 20, 40, 2, 0}] = found(0, {100, 50, 8, 12}, 1, 10, 20.0f);
     const Encoded out = encode({{}, {&glyph, 1}, {}}, atlas, params);
     ASSERT_EQ(out.quads.size(), 1u);
-    EXPECT_FALSE(out.pending);
+    EXPECT_FALSE(out.waits.pending);
     const QuadInstance& quad = out.quads[0];
     expect_box(quad.bx, {(20 + 1) / 2.0f, (40 - 10) / 2.0f, 4.0f, 6.0f});
     EXPECT_EQ(quad.kind, kQuadMask | kQuadExact);
@@ -171,7 +171,8 @@ TEST(DirectEncode, ExactGlyphStillRasteringWarmsSiblingBinsAndDrawsARung) {
     params.scale = 2.0f;
     atlas.rung_hits[{42, 3}] = found(1, {0, 0, 16, 16}, 2, 14, 22.627417f);  // 20 px asks rung 3
     const Encoded out = encode({{}, {&glyph, 1}, {}}, atlas, params);
-    EXPECT_TRUE(out.pending);
+    EXPECT_TRUE(out.waits.pending);
+    EXPECT_FALSE(out.waits.left_out) << "a rung stands in";
     ASSERT_EQ(atlas.submitted.size(), 3u);
     for (std::size_t index = 0; index < 3; ++index) EXPECT_EQ(atlas.submitted[index].x_bin, index + 1);
     ASSERT_EQ(out.quads.size(), 1u);
@@ -179,12 +180,19 @@ TEST(DirectEncode, ExactGlyphStillRasteringWarmsSiblingBinsAndDrawsARung) {
     expect_box(out.quads[0].bx, {10 + 2 * k, 20 - 14 * k, 16 * k, 16 * k});
     EXPECT_EQ(out.quads[0].kind, kQuadColour);  // a rung's raster: not exact
 
+    // Neither its key nor a rung resident: the glyph is left out until they land.
+    FakeAtlas empty;
+    const Encoded bare = encode({{}, {&glyph, 1}, {}}, empty, params);
+    EXPECT_TRUE(bare.quads.empty());
+    EXPECT_TRUE(bare.waits.pending);
+    EXPECT_TRUE(bare.waits.left_out);
+
     // A failed key draws nothing and asks nothing more.
     FakeAtlas failing;
     failing.exact_default = AtlasHit::Kind::kFailed;
     const Encoded none = encode({{}, {&glyph, 1}, {}}, failing, params);
     EXPECT_TRUE(none.quads.empty());
-    EXPECT_FALSE(none.pending);
+    EXPECT_FALSE(none.waits.pending);
     EXPECT_TRUE(failing.rungs_asked.empty());
 }
 
@@ -196,12 +204,12 @@ TEST(DirectEncode, RungModeIsPendingWhileAnotherRungStandsIn) {
     struct Case {
         const char* what;
         std::optional<float> raster_size;
-        bool drawn, pending;
+        bool drawn, pending, left_out;
     };
     const Case cases[] = {
-        {"its own rung", 16.0f, true, false},
-        {"a larger rung standing in", 22.627417f, true, true},
-        {"nothing yet", std::nullopt, false, true},
+        {"its own rung", 16.0f, true, false, false},
+        {"a larger rung standing in", 22.627417f, true, true, false},
+        {"nothing yet", std::nullopt, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +217,8 @@ TEST(DirectEncode, RungModeIsPendingWhileAnotherRungStandsIn) {
         if (c.raster_size) atlas.rung_hits[{42, 2}] = found(0, {0, 0, 8, 8}, 0, 8, *c.raster_size);
         const Encoded out = encode({{}, {&glyph, 1}, {}}, atlas, params);
         EXPECT_EQ(out.quads.size(), c.drawn ? 1u : 0u);
-        EXPECT_EQ(out.pending, c.pending);
+        EXPECT_EQ(out.waits.pending, c.pending);
+        EXPECT_EQ(out.waits.left_out, c.left_out);
         EXPECT_EQ(atlas.rungs_asked, std::vector<int>{2});
     }
 }

@@ -167,6 +167,48 @@ TEST_F(DirectGl, PendingPanelLayerRetriesOnceRastersLand) {
     EXPECT_EQ(empty.quad_count(), 0u);
 }
 
+TEST_F(DirectGl, TextLeftOutWaitsForItsGlyphsWithinTheEncode) {
+    const AtlasHit own = found(0, {0, 0, 6, 8}, 0, 8, 11.313708f);
+    const AtlasHit larger = found(0, {0, 0, 8, 11}, 0, 11, 16.0f);
+    EncodeParams rungs;
+    rungs.exact = false;
+    const ImageMap images;
+    std::vector<ImageMiss> misses;
+    Retained record = panel_record(1);
+    record.ops.clear();
+    struct Case {
+        const char* what;
+        std::optional<AtlasHit> resident, arriving;
+        int awaits;
+        std::uint32_t quads;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"its rung lands while it waits", std::nullopt, own, 1, 1, false},
+        {"nothing lands in time", std::nullopt, std::nullopt, 1, 0, true},
+        {"a larger rung stands in", larger, own, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool flat : {false, true}) {
+            FakeAtlas atlas;
+            if (c.resident) atlas.rung_hits[{5, 1}] = *c.resident;
+            if (c.arriving) atlas.arriving[{5, 1}] = *c.arriving;
+            if (flat) {
+                FlatSlot slot;
+                EXPECT_EQ(slot.encode_raster(atlas, record, 480.0f, 100.0f, 1.0f, images, misses), c.pending);
+                EXPECT_EQ(slot.count(), c.quads);
+            } else {
+                PanelDirect layer;
+                EXPECT_EQ(layer.prepare(record, atlas, rungs, true, images, misses), PrepareOutcome::kEncoded);
+                EXPECT_EQ(layer.quad_count(), c.quads);
+                EXPECT_EQ(layer.pending(), c.pending);
+            }
+            EXPECT_EQ(atlas.awaits, c.awaits) << (flat ? "flat slot" : "panel layer");
+        }
+    }
+}
+
 TEST_F(DirectGl, FlatSlotKeysAndMisses) {
     EXPECT_FLOAT_EQ(flat_uni(0, 0, 1).mvp[0], 2.0f);
     EXPECT_FLOAT_EQ(flat_uni(0, 0, 1).mvp[5], -2.0f);

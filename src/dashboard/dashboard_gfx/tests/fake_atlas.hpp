@@ -37,6 +37,14 @@ public:
     void note_rung(float size) override { noted.push_back(size); }
     std::uint64_t atlas_generation() const override { return generation; }
     std::uint64_t landed() const override { return landed_count; }
+    // The rasters in `arriving` land while an encode waits for them.
+    bool await_glyphs() override {
+        ++awaits;
+        if (arriving.empty()) return false;
+        rung_hits.merge(arriving);
+        ++landed_count;
+        return true;
+    }
 
     static ExactId id(const ExactKey& key) {
         return {key.glyph->glyph_id, key.raster_size, key.x, key.y, key.x_bin, key.y_bin};
@@ -44,13 +52,14 @@ public:
 
     std::map<ExactId, AtlasHit> exact;
     AtlasHit::Kind exact_default = AtlasHit::Kind::kMissing;
-    std::map<std::pair<std::uint32_t, int>, AtlasHit> rung_hits;  // (glyph id, rung)
+    std::map<std::pair<std::uint32_t, int>, AtlasHit> rung_hits, arriving;  // (glyph id, rung)
     std::map<std::pair<std::uint64_t, std::uint32_t>, AtlasRect> image_places;
     std::vector<ExactKey> exact_asked, submitted;
     std::vector<int> rungs_asked;
     std::vector<std::tuple<std::uint64_t, std::uint32_t, bool>> images_asked;
     std::vector<float> noted;
     std::uint64_t generation = 1, landed_count = 0;
+    int awaits = 0;
 };
 
 inline AtlasHit found(std::uint32_t page, AtlasRect rect, std::int16_t left, std::int16_t top, float raster_size) {

@@ -191,6 +191,27 @@ TEST(Ladder, PrefetchesTheNextRungAndStandsInWithALargerOne) {
     EXPECT_EQ(stats.mask_side, 1024u);
 }
 
+TEST(Ladder, WaitingForNeededRastersLeavesPrefetchesOut) {
+    auto raster = std::make_shared<FakeRaster>();
+    GlyphLadder ladder(2048, counting_storage(), fake_rasterizer(raster));
+    ladder.begin_frame(1);
+    raster->hold = glyph_rung_size(6);
+    EXPECT_EQ(ladder.lookup_rung(glyph(70), 8).kind, LadderLookup::Kind::kPending);  // the top rung: no prefetch
+    ladder.prefetch(GlyphLadder::key(0, 0, 72, glyph_rung_size(6), 0.0f, 0.0f));   // held
+    ASSERT_TRUE(ladder.wait_needed(std::chrono::steady_clock::now() + 5s));
+    EXPECT_EQ(ladder.lookup_rung(glyph(70), 8).kind, LadderLookup::Kind::kEntry);
+    EXPECT_EQ(ladder.needed_count(), 0u);
+    EXPECT_EQ(ladder.requested_count(), 1u) << "the prefetch is still out";
+
+    // A needed raster that cannot come in time: the wait ends at its deadline.
+    EXPECT_EQ(ladder.lookup_rung(glyph(71), 6).kind, LadderLookup::Kind::kPending);
+    EXPECT_FALSE(ladder.wait_needed(std::chrono::steady_clock::now() + 20ms));
+    EXPECT_EQ(ladder.needed_count(), 1u);
+    raster->hold = 0.0f;
+    ASSERT_TRUE(ladder.wait_needed(std::chrono::steady_clock::now() + 5s));
+    EXPECT_EQ(ladder.lookup_rung(glyph(71), 6).kind, LadderLookup::Kind::kEntry);
+}
+
 TEST(Ladder, SpacesBecomeKnownEmpty) {
     auto raster = std::make_shared<FakeRaster>();
     GlyphLadder ladder(2048, counting_storage(), fake_rasterizer(raster));
