@@ -80,8 +80,8 @@ void BM_EncodeTwelvePanels(benchmark::State& state) {
     for (auto _ : state) {
         for (int panel_index = 0; panel_index < 12; ++panel_index) {
             quads.clear();
-            bool pending = false;
-            encode_direct_ops({content.ops, content.glyphs, {}}, params, atlas, images, misses, pending, quads,
+            GlyphWaits waits;
+            encode_direct_ops({content.ops, content.glyphs, {}}, params, atlas, images, misses, waits, quads,
                               480.0f / 48.0f);
             benchmark::DoNotOptimize(quads.data());
         }
