@@ -1158,6 +1158,10 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
             if (index < panel_at_.size() && panel_at_[index].gpu && panel_at_[index].id == panel.id &&
                 !panel_at_[index].pictured)
                 continue;
+            if (auto& let_go = panel_gpu(index, panel.id).picture; let_go && spare_pictures_.size() < kKeptPictures) {
+                let_go->recycle();
+                spare_pictures_.push_back(std::move(let_go));
+            }
             panel_gpu(index, panel.id).picture.reset();
             panel_at_[index].pictured = false;
             continue;
@@ -1171,6 +1175,12 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
         // shows only what faces, and leaves those for later.
         const bool facing = faces(poses[index], eye);
         if (!facing && finish_rasters) continue;
+        if (!gpu->picture && !spare_pictures_.empty()) {
+            gpu->picture = std::move(spare_pictures_.back());
+            spare_pictures_.pop_back();
+            panel_at_[index].pictured = true;
+            pictured_ids_.push_back(panel.id);
+        }
         if (!gpu->picture) {
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
             if (!made) continue;  // no texture: the panel draws its record

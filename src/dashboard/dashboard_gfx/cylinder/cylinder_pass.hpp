@@ -239,6 +239,9 @@ private:
     // The ids of the sets given a texture, those that may still hold one among them: the raster
     // targets' pool asks which sizes the textures want without visiting every set.
     std::vector<std::uint64_t> pictured_ids_;
+    // Sets a turning ring's panels let go of as they leave the nearest few, for the panels that
+    // come near: a fresh set builds its rect programs.
+    std::vector<std::unique_ptr<PanelTextures>> spare_pictures_;
     // The drawn sizes of the textures the sets hold, with whether each is supersampled; drops
     // the ids whose sets are gone or hold none.
     std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>> picture_sizes();
