@@ -165,6 +165,23 @@ VignetteSheet::PanelGpu& VignetteSheet::panel_gpu(std::size_t index, std::uint64
     return *at.gpu;
 }
 
+std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>> VignetteSheet::picture_sizes() {
+    std::sort(pictured_ids_.begin(), pictured_ids_.end());
+    pictured_ids_.erase(std::unique(pictured_ids_.begin(), pictured_ids_.end()), pictured_ids_.end());
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>> sizes;
+    std::erase_if(pictured_ids_, [&](std::uint64_t id) {
+        const auto found = panels_.find(id);
+        if (found == panels_.end() || !found->second->picture) return true;
+        const PanelTextures& set = *found->second->picture;
+        const auto [width, height] = set.drawn_size();
+        sizes.emplace_back(width, height, set.drawn_scale() > 1.0f);
+        return false;
+    });
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
+}
+
 VignetteSheet::VignetteSheet() = default;
 VignetteSheet::~VignetteSheet() {
     if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
@@ -381,14 +398,14 @@ StageReport StageRenderer::draw_frame(VignetteSheet& sheet, const dashboard::Sce
     // A pooled raster target stays while a panel raster of its size and scale class or a preview
     // of its size needs it (previews raster at scale 1, so only a target of scale up to 1 serves
     // them), or while it was used lately and fits the frame's reserve.
+    const auto sizes = sheet.picture_sizes();
     stage.prune_msaa_rasters([&](const MsaaRaster& raster) {
         const auto same_size = [&](const PanelTextures& set) {
             const auto [width, height] = set.drawn_size();
             return width == raster.width && height == raster.height;
         };
-        for (const auto& [id, gpu] : sheet.panels_)
-            if (gpu->picture && same_size(*gpu->picture) && (gpu->picture->drawn_scale() > 1.0f) == (raster.scale > 1.0f))
-                return true;
+        for (const auto& [width, height, supersampled] : sizes)
+            if (width == raster.width && height == raster.height && supersampled == (raster.scale > 1.0f)) return true;
         if (raster.scale <= 1.0f)
             for (const auto& [id, set] : stage.previews())
                 if (set && same_size(*set)) return true;
@@ -1116,6 +1133,7 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
             if (!made) continue;  // no set: the panel keeps its plain ground
             gpu->picture = std::move(*made);
             panel_at_[index].pictured = true;
+            pictured_ids_.push_back(panel.id);
         }
         PanelTextures& set = *gpu->picture;
         sets[index] = &set;
@@ -1207,6 +1225,10 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
             if (index < panel_at_.size() && panel_at_[index].gpu && panel_at_[index].id == panel.id &&
                 !panel_at_[index].pictured)
                 continue;
+            if (auto& let_go = panel_gpu(index, panel.id).picture; let_go && spare_pictures_.size() < kKeptPictures) {
+                let_go->recycle();
+                spare_pictures_.push_back(std::move(let_go));
+            }
             panel_gpu(index, panel.id).picture.reset();
             panel_at_[index].pictured = false;
             continue;
@@ -1220,11 +1242,18 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
         // shows only what faces, and leaves those for later.
         const bool facing = faces(poses[index], eye);
         if (!facing && finish_rasters) continue;
+        if (!gpu->picture && !spare_pictures_.empty()) {
+            gpu->picture = std::move(spare_pictures_.back());
+            spare_pictures_.pop_back();
+            panel_at_[index].pictured = true;
+            pictured_ids_.push_back(panel.id);
+        }
         if (!gpu->picture) {
             auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
             if (!made) continue;  // no texture: the panel draws its record
             gpu->picture = std::move(*made);
             panel_at_[index].pictured = true;
+            pictured_ids_.push_back(panel.id);
         }
         PanelTextures& set = *gpu->picture;
         // Rastered at twice the density it shows at (at most 1:1): a thin stroke of the text

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -238,6 +239,15 @@ private:
                                const std::vector<dashboard::Pose>& poses, const std::vector<std::size_t>& order,
                                const dashboard::Vec3& eye, float kept_scale, float scale);
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
+    // The ids of the sets given a texture, those that may still hold one among them: the raster
+    // targets' pool asks which sizes the textures want without visiting every set.
+    std::vector<std::uint64_t> pictured_ids_;
+    // Sets a turning ring's panels let go of as they leave the nearest few, for the panels that
+    // come near: a fresh set builds its rect programs.
+    std::vector<std::unique_ptr<PanelTextures>> spare_pictures_;
+    // The drawn sizes of the textures the sets hold, with whether each is supersampled; drops
+    // the ids whose sets are gone or hold none.
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>> picture_sizes();
     // The set of the panel at each index as last found, with the panel's id: a pass over the
     // ring finds a panel's set without hashing its id while the panel keeps its place. Beside
     // it, whether the last pass drew the panel in the batches (its set then holds nothing of

@@ -67,6 +67,18 @@ PanelTextures::~PanelTextures() {
     if (msaa_framebuffer_) glDeleteFramebuffers(1, &msaa_framebuffer_);
 }
 
+void PanelTextures::recycle() {
+    drop_steps();
+    mip_chain_.reset();
+    drop(current_);
+    if (pending_) drop(*pending_);
+    pending_.reset();
+    current_ = make_texture(256, 256, 1.0f);
+    holds_picture_ = false;
+    raster_key = kNoRaster;
+    last_raster_ms = 0.0f;
+}
+
 PanelTextures::PanelTexture PanelTextures::make_texture(std::uint32_t width, std::uint32_t height,
                                                         float content_scale) {
     PanelTexture made{0, 0, width, height, mip_levels(width, height), content_scale};

@@ -70,6 +70,9 @@ public:
     static std::expected<std::unique_ptr<PanelTextures>, std::string> create(int stage_samples);
     ~PanelTextures();
     PanelTextures(const PanelTextures&) = delete;
+    // Back to what `create` returns, its programs and buffers kept: a set handed from a panel
+    // that no longer needs it to one that does costs no shader builds.
+    void recycle();
     PanelTextures& operator=(const PanelTextures&) = delete;
 
     // Called every frame with the wanted size; true when anything changed.

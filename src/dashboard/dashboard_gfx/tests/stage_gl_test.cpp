@@ -384,6 +384,37 @@ TEST_F(DirectGl, APanelWithAPictureKeepsItUntilTheNextRaster) {
     EXPECT_EQ(scaled[(10 * 128 + 100) * 4 + 2], 255);
 }
 
+// A set handed to another panel must show nothing of the panel it served.
+TEST_F(DirectGl, ARecycledSetStartsAsAFreshOne) {
+    auto set = PanelTextures::create(4);
+    ASSERT_TRUE(set) << set.error();
+    PanelTextures& textures = **set;
+    std::vector<RectVertex> red;
+    push_rect(red, {0, 0, 64, 32}, 0.0f, {1, 0, 0, 1});
+    textures.ensure_texture(64, 32, 1.0f);
+    textures.record_raster({red, {}, nullptr, 7, {0, 0, 1}}, std::nullopt, {}, 64, 32, 1.0f);
+    textures.raster_key = 7;
+    textures.ensure_texture(128, 64, 1.0f);  // a pending size too
+    ASSERT_TRUE(textures.holds_picture() && textures.has_pending());
+
+    textures.recycle();
+    EXPECT_FALSE(textures.holds_picture());
+    EXPECT_FALSE(textures.has_pending());
+    EXPECT_FALSE(textures.stepping());
+    EXPECT_EQ(textures.raster_key, PanelTextures::kNoRaster);
+    EXPECT_EQ(textures.width(), 256u);
+    EXPECT_EQ(textures.mip_count(), 9u);
+
+    // Its programs still raster: the next panel's picture, green, fills the new texture.
+    std::vector<RectVertex> green;
+    push_rect(green, {0, 0, 64, 32}, 0.0f, {0, 1, 0, 1});
+    EXPECT_TRUE(textures.ensure_texture(64, 32, 1.0f));
+    textures.record_raster({green, {}, nullptr, 8, {0, 0, 1}}, std::nullopt, {}, 64, 32, 1.0f);
+    const auto level0 = read_level(textures.texture(), 0, 64, 32);
+    EXPECT_EQ(level0[0], 0);
+    EXPECT_EQ(level0[1], 255);
+}
+
 
 TEST_F(DirectGl, SheetDrawsItsLayersInOrderAndUploadsOnlyOnChange) {
     auto stage = StageRenderer::create(4);
