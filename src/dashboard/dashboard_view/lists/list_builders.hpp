@@ -50,12 +50,6 @@ struct PoseSnapshot {
     dashboard::Vec3 position;
 };
 
-// The key of a scene's panel record: the panel id and the layer (`ViewerFrame::panel_records`).
-struct RecordKey {
-    std::uint64_t first = 0, second = 0;
-    bool operator==(const RecordKey&) const = default;
-};
-
 // Depth first, "a" for a split's first child and "b" for its second; the root is "".
 std::vector<std::pair<std::string, docking::PanelId>> pane_paths(const std::optional<docking::DockNode>& tree);
 

@@ -424,12 +424,12 @@ TEST(SteadyState, RecordsCirculateWithoutMisses) {
     std::uint32_t warm = 0;
     for (int round = 0; round < 40; ++round) {
         for (Panel& panel : stage.panels()) panel.dirty = true;
-        ViewerFrame frame = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+        stage.frame({0, 0, 1280, 800}, 1.0f, lines);
         for (SharedRecord& record : held) {
             if (record.use_count() == 1) pool->give_back(std::move(*record));
         }
         held.clear();
-        for (auto& [key, record] : frame.panel_records) held.push_back(record);
+        for (const PanelKit& kit : stage.panel_kits()) held.push_back(kit.layers[0].cut_geometry);
         if (round == 10) warm = stage.misses();
     }
     EXPECT_GT(warm, 0u);

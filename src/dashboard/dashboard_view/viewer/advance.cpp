@@ -236,6 +236,7 @@ std::optional<std::string_view> Stage::live_channel(double now) const {
 
 bool Stage::hold_caption_width(std::size_t index, bool camera_moving, const CaptionPass& pass, const dashboard::Pose& pose) {
     if (index >= preview_labels_.size() || index >= panels_.size() || !framed_) return false;
+    if (pass.fixed_width && preview_labels_[index].max_width == *pass.fixed_width) return false;
     const dashboard::LabelPlacement at =
         dashboard::place_label(pass.camera, pose, pass.view, pass.scale, pass.label, pill_width(index));
     if (!at.visible) return false;
@@ -246,11 +247,7 @@ bool Stage::hold_caption_width(std::size_t index, bool camera_moving, const Capt
     const float room = std::max(panel_height / std::max(at.scale, 0.001f), 0.0f);
     const float flatness = pass.flatness;
     const float limit = m.caption_max_width;
-    // Without the header band the label carries no close cell, so only its padding takes room.
-    const float margins = panel_headers ? m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap
-                                        : 2.0f * m.caption_pad;
-    const float steps = std::floor((limit + flatness * (std::min(limit, room) - limit) - margins) * 0.125f) * 8.0f;
-    const float width = std::isfinite(steps) ? std::ceil(std::max(steps, 0.0f)) : std::numeric_limits<float>::infinity();
+    const float width = caption_width_step(limit + flatness * (std::min(limit, room) - limit));
     PreviewLabel& label = preview_labels_[index];
     const auto capped = [cap = label.width](float value) { return value < cap ? value : cap; };
     const bool differs = std::fabs(capped(width) - capped(label.max_width)) > 0.001f;
@@ -259,6 +256,15 @@ bool Stage::hold_caption_width(std::size_t index, bool camera_moving, const Capt
     label.max_width = width;
     if (differs) chrome_dirty_ = true;
     return false;
+}
+
+float Stage::caption_width_step(float room) const {
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    // Without the header band the label carries no close cell, so only its padding takes room.
+    const float margins = panel_headers ? m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap
+                                        : 2.0f * m.caption_pad;
+    const float steps = std::floor((room - margins) * 0.125f) * 8.0f;
+    return std::isfinite(steps) ? std::ceil(std::max(steps, 0.0f)) : std::numeric_limits<float>::infinity();
 }
 
 float Stage::spin_to(float angle, double now) {
@@ -516,12 +522,14 @@ bool Stage::advance(float dt, float scale, SurfaceRect window, LayerLive layers)
     const bool flat = is_flat();
     const bool camera_moving = dashboard::blend_running(viewer_.motion.pose_blend, now);
     const std::vector<dashboard::Pose> poses = flat || !framed_ ? std::vector<dashboard::Pose>{} : panel_poses(now);
-    const CaptionPass pass{.camera = camera(),
+    CaptionPass pass{.camera = camera(),
                            .view = camera_view(),
                            .scale = advance_scale(),
                            .label = dashboard::label_metrics(viewer_.metrics),
                            .panel_height = ring_metrics().panel_height,
                            .flatness = std::clamp(1.0f - curvature(), 0.0f, 1.0f)};
+    if (pass.flatness == 0.0f && std::isfinite(viewer_.metrics.caption_max_width))
+        pass.fixed_width = caption_width_step(viewer_.metrics.caption_max_width);
     for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
         const bool hover = hovered_panel == index && !viewer_.docked && index < closing_.size() && !closing_[index];
         preview_labels_.animate(index, !flat && captions_on, !flat && hover, now);

@@ -82,7 +82,9 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         const auto at = snapshot_index.find(id);
         return at == snapshot_index.end() ? nullptr : &camera_move_.from[at->second];
     };
-    std::vector<dashboard::PoseTransition> poses(panels_.size());
+    // Made in place over the last scene's poses: the vector keeps its room from frame to frame.
+    std::vector<dashboard::PoseTransition>& poses = motion.poses;
+    poses.resize(panels_.size());
     const dashboard::ArrangementMetrics ring = ring_metrics();
     const std::size_t slots = ring_count();
     for (std::size_t index = 0; index < panels_.size(); ++index) {
@@ -97,7 +99,6 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
                                                      .from = dashboard::Pose{from->rotation, from->position},
                                                      .to = target};
     }
-    motion.poses = std::move(poses);
     motion.ghost_pose = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAbsent};
     if (ghost_on_ring_) {
         const dashboard::Pose target = viewer_.arrangement->slot_pose(panels_.size(), ring_count(), metrics);
@@ -148,8 +149,9 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         const std::array<float, 3>& ground = asleep ? shown.rest.ground : shown.surface->look().background;
         panel.plain = {ground[0], ground[1], ground[2], 1.0f};
         BandCaption& band = entry_at(bands_, band_at_, index);
-        if (!band.written || band.caption != panels_[index].caption || band.width != frame.stage.width ||
-            band.colour != caption_colour) {
+        const bool caption_current =
+            band.written && (band.captions_seen == captions_serial_ || band.caption == panels_[index].caption);
+        if (!caption_current || band.width != frame.stage.width || band.colour != caption_colour) {
             band.caption = panels_[index].caption;
             band.width = frame.stage.width;
             band.colour = caption_colour;
@@ -158,6 +160,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             caption_record(RetainedPool::writable(band.slot, *pool_, misses_), band.caption, band.width, fonts_,
                            CaptionLook{.text = caption_colour});
         }
+        if (band.captions_seen != captions_serial_) band.captions_seen = captions_serial_;
         panel.preview_raster = handle(band.handle, band.slot);
         // The pill over the panel: its plate, its title and its close cell.
         if (PillRecords* pill = written_pill(index)) {

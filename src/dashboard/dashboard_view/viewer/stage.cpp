@@ -76,6 +76,7 @@ std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
     panel.rest.wake = true;
     panel.rest.background.reset();
     release_owed_ = release_owed_ || panel.held;
+    ++captions_serial_;
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
     // A panel joining the stage fades in over 250 ms.
@@ -168,6 +169,28 @@ std::vector<dashboard::BudgetEntry> Stage::budget_entries(bool flat_or_paused, s
     return dashboard_view::budget_entries(inputs, budget_inputs(flat_or_paused, now));
 }
 
+bool Stage::budget_has_work(std::span<const dashboard::BudgetEntry> budget, std::span<const std::size_t> recorded,
+                            bool flat_or_paused, std::span<const dashboard::Pose> poses, double now) {
+    // Only a panel recorded or given its cut since `budget` was made can have another entry now.
+    std::vector<std::size_t> changed(recorded.begin(), recorded.end());
+    changed.insert(changed.end(), landed_.begin(), landed_.end());
+    std::ranges::sort(changed);
+    const auto [last, end] = std::ranges::unique(changed);
+    changed.erase(last, end);
+    const BudgetInputs inputs = budget_inputs(flat_or_paused, now);
+    std::size_t from = 0;  // the entries from here to the next changed one stand as planned
+    for (const std::size_t index : changed) {
+        if (index >= budget.size()) break;
+        if (dashboard::FrameBudget::has_work(budget.subspan(from, index - from), viewer_.raster_k)) return true;
+        VELMAR_ASSERT_INDEX(index, poses.size(), "a pose for every panel");
+        const dashboard::BudgetEntry fresh =
+            budget_entry(BudgetPanel{poses[index], panels_[index].dirty, &panel_kits_[index]}, index, inputs);
+        if (dashboard::FrameBudget::has_work(std::span(&fresh, 1), viewer_.raster_k)) return true;
+        from = index + 1;
+    }
+    return dashboard::FrameBudget::has_work(budget.subspan(std::min(from, budget.size())), viewer_.raster_k);
+}
+
 bool Stage::budget_hidden(double now) const {
     return viewer_.view_mode(now) == dashboard::kModeDocked || viewer_.paused;
 }
@@ -203,6 +226,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     window_ = window;
     frame_stats_.records_this_frame = 0;
     frame_stats_.record_ms_this_frame = 0.0f;
+    landed_.clear();
 
     // The stage: below the top bar and right of the rail, snapped to whole device pixels.
     out.stage = stage_rect_of(window, viewer_.metrics.rail_width, scale);
@@ -298,7 +322,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         }
         land_cuts(lines);
     }
-    more_work_ = dashboard::FrameBudget::has_work(budget_entries(flat_or_paused, poses, now), viewer_.raster_k);
+    more_work_ = budget_has_work(budget, out.recorded, flat_or_paused, poses, now);
     run_preview_job(preview, preview_reserved, spent, out, lines);
     const PreviewJob owed = preview_job();
     preview_pending_ = owed.ghost != nullptr || (browser_preview_ && preview_scale != preview_scale_candidate_);
@@ -311,9 +335,6 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     changed_layers_ = paint_chrome_layers(scale);
     changed_layers_ += paint_label_layer();
     changed_layers_ += paint_own_layers(scale);
-
-    for (std::size_t index = 0; index < panels_.size(); ++index)
-        out.panel_records.emplace_back(RecordKey{panels_[index].id, 0}, panel_kits_[index].layers[0].cut_geometry);
     return out;
 }
 
@@ -543,6 +564,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             layer.cut_visits = stats.item_tests;
             layer.cut_worst = stats.most_tests_for_one;
             panel_kits_[index].has_records = true;
+            landed_.push_back(index);
             ++frame_stats_.cut_count;
             frame_stats_.cut_ms += cost;
             ++frame_stats_.landings;

@@ -65,7 +65,6 @@ inline SurfaceRect stage_rect_of(SurfaceRect window, float rail_width, float sca
 struct ViewerFrame {
     SurfaceRect stage;
     std::array<std::uint32_t, 2> stage_extent{256, 256};
-    std::vector<std::pair<RecordKey, SharedRecord>> panel_records;  // key: panel id, layer
     SharedRecord flat;                                              // while one dashboard is docked flat
     std::vector<FlatRoundedRect> flat_rects;
     std::vector<std::size_t> recorded;  // panels recorded this frame, in budget order
@@ -678,6 +677,10 @@ private:
     void give_dock_look();
     // The frame driver hides every budget entry while the view is docked flat or paused.
     bool budget_hidden(double now) const;
+    // Whether the budget still has work after this frame's records and landed cuts: `budget` as
+    // the frame planned from, each changed panel's entry made again.
+    bool budget_has_work(std::span<const dashboard::BudgetEntry> budget, std::span<const std::size_t> recorded,
+                         bool flat_or_paused, std::span<const dashboard::Pose> poses, double now);
     // What every budget entry is made with at the viewer's time `now`.
     BudgetInputs budget_inputs(bool flat_or_paused, double now) const;
     void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
@@ -797,6 +800,7 @@ private:
     LayerSlot flat_slot_;
     FlatPainters flat_painters_;
     std::uint64_t cut_wakes_ = 0;
+    std::vector<std::size_t> landed_;  // panels whose cut landed since the frame began
     std::uint32_t stats_frames_ = 0;  // frames since the last periodic lines
     FrameStats frame_stats_;
     std::uint32_t changed_layers_ = 0;  // painted layers rebuilt this frame, for the scene's statistics
@@ -824,9 +828,13 @@ private:
         float width = 0.0f;
         std::uint32_t colour = 0;  // the title's, 0xAARRGGBB
         bool written = false;
+        std::uint64_t captions_seen = 0;  // captions_serial_ when the caption was last found current
         LayerSlot slot;  // rewritten in place once the renderer has let go of it
         RecordHandle handle;
     };
+    // Changes whenever a panel's caption may have changed (a rename, a panel joining the stage):
+    // while it stands, a band found current keeps its caption without comparing it.
+    std::uint64_t captions_serial_ = 1;
     std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
     // The ghost pane's "New dashboard" label: measured when made and on every restyle, recorded
     // with the chrome, and published with the ghost pane while it stands on the ring.
@@ -907,6 +915,10 @@ private:
     };
     PillLook pill_inputs_;
     std::uint64_t pill_look_ = 0;  // grows whenever pill_inputs_ change
+    // The labels' texts serial and the chrome's recording count at the last pill pass: a label's
+    // shown text changes only with a new text or a refit, so while both stand no pill's text is
+    // compared.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> pill_texts_seen_;
     void record_pills(float scale);
     // The pill's width in label px: the label's text width and its pads and close cell, within
     // the caption metrics' bounds.
@@ -1010,8 +1022,13 @@ private:
         dashboard::LabelMetrics label;
         float panel_height = 0.0f;  // the ring's, in world units
         float flatness = 0.0f;
+        // On a ring without flatness every caption is held to the same width wherever it stands:
+        // a label already at it needs no placing.
+        std::optional<float> fixed_width;
     };
     bool hold_caption_width(std::size_t index, bool camera_moving, const CaptionPass& pass, const dashboard::Pose& pose);
+    // The width a caption is held to within `room` label px: whole steps of 8 after its margins.
+    float caption_width_step(float room) const;
     // The ring's slots: the panels and, while it stands there, the ghost pane.
     std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }
 

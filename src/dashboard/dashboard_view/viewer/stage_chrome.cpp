@@ -236,6 +236,7 @@ bool Stage::set_caption(std::size_t index, std::string caption) {
     if (index >= panels_.size() || panels_[index].caption == caption) return false;
     Panel& panel = panels_[index];
     panel.caption = std::move(caption);
+    ++captions_serial_;
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     if (index < panel_kits_.size()) {
         panel_kits_[index].caption = panel.caption;

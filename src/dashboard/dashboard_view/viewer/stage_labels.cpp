@@ -51,6 +51,11 @@ void Stage::record_pills(float scale) {
         pill_inputs_ = look;
         ++pill_look_;
     }
+    // Every pill took its label's shown text at the last pass; that text is the same while the
+    // labels' texts and the chrome's fit stand.
+    const std::pair<std::uint64_t, std::uint64_t> texts_now{preview_labels_.texts_serial(), chrome_records_};
+    const bool texts_same = pill_texts_seen_ == texts_now;
+    pill_texts_seen_ = texts_now;
     for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
         const std::uint64_t id = panels_[index].id;
         std::uint8_t state = 0;
@@ -64,10 +69,10 @@ void Stage::record_pills(float scale) {
         const ui_paint::Label& label = preview_labels_[index].label;
         const std::string_view text = label.is_cut() ? std::string_view(label.shown_text()) : label.text();
         PillRecords& pill = entry_at(pills_, pill_at_, index);
-        if (pill.written && pill.state == state && pill.width == width && pill.text == text && pill.look == pill_look_)
-            continue;
+        const bool same_plate =
+            pill.written && pill.width == width && pill.look == pill_look_ && (texts_same || pill.text == text);
+        if (same_plate && pill.state == state) continue;
         // A new state changes the close cell alone: the plate and the title stay.
-        const bool same_plate = pill.written && pill.width == width && pill.text == text && pill.look == pill_look_;
         std::array<Retained*, 3> out{};
         for (std::size_t part = same_plate ? 2 : 0; part < 3; ++part) {
             pill.handles[part].release();
