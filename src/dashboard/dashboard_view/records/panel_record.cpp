@@ -60,6 +60,18 @@ void release_geometry(DirectLayer& layer, SharedRecord geometry) {
 
 }  // namespace
 
+void CutBoard::post(std::uint64_t key) {
+    std::lock_guard guard(lock_);
+    keys_.push_back(key);
+    posted_.store(true, std::memory_order_release);
+}
+
+std::vector<std::uint64_t> CutBoard::take() {
+    std::lock_guard guard(lock_);
+    posted_.store(false, std::memory_order_relaxed);
+    return std::exchange(keys_, {});
+}
+
 bool CutMailbox::put(CutResult result) {
     std::optional<CutResult> replaced;
     bool was_empty = false;
@@ -76,6 +88,8 @@ bool CutMailbox::put(CutResult result) {
             replaced = std::move(result);
         }
     }
+    // Posted once the result is in: a landing that takes the key finds it.
+    if (board_) board_->post(key_);
     // `replaced` is dropped here, outside the lock: freeing a record's buffers takes a while.
     return was_empty;
 }

@@ -59,9 +59,31 @@ struct CutResult {
     float ms = 0.0f;  // what the cut took
 };
 
+// Where the mailboxes of one stage note each result they take in, by the key they were given:
+// the landing visits those panels alone rather than every mailbox. Shared with the cut workers.
+class CutBoard {
+public:
+    void post(std::uint64_t key);
+    // The keys posted since the last take, in posting order, repeats included.
+    std::vector<std::uint64_t> take();
+    // Something was posted since the last take.
+    bool posted() const { return posted_.load(std::memory_order_acquire); }
+
+private:
+    std::mutex lock_;
+    std::vector<std::uint64_t> keys_;
+    std::atomic<bool> posted_{false};
+};
+
 // One layer's place for a finished cut. Shared by the frame thread and a cut worker.
 class CutMailbox {
 public:
+    // From now on every result put here is posted to `board` under `key`; set before the
+    // mailbox's first job goes out.
+    void post_to(std::shared_ptr<CutBoard> board, std::uint64_t key) {
+        board_ = std::move(board);
+        key_ = key;
+    }
     // True when the mailbox was empty; otherwise the older of the two results is dropped and counted.
     bool put(CutResult result);
     std::optional<CutResult> take();
@@ -74,6 +96,8 @@ private:
     mutable std::mutex lock_;
     std::optional<CutResult> result_;
     std::atomic<std::uint64_t> replaced_{0};
+    std::shared_ptr<CutBoard> board_;
+    std::uint64_t key_ = 0;
 };
 
 struct CutJob {

@@ -137,6 +137,29 @@ TEST_F(SceneTest, AClockMinuteKeepsThePillsAndANewThemeRecordsThemAgain) {
     for (std::size_t index = 0; index < after.size(); ++index) EXPECT_NE(after[index], before[index]) << index;
 }
 
+// A rename writes that panel's band and pill title again; the others keep theirs, and a frame
+// with nothing new writes none.
+TEST_F(SceneTest, ARenameWritesOnlyThatPanelsBandAndPill) {
+    const auto written = [](const dashboard::Scene& scene) {
+        std::vector<std::pair<const Retained*, std::uint64_t>> out;
+        for (const dashboard::ScenePanel& panel : scene.panels) {
+            for (const dashboard::RasterHandle* raster : {&panel.preview_raster, &(*panel.band_rasters)[1]}) {
+                const auto record = dashboard::record_of(*raster);
+                out.emplace_back(record.get(), record ? record->generation : 0);
+            }
+        }
+        return out;
+    };
+    const auto first = written(next());
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(written(next()), first);
+    ASSERT_TRUE(stage.set_caption(1, "Renamed"));
+    const auto renamed = written(next());
+    ASSERT_EQ(renamed.size(), first.size());
+    for (std::size_t entry = 0; entry < first.size(); ++entry)
+        EXPECT_EQ(renamed[entry] != first[entry], entry / 2 == 1) << "panel " << entry / 2 << (entry % 2 ? " pill" : " band");
+}
+
 // Once the renderer has let go of a published scene, a new theme or caption is written into the
 // pills' and the band's own records; records a scene still holds are never written.
 TEST_F(SceneTest, PillsAndBandsAreRewrittenInPlaceOnceTheRendererLetsGo) {

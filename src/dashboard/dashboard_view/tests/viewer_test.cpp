@@ -219,6 +219,31 @@ TEST_F(StageTest, AnOlderCutFinishingLastLeavesTheNewerToLand) {
     EXPECT_EQ(stage.panel_kits()[0].layers[0].cut_geometry->generation, 2u);
 }
 
+// A cut lands on its own panel after the panels were reordered, and the cut of a panel that
+// left the stage no longer counts as in flight nor lands anywhere.
+TEST_F(StageTest, CutsFindTheirPanelsAfterTheRingChanged) {
+    Stage stage = make({.cuts_inline = false}, 3);
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    std::vector<CutJob> jobs = stage.take_cut_jobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    ASSERT_EQ(stage.cuts_in_flight(), 3u);
+    const std::uint64_t left = stage.panels()[0].id;
+    ASSERT_TRUE(stage.remove_panel(0));
+    EXPECT_EQ(stage.cuts_in_flight(), 2u);
+    stage.move_panel(0, 1);
+    for (CutJob& job : jobs) run_cut_job(std::move(job));
+    EXPECT_TRUE(stage.cut_waiting());
+    EXPECT_EQ(stage.land_cuts(lines), 2u);
+    EXPECT_FALSE(stage.cut_waiting());
+    EXPECT_EQ(stage.cuts_in_flight(), 0u);
+    for (std::size_t index = 0; index < stage.panels().size(); ++index) {
+        EXPECT_NE(stage.panels()[index].id, left);
+        const DirectLayer& layer = stage.panel_kits()[index].layers[0];
+        EXPECT_TRUE(stage.panel_kits()[index].has_records) << index;
+        EXPECT_EQ(layer.cut_geometry->generation, layer.job_number) << index;
+    }
+}
+
 TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
     Stage stage = make({.cuts_inline = true}, 2);
     stage.viewer().selected = 1;

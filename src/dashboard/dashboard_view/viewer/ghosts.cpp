@@ -208,12 +208,7 @@ void Stage::run_preview_job(PreviewJob job, bool reserved, double spent_ms, View
     if (ms > kSlowRecordMs) lines << fmt::format("[viewer] SLOW record: PREVIEW {:.1f} ms\n", ms);
 }
 
-bool Stage::cut_waiting() const {
-    for (const PanelKit& kit : panel_kits_) {
-        if (kit.layers[0].cut_mailbox->holds_result()) return true;
-    }
-    return false;
-}
+bool Stage::cut_waiting() const { return cut_board_->posted(); }
 
 std::uint64_t Stage::wake_cuts(std::ostream& lines) {
     ++cut_wakes_;

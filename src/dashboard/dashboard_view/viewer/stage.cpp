@@ -77,6 +77,7 @@ std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
     panel.rest.background.reset();
     release_owed_ = release_owed_ || panel.held;
     ++captions_serial_;
+    kit.layers[0].cut_mailbox->post_to(cut_board_, panel.id);
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
     // A panel joining the stage fades in over 250 ms.
@@ -113,6 +114,7 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
     VELMAR_ASSERT(index < panel_kits_.size() && index < viewer_.panel_presence.size() && index < closing_.size() &&
                       index < close_reported_.size(),
                   "every panel has its kit, presence and closing flags at the same index");
+    cuts_pending_ -= panel_kits_[index].layers[0].cut_pending;
     panel_kits_.erase(panel_kits_.begin() + at);
     if (index < panel_extents_.size()) panel_extents_.erase(panel_extents_.begin() + at);
     if (index < preview_labels_.size()) preview_labels_.erase(index);
@@ -344,7 +346,9 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
         VELMAR_ASSERT_INDEX(index, panels_.size(), "the budget chooses among the stage's panels");
         Panel& panel = panels_[index];
         PanelKit& kit = panel_kits_[index];
+        const std::uint64_t was_pending = kit.layers[0].cut_pending;
         const double ms = record_panel(kit, *panel.surface, fonts_, size, scale, settings_.fill ? 1 : 0, *pool_, misses_);
+        cuts_pending_ += kit.layers[0].cut_pending - was_pending;
         panel.dirty = false;
         // What made it dirty may have set its surface moving: the next advance ticks it.
         panel.rest.wake = true;
@@ -525,7 +529,14 @@ void Stage::dispatch_cuts(ui_shell::WorkerPool& pool) {
 std::uint64_t Stage::land_cuts(std::ostream& lines) {
     const Clock::time_point now = Clock::now();
     std::uint64_t landed = 0;
-    for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
+    // The panels whose mailbox took a result since the last landing, in panel order.
+    std::vector<std::size_t> posted;
+    for (const std::uint64_t id : cut_board_->take())
+        if (const std::optional<std::size_t> index = index_of_panel(id)) posted.push_back(*index);
+    std::ranges::sort(posted);
+    const auto [repeats, end] = std::ranges::unique(posted);
+    posted.erase(repeats, end);
+    for (const std::size_t index : posted) {
         DirectLayer& layer = panel_kits_[index].layers[0];
         // A result the mailbox let go for a newer one is dropped as surely as a stale one.
         frame_stats_.dropped += static_cast<std::uint32_t>(layer.cut_mailbox->take_replaced());
@@ -551,6 +562,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             // The scene's handle is the viewer's own reference: without it the old record is
             // kept as a spare unless a renderer still draws it (then the renderer gives it back).
             if (index < record_handles_.size()) record_handles_[index].release();
+            --cuts_pending_;
             install_cut(layer, std::move(*result));
             // A held panel is recorded again only once it is let go, its data come and its views
             // built: until then its buffers for the next record would only take memory.
@@ -592,10 +604,16 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
     return landed;
 }
 
-std::uint64_t Stage::cuts_in_flight() const {
-    std::uint64_t count = 0;
-    for (const PanelKit& kit : panel_kits_) count += kit.layers[0].cut_pending;
-    return count;
+std::uint64_t Stage::cuts_in_flight() const { return cuts_pending_; }
+
+std::optional<std::size_t> Stage::index_of_panel(std::uint64_t id) {
+    const auto valid = [&](std::size_t index) { return index < panels_.size() && panels_[index].id == id; };
+    if (const auto known = panel_at_.find(id); known != panel_at_.end() && valid(known->second)) return known->second;
+    // Panels came, went or moved since the map was made: made again once for all of them.
+    panel_at_.clear();
+    for (std::size_t index = 0; index < panels_.size(); ++index) panel_at_.emplace(panels_[index].id, index);
+    const auto found = panel_at_.find(id);
+    return found != panel_at_.end() && valid(found->second) ? std::optional<std::size_t>(found->second) : std::nullopt;
 }
 
 }  // namespace velmar::dashboard_view

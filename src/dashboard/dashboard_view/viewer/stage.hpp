@@ -801,6 +801,12 @@ private:
     FlatPainters flat_painters_;
     std::uint64_t cut_wakes_ = 0;
     std::vector<std::size_t> landed_;  // panels whose cut landed since the frame began
+    // Every panel's cut mailbox posts here, so a landing visits only the panels whose cut came.
+    std::shared_ptr<CutBoard> cut_board_ = std::make_shared<CutBoard>();
+    std::uint64_t cuts_pending_ = 0;  // panels whose planned cut has not landed
+    // Where each panel id was last found; checked against the panel before it is trusted.
+    std::unordered_map<std::uint64_t, std::size_t> panel_at_;
+    std::optional<std::size_t> index_of_panel(std::uint64_t id);
     std::uint32_t stats_frames_ = 0;  // frames since the last periodic lines
     FrameStats frame_stats_;
     std::uint32_t changed_layers_ = 0;  // painted layers rebuilt this frame, for the scene's statistics

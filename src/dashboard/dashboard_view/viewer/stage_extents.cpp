@@ -45,7 +45,9 @@ void Stage::choose_extents(double now, float scale, std::span<const dashboard::P
 
     // The largest size a panel shows at from the camera, in texels, with a margin.
     std::optional<std::array<std::uint32_t, 2>> preview;
-    if (ring_overview && framed_) {
+    // Drawn directly from their records the panels keep their extents: nothing reads the size.
+    const bool direct = flat_records && settings_.direct_draw;
+    if (ring_overview && framed_ && !direct) {
         const dashboard::StageRect view = camera_view();
         const dashboard::Camera camera =
             dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now), view.x, view.y, view.width, view.height);
@@ -70,7 +72,7 @@ void Stage::choose_extents(double now, float scale, std::span<const dashboard::P
     extent_requests_.assign(panels_.size(), dashboard::ExtentRequest{0, 0, 0, 1.0f});
     panel_extents_.resize(panels_.size(), dashboard::ExtentRequest{1, 256, 256, 1.0f});
     retarget_owed_ = false;
-    if (!(flat_records && settings_.direct_draw)) {
+    if (!direct) {
         const std::uint32_t boost_cap = std::min<std::uint32_t>(texture_cap_, 8192);
         for (std::size_t index = 0; index < panels_.size(); ++index) {
             std::optional<dashboard::ExtentRequest> given;
