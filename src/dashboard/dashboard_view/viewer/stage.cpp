@@ -78,6 +78,7 @@ std::size_t Stage::add_panel(ui_paint::FontSystem& fonts, Panel panel) {
     release_owed_ = release_owed_ || panel.held;
     ++captions_serial_;
     kit.layers[0].cut_mailbox->post_to(cut_board_, panel.id);
+    parks_seen_.reset();
     panels_.push_back(std::move(panel));
     panel_kits_.push_back(std::move(kit));
     // A panel joining the stage fades in over 250 ms.

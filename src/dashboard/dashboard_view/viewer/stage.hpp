@@ -807,6 +807,9 @@ private:
     // Where each panel id was last found; checked against the panel before it is trusted.
     std::unordered_map<std::uint64_t, std::size_t> panel_at_;
     std::optional<std::size_t> index_of_panel(std::uint64_t id);
+    // The docks' park count when a look over every surface last found no pane to pop out; a
+    // panel that joins the stage may bring a parked pane, so the next look asks again.
+    std::optional<std::uint64_t> parks_seen_;
     std::uint32_t stats_frames_ = 0;  // frames since the last periodic lines
     FrameStats frame_stats_;
     std::uint32_t changed_layers_ = 0;  // painted layers rebuilt this frame, for the scene's statistics

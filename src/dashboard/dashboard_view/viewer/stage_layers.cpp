@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "ui/docking/parks.hpp"
 
 namespace velmar::dashboard_view {
 namespace {
@@ -282,6 +283,10 @@ bool Stage::nudge_gesture(std::int32_t step) {
 }
 
 std::optional<PoppedPane> Stage::take_popped_pane() {
+    // A pane pops out of its surface only once its dock has parked it: while no dock has parked
+    // one since the last look found none, no surface holds one.
+    const std::uint64_t parks = docking::parks_so_far();
+    if (parks_seen_ == parks) return std::nullopt;
     for (Panel& panel : panels_) {
         const std::optional<PanelId> pane = panel.surface->take_pop_out();
         if (!pane) continue;
@@ -292,6 +297,7 @@ std::optional<PoppedPane> Stage::take_popped_pane() {
         panel.dirty = true;
         return PoppedPane{panel.id, home, std::move(title), std::move(taken)};
     }
+    parks_seen_ = parks;
     return std::nullopt;
 }
 

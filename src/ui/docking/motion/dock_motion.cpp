@@ -2,13 +2,17 @@
 // maximize zoom, closing ghost, spotlight dims) and its paint pass: pane cards, placeholders,
 // the ghost below the panels and the drop indicators above them.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "base/ease.hpp"
 #include "ui/docking/dock.hpp"
+#include "ui/docking/parks.hpp"
 
 namespace velmar::docking {
 namespace {
+
+std::atomic<std::uint64_t> parks{0};
 
 // Moves `value` toward `goal` by `step` without passing it; true when it moved.
 bool move_toward(float& value, float goal, float step) {
@@ -66,6 +70,8 @@ bool overlaps(Rect a, Rect b) {
 
 }  // namespace
 
+std::uint64_t parks_so_far() { return parks.load(std::memory_order_relaxed); }
+
 // ---------------------------------------------------------------- tick
 
 bool Dock::tick(float dt) {
@@ -120,6 +126,7 @@ bool Dock::tick(float dt) {
         if (found && found->opacity != 0.0f) continue;
         if (hidden.reason == HideReason::kPark && !parked_event_) {
             parked_event_ = hidden.id;
+            parks.fetch_add(1, std::memory_order_relaxed);
             hidden.reason = HideReason::kParked;
             animating = true;
         } else if (hidden.reason == HideReason::kClose) {
