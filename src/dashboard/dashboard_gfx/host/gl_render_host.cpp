@@ -60,7 +60,7 @@ public:
 
     ~GlRenderHost() override {
         // GL objects go while the context is current on this thread; the device goes last.
-        if (!targets_.empty()) gpu_->begin_frame(gpu_->first_target());
+        if (!targets_.empty()) gpu_->make_current(gpu_->first_target());
         rects_.reset();
         clock_ = GpuClock{};
         completions_.reset();
