@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "base/log_line.hpp"
 #include "base/panic.hpp"
@@ -198,7 +199,7 @@ Gpu::~Gpu() {
     if (!first_ || !make_current(*first_)) return;
     drop_targets(*first_);
     if (resolve_program_) glDeleteProgram(resolve_program_);
-    if (resolve_vertices_) glDeleteVertexArrays(1, &resolve_vertices_);
+    if (viewport_vertices_) glDeleteVertexArrays(1, &viewport_vertices_);
     if (fill_program_) glDeleteProgram(fill_program_);
 }
 
@@ -367,11 +368,11 @@ void Gpu::drop_targets(WindowTarget& target) {
     target.kept_width = target.kept_height = 0;
 }
 
-bool Gpu::begin_frame(WindowTarget& target, bool moving) {
+bool Gpu::begin_frame(WindowTarget& target, bool moving, bool covered) {
     if (!make_current(target)) return false;
-    if (target.msaa_framebuffer == 0) make_targets(target);
-    target.drawn_single = moving && software_;
-    target.drawn_window = target.drawn_single && window_draws_moving_;
+    target.drawn_window = window_draws_moving_ && (moving || covered);
+    target.drawn_single = (moving && software_) || target.drawn_window;
+    if (!target.drawn_window && target.msaa_framebuffer == 0) make_targets(target);
     if (target.drawn_single && !target.drawn_window && target.single_framebuffer == 0) make_single(target);
     glBindFramebuffer(GL_FRAMEBUFFER, target.drawn_window   ? 0
                                       : target.drawn_single ? target.single_framebuffer
@@ -406,7 +407,7 @@ void main() {
     }
     resolve_program_ = program;
     resolve_samples_at_ = glGetUniformLocation(program, "samples_in");
-    glGenVertexArrays(1, &resolve_vertices_);
+    if (!viewport_vertices_) glGenVertexArrays(1, &viewport_vertices_);
     return true;
 }
 
@@ -420,6 +421,7 @@ void main() { colour = fill; })";
     fill_program_failed_ = fill_program_ == 0;
     if (fill_program_failed_) say("[ui-shell] the cover's fill program did not link; covered frames are drawn whole");
     else fill_colour_at_ = glGetUniformLocation(fill_program_, "fill");
+    if (fill_program_ && !viewport_vertices_) glGenVertexArrays(1, &viewport_vertices_);
     return fill_program_ != 0;
 }
 
@@ -439,7 +441,7 @@ void Gpu::resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t
         glUseProgram(resolve_program_);
         glUniform1i(resolve_samples_at_, 0);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, target.msaa_colour);
-        glBindVertexArray(resolve_vertices_);
+        glBindVertexArray(viewport_vertices_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(bound));
         return;
@@ -462,26 +464,45 @@ void Gpu::fill_cover(const CoverFill& cover, std::int32_t width, std::int32_t he
     glViewport(0, 0, width, height);
     glUseProgram(fill_program_);
     glUniform4f(fill_colour_at_, cover.colour[0], cover.colour[1], cover.colour[2], cover.colour[3]);
-    glBindVertexArray(resolve_vertices_);
+    glBindVertexArray(viewport_vertices_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool Gpu::fills_covers(const WindowTarget& target) {
-    return software_ && window_srgb_ && !target.drawn_single && make_resolve_program() && make_fill_program();
+bool Gpu::fills_covers() {
+    // Drawn into the window, a covered frame has no samples to resolve.
+    return software_ && window_srgb_ && make_fill_program() && (window_draws_moving_ || make_resolve_program());
+}
+
+void Gpu::make_samples(WindowTarget& target) {
+    if (!make_current(target)) return;
+    if (target.msaa_framebuffer == 0) make_targets(target);
+    resolve_one_pixel(target);
+}
+
+void Gpu::resolve_one_pixel(WindowTarget& target) {
+    // The resolve of the samples, as a whole frame's present runs it, whatever the last frame
+    // was drawn into.
+    const bool single = std::exchange(target.drawn_single, false), window = std::exchange(target.drawn_window, false);
+    resolve_to_window(target, 1, 1, std::nullopt, false, std::nullopt);
+    target.drawn_single = single;
+    target.drawn_window = window;
 }
 
 void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed,
                             bool keep, const std::optional<CoverFill>& cover) {
-    VELMAR_ASSERT(!cover || (!changed && !keep && !target.drawn_single && fill_program_ != 0),
-                  "a cover is filled into a whole frame of the samples, sent straight to the window (fills_covers)");
+    VELMAR_ASSERT(!cover || (!changed && !keep && (target.drawn_window || !target.drawn_single) && fill_program_ != 0),
+                  "a cover is filled into a whole frame sent straight to the window (fills_covers)");
     GLint scissor[4] = {};
     const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
     glDisable(GL_SCISSOR_TEST);
     if (cover) {
-        // The samples under the cover were never drawn: only those round it are resolved.
-        for (const ChangedBox& box : boxes_around(cover->box, width, height)) {
+        // The samples under the cover were never drawn: only those round it are resolved. A
+        // frame drawn into the window holds them already.
+        const std::vector<ChangedBox> round =
+            target.drawn_window ? std::vector<ChangedBox>{} : boxes_around(cover->box, width, height);
+        for (const ChangedBox& box : round) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(box.x, box.y, box.width, box.height);
             resolve_samples(target, 0, width, height);
@@ -527,7 +548,7 @@ void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32
 
 bool Gpu::resolve(WindowTarget& target, std::optional<ChangedBox> changed, bool keep, std::optional<CoverFill> cover) {
     if (!make_current(target)) return false;
-    if (target.msaa_framebuffer == 0) make_targets(target);
+    if (target.msaa_framebuffer == 0 && !target.drawn_window) make_targets(target);
     const platform::Size size = target.window->inner_size();
     const auto width = static_cast<GLint>(std::min(target.width, std::max<std::uint32_t>(size.width, 1)));
     const auto height = static_cast<GLint>(std::min(target.height, std::max<std::uint32_t>(size.height, 1)));
@@ -541,8 +562,14 @@ void Gpu::present(WindowTarget& target, std::optional<ChangedBox> changed, bool 
 
 void Gpu::warm_present(WindowTarget& target) {
     if (!make_current(target)) return;
+    if (window_draws_moving_ && fills_covers()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        fill_cover(CoverFill{{0, 0, 1, 1}, {0.0f, 0.0f, 0.0f, 1.0f}}, static_cast<std::int32_t>(target.width),
+                   static_cast<std::int32_t>(target.height));
+        return;
+    }
     if (target.msaa_framebuffer == 0) make_targets(target);
-    resolve_to_window(target, 1, 1, std::nullopt, false, std::nullopt);
+    resolve_one_pixel(target);
 }
 
 std::uint32_t Gpu::drawn_target(const WindowTarget& target) noexcept {
@@ -553,7 +580,7 @@ std::uint32_t Gpu::drawn_target(const WindowTarget& target) noexcept {
 std::vector<std::uint8_t> Gpu::read_pixels(WindowTarget& target) {
     std::vector<std::uint8_t> pixels;
     if (!make_current(target)) return pixels;
-    if (target.msaa_framebuffer == 0) make_targets(target);
+    if (target.msaa_framebuffer == 0 && !target.drawn_window) make_targets(target);
     const auto width = static_cast<GLsizei>(target.width), height = static_cast<GLsizei>(target.height);
     GLuint resolve = 0, colour = 0;
     glGenFramebuffers(1, &resolve);

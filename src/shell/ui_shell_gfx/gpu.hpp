@@ -9,6 +9,8 @@
 // samples. Where the window's own back buffer can stand for that target (sRGB, single-sampled,
 // deep enough a depth), the moving frame is drawn straight into it: a copy into the window
 // would turn the picture upside down on the way, a draw of every pixel on a software renderer.
+// The window's first frames, which show only its chrome round an opaque cover, go there too,
+// and its samples are made after them (make_samples).
 #include <array>
 #include <cstdint>
 #include <expected>
@@ -124,9 +126,14 @@ public:
     // Makes the context current on the target's window and binds its multisample framebuffer
     // with the viewport over the whole target; a `moving` frame on a software renderer binds the
     // single-sampled one (moving_single_sampled): the window's back buffer where it can stand
-    // for it, else the target "window motion". The frame's present and read-back take the
-    // target bound here.
-    bool begin_frame(WindowTarget& target, bool moving = false);
+    // for it, else the target "window motion". A `covered` frame (one that leaves a cover's box
+    // for present to fill, see fills_covers) goes to the window's back buffer where it can take
+    // it: round the cover it shows only the window's chrome, for which a software renderer
+    // would fill the whole window's samples. The frame's present and read-back take the target
+    // bound here. The multisample targets are made at the first frame that draws into them.
+    bool begin_frame(WindowTarget& target, bool moving = false, bool covered = false);
+    // Makes the context current on the target's window; binds no framebuffer of its own.
+    bool make_current(WindowTarget& target);
     // Whether frames of a moving picture are drawn single-sampled: on a software renderer.
     bool moving_single_sampled() const noexcept { return software_; }
     // Clears the bound target to a linear-light colour (encoded to sRGB on the way in).
@@ -147,14 +154,26 @@ public:
     // and does not swap; false when the context refused the window.
     bool resolve(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt, bool keep = false,
                  std::optional<CoverFill> cover = std::nullopt);
-    // Whether the frame bound for `target` may leave a cover's box undrawn and have present
-    // fill it: on a software renderer (which shades every sample of a box it fills) resolving
-    // its samples into an sRGB window by drawing, where the fill encodes the colour as a draw
-    // into the samples would, and their resolve keeps those bytes.
-    bool fills_covers(const WindowTarget& target);
-    // Resolves one pixel into the window's back buffer and does not swap: a software renderer
-    // compiles its resolve program at the first resolve, which then does not hold the first
-    // frame's present. That present covers the pixel before anything is shown.
+    // Whether a whole frame may leave a cover's box undrawn and have present fill it: on a
+    // software renderer (which shades every sample of a box it fills) with an sRGB window, where
+    // the fill encodes the colour as a draw into the samples would, and their resolve keeps those
+    // bytes. Asked before the frame's begin_frame, which then binds for a `covered` frame.
+    bool fills_covers();
+    // True while a window has drawn its frames only straight into its back buffer and has no
+    // multisample targets yet; make_samples makes them.
+    bool samples_owed(const WindowTarget& target) const noexcept {
+        return target.drawn_window && target.msaa_framebuffer == 0;
+    }
+    // Makes the target's multisample colour and depth targets and runs the resolve once into one
+    // pixel of the window's back buffer (a software renderer builds the resolve's code at its
+    // first run), so that the window's first frame drawn whole finds them made. For the drawing
+    // thread's idle time, after a present: the next frame draws every pixel of the window.
+    void make_samples(WindowTarget& target);
+    // Readies the first present before the window's first frame, and does not swap: a software
+    // renderer builds a program's code at its first run, which then does not hold the first
+    // frame's present. Where the first frames under a cover go straight to the window, the
+    // cover's fill runs once on one pixel of it (the first frame draws every pixel again) and the
+    // multisample targets wait (make_samples); else they are made and one pixel resolved.
     void warm_present(WindowTarget& target);
     // The target's resolved pixels, RGBA rows from the top, sRGB-encoded.
     std::vector<std::uint8_t> read_pixels(WindowTarget& target);
@@ -172,7 +191,7 @@ private:
     bool make_fill_program();
     static std::uint32_t drawn_target(const WindowTarget& target) noexcept;  // the framebuffer begin_frame bound
     void drop_targets(WindowTarget& target);
-    bool make_current(WindowTarget& target);
+    void resolve_one_pixel(WindowTarget& target);
 
     std::string adapter_name_;
     GpuSettings settings_;
@@ -185,8 +204,10 @@ private:
     bool software_ = false;
     std::unique_ptr<WindowTarget> first_;
     std::optional<bool> current_vsync_;
+    // The draws over the whole viewport (the resolve, the cover's fill) take no vertices of their own.
+    std::uint32_t viewport_vertices_ = 0;
     // The resolve into an sRGB window: a draw that averages the samples (see resolve_to_window).
-    std::uint32_t resolve_program_ = 0, resolve_vertices_ = 0;
+    std::uint32_t resolve_program_ = 0;
     std::int32_t resolve_samples_at_ = -1;
     bool resolve_program_failed_ = false;
     // A cover's fill: one colour over the viewport, made at the first cover.

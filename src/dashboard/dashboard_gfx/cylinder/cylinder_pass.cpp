@@ -306,7 +306,13 @@ void VignetteSheet::draw_backdrop_behind(StageRenderer& stage, PixelSize target,
 }
 
 void VignetteSheet::backdrop_seen(PixelSize target, const std::array<float, 8>& tone) {
-    const std::optional<CopyTarget> from = copy_target();
+    std::optional<CopyTarget> from = copy_target();
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    // Drawn straight into the window, the frame stands for the window's samples, which its first
+    // frame drawn whole goes into.
+    if (!from && framebuffer == 0 && glIsEnabled(GL_SCISSOR_TEST) == GL_FALSE)
+        from = CopyTarget{0, ui_shell_gfx::kMsaaSamples, GL_SRGB8_ALPHA8};
     if (!from || tone[0] != 1.0f) return;
     const Backdrop seen{0, target.width, target.height, from->format, from->samples, tone};
     if (backdrop_.width == seen.width && backdrop_.height == seen.height && backdrop_.format == seen.format &&

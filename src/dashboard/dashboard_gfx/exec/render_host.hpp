@@ -108,6 +108,9 @@ public:
     // Makes the GPU context usable on the calling thread; the previous owner must have let go.
     virtual void bind_thread() = 0;
     virtual void release_thread() = 0;
+    // Runs one piece of the work put off until the drawing thread has nothing to draw (a
+    // window's targets made after its first frames); false when none is left.
+    virtual bool idle_work() { return false; }
 
     virtual std::string adapter_name() const = 0;
     virtual std::uint32_t max_texture_side() const = 0;

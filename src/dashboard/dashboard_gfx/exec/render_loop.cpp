@@ -337,13 +337,21 @@ private:
                 if (target.animating && !std::holds_alternative<Withdrawn>(state))
                     earliest(host_->vsync() ? now : saturating_add(now, period_));
             }
+            if (deadline && *deadline <= now) {
+                taken.timer = true;
+                break;
+            }
+            // Nothing to draw yet: the host's deferred work goes first, a piece at a time, and
+            // the wait starts again from whatever arrived meanwhile.
+            if (idle_work_) {
+                guard.unlock();
+                idle_work_ = host_->idle_work();
+                guard.lock();
+                continue;
+            }
             if (!deadline) {
                 shared_->wakeup.wait(guard);
                 continue;
-            }
-            if (*deadline <= now) {
-                taken.timer = true;
-                break;
             }
             // Timers wake late by up to their slop: under a small measured slop the wait ends
             // early by it and spins the rest, so a held frame starts on time.
@@ -462,6 +470,7 @@ private:
         previous_frame_at_ = draw_at;
         prepare_frame(*host_, window, host_->target_size(window).value_or(PixelSize{1, 1}), frame);
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
+        idle_work_ = idle_work_ || (result && result->presented);
         const Instant after_draw = std::chrono::steady_clock::now();
         const double end_ms = dashboard::clock_now_ms();
         if (result) note_live_channel(*result, frame, pose_time);
@@ -670,6 +679,7 @@ private:
     GpuFramePoller* poller_ = nullptr;  // the host's
     std::optional<float> gpu_frame_max_;  // this cycle's largest gpu.frame sample
     Instant wake_at_{};
+    bool idle_work_ = false;  // the host may have work for an idle moment (asked after a present)
     PacingTrace trace_;
     // The late marks compare each target frame with the loop's previous one, when that one was
     // part of continuous redrawing.

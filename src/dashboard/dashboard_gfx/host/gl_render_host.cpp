@@ -60,7 +60,7 @@ public:
 
     ~GlRenderHost() override {
         // GL objects go while the context is current on this thread; the device goes last.
-        if (!targets_.empty()) gpu_->begin_frame(gpu_->first_target());
+        if (!targets_.empty()) gpu_->make_current(gpu_->first_target());
         rects_.reset();
         clock_ = GpuClock{};
         completions_.reset();
@@ -77,11 +77,22 @@ public:
         ui_shell_gfx::WindowTarget& first = gpu_->first_target();
         if (!present_warmed_) {
             // The drawing thread's first bind comes while the App still builds its first scene:
-            // the window's targets and the driver's resolve program are made now, off that path.
+            // what the first present runs is readied now, off that path.
             present_warmed_ = true;
             gpu_->warm_present(first);
         }
-        gpu_->begin_frame(first);
+        gpu_->make_current(first);
+    }
+    bool idle_work() override {
+        // A window whose first frames went straight into its back buffer gets its samples now,
+        // before its first frame drawn whole asks for them.
+        for (const TargetId window : order_) {
+            ui_shell_gfx::WindowTarget& drawable = surface(window);
+            if (!gpu_->samples_owed(drawable)) continue;
+            gpu_->make_samples(drawable);
+            return true;
+        }
+        return false;
     }
     void release_thread() override { gpu_->release_current(); }
 
@@ -257,9 +268,14 @@ private:
         }
         ui_shell_gfx::WindowTarget& drawable = surface(window);
         const auto started = std::chrono::steady_clock::now();
+        timed_ = !order_.empty() && order_.front() == window && !clock_.off();
         // A turning ring goes to the single-sampled target where the device offers one (a software
-        // renderer, where the samples cost most of the frame); its picture is drawn whole.
-        if (!gpu_->begin_frame(drawable, PartialRedraw::turning(frame, now_ms))) {
+        // renderer, where the samples cost most of the frame); its picture is drawn whole. So
+        // does a frame drawn round a cover, where the window can take it.
+        const bool turning = PartialRedraw::turning(frame, now_ms);
+        const std::optional<TargetCover> cover = turning ? std::nullopt : frame_cover(window, target, drawable, frame, now_ms);
+        if (!gpu_->begin_frame(drawable, turning, cover.has_value())) {
+            timed_ = false;
             if (!std::holds_alternative<Settled>(target.state)) ui_shell::perf_mark("acquire.guard_refused", 1);
             target.state = RetryAt{std::chrono::steady_clock::now() + period_};
             return std::nullopt;
@@ -270,9 +286,9 @@ private:
         // frame waits for nothing: the window's first picture comes first.
         if (DirectSlot* slot = stage_->direct_slot())
             slot->atlas->set_patience(std::min<std::chrono::steady_clock::duration>(last_frame_, kGlyphPatience));
-        // The stage and the sheet test against the window's depth; boot asks for it on every window.
-        if (drawable.depth == 0) panic("dashboard windows carry depth (gpu_spec_of)");
-        timed_ = !order_.empty() && order_.front() == window && !clock_.off();
+        // The stage and the sheet test against the window's depth; boot asks for it on every window
+        // (and a back buffer stands for the target only with a depth of its own).
+        if (drawable.depth == 0 && !drawable.drawn_window) panic("dashboard windows carry depth (gpu_spec_of)");
         if (timed_) clock_.begin_frame();
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
         // The fill was set when the target was prepared; a caller that drew without preparing
@@ -282,7 +298,7 @@ private:
         if (frame.sheet && !frame.scene) return draw_sheet(target, drawable, *frame.sheet, scale, started);
         if (frame.scene) {
             const bool root = !order_.empty() && order_.front() == window;
-            return draw_ring(target, drawable, frame, scale, now_ms, started, root);
+            return draw_ring(target, drawable, frame, scale, now_ms, started, root, cover);
         }
         const render_core::Colour background = linear_colour(frame.background);
         gpu_->clear(background[0], background[1], background[2], 1.0);
@@ -327,8 +343,25 @@ private:
         return result;
     }
 
+    // A whole frame under a window's veil held opaque draws only round it, and the present fills
+    // the veil into the window at one sample a pixel: a software renderer would shade every
+    // sample of the veil and of what lies beneath it, for the same picture. Not for a frame read
+    // back or timed, drawn in part, a deck snapshot or a sheet over the ring. Decided before the
+    // frame binds its target: the device may draw it straight into the window.
+    std::optional<TargetCover> frame_cover(TargetId window, RenderTarget& target, const ui_shell_gfx::WindowTarget& drawable,
+                                           const PublishedFrame& frame, double now_ms) {
+        if (!frame.scene || frame.sheet || timed_ || target.golden_requested) return std::nullopt;
+        const bool root = !order_.empty() && order_.front() == window;
+        if (root && stage_->snapshot_requested) return std::nullopt;
+        const DrawnTarget drawn{drawable.generation, drawable.width, drawable.height, stage_changes_};
+        if (target.partial.region(frame, drawn, now_ms) || !gpu_->fills_covers()) return std::nullopt;
+        const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
+        return stage_->frame_cover(*frame.scene, {drawable.width, drawable.height}, scale, now_ms);
+    }
+
     FrameResult draw_ring(RenderTarget& target, ui_shell_gfx::WindowTarget& drawable, const PublishedFrame& frame, float scale,
-                          double now_ms, std::chrono::steady_clock::time_point started, bool root) {
+                          double now_ms, std::chrono::steady_clock::time_point started, bool root,
+                          const std::optional<TargetCover>& cover) {
         // The stage is multisampled, so its fill set-up has built the slot and its pass.
         DirectSlot* slot = stage_->direct_slot();
         VELMAR_ASSERT(slot != nullptr, "a multisampled stage holds its direct slot");
@@ -346,20 +379,11 @@ private:
             cylinder_colours({background[0], background[1], background[2]}, frame.scene->look);
         // A still ring whose window layers alone changed draws only where they did.
         const DrawnTarget drawn{drawable.generation, drawable.width, drawable.height, stage_changes_};
-        const std::optional<PixelRect> region = target.partial.region(frame, drawn, now_ms);
+        const std::optional<PixelRect> region = cover ? std::nullopt : target.partial.region(frame, drawn, now_ms);
         if (region) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(region->x, region->y, region->width, region->height);
         }
-        // A whole frame under a window's veil held opaque draws only round it, and the present
-        // fills the veil into the window at one sample a pixel: a software renderer would shade
-        // every sample of the veil and of what lies beneath it, for the same picture. Not for a
-        // frame read back or timed, a deck snapshot or a sheet over the ring.
-        const std::optional<TargetCover> cover =
-            region || timed_ || target.golden_requested || ring.deck_snapshot_asked || frame.sheet ||
-                    !gpu_->fills_covers(drawable)
-                ? std::nullopt
-                : stage_->frame_cover(*frame.scene, {drawable.width, drawable.height}, scale, now_ms);
         // A whole frame clears nothing here when its backdrop covers every sample (copied from the
         // kept one, or drawn at full strength, which blends over whatever the samples held with
         // an alpha of one), and the stage clears the depth after its backdrop (each a full pass

@@ -143,6 +143,36 @@ TEST_F(Threaded, FramesCoalesceInTheMailboxAndReportsReachTheFrameThread) {
     EXPECT_EQ(stats->presented, 2u);
 }
 
+// The host's deferred work (a window's targets made after its first frames) waits for a
+// present, then runs a piece at a time while nothing is to draw; a frame published meanwhile is
+// drawn before the next piece.
+TEST_F(Threaded, IdleWorkWaitsForAPresentAndGivesWayToFrames) {
+    {
+        std::lock_guard guard(state->lock);
+        state->idle_pieces = 3;
+        state->idle_gate_closed = true;
+    }
+    close_gate();
+    executor->publish(kRoot, sheet(1));
+    ASSERT_TRUE(state->wait_for([&] { return state->in_frame; }));
+    {
+        std::lock_guard guard(state->lock);
+        EXPECT_FALSE(state->in_idle) << "nothing deferred runs before the first present";
+    }
+    open_gate();
+    ASSERT_TRUE(state->wait_for([&] { return state->in_idle; }));  // inside the first piece
+    executor->publish(kRoot, sheet(2));
+    {
+        std::lock_guard guard(state->lock);
+        state->idle_gate_closed = false;
+        state->changed.notify_all();
+    }
+    ASSERT_TRUE(state->wait_for([&] { return state->idle_pieces == 0 && state->drawn.size() == 2; }));
+    executor->shutdown();
+    const std::vector<std::string> want{"frame 1", "idle", "frame 2", "idle", "idle"};
+    EXPECT_EQ(state->sequence, want);
+}
+
 // A turning ring: a stage frame whose scene spins at a steady speed.
 PublishedFrame turning(std::uint64_t identity) {
     PublishedFrame frame;

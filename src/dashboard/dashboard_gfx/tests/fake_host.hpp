@@ -26,6 +26,10 @@ struct FakeState {
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::uint64_t>> draw_times;  // (when, identity)
     std::vector<std::chrono::steady_clock::time_point> acquires;
     std::vector<TargetId> removed;
+    int idle_pieces = 0;  // pieces of deferred work the host holds for idle moments
+    bool idle_gate_closed = false;  // holds the render thread inside a piece of it
+    bool in_idle = false;
+    std::vector<std::string> sequence;  // "frame <identity>" and "idle", in order
 
     template <class P>
     bool wait_for(P predicate) {
@@ -41,6 +45,18 @@ public:
     }
     void bind_thread() override {}
     void release_thread() override {}
+    bool idle_work() override {
+        std::unique_lock guard(state_->lock);
+        if (state_->idle_pieces == 0) return false;
+        state_->in_idle = true;
+        state_->changed.notify_all();
+        state_->changed.wait(guard, [&] { return !state_->idle_gate_closed; });
+        state_->in_idle = false;
+        --state_->idle_pieces;
+        state_->sequence.push_back("idle");
+        state_->changed.notify_all();
+        return state_->idle_pieces > 0;
+    }
     std::string adapter_name() const override { return "fake adapter"; }
     std::uint32_t max_texture_side() const override { return 8192; }
     bool gpu_clock_present() const override { return false; }
@@ -133,6 +149,7 @@ public:
         }
         std::lock_guard guard(state_->lock);
         state_->drawn.emplace_back(window, frame.identity);
+        state_->sequence.push_back("frame " + std::to_string(frame.identity));
         state_->draw_times.emplace_back(std::chrono::steady_clock::now(), frame.identity);
         state_->changed.notify_all();
         return result;

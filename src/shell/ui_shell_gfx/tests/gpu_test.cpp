@@ -332,7 +332,7 @@ TEST_F(GpuDraw, ACoverFilledAtPresentShowsTheBytesOfItsColourDrawnIntoTheSamples
     ASSERT_TRUE(gpu) << gpu.error().message;
     WindowTarget& target = (*gpu)->first_target();
     ASSERT_TRUE((*gpu)->begin_frame(target));
-    if (!(*gpu)->fills_covers(target)) GTEST_SKIP() << "covers are filled into the samples on this device";
+    if (!(*gpu)->fills_covers()) GTEST_SKIP() << "covers are filled into the samples on this device";
     std::vector<std::array<float, 4>> colours = {
         {0.835527778f, 0.859173596f, 0.891262054f, 1.0f},  // the light stage tone
         {0.00913f, 0.0103f, 0.0137f, 1.0f},               // a dark one
@@ -364,6 +364,59 @@ TEST_F(GpuDraw, ACoverFilledAtPresentShowsTheBytesOfItsColourDrawnIntoTheSamples
             for (std::size_t at = 0; at < filled.size(); ++at) differing += filled[at] != drawn[at];
             ASSERT_EQ(differing, 0u);
         }
+}
+
+// Where the window's back buffer can take it, a covered frame is drawn into it at one sample
+// and needs no samples: a window's first frames under its veil come before its multisample
+// targets, which are made afterwards for the first frame drawn whole. The window shows the
+// cover's box in the bytes its colour drawn into the samples would resolve to, and round it
+// what the frame drew.
+TEST_F(GpuDraw, ACoveredFrameGoesStraightToTheWindowAndItsSamplesComeAfter) {
+    constexpr int kWidth = 96, kHeight = 64;
+    auto gpu = Gpu::create(window(kWidth, kHeight), GpuSettings{.depth = DepthFormat::kDepth32Float});
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    WindowTarget& target = (*gpu)->first_target();
+    if (!(*gpu)->fills_covers()) GTEST_SKIP() << "covers are filled into the samples on this device";
+    (*gpu)->warm_present(target);
+    ASSERT_TRUE((*gpu)->begin_frame(target, false, true));
+    if (!target.drawn_window) GTEST_SKIP() << "this window's back buffer cannot stand for the samples";
+    EXPECT_EQ(target.msaa_framebuffer, 0u) << "no samples are filled for a covered frame";
+    GLint samples = -1, depth = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    EXPECT_EQ(samples, 0);
+    EXPECT_GT(depth, 0) << "the stage tests against the target's depth";
+
+    const ChangedBox box{12, 0, 84, 52};  // right of a rail and under a bar
+    const double ground[] = {0.01, 0.004, 0.02};
+    const std::array<float, 4> colours[] = {
+        {0.835527778f, 0.859173596f, 0.891262054f, 1.0f}, {0.00913f, 0.0103f, 0.0137f, 1.0f}, {0.0f, 0.5f, 1.0f, 1.0f},
+        {0.25f, 0.0625f, 0.5f, 1.0f}, {0.75f, 0.5625f, 0.8660254f, 1.0f}};
+    std::vector<std::vector<std::uint8_t>> covered;
+    for (const std::array<float, 4>& colour : colours) {
+        ASSERT_TRUE((*gpu)->begin_frame(target, false, true));
+        (*gpu)->clear(ground[0], ground[1], ground[2], 1.0);
+        ASSERT_TRUE((*gpu)->resolve(target, std::nullopt, false, CoverFill{box, colour}));
+        covered.push_back(window_pixels(kWidth, kHeight));
+        if (covered.size() == 1) {
+            EXPECT_TRUE((*gpu)->samples_owed(target));
+            (*gpu)->make_samples(target);
+            EXPECT_NE(target.msaa_framebuffer, 0u);
+            EXPECT_NE(target.depth, 0u);
+            EXPECT_FALSE((*gpu)->samples_owed(target));
+        }
+    }
+    for (std::size_t index = 0; index < std::size(colours); ++index) {
+        SCOPED_TRACE(testing::Message() << "colour " << colours[index][0] << " " << colours[index][1] << " "
+                                        << colours[index][2]);
+        ASSERT_TRUE((*gpu)->begin_frame(target));
+        glGetIntegerv(GL_SAMPLES, &samples);
+        EXPECT_EQ(samples, kMsaaSamples) << "a whole frame keeps its samples";
+        (*gpu)->clear(ground[0], ground[1], ground[2], 1.0);
+        draw_colour_in(box, kWidth, kHeight, colours[index]);
+        ASSERT_TRUE((*gpu)->resolve(target));
+        EXPECT_EQ(window_pixels(kWidth, kHeight), covered[index]);
+    }
 }
 
 TEST_F(GpuDraw, TargetsKeepAtLeastOnePixelAndVsyncKeepsThem) {
