@@ -42,12 +42,12 @@ std::vector<render_core::GlyphKey> exact_glyph_keys(std::span<const dashboard::G
     return keys;
 }
 
-void FirstGlyphs::ask(const PublishedFrame& frame) {
-    if (!frame.scene) return;
+bool FirstGlyphs::ask(const PublishedFrame& frame) {
     const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
     std::vector<render_core::GlyphKey> fresh;
     std::lock_guard guard(lock_);
-    if (closed_) return;
+    if (closed_) return false;
+    if (!frame.scene) return true;
     // The kinds the stage draws as window layers (VignetteSheet::draw_layers).
     for (const dashboard::LayerRaster& layer : frame.scene->label_rasters) {
         if (layer.key >= kOverlayKinds || layer.key == 1 || layer.key == 2) continue;
@@ -57,6 +57,7 @@ void FirstGlyphs::ask(const PublishedFrame& frame) {
             if (asked_.insert(key).second) fresh.push_back(key);
     }
     send(fresh);
+    return true;
 }
 
 void FirstGlyphs::connect(render_core::GlyphLadder::RequestSink sink) {

@@ -26,8 +26,9 @@ std::vector<render_core::GlyphKey> exact_glyph_keys(std::span<const dashboard::G
 // Thread-safe: asks come from the frame thread, the sink and the close from the render thread.
 class FirstGlyphs {
 public:
-    // Asks for the glyphs of the stage frame's window layers not asked for yet; nothing once closed.
-    void ask(const PublishedFrame& frame);
+    // Asks for the glyphs of the stage frame's window layers not asked for yet; false once closed
+    // (the caller may let go then).
+    bool ask(const PublishedFrame& frame);
     // Where asks go from now; every key asked before goes there at once (a new ladder too).
     void connect(render_core::GlyphLadder::RequestSink sink);
     // The first frame is drawn: later frames ask for their glyphs as they encode.

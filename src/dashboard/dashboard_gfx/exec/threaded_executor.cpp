@@ -207,7 +207,7 @@ void ThreadedExecutor::publish(TargetId window, PublishedFrame frame) {
         if (entry != shared_->mailboxes.end()) mailbox = entry->second;
     }
     if (!mailbox) return;  // a window never added or already removed: the frame goes unseen
-    if (first_glyphs_) first_glyphs_->ask(frame);
+    if (first_glyphs_ && !first_glyphs_->ask(frame)) first_glyphs_.reset();
     if (auto entry = windows_.find(window); entry != windows_.end() && entry->second) {
         const PixelSize size = client_size(*entry->second);
         resize_target(window, size.width, size.height);
