@@ -83,7 +83,7 @@ void glyph_worker_main(Channel<RasterRequest>& requests, Channel<RasterResult>& 
 }  // namespace
 
 GlyphLadder::GlyphLadder(std::uint32_t side_limit, StorageFactory storage, RasterizerFactory rasterizer)
-    : shared_(std::make_unique<Shared>()) {
+    : shared_(std::make_shared<Shared>()) {
     const std::uint32_t largest = std::max<std::uint32_t>(side_limit, 256);
     const std::uint32_t mask_side = std::min<std::uint32_t>(largest, 1024);
     const std::uint32_t colour_side = std::min<std::uint32_t>(largest, 512);
@@ -126,6 +126,13 @@ void GlyphLadder::set_waker(std::function<void()> waker) {
     auto shared = std::make_shared<std::function<void()>>(std::move(waker));
     std::lock_guard lock(shared_->waker_lock);
     shared_->waker = std::move(shared);
+}
+
+GlyphLadder::RequestSink GlyphLadder::request_sink() const {
+    return [shared = shared_](std::span<const GlyphKey> keys) {
+        for (const GlyphKey& key : keys)
+            if (!shared->requests.send(RasterRequest{key, false})) return;
+    };
 }
 
 void GlyphLadder::request(const GlyphKey& key, bool prefetch) {

@@ -87,6 +87,10 @@ public:
     // A square RGBA image of side s in the colour atlas, keyed by its source and id.
     std::optional<GlyphEntry> image(std::uint64_t source, std::uint64_t id, std::span<const std::uint8_t> rgba, std::uint32_t side);
     void set_waker(std::function<void()> waker);
+    // Asks the worker for rasters from any thread, as needed ones; the owner takes them in at its
+    // next drain_results. Outlives the ladder safely: once the worker is gone it asks nothing.
+    using RequestSink = std::function<void(std::span<const GlyphKey>)>;
+    RequestSink request_sink() const;
 
     void begin_frame(std::uint64_t frame);
     void drain_results();
@@ -120,7 +124,7 @@ private:
     bool place(RasterResult& result, bool may_defer);
     void evict_for(GlyphAtlas& atlas, std::uint32_t width, std::uint32_t height);
 
-    std::unique_ptr<Shared> shared_;
+    std::shared_ptr<Shared> shared_;  // the worker's and the request sinks' too
     std::unique_ptr<GlyphAtlas> mask_, colour_;
     std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> resident_;
     std::unordered_set<GlyphKey, GlyphKeyHash> empty_;

@@ -36,13 +36,13 @@ AtlasHit from_lookup(const rc::LadderLookup& found) {
 
 }  // namespace
 
-AtlasHit LadderAtlas::lookup_exact(const ExactKey& key) {
-    return from_lookup(ladder_.lookup(ladder_key(*key.glyph, key.raster_size, key.x_bin, key.y_bin)));
+rc::GlyphKey exact_ladder_key(const ExactKey& key) {
+    return ladder_key(*key.glyph, key.raster_size, key.x_bin, key.y_bin);
 }
 
-void LadderAtlas::submit(const ExactKey& key) {
-    ladder_.prefetch(ladder_key(*key.glyph, key.raster_size, key.x_bin, key.y_bin));
-}
+AtlasHit LadderAtlas::lookup_exact(const ExactKey& key) { return from_lookup(ladder_.lookup(exact_ladder_key(key))); }
+
+void LadderAtlas::submit(const ExactKey& key) { ladder_.prefetch(exact_ladder_key(key)); }
 
 AtlasHit LadderAtlas::lookup_rung(const GlyphOp& glyph, int rung) {
     return from_lookup(ladder_.lookup_rung(ladder_key(glyph, glyph.size, 0, 0), rung));

@@ -6,12 +6,16 @@
 #include <memory>
 
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
+#include "paint/render_core/glyph_raster.hpp"
 
 namespace velmar::render_core {
 class GlyphLadder;
 }
 
 namespace velmar::dashboard_gfx {
+
+// The ladder's key of a glyph at its exact device size and position.
+render_core::GlyphKey exact_ladder_key(const ExactKey& key);
 
 // The atlas pages a direct draw samples: textures and their sides in texels.
 struct AtlasPages {

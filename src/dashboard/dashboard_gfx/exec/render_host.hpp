@@ -96,6 +96,7 @@ struct StagePrepared {
 };
 
 class RenderHost;
+class FirstGlyphs;
 
 // The preparation a frame's kind asks for: a frame with a scene is a stage frame, drawn directly
 // when its raster mode is off; any other is drawn as a sheet.
@@ -125,6 +126,9 @@ public:
     // Called from any thread when background work (glyphs rasterised off the GPU thread) has
     // landed for the host's next frame.
     virtual void set_ladder_waker(std::function<void()> /*waker*/) {}
+    // Where the frame thread asks, as it publishes, for the glyphs of a window's first frame
+    // (null: the host rasters them as it encodes).
+    virtual std::shared_ptr<FirstGlyphs> first_glyphs() { return nullptr; }
     // The figures since the last call; taking them clears them.
     virtual RenderFigures take_figures() { return {}; }
     virtual std::vector<TargetId> targets() const = 0;  // boot order first

@@ -4,6 +4,7 @@
 
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
+#include "dashboard/dashboard_gfx/direct/first_glyphs.hpp"
 #include "dashboard/dashboard_gfx/exec/render_loop.hpp"
 #include "platform/gl_context.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -25,6 +26,7 @@ std::unique_ptr<ThreadedExecutor> ThreadedExecutor::spawn(
     std::unique_ptr<ThreadedExecutor> executor(new ThreadedExecutor());
     executor->wait_for_draw_ = wait_for_draw;
     executor->adapter_ = host->adapter_name();
+    executor->first_glyphs_ = host->first_glyphs();
     executor->status_ = {4, host->max_texture_side(), true, host->gpu_clock_present()};
     std::vector<TargetId> ids;
     for (auto& [window, handle] : windows) {
@@ -205,6 +207,7 @@ void ThreadedExecutor::publish(TargetId window, PublishedFrame frame) {
         if (entry != shared_->mailboxes.end()) mailbox = entry->second;
     }
     if (!mailbox) return;  // a window never added or already removed: the frame goes unseen
+    if (first_glyphs_ && !first_glyphs_->ask(frame)) first_glyphs_.reset();
     if (auto entry = windows_.find(window); entry != windows_.end() && entry->second) {
         const PixelSize size = client_size(*entry->second);
         resize_target(window, size.width, size.height);

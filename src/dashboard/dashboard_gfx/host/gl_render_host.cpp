@@ -15,6 +15,7 @@
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/direct/first_glyphs.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
 #include "dashboard/dashboard_gfx/diag/gl_completions.hpp"
 #include "dashboard/dashboard_gfx/host/partial_redraw.hpp"
@@ -56,6 +57,10 @@ public:
         // The device is current here (boot): the queries are made now.
         if (options.gpu_clock) clock_ = GpuClock::create(gl_timestamp_queries(), options.scratch_bracket);
         completions_ = gl_completions();
+        // The glyph ladder now, so that its worker rasters the first frame's chrome text (asked
+        // for by the frame thread as it publishes) while the drawing thread makes the targets.
+        stage_->make_direct_slot(fonts_, FillMode::kCut);
+        connect_first_glyphs();
     }
 
     ~GlRenderHost() override {
@@ -105,6 +110,7 @@ public:
     // One swap presents: GL hands out no drawable to acquire and cannot time the submit apart.
     std::string untimed_spans() const override { return "acquire finish submit reg next_acquire"; }
     void set_ladder_waker(std::function<void()> waker) override { stage_->set_ladder_waker(std::move(waker)); }
+    std::shared_ptr<FirstGlyphs> first_glyphs() override { return first_glyphs_; }
     RenderFigures take_figures() override {
         RenderFigures figures;
         StageRenderer& stage = *stage_;
@@ -254,6 +260,8 @@ private:
         // (a window's targets are made at its first frame, which may not have come yet).
         if (!gpu_->settings().depth) panic("dashboard windows carry depth (gpu_spec_of)");
         const FillResult fill = stage_->set_fill(fonts_, direct_wanted, legacy_wanted);
+        // A first frame in another fill mode has a new ladder: the glyphs asked for go to it.
+        if (first_glyphs_ && stage_->direct_generation() != first_glyphs_generation_) connect_first_glyphs();
         prepared_ = window;
         return {fill.direct_draw_on, fill.slot_live};
     }
@@ -283,9 +291,15 @@ private:
         target.state = Settled{};
         // Text whose glyphs are still being rastered waits for them, no longer than the last frame
         // took: drawn without it, the frame would be drawn again whole once they land. The first
-        // frame waits for nothing: the window's first picture comes first.
-        if (DirectSlot* slot = stage_->direct_slot())
-            slot->atlas->set_patience(std::min<std::chrono::steady_clock::duration>(last_frame_, kGlyphPatience));
+        // frame waits (as long as a frame may) only for the chrome's glyphs asked for as it was
+        // published, most of them resident by now; otherwise the window's first picture comes first.
+        std::chrono::steady_clock::duration patience =
+            std::min<std::chrono::steady_clock::duration>(last_frame_, kGlyphPatience);
+        if (const std::shared_ptr<FirstGlyphs> asks = std::exchange(first_glyphs_, nullptr)) {
+            if (asks->asked()) patience = kGlyphPatience;
+            asks->close();
+        }
+        if (DirectSlot* slot = stage_->direct_slot()) slot->atlas->set_patience(patience);
         // The stage and the sheet test against the window's depth; boot asks for it on every window
         // (and a back buffer stands for the target only with a depth of its own).
         if (drawable.depth == 0 && !drawable.drawn_window) panic("dashboard windows carry depth (gpu_spec_of)");
@@ -323,6 +337,13 @@ private:
     }
 
     struct RenderTarget;
+
+    void connect_first_glyphs() {
+        DirectSlot* slot = stage_->direct_slot();
+        if (!first_glyphs_ || !slot) return;
+        first_glyphs_->connect(slot->ladder->request_sink());
+        first_glyphs_generation_ = stage_->direct_generation();
+    }
 
     // The target's drawing state, made on its first stage or sheet frame.
     static VignetteSheet& vignette_sheet(RenderTarget& target) {
@@ -571,6 +592,9 @@ private:
     bool timed_ = false;  // the frame being drawn is the clock's
     // The last frame's time from its start to its present; none before the first.
     std::chrono::steady_clock::duration last_frame_{};
+    // Asks for the first frame's chrome glyphs, until that frame is drawn.
+    std::shared_ptr<FirstGlyphs> first_glyphs_ = std::make_shared<FirstGlyphs>();
+    std::uint64_t first_glyphs_generation_ = 0;  // the direct slot the asks go to
     std::shared_ptr<GpuCompletions> completions_;
     GpuFramePoller poller_;
     Duration period_{16'666'668};

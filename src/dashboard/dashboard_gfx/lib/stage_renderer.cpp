@@ -425,42 +425,46 @@ void StageRenderer::draw_vignette(std::uint32_t uniform, bool opaque) const {
     glBindVertexArray(0);
 }
 
+void StageRenderer::make_direct_slot(const std::function<std::unique_ptr<render_core::GlyphRasterizer>()>& fonts,
+                                     FillMode mode) {
+    if (direct_slot_) return;
+    if (sample_count_ <= 1) {
+        static bool refused = false;
+        if (!std::exchange(refused, true))
+            terminal_line("[viewer] DASH_DIRECT_DRAW refused: the host target is single-sampled and the direct pass "
+                          "draws raw meshes (ruling Q14); the picture path stands");
+    } else {
+        const std::uint32_t ceiling = atlas_ceiling(max_texture_2d_);
+        DirectSlot slot;
+        slot.ladder = std::make_unique<render_core::GlyphLadder>(ceiling, render_core::make_gl_atlas_storage, fonts);
+        if (ladder_waker_) slot.ladder->set_waker(ladder_waker_);
+        slot.atlas = std::make_unique<LadderAtlas>(*slot.ladder);
+        auto pass = DirectPass::create(static_cast<int>(sample_count_), mode == FillMode::kLegacy);
+        // The shaders ship with the program: one that cannot compile them is a broken build.
+        if (!pass) panic("the direct pass's shaders compile: " + pass.error());
+        slot.pass = std::move(*pass);
+        terminal_line(fmt::format("[viewer] GLYPH LADDER on: every posed glyph draws from it -- the band titles, the pills, the "
+                           "ghost label, and under the direct slot the records too ({} rungs, atlas ceiling {})",
+                           render_core::kTopRung + 1, ceiling));
+        const std::string fill = fill_line(mode == FillMode::kLegacy, slot.pass->depth_biases());
+        terminal_line(std::string_view(fill).substr(0, fill.size() - 1));
+        direct_slot_ = std::move(slot);
+        // The rasters' flat slots belong to the direct slot they were made under: a new one starts empty.
+        raster_slots_.clear();
+        raster_slots_used_ = 0;
+        rebuilds = deferred = flat_builds = 0;
+        flat_build_ms = 0.0f;
+        ++direct_generation_;
+        fill_mode_ = mode;
+    }
+}
+
 FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_core::GlyphRasterizer>()>& fonts,
                                    bool direct_wanted, bool legacy_wanted) {
     const FillMode wanted = legacy_wanted ? FillMode::kLegacy : FillMode::kCut;
     if (fill_mode_ != FillMode::kUnset && fill_mode_ != wanted) direct_slot_.reset();
     FillResult result;
-    if (!direct_slot_) {
-        if (sample_count_ <= 1) {
-            static bool refused = false;
-            if (!std::exchange(refused, true))
-                terminal_line("[viewer] DASH_DIRECT_DRAW refused: the host target is single-sampled and the direct pass "
-              "draws raw meshes (ruling Q14); the picture path stands");
-        } else {
-            const std::uint32_t ceiling = atlas_ceiling(max_texture_2d_);
-            DirectSlot slot;
-            slot.ladder = std::make_unique<render_core::GlyphLadder>(ceiling, render_core::make_gl_atlas_storage, fonts);
-            if (ladder_waker_) slot.ladder->set_waker(ladder_waker_);
-            slot.atlas = std::make_unique<LadderAtlas>(*slot.ladder);
-            auto pass = DirectPass::create(static_cast<int>(sample_count_), legacy_wanted);
-            // The shaders ship with the program: one that cannot compile them is a broken build.
-            if (!pass) panic("the direct pass's shaders compile: " + pass.error());
-            slot.pass = std::move(*pass);
-            terminal_line(fmt::format("[viewer] GLYPH LADDER on: every posed glyph draws from it -- the band titles, the pills, the "
-                               "ghost label, and under the direct slot the records too ({} rungs, atlas ceiling {})",
-                               render_core::kTopRung + 1, ceiling));
-            const std::string fill = fill_line(legacy_wanted, slot.pass->depth_biases());
-            terminal_line(std::string_view(fill).substr(0, fill.size() - 1));
-            direct_slot_ = std::move(slot);
-            // The rasters' flat slots belong to the direct slot they were made under: a new one starts empty.
-            raster_slots_.clear();
-            raster_slots_used_ = 0;
-            rebuilds = deferred = flat_builds = 0;
-            flat_build_ms = 0.0f;
-            ++direct_generation_;
-            fill_mode_ = wanted;
-        }
-    }
+    if (!direct_slot_) make_direct_slot(fonts, wanted);
     if (direct_slot_ && direct_wanted) {
         static bool announced = false;
         if (!std::exchange(announced, true))

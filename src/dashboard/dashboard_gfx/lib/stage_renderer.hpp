@@ -178,6 +178,9 @@ public:
     // `fonts` makes the ladder's rasteriser on its worker thread.
     FillResult set_fill(const std::function<std::unique_ptr<render_core::GlyphRasterizer>()>& fonts, bool direct_wanted,
                         bool legacy_wanted);
+    // Builds the direct slot for a fill mode when there is none (refused on a single-sampled
+    // stage): the window's first frame finds its ladder's worker already rastering.
+    void make_direct_slot(const std::function<std::unique_ptr<render_core::GlyphRasterizer>()>& fonts, FillMode mode);
     DirectSlot* direct_slot() noexcept { return direct_slot_ ? &*direct_slot_ : nullptr; }
     FillMode fill_mode() const noexcept { return fill_mode_; }
     std::uint64_t direct_generation() const noexcept { return direct_generation_; }

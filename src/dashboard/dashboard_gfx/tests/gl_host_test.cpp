@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/direct/first_glyphs.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "paint/render_core/glyph_raster.hpp"
+#include "paint/ui_paint/painter.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/event_loop.hpp"
+#include "platform/fonts.hpp"
 #include "platform/window.hpp"
 #include "tests/support/fixtures.hpp"
 
@@ -206,6 +212,72 @@ TEST(GlHost, SheetFramesKeepTheStagesFill) {
     EXPECT_EQ(fills, 1u) << said;
     EXPECT_NE(said.find("[viewer] FILL: legacy"), std::string::npos) << said;
     host->release_thread();
+}
+
+// The window layers' text asked for as the frame is published is in the window's first frame;
+// without the ask that frame leaves it out (it waits for no glyph it finds missing itself).
+TEST(GlHost, TheFirstFrameShowsTheChromeTextAskedForAsItWasPublished) {
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
+    for (const platform::FontFace& face : ui_paint::testing_fonts::fonts().faces()) sources.push_back(face.bytes);
+    auto chrome = std::make_shared<Retained>();
+    chrome->generation = 1;
+    chrome->content_width = kWidth;
+    chrome->content_height = kHeight;
+    const ui_paint::TextBuffer buffer = ui_paint::testing_fonts::shaped("Workspace", 22.0f, 28.0f);
+    std::vector<ui_paint::GlyphRecord> shaped;
+    ui_paint::emit_buffer_glyphs(buffer, 8.0f, 30.0f, 1.0f, {0, 0, kWidth, kHeight}, 0xffffffffu, shaped);
+    for (const ui_paint::GlyphRecord& record : shaped) {
+        GlyphOp glyph;
+        glyph.font_id = record.font[0];
+        glyph.word_a = static_cast<std::uint16_t>(record.font[1]);
+        glyph.word_b = static_cast<std::uint16_t>(record.weight);
+        glyph.glyph_id = record.glyph;
+        glyph.flags = record.flags;
+        glyph.pen_x = record.origin_x + record.glyph_x;
+        glyph.pen_y = record.origin_y + record.line_y + record.glyph_y;
+        glyph.size = record.font_size;
+        glyph.colour = record.colour;
+        glyph.clip = {0, 0, kWidth, kHeight};
+        chrome->glyphs.push_back(glyph);
+    }
+    ASSERT_FALSE(chrome->glyphs.empty());
+    dashboard::RecordHandle handle;
+    auto scene = std::make_shared<dashboard::Scene>();
+    scene->look.stage = {0.0f, 48.0f, static_cast<float>(kWidth), static_cast<float>(kHeight) - 48.0f};
+    scene->label_rasters = {dashboard::LayerRaster{0, handle.of(chrome)}};
+    PublishedFrame frame;
+    frame.kind = FrameKind::kStage;
+    frame.identity = 1;
+    frame.size = {kWidth, kHeight};
+    frame.background = 0xff000000;
+    frame.scene = scene;
+
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked as it was published" : "not asked");
+        auto screen = open_screen();
+        ASSERT_TRUE(screen) << "no offscreen window";
+        HostOptions options{.vsync = false};
+        options.fonts = [sources] { return render_core::make_freetype_rasterizer(sources); };
+        auto booted = boot_gl_host({{kHostRoot, screen->window}}, options);
+        ASSERT_TRUE(booted) << booted.error();
+        std::unique_ptr<RenderHost> host = std::move(*booted);
+        if (asked) host->first_glyphs()->ask(frame);
+        host->bind_thread();
+        host->request_readback(kHostRoot);
+        prepare_frame(*host, kHostRoot, {kWidth, kHeight}, frame);
+        ASSERT_TRUE(host->frame(kHostRoot, frame, 0.0));
+        const std::optional<std::string> pixels = host->take_readback(kHostRoot);
+        ASSERT_TRUE(pixels);
+        int ink = 0;  // near-white pixels: the word's, over a dark stage
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const auto at = pixel(*pixels, x, y);
+                if (at[0] > 200 && at[1] > 200 && at[2] > 200) ++ink;
+            }
+        if (asked) EXPECT_GT(ink, 200);
+        else EXPECT_EQ(ink, 0);
+        host->release_thread();
+    }
 }
 
 TEST(GlHost, APanelWithARecordShowsItOverItsRect) {

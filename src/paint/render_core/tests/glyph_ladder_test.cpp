@@ -212,6 +212,40 @@ TEST(Ladder, WaitingForNeededRastersLeavesPrefetchesOut) {
     EXPECT_EQ(ladder.lookup_rung(glyph(71), 6).kind, LadderLookup::Kind::kEntry);
 }
 
+// Rasters asked for from another thread are taken in by the owner's drain as if it had asked:
+// a lookup while one is still being rastered waits for that same answer, and a sink kept past
+// the ladder asks nothing.
+TEST(Ladder, RastersAskedFromAnotherThreadLandForTheOwner) {
+    auto raster = std::make_shared<FakeRaster>();
+    auto ladder = std::make_unique<GlyphLadder>(2048, counting_storage(), fake_rasterizer(raster));
+    ladder->begin_frame(1);
+    GlyphLadder::RequestSink sink = ladder->request_sink();
+    std::thread([&] {
+        const GlyphKey keys[] = {glyph(80), glyph(81)};
+        sink(keys);
+    }).join();
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (ladder->landed() < 2 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(1ms);
+        ladder->drain_results();
+    }
+    EXPECT_EQ(ladder->lookup(glyph(80)).kind, LadderLookup::Kind::kEntry);
+    EXPECT_EQ(ladder->lookup(glyph(81)).kind, LadderLookup::Kind::kEntry);
+    EXPECT_EQ(ladder->take_stats().misses, 0u);
+
+    raster->hold = 16.0f;
+    const GlyphKey held[] = {glyph(82)};
+    sink(held);
+    EXPECT_EQ(ladder->lookup(glyph(82)).kind, LadderLookup::Kind::kPending);
+    raster->hold = 0.0f;
+    ASSERT_TRUE(ladder->wait_needed(std::chrono::steady_clock::now() + 5s));
+    EXPECT_EQ(ladder->lookup(glyph(82)).kind, LadderLookup::Kind::kEntry);
+    EXPECT_EQ(ladder->needed_count(), 0u);
+
+    ladder.reset();
+    sink(held);
+}
+
 TEST(Ladder, SpacesBecomeKnownEmpty) {
     auto raster = std::make_shared<FakeRaster>();
     GlyphLadder ladder(2048, counting_storage(), fake_rasterizer(raster));
