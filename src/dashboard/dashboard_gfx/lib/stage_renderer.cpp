@@ -148,7 +148,7 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
     glGenBuffers(1, &stage->batch_instances_);
     glBindBuffer(GL_ARRAY_BUFFER, stage->batch_instances_);
     label_object(GL_BUFFER, stage->batch_instances_, "panel batch instances");
-    for (GLuint location = 2; location < 14; ++location) {
+    for (GLuint location = 2; location < 13; ++location) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
@@ -368,10 +368,11 @@ void StageRenderer::draw_batch(Batch kind, bool cut, std::span<const Uni> unis) 
     for (GLuint column = 0; column < 4; ++column)
         glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, kStride,
                               reinterpret_cast<const void*>(offsetof(Uni, mvp) + column * 16));
+    // The fragment entries never read `content`: it is left in the buffer, not fetched.
     const std::size_t fields[] = {offsetof(Uni, params), offsetof(Uni, params2), offsetof(Uni, uv_rect),
-                                  offsetof(Uni, bg),     offsetof(Uni, border),  offsetof(Uni, content),
-                                  offsetof(Uni, ground), offsetof(Uni, band)};
-    for (GLuint field = 0; field < 8; ++field)
+                                  offsetof(Uni, bg),     offsetof(Uni, border),  offsetof(Uni, ground),
+                                  offsetof(Uni, band)};
+    for (GLuint field = 0; field < 7; ++field)
         glVertexAttribPointer(6 + field, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(fields[field]));
     glDrawElementsInstanced(GL_TRIANGLES, 6 * kBatchColumns, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(unis.size()));

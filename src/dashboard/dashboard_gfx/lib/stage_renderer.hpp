@@ -77,8 +77,10 @@ struct PanelVertex {
 static_assert(sizeof(PanelVertex) == 16);
 
 inline constexpr int kPanelColumns = 48;
-// A batched panel covers a few pixels: a few columns bend it onto the cylinder as closely.
-inline constexpr int kBatchColumns = 8;
+// A batched panel is under 16 px tall: across it two columns lie within a hundredth of a pixel
+// of the curve (eight, within a thousandth), and the software renderer's vertex and triangle
+// work for the batches, done on the drawing thread, falls with the columns.
+inline constexpr int kBatchColumns = 2;
 
 struct PanelMesh {
     std::vector<PanelVertex> vertices;  // 2 x (columns + 1)

@@ -8,16 +8,15 @@ layout(location = 7) in vec4 i_params2;
 layout(location = 8) in vec4 i_uv_rect;
 layout(location = 9) in vec4 i_bg;
 layout(location = 10) in vec4 i_border;
-layout(location = 11) in vec4 i_content;
-layout(location = 12) in vec4 i_ground;
-layout(location = 13) in vec4 i_band;
+layout(location = 11) in vec4 i_ground;
+layout(location = 12) in vec4 i_band;
 
 out vec2 v_uv;
 out vec2 v_local;
 
 void main() {
     uni.params = i_params, uni.params2 = i_params2, uni.uv_rect = i_uv_rect, uni.bg = i_bg;
-    uni.border = i_border, uni.content = i_content, uni.ground = i_ground, uni.band = i_band;
+    uni.border = i_border, uni.ground = i_ground, uni.band = i_band;
     float w = i_params.x, h = i_params.y, r = i_params.z;
     vec3 flat_point = vec3(position.x * w, position.y * h, 0.0);
     float phi = position.x * w / r;
