@@ -318,7 +318,7 @@ void ClientApp::build_root_viewer() {
     auto viewer = std::make_unique<RootViewer>(font_system_, dashboard_view::ViewerSettings{}, renderer_->record_pool(),
                                                log::line_stream("velmar_client::viewer"));
     if (look_of(*app_)) viewer->set_metrics(viewer_metrics(look_of(*app_)->ui_size), font_system_);
-    viewer->use_pane_kinds({kinds_, new_tab_, look_of(*app_)});
+    viewer->use_pane_kinds({kinds_, new_tab_, look_of(*app_), tab_work_});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_shared_host(renderer_);
     viewer->set_cut_pool(worker_pool_of(*app_));
@@ -413,7 +413,7 @@ std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
     dashboard_view::ViewerSettings settings = viewer_settings_;
     refresh_render_switches(settings, process_environment(), worker_pool_of(*app_) != nullptr);
     auto viewer = std::make_unique<RootViewer>(font_system_, settings, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
-    viewer->use_pane_kinds({kinds_, new_tab_, look_of(*app_)});
+    viewer->use_pane_kinds({kinds_, new_tab_, look_of(*app_), tab_work_});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_shared_host(renderer_);
     viewer->set_cut_pool(worker_pool_of(*app_));

@@ -289,6 +289,8 @@ bool DvTab::land_table_jobs(bool fit_sent, bool reprojection_sent) {
 }
 
 bool DvTab::land_jobs() {
+    // A build that lands ends the work the tab held, on a held dashboard too.
+    if (services_.work) services_.work->touch(this);
     // Rows that moved on a path that asked for no build get one now: against the build in flight
     // when there is one, else against the generation last asked for.
     const std::uint64_t generation = adapter_.data_generation();

@@ -21,6 +21,7 @@
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/persist/work_tally.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "base/json/value.hpp"
@@ -260,6 +261,7 @@ RootViewer::~RootViewer() = default;
 
 void RootViewer::use_pane_kinds(PaneKinds kinds) {
     kinds_ = std::move(kinds);
+    work_tally_ = kinds_.work ? std::make_unique<WorkTally>(kinds_.work->watch()) : nullptr;
     if (!kinds_.kinds) kinds_.kinds = std::make_shared<const tabpane::ComponentRegistry>();
     tabpane::PaneServices& panes = tab_services_.panes;
     panes.new_tab = kinds_.new_tab;
@@ -902,7 +904,9 @@ bool RootViewer::advance(float dt, float scale, float logical_width, float logic
            deck_busy();
 }
 
-std::uint64_t RootViewer::panels_held_work() const { return PersistHost::queued_work(stage_.panels()); }
+std::uint64_t RootViewer::panels_held_work() const {
+    return work_tally_ ? work_tally_->count(stage_.panels()) : PersistHost::queued_work(stage_.panels());
+}
 
 bool RootViewer::busy() const {
     const dashboard_view::Stage& stage = stage_;

@@ -51,6 +51,8 @@ class Deck;
 struct LookCell;
 class RootBrowser;
 class SatelliteFrame;
+class TabWork;
+class WorkTally;
 
 // What the dashboards' panes are made of: each stored tab is rebuilt through the registry by its
 // type id, "+" makes a tab with `new_tab`, and the strips follow the look's size.
@@ -58,6 +60,8 @@ struct PaneKinds {
     std::shared_ptr<const tabpane::ComponentRegistry> kinds;
     tabpane::NewTabFactory new_tab;
     std::shared_ptr<const LookCell> look;  // none: the medium size
+    // The list the data-view tabs note their work on; none: counting their held work walks them all.
+    std::shared_ptr<TabWork> work;
 };
 
 // The stage's tone behind the ring: the dark look's window background (sRGB 24, 26, 31).
@@ -388,6 +392,8 @@ private:
     tabpane::TabServices tab_services_;  // handed on to every tab pane of this viewer's panels
     std::ostream& lines_;
     dashboard_view::Stage stage_;
+    // Counts what `panels_held_work` answers over the tabs that changed (asked each frame the HUD is on).
+    mutable std::unique_ptr<WorkTally> work_tally_;
     std::uint64_t people_seen_ = 0;
     dashboard::SceneChangeTest gate_;
     std::uint64_t identity_ = 0;
