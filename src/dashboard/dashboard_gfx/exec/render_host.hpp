@@ -96,7 +96,14 @@ struct StagePrepared {
 };
 
 class RenderHost;
-class FirstGlyphs;
+
+// What the frame thread asks of the host as it publishes a frame (the glyphs of a window's
+// first frame); false once the host wants no more asks.
+class PublishAsks {
+public:
+    virtual ~PublishAsks() = default;
+    virtual bool ask(const PublishedFrame& frame) = 0;
+};
 
 // The preparation a frame's kind asks for: a frame with a scene is a stage frame, drawn directly
 // when its raster mode is off; any other is drawn as a sheet.
@@ -128,7 +135,7 @@ public:
     virtual void set_ladder_waker(std::function<void()> /*waker*/) {}
     // Where the frame thread asks, as it publishes, for the glyphs of a window's first frame
     // (null: the host rasters them as it encodes).
-    virtual std::shared_ptr<FirstGlyphs> first_glyphs() { return nullptr; }
+    virtual std::shared_ptr<PublishAsks> first_glyphs() { return nullptr; }
     // The figures since the last call; taking them clears them.
     virtual RenderFigures take_figures() { return {}; }
     virtual std::vector<TargetId> targets() const = 0;  // boot order first

@@ -4,7 +4,6 @@
 
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
-#include "dashboard/dashboard_gfx/direct/first_glyphs.hpp"
 #include "dashboard/dashboard_gfx/exec/render_loop.hpp"
 #include "platform/gl_context.hpp"
 #include "shell/ui_shell/perf.hpp"

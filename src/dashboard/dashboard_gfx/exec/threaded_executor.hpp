@@ -117,7 +117,7 @@ private:
     void wait_for_commands();
 
     std::string adapter_;
-    std::shared_ptr<FirstGlyphs> first_glyphs_;  // the host's, asked at each publish until it closes
+    std::shared_ptr<PublishAsks> first_glyphs_;  // the host's, asked at each publish until it closes
     std::shared_ptr<RenderShared> shared_ = std::make_shared<RenderShared>();
     std::unordered_map<TargetId, std::shared_ptr<platform::Window>, TargetIdHash> windows_;
     std::unordered_map<TargetId, PixelSize, TargetIdHash> last_sent_;

@@ -15,7 +15,7 @@
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
-#include "dashboard/dashboard_gfx/direct/first_glyphs.hpp"
+#include "dashboard/dashboard_gfx/host/first_glyphs.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
 #include "dashboard/dashboard_gfx/diag/gl_completions.hpp"
 #include "dashboard/dashboard_gfx/host/partial_redraw.hpp"
@@ -110,7 +110,7 @@ public:
     // One swap presents: GL hands out no drawable to acquire and cannot time the submit apart.
     std::string untimed_spans() const override { return "acquire finish submit reg next_acquire"; }
     void set_ladder_waker(std::function<void()> waker) override { stage_->set_ladder_waker(std::move(waker)); }
-    std::shared_ptr<FirstGlyphs> first_glyphs() override { return first_glyphs_; }
+    std::shared_ptr<PublishAsks> first_glyphs() override { return first_glyphs_; }
     RenderFigures take_figures() override {
         RenderFigures figures;
         StageRenderer& stage = *stage_;

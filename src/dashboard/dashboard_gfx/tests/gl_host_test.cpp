@@ -2,7 +2,7 @@
 
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
-#include "dashboard/dashboard_gfx/direct/first_glyphs.hpp"
+#include "dashboard/dashboard_gfx/host/first_glyphs.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"

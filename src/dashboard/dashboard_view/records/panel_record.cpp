@@ -101,11 +101,6 @@ std::optional<CutResult> CutMailbox::take() {
     return out;
 }
 
-bool CutMailbox::holds_result() const {
-    std::lock_guard guard(lock_);
-    return result_.has_value();
-}
-
 std::array<float, 2> measure_caption(std::string_view text, float size, float line, std::array<float, 2> padding,
                                      ui_paint::FontSystem& fonts) {
     ui_paint::TextBuffer buffer(size, line > 0.0f ? line : std::round(size * 1.3f));

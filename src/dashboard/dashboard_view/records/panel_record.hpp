@@ -87,7 +87,6 @@ public:
     // True when the mailbox was empty; otherwise the older of the two results is dropped and counted.
     bool put(CutResult result);
     std::optional<CutResult> take();
-    bool holds_result() const;
     std::uint64_t replaced() const { return replaced_.load(std::memory_order_relaxed); }
     // The results replaced since the last call, which the landing never saw; the count restarts.
     std::uint64_t take_replaced() { return replaced_.exchange(0, std::memory_order_relaxed); }

@@ -1,4 +1,4 @@
-#include "dashboard/dashboard_gfx/direct/first_glyphs.hpp"
+#include "dashboard/dashboard_gfx/host/first_glyphs.hpp"
 
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"

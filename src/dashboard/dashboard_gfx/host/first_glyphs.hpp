@@ -13,22 +13,21 @@
 #include <vector>
 
 #include "dashboard/dashboard/records/direct_records.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
 
 namespace velmar::dashboard_gfx {
-
-struct PublishedFrame;
 
 // The keys the direct encode asks the atlas for when it draws these glyphs at their device size
 // (the window layers' way), at `scale` device px per content px.
 std::vector<render_core::GlyphKey> exact_glyph_keys(std::span<const dashboard::GlyphOp> glyphs, float scale);
 
 // Thread-safe: asks come from the frame thread, the sink and the close from the render thread.
-class FirstGlyphs {
+class FirstGlyphs final : public PublishAsks {
 public:
     // Asks for the glyphs of the stage frame's window layers not asked for yet; false once closed
     // (the caller may let go then).
-    bool ask(const PublishedFrame& frame);
+    bool ask(const PublishedFrame& frame) override;
     // Where asks go from now; every key asked before goes there at once (a new ladder too).
     void connect(render_core::GlyphLadder::RequestSink sink);
     // The first frame is drawn: later frames ask for their glyphs as they encode.
