@@ -477,6 +477,24 @@ bool Gpu::fills_covers() {
 void Gpu::make_samples(WindowTarget& target) {
     if (!make_current(target)) return;
     if (target.msaa_framebuffer == 0) make_targets(target);
+    // A software renderer's new targets are memory no one has written yet: the first frame
+    // drawn whole would pay for every page of them in its raster. Clearing them now, and
+    // sending the clear to the raster at once, pays for it here instead.
+    if (software_) {
+        const OwnDraw own;
+        GLboolean depth_mask = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_mask);
+        const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.msaa_framebuffer);
+        glDepthMask(GL_TRUE);
+        glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+        clear(0.0, 0.0, 0.0, 1.0);
+        glDepthMask(depth_mask);
+        if (scissored) glEnable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glFlush();
+    }
     resolve_one_pixel(target);
 }
 
