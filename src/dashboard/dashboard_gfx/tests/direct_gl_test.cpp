@@ -236,27 +236,6 @@ TEST_F(DirectGl, FlatSlotKeysAndMisses) {
     EXPECT_FALSE(slot.key().valid) << "a raster encodes again whenever it is rastered";
 }
 
-// Glyph records of shaped text, as the viewer records them.
-void push_text(std::vector<GlyphOp>& out, std::string_view text, float x, float y, float size, std::uint32_t colour) {
-    const ui_paint::TextBuffer buffer = ui_paint::testing_fonts::shaped(text, size, size * 1.3f);
-    std::vector<ui_paint::GlyphRecord> records;
-    ui_paint::emit_buffer_glyphs(buffer, x, y, 1.0f, {0, 0, 10000, 10000}, colour, records);
-    for (const ui_paint::GlyphRecord& record : records) {
-        GlyphOp glyph;
-        glyph.font_id = record.font[0];
-        glyph.word_a = static_cast<std::uint16_t>(record.font[1]);
-        glyph.word_b = static_cast<std::uint16_t>(record.weight);
-        glyph.glyph_id = record.glyph;
-        glyph.flags = record.flags;
-        glyph.pen_x = record.origin_x + record.glyph_x;
-        glyph.pen_y = record.origin_y + record.line_y + record.glyph_y;
-        glyph.size = record.font_size;
-        glyph.colour = record.colour;
-        glyph.clip = {0, 0, 10000, 10000};
-        out.push_back(glyph);
-    }
-}
-
 TEST_F(DirectGl, DirectLayerMatchesGolden) {
     platform::FontSystem& fonts = ui_paint::testing_fonts::fonts();
     std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
@@ -292,8 +271,8 @@ TEST_F(DirectGl, DirectLayerMatchesGolden) {
     image.rect = {220, 16, 64, 64};
     image.clip = {0, 0, kSceneWidth, kSceneHeight};
     flat.ops.push_back(image);
-    push_text(flat.glyphs, "Direct layer", 30, 128, 16.0f, 0xffffffffu);
-    push_text(flat.glyphs, "bordered", 180, 132, 13.0f, 0xff202020u);
+    push_text(flat.glyphs, "Direct layer", 30, 128, 16.0f, 16.0f * 1.3f, 0xffffffffu, {0, 0, 10000, 10000});
+    push_text(flat.glyphs, "bordered", 180, 132, 13.0f, 13.0f * 1.3f, 0xff202020u, {0, 0, 10000, 10000});
     flat.late_ops.push_back(solid_op({28, 170, 60, 4}, 255, 255, 255, 2.0f, 0.8f));
 
     ImageMap images;

@@ -8,6 +8,7 @@
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "dashboard/dashboard_gfx/tests/gl_scene.hpp"
 #include "paint/render_core/glyph_raster.hpp"
 #include "paint/ui_paint/painter.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -223,23 +224,7 @@ TEST(GlHost, TheFirstFrameShowsTheChromeTextAskedForAsItWasPublished) {
     chrome->generation = 1;
     chrome->content_width = kWidth;
     chrome->content_height = kHeight;
-    const ui_paint::TextBuffer buffer = ui_paint::testing_fonts::shaped("Workspace", 22.0f, 28.0f);
-    std::vector<ui_paint::GlyphRecord> shaped;
-    ui_paint::emit_buffer_glyphs(buffer, 8.0f, 30.0f, 1.0f, {0, 0, kWidth, kHeight}, 0xffffffffu, shaped);
-    for (const ui_paint::GlyphRecord& record : shaped) {
-        GlyphOp glyph;
-        glyph.font_id = record.font[0];
-        glyph.word_a = static_cast<std::uint16_t>(record.font[1]);
-        glyph.word_b = static_cast<std::uint16_t>(record.weight);
-        glyph.glyph_id = record.glyph;
-        glyph.flags = record.flags;
-        glyph.pen_x = record.origin_x + record.glyph_x;
-        glyph.pen_y = record.origin_y + record.line_y + record.glyph_y;
-        glyph.size = record.font_size;
-        glyph.colour = record.colour;
-        glyph.clip = {0, 0, kWidth, kHeight};
-        chrome->glyphs.push_back(glyph);
-    }
+    testing_gl::push_text(chrome->glyphs, "Workspace", 8.0f, 30.0f, 22.0f, 28.0f, 0xffffffffu, {0, 0, kWidth, kHeight});
     ASSERT_FALSE(chrome->glyphs.empty());
     dashboard::RecordHandle handle;
     auto scene = std::make_shared<dashboard::Scene>();

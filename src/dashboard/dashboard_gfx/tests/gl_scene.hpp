@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "dashboard/dashboard/records/direct_records.hpp"
@@ -15,6 +16,8 @@
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/tests/fake_atlas.hpp"
 #include "paint/render_core/glyph_raster.hpp"
+#include "paint/ui_paint/painter.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/gl/offscreen_gpu.hpp"
 
 namespace velmar::dashboard_gfx::testing_gl {
@@ -123,5 +126,27 @@ inline std::array<int, 3> pixel_at(const std::vector<std::uint8_t>& rgba, int x,
 }
 
 
+
+// Glyph records of shaped text, as the viewer records them, each clipped to `clip`.
+inline void push_text(std::vector<GlyphOp>& out, std::string_view text, float x, float y, float size, float line,
+                      std::uint32_t colour, Box clip) {
+    const ui_paint::TextBuffer buffer = ui_paint::testing_fonts::shaped(text, size, line);
+    std::vector<ui_paint::GlyphRecord> records;
+    ui_paint::emit_buffer_glyphs(buffer, x, y, 1.0f, {clip.x, clip.y, clip.w, clip.h}, colour, records);
+    for (const ui_paint::GlyphRecord& record : records) {
+        GlyphOp glyph;
+        glyph.font_id = record.font[0];
+        glyph.word_a = static_cast<std::uint16_t>(record.font[1]);
+        glyph.word_b = static_cast<std::uint16_t>(record.weight);
+        glyph.glyph_id = record.glyph;
+        glyph.flags = record.flags;
+        glyph.pen_x = record.origin_x + record.glyph_x;
+        glyph.pen_y = record.origin_y + record.line_y + record.glyph_y;
+        glyph.size = record.font_size;
+        glyph.colour = record.colour;
+        glyph.clip = clip;
+        out.push_back(glyph);
+    }
+}
 
 }  // namespace velmar::dashboard_gfx::testing_gl
