@@ -261,7 +261,7 @@ RootViewer::~RootViewer() = default;
 
 void RootViewer::use_pane_kinds(PaneKinds kinds) {
     kinds_ = std::move(kinds);
-    work_tally_ = kinds_.work ? std::make_unique<WorkTally>(kinds_.work->watch()) : nullptr;
+    work_tally_.reset();
     if (!kinds_.kinds) kinds_.kinds = std::make_shared<const tabpane::ComponentRegistry>();
     tabpane::PaneServices& panes = tab_services_.panes;
     panes.new_tab = kinds_.new_tab;
@@ -905,7 +905,11 @@ bool RootViewer::advance(float dt, float scale, float logical_width, float logic
 }
 
 std::uint64_t RootViewer::panels_held_work() const {
-    return work_tally_ ? work_tally_->count(stage_.panels()) : PersistHost::queued_work(stage_.panels());
+    if (!kinds_.work) return PersistHost::queued_work(stage_.panels());
+    // The tally watches the tabs from its first count on (its first count finds every panel), so
+    // a window nobody asks costs the tabs' notes nothing.
+    if (!work_tally_) work_tally_ = std::make_unique<WorkTally>(kinds_.work->watch());
+    return work_tally_->count(stage_.panels());
 }
 
 bool RootViewer::busy() const {

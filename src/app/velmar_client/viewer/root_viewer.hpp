@@ -392,7 +392,8 @@ private:
     tabpane::TabServices tab_services_;  // handed on to every tab pane of this viewer's panels
     std::ostream& lines_;
     dashboard_view::Stage stage_;
-    // Counts what `panels_held_work` answers over the tabs that changed (asked each frame the HUD is on).
+    // Counts what `panels_held_work` answers over the tabs that changed (asked each frame the HUD is
+    // on); made at the first ask.
     mutable std::unique_ptr<WorkTally> work_tally_;
     std::uint64_t people_seen_ = 0;
     dashboard::SceneChangeTest gate_;

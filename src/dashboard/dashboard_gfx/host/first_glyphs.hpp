@@ -1,10 +1,10 @@
 #pragma once
 // The glyphs a window's first frame draws outside its veil (the chrome's layers: the rail's
 // labels, the top bar's text), asked of the glyph ladder's worker from the frame thread as soon
-// as the frame is published. The render thread meanwhile makes the window's targets, so the
-// first frame's encode finds them resident, or waits only for the few still on their way.
+// as the frame is published. The render thread meanwhile readies the first frame, whose encode
+// then finds them resident, or waits only for the few still on their way.
 //
-//   host:     first_glyphs->connect(ladder.request_sink());  // render thread, before the targets
+//   host:     first_glyphs->connect(ladder.request_sink());  // as the host starts, and for a new ladder
 //   executor: first_glyphs->ask(frame);                      // frame thread, each publish
 //   host:     first_glyphs->close();                         // after the first frame is drawn
 #include <mutex>

@@ -58,7 +58,7 @@ public:
         if (options.gpu_clock) clock_ = GpuClock::create(gl_timestamp_queries(), options.scratch_bracket);
         completions_ = gl_completions();
         // The glyph ladder now, so that its worker rasters the first frame's chrome text (asked
-        // for by the frame thread as it publishes) while the drawing thread makes the targets.
+        // for by the frame thread as it publishes) while the drawing thread readies the first frame.
         stage_->make_direct_slot(fonts_, FillMode::kCut);
         connect_first_glyphs();
     }
