@@ -116,15 +116,34 @@ Mat4 pose_matrix(const Pose& pose) {
     return out;
 }
 
-Camera camera_from_rig(const CameraRig& rig, float /*x*/, float /*y*/, float width, float height) {
+namespace {
+
+struct DepthPlanes {
+    float near = kNear, far = kFar;
+};
+
+// 0.1 and 100 units while the ring reaches no further; past that the far plane stands beyond the
+// ring's far side, and the near one halfway to its nearest point, keeping the depth buffer's
+// precision over the ring.
+DepthPlanes depth_planes(float distance, float reach) {
+    const float d = std::fabs(distance), r = std::max(reach, 0.0f);
+    const float far = (d + r) * 1.01f;
+    if (!std::isfinite(far) || far <= kFar) return {};
+    return {.near = std::max(kNear, 0.5f * (d - r)), .far = far};
+}
+
+}  // namespace
+
+Camera camera_from_rig(const CameraRig& rig, float /*x*/, float /*y*/, float width, float height, float reach) {
     Camera camera;
     const float aspect = width / std::max(height, 1.0f);
+    const auto [near, far] = depth_planes(rig.distance, reach);
     Mat4& p = camera.projection;
     p.m[0] = kFocal / aspect;
     p.m[5] = kFocal;
-    p.m[10] = kFar / (kNear - kFar);
+    p.m[10] = far / (near - far);
     p.m[11] = -1.0f;  // w takes −z
-    p.m[14] = kNear * kFar / (kNear - kFar);
+    p.m[14] = near * far / (near - far);
     camera.view = translation(0.0f, 0.0f, -rig.distance) * rotation_x(rig.pitch) * rotation_y(rig.yaw);
     // The inverse of the view: turn back by −yaw about y after −pitch about x, standing at distance.
     camera.orientation = quat_multiply(axis_angle({0, 1, 0}, -rig.yaw), axis_angle({1, 0, 0}, -rig.pitch));

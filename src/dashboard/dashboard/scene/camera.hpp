@@ -72,7 +72,11 @@ inline StageRect camera_viewport(const StageRect& panels) {
     return {panels.x, panels.y - kStageTopBar, panels.width, panels.height + kStageTopBar};
 }
 
-Camera camera_from_rig(const CameraRig& rig, float x, float y, float width, float height);
+// `reach` is how far from the ring's centre the farthest point drawn lies (world units). The depth
+// planes stand at 0.1 and 100 units while that is enough; a ring too big for them (hundreds of
+// dashboards in a tall tower, seen from thousands of units away) moves them out around it, so no
+// panel is clipped away.
+Camera camera_from_rig(const CameraRig& rig, float x, float y, float width, float height, float reach = 0.0f);
 // `stage` is the camera's viewport (the top bar inside it); `label_width` is in label pixels,
 // already clamped by the caller.
 LabelPlacement place_label(const Camera& camera, const Pose& panel, const StageRect& stage, float scale_factor,

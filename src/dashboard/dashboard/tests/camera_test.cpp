@@ -1,5 +1,6 @@
 #include "dashboard/dashboard/scene/camera.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -37,6 +38,33 @@ TEST(Camera, FromRig) {
     EXPECT_NEAR(look.x * turned.right.x + look.y * turned.right.y + look.z * turned.right.z, 0, 1e-5);
     EXPECT_NEAR(look.x * turned.up.x + look.y * turned.up.y + look.z * turned.up.z, 0, 1e-5);
     EXPECT_FLOAT_EQ(turned.projection.at(0, 0), 3.7320507f / 800.0f);
+}
+
+// A ring of thousands of dashboards stands thousands of units from the camera: every point of it,
+// from its nearest to its farthest, must lie between the depth planes, and a ring that fits the
+// usual planes keeps them exactly.
+TEST(Camera, DepthPlanesHoldTheWholeRing) {
+    struct Case {
+        float distance, reach;
+        bool usual;
+    };
+    for (const Case c : {Case{6, 3, true}, Case{60, 39, true}, Case{320, 70, false}, Case{3000, 700, false},
+                         Case{5, 400, false}}) {
+        SCOPED_TRACE(testing::Message() << "distance " << c.distance << ", reach " << c.reach);
+        const Camera camera = camera_from_rig({c.distance, 0.3f, -0.1f}, 0, 0, 1600, 900, c.reach);
+        if (c.usual) {
+            EXPECT_FLOAT_EQ(camera.projection.at(2, 2), -1.001001f);
+            EXPECT_FLOAT_EQ(camera.projection.at(2, 3), -0.1001001f);
+        }
+        // The ring's nearest and farthest points along the view, and one just in front of the eye
+        // when the eye stands inside the ring's reach.
+        const float nearest = std::max(c.distance - c.reach, 0.2f), farthest = c.distance + c.reach;
+        for (const float depth : {nearest, farthest}) {
+            const float z = camera.projection.at(2, 2) * -depth + camera.projection.at(2, 3), w = depth;
+            EXPECT_GE(z / w, 0.0f) << "depth " << depth;
+            EXPECT_LE(z / w, 1.0f) << "depth " << depth;
+        }
+    }
 }
 
 TEST(PlaceLabel, SitsAboveThePanelsTopLeftCorner) {

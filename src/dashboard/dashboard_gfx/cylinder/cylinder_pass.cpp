@@ -189,6 +189,8 @@ VignetteSheet::~VignetteSheet() {
 
 namespace {
 
+float dot_self(const dashboard::Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
 // The bound target's first colour attachment when the backdrop's samples can be copied into it: a
 // texture (multisampled, or plain on a software renderer's single-sampled target), on a context
 // with image copies; its name, sample count (0 for a plain texture) and format.
@@ -591,7 +593,14 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             handing = std::clamp(dashboard::scene_blend_value(flip.blend, t_ms), 0.0f, 1.0f);
         }
     }
-    const dashboard::Camera camera = dashboard::camera_from_rig(rig, view.x, view.y, view.w, view.h);
+    // How far from the centre the ring reaches: its farthest panel's centre, then a body and its
+    // band beyond it in any direction.
+    float reach = 0.0f;
+    for (const dashboard::Pose& pose : poses) reach = std::max(reach, dot_self(pose.position));
+    if (const std::optional<dashboard::Pose> ghost = dashboard::ghost_pose_at(scene.motion, t_ms))
+        reach = std::max(reach, dot_self(ghost->position));
+    reach = std::sqrt(reach) + dashboard::kPanelWidth + geometry.body_height + geometry.band_height;
+    const dashboard::Camera camera = dashboard::camera_from_rig(rig, view.x, view.y, view.w, view.h, reach);
     const dashboard::Mat4 view_projection = camera.projection * camera.view;
     const float radius = std::max(dashboard::cylinder_radius_at(scene.motion, t_ms), 0.05f);
     const float curve = std::clamp(dashboard::scene_blend_value(scene.motion.curve, t_ms), 0.0f, 1.0f) *

@@ -134,29 +134,38 @@ TEST_F(CylinderGl, TheFrontPanelShowsItsRecordAndTheBackItsPlainSide) {
 }
 
 // Far off, the front panel stands a few pixels tall: it is drawn in one batch with the others,
-// in the tone of its whole record (here half red, half green), and nothing of it is encoded.
+// in the tone of its whole record (here half red, half green), and nothing of it is encoded. A
+// ring of hundreds of dashboards is seen from further than the usual far plane: it is drawn too.
 TEST_F(CylinderGl, APanelAFewPixelsTallShowsTheToneOfItsRecord) {
-    dashboard::Scene scene = ring_scene();
-    auto halves = solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1});
-    halves->over_rects.clear();
-    push_rect(halves->over_rects, {0, 0, kSceneWidth / 2.0f, kSceneHeight}, 0.0f, {1, 0, 0, 1});
-    push_rect(halves->over_rects, {kSceneWidth / 2.0f, 0, kSceneWidth / 2.0f, kSceneHeight}, 0.0f, {0, 1, 0, 1});
-    scene.panels[0].content_raster = handles_[0].of(halves);
-    scene.motion.orbit.distance = 1.9f + 20.0f * fill_distance(static_cast<float>(kSceneWidth) / kSceneHeight);
-    const StageReport report = draw(scene);
-    EXPECT_EQ(report.drawn, 1u);
-    EXPECT_EQ(report.encoded, 0u) << "a panel drawn in its tone encodes nothing";
-    const auto pixels = screen_->read_pixels();
-    int lit = 0;
-    for (int y = 0; y < kSceneHeight; ++y)
-        for (int x = 0; x < kSceneWidth; ++x) {
-            const auto pixel = pixel_at(pixels, x, y);
-            if (std::max(pixel[0], pixel[1]) < 100) continue;
-            ++lit;
-            EXPECT_NEAR(pixel[0], pixel[1], 24) << x << "," << y << ": the body shows one tone, not its halves";
-            EXPECT_LT(pixel[2], 60) << x << "," << y;
-        }
-    EXPECT_GT(lit, 10) << "the panel is drawn";
+    struct Case {
+        float distance;
+        int min_lit;
+    };
+    const float fill = fill_distance(static_cast<float>(kSceneWidth) / kSceneHeight);
+    for (const Case c : {Case{1.9f + 20.0f * fill, 10}, Case{1.9f + 120.0f, 2}}) {
+        SCOPED_TRACE(testing::Message() << "distance " << c.distance);
+        dashboard::Scene scene = ring_scene();
+        auto halves = solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1});
+        halves->over_rects.clear();
+        push_rect(halves->over_rects, {0, 0, kSceneWidth / 2.0f, kSceneHeight}, 0.0f, {1, 0, 0, 1});
+        push_rect(halves->over_rects, {kSceneWidth / 2.0f, 0, kSceneWidth / 2.0f, kSceneHeight}, 0.0f, {0, 1, 0, 1});
+        scene.panels[0].content_raster = handles_[0].of(halves);
+        scene.motion.orbit.distance = c.distance;
+        const StageReport report = draw(scene);
+        EXPECT_EQ(report.drawn, 1u);
+        EXPECT_EQ(report.encoded, 0u) << "a panel drawn in its tone encodes nothing";
+        const auto pixels = screen_->read_pixels();
+        int lit = 0;
+        for (int y = 0; y < kSceneHeight; ++y)
+            for (int x = 0; x < kSceneWidth; ++x) {
+                const auto pixel = pixel_at(pixels, x, y);
+                if (std::max(pixel[0], pixel[1]) < 100) continue;
+                ++lit;
+                EXPECT_NEAR(pixel[0], pixel[1], 24) << x << "," << y << ": the body shows one tone, not its halves";
+                EXPECT_LT(pixel[2], 60) << x << "," << y;
+            }
+        EXPECT_GT(lit, c.min_lit) << "the panel is drawn";
+    }
 }
 
 // The backdrop is kept from the second frame that draws it alike (a first frame pays for no copy
