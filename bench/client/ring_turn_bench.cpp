@@ -102,8 +102,10 @@ double percentile(std::vector<double> values, double share) {
 }
 
 // `skips` (the client's DASH_AB names) leaves those parts of the ring's draw out; `dashboards`,
-// when not 0, duplicates the demo store to that many and turns the ring once all have joined it.
-void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view skips = {}, std::size_t dashboards = 0) {
+// when not 0, duplicates the demo store to that many and turns the ring once all have joined it,
+// or, `settled`, once the ring at rest has also taken the first pictures of every panel it faces.
+void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view skips = {}, std::size_t dashboards = 0,
+                   bool settled = false) {
     const auto base = std::filesystem::temp_directory_path() / ("velmar-ring-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base / "home");
@@ -156,6 +158,13 @@ void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view s
                 break;
             }
         }
+        if (settled) {
+            person.move(kWidth + 150, kHeight + 150);  // a hovered panel would hold the ring's first pictures
+            if (!client.read_until("[viewer] first pictures owed: 0 legible and 0 facing", Clock::now() + 300s)) {
+                state.SkipWithError("the ring at rest did not take its first pictures within 300 s");
+                break;
+            }
+        }
         client.read_until("", Clock::now() + 5s);  // the first cuts land
         // A press on the empty ring above the dashboards gives the window the keys; then the
         // pointer leaves the window and Space turns the ring.
@@ -178,6 +187,8 @@ void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view s
         const double render_cpu = client.thread_cpu("dashboard-rende") - render_before;
         const double process_cpu = client.process_cpu() - process_before;
         if (!saved) {
+            const std::string& err = client.err();
+            std::fprintf(stderr, "%s\n", err.substr(err.size() - std::min<std::size_t>(err.size(), 3000)).c_str());
             state.SkipWithError("the ring did not turn: no trace was saved");
             break;
         }
@@ -221,6 +232,14 @@ void BM_TurningRingWithManyDashboards(benchmark::State& state) {
 }
 BENCHMARK(BM_TurningRingWithManyDashboards)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The same, turned only once every panel the ring faces has its first picture: the turn of a ring
+// that has nothing left to record.
+void BM_TurningSettledRingWithManyDashboards(benchmark::State& state) {
+    turn_the_ring(state, false, {}, static_cast<std::size_t>(state.range(0)), true);
+}
+BENCHMARK(BM_TurningSettledRingWithManyDashboards)->Arg(1000)->Arg(10000)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Where a turning ring's CPU goes: the threaded run again with one part of the ring's draw left
 // out (a measurement switch of the client: the picture is wrong on purpose). A part's share of
