@@ -244,6 +244,40 @@ TEST_F(StageTest, CutsFindTheirPanelsAfterTheRingChanged) {
     }
 }
 
+// A window opens on past its veil's fade until its panels' first content is drawn: a cut that
+// lands meanwhile (a data view's first rows, say) is shown by the next frame built, not after
+// the frame in flight. Once a frame leaves nothing owed, later cuts take the ordinary path.
+TEST_F(StageTest, AWindowOpensUntilItsPanelsFirstContentIsDrawn) {
+    FakeSurface* surface = nullptr;
+    Stage stage = make({.cuts_inline = false}, 0);
+    stage.add_panel(fonts(), painted_panel("data", &surface));
+    const auto land_all = [&] {
+        for (CutJob& job : stage.take_cut_jobs()) run_cut_job(std::move(job));
+        stage.land_cuts(lines);
+    };
+    stage.start_fade_in();
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    ASSERT_TRUE(stage.window_shown());
+    stage.viewer().fade_in() = dashboard::Blend::absent();  // the fade is over
+    surface->owes = true;
+    EXPECT_TRUE(stage.opening()) << "the first cut has not landed";
+    land_all();
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    EXPECT_TRUE(stage.opening()) << "the data view still waits for its rows";
+    surface->owes = false;
+    stage.panels()[0].dirty = true;
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    EXPECT_EQ(stage.cuts_in_flight(), 1u);
+    EXPECT_TRUE(stage.opening()) << "the rows' cut is under way";
+    land_all();
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    EXPECT_FALSE(stage.opening()) << "every panel's first content is drawn";
+    stage.panels()[0].dirty = true;
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    EXPECT_EQ(stage.cuts_in_flight(), 1u);
+    EXPECT_FALSE(stage.opening()) << "a later cut does not open the window again";
+}
+
 TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
     Stage stage = make({.cuts_inline = true}, 2);
     stage.viewer().selected = 1;

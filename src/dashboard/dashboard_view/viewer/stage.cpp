@@ -338,6 +338,10 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     changed_layers_ = paint_chrome_layers(scale);
     changed_layers_ += paint_label_layer();
     changed_layers_ += paint_own_layers(scale);
+    // Read after the records, which plan the cuts of the content that came.
+    if (first_content_from_ && !viewer_.fade_in().present() &&
+        ((cuts_pending_ == 0 && !content_owed()) || now - *first_content_from_ >= kFirstContentMs))
+        first_content_from_.reset();
     return out;
 }
 

@@ -337,8 +337,10 @@ public:
     // from before the first picture would be partly over by the time it is seen). True when it
     // did: the window owes the frames of the fade.
     bool window_shown();
-    // The window is opening: its veil stands or is lifting.
-    bool opening() const { return fade_in_held_ || viewer_.motion.birth.present(); }
+    // The window is opening: its veil stands or is lifting, and after that until a frame's
+    // records leave no panel's content owed and no cut pending (kFirstContentMs at most from the
+    // first picture): the data views' first rows often come after the fade.
+    bool opening() const { return fade_in_held_ || viewer_.motion.birth.present() || first_content_from_.has_value(); }
     // Where everything stands now, for a glide that starts later: every panel's pose (by id), the
     // ring's radius, and the ghost pane's pose while it stands on the ring.
     struct ReposeSnapshot {
@@ -1051,6 +1053,9 @@ private:
     // The veil while it stands opaque, as the scene's cover: the label layer paints it last.
     std::optional<dashboard::SceneCover> held_veil() const;
     bool fade_in_held_ = false;  // the fade-in waits for the window's first picture
+    // The first picture's time, while the panels' first content is still being drawn (opening).
+    std::optional<double> first_content_from_;
+    static constexpr double kFirstContentMs = 2000.0;
 };
 
 }  // namespace velmar::dashboard_view

@@ -96,6 +96,7 @@ void Stage::start_fade_in() {
 bool Stage::window_shown() {
     if (!fade_in_held_) return false;
     fade_in_held_ = false;
+    first_content_from_ = viewer_.now_ms();
     viewer_.fade_in() = dashboard::Blend{.start_ms = viewer_.now_ms(), .duration_ms = 250.0, .from = 0.0f, .to = 1.0f,
                                          .easing = static_cast<std::uint8_t>(dashboard::Easing::kSmoothstep)};
     return true;
