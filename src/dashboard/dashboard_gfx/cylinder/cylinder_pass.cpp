@@ -675,15 +675,18 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     std::size_t unvisited = 0;  // batched panels whose sets this pass left alone
     std::vector<VignetteSheet::PanelFacts>& panel_facts = scratch.facts;
     panel_facts.resize(scene.panels.size());
-    for (std::size_t index = 0; index < scene.panels.size(); ++index) {
+    // A panel's record lies at the end of a chain (the raster's shared block, its content, the
+    // record), cold for most of a large ring: each link is asked for a few panels ahead of its use.
+    constexpr std::size_t kBlockAhead = 16, kContentAhead = 8, kRecordAhead = 8;
+    const std::size_t panel_count = scene.panels.size();
+    for (std::size_t index = 0; index < panel_count; ++index) {
+        if (index + kBlockAhead < panel_count) __builtin_prefetch(scene.panels[index + kBlockAhead].content_raster.identity());
+        if (index + kContentAhead < panel_count)
+            if (const dashboard::RasterContent* content = scene.panels[index + kContentAhead].content_raster.content())
+                __builtin_prefetch(content);
         const dashboard::ScenePanel& panel = scene.panels[index];
         VignetteSheet::PanelFacts& facts = panel_facts[index];
         facts.record = dashboard::record_in(panel.content_raster);
-        if (facts.record) {
-            facts.generation = facts.record->generation;
-            facts.width = facts.record->content_width, facts.height = facts.record->content_height;
-            facts.background = facts.record->background;
-        }
         facts.id = panel.id;
         facts.plain = panel.plain;
         facts.presence = presence_at(panel.presence, t_ms);
@@ -691,8 +694,29 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         facts.pill = std::clamp(dashboard::approach_value(panel.pill_a, t_ms), 0.0f, 1.0f);
         facts.banded = panel.band_rasters.has_value();
     }
+    for (std::size_t index = 0; index < panel_count; ++index) {
+        if (index + kRecordAhead < panel_count)
+            if (const Retained* ahead = panel_facts[index + kRecordAhead].record) {
+                __builtin_prefetch(&ahead->content_width);
+                __builtin_prefetch(&ahead->background.back());
+            }
+        VignetteSheet::PanelFacts& facts = panel_facts[index];
+        if (!facts.record) continue;
+        facts.generation = facts.record->generation;
+        facts.width = facts.record->content_width, facts.height = facts.record->content_height;
+        facts.background = facts.record->background;
+    }
     // Nearest first, so the frame's rebuilds go to the panels in front.
+    // The walk's lists are read by depth, out of ring order: a panel's entries are asked for a few
+    // panels ahead.
+    constexpr std::ptrdiff_t kWalkAhead = 8;
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
+        if (order.rend() - near > kWalkAhead) {
+            const std::size_t ahead = near[kWalkAhead];
+            __builtin_prefetch(&poses[ahead]);
+            __builtin_prefetch(&panel_facts[ahead]);
+            __builtin_prefetch(&sheet.panel_at_[ahead]);
+        }
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
         VignetteSheet::PanelFrame& frame = frames[index];
