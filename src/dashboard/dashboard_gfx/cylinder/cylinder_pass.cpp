@@ -680,7 +680,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     constexpr std::size_t kBlockAhead = 16, kContentAhead = 8, kRecordAhead = 8;
     const std::size_t panel_count = scene.panels.size();
     for (std::size_t index = 0; index < panel_count; ++index) {
-        if (index + kBlockAhead < panel_count) __builtin_prefetch(scene.panels[index + kBlockAhead].content_raster.identity());
+        if (index + kBlockAhead < panel_count)
+            __builtin_prefetch(scene.panels[index + kBlockAhead].content_raster.identity());
         if (index + kContentAhead < panel_count)
             if (const dashboard::RasterContent* content = scene.panels[index + kContentAhead].content_raster.content())
                 __builtin_prefetch(content);
@@ -706,10 +707,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         facts.width = facts.record->content_width, facts.height = facts.record->content_height;
         facts.background = facts.record->background;
     }
-    // Nearest first, so the frame's rebuilds go to the panels in front.
     // The walk's lists are read by depth, out of ring order: a panel's entries are asked for a few
     // panels ahead.
     constexpr std::ptrdiff_t kWalkAhead = 8;
+    // Nearest first, so the frame's rebuilds go to the panels in front.
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
         if (order.rend() - near > kWalkAhead) {
             const std::size_t ahead = near[kWalkAhead];
