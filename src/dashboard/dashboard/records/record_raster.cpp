@@ -1,6 +1,18 @@
 #include "dashboard/dashboard/records/record_raster.hpp"
 
+#include <typeinfo>
+
 namespace velmar::dashboard {
+namespace {
+
+// The record content of a raster, if that is what it carries. The class is final, so its exact
+// type stands for the cast: a ring's draw asks this of every panel each frame.
+const RecordRaster* record_content(const RasterContent* content) {
+    return content != nullptr && typeid(*content) == typeid(RecordRaster) ? static_cast<const RecordRaster*>(content)
+                                                                           : nullptr;
+}
+
+}  // namespace
 
 const RasterHandle& RecordHandle::of(const SharedRecord& record) {
     if (!record) {
@@ -21,12 +33,12 @@ void RecordHandle::release() {
 }
 
 std::shared_ptr<const Retained> record_of(const RasterHandle& raster) {
-    const auto* content = dynamic_cast<const RecordRaster*>(raster.content());
+    const RecordRaster* content = record_content(raster.content());
     return content ? content->record() : nullptr;
 }
 
 const Retained* record_in(const RasterHandle& raster) {
-    const auto* content = dynamic_cast<const RecordRaster*>(raster.content());
+    const RecordRaster* content = record_content(raster.content());
     return content ? content->record_in() : nullptr;
 }
 

@@ -41,12 +41,15 @@ namespace velmar::dashboard_gfx {
 namespace {
 
 // A record drawn straight from its ops: its content at the density it was encoded at.
-RecordSummary direct_extent(std::uint64_t panel_id, std::uint64_t generation, const Retained& record, float density) {
+RecordSummary direct_extent(std::uint64_t panel_id, std::uint64_t generation, float width, float height, float density) {
     return {.panel_id = panel_id,
             .generation = generation,
-            .width = static_cast<std::uint32_t>(std::lround(record.content_width * density)),
-            .height = static_cast<std::uint32_t>(std::lround(record.content_height * density)),
+            .width = static_cast<std::uint32_t>(std::lround(width * density)),
+            .height = static_cast<std::uint32_t>(std::lround(height * density)),
             .density = density};
+}
+RecordSummary direct_extent(std::uint64_t panel_id, std::uint64_t generation, const Retained& record, float density) {
+    return direct_extent(panel_id, generation, record.content_width, record.content_height, density);
 }
 
 // A page that carries lists of its own above its content: its late layer.
@@ -679,8 +682,51 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     bodies.clear(), bands.clear();
     const bool far_skipped = stage.ab_skips.nofar;  // a measurement run (DASH_AB nofar)
     std::size_t unvisited = 0;  // batched panels whose sets this pass left alone
+    std::vector<VignetteSheet::PanelFacts>& panel_facts = scratch.facts;
+    panel_facts.resize(scene.panels.size());
+    // A panel's record lies at the end of a chain (the raster's shared block, its content, the
+    // record), cold for most of a large ring: each link is asked for a few panels ahead of its use.
+    constexpr std::size_t kBlockAhead = 16, kContentAhead = 8, kRecordAhead = 8;
+    const std::size_t panel_count = scene.panels.size();
+    for (std::size_t index = 0; index < panel_count; ++index) {
+        if (index + kBlockAhead < panel_count)
+            __builtin_prefetch(scene.panels[index + kBlockAhead].content_raster.identity());
+        if (index + kContentAhead < panel_count)
+            if (const dashboard::RasterContent* content = scene.panels[index + kContentAhead].content_raster.content())
+                __builtin_prefetch(content);
+        const dashboard::ScenePanel& panel = scene.panels[index];
+        VignetteSheet::PanelFacts& facts = panel_facts[index];
+        facts.record = dashboard::record_in(panel.content_raster);
+        facts.id = panel.id;
+        facts.plain = panel.plain;
+        facts.presence = presence_at(panel.presence, t_ms);
+        facts.hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
+        facts.pill = std::clamp(dashboard::approach_value(panel.pill_a, t_ms), 0.0f, 1.0f);
+        facts.banded = panel.band_rasters.has_value();
+    }
+    for (std::size_t index = 0; index < panel_count; ++index) {
+        if (index + kRecordAhead < panel_count)
+            if (const Retained* ahead = panel_facts[index + kRecordAhead].record) {
+                __builtin_prefetch(&ahead->content_width);
+                __builtin_prefetch(&ahead->background.back());
+            }
+        VignetteSheet::PanelFacts& facts = panel_facts[index];
+        if (!facts.record) continue;
+        facts.generation = facts.record->generation;
+        facts.width = facts.record->content_width, facts.height = facts.record->content_height;
+        facts.background = facts.record->background;
+    }
+    // The walk's lists are read by depth, out of ring order: a panel's entries are asked for a few
+    // panels ahead.
+    constexpr std::ptrdiff_t kWalkAhead = 8;
     // Nearest first, so the frame's rebuilds go to the panels in front.
     for (auto near = order.rbegin(); near != order.rend(); ++near) {
+        if (order.rend() - near > kWalkAhead) {
+            const std::size_t ahead = near[kWalkAhead];
+            __builtin_prefetch(&poses[ahead]);
+            __builtin_prefetch(&panel_facts[ahead]);
+            __builtin_prefetch(&sheet.panel_at_[ahead]);
+        }
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
         VignetteSheet::PanelFrame& frame = frames[index];
@@ -693,7 +739,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         const float toward_eye =
             normal.x * (camera.eye.x - at.x) + normal.y * (camera.eye.y - at.y) + normal.z * (camera.eye.z - at.z);
         frame.facing = toward_eye > 0.0f;
-        const Retained* const record = dashboard::record_in(panel.content_raster);
+        const VignetteSheet::PanelFacts& facts = panel_facts[index];
+        const Retained* const record = facts.record;
         const Retained* const shown_record = frame.facing ? record : nullptr;
 
         PanelLook panel_look;
@@ -702,13 +749,13 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         // runs.
         const bool flying = along[index] > 0.0f;
         panel_look.curve = curve * (1.0f - along[index]);
-        panel_look.presence = presence_at(panel.presence, t_ms) * (leaving == index ? 1.0f - handing : 1.0f);
+        panel_look.presence = facts.presence * (leaving == index ? 1.0f - handing : 1.0f);
         panel_look.dim = flying ? 0.0f : focus;
         panel_look.decoration = leaving == index ? 0.0f : focused == index ? 1.0f - focus : 1.0f;
         panel_look.stage_colour = stage_colour;
         // A panel without a record to draw (not recorded yet, or turned away) shows its own ground.
-        panel_look.ground = shown_record           ? shown_record->background
-                            : panel.plain[3] > 0.0f ? std::array<float, 3>{panel.plain[0], panel.plain[1], panel.plain[2]}
+        panel_look.ground = shown_record           ? facts.background
+                            : facts.plain[3] > 0.0f ? std::array<float, 3>{facts.plain[0], facts.plain[1], facts.plain[2]}
                                                     : colours.card;
         panel_look.card = colours.card;
         panel_look.dock_ground = colours.dock_ground;
@@ -736,23 +783,23 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         // Rungs and image sizes follow the panel's size on screen, so a zoom or a display scale
         // change moves them (and the rebuild cap then spreads the re-encodes over frames).
         params.image_scale = params.scale;
-        const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
+        const Box record_size{0, 0, record ? facts.width : content.w, record ? facts.height : content.h};
         // The batches are opaque and drawn ahead of the other panels: a panel that flies, hands
         // over or fades keeps draws of its own, in their place in the order.
         frame.batched = !picture && !flying && leaving != index && panel_look.presence >= 1.0f &&
                         q * scale * content.h < kBatchedPanelPx;
-        frame.hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
-        const float pill_shown = std::clamp(dashboard::approach_value(panel.pill_a, t_ms), 0.0f, 1.0f);
+        frame.hover = facts.hover;
+        const float pill_shown = facts.pill;
         // Neither a pill nor a label cell shows below these: the placement is not worked out.
-        const bool decorated = panel.band_rasters && (pill_shown > 0.003f || frame.hover > 0.003f);
+        const bool decorated = facts.banded && (pill_shown > 0.003f || frame.hover > 0.003f);
 
         // A batched panel without a halo or pill, batched last pass too, needs nothing of its set.
         VignetteSheet::PanelAt& known = sheet.panel_at_[index];
-        const bool set_known = known.gpu != nullptr && known.id == panel.id;
+        const bool set_known = known.gpu != nullptr && known.id == facts.id;
         if (frame.batched && set_known && known.batched && frame.hover <= 0.003f && !decorated) {
             ++unvisited;
         } else {
-            PanelGpu* const gpu = &sheet.panel_gpu(index, panel.id);
+            PanelGpu* const gpu = &sheet.panel_gpu(index, facts.id);
             if (gpu->seen_in != ring_pass) ++stamped;
             gpu->seen_in = ring_pass;
             drawn[index] = gpu;
@@ -775,16 +822,16 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
             if (gpu) gpu->caption_record = nullptr;
             if (shown_record) {
                 // The tone kept beside the set, else the set's own (a panel that moved places).
-                if (!found.toned || found.tone_generation != shown_record->generation) {
-                    PanelGpu& owner = gpu ? *gpu : sheet.panel_gpu(index, panel.id);
-                    if (!owner.tone || owner.tone->first != shown_record->generation)
-                        owner.tone = std::pair{shown_record->generation, record_tone(*shown_record)};
+                if (!found.toned || found.tone_generation != facts.generation) {
+                    PanelGpu& owner = gpu ? *gpu : sheet.panel_gpu(index, facts.id);
+                    if (!owner.tone || owner.tone->first != facts.generation)
+                        owner.tone = std::pair{facts.generation, record_tone(*shown_record)};
                     VignetteSheet::PanelAt& again = sheet.panel_at_[index];
                     again.toned = true, again.tone_generation = owner.tone->first, again.tone = owner.tone->second;
                 }
                 panel_look.ground = sheet.panel_at_[index].tone;
                 ++report.drawn;
-                report.records.push_back(direct_extent(panel.id, shown_record->generation, *shown_record, params.scale));
+                report.records.push_back(direct_extent(facts.id, facts.generation, facts.width, facts.height, params.scale));
             }
             if (!(far_skipped && !frame.facing)) {
                 bodies.push_back(body_uniform(view_projection * model, geometry, panel_look, {}, q, scale, record_size));
@@ -1231,26 +1278,33 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_target);
     const std::uint32_t cap = std::min<std::uint32_t>(stage.max_texture_2d(), 4096);
     std::size_t eligible = 0, stepped = 0;
+    std::array<std::uint64_t, kKeptPictures> kept_ids{};
     bool left = false;
-    for (auto near = order.rbegin(); near != order.rend(); ++near) {
+    const auto let_go = [&](PanelGpu& gpu) {
+        if (gpu.picture && spare_pictures_.size() < kKeptPictures) {
+            gpu.picture->recycle();
+            spare_pictures_.push_back(std::move(gpu.picture));
+        }
+        gpu.picture.reset();
+    };
+    // The walk ends at the last panel that keeps a texture: the sets of the rest of the ring let
+    // go of theirs below, found through the list of the sets that may hold one.
+    const std::size_t listed = pictured_ids_.size();
+    for (auto near = order.rbegin(); near != order.rend() && eligible < kKeptPictures; ++near) {
         const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
-        if (!dashboard::record_in(panel.content_raster) || eligible >= kKeptPictures) {
+        if (!dashboard::record_in(panel.content_raster)) {
             // A set known to hold no texture is not visited.
             if (index < panel_at_.size() && panel_at_[index].gpu && panel_at_[index].id == panel.id &&
                 !panel_at_[index].pictured)
                 continue;
-            if (auto& let_go = panel_gpu(index, panel.id).picture; let_go && spare_pictures_.size() < kKeptPictures) {
-                let_go->recycle();
-                spare_pictures_.push_back(std::move(let_go));
-            }
-            panel_gpu(index, panel.id).picture.reset();
+            let_go(panel_gpu(index, panel.id));
             panel_at_[index].pictured = false;
             continue;
         }
         PanelGpu* const gpu = &panel_gpu(index, panel.id);
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
-        ++eligible;
+        kept_ids[eligible++] = panel.id;
         // A panel turned away shows its plain back but keeps the texture it has: it comes back
         // into view with the same record. One without a picture of its record is rastered while
         // turned away too, so that the picture is there when it comes round; a frame read back
@@ -1323,6 +1377,14 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
         if (done->images_missed) gpu->kept_missed = stage.image_generation();
         left = left || done->glyphs_pending;
         ui_shell::perf_mark("kept raster, Mtexel", static_cast<std::uint64_t>(set.width()) * set.height() / 1'000'000);
+    }
+    // The sets given a texture before this frame that are not among the nearest let go of it; the
+    // ones given one above are.
+    const auto kept_end = kept_ids.begin() + static_cast<std::ptrdiff_t>(eligible);
+    for (std::size_t at = 0; at < listed; ++at) {
+        const std::uint64_t id = pictured_ids_[at];
+        if (std::find(kept_ids.begin(), kept_end, id) != kept_end) continue;
+        if (const auto found = panels_.find(id); found != panels_.end()) let_go(*found->second);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_target));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_target));

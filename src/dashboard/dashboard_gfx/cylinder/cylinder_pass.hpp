@@ -206,8 +206,23 @@ private:
         bool batched = false, facing = true, kept = false, opaque = true;
         bool pill = false, cell_shown = false;
     };
+    // What the ring draw reads of a panel, by index: its record's few values and the panel's own
+    // at the frame's time. Gathered in ring order ahead of the walk in depth order, by a loop
+    // short enough that the loads of many panels overlap, where the walk's long body would wait
+    // on each panel's scene entry, raster and record in turn.
+    struct PanelFacts {
+        const Retained* record = nullptr;  // null: none to draw
+        std::uint64_t generation = 0;
+        float width = 0.0f, height = 0.0f;
+        std::array<float, 3> background{};
+        std::uint64_t id = 0;
+        std::array<float, 4> plain{};
+        float presence = 1.0f, hover = 0.0f, pill = 0.0f;
+        bool banded = false;  // the panel carries its pill's records
+    };
     // The ring draw's per-panel lists, refilled every frame; their allocations stay.
     struct Scratch {
+        std::vector<PanelFacts> facts;
         std::vector<dashboard::Pose> poses;
         std::vector<float> along, flight_scale, depth;
         std::vector<std::size_t> order;

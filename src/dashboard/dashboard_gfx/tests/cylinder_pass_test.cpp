@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
@@ -450,6 +451,39 @@ TEST_F(CylinderGl, PanelsComingBackIntoViewShowTheirKeptTexturesAtOnce) {
     for (int more = 0; more < 2 * frames; ++more) pictures(0.0f);
     EXPECT_EQ(pictures(std::numbers::pi_v<float>), 2) << "the back pair came round with its textures";
     EXPECT_EQ(pictures(0.0f), 2) << "the front pair came back with its textures";
+}
+
+// A turning ring keeps textures for its nearest few panels only: the ones a half turn takes to
+// the back let go of theirs, so turned to the front again they are rastered anew, not shown from
+// a texture kept meanwhile.
+TEST_F(CylinderGl, PanelsLeavingTheNearestFewLetGoOfTheirKeptTextures) {
+    constexpr std::size_t kPanels = 24, kNearest = 8;
+    dashboard::Scene scene = ring_scene();
+    scene.motion.poses.clear();
+    scene.panels.clear();
+    std::vector<dashboard::RecordHandle> handles(kPanels);
+    for (std::size_t index = 0; index < kPanels; ++index) {
+        const Pose pose = ring_pose(2.0f * std::numbers::pi_v<float> * index / kPanels, 1.9f);
+        scene.motion.poses.push_back({dashboard::PoseTransition::kAtRest, pose, pose});
+        dashboard::ScenePanel panel;
+        panel.id = index + 1;
+        panel.presence = dashboard::Blend::at_rest(1.0f);
+        panel.content_raster = handles[index].of(solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1}));
+        scene.panels.push_back(panel);
+    }
+    scene.motion.orbit.steady = 1e-6f;  // turning, still at the pose each frame is given
+    const auto pictures = [&](float angle) {
+        scene.motion.orbit.angle = angle;
+        const StageReport report = draw(scene);
+        return static_cast<std::size_t>(std::count_if(report.records.begin(), report.records.end(),
+                                                      [](const RecordSummary& record) { return record.picture; }));
+    };
+    int frames = 0;
+    while (pictures(0.0f) < kNearest && ++frames < 600) {}
+    ASSERT_LT(frames, 600) << "the nearest panels have their textures";
+    EXPECT_EQ(pictures(0.0f), kNearest) << "the facing panels beyond the nearest draw their records";
+    pictures(std::numbers::pi_v<float>);
+    EXPECT_EQ(pictures(0.0f), 0u) << "the textures went while the panels stood at the back";
 }
 
 // A kept texture rastered while an image of its record was missing is rastered again once the
