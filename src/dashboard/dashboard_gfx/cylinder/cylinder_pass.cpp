@@ -667,6 +667,12 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     // before they are drawn.
     std::vector<BatchPanel>& batch = scratch.batch;
     batch.clear();
+    // A batched panel wholly outside the view is left out of the batches: the GPU would clip
+    // away each of its triangles. Its body and band lie within `batched_reach` of its centre (half
+    // its width across, up to the band's top edge), bent or not.
+    const ClipFaces view_faces = clip_faces(view_projection);
+    const float batched_top = geometry.body_height / 2.0f + 18.0f * geometry.units_per_px + geometry.band_height / 2.0f;
+    const float batched_reach = std::hypot(dashboard::kPanelWidth / 2.0f, batched_top);
     // What the batched panels share of their bodies' and bands' uniforms, from the first of them.
     Uni batch_body, batch_band;
     const bool far_skipped = stage.ab_skips.nofar;  // a measurement run (DASH_AB nofar)
@@ -778,7 +784,9 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                 ++report.drawn;
                 report.records.push_back(direct_extent(panel.id, shown_record->generation, *shown_record, params.scale));
             }
-            if (!(far_skipped && !frame.facing)) {
+            const float distance = std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z);
+            if (!(far_skipped && !frame.facing) &&
+                !outside_view(view_faces, at, batched_reach * flight_scale[index], distance)) {
                 // Every batched panel is at full presence, neither flying nor handed over, so all
                 // share these fields but the ground and the border's width.
                 if (batch.empty()) {
