@@ -144,6 +144,9 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
     glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, stage->batch_panels_);
     glBindTexture(GL_TEXTURE_BUFFER, 0);
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    GLint texels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
+    stage->batch_run = static_cast<std::size_t>(std::max(texels, 65536)) / (sizeof(BatchPanel) / 16);
     stage->batch_body_ = std::make_unique<UniBuffer>("panel batch bodies uni");
     stage->batch_band_ = std::make_unique<UniBuffer>("panel batch bands uni");
 
@@ -358,19 +361,32 @@ void StageRenderer::draw_kept_body(std::uint32_t uniform, std::uint32_t texture)
     glBindSampler(0, 0);
 }
 
-void StageRenderer::set_batch(std::span<const BatchPanel> panels, const Uni& body, const Uni& band) {
-    batch_count_ = panels.size();
-    if (panels.empty()) return;
-    // Fresh storage every frame: the software renderer may still be reading the last one.
-    glBindBuffer(GL_TEXTURE_BUFFER, batch_panels_);
+namespace {
+
+// Fresh storage every upload: the software renderer may still be reading the last one.
+void upload_batch(GLuint buffer, std::span<const BatchPanel> panels) {
+    glBindBuffer(GL_TEXTURE_BUFFER, buffer);
     glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(panels.size_bytes()), panels.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
+}
+
+}  // namespace
+
+void StageRenderer::set_batch(std::span<const BatchPanel> panels, const Uni& body, const Uni& band) {
+    batch_ = panels;
+    batch_uploaded_ = false;
+    if (panels.empty()) return;
     batch_body_->write(body);
     batch_band_->write(band);
-    if (panels.size() <= batch_slots_) return;
+    if (panels.size() <= batch_run) {
+        upload_batch(batch_panels_, panels);
+        batch_uploaded_ = true;
+    }
+    const std::size_t slots = std::min(panels.size(), batch_run);
+    if (slots <= batch_slots_) return;
     // Each slot's triangles as panel_mesh lays them out, over the slot's own run of vertices.
     const PanelMesh mesh = panel_mesh(kBatchColumns);
-    batch_slots_ = std::max<std::size_t>(panels.size() + panels.size() / 2, 1024);
+    batch_slots_ = std::min(std::max<std::size_t>(slots + slots / 2, 1024), batch_run);
     std::vector<std::uint32_t> indices;
     indices.reserve(batch_slots_ * mesh.indices.size());
     for (std::size_t slot = 0; slot < batch_slots_; ++slot) {
@@ -384,7 +400,7 @@ void StageRenderer::set_batch(std::span<const BatchPanel> panels, const Uni& bod
 }
 
 void StageRenderer::draw_batch(Batch kind, bool cut) const {
-    if (batch_count_ == 0) return;
+    if (batch_.empty()) return;
     StagePipeline pipeline = kind == Batch::kBodies ? ground_ : band_pipeline(cut);
     pipeline.program = kind == Batch::kBodies ? batch_ground_ : batch_label_;
     apply_state(pipeline);
@@ -395,7 +411,12 @@ void StageRenderer::draw_batch(Batch kind, bool cut) const {
     glBindTexture(GL_TEXTURE_2D, blank_);
     glBindSampler(0, panel_sampler_);
     glBindVertexArray(batch_vao_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_count_ * 6 * kBatchColumns), GL_UNSIGNED_INT, nullptr);
+    // In order, a run at a time when the batch is larger than the buffer texture holds.
+    for (std::size_t first = 0; first < batch_.size(); first += batch_run) {
+        const std::span<const BatchPanel> run = batch_.subspan(first, std::min(batch_run, batch_.size() - first));
+        if (!batch_uploaded_) upload_batch(batch_panels_, run);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.size() * 6 * kBatchColumns), GL_UNSIGNED_INT, nullptr);
+    }
     glBindVertexArray(0);
     glBindSampler(0, 0);
     glActiveTexture(GL_TEXTURE1);

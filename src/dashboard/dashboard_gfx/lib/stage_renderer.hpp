@@ -209,9 +209,9 @@ public:
     // Many panels' bodies (`kind` kBodies, the ground pipeline's state) or bands (kBands, the
     // band pipeline's, `cut` as there) in one draw, in the order of the panels last given to
     // `set_batch`. A panel a few pixels tall drawn this way costs its pixels, not a draw.
-    // `set_batch` takes the frame's batched panels and the fields of the body's and the band's
-    // uniforms that all of them share (their matrices, the body's ground and the border's
-    // width are each panel's own).
+    // `set_batch` takes the frame's batched panels, which stay alive until its draws are done,
+    // and the fields of the body's and the band's uniforms that all of them share (their
+    // matrices, the body's ground and the border's width are each panel's own).
     enum class Batch : std::uint8_t { kBodies, kBands };
     void set_batch(std::span<const BatchPanel> panels, const Uni& body, const Uni& band);
     void draw_batch(Batch kind, bool cut) const;
@@ -279,6 +279,9 @@ public:
     float lod_ms = 6.0f;
     std::uint64_t lod_glass = 3;
     AbSkips ab_skips;
+    // The most batched panels one draw's buffer texture holds, from the device's limit (at least
+    // 65,536 texels, 9 a panel); a larger batch is drawn in runs of this many, each uploaded anew.
+    std::size_t batch_run = 0;
 
 private:
     StageRenderer() = default;
@@ -293,7 +296,8 @@ private:
     std::uint32_t batch_vao_ = 0, batch_ib_ = 0, batch_panels_ = 0, batch_texture_ = 0;
     std::uint32_t batch_ground_ = 0, batch_label_ = 0;
     std::size_t batch_slots_ = 0;  // the panels the index buffer covers
-    std::size_t batch_count_ = 0;  // the panels of the last set_batch
+    std::span<const BatchPanel> batch_;  // the panels of the last set_batch
+    bool batch_uploaded_ = false;        // all of them are in the buffer texture
     std::unique_ptr<UniBuffer> batch_body_, batch_band_;
     std::uint32_t panel_sampler_ = 0;
     std::uint32_t kept_sampler_ = 0;  // bilinear of the nearest level, no anisotropy: draw_kept_body's

@@ -161,7 +161,8 @@ TEST_F(CylinderGl, APanelAFewPixelsTallShowsTheToneOfItsRecord) {
 
 // A ring of far more panels a few pixels tall than the batches first make room for: each is
 // drawn, the nearest (the last of the batch) too, in its own ground, while the panels past the
-// far plane are left out without a trace.
+// far plane are left out without a trace; drawn in runs (a device whose buffer textures hold
+// fewer panels), the batch shows the same pixels.
 TEST_F(CylinderGl, EveryPanelOfAManyPanelBatchIsDrawnInItsOwnGround) {
     dashboard::Scene scene = ring_scene();
     scene.panels.clear();
@@ -196,6 +197,12 @@ TEST_F(CylinderGl, EveryPanelOfAManyPanelBatchIsDrawnInItsOwnGround) {
     EXPECT_GT(red, 10) << "the nearest panel, drawn last";
     EXPECT_GT(green, 100) << "the ring";
     EXPECT_EQ(blue, 0) << "nothing past the far plane";
+
+    const std::size_t whole = stage_->batch_run;
+    stage_->batch_run = 100;
+    draw(scene);
+    EXPECT_EQ(screen_->read_pixels(), pixels) << "drawn in runs of 100";
+    stage_->batch_run = whole;
 }
 
 // The backdrop is kept from the second frame that draws it alike (a first frame pays for no copy
