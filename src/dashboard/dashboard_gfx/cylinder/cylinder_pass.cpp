@@ -675,11 +675,18 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     std::vector<VignetteSheet::PanelFrame>& frames = scratch.frame;
     frames.assign(scene.panels.size(), {});
     if (sheet.panel_at_.size() < scene.panels.size()) sheet.panel_at_.resize(scene.panels.size());
-    // The batches' instances go in nearest first, the order of this pass, and are turned round
+    // The batches' records go in nearest first, the order of this pass, and are turned round
     // before they are drawn.
-    std::vector<Uni>& bodies = scratch.batch_bodies;
-    std::vector<Uni>& bands = scratch.batch_bands;
-    bodies.clear(), bands.clear();
+    std::vector<BatchPanel>& batch = scratch.batch;
+    batch.clear();
+    // A batched panel wholly outside the view is left out of the batches: the GPU would clip
+    // away each of its triangles. Its body and band lie within `batched_reach` of its centre (half
+    // its width across, up to the band's top edge), bent or not.
+    const ClipFaces view_faces = clip_faces(view_projection);
+    const float batched_top = geometry.body_height / 2.0f + 18.0f * geometry.units_per_px + geometry.band_height / 2.0f;
+    const float batched_reach = std::hypot(dashboard::kPanelWidth / 2.0f, batched_top);
+    // What the batched panels share of their bodies' and bands' uniforms, from the first of them.
+    Uni batch_body, batch_band;
     const bool far_skipped = stage.ab_skips.nofar;  // a measurement run (DASH_AB nofar)
     std::size_t unvisited = 0;  // batched panels whose sets this pass left alone
     std::vector<VignetteSheet::PanelFacts>& panel_facts = scratch.facts;
@@ -833,9 +840,22 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                 ++report.drawn;
                 report.records.push_back(direct_extent(facts.id, facts.generation, facts.width, facts.height, params.scale));
             }
-            if (!(far_skipped && !frame.facing)) {
-                bodies.push_back(body_uniform(view_projection * model, geometry, panel_look, {}, q, scale, record_size));
-                bands.push_back(band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale));
+            const float distance = std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z);
+            if (!(far_skipped && !frame.facing) &&
+                !outside_view(view_faces, at, batched_reach * flight_scale[index], distance)) {
+                // Every batched panel is at full presence, neither flying nor handed over, so all
+                // share these fields but the ground and the border's width.
+                if (batch.empty()) {
+                    batch_body = body_uniform({}, geometry, panel_look, {}, q, scale, record_size);
+                    batch_band = band_uniform({}, geometry, panel_look, q, scale);
+                }
+                BatchPanel& entry = batch.emplace_back();
+                const dashboard::Mat4 body_mvp = view_projection * model;
+                const dashboard::Mat4 band_mvp = view_projection * band_model(model, geometry);
+                std::copy(body_mvp.m.begin(), body_mvp.m.end(), entry.body_mvp);
+                std::copy(band_mvp.m.begin(), band_mvp.m.end(), entry.band_mvp);
+                std::copy(panel_look.ground.begin(), panel_look.ground.end(), entry.tone);
+                entry.border = border_width(q, geometry.units_per_px);
             }
         } else {
             RasterSampling sampling;
@@ -949,8 +969,7 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         }
         frame.pill = gpu->pill, frame.cell_shown = gpu->cell_shown;
     }
-    std::reverse(bodies.begin(), bodies.end());
-    std::reverse(bands.begin(), bands.end());
+    std::reverse(batch.begin(), batch.end());
 
     // The ghost's uniforms and label, prepared with the panels' before the ring's draws begin.
     const float shown = 1.0f - focus;
@@ -1005,8 +1024,9 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
 
     // The batched panels farthest first, their bodies and then their bands, ahead of the rest:
     // opaque and depth-writing, they hide what lies behind them as the panels drawn one by one do.
-    if (!stage.ab_skips.noground) stage.draw_batch(StageRenderer::Batch::kBodies, false, bodies);
-    if (!stage.ab_skips.noband) stage.draw_batch(StageRenderer::Batch::kBands, cut && !picture, bands);
+    stage.set_batch(batch, batch_body, batch_band);
+    if (!stage.ab_skips.noground) stage.draw_batch(StageRenderer::Batch::kBodies, false);
+    if (!stage.ab_skips.noband) stage.draw_batch(StageRenderer::Batch::kBands, cut && !picture);
 
     // Then each other panel farthest first: its ground, its record, its band with the title.
     for (const std::size_t index : order) {

@@ -228,7 +228,7 @@ private:
         std::vector<std::size_t> order;
         std::vector<PanelGpu*> drawn;  // null for a batched panel whose set was not needed
         std::vector<PanelFrame> frame;
-        std::vector<Uni> batch_bodies, batch_bands;  // the batched panels', farthest first
+        std::vector<BatchPanel> batch;  // the batched panels' records, farthest first
     };
     Scratch scratch_;
     // The ghost pane's picture, drawn again when its size or look changes; false when it could

@@ -146,6 +146,31 @@ Uni band_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, cons
     return uni;
 }
 
+ClipFaces clip_faces(const dashboard::Mat4& view_projection) {
+    ClipFaces faces{};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const int side : {0, 1}) {
+            std::array<float, 4>& face = faces[static_cast<std::size_t>(axis * 2 + side)];
+            const float sign = side == 0 ? 1.0f : -1.0f;  // w + x >= 0, then w - x >= 0, ...
+            for (int column = 0; column < 4; ++column)
+                face[static_cast<std::size_t>(column)] =
+                    view_projection.at(3, column) + sign * view_projection.at(axis, column);
+            const float length = std::sqrt(face[0] * face[0] + face[1] * face[1] + face[2] * face[2]);
+            for (float& value : face) value /= std::max(length, 1e-20f);
+        }
+    }
+    return faces;
+}
+
+bool outside_view(const ClipFaces& faces, const dashboard::Vec3& centre, float reach, float distance) {
+    // A hundredth of the reach for a rotation's rounding, a thousandth of the distance for the
+    // clip coordinates' (a few float steps of numbers that size would do).
+    const float spare = reach * 1.01f + 0.001f * distance + 0.001f;
+    for (const std::array<float, 4>& face : faces)
+        if (face[0] * centre.x + face[1] * centre.y + face[2] * centre.z + face[3] < -spare) return true;
+    return false;
+}
+
 Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
                   const PanelLook& look, const RasterSampling& sampling, float screen_scale, float display_scale,
                   const std::array<float, 3>& border) {

@@ -81,6 +81,14 @@ dashboard::Mat4 band_model(const dashboard::Mat4& body_model, const StageGeometr
 Uni band_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, const PanelLook& look, float screen_scale,
                  float display_scale);
 
+// The clip volume's six faces in world space for a view-projection, each a unit normal pointing
+// inside and an offset: a point lies `face[0..2] . p + face[3]` inside the face.
+using ClipFaces = std::array<std::array<float, 4>, 6>;
+ClipFaces clip_faces(const dashboard::Mat4& view_projection);
+// True when everything within `reach` of `centre` (`distance` from the eye) lies outside one
+// face by more than a draw's float rounding could move it: the GPU clips away every triangle there.
+bool outside_view(const ClipFaces& faces, const dashboard::Vec3& centre, float reach, float distance);
+
 // The colour a record shows as a whole (linear): its background with each rect, rect op and
 // glyph laid over it by the share of the content it covers, a glyph as a quarter of its em
 // square. What a panel a few pixels tall can show of its record.

@@ -128,31 +128,27 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
     label_object(GL_BUFFER, stage->mesh_ib_, "panel quad ib");
     glBindVertexArray(0);
 
-    const PanelMesh batch_mesh = panel_mesh(kBatchColumns);
+    // The batches need no vertex attributes: the shader finds its panel and corner from the
+    // vertex's index.
     glGenVertexArrays(1, &stage->batch_vao_);
     glBindVertexArray(stage->batch_vao_);
-    glGenBuffers(1, &stage->batch_vb_);
-    glBindBuffer(GL_ARRAY_BUFFER, stage->batch_vb_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_mesh.vertices.size() * sizeof(PanelVertex)),
-                 batch_mesh.vertices.data(), GL_STATIC_DRAW);
-    label_object(GL_BUFFER, stage->batch_vb_, "panel batch vb");
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PanelVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PanelVertex), reinterpret_cast<const void*>(8));
     glGenBuffers(1, &stage->batch_ib_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stage->batch_ib_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_mesh.indices.size() * sizeof(std::uint16_t)),
-                 batch_mesh.indices.data(), GL_STATIC_DRAW);
     label_object(GL_BUFFER, stage->batch_ib_, "panel batch ib");
-    glGenBuffers(1, &stage->batch_instances_);
-    glBindBuffer(GL_ARRAY_BUFFER, stage->batch_instances_);
-    label_object(GL_BUFFER, stage->batch_instances_, "panel batch instances");
-    for (GLuint location = 2; location < 13; ++location) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribDivisor(location, 1);
-    }
     glBindVertexArray(0);
+    glGenBuffers(1, &stage->batch_panels_);
+    glBindBuffer(GL_TEXTURE_BUFFER, stage->batch_panels_);
+    label_object(GL_BUFFER, stage->batch_panels_, "panel batch records");
+    glGenTextures(1, &stage->batch_texture_);
+    glBindTexture(GL_TEXTURE_BUFFER, stage->batch_texture_);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, stage->batch_panels_);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    GLint texels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
+    stage->batch_run = static_cast<std::size_t>(std::max(texels, 65536)) / (sizeof(BatchPanel) / 16);
+    stage->batch_body_ = std::make_unique<UniBuffer>("panel batch bodies uni");
+    stage->batch_band_ = std::make_unique<UniBuffer>("panel batch bands uni");
 
     // A diagnostic switch: present with any value, the empty one too.
     const bool lift = env::get("DASH_NO_AA_CLAMP").has_value();
@@ -181,16 +177,28 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
     stage->interior_ = {programs[3], Blend::kStraight, true, DepthTest::kLess, 16};
     const ShaderFile batch_uni{"panel_batch_uni.glsl", shaders::kPanelBatchUni};
     const ShaderFile batch_vertex{"panel_batch.vert", shaders::kPanelBatchVert};
+    const PanelMesh batch_mesh = panel_mesh(kBatchColumns);
+    const std::string batch_sizes = fmt::format("#define BATCH_CORNERS {}\n#define BATCH_TEXELS {}\n",
+                                                batch_mesh.vertices.size(), sizeof(BatchPanel) / 16);
     const ShaderFile vertex_side{"(batch vertex)", "#define BATCH_VERTEX\n"};
+    std::vector<float> corners;
+    for (const PanelVertex& vertex : batch_mesh.vertices)
+        corners.insert(corners.end(), {vertex.x, vertex.y, vertex.u, vertex.v});
     std::uint32_t batch_programs[2] = {};
     const char* batch_defines[2] = {"#define PANEL_GROUND\n", "#define PANEL_LABEL\n"};
     for (int entry = 0; entry < 2; ++entry) {
         auto program = build_stage_program("panel batch shader", {vertex_side, batch_uni, batch_vertex},
-                                           {batch_uni, {"panel.frag", fragment}}, batch_defines[entry]);
+                                           {batch_uni, {"panel.frag", fragment}},
+                                           std::string(batch_defines[entry]) + batch_sizes);
         if (!program) return std::unexpected(program.error());
         batch_programs[entry] = *program;
+        glUniformBlockBinding(*program, glGetUniformBlockIndex(*program, "BatchUni"), 0);
         glUseProgram(*program);
         glUniform1i(glGetUniformLocation(*program, "panel_tex"), 0);
+        glUniform1i(glGetUniformLocation(*program, "panels"), 1);
+        glUniform1i(glGetUniformLocation(*program, "matrix_texel"), entry == 0 ? 0 : 4);
+        glUniform4fv(glGetUniformLocation(*program, "corners"), static_cast<GLsizei>(batch_mesh.vertices.size()),
+                     corners.data());
     }
     stage->batch_ground_ = batch_programs[0];
     stage->batch_label_ = batch_programs[1];
@@ -253,8 +261,9 @@ StageRenderer::~StageRenderer() {
     if (panel_sampler_) glDeleteSamplers(1, &panel_sampler_);
     if (kept_sampler_) glDeleteSamplers(1, &kept_sampler_);
     if (blank_) glDeleteTextures(1, &blank_);
-    for (GLuint buffer : {mesh_vb_, mesh_ib_, batch_vb_, batch_ib_, batch_instances_})
+    for (GLuint buffer : {mesh_vb_, mesh_ib_, batch_ib_, batch_panels_})
         if (buffer) glDeleteBuffers(1, &buffer);
+    if (batch_texture_) glDeleteTextures(1, &batch_texture_);
     for (GLuint array : {mesh_vao_, batch_vao_})
         if (array) glDeleteVertexArrays(1, &array);
 }
@@ -352,32 +361,67 @@ void StageRenderer::draw_kept_body(std::uint32_t uniform, std::uint32_t texture)
     glBindSampler(0, 0);
 }
 
-void StageRenderer::draw_batch(Batch kind, bool cut, std::span<const Uni> unis) {
-    if (unis.empty()) return;
+namespace {
+
+// Fresh storage every upload: the software renderer may still be reading the last one.
+void upload_batch(GLuint buffer, std::span<const BatchPanel> panels) {
+    glBindBuffer(GL_TEXTURE_BUFFER, buffer);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(panels.size_bytes()), panels.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+}
+
+}  // namespace
+
+void StageRenderer::set_batch(std::span<const BatchPanel> panels, const Uni& body, const Uni& band) {
+    batch_ = panels;
+    batch_uploaded_ = false;
+    if (panels.empty()) return;
+    batch_body_->write(body);
+    batch_band_->write(band);
+    if (panels.size() <= batch_run) {
+        upload_batch(batch_panels_, panels);
+        batch_uploaded_ = true;
+    }
+    const std::size_t slots = std::min(panels.size(), batch_run);
+    if (slots <= batch_slots_) return;
+    // Each slot's triangles as panel_mesh lays them out, over the slot's own run of vertices.
+    const PanelMesh mesh = panel_mesh(kBatchColumns);
+    batch_slots_ = std::min(std::max<std::size_t>(slots + slots / 2, 1024), batch_run);
+    std::vector<std::uint32_t> indices;
+    indices.reserve(batch_slots_ * mesh.indices.size());
+    for (std::size_t slot = 0; slot < batch_slots_; ++slot) {
+        const auto first = static_cast<std::uint32_t>(slot * mesh.vertices.size());
+        for (const std::uint16_t index : mesh.indices) indices.push_back(first + index);
+    }
+    glBindVertexArray(batch_vao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+}
+
+void StageRenderer::draw_batch(Batch kind, bool cut) const {
+    if (batch_.empty()) return;
     StagePipeline pipeline = kind == Batch::kBodies ? ground_ : band_pipeline(cut);
     pipeline.program = kind == Batch::kBodies ? batch_ground_ : batch_label_;
     apply_state(pipeline);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, kind == Batch::kBodies ? batch_body_->id() : batch_band_->id());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, batch_texture_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, blank_);
     glBindSampler(0, panel_sampler_);
     glBindVertexArray(batch_vao_);
-    // Fresh storage every draw: the software renderer may still be reading the last one.
-    glBindBuffer(GL_ARRAY_BUFFER, batch_instances_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unis.size_bytes()), unis.data(), GL_STREAM_DRAW);
-    constexpr GLsizei kStride = sizeof(Uni);
-    for (GLuint column = 0; column < 4; ++column)
-        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, kStride,
-                              reinterpret_cast<const void*>(offsetof(Uni, mvp) + column * 16));
-    // The fragment entries never read `content`: it is left in the buffer, not fetched.
-    const std::size_t fields[] = {offsetof(Uni, params), offsetof(Uni, params2), offsetof(Uni, uv_rect),
-                                  offsetof(Uni, bg),     offsetof(Uni, border),  offsetof(Uni, ground),
-                                  offsetof(Uni, band)};
-    for (GLuint field = 0; field < 7; ++field)
-        glVertexAttribPointer(6 + field, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(fields[field]));
-    glDrawElementsInstanced(GL_TRIANGLES, 6 * kBatchColumns, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(unis.size()));
+    // In order, a run at a time when the batch is larger than the buffer texture holds.
+    for (std::size_t first = 0; first < batch_.size(); first += batch_run) {
+        const std::span<const BatchPanel> run = batch_.subspan(first, std::min(batch_run, batch_.size() - first));
+        if (!batch_uploaded_) upload_batch(batch_panels_, run);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.size() * 6 * kBatchColumns), GL_UNSIGNED_INT, nullptr);
+    }
     glBindVertexArray(0);
     glBindSampler(0, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void StageRenderer::draw_interior_depth(std::uint32_t uniform) const {

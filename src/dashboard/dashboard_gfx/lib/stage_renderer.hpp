@@ -82,6 +82,15 @@ inline constexpr int kPanelColumns = 48;
 // work for the batches, done on the drawing thread, falls with the columns.
 inline constexpr int kBatchColumns = 2;
 
+// A batched panel's own part of its body's and band's uniforms; the rest is the batch's.
+struct BatchPanel {
+    float body_mvp[16] = {};  // column-major, as Uni::mvp
+    float band_mvp[16] = {};
+    float tone[3] = {};       // the body's ground
+    float border = 0.0f;      // the border's width (world), the body's and the band's alike
+};
+static_assert(sizeof(BatchPanel) == 144, "the batch shader reads a record as nine texels");
+
 struct PanelMesh {
     std::vector<PanelVertex> vertices;  // 2 x (columns + 1)
     std::vector<std::uint16_t> indices;  // 6 x columns
@@ -198,10 +207,14 @@ public:
     // times a plain trilinear one, and a moving panel shows no difference).
     void draw_kept_body(std::uint32_t uniform, std::uint32_t texture) const;
     // Many panels' bodies (`kind` kBodies, the ground pipeline's state) or bands (kBands, the
-    // band pipeline's, `cut` as there) in one instanced draw, one instance a uniform, drawn in
-    // the order given. A panel a few pixels tall drawn this way costs its pixels, not a draw.
+    // band pipeline's, `cut` as there) in one draw, in the order of the panels last given to
+    // `set_batch`. A panel a few pixels tall drawn this way costs its pixels, not a draw.
+    // `set_batch` takes the frame's batched panels, which stay alive until its draws are done,
+    // and the fields of the body's and the band's uniforms that all of them share (their
+    // matrices, the body's ground and the border's width are each panel's own).
     enum class Batch : std::uint8_t { kBodies, kBands };
-    void draw_batch(Batch kind, bool cut, std::span<const Uni> unis);
+    void set_batch(std::span<const BatchPanel> panels, const Uni& body, const Uni& band);
+    void draw_batch(Batch kind, bool cut) const;
     // Only the depth of a body's fully covered interior, on the body's uniform buffer: drawn
     // nearest first before the ring, it lets the early depth test skip the fragments an opaque
     // body will cover anyway (the backs and bands behind the facing panels).
@@ -266,6 +279,9 @@ public:
     float lod_ms = 6.0f;
     std::uint64_t lod_glass = 3;
     AbSkips ab_skips;
+    // The most batched panels one draw's buffer texture holds, from the device's limit (at least
+    // 65,536 texels, 9 a panel); a larger batch is drawn in runs of this many, each uploaded anew.
+    std::size_t batch_run = 0;
 
 private:
     StageRenderer() = default;
@@ -274,10 +290,15 @@ private:
     std::uint32_t max_texture_2d_ = 0;
     std::uint32_t mesh_vao_ = 0, mesh_vb_ = 0, mesh_ib_ = 0;
     StagePipeline panel_, label_, band_, band_cut_, ground_, interior_, vignette_;
-    // The batched panels: their mesh, its instances' buffer and the ground and label programs
-    // that read each instance's uniform from it.
-    std::uint32_t batch_vao_ = 0, batch_vb_ = 0, batch_ib_ = 0, batch_instances_ = 0;
+    // The batched panels: the panels' records as a buffer texture, an index buffer that lays
+    // the panel mesh's triangles over consecutive slots (grown as batches grow), the batch's
+    // shared uniforms and the ground and label programs that read them.
+    std::uint32_t batch_vao_ = 0, batch_ib_ = 0, batch_panels_ = 0, batch_texture_ = 0;
     std::uint32_t batch_ground_ = 0, batch_label_ = 0;
+    std::size_t batch_slots_ = 0;  // the panels the index buffer covers
+    std::span<const BatchPanel> batch_;  // the panels of the last set_batch
+    bool batch_uploaded_ = false;        // all of them are in the buffer texture
+    std::unique_ptr<UniBuffer> batch_body_, batch_band_;
     std::uint32_t panel_sampler_ = 0;
     std::uint32_t kept_sampler_ = 0;  // bilinear of the nearest level, no anisotropy: draw_kept_body's
     std::uint32_t blank_ = 0;

@@ -1,17 +1,41 @@
-// The batched panels' uniform, one per instance: the fields of the Uni block that the panel
-// shader's fragment entries read (all but `content`), passed on unchanged from the instance's
-// vertex. Each one costs the software renderer a copy per triangle.
-#ifdef BATCH_VERTEX
-out
+// The batched panels' uniform: what every panel of a batch shares, laid out as the panel
+// shader's Uni block (its matrix unused), with each panel's own matrix, body tone and border
+// width from its record. The fragment entries read `uni` as they do in the panel shader; here it
+// is the batch's fields with the panel's tone and border width, handed on in one flat output.
+layout(std140) uniform BatchUni {
+    mat4 mvp;
+    vec4 params;
+    vec4 params2;
+    vec4 uv_rect;
+    vec4 bg;
+    vec4 border;
+    vec4 content;
+    vec4 ground;
+    vec4 band;
+} batch;
+
+#ifndef BATCH_VERTEX
+flat in vec4 v_panel;  // the body's tone, the border's width
+
+struct BatchFields {
+    vec4 params;
+    vec4 params2;
+    vec4 uv_rect;
+    vec4 bg;
+    vec4 border;
+    vec4 ground;
+    vec4 band;
+};
+
+BatchFields batch_fields() {
+#ifdef PANEL_GROUND
+    vec3 ground = v_panel.rgb;
 #else
-in
+    vec3 ground = batch.ground.rgb;  // the band's bar
 #endif
-PanelUni {
-    flat vec4 params;
-    flat vec4 params2;
-    flat vec4 uv_rect;
-    flat vec4 bg;
-    flat vec4 border;
-    flat vec4 ground;
-    flat vec4 band;
-} uni;
+    // The ground's alpha is always 1: the label entry's glass branch (which samples) drops out.
+    return BatchFields(batch.params, batch.params2, batch.uv_rect, batch.bg, vec4(batch.border.rgb, v_panel.w),
+                       vec4(ground, 1.0), batch.band);
+}
+#define uni batch_fields()
+#endif

@@ -1,10 +1,12 @@
 // The cylinder pass's arithmetic: stage geometry, the fill distance, raster sampling, the
-// approach easing, the body and band uniforms, a panel's flight to the camera and its pill.
+// approach easing, the body and band uniforms, the clip test of a batched panel, a panel's
+// flight to the camera and its pill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "dashboard/dashboard/records/retained.hpp"
@@ -99,6 +101,34 @@ TEST(PanelUniforms, BodyAndBandShareTheLookAndStackUpright) {
 }
 
 // The flat page's clip: below the top bar, snapped to whole pixels, never empty or outside.
+// Only a sphere wholly outside one face of the clip volume is outside the view: one that
+// touches the volume by any part, at a face, an edge or the far plane, is kept.
+TEST(ClipFaces, ASphereIsOutsideOnlyPastAFaceByMoreThanItsReach) {
+    const dashboard::Camera camera = dashboard::camera_from_rig({.distance = 10.0f}, 0, 0, 320, 152);
+    const ClipFaces faces = clip_faces(camera.projection * camera.view);
+    // The eye at z = 10 looks down -z; the far plane lies 100 out, at z = -90; at depth d the
+    // view reaches d tan 15 up and d tan 15 x 320 / 152 across.
+    const float across = 20.0f * kTanHalfFov * 320.0f / 152.0f, up = 20.0f * kTanHalfFov;
+    constexpr float kReach = 1.0f;
+    const std::tuple<dashboard::Vec3, bool, const char*> kCases[] = {
+        {{0, 0, 0}, false, "in the middle of the view"},
+        {{0, 0, -89.5f}, false, "just before the far plane"},
+        {{0, 0, -90.9f}, false, "past the far plane by less than its reach"},
+        {{0, 0, -95.0f}, true, "past the far plane by more"},
+        {{0, 0, -2000.0f}, true, "far past it (a ring of thousands)"},
+        {{across + 0.9f, 0, -10.0f}, false, "straddling the right edge"},
+        {{-across - 3.0f, 0, -10.0f}, true, "wholly left of the view"},
+        {{0, up + 0.5f, -10.0f}, false, "straddling the top edge"},
+        {{0, -up - 3.0f, -10.0f}, true, "wholly below it"},
+        {{0, 0, 12.0f}, true, "behind the eye"},
+        {{across + 0.9f, up + 0.9f, -10.0f}, false, "at a corner, within reach of both edges"},
+    };
+    for (const auto& [centre, outside, what] : kCases) {
+        const float distance = std::hypot(centre.x, centre.y, centre.z - 10.0f);
+        EXPECT_EQ(outside_view(faces, centre, kReach, distance), outside) << what;
+    }
+}
+
 TEST(PanelFlight, ALandedPanelFillsTheViewBelowTheBarAndSitsOnWholePixels) {
     const Box view{0.0f, 0.0f, 1600.0f, 900.0f};  // the camera's viewport, the top bar inside it
     const float body = dashboard::kPanelWidth * (view.h - kTopBar) / view.w;

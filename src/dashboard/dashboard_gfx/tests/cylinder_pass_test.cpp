@@ -169,6 +169,52 @@ TEST_F(CylinderGl, APanelAFewPixelsTallShowsTheToneOfItsRecord) {
     }
 }
 
+// A ring of far more panels a few pixels tall than the batches first make room for: each is
+// drawn, the nearest (the last of the batch) too, in its own ground, while the panels past the
+// far plane are left out without a trace; drawn in runs (a device whose buffer textures hold
+// fewer panels), the batch shows the same pixels.
+TEST_F(CylinderGl, EveryPanelOfAManyPanelBatchIsDrawnInItsOwnGround) {
+    dashboard::Scene scene = ring_scene();
+    scene.panels.clear();
+    scene.motion.poses.clear();
+    constexpr std::size_t kPanels = 1500;
+    const auto place = [&](const Pose& pose, std::array<float, 4> plain) {
+        scene.motion.poses.push_back({dashboard::PoseTransition::kAtRest, pose, pose});
+        dashboard::ScenePanel panel;
+        panel.id = scene.panels.size() + 1;
+        panel.presence = dashboard::Blend::at_rest(1.0f);
+        panel.plain = plain;
+        scene.panels.push_back(panel);
+    };
+    // The red one stands a unit in front of the ring's front, the green ones round the ring.
+    place(ring_pose(0.0f, 2.9f), {1, 0, 0, 1});
+    for (std::size_t index = 1; index < kPanels; ++index)
+        place(ring_pose(2.0f * std::numbers::pi_v<float> * index / kPanels, 1.9f), {0, 1, 0, 1});
+    // And a blue one far past the far plane, straight behind the red one.
+    place(ring_pose(0.0f, -400.0f), {0, 0, 1, 1});
+    scene.motion.orbit.distance = 1.9f + 20.0f * fill_distance(static_cast<float>(kSceneWidth) / kSceneHeight);
+    const StageReport report = draw(scene);
+    EXPECT_EQ(report.encoded, 0u) << "every panel is a few pixels tall";
+    const auto pixels = screen_->read_pixels();
+    int red = 0, green = 0, blue = 0;
+    for (int y = 0; y < kSceneHeight; ++y)
+        for (int x = 0; x < kSceneWidth; ++x) {
+            const auto pixel = pixel_at(pixels, x, y);
+            red += pixel[0] > 200 && pixel[1] < 60;
+            green += pixel[1] > 200 && pixel[0] < 60;
+            blue += pixel[2] > 200;
+        }
+    EXPECT_GT(red, 10) << "the nearest panel, drawn last";
+    EXPECT_GT(green, 100) << "the ring";
+    EXPECT_EQ(blue, 0) << "nothing past the far plane";
+
+    const std::size_t whole = stage_->batch_run;
+    stage_->batch_run = 100;
+    draw(scene);
+    EXPECT_EQ(screen_->read_pixels(), pixels) << "drawn in runs of 100";
+    stage_->batch_run = whole;
+}
+
 // The backdrop is kept from the second frame that draws it alike (a first frame pays for no copy
 // it may never use), and a frame over the kept backdrop shows what the drawn one showed.
 TEST_F(CylinderGl, TheBackdropIsKeptOnceDrawnTwiceAlikeAndCopiesBackTheSamePixels) {
