@@ -198,9 +198,14 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         panel.extent = extent_request(index);
         panel.presence = viewer_.panel_presence[index];
         panel.id = panels_[index].id;
+        // The content's handle is released as each cut lands, the only way a panel's cut changes,
+        // so one still held carries the cut as it stands, and the record (a miss a panel) is not read.
+        RecordHandle& content_handle = record_handles_[index];
         const dashboard::RasterHandle* content = nullptr;
-        if (kit.has_records || kit.layers[0].cut_geometry->generation > 0)
-            content = &record_handles_[index].of(kit.layers[0].cut_geometry);
+        if (content_handle.held())
+            content = &content_handle.held();
+        else if (kit.has_records || kit.layers[0].cut_geometry->generation > 0)
+            content = &content_handle.of(kit.layers[0].cut_geometry);
         panel.label_width = pill_width(index);
         // The label's two channels: shown (the pill) and hovered (the halo).
         if (index < preview_labels_.size()) {
