@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard/scene/chunk_list.hpp"
 
 namespace velmar::dashboard {
 
@@ -33,7 +34,8 @@ struct FlipMotion {
 };
 
 struct SceneMotion {
-    std::vector<PoseTransition> poses;  // one per panel slot, in the scene's panel order
+    // One per panel slot, in the scene's panel order; scenes share the chunks no pose changed in.
+    ChunkList<PoseTransition> poses;
     std::optional<float> distance_from;
     std::optional<float> pitch_from;
     std::optional<float> yaw_from;

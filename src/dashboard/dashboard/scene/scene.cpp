@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "dashboard/dashboard/scene/live_channel.hpp"
@@ -64,24 +65,33 @@ const Blend* flight_blend(const Scene& scene) {
 
 namespace {
 
-// Visits every raster of the scene in slot order; empty handles are skipped.
+// Visits the rasters of chunk `c` of the panels in slot order; empty handles are skipped.
 template <class Visit>
-void for_each_raster(const Scene& scene, Visit&& visit) {
+void for_each_panel_raster(const ScenePanels& panels, std::size_t c, Visit&& visit) {
+    const ScenePanels::Chunk& chunk = panels.chunk(c);
+    const std::size_t count = panels.chunk_size(c);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const ScenePanel& panel = chunk.items[slot];
+        if (panel.content_raster) visit(RasterSlot::kContent, 0, panel.id, panel.content_raster);
+        if (panel.preview_raster) visit(RasterSlot::kPreview, 0, panel.id, panel.preview_raster);
+        if (panel.band_rasters) {
+            const std::array<RasterHandle, 3>& band = *panel.band_rasters;
+            if (band[0]) visit(RasterSlot::kBand0, 0, panel.id, band[0]);
+            if (band[1]) visit(RasterSlot::kBand1, 0, panel.id, band[1]);
+            if (band[2]) visit(RasterSlot::kBand2, 0, panel.id, band[2]);
+        }
+    }
+}
+
+// Visits every raster of the scene but the panels' in slot order; empty handles are skipped.
+template <class Visit>
+void for_each_other_raster(const Scene& scene, Visit&& visit) {
     const auto add = [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
         if (raster) visit(kind, key, id, raster);
     };
     if (scene.kind == SceneKind::kSurface) {
         add(RasterSlot::kSurface, 0, 0, scene.surface.surface);
         return;
-    }
-    for (const ScenePanel& panel : scene.panels) {
-        add(RasterSlot::kContent, 0, panel.id, panel.content_raster);
-        add(RasterSlot::kPreview, 0, panel.id, panel.preview_raster);
-        if (panel.band_rasters) {
-            add(RasterSlot::kBand0, 0, panel.id, (*panel.band_rasters)[0]);
-            add(RasterSlot::kBand1, 0, panel.id, (*panel.band_rasters)[1]);
-            add(RasterSlot::kBand2, 0, panel.id, (*panel.band_rasters)[2]);
-        }
     }
     if (scene.ghost) add(RasterSlot::kGhost, 0, 0, scene.ghost->raster);
     add(RasterSlot::kBackdrop, 0, 0, scene.backdrop_raster);
@@ -93,6 +103,77 @@ void for_each_raster(const Scene& scene, Visit&& visit) {
     add(RasterSlot::kOverlay, 0, 0, scene.overlay_raster);
     // A flat scene's page: each repaint is a new raster, so the page alone changes the signature.
     if (scene.kind == SceneKind::kFlat) add(RasterSlot::kSurface, 0, 0, scene.surface.surface);
+}
+
+// Whether the scene lists its panels' rasters: a surface scene lists only its surface.
+bool lists_panels(const Scene& scene) { return scene.kind != SceneKind::kSurface; }
+
+// Visits every raster of the scene in slot order: the panels' first, then the rest.
+template <class Visit>
+void for_each_raster(const Scene& scene, Visit&& visit) {
+    if (lists_panels(scene))
+        for (std::size_t c = 0; c < scene.panels.chunk_count(); ++c) for_each_panel_raster(scene.panels, c, visit);
+    for_each_other_raster(scene, visit);
+}
+
+std::shared_ptr<const PanelChunkSignature> sign_chunk(const ScenePanels& panels, std::size_t c) {
+    auto sig = std::make_shared<PanelChunkSignature>();
+    sig->serial = panels.chunk_serial(c);
+    const ScenePanels::Chunk& chunk = panels.chunk(c);
+    const std::size_t count = panels.chunk_size(c);
+    sig->records.reserve(count);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const ScenePanel& p = chunk.items[slot];
+        sig->records.push_back(PanelSignature{.label_width = p.label_width, .closing = p.closing, .id = p.id,
+                                              .presence = p.presence, .pill_a = p.pill_a, .pill_b = p.pill_b,
+                                              .extent = p.extent, .plain = p.plain, .look = p.look});
+    }
+    sig->rasters.reserve(count * 2);
+    for_each_panel_raster(panels, c, [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+        sig->rasters.push_back(RasterKey{kind, key, id, raster.identity(), raster.buffer_identity()});
+    });
+    sig->self_equal = scene_records_eq(sig->records, sig->records);
+    return sig;
+}
+
+using ChunkSignatures = std::vector<std::shared_ptr<const PanelChunkSignature>>;
+
+// The panels' records of two signatures, chunk by chunk: chunks of one serial are equal unless
+// they hold a NaN.
+bool panel_records_eq(const SceneSignature& a, const SceneSignature& b) {
+    if (a.panel_count != b.panel_count || a.panel_chunks.size() != b.panel_chunks.size()) return false;
+    for (std::size_t c = 0; c < a.panel_chunks.size(); ++c) {
+        const PanelChunkSignature& x = *a.panel_chunks[c];
+        const PanelChunkSignature& y = *b.panel_chunks[c];
+        if (x.serial == y.serial) {
+            if (!x.self_equal) return false;
+            continue;
+        }
+        if (!scene_records_eq(x.records, y.records)) return false;
+    }
+    return true;
+}
+
+// The panels' raster keys of two signatures as one list each, element by element; where both
+// lists reach the start of chunks of one serial at once, those chunks' keys are skipped whole.
+bool panel_rasters_eq(const ChunkSignatures& a, const ChunkSignatures& b) {
+    std::size_t total_a = 0, total_b = 0;
+    for (const auto& chunk : a) total_a += chunk->rasters.size();
+    for (const auto& chunk : b) total_b += chunk->rasters.size();
+    if (total_a != total_b) return false;
+    std::size_t ca = 0, cb = 0, oa = 0, ob = 0;
+    while (true) {
+        while (ca < a.size() && oa == a[ca]->rasters.size()) ++ca, oa = 0;
+        while (cb < b.size() && ob == b[cb]->rasters.size()) ++cb, ob = 0;
+        if (ca == a.size() || cb == b.size()) return ca == a.size() && cb == b.size();
+        if (oa == 0 && ob == 0 && a[ca]->serial == b[cb]->serial) {
+            oa = a[ca]->rasters.size();
+            ob = b[cb]->rasters.size();
+            continue;
+        }
+        if (!(a[ca]->rasters[oa] == b[cb]->rasters[ob])) return false;
+        ++oa, ++ob;
+    }
 }
 
 }  // namespace
@@ -113,12 +194,11 @@ SceneSignature scene_signature(const Scene& scene) {
     return sig;
 }
 
-void scene_signature_into(const Scene& scene, SceneSignature& sig) {
+void scene_signature_into(const Scene& scene, SceneSignature& sig, const SceneSignature* known) {
     // Every list is emptied and filled again in place, so a signature kept from frame to frame
-    // allocates only when the scene grows.
+    // allocates only when the scene grows; a panel chunk signed before is taken as it was.
     sig.kind = scene.kind;
     sig.rasters.clear();
-    sig.panels.clear();
     sig.items.clear();
     sig.bounds.clear();
     sig.rounded_rects.clear();
@@ -131,7 +211,25 @@ void scene_signature_into(const Scene& scene, SceneSignature& sig) {
     sig.deck.reset();
     sig.ghost.reset();
     sig.look = {};
-    for_each_raster(scene, [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+    if (lists_panels(scene)) {
+        const ScenePanels& panels = scene.panels;
+        sig.panel_count = panels.size();
+        sig.panel_chunks.resize(panels.chunk_count());
+        for (std::size_t c = 0; c < panels.chunk_count(); ++c) {
+            const std::uint64_t serial = panels.chunk_serial(c);
+            std::shared_ptr<const PanelChunkSignature>& entry = sig.panel_chunks[c];
+            if (entry && entry->serial == serial) continue;
+            if (known && c < known->panel_chunks.size() && known->panel_chunks[c]->serial == serial) {
+                entry = known->panel_chunks[c];
+                continue;
+            }
+            entry = sign_chunk(panels, c);
+        }
+    } else {
+        sig.panel_count = 0;
+        sig.panel_chunks.clear();
+    }
+    for_each_other_raster(scene, [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
         sig.rasters.push_back(RasterKey{kind, key, id, raster.identity(), raster.buffer_identity()});
     });
     if (scene.kind == SceneKind::kSurface) {
@@ -142,12 +240,6 @@ void scene_signature_into(const Scene& scene, SceneSignature& sig) {
     }
     sig.flat_panel_id = scene.kind == SceneKind::kFlat ? scene.flat_panel_id : 0;
     sig.motion = scene.motion;
-    sig.panels.reserve(scene.panels.size());
-    for (const ScenePanel& p : scene.panels) {
-        sig.panels.push_back(PanelSignature{.label_width = p.label_width, .closing = p.closing, .id = p.id,
-                                            .presence = p.presence, .pill_a = p.pill_a, .pill_b = p.pill_b,
-                                            .extent = p.extent, .plain = p.plain, .look = p.look});
-    }
     sig.bounds = scene.bounds;
     sig.rounded_rects = scene.rounded_rects;
     sig.layer_image = scene.layer_image;
@@ -219,14 +311,14 @@ bool scene_part_eq(const GhostSignature& a, const GhostSignature& b) {
 bool scene_part_eq(const SceneSignature& a, const SceneSignature& b) {
     return a.kind == b.kind && a.flat_panel_id == b.flat_panel_id && a.surface_first == b.surface_first &&
            a.surface_second == b.surface_second && a.surface_value == b.surface_value && a.motion == b.motion &&
-           scene_records_eq(a.panels, b.panels) && scene_bounds_eq(a.bounds, b.bounds) &&
+           panel_records_eq(a, b) && scene_bounds_eq(a.bounds, b.bounds) &&
            scene_bounds_eq(a.rounded_rects, b.rounded_rects) && a.layer_image == b.layer_image &&
            scene_flags_eq(a.items, b.items) && parts_eq(a.deck, b.deck) && parts_eq(a.ghost, b.ghost) &&
-           a.look == b.look && scene_items_eq(a.rasters, b.rasters);
+           a.look == b.look && panel_rasters_eq(a.panel_chunks, b.panel_chunks) && scene_items_eq(a.rasters, b.rasters);
 }
 
 bool SceneChangeTest::should_publish(const Scene& scene, bool forced) {
-    scene_signature_into(scene, next_);
+    scene_signature_into(scene, next_, last_ ? &*last_ : nullptr);
     if (last_ && scene_part_eq(*last_, next_) && !forced) return false;
     if (!last_) last_.emplace();
     std::swap(*last_, next_);  // the old signature's lists are the next frame's to fill
@@ -234,24 +326,76 @@ bool SceneChangeTest::should_publish(const Scene& scene, bool forced) {
 }
 
 ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming) {
-    // The incoming scene lists most of the outgoing one's rasters in the same order, a few more
-    // or fewer between them (a panel's pill recorded, a cut landed): each outgoing raster is
-    // looked for from where the last one was found, a few places on. One not found there either
-    // left both scenes, and giving it up tells (it was the last reference), or it is still held:
-    // only then a set of every incoming slot says whether the incoming scene is what holds it.
-    std::vector<SlotIdentity> incoming_slots;
-    if (incoming != nullptr) {
-        incoming_slots.reserve(incoming->panels.size() * 2 + incoming->label_rasters.size() + 4);
-        for_each_raster(*incoming, [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
-            incoming_slots.push_back(SlotIdentity{kind, key, id, raster.identity()});
-        });
+    // A chunk of panels the incoming scene holds as well carries every raster in it on, so it is
+    // passed over whole; only the chunks that changed and the scene's other rasters are walked.
+    const bool outgoing_panels = lists_panels(outgoing);
+    const bool incoming_panels = incoming != nullptr && lists_panels(*incoming);
+    const std::size_t outgoing_chunks = outgoing_panels ? outgoing.panels.chunk_count() : 0;
+    const std::size_t incoming_chunks = incoming_panels ? incoming->panels.chunk_count() : 0;
+    std::vector<std::uint8_t> carried_chunk(outgoing_chunks, 0), shared_chunk(incoming_chunks, 0);
+    bool any_shared = false;
+    if (incoming_panels) {
+        std::unordered_map<const void*, std::size_t> incoming_at;  // made at the first chunk out of place
+        for (std::size_t c = 0; c < outgoing_chunks; ++c) {
+            if (outgoing.panels.shares_chunk(incoming->panels, c)) {
+                carried_chunk[c] = shared_chunk[c] = 1;
+                any_shared = true;
+                continue;
+            }
+            if (incoming_at.empty())
+                for (std::size_t at = 0; at < incoming_chunks; ++at) incoming_at.emplace(incoming->panels.chunk_identity(at), at);
+            if (const auto found = incoming_at.find(outgoing.panels.chunk_identity(c)); found != incoming_at.end()) {
+                carried_chunk[c] = shared_chunk[found->second] = 1;
+                any_shared = true;
+            }
+        }
     }
-    std::vector<SceneRaster> handles = scene_raster_handles(outgoing);
+
+    // For the rest, the incoming scene lists most of the outgoing one's rasters in the same order,
+    // a few more or fewer between them (a panel's pill recorded, a cut landed): each outgoing
+    // raster is looked for from where the last one was found, a few places on. One not found
+    // there either left both scenes, and giving it up tells (it was the last reference), or it is
+    // still held: only then a set of every incoming slot says whether the incoming scene is what
+    // holds it.
+    std::vector<SlotIdentity> incoming_slots;
+    const auto add_incoming = [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+        incoming_slots.push_back(SlotIdentity{kind, key, id, raster.identity()});
+    };
+    if (incoming != nullptr) {
+        incoming_slots.reserve(incoming->label_rasters.size() + 8);
+        for (std::size_t c = 0; c < incoming_chunks; ++c)
+            if (!shared_chunk[c]) for_each_panel_raster(incoming->panels, c, add_incoming);
+        for_each_other_raster(*incoming, add_incoming);
+    }
+    std::vector<SceneRaster> handles;
+    const auto add_outgoing = [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+        handles.push_back(SceneRaster{kind, key, id, raster});
+    };
+    for (std::size_t c = 0; c < outgoing_chunks; ++c)
+        if (!carried_chunk[c]) for_each_panel_raster(outgoing.panels, c, add_outgoing);
+    for_each_other_raster(outgoing, add_outgoing);
     { const Scene dropped = std::move(outgoing); }  // only the references in `handles` remain
 
     constexpr std::size_t kLookAhead = 8;
     std::size_t cursor = 0;
-    std::optional<std::unordered_set<SlotIdentity, SlotIdentityHash>> incoming_set;
+    std::optional<std::unordered_set<SlotIdentity, SlotIdentityHash>> incoming_set, shared_set;
+    // Whether the incoming scene holds the slot: its walked rasters first, then (for a panel's
+    // raster, made only once asked) the chunks it shares, whose slots the outgoing scene held too.
+    const auto incoming_holds = [&](const SlotIdentity& slot) {
+        if (!incoming_set) incoming_set.emplace(incoming_slots.begin(), incoming_slots.end());
+        if (incoming_set->contains(slot)) return true;
+        if (slot.kind > RasterSlot::kBand2 || !any_shared) return false;
+        if (!shared_set) {
+            shared_set.emplace();
+            for (std::size_t c = 0; c < incoming_chunks; ++c) {
+                if (!shared_chunk[c]) continue;
+                for_each_panel_raster(incoming->panels, c, [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+                    shared_set->insert(SlotIdentity{kind, key, id, raster.identity()});
+                });
+            }
+        }
+        return shared_set->contains(slot);
+    };
     ReleasedRasters result;
     for (SceneRaster& r : handles) {
         const SlotIdentity slot = identity_of(r);
@@ -272,10 +416,7 @@ ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming) {
             result.released.push_back(std::move(taken.content));
             continue;
         }
-        if (!taken.was_alias && !incoming_slots.empty()) {
-            if (!incoming_set) incoming_set.emplace(incoming_slots.begin(), incoming_slots.end());
-            if (incoming_set->contains(slot)) continue;  // the incoming scene holds it elsewhere
-        }
+        if (!taken.was_alias && incoming != nullptr && incoming_holds(slot)) continue;  // held there elsewhere
         ++result.kept;
     }
     return result;
@@ -284,11 +425,11 @@ ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming) {
 namespace {
 
 std::optional<std::string_view> live_channel(const Scene& scene, double t, bool with_veil) {
-    const std::span<const ScenePanel> panels = scene.panels;
+    const ScenePanels& panels = scene.panels;
     return motion_live_channel(
         scene.motion, scene.look.frozen(), panels.size(),
-        [panels](std::size_t index) -> const Blend& { return panels[index].presence; },
-        [panels](std::size_t index) { return std::pair<const Approach&, const Approach&>{panels[index].pill_a, panels[index].pill_b}; },
+        [&panels](std::size_t index) -> const Blend& { return panels[index].presence; },
+        [&panels](std::size_t index) { return std::pair<const Approach&, const Approach&>{panels[index].pill_a, panels[index].pill_b}; },
         scene.ghost ? &scene.ghost->blend : nullptr, flight_blend(scene), t, with_veil);
 }
 

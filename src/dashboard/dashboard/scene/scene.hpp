@@ -1,7 +1,9 @@
 #pragma once
 // The value a viewer publishes once a frame: everything the renderer needs to draw the stage at
 // any time t. It owns its numbers and shares its rasters (reference-counted handles) with the
-// viewer. A scene is built on the frame thread and moved to the render thread whole.
+// viewer. A scene is built on the frame thread and moved to the render thread whole. Its panels
+// (and their poses) sit in chunks shared with the scenes before it wherever nothing changed, so
+// building, signing and releasing a scene costs what changed in it (chunk_list.hpp).
 //
 // Frame thread: reduce each new scene to a `SceneSignature`; an equal signature publishes
 // nothing. Render thread: `scene_release_rasters` when a newer scene replaces an older one.
@@ -15,6 +17,7 @@
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard/scene/chunk_list.hpp"
 #include "dashboard/dashboard/scene/motion.hpp"
 #include "dashboard/dashboard/scene/raster.hpp"
 
@@ -52,6 +55,7 @@ struct ScenePanel {
     bool closing = false;
     std::array<float, 4> plain{};  // the panel's own ground (linear); alpha 0 when it has none
 };
+using ScenePanels = ChunkList<ScenePanel>;
 
 // One pane of the docked page as the surface laid it out: its rectangle in window px (x, y, w,
 // h); the rest of the record is zero.
@@ -152,7 +156,7 @@ struct Scene {
     SurfaceScene surface;             // kind kSurface only
     SceneFrameStats stats;
     SceneMotion motion;
-    std::vector<ScenePanel> panels;  // a panel's index is its pose transition's index
+    ScenePanels panels;  // a panel's index is its pose transition's index
     std::vector<PaneBounds> bounds;  // one per pane while the docked page is settled, else none
     // Kind kFlat: the page's highlights (a flashed pane), drawn over it below the top bar.
     std::vector<FlatHighlight> rounded_rects;
@@ -227,15 +231,26 @@ struct GhostSignature {
     std::uint32_t value = 0;
 };
 
-// The comparable image of a scene: copies only, no references. Floats compare as floats, so a
-// scene holding a NaN never equals anything and is always published.
+// The records and raster keys of one chunk of a scene's panels, in panel order; made once a
+// chunk and shared by the signatures of every scene that holds the chunk.
+struct PanelChunkSignature {
+    std::uint64_t serial = 0;  // the chunk's (ChunkList::chunk_serial)
+    std::vector<PanelSignature> records;
+    std::vector<RasterKey> rasters;
+    bool self_equal = true;  // false when a record holds a NaN: the chunk then equals nothing
+};
+
+// The comparable image of a scene: copies only, no references to rasters. Floats compare as
+// floats, so a scene holding a NaN never equals anything and is always published.
 struct SceneSignature {
     SceneKind kind = SceneKind::kStaged;
     std::uint64_t flat_panel_id = 0;
     std::uint64_t surface_first = 0, surface_second = 0;
     float surface_value = 0.0f;
-    SceneMotion motion;
-    std::vector<PanelSignature> panels;
+    SceneMotion motion;  // shares the scene's pose chunks: numbers only
+    // The panels' records and their rasters' keys, chunk by chunk as the scene holds them.
+    std::size_t panel_count = 0;
+    std::vector<std::shared_ptr<const PanelChunkSignature>> panel_chunks;
     std::vector<PaneBounds> bounds;
     std::vector<FlatHighlight> rounded_rects;
     LayerImage layer_image;
@@ -243,7 +258,7 @@ struct SceneSignature {
     std::optional<DeckSignature> deck;
     std::optional<GhostSignature> ghost;
     StageLook look;
-    std::vector<RasterKey> rasters;
+    std::vector<RasterKey> rasters;  // every raster but the panels', in slot order
 };
 
 // Part-for-part equality of signatures, what the publish gate asks: floats by IEEE equality (a
@@ -263,7 +278,8 @@ bool scene_part_eq(const GhostSignature& a, const GhostSignature& b);
 bool scene_part_eq(const SceneSignature& a, const SceneSignature& b);
 
 // The viewer's publish gate: a scene whose signature equals the last published one is not
-// published unless something forces a frame; the stored signature then stays.
+// published unless something forces a frame; the stored signature then stays. A chunk of panels
+// the last scene shared is signed and compared without reading it.
 class SceneChangeTest {
 public:
     bool should_publish(const Scene& scene, bool forced);
@@ -277,15 +293,16 @@ private:
 // Every raster of the scene in slot order, each a new reference; empty handles are skipped.
 std::vector<SceneRaster> scene_raster_handles(const Scene& scene);
 SceneSignature scene_signature(const Scene& scene);
-// The same signature written into `out`, whose lists keep their room.
-void scene_signature_into(const Scene& scene, SceneSignature& out);
+// The same signature written into `out`, whose lists keep their room; a panel chunk `out` or
+// `known` signed already is taken from there instead of read again.
+void scene_signature_into(const Scene& scene, SceneSignature& out, const SceneSignature* known = nullptr);
 
 struct ReleasedRasters {
     std::vector<std::unique_ptr<RasterContent>> released;  // for the renderer's recycling
     std::size_t kept = 0;
 };
 // Consumes the outgoing scene; gives back the content it held last, keeping what the incoming
-// scene or the viewer still holds.
+// scene or the viewer still holds. A chunk of panels the incoming scene shares is not walked.
 ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming);
 
 // The first channel, in table order, that keeps the scene moving at t; none when it is still.

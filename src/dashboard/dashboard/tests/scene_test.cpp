@@ -69,7 +69,7 @@ TEST(SceneSignature, EqualForEqualScenesAndSensitiveToRasterIdentity) {
     b.stats.stamp_ms = 20;
     b.needs_frame = true;
     EXPECT_TRUE(scene_part_eq(scene_signature(a), scene_signature(b)));
-    EXPECT_EQ(content.use_count(), 3u);  // signatures hold no references
+    EXPECT_EQ(content.use_count(), 2u);  // the two scenes share one chunk; signatures hold no references
 
     b.panels[0].content_raster = raster();  // same panel id, another raster
     EXPECT_FALSE(scene_part_eq(scene_signature(a), scene_signature(b)));

@@ -1,9 +1,11 @@
 #include "dashboard/dashboard_view/viewer/scene_publish.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -16,6 +18,40 @@ namespace {
 
 constexpr float kVignetteShade = 0.35f;  // the vignette tint's share of the stage tone
 
+// Bit for bit, so a listed value is kept only when the new one is the very same (a -0.0 for a
+// 0.0 is written, as a fresh scene would carry it).
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+template <std::size_t N>
+bool same(const std::array<float, N>& a, const std::array<float, N>& b) {
+    for (std::size_t at = 0; at < N; ++at)
+        if (!same(a[at], b[at])) return false;
+    return true;
+}
+bool same(const dashboard::Blend& a, const dashboard::Blend& b) {
+    return same(a.start_ms, b.start_ms) && same(a.duration_ms, b.duration_ms) && same(a.from, b.from) &&
+           same(a.to, b.to) && a.easing == b.easing;
+}
+bool same(const dashboard::Approach& a, const dashboard::Approach& b) {
+    return same(a.start_ms, b.start_ms) && same(a.from, b.from) && same(a.to, b.to) && same(a.rate, b.rate) &&
+           same(a.epsilon, b.epsilon);
+}
+bool same(const dashboard::Pose& a, const dashboard::Pose& b) {
+    return same(std::array{a.rotation.x, a.rotation.y, a.rotation.z, a.rotation.w},
+                std::array{b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w}) &&
+           same(std::array{a.position.x, a.position.y, a.position.z}, std::array{b.position.x, b.position.y, b.position.z});
+}
+bool same(const dashboard::PoseTransition& a, const dashboard::PoseTransition& b) {
+    return a.kind == b.kind && same(a.from, b.from) && same(a.to, b.to);
+}
+// The panel's values besides its rasters.
+bool same_values(const dashboard::ScenePanel& a, const dashboard::ScenePanel& b) {
+    return a.id == b.id && a.extent.active == b.extent.active && a.extent.width == b.extent.width &&
+           a.extent.height == b.extent.height && same(a.extent.scale, b.extent.scale) && same(a.presence, b.presence) &&
+           same(a.pill_a, b.pill_a) && same(a.pill_b, b.pill_b) && same(a.label_width, b.label_width) &&
+           a.look == b.look && a.closing == b.closing && same(a.plain, b.plain);
+}
+
 }  // namespace
 
 std::array<std::uint8_t, 12> scene_look(const SurfaceStyle& style) {
@@ -24,6 +60,28 @@ std::array<std::uint8_t, 12> scene_look(const SurfaceStyle& style) {
     std::memcpy(bytes.data() + 4, &style.gap, 4);
     std::memcpy(bytes.data() + 8, &style.text_colour, 4);
     return bytes;
+}
+
+void Stage::forget_scene_raster(std::size_t index, dashboard::RasterSlot slot) {
+    if (index >= scene_panels_.size()) return;
+    const dashboard::ScenePanel& listed = std::as_const(scene_panels_)[index];
+    switch (slot) {
+        case dashboard::RasterSlot::kContent:
+            if (listed.content_raster) scene_panels_.edit(index).content_raster = {};
+            return;
+        case dashboard::RasterSlot::kPreview:
+            if (listed.preview_raster) scene_panels_.edit(index).preview_raster = {};
+            return;
+        case dashboard::RasterSlot::kBand0:
+        case dashboard::RasterSlot::kBand1:
+        case dashboard::RasterSlot::kBand2: {
+            const auto part = static_cast<std::size_t>(slot) - static_cast<std::size_t>(dashboard::RasterSlot::kBand0);
+            if (listed.band_rasters && (*listed.band_rasters)[part]) (*scene_panels_.edit(index).band_rasters)[part] = {};
+            return;
+        }
+        default:
+            return;
+    }
 }
 
 dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) const {
@@ -82,8 +140,8 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         const auto at = snapshot_index.find(id);
         return at == snapshot_index.end() ? nullptr : &camera_move_.from[at->second];
     };
-    // Made in place over the last scene's poses: the vector keeps its room from frame to frame.
-    std::vector<dashboard::PoseTransition>& poses = motion.poses;
+    // Written over the last scene's poses where one changed: the scenes share the rest.
+    dashboard::ChunkList<dashboard::PoseTransition>& poses = motion.poses;
     poses.resize(panels_.size());
     const dashboard::ArrangementMetrics ring = ring_metrics();
     const std::size_t slots = ring_count();
@@ -91,13 +149,14 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         const bool dragged = pressed_panel_ && panels_[index].id == pressed_panel_->id;
         const dashboard::Pose target =
             dragged ? panel_pose(index) : viewer_.arrangement->slot_pose(drag_slot(index), slots, ring);
-        poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
-        if (dragged || !gliding) continue;
-        const PoseSnapshot* from = snapshot_of(index);
-        if (from)
-            poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving,
-                                                     .from = dashboard::Pose{from->rotation, from->position},
-                                                     .to = target};
+        dashboard::PoseTransition pose{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
+        if (!dragged && gliding) {
+            if (const PoseSnapshot* from = snapshot_of(index))
+                pose = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving,
+                                                 .from = dashboard::Pose{from->rotation, from->position},
+                                                 .to = target};
+        }
+        if (!same(std::as_const(poses)[index], pose)) poses.edit(index) = pose;
     }
     motion.ghost_pose = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAbsent};
     if (ghost_on_ring_) {
@@ -114,7 +173,6 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.motion = viewer_.motion;
 
     record_handles_.resize(panels_.size());
-    scene.panels.reserve(panels_.size());
     // The band titles take the caption colour of the first panel's look, the palette's text colour
     // without panels; the bar under them is the renderer's band in the card colour.
     const std::uint32_t caption_colour =
@@ -127,14 +185,27 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     const auto handle = [](RecordHandle& made, const LayerSlot& slot) -> const dashboard::RasterHandle& {
         return made.held() ? made.held() : made.of(slot.current);
     };
+    const auto same_raster = [](const dashboard::RasterHandle& a, const dashboard::RasterHandle* b) {
+        return a.identity() == (b != nullptr ? b->identity() : nullptr);
+    };
+    // The listed panels are compared with what they would be now and written only where they
+    // differ: an unchanged panel costs its reads, and its chunk goes to the scene as it is.
+    dashboard::ScenePanels& listed = scene_panels_;
+    listed.resize(scene_panels);
     for (std::size_t index = 0; index < scene_panels; ++index) {
         const PanelKit& kit = panel_kits_[index];
         dashboard::ScenePanel panel;
         panel.extent = extent_request(index);
         panel.presence = viewer_.panel_presence[index];
         panel.id = panels_[index].id;
-        if (kit.has_records || kit.layers[0].cut_geometry->generation > 0)
-            panel.content_raster = record_handles_[index].of(kit.layers[0].cut_geometry);
+        // The content's handle is released as each cut lands, the only way a panel's cut changes,
+        // so one still held carries the cut as it stands, and the record (a miss a panel) is not read.
+        RecordHandle& content_handle = record_handles_[index];
+        const dashboard::RasterHandle* content = nullptr;
+        if (content_handle.held())
+            content = &content_handle.held();
+        else if (kit.has_records || kit.layers[0].cut_geometry->generation > 0)
+            content = &content_handle.of(kit.layers[0].cut_geometry);
         panel.label_width = pill_width(index);
         // The label's two channels: shown (the pill) and hovered (the halo).
         if (index < preview_labels_.size()) {
@@ -157,20 +228,32 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             band.colour = caption_colour;
             band.written = true;
             band.handle.release();
+            forget_scene_raster(index, dashboard::RasterSlot::kPreview);
             caption_record(RetainedPool::writable(band.slot, *pool_, misses_), band.caption, band.width, fonts_,
                            CaptionLook{.text = caption_colour});
         }
         if (band.captions_seen != captions_serial_) band.captions_seen = captions_serial_;
-        panel.preview_raster = handle(band.handle, band.slot);
+        const dashboard::RasterHandle& preview = handle(band.handle, band.slot);
         // The pill over the panel: its plate, its title and its close cell.
+        std::array<const dashboard::RasterHandle*, 3> pill_rasters{};
         if (PillRecords* pill = written_pill(index)) {
-            PillRecords& records = *pill;
-            panel.band_rasters = std::array<dashboard::RasterHandle, 3>{handle(records.handles[0], records.slots[0]),
-                                                                        handle(records.handles[1], records.slots[1]),
-                                                                        handle(records.handles[2], records.slots[2])};
+            for (std::size_t part = 0; part < 3; ++part) pill_rasters[part] = &handle(pill->handles[part], pill->slots[part]);
         }
-        scene.panels.push_back(std::move(panel));
+        const dashboard::ScenePanel& was = std::as_const(listed)[index];
+        bool unchanged = same_values(was, panel) && same_raster(was.content_raster, content) &&
+                         same_raster(was.preview_raster, &preview) &&
+                         was.band_rasters.has_value() == (pill_rasters[0] != nullptr);
+        if (unchanged && was.band_rasters) {
+            for (std::size_t part = 0; part < 3; ++part) unchanged = unchanged && same_raster((*was.band_rasters)[part], pill_rasters[part]);
+        }
+        if (unchanged) continue;
+        if (content != nullptr) panel.content_raster = *content;
+        panel.preview_raster = preview;
+        if (pill_rasters[0] != nullptr)
+            panel.band_rasters = std::array<dashboard::RasterHandle, 3>{*pill_rasters[0], *pill_rasters[1], *pill_rasters[2]};
+        listed.edit(index) = std::move(panel);
     }
+    scene.panels = listed;
 
     drop_closed(bands_, band_at_, panels_.size());
     ghost_handles_.resize(ghost_panels_.size());

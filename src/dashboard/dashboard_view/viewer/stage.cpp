@@ -121,6 +121,7 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
     if (index < preview_labels_.size()) preview_labels_.erase(index);
     if (label_press_ == id) label_press_.reset();
     if (index < record_handles_.size()) record_handles_.erase(record_handles_.begin() + at);
+    scene_panels_.erase(index);  // its rasters go with its handles
     Panel removed = std::move(panels_[index]);
     // Wherever it goes next, its tabs do as every other dashboard's there.
     removed.held = false;
@@ -567,6 +568,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             // The scene's handle is the viewer's own reference: without it the old record is
             // kept as a spare unless a renderer still draws it (then the renderer gives it back).
             if (index < record_handles_.size()) record_handles_[index].release();
+            forget_scene_raster(index, dashboard::RasterSlot::kContent);
             --cuts_pending_;
             install_cut(layer, std::move(*result));
             // A held panel is recorded again only once it is let go, its data come and its views

@@ -832,6 +832,12 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests_;
     std::array<PaintedLayer, kLayerCount> layers_;
     std::vector<RecordHandle> record_handles_, ghost_handles_;
+    // The ring's panels as the last scene listed them, written where a panel changed; each scene
+    // shares its chunks. It holds no raster the handles above (and the bands' and pills') have let
+    // go, so whether a renderer still draws a record reads the same as without it.
+    dashboard::ScenePanels scene_panels_;
+    // Lets go of a panel's raster in `scene_panels_` as its handle is released.
+    void forget_scene_raster(std::size_t index, dashboard::RasterSlot slot);
     RecordHandle flat_handle_;
     // Each panel's header band, made again when its caption or the stage's width changes.
     struct BandCaption {

@@ -226,6 +226,7 @@ void Stage::move_panel(std::size_t from, std::size_t to) {
     move_entry(closing_, from, to);
     move_entry(close_reported_, from, to);
     move_entry(record_handles_, from, to);
+    scene_panels_.move(from, to);
     preview_labels_.move_label(from, to);
     if (panel_extents_.size() == panels_.size()) move_entry(panel_extents_, from, to);
     if (extent_requests_.size() == panels_.size()) move_entry(extent_requests_, from, to);

@@ -76,6 +76,7 @@ void Stage::record_pills(float scale) {
         std::array<Retained*, 3> out{};
         for (std::size_t part = same_plate ? 2 : 0; part < 3; ++part) {
             pill.handles[part].release();
+            forget_scene_raster(index, static_cast<dashboard::RasterSlot>(static_cast<std::size_t>(dashboard::RasterSlot::kBand0) + part));
             out[part] = &RetainedPool::writable(pill.slots[part], *pool_, misses_);
         }
         chrome_.pill_records(out, text, width, m, text_colour, state, panel_headers, fonts_);
