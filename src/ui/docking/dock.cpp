@@ -6,6 +6,7 @@
 
 #include "base/log_line.hpp"
 #include "base/panic.hpp"
+#include "ui/docking/places.hpp"
 
 namespace velmar::docking {
 namespace {
@@ -114,6 +115,7 @@ PanelId Dock::append(std::unique_ptr<DockPanel> panel, float opacity) {
     added.opacity = opacity;
     added.target_opacity = 1.0f;
     panels_.push_back(std::move(added));
+    note_place_change();
     return id;
 }
 
@@ -122,6 +124,7 @@ std::unique_ptr<DockPanel> Dock::take_entry(PanelId id) {
     if (it == panels_.end()) return nullptr;
     std::unique_ptr<DockPanel> panel = std::move(it->panel);
     panels_.erase(it);
+    note_place_change();
     return panel;
 }
 

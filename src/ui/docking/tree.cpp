@@ -1,8 +1,21 @@
 #include "ui/docking/tree.hpp"
 
+#include <atomic>
+
 #include "base/panic.hpp"
+#include "ui/docking/places.hpp"
 
 namespace velmar::docking {
+namespace {
+
+std::atomic<std::uint64_t> place_changes{0};
+
+}  // namespace
+
+std::uint64_t place_changes_so_far() { return place_changes.load(std::memory_order_relaxed); }
+
+void note_place_change() { place_changes.fetch_add(1, std::memory_order_relaxed); }
+
 
 DockNode DockNode::leaf(PanelId id) {
     DockNode node;
@@ -131,12 +144,17 @@ std::optional<DockTree::Parent> find_parent(const DockNode& node, PanelId id) {
 
 }  // namespace
 
+void DockTree::raise_generation() {
+    ++generation_;
+    note_place_change();
+}
+
 bool DockTree::contains(PanelId id) const { return root_ && node_contains(*root_, id); }
 
 void DockTree::insert_root(PanelId id) {
     VELMAR_ASSERT(!root_, "insert_root on a non-empty tree");
     root_ = DockNode::leaf(id);
-    ++generation_;
+    raise_generation();
 }
 
 bool DockTree::insert_beside(PanelId target, std::uint64_t level, PanelId id, Side side, float share) {
@@ -145,7 +163,7 @@ bool DockTree::insert_beside(PanelId target, std::uint64_t level, PanelId id, Si
     root_.reset();
     const InsertStep step = insert_near(root, target, level, id, side, share);
     root_ = std::move(root);
-    if (step.inserted) ++generation_;
+    if (step.inserted) raise_generation();
     return step.inserted;
 }
 
@@ -155,7 +173,7 @@ bool DockTree::remove(PanelId id) {
     root_.reset();
     auto [rest, removed] = remove_from(std::move(root), id);
     root_ = std::move(rest);
-    if (removed) ++generation_;
+    if (removed) raise_generation();
     return removed;
 }
 
@@ -188,7 +206,7 @@ std::optional<std::uint64_t> DockTree::signature(
 
 void DockTree::replace_root(std::optional<DockNode> root) {
     root_ = std::move(root);
-    ++generation_;
+    raise_generation();
 }
 
 }  // namespace velmar::docking

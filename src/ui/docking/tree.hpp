@@ -90,11 +90,13 @@ public:
 
     // Changing a split's fraction in place (divider drags) bumps the generation itself.
     DockNode* mutable_root() { return root_ ? &*root_ : nullptr; }
-    void bump_generation() { ++generation_; }
+    void bump_generation() { raise_generation(); }
     // Restore: the whole root is replaced and the generation rises once.
     void replace_root(std::optional<DockNode> root);
 
 private:
+    void raise_generation();
+
     std::optional<DockNode> root_;
     std::uint64_t generation_ = 0;
 };

@@ -1,10 +1,24 @@
 #include "ui/ui_splits/drag_box.hpp"
 
+#include <atomic>
 #include <cstring>
 
 #include "base/hash.hpp"
 
+namespace velmar::ui_splits {
+namespace {
+
+std::atomic<std::uint64_t> strip_changes{0};
+
+}  // namespace
+
+std::uint64_t strip_changes_so_far() { return strip_changes.load(std::memory_order_relaxed); }
+
+}  // namespace velmar::ui_splits
+
 namespace velmar::ui_splits::detail {
+
+void note_strip_change() noexcept { strip_changes.fetch_add(1, std::memory_order_relaxed); }
 
 float measure(float label_width, const StripStyle& style, bool capped) noexcept {
     const float extent = std::ceil(label_width) + style.left_inset + style.right_inset + style.close_gap +

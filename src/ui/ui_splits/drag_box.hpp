@@ -59,8 +59,14 @@ struct DragRecord {
     Phase phase = Phase::Pressed;
 };
 
+// How many items the process's strips have taken in or let go so far (pushed, inserted, removed,
+// closed or dragged out, or given another payload; a reorder moves nothing). A reader that remembers the count knows,
+// without asking every strip, whether one may hold other items than it last saw.
+std::uint64_t strip_changes_so_far();
+
 // The drag strip's geometry rules, shared by every payload type.
 namespace detail {
+void note_strip_change() noexcept;
 inline constexpr float kThreshold = 3.0f;
 inline constexpr float kDecayRate = 9.75f;
 inline constexpr float kHoverFade = 0.32f;
@@ -100,6 +106,7 @@ public:
         }
         const std::uint64_t id = next_id++;
         slide([&] { items.push_back(Item{std::move(shaped), std::move(payload), id, natural, 0.0f}); });
+        detail::note_strip_change();
         const bool had_selection = selected.has_value();
         selected = previous = id;
         if (!had_selection) switch_ = {};
@@ -107,8 +114,15 @@ public:
         return items.size() - 1;
     }
 
+    // The item keeps its place, label and id; for the count its old payload left and the new one came.
+    void replace_payload(std::size_t index, Payload payload) {
+        items[index].payload = std::move(payload);
+        detail::note_strip_change();
+    }
+
     void insert(Item item, std::size_t index) {
         slide([&] { items.insert(items.begin() + static_cast<std::ptrdiff_t>(index), std::move(item)); });
+        detail::note_strip_change();
     }
 
     Item remove(std::size_t index) {
@@ -120,6 +134,7 @@ public:
             taken.emplace(std::move(items[index]));
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
         });
+        detail::note_strip_change();
         if ((!selected || !index_of(*selected)) && !items.empty()) selected = items.back().id;
         if (appear && appear->id == id) appear.reset();
         if (select_fade && select_fade->id == id) select_fade.reset();
@@ -145,6 +160,7 @@ public:
             taken.emplace(std::move(items[*index]));
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(*index));
         });
+        detail::note_strip_change();
         return taken;
     }
 

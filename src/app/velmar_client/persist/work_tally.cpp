@@ -6,6 +6,8 @@
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
+#include "ui/docking/places.hpp"
+#include "ui/ui_splits/drag_box.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -64,15 +66,24 @@ std::uint64_t WorkTally::count(std::span<const dashboard_view::Panel> panels) {
         else if (!strangers_.contains(tab)) everything = true;
     }
 
+    // A tab changes panels only through a strip or a dock, so while neither count moved every
+    // panel holds the tabs it was last found with, its dock at the generation it had then.
+    const std::array<std::uint64_t, 2> places{docking::place_changes_so_far(), ui_splits::strip_changes_so_far()};
+    const bool moved = std::exchange(places_seen_, places) != places;
     std::uint64_t total = 0;
     for (std::size_t position = 0; position < panels.size(); ++position) {
         const dashboard_view::Panel& panel = panels[position];
         Counted& counted = panels_[position];
-        // An awake panel's tabs are served by every pump, and a touched one may be a tab carried
-        // off it: both are found again, a few panels' walk.
-        if (everything || counted.refind || counted.recount || !panel.held || !counted.held ||
-            counted.surface != panel.surface.get() || counted.generation != dock_generation(panel))
+        // An awake panel's tabs are served by every pump, so their work moves without a note: it
+        // and a touched one are summed again, and found again when a tab may have moved.
+        const bool resum = counted.recount || !panel.held || !counted.held;
+        if (everything || counted.refind || counted.surface != panel.surface.get() ||
+            (moved && (resum || counted.generation != dock_generation(panel)))) {
             find(position, panel);
+        } else if (resum) {
+            counted.recount = false;
+            counted.sum = sum_of(counted.tabs);
+        }
         counted.held = panel.held;
         total += counted.sum;
     }

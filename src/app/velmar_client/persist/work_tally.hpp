@@ -1,14 +1,17 @@
 #pragma once
 // The work the data-view tabs of one window's dashboards hold (every tab's `DvTab::queued_work`
 // added), counted without a walk over every tab each time it is asked. Each panel keeps its tabs
-// as last found and their sum. A panel's tabs are found and counted again when it is awake (its
-// tabs are served every pump), when one of them noted itself, was served, landed a job or went,
-// and when its surface or its dock changed; a held panel nobody touched costs a look at its
-// surface. A held dashboard's tabs ask nothing and build nothing, so at scale a count costs the
-// panels in view and what changed. Frame thread only.
+// as last found and their sum. A panel's known tabs are summed again when it is awake (its tabs
+// are served every pump) and when one of them noted itself, was served or landed a job; they are
+// found again when one of them went, when its surface changed, and, once any dock or tab strip of
+// the process took in or let go of a pane or a tab, for every panel so summed and every one whose
+// dock changed. A held panel nobody touched costs a look at its surface. A held dashboard's tabs
+// ask nothing and build nothing, so at scale a count costs the panels in view and what changed.
+// Frame thread only.
 //
 //   WorkTally tally(work->watch());
 //   each frame:  row.pending_work += tally.count(stage.panels());
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,6 +54,8 @@ private:
     std::vector<Counted> panels_;  // by position
     std::unordered_map<const DvTab*, std::size_t> where_;  // a found tab's panel position
     std::unordered_set<const DvTab*> strangers_;  // touched, yet in none of these panels
+    // The docks' place changes and the strips' item changes at the last count.
+    std::array<std::uint64_t, 2> places_seen_{};
 };
 
 }  // namespace velmar::velmar_client

@@ -34,9 +34,10 @@ struct Panel {
     std::optional<PanelStatus> status;
     std::unique_ptr<DashSurface> surface;
     std::uint64_t id = 0;
+    // The flags below and the rest are read by every pass over the ring that asks which panels
+    // may move (a few passes a frame over thousands of panels), so they stand together.
     bool dirty = true;
     bool animating = false;
-    std::optional<std::string> dashboard;  // the stored dashboard this panel stands for
     // Placed on the ring with its data-view tabs held: they ask the data service nothing and build
     // nothing until the stage finds the panel near view and clears this (a panel drawn too small to
     // show a row waits), or the panel leaves the stage. Its tabs keep the stored configuration and
@@ -49,17 +50,18 @@ struct Panel {
     struct Rest {
         bool resting = false;
         bool wake = true;                // the next advance ticks it whatever else holds
+        bool dirty_seen = false;         // the panel was dirty when the last advance left it
+        bool owes_content = false;       // a tab still waited for its content at its last tick
         float owed_s = 0.0f;             // the time since its last tick
         std::optional<float> wake_in_s;  // the timed frame its surface asked for at that tick
         std::optional<bool> background;  // the flag last handed to its surface
-        bool dirty_seen = false;         // the panel was dirty when the last advance left it
-        bool owes_content = false;       // a tab still waited for its content at its last tick
         // What the scene reads of its surface's look (its style's bytes and its page's ground),
         // as at its last tick: a new look comes with a mark that wakes the panel.
         std::array<std::uint8_t, 12> look{};
         std::array<float, 3> ground{};
     };
     Rest rest;
+    std::optional<std::string> dashboard;  // the stored dashboard this panel stands for
     // Marked dirty since the last advance: whoever marked it may have set its surface moving.
     bool dirtied() const { return dirty && !rest.dirty_seen; }
     // Resting, and nothing has woken it since: its surface stands as its last tick left it.

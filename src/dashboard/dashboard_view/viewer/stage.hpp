@@ -881,6 +881,16 @@ private:
     template <class Entry>
     using ByIndex = std::vector<std::pair<std::uint64_t, Entry*>>;
     ByIndex<PillRecords> pill_at_;
+    // What the pill at each index was last recorded from (id 0: none yet), beside the labels: a
+    // pass over a ring whose pills stand compares these without reaching the pills' entries. A
+    // pass leaves every index naming its own panel, so none names an entry dropped with its panel.
+    struct PillSeen {
+        std::uint64_t id = 0;
+        float width = -1.0f;
+        std::uint64_t look = 0;
+        std::uint8_t state = 0;
+    };
+    std::vector<PillSeen> pill_seen_;
     ByIndex<BandCaption> band_at_;
     template <class Entry>
     Entry& entry_at(std::unordered_map<std::uint64_t, Entry>& by_id, ByIndex<Entry>& at, std::size_t index) {

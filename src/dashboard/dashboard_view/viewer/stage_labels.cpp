@@ -56,7 +56,9 @@ void Stage::record_pills(float scale) {
     const std::pair<std::uint64_t, std::uint64_t> texts_now{preview_labels_.texts_serial(), chrome_records_};
     const bool texts_same = pill_texts_seen_ == texts_now;
     pill_texts_seen_ = texts_now;
-    for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
+    const std::size_t count = std::min(panels_.size(), preview_labels_.size());
+    pill_seen_.resize(count);
+    for (std::size_t index = 0; index < count; ++index) {
         const std::uint64_t id = panels_[index].id;
         std::uint8_t state = 0;
         if (hovered_panel == index) {
@@ -66,12 +68,17 @@ void Stage::record_pills(float scale) {
                 state = label_press_ == id ? 2 : 1;
         }
         const float width = pill_width(index);
+        PillSeen& seen = pill_seen_[index];
+        if (texts_same && seen.id == id && seen.width == width && seen.look == pill_look_ && seen.state == state) continue;
         const ui_paint::Label& label = preview_labels_[index].label;
         const std::string_view text = label.is_cut() ? std::string_view(label.shown_text()) : label.text();
         PillRecords& pill = entry_at(pills_, pill_at_, index);
         const bool same_plate =
             pill.written && pill.width == width && pill.look == pill_look_ && (texts_same || pill.text == text);
-        if (same_plate && pill.state == state) continue;
+        if (same_plate && pill.state == state) {
+            seen = {id, width, pill_look_, state};
+            continue;
+        }
         // A new state changes the close cell alone: the plate and the title stay.
         std::array<Retained*, 3> out{};
         for (std::size_t part = same_plate ? 2 : 0; part < 3; ++part) {
@@ -85,8 +92,9 @@ void Stage::record_pills(float scale) {
         pill.width = width;
         pill.text = std::string(text);
         pill.look = pill_look_;
+        seen = {id, width, pill_look_, state};
     }
-    drop_closed(pills_, pill_at_, std::min(panels_.size(), preview_labels_.size()));
+    drop_closed(pills_, pill_at_, count);
 }
 
 void Stage::start_fade_in() {

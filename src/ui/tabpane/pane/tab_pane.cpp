@@ -100,8 +100,8 @@ void TabPane::close_tab(std::size_t index) {
 bool TabPane::replace_component(std::string_view instance_id, std::unique_ptr<Component> component) {
     std::size_t index = 0;
     if (!component_of(instance_id, &index)) return false;
-    auto& item = strip_.items[index];
-    item.payload = std::move(component);
+    strip_.replace_payload(index, std::move(component));
+    const auto& item = strip_.items[index];
     given_.reset();
     if (last_told_ == item.id) last_told_.reset();
     if (focus_told_ == item.id) focus_told_.reset();
