@@ -178,16 +178,6 @@ bool panel_rasters_eq(const ChunkSignatures& a, const ChunkSignatures& b) {
 
 }  // namespace
 
-std::vector<SceneRaster> scene_raster_handles(const Scene& scene) {
-    std::vector<SceneRaster> out;
-    if (scene.kind != SceneKind::kSurface)
-        out.reserve(scene.panels.size() * 2 + scene.label_rasters.size() + scene.item_rasters.size() + 4);
-    for_each_raster(scene, [&](RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
-        out.push_back(SceneRaster{kind, key, id, raster});
-    });
-    return out;
-}
-
 SceneSignature scene_signature(const Scene& scene) {
     SceneSignature sig;
     scene_signature_into(scene, sig);

@@ -290,8 +290,6 @@ private:
     SceneSignature next_;  // filled in place each frame
 };
 
-// Every raster of the scene in slot order, each a new reference; empty handles are skipped.
-std::vector<SceneRaster> scene_raster_handles(const Scene& scene);
 SceneSignature scene_signature(const Scene& scene);
 // The same signature written into `out`, whose lists keep their room; a panel chunk `out` or
 // `known` signed already is taken from there instead of read again.

@@ -24,6 +24,15 @@ ScenePanel panel(std::uint64_t id, RasterHandle content, RasterHandle preview = 
     return p;
 }
 
+// The keys of a scene's rasters as its signature lists them: the panels' chunk by chunk, then the rest.
+std::vector<RasterKey> raster_keys(const Scene& scene) {
+    const SceneSignature signature = scene_signature(scene);
+    std::vector<RasterKey> keys;
+    for (const auto& chunk : signature.panel_chunks) keys.insert(keys.end(), chunk->rasters.begin(), chunk->rasters.end());
+    keys.insert(keys.end(), signature.rasters.begin(), signature.rasters.end());
+    return keys;
+}
+
 TEST(SceneRasters, ListedInSlotOrderSkippingAbsentOnes) {
     Scene scene;
     scene.panels.push_back(panel(7, raster(), raster()));
@@ -35,29 +44,28 @@ TEST(SceneRasters, ListedInSlotOrderSkippingAbsentOnes) {
     scene.deck = Deck{.cards = {DeckCard{.card_id = 5, .raster = raster()}, DeckCard{.card_id = 6}}};
     scene.overlay_raster = raster();
 
-    const auto handles = scene_raster_handles(scene);
     std::vector<std::pair<RasterSlot, std::uint64_t>> got;
-    for (const SceneRaster& r : handles) got.emplace_back(r.kind, r.kind == RasterSlot::kLayer ? r.key : r.id);
+    for (const RasterKey& key : raster_keys(scene)) got.emplace_back(key.kind, key.kind == RasterSlot::kLayer ? key.key : key.id);
     const std::vector<std::pair<RasterSlot, std::uint64_t>> expected = {
         {RasterSlot::kContent, 7}, {RasterSlot::kPreview, 7}, {RasterSlot::kContent, 8}, {RasterSlot::kBand0, 8},
         {RasterSlot::kBand1, 8},   {RasterSlot::kBand2, 8},   {RasterSlot::kGhost, 0},   {RasterSlot::kLayer, 3},
         {RasterSlot::kItem, 42},   {RasterSlot::kDeckCard, 5}, {RasterSlot::kOverlay, 0},
     };
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(scene.panels[0].content_raster.use_count(), 2u);  // the listing holds new references
+    EXPECT_EQ(scene.panels[0].content_raster.use_count(), 1u);  // the signature keeps no reference
 
     Scene surface{.kind = SceneKind::kSurface};
     surface.surface.surface = raster();
     surface.panels.push_back(panel(1, raster()));  // not part of a surface scene
-    ASSERT_EQ(scene_raster_handles(surface).size(), 1u);
-    EXPECT_EQ(scene_raster_handles(surface)[0].kind, RasterSlot::kSurface);
+    ASSERT_EQ(raster_keys(surface).size(), 1u);
+    EXPECT_EQ(raster_keys(surface)[0].kind, RasterSlot::kSurface);
 
     Scene flat{.kind = SceneKind::kFlat};
     flat.panels.push_back(panel(1, raster()));
     flat.surface.surface = raster();  // the docked page, listed after the stage's own rasters
-    const auto flat_handles = scene_raster_handles(flat);
-    ASSERT_EQ(flat_handles.size(), 2u);
-    EXPECT_EQ(flat_handles[1].kind, RasterSlot::kSurface);
+    const auto flat_keys = raster_keys(flat);
+    ASSERT_EQ(flat_keys.size(), 2u);
+    EXPECT_EQ(flat_keys[1].kind, RasterSlot::kSurface);
 }
 
 TEST(SceneSignature, EqualForEqualScenesAndSensitiveToRasterIdentity) {
