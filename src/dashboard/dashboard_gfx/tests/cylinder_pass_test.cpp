@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -83,6 +84,23 @@ protected:
         }
         scene.motion.radius_from = scene.motion.radius_to = 1.9f;
         scene.motion.orbit.distance = 1.9f + fill_distance(static_cast<float>(kSceneWidth) / kSceneHeight) + 1.5f;
+        return scene;
+    }
+
+    // The ring scene with one red panel at each angle, its record held by the handle of its index.
+    dashboard::Scene ring_at(std::span<const float> angles, std::span<dashboard::RecordHandle> handles) {
+        dashboard::Scene scene = ring_scene();
+        scene.motion.poses.clear();
+        scene.panels.clear();
+        for (std::size_t index = 0; index < angles.size(); ++index) {
+            const Pose pose = ring_pose(angles[index], 1.9f);
+            scene.motion.poses.push_back({dashboard::PoseTransition::kAtRest, pose, pose});
+            dashboard::ScenePanel panel;
+            panel.id = index + 1;
+            panel.presence = dashboard::Blend::at_rest(1.0f);
+            panel.content_raster = handles[index].of(solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1}));
+            scene.panels.push_back(panel);
+        }
         return scene;
     }
 
@@ -467,19 +485,8 @@ TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecord
 // it comes round. Two panels come back together here, more than one back raster, so a texture
 // dropped on the way would show as a record drawn in its place.
 TEST_F(CylinderGl, PanelsComingBackIntoViewShowTheirKeptTexturesAtOnce) {
-    dashboard::Scene scene = ring_scene();
-    scene.motion.poses.clear();
-    scene.panels.clear();
     const std::array<float, 4> angles{-0.25f, 0.25f, std::numbers::pi_v<float> - 0.25f, std::numbers::pi_v<float> + 0.25f};
-    for (std::size_t index = 0; index < angles.size(); ++index) {
-        const Pose pose = ring_pose(angles[index], 1.9f);
-        scene.motion.poses.push_back({dashboard::PoseTransition::kAtRest, pose, pose});
-        dashboard::ScenePanel panel;
-        panel.id = index + 1;
-        panel.presence = dashboard::Blend::at_rest(1.0f);
-        panel.content_raster = handles_[index].of(solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1}));
-        scene.panels.push_back(panel);
-    }
+    dashboard::Scene scene = ring_at(angles, handles_);
     scene.motion.orbit.steady = 1e-6f;  // turning, still at the pose each frame is given
     const auto pictures = [&](float angle) {
         scene.motion.orbit.angle = angle;
@@ -504,19 +511,10 @@ TEST_F(CylinderGl, PanelsComingBackIntoViewShowTheirKeptTexturesAtOnce) {
 // a texture kept meanwhile.
 TEST_F(CylinderGl, PanelsLeavingTheNearestFewLetGoOfTheirKeptTextures) {
     constexpr std::size_t kPanels = 24, kNearest = 8;
-    dashboard::Scene scene = ring_scene();
-    scene.motion.poses.clear();
-    scene.panels.clear();
     std::vector<dashboard::RecordHandle> handles(kPanels);
-    for (std::size_t index = 0; index < kPanels; ++index) {
-        const Pose pose = ring_pose(2.0f * std::numbers::pi_v<float> * index / kPanels, 1.9f);
-        scene.motion.poses.push_back({dashboard::PoseTransition::kAtRest, pose, pose});
-        dashboard::ScenePanel panel;
-        panel.id = index + 1;
-        panel.presence = dashboard::Blend::at_rest(1.0f);
-        panel.content_raster = handles[index].of(solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1}));
-        scene.panels.push_back(panel);
-    }
+    std::vector<float> angles(kPanels);
+    for (std::size_t index = 0; index < kPanels; ++index) angles[index] = 2.0f * std::numbers::pi_v<float> * index / kPanels;
+    dashboard::Scene scene = ring_at(angles, handles);
     scene.motion.orbit.steady = 1e-6f;  // turning, still at the pose each frame is given
     const auto pictures = [&](float angle) {
         scene.motion.orbit.angle = angle;
