@@ -108,14 +108,6 @@ void for_each_other_raster(const Scene& scene, Visit&& visit) {
 // Whether the scene lists its panels' rasters: a surface scene lists only its surface.
 bool lists_panels(const Scene& scene) { return scene.kind != SceneKind::kSurface; }
 
-// Visits every raster of the scene in slot order: the panels' first, then the rest.
-template <class Visit>
-void for_each_raster(const Scene& scene, Visit&& visit) {
-    if (lists_panels(scene))
-        for (std::size_t c = 0; c < scene.panels.chunk_count(); ++c) for_each_panel_raster(scene.panels, c, visit);
-    for_each_other_raster(scene, visit);
-}
-
 std::shared_ptr<const PanelChunkSignature> sign_chunk(const ScenePanels& panels, std::size_t c) {
     auto sig = std::make_shared<PanelChunkSignature>();
     sig->serial = panels.chunk_serial(c);
