@@ -8,6 +8,7 @@
 
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard/records/direct_records.hpp"
+#include "dashboard/dashboard/records/record_tone.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
@@ -89,10 +90,7 @@ ClipFaces clip_faces(const dashboard::Mat4& view_projection);
 // face by more than a draw's float rounding could move it: the GPU clips away every triangle there.
 bool outside_view(const ClipFaces& faces, const dashboard::Vec3& centre, float reach, float distance);
 
-// The colour a record shows as a whole (linear): its background with each rect, rect op and
-// glyph laid over it by the share of the content it covers, a glyph as a quarter of its em
-// square. What a panel a few pixels tall can show of its record.
-std::array<float, 3> record_tone(const dashboard::Retained& record);
+using dashboard::record_tone;
 
 // The hover halo of a panel: a ring just outside the body and its band, fading with `hover`.
 // `model` is the body's, `screen_scale` its logical px per content px, `light` a light stage.

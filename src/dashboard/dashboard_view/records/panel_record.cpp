@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "dashboard/dashboard/records/record_tone.hpp"
 #include "dashboard/dashboard_view/records/footprint.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "paint/ui_paint/text.hpp"
@@ -276,11 +277,24 @@ void drop_cut(DirectLayer& layer, CutResult result) {
 }
 
 void shed_spares(DirectLayer& layer) {
-    layer.geometry_pool = {};
-    layer.spare_vertices = {};
-    layer.vertex_pool = {};
+    // Moved out rather than assigned `{}`, which would empty each list and keep its storage.
+    std::vector<CutGeometry>().swap(layer.geometry_pool);
+    std::vector<RectVertex>().swap(layer.spare_vertices);
+    std::vector<std::vector<RectVertex>>().swap(layer.vertex_pool);
     layer.spare_lanes.reset();
-    layer.spare_glyphs = {};
+    std::vector<GlyphRecord>().swap(layer.spare_glyphs);
+}
+
+void stand_in_cut(DirectLayer& layer) {
+    const CutGeometry& cut = *layer.cut_geometry;
+    auto stand_in = std::make_shared<CutGeometry>();
+    stand_in->content_width = cut.content_width;
+    stand_in->content_height = cut.content_height;
+    stand_in->generation = cut.generation;
+    stand_in->background = dashboard::record_tone(cut);
+    stand_in->spare_word = cut.spare_word;
+    release_geometry(layer, std::exchange(layer.cut_geometry, std::move(stand_in)));
+    shed_spares(layer);
 }
 
 std::pair<double, ui_paint::FillCutStats> record_and_cut(DirectLayer& layer, DashSurface& surface,

@@ -169,6 +169,11 @@ struct PanelKit {
     // The viewer's look changed since the panel was last recorded: its pill and flat record are
     // made again (cleared by the next content or flat record).
     bool look_dirty = false;
+    // Far from view on a ring of many panels, the record is a stand-in for its last cut (see
+    // `stand_in_cut`) and the panel is recorded afresh once it comes near view again.
+    bool stand_in = false;
+    bool near = false;                   // the last walk over the ring's view found it near view
+    std::uint64_t near_walk = 0;         // that walk's number, 0 while it never was near
     dashboard::Blend presence = dashboard::Blend::at_rest(1.0f);
 
     std::size_t vertex_count = 0;
@@ -202,6 +207,10 @@ void drop_cut(DirectLayer& layer, CutResult result);
 // Frees the buffers the layer keeps for its next record and cut, its geometry left standing: for
 // a layer that will not be recorded again for a long while.
 void shed_spares(DirectLayer& layer);
+// The layer's cut replaced by what a panel drawn too small for any of its detail shows of it: an
+// empty record of the cut's size and generation whose background is the cut's tone. The cut and
+// the layer's spare buffers are let go.
+void stand_in_cut(DirectLayer& layer);
 
 // Record and cut at once, for preview pages: the layer's writable geometry, generation + 1.
 std::pair<double, ui_paint::FillCutStats> record_and_cut(DirectLayer& layer, DashSurface& surface,

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "dashboard/dashboard/records/record_tone.hpp"
 #include "dashboard/dashboard_view/records/panel_record.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -116,6 +117,43 @@ TEST_F(Recording, GeometriesTheRendererHoldsAreCountedAsBoxes) {
     EXPECT_EQ(layer.cut_boxes, 2u);
     EXPECT_EQ(held->generation, 3u);
     EXPECT_EQ(layer.cut_geometry->generation, 2u);  // the current geometry is not touched
+}
+
+// A panel far from view keeps only what it shows at a few pixels: its cut's tone. The stand-in
+// is the cut's size and generation with no pieces, so it draws as the whole cut does that small,
+// and the cut and the buffers for the next one are let go (unless the renderer still draws it).
+TEST_F(Recording, AStandInKeepsTheCutsToneSizeAndGenerationAndLetsTheRestGo) {
+    DirectLayer& layer = state.layers[0];
+    surface.rects.push_back({0, 0, 400, 150});  // half the panel in the fake's ink
+    record();
+    run_cut_job(*take_planned(layer));
+    install_cut(layer, std::move(*layer.cut_mailbox->take()));
+    const SharedRecord drawn = layer.cut_geometry;  // the renderer's reference
+    const std::array<float, 3> tone = dashboard::record_tone(*drawn);
+    ASSERT_NE(tone, drawn->background) << "the fixture's cut must show more than its ground";
+
+    stand_in_cut(layer);
+    const Retained& stand_in = *layer.cut_geometry;
+    EXPECT_NE(layer.cut_geometry, drawn);
+    EXPECT_EQ(dashboard::record_tone(stand_in), tone);
+    EXPECT_EQ(stand_in.background, tone);
+    EXPECT_EQ(stand_in.generation, drawn->generation);
+    EXPECT_EQ(stand_in.width(), 400.0f);
+    EXPECT_EQ(stand_in.height(), 300.0f);
+    EXPECT_TRUE(stand_in.opaque_rects.empty() && stand_in.over_rects.empty() && stand_in.lane_ends.empty() &&
+                stand_in.glyphs.empty() && stand_in.ops.empty() && stand_in.late_ops.empty());
+    EXPECT_FALSE(drawn->opaque_rects.empty()) << "the cut the renderer still draws is left alone";
+    EXPECT_EQ(layer.cut_boxes, 1u);
+    EXPECT_TRUE(layer.geometry_pool.empty() && layer.spare_vertices.capacity() == 0 && layer.vertex_pool.empty() &&
+                !layer.spare_lanes && layer.spare_glyphs.capacity() == 0);
+
+    // Recorded again, the panel has its detail back, one generation on.
+    record();
+    run_cut_job(*take_planned(layer));
+    install_cut(layer, std::move(*layer.cut_mailbox->take()));
+    EXPECT_EQ(layer.cut_geometry->generation, drawn->generation + 1);
+    EXPECT_EQ(dashboard::record_tone(*layer.cut_geometry), tone);
+    EXPECT_FALSE(layer.cut_geometry->opaque_rects.empty());
 }
 
 TEST_F(Recording, AZeroSizeIsRecordedAsOneByOne) {

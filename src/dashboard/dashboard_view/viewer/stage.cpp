@@ -116,6 +116,7 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
                       index < close_reported_.size(),
                   "every panel has its kit, presence and closing flags at the same index");
     cuts_pending_ -= panel_kits_[index].layers[0].cut_pending;
+    if (const PanelKit& kit = panel_kits_[index]; !kit.near && kit.has_records && !kit.stand_in) --far_detail_;
     panel_kits_.erase(panel_kits_.begin() + at);
     if (index < panel_extents_.size()) panel_extents_.erase(panel_extents_.begin() + at);
     if (index < preview_labels_.size()) preview_labels_.erase(index);
@@ -570,7 +571,11 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             if (index < record_handles_.size()) record_handles_[index].release();
             forget_scene_raster(index, dashboard::RasterSlot::kContent);
             --cuts_pending_;
+            PanelKit& kit = panel_kits_[index];
+            const bool detailed = kit.has_records && !kit.stand_in;
             install_cut(layer, std::move(*result));
+            kit.stand_in = !keep_detail(index, detailed);
+            if (kit.stand_in) stand_in_cut(layer);
             // A held panel is recorded again only once it is let go, its data come and its views
             // built: until then its buffers for the next record would only take memory.
             if (index < panels_.size() && panels_[index].held) shed_spares(layer);

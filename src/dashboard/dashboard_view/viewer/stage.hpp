@@ -975,6 +975,20 @@ private:
         friend bool operator==(const WantView&, const WantView&) = default;
     };
     std::optional<WantView> want_view_;  // the view the last finished pass released for
+    // Detail away from view: the panels a walk finds near view (with their neighbours and the
+    // selected panel) keep the detail of their cuts; of the others at most `far_detail` do, those
+    // near view most lately first, and the rest draw from a stand-in of their cut
+    // (`stand_in_cut`) until they come near again. A ring of thousands of panels so holds about a
+    // thousand panels' detail, not every panel's.
+    // `near` as the walk found it; `adding`: the panels already near stay so.
+    void mark_near(std::span<const std::size_t> near, bool adding);
+    // Whether a cut landing for the panel keeps its detail (`detailed`: its record held a cut's
+    // detail before); counts it among the far ones if it does and is not near.
+    bool keep_detail(std::size_t index, bool detailed);
+    void stand_in(std::size_t index);
+    std::vector<std::uint64_t> near_ids_;  // the panels the last walk marked near
+    std::uint64_t near_walks_ = 0;
+    std::size_t far_detail_ = 0;  // panels not near view whose record holds their cut
     // The panels the last walk found facing, in view and tall enough to show a row, nearest first.
     std::vector<std::size_t> legible_;
     // A held panel may stand near view and no finished pass has looked since: the window keeps

@@ -9,6 +9,10 @@
 // step to a neighbour finds them built. The selected panel goes first, then the nearest to the
 // eye, at most kReleasesPerFrame a frame, so a view that brings many into reach spreads their
 // requests over a few frames. A panel, once let go, is never held again.
+//
+// The same walk says which panels keep the detail of their cuts: a ring of thousands of panels
+// drawn a pixel or two tall would otherwise hold every panel's cut (a megabyte or two each) once
+// each has been recorded, though it shows them only as their tones.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -89,6 +93,8 @@ void Stage::release_wanted(double now, float scale, std::span<const dashboard::P
             order.push_back((index + count - step) % count);
         }
     }
+    // Docked or flat, the ring's near panels stay near: only the selected one and its neighbours join them.
+    mark_near(order, flat);
     std::size_t released = 0;
     bool more = false;
     for (const std::size_t index : order) {
@@ -107,6 +113,66 @@ void Stage::release_wanted(double now, float scale, std::span<const dashboard::P
     if (more || released_run_ == 0) return;
     const auto held = std::ranges::count_if(panels_, &Panel::held);
     lines << fmt::format("[viewer] held dashboards: {} let go near view, {} still held\n", std::exchange(released_run_, 0), held);
+}
+
+void Stage::mark_near(std::span<const std::size_t> near, bool adding) {
+    ++near_walks_;
+    const auto detailed = [](const PanelKit& kit) { return kit.has_records && !kit.stand_in; };
+    std::vector<std::uint64_t> ids;
+    ids.reserve(near.size());
+    for (const std::size_t index : near) {
+        PanelKit& kit = panel_kits_[index];
+        if (kit.near_walk == near_walks_) continue;  // a neighbour of two near panels
+        const bool was_near = kit.near;
+        if (!was_near) {
+            if (detailed(kit)) --far_detail_;
+            // A stand-in shows no detail: the panel is recorded again, and cut as content that moved.
+            if (kit.stand_in) panels_[index].dirty = kit.content_changed = true;
+        }
+        kit.near = true;
+        kit.near_walk = near_walks_;
+        if (!adding || !was_near) ids.push_back(panels_[index].id);
+    }
+    if (adding) {
+        near_ids_.insert(near_ids_.end(), ids.begin(), ids.end());
+        return;
+    }
+    for (const std::uint64_t id : near_ids_) {
+        const std::optional<std::size_t> index = index_of_panel(id);
+        if (!index) continue;
+        PanelKit& kit = panel_kits_[*index];
+        if (kit.near_walk == near_walks_) continue;
+        kit.near = false;
+        if (detailed(kit)) ++far_detail_;
+    }
+    near_ids_ = std::move(ids);
+    if (far_detail_ <= settings_.far_detail) return;
+    // Too many away from view: those near view longest ago (or never) stand in first.
+    std::vector<std::pair<std::uint64_t, std::size_t>> far;  // (walk last near, index)
+    for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
+        const PanelKit& kit = panel_kits_[index];
+        if (!kit.near && detailed(kit)) far.emplace_back(kit.near_walk, index);
+    }
+    const std::size_t excess = far.size() > settings_.far_detail ? far.size() - settings_.far_detail : 0;
+    std::ranges::nth_element(far, far.begin() + static_cast<std::ptrdiff_t>(excess));
+    for (std::size_t at = 0; at < excess; ++at) stand_in(far[at].second);
+    far_detail_ = far.size() - excess;
+}
+
+bool Stage::keep_detail(std::size_t index, bool detailed) {
+    if (panel_kits_[index].near || detailed) return true;  // a far panel with detail is counted already
+    if (far_detail_ >= settings_.far_detail) return false;
+    ++far_detail_;
+    return true;
+}
+
+void Stage::stand_in(std::size_t index) {
+    PanelKit& kit = panel_kits_[index];
+    // As at a landing: the scene's handle first, so the renderer's copy is the one let go.
+    if (index < record_handles_.size()) record_handles_[index].release();
+    forget_scene_raster(index, dashboard::RasterSlot::kContent);
+    stand_in_cut(kit.layers[0]);
+    kit.stand_in = true;
 }
 
 }  // namespace velmar::dashboard_view

@@ -21,6 +21,8 @@ struct ViewerSettings {
     float cut_slow_ms = 8.0f;
     float gpu_ms_per_mtexel = 1.0f;  // the GPU's charge in a panel's expected repaint cost
     float preview_margin = 4.0f;     // the ring's previews: their projected size times this
+    // The panels away from view whose records keep their cuts' detail; the rest show a stand-in.
+    std::size_t far_detail = 1024;
 };
 
 using EnvReader = std::function<std::optional<std::string>(const char* name)>;
