@@ -194,6 +194,57 @@ FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& hom
     return run;
 }
 
+// What a run saw of a ring left at rest: when the first frame came and when the client went quiet
+// (seconds from the spawn), its resident memory then and its peak, and whether it was stopped for
+// passing the memory limit.
+struct RestRun {
+    std::optional<double> first_frame, quiet_at;
+    double rss_mib = -1, peak_rss_mib = -1;
+    bool over_limit = false;
+};
+
+constexpr double kRestMemoryLimitMib = 12.0 * 1024.0;
+
+// Spawns the client and leaves it alone until it goes quiet: two seconds in a row in which the
+// process used less than a tenth of a core (after its first frame), or `limit`, or its resident
+// memory passing kRestMemoryLimitMib; then ends it.
+RestRun rest_once(const fs::path& folder, std::size_t count, const fs::path& home, std::chrono::seconds limit) {
+    RestRun run;
+    const std::optional<Spawned> client = spawn_client(run_environment(folder, count, home, false));
+    if (!client) return run;
+    const std::string stat = "/proc/" + std::to_string(client->pid) + "/stat";
+    std::string err;
+    std::optional<std::pair<double, double>> window;  // (seconds, process CPU) at the window's start
+    while (Clock::now() < client->started + limit) {
+        pollfd entry{client->err_fd, POLLIN, 0};
+        if (::poll(&entry, 1, 100) > 0) {
+            char buffer[8192];
+            const ssize_t got = ::read(client->err_fd, buffer, sizeof buffer);
+            if (got <= 0) break;
+            if (!run.first_frame) err.append(buffer, static_cast<std::size_t>(got));
+        }
+        const double now = std::chrono::duration<double>(Clock::now() - client->started).count();
+        if (!run.first_frame && err.find("[app] first frame presented") != std::string::npos) run.first_frame = now;
+        if (velmar::bench::status_mebibytes(client->pid, "VmRSS") > kRestMemoryLimitMib) {
+            run.over_limit = true;
+            break;
+        }
+        if (!run.first_frame) continue;
+        const double cpu = velmar::bench::stat_cpu_seconds(stat);
+        if (!window) window = std::pair{now, cpu};
+        if (now - window->first < 2.0) continue;
+        if ((cpu - window->second) / (now - window->first) < 0.1) {
+            run.quiet_at = now;
+            break;
+        }
+        window = std::pair{now, cpu};
+    }
+    run.rss_mib = velmar::bench::status_mebibytes(client->pid, "VmRSS");
+    run.peak_rss_mib = velmar::bench::status_mebibytes(client->pid, "VmHWM");
+    end_client(*client);
+    return run;
+}
+
 // Spawns the client on the replay of `folder` duplicated to `count`, reads its standard error to
 // the first frame (or `limit`), then ends it untimed.
 Run start_once(const fs::path& folder, std::size_t count, const fs::path& home, std::chrono::seconds limit) {
@@ -350,6 +401,49 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
     if (!peak_rss.empty()) state.counters["peak_rss_mib"] = median(peak_rss);
     if (!drawn_rss.empty()) state.counters["drawn_rss_mib"] = median(drawn_rss);
 }
+// A ring left at rest after it started: it records what it will record and goes quiet, within
+// bounded memory. From the first frame until the client went quiet (rest_s), its resident memory
+// then (rest_rss_mib) and its peak (peak_rss_mib), the medians of the runs. A run whose memory
+// passes 12 GiB, or that is not quiet within 600 s, fails.
+void BM_RingRestsWithManyDashboards(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    velmar::test_support::TempDir dir;
+    const fs::path replay = dir.path() / "replay";
+    fs::create_directories(replay);
+    if (!velmar::dashboard_persist::seed_corpus().store().save(replay / "mock-store.json")) {
+        state.SkipWithError("the demo store could not be written");
+        return;
+    }
+    std::vector<double> rests, rss, peaks;
+    for (auto _ : state) {
+        const fs::path home = dir.path() / ("home-" + std::to_string(rests.size()));
+        fs::remove_all(replay / "replay-state");
+        const RestRun run = rest_once(replay, count, home, std::chrono::seconds(600));
+        fs::remove_all(home);
+        if (run.over_limit) {
+            state.SkipWithError("the ring at rest passed 12 GiB of resident memory");
+            return;
+        }
+        if (!run.first_frame || !run.quiet_at) {
+            state.SkipWithError("the ring was not quiet within 600 s");
+            return;
+        }
+        state.SetIterationTime(*run.quiet_at - *run.first_frame);
+        rests.push_back(*run.quiet_at - *run.first_frame);
+        rss.push_back(run.rss_mib);
+        peaks.push_back(run.peak_rss_mib);
+    }
+    const auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["rest_s"] = median(rests);
+    state.counters["rest_rss_mib"] = median(rss);
+    state.counters["peak_rss_mib"] = median(peaks);
+}
+BENCHMARK(BM_RingRestsWithManyDashboards)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_RingFillsWithManyDashboards)->Arg(125)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

@@ -164,6 +164,19 @@ void turn_the_ring(benchmark::State& state, bool inline_draw, std::string_view s
                 state.SkipWithError("the ring at rest did not take its first pictures within 300 s");
                 break;
             }
+            // Then the rest of what it records at rest (the panels facing away): it is settled once
+            // two seconds pass in which the process used less than a tenth of a core.
+            const auto quiet_by = Clock::now() + 600s;
+            bool quiet = false;
+            while (!quiet && Clock::now() < quiet_by) {
+                const double from_cpu = client.process_cpu();
+                client.read_until("", Clock::now() + 2s);
+                quiet = client.process_cpu() - from_cpu < 0.2;
+            }
+            if (!quiet) {
+                state.SkipWithError("the ring at rest was not quiet within 600 s");
+                break;
+            }
         }
         client.read_until("", Clock::now() + 5s);  // the first cuts land
         // A press on the empty ring above the dashboards gives the window the keys; then the
@@ -233,8 +246,8 @@ void BM_TurningRingWithManyDashboards(benchmark::State& state) {
 BENCHMARK(BM_TurningRingWithManyDashboards)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The same, turned only once every panel the ring faces has its first picture: the turn of a ring
-// that has nothing left to record.
+// The same, turned only once every panel the ring faces has its first picture and the client has
+// gone quiet: the turn of a ring that has nothing left to record.
 void BM_TurningSettledRingWithManyDashboards(benchmark::State& state) {
     turn_the_ring(state, false, {}, static_cast<std::size_t>(state.range(0)), true);
 }
