@@ -77,10 +77,11 @@ struct PanelVertex {
 static_assert(sizeof(PanelVertex) == 16);
 
 inline constexpr int kPanelColumns = 48;
-// A batched panel is under 16 px tall: across it two columns lie within a hundredth of a pixel
-// of the curve (eight, within a thousandth), and the software renderer's vertex and triangle
-// work for the batches, done on the drawing thread, falls with the columns.
-inline constexpr int kBatchColumns = 2;
+// A batched panel is under 16 px tall: across it one straight column lies within a twentieth of a
+// pixel of the curve (two, within a hundredth; eight, within a thousandth), and the software
+// renderer's vertex and triangle work for the batches, done on the drawing thread and its raster
+// threads, falls with the columns.
+inline constexpr int kBatchColumns = 1;
 
 // A batched panel's own part of its body's and band's uniforms; the rest is the batch's.
 struct BatchPanel {
