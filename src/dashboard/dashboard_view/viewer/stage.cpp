@@ -116,7 +116,7 @@ std::optional<Panel> Stage::remove_panel(std::size_t index) {
                       index < close_reported_.size(),
                   "every panel has its kit, presence and closing flags at the same index");
     cuts_pending_ -= panel_kits_[index].layers[0].cut_pending;
-    if (const PanelKit& kit = panel_kits_[index]; !kit.near && kit.has_records && !kit.stand_in) --far_detail_;
+    if (const PanelKit& kit = panel_kits_[index]; !kit.near && kit.has_records && !kit.stand_in && far_detail_ > 0) --far_detail_;
     panel_kits_.erase(panel_kits_.begin() + at);
     if (index < panel_extents_.size()) panel_extents_.erase(panel_extents_.begin() + at);
     if (index < preview_labels_.size()) preview_labels_.erase(index);

@@ -125,7 +125,7 @@ void Stage::mark_near(std::span<const std::size_t> near, bool adding) {
         if (kit.near_walk == near_walks_) continue;  // a neighbour of two near panels
         const bool was_near = kit.near;
         if (!was_near) {
-            if (detailed(kit)) --far_detail_;
+            if (detailed(kit) && far_detail_ > 0) --far_detail_;
             // A stand-in shows no detail: the panel is recorded again, and cut as content that moved.
             if (kit.stand_in) panels_[index].dirty = kit.content_changed = true;
         }
