@@ -979,8 +979,8 @@ private:
     // selected panel) keep the detail of their cuts; of the others at most `far_detail` do, those
     // near view most lately first, and the rest draw from a stand-in of their cut
     // (`stand_in_cut`) until they come near again. A ring of thousands of panels so holds about a
-    // thousand panels' detail, not every panel's.
-    // `near` as the walk found it; `adding`: the panels already near stay so.
+    // thousand panels' detail, not every panel's. `near` is what the walk found; `adding`: the
+    // panels already near stay so.
     void mark_near(std::span<const std::size_t> near, bool adding);
     // Whether a cut landing for the panel keeps its detail (`detailed`: its record held a cut's
     // detail before); counts it among the far ones if it does and is not near.

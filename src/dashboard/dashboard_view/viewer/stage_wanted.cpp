@@ -147,13 +147,15 @@ void Stage::mark_near(std::span<const std::size_t> near, bool adding) {
     }
     near_ids_ = std::move(ids);
     if (far_detail_ <= settings_.far_detail) return;
-    // Too many away from view: those near view longest ago (or never) stand in first.
+    // Too many away from view: those near view longest ago (or never) stand in first, a sixteenth
+    // of the bound more than the excess, so that a turn does not walk every panel each frame.
     std::vector<std::pair<std::uint64_t, std::size_t>> far;  // (walk last near, index)
     for (std::size_t index = 0; index < panel_kits_.size(); ++index) {
         const PanelKit& kit = panel_kits_[index];
         if (!kit.near && detailed(kit)) far.emplace_back(kit.near_walk, index);
     }
-    const std::size_t excess = far.size() > settings_.far_detail ? far.size() - settings_.far_detail : 0;
+    const std::size_t keep = settings_.far_detail - settings_.far_detail / 16;
+    const std::size_t excess = far.size() > keep ? far.size() - keep : 0;
     std::ranges::nth_element(far, far.begin() + static_cast<std::ptrdiff_t>(excess));
     for (std::size_t at = 0; at < excess; ++at) stand_in(far[at].second);
     far_detail_ = far.size() - excess;
