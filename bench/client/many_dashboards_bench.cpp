@@ -271,6 +271,22 @@ Run start_once(const fs::path& folder, std::size_t count, const fs::path& home, 
     return run;
 }
 
+// A replay folder in `dir` holding the demo store; none, and the benchmark told, when it cannot be written.
+std::optional<fs::path> demo_replay(const velmar::test_support::TempDir& dir, benchmark::State& state) {
+    const fs::path replay = dir.path() / "replay";
+    fs::create_directories(replay);
+    if (!velmar::dashboard_persist::seed_corpus().store().save(replay / "mock-store.json")) {
+        state.SkipWithError("the demo store could not be written");
+        return std::nullopt;
+    }
+    return replay;
+}
+
+double median(std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The number the client's "[persist] replay: N dashboard(s)" line gives, or 0.
 double opened(const std::string& err) {
     constexpr std::string_view kLine = "[persist] replay: ";
@@ -281,12 +297,9 @@ double opened(const std::string& err) {
 void BM_StartWithManyDashboards(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     velmar::test_support::TempDir dir;
-    const fs::path replay = dir.path() / "replay";
-    fs::create_directories(replay);
-    if (!velmar::dashboard_persist::seed_corpus().store().save(replay / "mock-store.json")) {
-        state.SkipWithError("the demo store could not be written");
-        return;
-    }
+    const std::optional<fs::path> demo = demo_replay(dir, state);
+    if (!demo) return;
+    const fs::path& replay = *demo;
     std::vector<double> times;
     double ring = 0.0;
     for (auto _ : state) {
@@ -324,12 +337,9 @@ void BM_StartWithManyDashboards(benchmark::State& state) {
 void BM_RingFillsWithManyDashboards(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     velmar::test_support::TempDir dir;
-    const fs::path replay = dir.path() / "replay";
-    fs::create_directories(replay);
-    if (!velmar::dashboard_persist::seed_corpus().store().save(replay / "mock-store.json")) {
-        state.SkipWithError("the demo store could not be written");
-        return;
-    }
+    const std::optional<fs::path> demo = demo_replay(dir, state);
+    if (!demo) return;
+    const fs::path& replay = *demo;
     std::vector<double> rates, spans, full_rates, frame_cpu, frame_thread, render_thread, busy, rss, peak_rss;
     std::vector<double> legible_pictures, facing_pictures, drawn_rss;
     for (auto _ : state) {
@@ -384,10 +394,6 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
     state.counters["fill_s"] = spans[spans.size() / 2];
     std::sort(full_rates.begin(), full_rates.end());
     if (!full_rates.empty()) state.counters["full_fps"] = full_rates[full_rates.size() / 2];
-    const auto median = [](std::vector<double>& values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
     if (!frame_cpu.empty()) {
         state.counters["full_cpu_ms"] = median(frame_cpu);
         state.counters["full_frame_ms"] = median(frame_thread);
@@ -408,12 +414,9 @@ void BM_RingFillsWithManyDashboards(benchmark::State& state) {
 void BM_RingRestsWithManyDashboards(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     velmar::test_support::TempDir dir;
-    const fs::path replay = dir.path() / "replay";
-    fs::create_directories(replay);
-    if (!velmar::dashboard_persist::seed_corpus().store().save(replay / "mock-store.json")) {
-        state.SkipWithError("the demo store could not be written");
-        return;
-    }
+    const std::optional<fs::path> demo = demo_replay(dir, state);
+    if (!demo) return;
+    const fs::path& replay = *demo;
     std::vector<double> rests, rss, peaks;
     for (auto _ : state) {
         const fs::path home = dir.path() / ("home-" + std::to_string(rests.size()));
@@ -433,10 +436,6 @@ void BM_RingRestsWithManyDashboards(benchmark::State& state) {
         rss.push_back(run.rss_mib);
         peaks.push_back(run.peak_rss_mib);
     }
-    const auto median = [](std::vector<double>& values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
     state.counters["rest_s"] = median(rests);
     state.counters["rest_rss_mib"] = median(rss);
     state.counters["peak_rss_mib"] = median(peaks);
