@@ -198,8 +198,9 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         panel.extent = extent_request(index);
         panel.presence = viewer_.panel_presence[index];
         panel.id = panels_[index].id;
-        // The content's handle is released as each cut lands, the only way a panel's cut changes,
-        // so one still held carries the cut as it stands, and the record (a miss a panel) is not read.
+        // The content's handle is released as each cut lands or is stood in for, the only ways a
+        // panel's cut changes, so one still held carries the cut as it stands, and the record (a
+        // miss a panel) is not read.
         RecordHandle& content_handle = record_handles_[index];
         const dashboard::RasterHandle* content = nullptr;
         if (content_handle.held())
