@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -59,6 +60,14 @@ bool has_late_content(const Retained& page) {
 
 float presence_at(const dashboard::Blend& blend, double t_ms) {
     return blend.present() ? std::clamp(dashboard::scene_blend_value(blend, t_ms), 0.0f, 1.0f) : 1.0f;
+}
+
+// From when on a panel's fade and pills hold still: its facts taken then hold as long as it does.
+double facts_settle_ms(const dashboard::ScenePanel& panel) {
+    const dashboard::Blend& presence = panel.presence;
+    const bool still = !presence.present() || presence.from == presence.to || presence.duration_ms <= 0.0;
+    const double faded = still ? -std::numeric_limits<double>::infinity() : presence.start_ms + presence.duration_ms;
+    return std::max({faded, dashboard::approach_end_ms(panel.pill_a), dashboard::approach_end_ms(panel.pill_b)});
 }
 
 bool faces(const dashboard::Pose& pose, const dashboard::Vec3& eye) {
@@ -572,6 +581,10 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     glViewport(view_x, view_y, view_w, view_h);
 
     VignetteSheet::Scratch& scratch = sheet.scratch_;
+    // A ring that batched panels last frame is large: what the frame drew so far (the clears, the
+    // backdrop) goes to the raster now, which a software renderer's raster threads then work on
+    // while this thread walks the ring, instead of after the last draw.
+    if (!scratch.batch.empty()) glFlush();
     std::vector<dashboard::Pose>& poses = scratch.poses;
     poses.resize(scene.panels.size());
     for (std::size_t index = 0; index < scene.panels.size(); ++index)
@@ -691,37 +704,49 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
     std::size_t unvisited = 0;  // batched panels whose sets this pass left alone
     std::vector<VignetteSheet::PanelFacts>& panel_facts = scratch.facts;
     panel_facts.resize(scene.panels.size());
+    // The facts of a chunk of panels are worked out again only when the chunk changed (a write
+    // gives it a new serial) or its fades and pills were still moving when they were last worked
+    // out: a ring that turns at rest reads none of its panels here.
+    std::vector<VignetteSheet::FactsKept>& kept_facts = scratch.facts_kept;
+    kept_facts.resize(scene.panels.chunk_count());
     // A panel's record lies at the end of a chain (the raster's shared block, its content, the
     // record), cold for most of a large ring: each link is asked for a few panels ahead of its use.
     constexpr std::size_t kBlockAhead = 16, kContentAhead = 8, kRecordAhead = 8;
-    const std::size_t panel_count = scene.panels.size();
-    for (std::size_t index = 0; index < panel_count; ++index) {
-        if (index + kBlockAhead < panel_count)
-            __builtin_prefetch(scene.panels[index + kBlockAhead].content_raster.identity());
-        if (index + kContentAhead < panel_count)
-            if (const dashboard::RasterContent* content = scene.panels[index + kContentAhead].content_raster.content())
-                __builtin_prefetch(content);
-        const dashboard::ScenePanel& panel = scene.panels[index];
-        VignetteSheet::PanelFacts& facts = panel_facts[index];
-        facts.record = dashboard::record_in(panel.content_raster);
-        facts.id = panel.id;
-        facts.plain = panel.plain;
-        facts.presence = presence_at(panel.presence, t_ms);
-        facts.hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
-        facts.pill = std::clamp(dashboard::approach_value(panel.pill_a, t_ms), 0.0f, 1.0f);
-        facts.banded = panel.band_rasters.has_value();
-    }
-    for (std::size_t index = 0; index < panel_count; ++index) {
-        if (index + kRecordAhead < panel_count)
-            if (const Retained* ahead = panel_facts[index + kRecordAhead].record) {
-                __builtin_prefetch(&ahead->content_width);
-                __builtin_prefetch(&ahead->background.back());
-            }
-        VignetteSheet::PanelFacts& facts = panel_facts[index];
-        if (!facts.record) continue;
-        facts.generation = facts.record->generation;
-        facts.width = facts.record->content_width, facts.height = facts.record->content_height;
-        facts.background = facts.record->background;
+    for (std::size_t chunk = 0; chunk < kept_facts.size(); ++chunk) {
+        VignetteSheet::FactsKept& kept = kept_facts[chunk];
+        const std::uint64_t serial = scene.panels.chunk_serial(chunk);
+        if (kept.serial == serial && kept.worked_ms >= kept.settled_ms && t_ms >= kept.settled_ms) continue;
+        kept = {serial, t_ms, -std::numeric_limits<double>::infinity()};
+        const std::size_t first = chunk * dashboard::ScenePanels::kChunk;
+        const std::size_t end = first + scene.panels.chunk_size(chunk);
+        for (std::size_t index = first; index < end; ++index) {
+            if (index + kBlockAhead < end) __builtin_prefetch(scene.panels[index + kBlockAhead].content_raster.identity());
+            if (index + kContentAhead < end)
+                if (const dashboard::RasterContent* content = scene.panels[index + kContentAhead].content_raster.content())
+                    __builtin_prefetch(content);
+            const dashboard::ScenePanel& panel = scene.panels[index];
+            VignetteSheet::PanelFacts& facts = panel_facts[index];
+            facts.record = dashboard::record_in(panel.content_raster);
+            facts.id = panel.id;
+            facts.plain = panel.plain;
+            facts.presence = presence_at(panel.presence, t_ms);
+            facts.hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
+            facts.pill = std::clamp(dashboard::approach_value(panel.pill_a, t_ms), 0.0f, 1.0f);
+            facts.banded = panel.band_rasters.has_value();
+            kept.settled_ms = std::max(kept.settled_ms, facts_settle_ms(panel));
+        }
+        for (std::size_t index = first; index < end; ++index) {
+            if (index + kRecordAhead < end)
+                if (const Retained* ahead = panel_facts[index + kRecordAhead].record) {
+                    __builtin_prefetch(&ahead->content_width);
+                    __builtin_prefetch(&ahead->background.back());
+                }
+            VignetteSheet::PanelFacts& facts = panel_facts[index];
+            if (!facts.record) continue;
+            facts.generation = facts.record->generation;
+            facts.width = facts.record->content_width, facts.height = facts.record->content_height;
+            facts.background = facts.record->background;
+        }
     }
     // The walk's lists are read by depth, out of ring order: a panel's entries are asked for a few
     // panels ahead.
@@ -1024,9 +1049,13 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
 
     // The batched panels farthest first, their bodies and then their bands, ahead of the rest:
     // opaque and depth-writing, they hide what lies behind them as the panels drawn one by one do.
+    // The backdrop goes to the raster before the batches' many small triangles are set up, and
+    // they before the rest of the ring's draws are.
+    if (!batch.empty()) glFlush();
     stage.set_batch(batch, batch_body, batch_band);
     if (!stage.ab_skips.noground) stage.draw_batch(StageRenderer::Batch::kBodies, false);
     if (!stage.ab_skips.noband) stage.draw_batch(StageRenderer::Batch::kBands, cut && !picture);
+    if (!batch.empty()) glFlush();
 
     // Then each other panel farthest first: its ground, its record, its band with the title.
     for (const std::size_t index : order) {

@@ -220,9 +220,16 @@ private:
         float presence = 1.0f, hover = 0.0f, pill = 0.0f;
         bool banded = false;  // the panel carries its pill's records
     };
+    // What a chunk of the scene's panels held when its facts were last worked out.
+    struct FactsKept {
+        std::uint64_t serial = 0;    // the chunk's
+        double worked_ms = 0.0;      // the frame time they were worked out at
+        double settled_ms = 0.0;     // from when on its panels' fades and pills hold still
+    };
     // The ring draw's per-panel lists, refilled every frame; their allocations stay.
     struct Scratch {
-        std::vector<PanelFacts> facts;
+        std::vector<PanelFacts> facts;  // kept while their chunk's FactsKept says they hold
+        std::vector<FactsKept> facts_kept;
         std::vector<dashboard::Pose> poses;
         std::vector<float> along, flight_scale, depth;
         std::vector<std::size_t> order;

@@ -351,11 +351,13 @@ TEST_F(CylinderGl, APillStandsOverTheFrontPanelsCornerAndItsCloseCellWithTheHove
 
     draw(scene);
     EXPECT_FALSE(green(plate_x, plate_y)) << "a pill whose channel is down is not drawn";
-    front.pill_a = dashboard::Approach{.from = 1.0f, .to = 1.0f, .rate = 12.0f, .epsilon = 0.003f};
+    // Written through edit() each time: a write through a reference kept from before a draw
+    // leaves the chunk's serial as the draw saw it.
+    scene.panels.edit(0).pill_a = dashboard::Approach{.from = 1.0f, .to = 1.0f, .rate = 12.0f, .epsilon = 0.003f};
     draw(scene);
     EXPECT_TRUE(green(plate_x, plate_y)) << "the plate stands where the label was placed";
     EXPECT_TRUE(green(cell_x, cell_y)) << "no close cell while the panel is not hovered";
-    front.pill_b = front.pill_a;
+    scene.panels.edit(0).pill_b = scene.panels[0].pill_a;
     draw(scene);
     const auto cell = pixel_at(screen_->read_pixels(), cell_x, cell_y);
     EXPECT_GT(cell[0], 200) << "the hovered panel's close cell over its plate";
