@@ -322,6 +322,22 @@ TEST_F(CylinderGl, AHoveredPanelWearsAHaloJustOutsideItsEdge) {
     stage_->ab_skips.nopills = false;
 }
 
+// The ring keeps a panel's facts while its chunk of the scene is unchanged and its fade has
+// ended: a fade first drawn halfway must still end whole in the same scene.
+TEST_F(CylinderGl, AFadeDrawnHalfwayEndsWholeInTheSameScene) {
+    const auto centre_at = [&](const dashboard::Scene& scene, double t_ms) {
+        EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
+        stage_->draw_frame(ring_, scene, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, t_ms, CylinderColours{});
+        return pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2);
+    };
+    const auto whole = centre_at(ring_scene(), 200.0);
+    dashboard::Scene fading = ring_scene();
+    fading.panels.edit(0).presence = dashboard::Blend{.start_ms = 0.0, .duration_ms = 100.0, .from = 0.0f, .to = 1.0f};
+    EXPECT_NE(centre_at(fading, 50.0), whole) << "halfway through its fade the panel is not whole";
+    EXPECT_EQ(centre_at(fading, 200.0), whole) << "once the fade has ended";
+    EXPECT_EQ(centre_at(fading, 300.0), whole) << "and in the frames after it";
+}
+
 TEST_F(CylinderGl, APillStandsOverTheFrontPanelsCornerAndItsCloseCellWithTheHover) {
     dashboard::Scene scene = ring_scene();
     const dashboard::ViewerMetrics metrics;
