@@ -675,7 +675,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
                          dashboard::orbit_spinning(scene.motion.orbit, t_ms) && kept_scale <= 1.0f;
     if (turning) {
         report.rasters_in_flight =
-            sheet.keep_turning_pictures(scene, stage, pass, poses, order, camera.eye, kept_scale, scale) ||
+            sheet.keep_turning_pictures(scene, stage, pass, poses, order, camera.eye, kept_scale,
+                                        {geometry.units_per_px, view.h, content.h, scale, t_ms}) ||
             report.rasters_in_flight;
         glViewport(view_x, view_y, view_w, view_h);
     }
@@ -1320,7 +1321,8 @@ bool VignetteSheet::raster_panels(const dashboard::Scene& scene, StageRenderer& 
 bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
                                           const std::vector<dashboard::Pose>& poses,
                                           const std::vector<std::size_t>& order, const dashboard::Vec3& eye,
-                                          float kept_scale, float scale) {
+                                          float kept_scale, const ToneSize& tone_size) {
+    const float scale = tone_size.scale;
     StageAtlas glyphs(stage);
     GLint draw_target = 0, read_target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
@@ -1351,9 +1353,19 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
             panel_at_[index].pictured = false;
             continue;
         }
+        kept_ids[eligible++] = panel.id;
+        // Drawn in its tone (as the ring's draw batches a panel: whole, and under kBatchedPanelPx
+        // on screen), a panel shows nothing of its picture; one coming near enough to show it
+        // takes it then.
+        const dashboard::Vec3& at = poses[index].position;
+        const float distance = std::sqrt(dot_self({eye.x - at.x, eye.y - at.y, eye.z - at.z}));
+        if (presence_at(panel.presence, tone_size.t_ms) >= 1.0f &&
+            screen_scale(tone_size.units_per_px, distance, tone_size.view_height, 1.0f) * scale *
+                    tone_size.content_height <
+                kBatchedPanelPx)
+            continue;
         PanelGpu* const gpu = &panel_gpu(index, panel.id);
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
-        kept_ids[eligible++] = panel.id;
         // A panel turned away shows its plain back but keeps the texture it has: it comes back
         // into view with the same record. One without a picture of its record is rastered while
         // turned away too, so that the picture is there when it comes round; a frame read back

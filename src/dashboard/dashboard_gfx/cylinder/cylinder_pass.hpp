@@ -253,13 +253,20 @@ private:
     bool raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
                        const std::vector<dashboard::Pose>& poses, const dashboard::Vec3& eye,
                        std::optional<std::size_t> focused, float scale, double t_ms);
+    // What tells a panel drawn in its tone in the frame's batches (too small on screen for any of
+    // its record) from one drawn from its picture: as the ring's draw tells them.
+    struct ToneSize {
+        float units_per_px = 0.0f, view_height = 0.0f, content_height = 0.0f, scale = 1.0f;
+        double t_ms = 0.0;
+    };
     // While the ring only turns: brings the kept textures of the nearest panels in step with
     // their records at `kept_scale` of the content's display size, a band of one back raster a
     // frame, nearest first (all that face at once when `finish_rasters`); the sets of the other
-    // panels go. Binds targets of its own. True while rasters are left for later frames.
+    // panels go. A panel drawn in its tone is among the nearest but takes no picture. Binds
+    // targets of its own. True while rasters are left for later frames.
     bool keep_turning_pictures(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
                                const std::vector<dashboard::Pose>& poses, const std::vector<std::size_t>& order,
-                               const dashboard::Vec3& eye, float kept_scale, float scale);
+                               const dashboard::Vec3& eye, float kept_scale, const ToneSize& tone_size);
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
     // The ids of the sets given a texture, those that may still hold one among them: the raster
     // targets' pool asks which sizes the textures want without visiting every set.

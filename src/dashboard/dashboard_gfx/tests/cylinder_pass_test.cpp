@@ -502,6 +502,23 @@ TEST_F(CylinderGl, ATurningRingDrawsItsFacingPanelsFromKeptTexturesOfTheirRecord
 // shows its kept picture at once, and one turned away without a picture gets it rastered before
 // it comes round. Two panels come back together here, more than one back raster, so a texture
 // dropped on the way would show as a record drawn in its place.
+// A panel drawn in its tone shows nothing of a picture: a turning ring seen from afar rasters
+// none, and its front panel takes one once the camera is near enough for it to show.
+TEST_F(CylinderGl, ATurningRingRastersNoPicturesForPanelsDrawnInTheirTone) {
+    dashboard::Scene scene = ring_scene();
+    const float near = scene.motion.orbit.distance;
+    scene.motion.orbit.steady = 1e-6f;  // turning, still at the same pose at t = 0
+    scene.motion.orbit.distance = 1.9f + 20.0f * fill_distance(static_cast<float>(kSceneWidth) / kSceneHeight);
+    for (int frame = 0; frame < 3; ++frame) {
+        const StageReport far = draw(scene);
+        EXPECT_FALSE(far.rasters_in_flight) << "frame " << frame << ": the front panel is a few pixels tall";
+        EXPECT_EQ(far.encoded, 0u);
+    }
+    scene.motion.orbit.distance = near;
+    EXPECT_TRUE(draw(scene).rasters_in_flight) << "near, the front panel's picture is rastered";
+    EXPECT_TRUE(draw_until_pictures(scene, 1)) << "and shown once whole";
+}
+
 TEST_F(CylinderGl, PanelsComingBackIntoViewShowTheirKeptTexturesAtOnce) {
     const std::array<float, 4> angles{-0.25f, 0.25f, std::numbers::pi_v<float> - 0.25f, std::numbers::pi_v<float> + 0.25f};
     dashboard::Scene scene = ring_at(angles, handles_);
