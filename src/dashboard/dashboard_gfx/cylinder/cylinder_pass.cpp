@@ -93,6 +93,12 @@ constexpr std::chrono::milliseconds kGlyphPatience{2000};
 // text is under a pixel): it is drawn in one of the frame's batches, in its record's tone.
 constexpr float kBatchedPanelPx = 16.0f;
 
+// Whether a panel whole on screen (at full presence) and `screen_scale` of its content's size
+// there is drawn in its tone.
+bool drawn_in_tone(float presence, float screen_scale, float scale, float content_height) {
+    return presence >= 1.0f && screen_scale * scale * content_height < kBatchedPanelPx;
+}
+
 }  // namespace
 
 dashboard::Mat4 pose_model(const dashboard::Pose& pose) {
@@ -819,8 +825,8 @@ void StageRenderer::draw_cylinder(VignetteSheet& sheet, const StageDraw& draw, S
         const Box record_size{0, 0, record ? facts.width : content.w, record ? facts.height : content.h};
         // The batches are opaque and drawn ahead of the other panels: a panel that flies, hands
         // over or fades keeps draws of its own, in their place in the order.
-        frame.batched = !picture && !flying && leaving != index && panel_look.presence >= 1.0f &&
-                        q * scale * content.h < kBatchedPanelPx;
+        frame.batched =
+            !picture && !flying && leaving != index && drawn_in_tone(panel_look.presence, q, scale, content.h);
         frame.hover = facts.hover;
         const float pill_shown = facts.pill;
         // Neither a pill nor a label cell shows below these: the placement is not worked out.
@@ -1354,15 +1360,13 @@ bool VignetteSheet::keep_turning_pictures(const dashboard::Scene& scene, StageRe
             continue;
         }
         kept_ids[eligible++] = panel.id;
-        // Drawn in its tone (as the ring's draw batches a panel: whole, and under kBatchedPanelPx
-        // on screen), a panel shows nothing of its picture; one coming near enough to show it
-        // takes it then.
+        // Drawn in its tone, as the ring's draw batches it, a panel shows nothing of its picture;
+        // one coming near enough to show it takes it then.
         const dashboard::Vec3& at = poses[index].position;
         const float distance = std::sqrt(dot_self({eye.x - at.x, eye.y - at.y, eye.z - at.z}));
-        if (presence_at(panel.presence, tone_size.t_ms) >= 1.0f &&
-            screen_scale(tone_size.units_per_px, distance, tone_size.view_height, 1.0f) * scale *
-                    tone_size.content_height <
-                kBatchedPanelPx)
+        if (drawn_in_tone(presence_at(panel.presence, tone_size.t_ms),
+                          screen_scale(tone_size.units_per_px, distance, tone_size.view_height, 1.0f), scale,
+                          tone_size.content_height))
             continue;
         PanelGpu* const gpu = &panel_gpu(index, panel.id);
         const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
